@@ -1,0 +1,1 @@
+// Entry point of the application library; the host loads the library and calls it.

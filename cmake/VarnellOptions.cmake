@@ -1,0 +1,28 @@
+# One interface target carries every flag, so all targets build the same way.
+add_library(varnell_options INTERFACE)
+add_library(Varnell::options ALIAS varnell_options)
+
+target_compile_features(varnell_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+target_compile_options(varnell_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor -Wcast-qual)
+if(VARNELL_WERROR)
+    target_compile_options(varnell_options INTERFACE -Werror)
+endif()
+
+target_compile_definitions(varnell_options INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_URL_CAST_FROM_STRING
+    QT_USE_QSTRINGBUILDER
+    QT_NO_FOREACH
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400)
+
+if(ENABLE_SANITIZERS)
+    target_compile_options(varnell_options INTERFACE
+        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(varnell_options INTERFACE -fsanitize=address,undefined)
+endif()

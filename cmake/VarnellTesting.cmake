@@ -1,0 +1,19 @@
+# varnell_add_test(<name> [GUI] SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>])
+# One executable per area, run by ctest offscreen. GUI tests get a QApplication, the others a QCoreApplication.
+function(varnell_add_test name)
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE varnell_testmain_gui)
+    else()
+        target_link_libraries(${name} PRIVATE varnell_testmain_core)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} varnell_testlib Varnell::options)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNELL_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;${ARG_ENV}")
+endfunction()
