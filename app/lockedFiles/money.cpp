@@ -1,0 +1,117 @@
+#include "lockedFiles/money.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// A finite double is m·2^(e−53) with m a 53-bit integer, so its decimal expansion ends after at most 53−e digits
+// behind the point; printing that many digits is exact and involves no rounding at all.
+int exactFractionDigits(double magnitude)
+{
+    int exponent = 0;
+    std::frexp(magnitude, &exponent);
+    return std::max(0, 53 - exponent);
+}
+
+std::string nonFiniteText(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    return value < 0 ? "-Infinity" : "Infinity";
+}
+
+std::string fixedAscii(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    decimals = std::max(0, decimals);
+    const double magnitude = std::fabs(value);
+
+    // Up to 309 integer digits, the point and at most 53 + 1074 fraction digits.
+    std::array<char, 1500> buffer{};
+    const auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                       std::chars_format::fixed, exactFractionDigits(magnitude));
+    const std::string_view exact(buffer.data(), static_cast<std::size_t>(printed.ptr - buffer.data()));
+    const std::size_t point = exact.find('.');
+    const std::string_view integerPart = exact.substr(0, point);
+    const std::string_view fractionPart =
+        point == std::string_view::npos ? std::string_view() : exact.substr(point + 1);
+
+    // The kept digits, without the point; the first dropped digit alone decides, because the expansion is exact:
+    // the rest is at least half a unit exactly when that digit is 5 or more.
+    std::string digits(integerPart);
+    const auto keptFraction = std::min(fractionPart.size(), static_cast<std::size_t>(decimals));
+    digits.append(fractionPart.substr(0, keptFraction));
+    digits.append(static_cast<std::size_t>(decimals) - keptFraction, '0');
+    const bool roundUp = fractionPart.size() > static_cast<std::size_t>(decimals) && fractionPart[decimals] >= '5';
+
+    if (roundUp) {
+        auto position = digits.size();
+        while (position > 0) {
+            --position;
+            if (digits[position] != '9') {
+                ++digits[position];
+                break;
+            }
+            digits[position] = '0';
+            if (position == 0)
+                digits.insert(digits.begin(), '1');
+        }
+    }
+
+    const bool isZero = digits.find_first_not_of('0') == std::string::npos;
+    if (decimals > 0)
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+    if (std::signbit(value) && !isZero)
+        digits.insert(digits.begin(), '-');
+    return digits;
+}
+
+} // namespace
+
+namespace money {
+
+QString fixedText(double value, int decimals)
+{
+    return QString::fromLatin1(fixedAscii(value, decimals));
+}
+
+double roundTo(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    if (std::max(0, decimals) >= exactFractionDigits(std::fabs(value)))
+        return value + 0.0; // already exact at this many decimals; + 0.0 turns -0.0 into 0.0
+    const std::string text = fixedAscii(value, decimals);
+    double result = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return result + 0.0;
+}
+
+QString shortestText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::fromLatin1(nonFiniteText(value));
+    if (value == 0.0)
+        return QStringLiteral("0.0");
+    std::array<char, 400> buffer{};
+    const auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    std::string text(buffer.data(), printed.ptr);
+    if (text.find('.') == std::string::npos)
+        text += ".0";
+    return QString::fromLatin1(text);
+}
+
+QString roundOffText(double netAmount, double subTotal)
+{
+    const double difference = roundTo(netAmount - subTotal, 2);
+    const QString text = shortestText(difference);
+    return difference > 0 ? QLatin1Char('+') + text : text;
+}
+
+} // namespace money
