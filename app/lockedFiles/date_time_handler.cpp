@@ -183,6 +183,8 @@ QStringList dateFromRangePicker(const QDateTime &start, const QDateTime &end)
 {
     // Years with four digits, as the server's date texts have them.
     const auto text = [](const QDate &date) {
+        if (!date.isValid())
+            return QString();
         return QStringLiteral("%1-%2-%3")
             .arg(date.year(), 4, 10, QLatin1Char('0'))
             .arg(twoDigits(date.month()), twoDigits(date.day()));

@@ -24,7 +24,7 @@ using Clock = std::function<QDateTime()>;
 void setClock(Clock clock);
 QDateTime currentDateTime();
 
-// `dateTime`'s own calendar date (in its own time spec) as "y-MM-dd".
+// `dateTime`'s own calendar date (in its own time spec) as "y-MM-dd"; an invalid date-time gives an empty text.
 QString myDateForInput(const QDateTime &dateTime);
 
 // Today's local date as "y-MM-dd", from the clock or from `now`.
@@ -44,12 +44,13 @@ std::optional<QString> myNowOnlyDateForUser(const QString &text);
 std::optional<QString> myNowOnlyMonthForUser(const QString &text);
 std::optional<QString> myNowOnlyYearForUser(const QString &text);
 
-// The calendar dates of a picked range (each in its own time spec) as two "yyyy-MM-dd" texts: start, end.
+// The calendar dates of a picked range (each in its own time spec) as two "yyyy-MM-dd" texts: start, end. An invalid
+// date-time gives an empty text in its place.
 QStringList dateFromRangePicker(const QDateTime &start, const QDateTime &end);
 
 // Whole days from `from` to `to`: the local midnights of their calendar dates, subtracted in whole hours, divided by
 // 24 and rounded (halves away from zero), so a daylight-saving hour does not change the count. Negative when `to`
-// lies before `from`.
+// lies before `from`. An invalid date-time counts as no distance (0).
 int daysBetween(const QDateTime &from, const QDateTime &to);
 
 // The local time of day at which a record was created, from its 24-character id whose first 8 hexadecimal digits

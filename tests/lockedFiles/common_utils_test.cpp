@@ -28,6 +28,8 @@ TEST(IndianPriceFormat, GroupsLastThreeDigitsThenPairs)
                  {"-0.001", u"₹0.00"},
                  {" 42 ", u"₹42.00"},
                  {"1e3", u"₹1,000.00"},
+                 {"+5", u"₹5.00"},
+                 {".5", u"₹0.50"},
                  {"20200.0", u"₹20,200.00"}};
     for (const auto &c : cases)
         EXPECT_EQ(common_utils::indianPriceFormat(QString::fromLatin1(c.amount)), QString::fromUtf16(c.shown))
@@ -42,7 +44,7 @@ TEST(IndianPriceFormat, NumberOverloadFormatsTheSame)
 
 TEST(IndianPriceFormat, TextThatIsNoNumberIsShownUnchanged)
 {
-    for (const char *text : {"", "abc", "12abc", "1,000", "NaN", "inf", "-Infinity", "1e400"})
+    for (const char *text : {"", "abc", "12abc", "1,000", "0x10", "NaN", "inf", "-Infinity", "1e400"})
         EXPECT_EQ(common_utils::indianPriceFormat(QString::fromLatin1(text)), QString::fromLatin1(text)) << text;
 }
 

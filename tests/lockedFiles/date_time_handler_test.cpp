@@ -86,9 +86,11 @@ TEST_F(DatesInKolkata, TodayIsTheLocalDateOfTheClock)
 {
     // 20:00 UTC on 5 March is 01:30 on 6 March here.
     dth::setClock([] { return utc(2024, 3, 5, 20); });
-    EXPECT_EQ(dth::myTodayDate(), QStringLiteral("2024-03-06"));
-    EXPECT_EQ(dth::currentDateTime(), utc(2024, 3, 5, 20));
+    const QString today = dth::myTodayDate();
+    const QDateTime now = dth::currentDateTime();
     dth::setClock({});
+    EXPECT_EQ(today, QStringLiteral("2024-03-06"));
+    EXPECT_EQ(now, utc(2024, 3, 5, 20));
     EXPECT_LE(qAbs(dth::currentDateTime().secsTo(QDateTime::currentDateTime())), 5);
 
     EXPECT_EQ(dth::myTodayDate(utc(2024, 3, 5, 18, 29, 59)), QStringLiteral("2024-03-05"));
@@ -174,6 +176,8 @@ TEST_F(DatesInKolkata, RangePickerGivesTheTwoCalendarDates)
               QStringList({QStringLiteral("2024-03-05"), QStringLiteral("2024-03-09")}));
     EXPECT_EQ(dth::dateFromRangePicker(local(1970, 1, 1), local(2030, 1, 1)),
               QStringList({QStringLiteral("1970-01-01"), QStringLiteral("2030-01-01")}));
+    EXPECT_EQ(dth::dateFromRangePicker(QDateTime(), local(2030, 1, 1)),
+              QStringList({QString(), QStringLiteral("2030-01-01")}));
 }
 
 TEST_F(DatesInKolkata, DaysBetweenCountsCalendarDays)
@@ -191,6 +195,7 @@ TEST_F(DatesInKolkata, DaysBetweenCountsCalendarDays)
         {local(2024, 3, 1), local(2023, 3, 1), -366},
         // Each value counts by its own calendar date: 22:00 UTC on 5 March is 5 March, not the local 6 March.
         {utc(2024, 3, 5, 22), local(2024, 3, 6, 1), 1},
+        {QDateTime(), local(2024, 3, 6), 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(dth::daysBetween(c.from, c.to), c.days)
