@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include <QtGlobal>
+
 namespace {
 
 // A finite double is m·2^(e−53) with m a 53-bit integer, so its decimal expansion ends after at most 53−e digits
@@ -36,6 +38,7 @@ std::string fixedAscii(double value, int decimals)
     std::array<char, 1500> buffer{};
     const auto printed = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                        std::chars_format::fixed, exactFractionDigits(magnitude));
+    Q_ASSERT(printed.ec == std::errc());
     const std::string_view exact(buffer.data(), static_cast<std::size_t>(printed.ptr - buffer.data()));
     const std::size_t point = exact.find('.');
     const std::string_view integerPart = exact.substr(0, point);

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include <QLocale>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
