@@ -1,0 +1,61 @@
+#include "dynamicFiles/project_constants.h"
+
+namespace project_constants {
+
+const QStringList &stateNames()
+{
+    static const QStringList names{
+        QStringLiteral("Andaman and Nicobar Islands"),
+        QStringLiteral("Andhra Pradesh"),
+        QStringLiteral("Arunachal Pradesh"),
+        QStringLiteral("Assam"),
+        QStringLiteral("Bihar"),
+        QStringLiteral("Chandigarh"),
+        QStringLiteral("Chhattisgarh"),
+        QStringLiteral("Dadra and Nagar Haveli"),
+        QStringLiteral("Daman and Diu"),
+        QStringLiteral("Delhi"),
+        QStringLiteral("Goa"),
+        QStringLiteral("Gujarat"),
+        QStringLiteral("Haryana"),
+        QStringLiteral("Himachal Pradesh"),
+        QStringLiteral("Jammu"),
+        QStringLiteral("Jharkhand"),
+        QStringLiteral("Karnataka"),
+        QStringLiteral("Kashmir"),
+        QStringLiteral("Kerala"),
+        QStringLiteral("Ladakh"),
+        QStringLiteral("Lakshadweep"),
+        QStringLiteral("Madhya Pradesh"),
+        QStringLiteral("Maharashtra"),
+        QStringLiteral("Manipur"),
+        QStringLiteral("Meghalaya"),
+        QStringLiteral("Mizoram"),
+        QStringLiteral("Nagaland"),
+        QStringLiteral("Odisha"),
+        QStringLiteral("Puducherry"),
+        QStringLiteral("Punjab"),
+        QStringLiteral("Rajasthan"),
+        QStringLiteral("Sikkim"),
+        QStringLiteral("Tamil Nadu"),
+        QStringLiteral("Telangana"),
+        QStringLiteral("Tripura"),
+        QStringLiteral("Uttarakhand"),
+        QStringLiteral("Uttar Pradesh"),
+        QStringLiteral("West Bengal"),
+    };
+    return names;
+}
+
+const QStringList &ugstStates()
+{
+    static const QStringList states{
+        QStringLiteral("Chandigarh"),    QStringLiteral("Dadra and Nagar Haveli"),
+        QStringLiteral("Daman and Diu"), QStringLiteral("Lakshadweep"),
+        QStringLiteral("Puducherry"),    QStringLiteral("Andaman and Nicobar Islands"),
+        QStringLiteral("Delhi"),
+    };
+    return states;
+}
+
+} // namespace project_constants
