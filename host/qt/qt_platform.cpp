@@ -110,7 +110,7 @@ bool QtPlatform::startEngine(const EngineProject &project)
         project.entryPoint.empty() ? QByteArray(VARNELL_APP_ENTRY_NAME) : QByteArray::fromStdString(project.entryPoint);
     m_entry = reinterpret_cast<VarnellAppEntryFunction>(m_library.resolve(entryName.constData()));
     if (m_entry == nullptr) {
-        qWarning().noquote() << "varnell_desk:" << m_library.errorString();
+        qWarning().noquote() << "varnell_desk: the application library exports no" << QString::fromLatin1(entryName);
         return false;
     }
     return true;
