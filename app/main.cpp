@@ -8,11 +8,12 @@
 #include <type_traits>
 
 extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *const *argv,
-                                                         const VarnellServiceTable *services)
+                                                         const VarnellServiceTable *services, const char *assetsFolder)
 {
     Q_UNUSED(argc)
     Q_UNUSED(argv)
     Q_UNUSED(services)
+    Q_UNUSED(assetsFolder)
 
     auto *root = new QWidget;
     root->setObjectName(QStringLiteral("varnellRoot"));

@@ -39,10 +39,12 @@ struct VarnellServiceTable {
 };
 
 // The entry: argc/argv are the program's arguments after the program name, in UTF-8 (an argument that could not be
-// converted is an empty text), with argv[argc] null; services are the host's services. All of it stays valid until
-// the main window has closed. Returns the root widget, which the host takes over: it becomes the main window's only
+// converted is an empty text), with argv[argc] null; services are the host's services; assetsFolder is the absolute
+// path, in UTF-8, of the assets folder inside the data folder beside the program. All of it stays valid until the
+// main window has closed. Returns the root widget, which the host takes over: it becomes the main window's only
 // content and is deleted with it. Null means no view can be made; the host then ends with exit code 1.
-typedef QWidget *(*VarnellAppEntryFunction)(int argc, const char *const *argv, const VarnellServiceTable *services);
+typedef QWidget *(*VarnellAppEntryFunction)(int argc, const char *const *argv, const VarnellServiceTable *services,
+                                            const char *assetsFolder);
 }
 
 // The service registered under name, or null when the table has none.

@@ -130,7 +130,8 @@ bool QtPlatform::embedView()
         m_entryArgv.push_back(argument.c_str());
     const int argc = static_cast<int>(m_entryArgv.size());
     m_entryArgv.push_back(nullptr);
-    QWidget *view = m_entry(argc, m_entryArgv.data(), m_services.table());
+    const std::string assetsFolder = toQString(m_project.assetsFolder).toStdString();
+    QWidget *view = m_entry(argc, m_entryArgv.data(), m_services.table(), assetsFolder.c_str());
     if (view == nullptr) {
         qWarning().noquote() << "varnell_desk: the application built no view";
         return false;

@@ -27,8 +27,8 @@ std::string g_recording;
 } // namespace
 
 // One line per argument ("arg:<text>"), then "argv-end:null" when argv[argc] is null, one line "services:" with the
-// registered names in order (a name without object marked "!"), and, once the window is up, "window:<title>
-// <x>,<y> <width>x<height>" and "view-filled:<yes|no>".
+// registered names in order (a name without object marked "!"), "assets:<folder>", and, once the window is up,
+// "window:<title> <x>,<y> <width>x<height>" and "view-filled:<yes|no>".
 extern "C" VARNELL_APP_EXPORT const char *fake_app_recording()
 {
     return g_recording.c_str();
@@ -36,7 +36,7 @@ extern "C" VARNELL_APP_EXPORT const char *fake_app_recording()
 
 #ifndef FAKE_APP_NO_ENTRY
 extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *const *argv,
-                                                         const VarnellServiceTable *services)
+                                                         const VarnellServiceTable *services, const char *assetsFolder)
 {
     g_recording.clear();
     for (int i = 0; i < argc; ++i)
@@ -48,6 +48,7 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
         g_recording += std::string(i == 0 ? "" : ",") + service.name + (service.object == nullptr ? "!" : "");
     }
     g_recording += "\n";
+    g_recording += std::string("assets:") + assetsFolder + "\n";
 #ifdef FAKE_APP_NULL_VIEW
     writeRecording();
     return nullptr;

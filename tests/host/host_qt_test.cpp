@@ -20,6 +20,11 @@ namespace {
 const std::string kServiceLine = "services:connectivity,window_control,system_colours,file_saver,file_selector,"
                                  "phone_verification,core,utilities,printing,sharing,url_launcher\n";
 
+std::string assetsLine(const QString &binDir)
+{
+    return "assets:" + binDir.toStdString() + "/data/assets\n";
+}
+
 // A program folder of its own: <temp>/bin holding data/, with a stand-in placed there as the application library.
 class ProgramFolder {
 public:
@@ -97,7 +102,7 @@ TEST(HostQt, GivenAWorkingAppItGetsTheArgumentsAfterTheProgramNameAndTheServices
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(inProcessRecording(folder.binDir()), "arg:-platform\narg:nowhere\narg:\xC3\xA9\narg:\narg:--last\n"
                                                    "argv-end:null\n" +
-                                                       kServiceLine +
+                                                       kServiceLine + assetsLine(folder.binDir()) +
                                                        "window:VARNELL 10,10 1280x720\n"
                                                        "view-filled:yes\n");
     EXPECT_EQ(run.platform->mainWindow(), nullptr);
@@ -109,12 +114,12 @@ TEST(HostQt, GivenNoLibraryNoEntryNoViewOrARelativeFolderThenExitCodeIsOneAndThe
         const char *name;
         const char *library; // placed as the application library; null places none
         bool relativeFolder;
-        std::string recording;
+        std::string recording; // what the stand-in kept; {assets} stands for the assets line of this run
     };
     const Case cases[] = {
         {"missing library", nullptr, false, "<no record>"},
         {"missing entry", FAKE_APP_NO_ENTRY, false, ""},
-        {"null view", FAKE_APP_NULL_VIEW, false, "arg:-x\nargv-end:null\n" + kServiceLine},
+        {"null view", FAKE_APP_NULL_VIEW, false, "arg:-x\nargv-end:null\n" + kServiceLine + "{assets}"},
         {"relative program folder", FAKE_APP_NORMAL, true, "<no record>"},
     };
     for (const Case &c : cases) {
@@ -130,7 +135,10 @@ TEST(HostQt, GivenNoLibraryNoEntryNoViewOrARelativeFolderThenExitCodeIsOneAndThe
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.platform->mainWindow(), nullptr);
         if (!c.relativeFolder) {
-            EXPECT_EQ(inProcessRecording(folder.binDir()), c.recording);
+            std::string recording = c.recording;
+            if (const auto at = recording.find("{assets}"); at != std::string::npos)
+                recording.replace(at, 8, assetsLine(folder.binDir()));
+            EXPECT_EQ(inProcessRecording(folder.binDir()), recording);
         }
     }
 }
@@ -169,6 +177,7 @@ TEST(HostProcess, GivenTheAppBesideTheProgramItRunsWithTheArgumentsUntouchedByQt
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(folder.recording(), "arg:-platform\narg:nowhere\narg:\xC3\xA9\nargv-end:null\n" + kServiceLine +
+                                      assetsLine(QFileInfo(folder.binDir()).canonicalFilePath()) +
                                       "window:VARNELL 10,10 1280x720\nview-filled:yes\n");
 }
 
@@ -216,7 +225,7 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     const char *const argv[] = {nullptr};
     const VarnellServiceTable services{0, nullptr};
 
-    const std::unique_ptr<QWidget> root(entry(0, argv, &services));
+    const std::unique_ptr<QWidget> root(entry(0, argv, &services, ""));
 
     ASSERT_NE(root, nullptr);
     const auto *title = root->findChild<QLabel *>(QStringLiteral("varnellTitle"));
