@@ -1,11 +1,11 @@
 // Entry point of the application library; the host loads the library and calls it.
-#include "host/app_entry_abi.h"
+#include <type_traits>
 
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <type_traits>
+#include "host/app_entry_abi.h"
 
 extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *const *argv,
                                                          const VarnellServiceTable *services, const char *assetsFolder)

@@ -4,10 +4,10 @@
 // at run time from its data folder. Both are built by the same compiler against the same Qt, so Qt types cross it;
 // the entry has C linkage only so that its exported name is plain and stable.
 
-#include <QtGlobal>
-
 #include <cstddef>
 #include <cstring>
+
+#include <QtGlobal>
 
 QT_BEGIN_NAMESPACE
 class QObject;

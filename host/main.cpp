@@ -1,7 +1,7 @@
+#include <QApplication>
+
 #include "host/core/host_program.h"
 #include "host/qt/qt_platform.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "host/core/platform.h"
-
 #include <array>
 #include <filesystem>
 #include <string_view>
+
+#include "host/core/platform.h"
 
 namespace host {
 

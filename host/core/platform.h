@@ -1,12 +1,12 @@
 #pragma once
 
-#include "host/core/arguments.h"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/core/arguments.h"
 
 namespace host {
 

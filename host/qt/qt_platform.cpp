@@ -1,13 +1,12 @@
 #include "host/qt/qt_platform.h"
 
+#include <utility>
+
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
 #include <QtDebug>
-
-#include <utility>
 
 namespace host {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "host/app_entry_abi.h"
-#include "host/core/platform.h"
-#include "host/qt/main_window.h"
-#include "host/qt/service_registry.h"
+#include <memory>
+#include <vector>
 
 #include <QLibrary>
 #include <QString>
 
-#include <memory>
-#include <vector>
+#include "host/app_entry_abi.h"
+#include "host/core/platform.h"
+#include "host/qt/main_window.h"
+#include "host/qt/service_registry.h"
 
 namespace host {
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "host/app_entry_abi.h"
-
-#include <QObject>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <QObject>
+
+#include "host/app_entry_abi.h"
 
 namespace host {
 

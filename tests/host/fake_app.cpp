@@ -1,13 +1,13 @@
 // Stand-in for the application library: records what the host hands its entry, shows an empty root widget and closes
 // the main window as soon as the event loop runs. Built in three forms: FAKE_APP_NO_ENTRY exports no entry,
 // FAKE_APP_NULL_VIEW builds no view.
-#include "host/app_entry_abi.h"
+#include <string>
 
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
 
-#include <string>
+#include "host/app_entry_abi.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "host/core/host_program.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/core/host_program.h"
 
 namespace {
 

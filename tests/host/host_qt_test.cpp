@@ -1,5 +1,6 @@
-#include "host/core/host_program.h"
-#include "host/qt/qt_platform.h"
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-#include <vector>
+#include "host/core/host_program.h"
+#include "host/qt/qt_platform.h"
 
 namespace {
 
