@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include "host/core/host_program.h"
+#include "host/qt/qt_platform.h"
+
+int main(int argc, char **argv)
+{
+    // Qt sees only the program name, so options such as -platform or -style reach the application untouched.
+    char fallbackName[] = "varnell_desk";
+    char *qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QApplication application(qtArgc, qtArgv);
+
+    host::QtPlatform platform(argc, argv, QCoreApplication::applicationDirPath());
+    return host::runHost(platform);
+}

@@ -1,0 +1,33 @@
+#include "host/qt/main_window.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace host {
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void MainWindow::embedView(QWidget *view)
+{
+    delete m_view;
+    m_view = view;
+    layout()->addWidget(view);
+    // Activating the window hands the focus on to the view.
+    setFocusProxy(view);
+    view->setFocus();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+} // namespace host

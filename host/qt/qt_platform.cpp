@@ -1,0 +1,162 @@
+#include "host/qt/qt_platform.h"
+
+#include <utility>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <QtDebug>
+
+namespace host {
+
+namespace {
+
+QString toQString(const std::filesystem::path &path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+} // namespace
+
+QtPlatform::QtPlatform(int argc, char **argv, QString executableDir, ServiceFactory factory)
+    : m_argc(argc)
+    , m_argv(argv)
+    , m_executableDir(std::move(executableDir))
+    , m_factory(std::move(factory))
+{
+    // Only the main window decides when the program ends, not the last of whatever windows the application opens.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtPlatform::~QtPlatform()
+{
+    destroyWindow();
+}
+
+// A program started from a terminal already writes to it, and there is no separate debugger console to open.
+bool QtPlatform::attachParentConsole()
+{
+    return true;
+}
+
+bool QtPlatform::debuggerPresent()
+{
+    return false;
+}
+
+void QtPlatform::openDebugConsole() {}
+
+void QtPlatform::initComApartment() {}
+
+void QtPlatform::endComApartment() {}
+
+std::filesystem::path QtPlatform::executableDir()
+{
+    return std::filesystem::path(m_executableDir.toStdU16String());
+}
+
+std::optional<std::vector<NativeArgument>> QtPlatform::commandLine()
+{
+    std::vector<NativeArgument> arguments;
+    for (int i = 0; i < m_argc; ++i)
+        arguments.emplace_back(std::string(m_argv[i] != nullptr ? m_argv[i] : ""));
+    return arguments;
+}
+
+// Qt already scales logical coordinates by the screen's scale factor; the logical DPI is what is left over
+// (96 when Qt does all of the scaling), so the window is never scaled twice.
+double QtPlatform::monitorDpi(int x, int y)
+{
+    QScreen *screen = QGuiApplication::screenAt(QPoint(x, y));
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || screen->logicalDotsPerInch() <= 0)
+        return 96.0;
+    return screen->logicalDotsPerInch();
+}
+
+bool QtPlatform::createWindow(std::string_view title, const WindowGeometry &geometry)
+{
+    destroyWindow();
+    m_window = std::make_unique<MainWindow>();
+    m_window->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    m_window->setGeometry(geometry.x, geometry.y, geometry.width, geometry.height);
+    QObject::connect(m_window.get(), &MainWindow::closed, m_window.get(), [this] {
+        // Queued, like a posted quit message, so a close before the loop runs still ends it.
+        if (m_exitOnClose)
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+bool QtPlatform::startEngine(const EngineProject &project)
+{
+    m_project = project;
+    m_entry = nullptr;
+    // A relative path would be looked up from the working directory (or the loader's search path).
+    if (!project.applicationLibrary.is_absolute()) {
+        qWarning().noquote() << "varnell_desk: the application library path is not absolute:"
+                             << toQString(project.applicationLibrary);
+        return false;
+    }
+    m_library.setFileName(toQString(project.applicationLibrary));
+    if (!m_library.load()) {
+        qWarning().noquote() << "varnell_desk:" << m_library.errorString();
+        return false;
+    }
+    const QByteArray entryName =
+        project.entryPoint.empty() ? QByteArray(VARNELL_APP_ENTRY_NAME) : QByteArray::fromStdString(project.entryPoint);
+    m_entry = reinterpret_cast<VarnellAppEntryFunction>(m_library.resolve(entryName.constData()));
+    if (m_entry == nullptr) {
+        qWarning().noquote() << "varnell_desk: the application library exports no" << QString::fromLatin1(entryName);
+        return false;
+    }
+    return true;
+}
+
+void QtPlatform::registerService(std::string_view name)
+{
+    m_services.add(name, m_factory(name, m_window.get()));
+}
+
+bool QtPlatform::embedView()
+{
+    if (m_entry == nullptr || m_window == nullptr)
+        return false;
+    m_entryArgv.clear();
+    for (const std::string &argument : m_project.entryArguments)
+        m_entryArgv.push_back(argument.c_str());
+    const int argc = static_cast<int>(m_entryArgv.size());
+    m_entryArgv.push_back(nullptr);
+    const std::string assetsFolder = toQString(m_project.assetsFolder).toStdString();
+    QWidget *view = m_entry(argc, m_entryArgv.data(), m_services.table(), assetsFolder.c_str());
+    if (view == nullptr) {
+        qWarning().noquote() << "varnell_desk: the application built no view";
+        return false;
+    }
+    m_window->embedView(view);
+    m_window->show();
+    return true;
+}
+
+void QtPlatform::setExitOnClose(bool exitOnClose)
+{
+    m_exitOnClose = exitOnClose;
+}
+
+void QtPlatform::runMessageLoop()
+{
+    QApplication::exec();
+}
+
+void QtPlatform::destroyWindow()
+{
+    // The view goes first, while the services it may still call are alive; the library stays loaded, as code of it
+    // may still be referenced (meta-types, pending deferred deletes).
+    m_window.reset();
+    m_services.clear();
+    m_entry = nullptr;
+}
+
+} // namespace host

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QLibrary>
+#include <QString>
+
+#include "host/app_entry_abi.h"
+#include "host/core/platform.h"
+#include "host/qt/main_window.h"
+#include "host/qt/service_registry.h"
+
+namespace host {
+
+// The host on Qt: the main window is a top-level widget, the engine is the application library loaded with
+// QLibrary, and the view is the root widget its entry builds. A QApplication must exist while it is used.
+class QtPlatform final : public Platform {
+public:
+    // argc/argv: the process's own arguments, program name first. executableDir: the program's own folder, whose
+    // data/ holds the application library. factory: builds each service (the host's own by default).
+    QtPlatform(int argc, char **argv, QString executableDir, ServiceFactory factory = makeHostService);
+    ~QtPlatform() override;
+
+    bool attachParentConsole() override;
+    bool debuggerPresent() override;
+    void openDebugConsole() override;
+    void initComApartment() override;
+    void endComApartment() override;
+    std::filesystem::path executableDir() override;
+    std::optional<std::vector<NativeArgument>> commandLine() override;
+    double monitorDpi(int x, int y) override;
+    bool createWindow(std::string_view title, const WindowGeometry &geometry) override;
+    bool startEngine(const EngineProject &project) override;
+    void registerService(std::string_view name) override;
+    bool embedView() override;
+    void setExitOnClose(bool exitOnClose) override;
+    void runMessageLoop() override;
+    void destroyWindow() override;
+
+    MainWindow *mainWindow() const { return m_window.get(); }
+
+private:
+    int m_argc;
+    char **m_argv;
+    QString m_executableDir;
+    ServiceFactory m_factory;
+    EngineProject m_project;
+    std::vector<const char *> m_entryArgv;
+    QLibrary m_library;
+    VarnellAppEntryFunction m_entry = nullptr;
+    std::unique_ptr<MainWindow> m_window;
+    ServiceRegistry m_services;
+    bool m_exitOnClose = false;
+};
+
+} // namespace host

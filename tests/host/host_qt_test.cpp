@@ -1,0 +1,236 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibrary>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "host/core/host_program.h"
+#include "host/qt/qt_platform.h"
+
+namespace {
+
+const std::string kServiceLine = "services:connectivity,window_control,system_colours,file_saver,file_selector,"
+                                 "phone_verification,core,utilities,printing,sharing,url_launcher\n";
+
+std::string assetsLine(const QString &binDir)
+{
+    return "assets:" + binDir.toStdString() + "/data/assets\n";
+}
+
+// A program folder of its own: <temp>/bin holding data/, with a stand-in placed there as the application library.
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        EXPECT_TRUE(m_temp.isValid());
+        EXPECT_TRUE(QDir(m_temp.path()).mkpath(QStringLiteral("bin/data")));
+    }
+
+    QString binDir() const { return m_temp.filePath(QStringLiteral("bin")); }
+    QString recordFile() const { return m_temp.filePath(QStringLiteral("record.txt")); }
+    QString tempDir() const { return m_temp.path(); }
+
+    // Copies library into data/ under the application library's file name.
+    void placeApp(const char *library) const
+    {
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(library),
+                                binDir() + QStringLiteral("/data/") + QStringLiteral(APP_FILE_NAME)));
+    }
+
+    // Copies the built program beside data/, so it finds its library by its own folder alone.
+    QString placeHost() const
+    {
+        const QString target = binDir() + QStringLiteral("/varnell_desk");
+        EXPECT_TRUE(QFile::copy(QStringLiteral(BUILT_HOST), target));
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
+        return target;
+    }
+
+    std::string recording() const
+    {
+        QFile file(recordFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return "<no record>";
+        return file.readAll().toStdString();
+    }
+
+private:
+    QTemporaryDir m_temp;
+};
+
+// The record the loaded stand-in kept in memory.
+std::string inProcessRecording(const QString &binDir)
+{
+    QLibrary library(binDir + QStringLiteral("/data/app"));
+    const auto recording = reinterpret_cast<const char *(*)()>(library.resolve("fake_app_recording"));
+    return recording != nullptr ? std::string(recording()) : std::string("<no record>");
+}
+
+struct InProcessRun {
+    int exitCode;
+    std::unique_ptr<host::QtPlatform> platform;
+};
+
+InProcessRun runInProcess(const QString &executableDir, std::vector<std::string> arguments)
+{
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    InProcessRun run{
+        0, std::make_unique<host::QtPlatform>(static_cast<int>(arguments.size()), argv.data(), executableDir)};
+    run.exitCode = host::runHost(*run.platform);
+    return run;
+}
+
+TEST(HostQt, GivenAWorkingAppItGetsTheArgumentsAfterTheProgramNameAndTheServicesInOrderThenExitsWithZero)
+{
+    ProgramFolder folder;
+    folder.placeApp(FAKE_APP_NORMAL);
+
+    const InProcessRun run =
+        runInProcess(folder.binDir(), {"varnell_desk", "-platform", "nowhere", "\xC3\xA9", "\xFF", "--last"});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(inProcessRecording(folder.binDir()), "arg:-platform\narg:nowhere\narg:\xC3\xA9\narg:\narg:--last\n"
+                                                   "argv-end:null\n" +
+                                                       kServiceLine + assetsLine(folder.binDir()) +
+                                                       "window:VARNELL 10,10 1280x720\n"
+                                                       "view-filled:yes\n");
+    EXPECT_EQ(run.platform->mainWindow(), nullptr);
+}
+
+TEST(HostQt, GivenNoLibraryNoEntryNoViewOrARelativeFolderThenExitCodeIsOneAndTheWindowIsGone)
+{
+    struct Case {
+        const char *name;
+        const char *library; // placed as the application library; null places none
+        bool relativeFolder;
+        std::string recording; // what the stand-in kept; {assets} stands for the assets line of this run
+    };
+    const Case cases[] = {
+        {"missing library", nullptr, false, "<no record>"},
+        {"missing entry", FAKE_APP_NO_ENTRY, false, ""},
+        {"null view", FAKE_APP_NULL_VIEW, false, "arg:-x\nargv-end:null\n" + kServiceLine + "{assets}"},
+        {"relative program folder", FAKE_APP_NORMAL, true, "<no record>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder folder;
+        if (c.library != nullptr)
+            folder.placeApp(c.library);
+        const QString executableDir =
+            c.relativeFolder ? QDir::current().relativeFilePath(folder.binDir()) : folder.binDir();
+
+        const InProcessRun run = runInProcess(executableDir, {"varnell_desk", "-x"});
+
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.platform->mainWindow(), nullptr);
+        if (!c.relativeFolder) {
+            std::string recording = c.recording;
+            if (const auto at = recording.find("{assets}"); at != std::string::npos)
+                recording.replace(at, 8, assetsLine(folder.binDir()));
+            EXPECT_EQ(inProcessRecording(folder.binDir()), recording);
+        }
+    }
+}
+
+// The built program, run as the user runs it: from another working directory, with options Qt would otherwise take.
+int runHostProcess(const ProgramFolder &folder, const QString &host, const QStringList &arguments,
+                   const QString &platform = QStringLiteral("offscreen"))
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("VARNELL_FAKE_APP_RECORD"), folder.recordFile());
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder.tempDir());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(host, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "varnell_desk did not end";
+        return -1;
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return process.exitCode();
+}
+
+TEST(HostProcess, GivenTheAppBesideTheProgramItRunsWithTheArgumentsUntouchedByQtAndExitsWithZero)
+{
+    ProgramFolder folder;
+    folder.placeApp(FAKE_APP_NORMAL);
+    const QString host = folder.placeHost();
+
+    const int exitCode = runHostProcess(
+        folder, host, {QStringLiteral("-platform"), QStringLiteral("nowhere"), QStringLiteral("\u00e9")});
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(folder.recording(), "arg:-platform\narg:nowhere\narg:\xC3\xA9\nargv-end:null\n" + kServiceLine +
+                                      assetsLine(QFileInfo(folder.binDir()).canonicalFilePath()) +
+                                      "window:VARNELL 10,10 1280x720\nview-filled:yes\n");
+}
+
+TEST(HostProcess, GivenAScreenOf144DpiTheWindowOpensAt15By15Sized1920By1080)
+{
+    ProgramFolder folder;
+    folder.placeApp(FAKE_APP_NORMAL);
+    const QString host = folder.placeHost();
+    const QString config = folder.tempDir() + QStringLiteral("/screens.json");
+    QFile configFile(config);
+    ASSERT_TRUE(configFile.open(QIODevice::WriteOnly));
+    configFile.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1440,
+                         "logicalDpi": 144, "logicalBaseDpi": 96, "dpr": 1}]})");
+    configFile.close();
+
+    const int exitCode = runHostProcess(folder, host, {}, QStringLiteral("offscreen:configfile=") + config);
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(folder.recording().find("window:VARNELL 15,15 1920x1080\n"), std::string::npos) << folder.recording();
+}
+
+TEST(HostProcess, GivenNoLibraryNoEntryOrNoViewThenTheProgramEndsWithOne)
+{
+    const char *const cases[] = {nullptr, FAKE_APP_NO_ENTRY, FAKE_APP_NULL_VIEW};
+    for (const char *library : cases) {
+        SCOPED_TRACE(library != nullptr ? library : "missing library");
+        ProgramFolder folder;
+        if (library != nullptr)
+            folder.placeApp(library);
+        const QString host = folder.placeHost();
+
+        EXPECT_EQ(runHostProcess(folder, host, {QStringLiteral("-x")}), 1);
+    }
+}
+
+TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBuildsTheRootWidget)
+{
+    const QString binDir = QStringLiteral(BUILD_BIN_DIR);
+    EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_HOST)).absolutePath(), binDir);
+    EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP)).absolutePath(), binDir + QStringLiteral("/data"));
+
+    QLibrary library(binDir + QStringLiteral("/data/app"));
+    const auto entry = reinterpret_cast<VarnellAppEntryFunction>(library.resolve(VARNELL_APP_ENTRY_NAME));
+    ASSERT_NE(entry, nullptr) << library.errorString().toStdString();
+    const char *const argv[] = {nullptr};
+    const VarnellServiceTable services{0, nullptr};
+
+    const std::unique_ptr<QWidget> root(entry(0, argv, &services, ""));
+
+    ASSERT_NE(root, nullptr);
+    const auto *title = root->findChild<QLabel *>(QStringLiteral("varnellTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Varnell"));
+}
+
+} // namespace
