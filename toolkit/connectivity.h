@@ -16,6 +16,9 @@ public:
 
     using QObject::QObject;
 
+    // Any kind but None has a connection (Other: connected, the medium unknown).
+    static bool isOnline(Kind kind) { return kind != Kind::None; }
+
     virtual void start() = 0;
     // The state now; nullopt when the platform cannot tell.
     virtual std::optional<Kind> current() const = 0;

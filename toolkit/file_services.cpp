@@ -55,16 +55,14 @@ void DialogFilePicker::pick(const PickRequest &request, QObject *context, Done d
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!request.nameFilter.isEmpty())
         dialog->setNameFilter(request.nameFilter);
-    auto answered = std::make_shared<bool>(false);
     const QPointer<QObject> guard(context);
     const int maxWidth = request.maxImageWidth;
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, guard, maxWidth, answered, done](int) {
-        if (*answered)
-            return;
-        *answered = true;
-        const QStringList paths = dialog->result() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, guard, maxWidth, done](int result) {
+        const QStringList paths = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
         if (!guard)
             return;
+        // Reading (and scaling) big pictures would stall the window; the answer comes back on guard's thread,
+        // and not at all once guard is gone.
         QtConcurrent::run(readPicked, paths, maxWidth).then(guard.data(), [done](QList<PickedFile> files) {
             done(std::move(files));
         });

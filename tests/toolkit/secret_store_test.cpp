@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,7 +95,15 @@ TEST(KeychainSecretStore, FallsBackToTheContainerFileWithoutACredentialService)
 {
     if (qEnvironmentVariableIsSet(kChildVariable))
         GTEST_SKIP() << "runs outside the private session bus only";
-    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<QByteArray> savedBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
+                                                   ? std::optional(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+                                                   : std::nullopt;
+    const auto restoreBus = qScopeGuard([&] {
+        if (savedBus)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", *savedBus);
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    });
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/varnell-test-bus");
     QTemporaryDir dir;
     KeyValueStore store(dir.path());
@@ -117,7 +126,6 @@ TEST(KeychainSecretStore, FallsBackToTheContainerFileWithoutACredentialService)
     box->erase();
     EXPECT_TRUE(secrets.value().isEmpty());
     EXPECT_FALSE(fileObject(box).contains(u"token"_s));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
 }
 
 // The part below runs in a child process of this test, inside a private session bus with an unlocked

@@ -1,5 +1,8 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,4 +133,43 @@ TEST(RealServices, ReportTheMachineAndShareTheClipboard)
     services.clipboard->setText(u"IMEI 356938035643809"_s);
     EXPECT_EQ(services.clipboard->text(), u"IMEI 356938035643809"_s);
     EXPECT_GT(services.clock->nowMs(), 1'700'000'000'000);
+}
+
+TEST(DialogFilePicker, ReadsAndScalesThePickedImageOffTheUiThread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"wide.png"_s);
+    QImage wide(1000, 400, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    ASSERT_TRUE(wide.save(path));
+    toolkit::DialogFilePicker picker;
+    QObject context;
+    std::optional<QList<toolkit::PickedFile>> picked;
+
+    const auto pickAndAnswer = [&](bool accept) {
+        picked.reset();
+        picker.pick({u"Pick"_s, toolkit::FilePicker::imageNameFilter(), false, 450}, &context,
+                    [&](QList<toolkit::PickedFile> files) { picked = files; });
+        QFileDialog *dialog = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        ASSERT_NE(dialog, nullptr);
+        if (accept) {
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it; the dialog checks the file
+        } else {
+            dialog->reject();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picked.has_value(); }, 10000));
+    };
+
+    pickAndAnswer(true);
+    ASSERT_EQ(picked->size(), 1);
+    EXPECT_EQ(picked->at(0).fileName, u"wide.png"_s);
+    EXPECT_EQ(QImage::fromData(picked->at(0).bytes).size(), QSize(450, 180));
+
+    pickAndAnswer(false);
+    EXPECT_TRUE(picked->isEmpty());
 }
