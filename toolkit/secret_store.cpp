@@ -71,6 +71,7 @@ KeychainSecretStore::KeychainSecretStore(QString service, QString key, KeyValueC
 {
     if (fallback) {
         connect(fallback, &KeyValueContainer::erased, this, [this] {
+            ++m_revision;
             setValue({});
             forgetInKeychain();
         });
@@ -84,26 +85,25 @@ void KeychainSecretStore::useFallback()
 
 void KeychainSecretStore::load(QObject *context, Done done)
 {
+    const quint64 revision = m_revision;
     if (m_backend == Backend::File) {
-        m_file.load(this, [this, context = QPointer<QObject>(context), done = std::move(done)](bool ok) mutable {
-            setValue(m_file.value());
-            markLoaded();
-            deliver(context, std::move(done), ok);
-        });
+        loadFromFile(revision, context, std::move(done));
         return;
     }
     runJob(JobKind::Read, {},
-           [this, context = QPointer<QObject>(context), done = std::move(done)](const JobOutcome &outcome) mutable {
+           [this, revision, context = QPointer<QObject>(context),
+            done = std::move(done)](const JobOutcome &outcome) mutable {
                if (outcome.ok || outcome.notFound) {
                    m_backend = Backend::Keychain;
-                   setValue(outcome.ok ? outcome.text : QString());
+                   if (revision == m_revision)
+                       setValue(outcome.ok ? outcome.text : QString());
                    markLoaded();
                    deliver(context, std::move(done), true);
                    return;
                }
                if (!outcome.answered || outcome.unreachable) {
                    useFallback();
-                   load(context, std::move(done));
+                   loadFromFile(revision, context, std::move(done));
                    return;
                }
                // The store answered with an error (access denied): nothing to read, and no reason to move
@@ -113,8 +113,19 @@ void KeychainSecretStore::load(QObject *context, Done done)
            });
 }
 
+void KeychainSecretStore::loadFromFile(quint64 revision, QObject *context, Done done)
+{
+    m_file.load(this, [this, revision, context = QPointer<QObject>(context), done = std::move(done)](bool ok) mutable {
+        if (revision == m_revision)
+            setValue(m_file.value());
+        markLoaded();
+        deliver(context, std::move(done), ok);
+    });
+}
+
 void KeychainSecretStore::save(const QString &secret, QObject *context, Done done)
 {
+    ++m_revision;
     setValue(secret);
     if (m_backend == Backend::File) {
         m_file.save(secret, context, std::move(done));
@@ -144,6 +155,7 @@ void KeychainSecretStore::save(const QString &secret, QObject *context, Done don
 
 void KeychainSecretStore::erase(QObject *context, Done done)
 {
+    ++m_revision;
     setValue({});
     m_file.erase(this, {});
     if (m_backend == Backend::File) {

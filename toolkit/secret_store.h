@@ -86,11 +86,14 @@ private:
     };
     void runJob(JobKind kind, const QString &text, std::function<void(const JobOutcome &)> finished);
     void useFallback();
+    void loadFromFile(quint64 revision, QObject *context, Done done);
     void forgetInKeychain();
 
     QString m_service;
     QString m_key;
     FileSecretStore m_file;
+    // Bumped by every save and erase: a load that answers after one of them must not bring back the old value.
+    quint64 m_revision = 0;
     int m_timeoutMs;
     Backend m_backend = Backend::Unknown;
 };

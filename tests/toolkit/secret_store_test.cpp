@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +47,30 @@ QString uniqueService()
 {
     return u"varnell-test-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
+
+// Points the session bus at nothing for the life of the object, so no credential service can answer.
+class NoSessionBus {
+public:
+    NoSessionBus()
+    {
+        if (qEnvironmentVariableIsSet(kBusVariable))
+            m_saved = qgetenv(kBusVariable);
+        qputenv(kBusVariable, "unix:path=/nonexistent/varnell-test-bus");
+    }
+    ~NoSessionBus()
+    {
+        if (m_saved)
+            qputenv(kBusVariable, *m_saved);
+        else
+            qunsetenv(kBusVariable);
+    }
+    NoSessionBus(const NoSessionBus &) = delete;
+    NoSessionBus &operator=(const NoSessionBus &) = delete;
+
+private:
+    static constexpr char kBusVariable[] = "DBUS_SESSION_BUS_ADDRESS";
+    std::optional<QByteArray> m_saved;
+};
 
 constexpr char kChildVariable[] = "VARNELL_KEYCHAIN_CHILD";
 constexpr int kNoKeychainExit = 77;
@@ -95,16 +118,7 @@ TEST(KeychainSecretStore, FallsBackToTheContainerFileWithoutACredentialService)
 {
     if (qEnvironmentVariableIsSet(kChildVariable))
         GTEST_SKIP() << "runs outside the private session bus only";
-    const std::optional<QByteArray> savedBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
-                                                   ? std::optional(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
-                                                   : std::nullopt;
-    const auto restoreBus = qScopeGuard([&] {
-        if (savedBus)
-            qputenv("DBUS_SESSION_BUS_ADDRESS", *savedBus);
-        else
-            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    });
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/varnell-test-bus");
+    const NoSessionBus noBus;
     QTemporaryDir dir;
     KeyValueStore store(dir.path());
     KeyValueContainer *box = store.open(u"dataBox"_s);
@@ -126,6 +140,29 @@ TEST(KeychainSecretStore, FallsBackToTheContainerFileWithoutACredentialService)
     box->erase();
     EXPECT_TRUE(secrets.value().isEmpty());
     EXPECT_FALSE(fileObject(box).contains(u"token"_s));
+}
+
+TEST(KeychainSecretStore, SaveWhileTheFirstLoadIsUnderWayWins)
+{
+    if (qEnvironmentVariableIsSet(kChildVariable))
+        GTEST_SKIP() << "runs outside the private session bus only";
+    const NoSessionBus noBus;
+    QTemporaryDir dir;
+    KeyValueStore store(dir.path());
+    KeyValueContainer *box = store.open(u"dataBox"_s);
+    box->write(u"token"_s, u"old"_s);
+    KeychainSecretStore secrets(uniqueService(), u"token"_s, box, 3000);
+
+    QObject context;
+    std::optional<bool> loaded;
+    std::optional<bool> saved;
+    secrets.load(&context, [&](bool ok) { loaded = ok; });
+    secrets.save(u"new"_s, &context, [&](bool ok) { saved = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded && saved; }, 20000));
+
+    EXPECT_TRUE(*saved);
+    EXPECT_EQ(secrets.value(), u"new"_s);
+    EXPECT_EQ(fileObject(box).value(u"token"_s).toString(), u"new"_s);
 }
 
 // The part below runs in a child process of this test, inside a private session bus with an unlocked
