@@ -1,0 +1,142 @@
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/xlsx_writer.h"
+
+using namespace Qt::StringLiterals;
+using toolkit::XlsxRow;
+
+namespace {
+
+struct Cell {
+    QString type; // "s" for a shared text, empty for a number
+    QString value;
+    bool operator==(const Cell &) const = default;
+};
+
+// required: a missing member fails the test; otherwise it reads as empty.
+QByteArray unzipMember(const QString &xlsx, const QString &member, bool required = true)
+{
+    QProcess unzip;
+    unzip.start(u"unzip"_s, {u"-p"_s, xlsx, member});
+    if (!unzip.waitForFinished(30000) || (required && unzip.exitCode() != 0)) {
+        ADD_FAILURE() << "unzip failed for " << member.toStdString();
+        return {};
+    }
+    return unzip.readAllStandardOutput();
+}
+
+QStringList sharedStrings(const QByteArray &xml)
+{
+    QStringList strings;
+    QXmlStreamReader reader(xml);
+    while (reader.readNextStartElement() || !reader.atEnd()) {
+        if (reader.isStartElement() && reader.name() == u"t")
+            strings << reader.readElementText();
+        else if (!reader.isStartElement())
+            reader.readNext();
+    }
+    return strings;
+}
+
+// Cells by reference ("A1"), with texts resolved from the shared strings.
+QMap<QString, Cell> readCells(const QString &xlsx)
+{
+    // A workbook without texts has no shared strings at all.
+    const QStringList strings = sharedStrings(unzipMember(xlsx, u"xl/sharedStrings.xml"_s, false));
+    QMap<QString, Cell> cells;
+    QXmlStreamReader reader(unzipMember(xlsx, u"xl/worksheets/sheet1.xml"_s));
+    QString ref;
+    QString type;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"c") {
+            ref = reader.attributes().value(u"r"_s).toString();
+            type = reader.attributes().value(u"t"_s).toString();
+        } else if (reader.isStartElement() && reader.name() == u"v") {
+            const QString raw = reader.readElementText();
+            cells.insert(ref, {type, type == u"s"_s ? strings.value(raw.toInt()) : raw});
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return cells;
+}
+
+} // namespace
+
+TEST(XlsxWriter, TextsStayTextsAndNumbersAreNumbers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"out.xlsx"_s);
+    const QList<XlsxRow> rows{
+        {u"SKU"_s, u"Qty"_s, u"Price"_s},
+        {u"356938035643809"_s, qint64(2), 12500.5},
+        {u"00123"_s, qint64(-7), 0.1},
+        {u"+919812345678"_s, u""_s, u"1e5"_s},
+    };
+
+    const toolkit::XlsxResult result = toolkit::writeXlsxFile(path, rows);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+
+    const QMap<QString, Cell> expected{
+        {u"A1"_s, {u"s"_s, u"SKU"_s}},   {u"B1"_s, {u"s"_s, u"Qty"_s}},
+        {u"C1"_s, {u"s"_s, u"Price"_s}}, {u"A2"_s, {u"s"_s, u"356938035643809"_s}},
+        {u"B2"_s, {u""_s, u"2"_s}},      {u"C2"_s, {u""_s, u"12500.5"_s}},
+        {u"A3"_s, {u"s"_s, u"00123"_s}}, {u"B3"_s, {u""_s, u"-7"_s}},
+        {u"C3"_s, {u""_s, u"0.1"_s}},    {u"A4"_s, {u"s"_s, u"+919812345678"_s}},
+        {u"C4"_s, {u"s"_s, u"1e5"_s}},
+    };
+    const QMap<QString, Cell> cells = readCells(path);
+    EXPECT_EQ(cells.keys(), expected.keys());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        EXPECT_EQ(cells.value(it.key()).type, it->type) << it.key().toStdString();
+        EXPECT_EQ(cells.value(it.key()).value, it->value) << it.key().toStdString();
+    }
+    EXPECT_TRUE(unzipMember(path, u"xl/workbook.xml"_s).contains("name=\"Sheet1\""));
+}
+
+TEST(XlsxWriter, NoRowsGiveAnEmptySheet1)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"empty.xlsx"_s);
+    QFuture<toolkit::XlsxResult> future = toolkit::xlsxBytesAsync({});
+    future.waitForFinished();
+    const toolkit::XlsxResult result = future.result();
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_TRUE(result.bytes.startsWith("PK"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(result.bytes);
+    file.close();
+
+    EXPECT_TRUE(readCells(path).isEmpty());
+    EXPECT_TRUE(unzipMember(path, u"xl/worksheets/sheet1.xml"_s).contains("<sheetData/>"));
+    EXPECT_TRUE(unzipMember(path, u"xl/workbook.xml"_s).contains("name=\"Sheet1\""));
+}
+
+TEST(XlsxWriter, FailuresComeBackAsResults)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        QString path;
+        QList<XlsxRow> rows;
+    } cases[] = {
+        {"NotANumber", dir.filePath(u"a.xlsx"_s), {{u"x"_s, std::numeric_limits<double>::quiet_NaN()}}},
+        {"Infinite", dir.filePath(u"b.xlsx"_s), {{std::numeric_limits<double>::infinity()}}},
+        {"TextOverTheCellLimit", dir.filePath(u"c.xlsx"_s), {{QString(40000, u'x')}}},
+        {"MissingFolder", dir.filePath(u"no/such/folder/d.xlsx"_s), {{u"x"_s}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const toolkit::XlsxResult result = toolkit::writeXlsxFile(c.path, c.rows);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_FALSE(QFile::exists(c.path));
+    }
+}
