@@ -178,14 +178,15 @@ TEST_F(FieldWindow, ReadOnlyFieldReportsPressesAndTrailingAction)
     QSignalSpy action(field, &FormField::trailingActionTriggered);
 
     QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Space);
     QTest::mouseClick(field->findChild<QToolButton *>(QStringLiteral("formFieldTrailingAction")), Qt::LeftButton);
-    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.count(), 2);
     EXPECT_EQ(action.count(), 1);
     EXPECT_TRUE(field->lineEdit()->isReadOnly());
 
     field->setEnabled(false);
     QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
-    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.count(), 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -241,10 +242,11 @@ bool FormField::validate()
 
 void FormField::showOutcome(const std::optional<QString> &error)
 {
-    // A failing rule with an empty message still fails; the field then shows only its error outline.
-    const QString shown = error ? (error->isEmpty() ? QStringLiteral(" ") : *error) : QString();
-    if (shown == m_errorText)
+    const bool failed = error.has_value();
+    const QString shown = error.value_or(QString());
+    if (failed == m_hasError && shown == m_errorText)
         return;
+    m_hasError = failed;
     m_errorText = shown;
     refreshState();
 }
@@ -385,7 +387,7 @@ void FormField::refreshState()
         m_textEdit->setPlaceholderText(placeholder);
 
     const bool error = hasError();
-    const QString supporting = error ? m_errorText.trimmed() : m_helperText;
+    const QString supporting = error ? m_errorText : m_helperText;
     m_supporting->setText(supporting);
     QPalette supportingPalette = m_supporting->palette();
     QColor supportingColor = palette().color(QPalette::PlaceholderText);
@@ -429,6 +431,15 @@ bool FormField::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (m_kind == Kind::ReadOnly && watched == m_lineEdit && isEnabled())
             emit clicked();
+        break;
+    case QEvent::KeyPress:
+        if (m_kind == Kind::ReadOnly && watched == m_lineEdit && isEnabled()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                emit clicked();
+                return true;
+            }
+        }
         break;
     default:
         break;

@@ -73,7 +73,8 @@ public:
     std::optional<QString> check() const;
     // The message shown under the field; empty when none is shown.
     QString errorText() const { return m_errorText; }
-    bool hasError() const { return !m_errorText.isEmpty(); }
+    // True while a failing check is shown (also for a rule that failed with an empty message: outline only).
+    bool hasError() const { return m_hasError; }
 
     bool isLabelFloating() const;
 
@@ -107,7 +108,7 @@ signals:
     void textEdited(const QString &text);
     void trailingActionTriggered();
     void passwordVisibleChanged(bool visible);
-    // A press on a read-only field, for fields that open a picker.
+    // A press (or Enter or Space) on a read-only field, for fields that open a picker.
     void clicked();
 
 protected:
@@ -133,6 +134,7 @@ private:
     QString m_hint;
     QString m_helperText;
     QString m_errorText;
+    bool m_hasError = false;
     QList<ValidationRule> m_rules;
     bool m_checksShown = false; // set by the first user change or validate()
     bool m_settingText = false;
