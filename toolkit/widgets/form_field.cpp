@@ -166,6 +166,7 @@ QWidget *FormField::editor() const
 void FormField::setLabel(const QString &label)
 {
     m_label = label;
+    editor()->setAccessibleName(label); // the label is painted, so screen readers learn it here
     updateMargins();
     refreshState();
 }
