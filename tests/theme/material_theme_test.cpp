@@ -1,0 +1,161 @@
+#include "theme/material_theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/widgets/form_field.h"
+
+namespace {
+
+QRgb opaque(QRgb value)
+{
+    return 0xFF000000u | value;
+}
+
+TEST(MaterialTheme, SchemesCarryEveryColourRole)
+{
+    const struct {
+        const char *role;
+        QColor ColorScheme::*member;
+        QRgb light;
+        QRgb dark;
+    } cases[] = {
+        {"primary", &ColorScheme::primary, 0x00687B, 0x85D2E7},
+        {"onPrimary", &ColorScheme::onPrimary, 0xFFFFFF, 0x003641},
+        {"primaryContainer", &ColorScheme::primaryContainer, 0xAEECFF, 0x004E5D},
+        {"onPrimaryContainer", &ColorScheme::onPrimaryContainer, 0x001F26, 0xAEECFF},
+        {"primaryFixed", &ColorScheme::primaryFixed, 0xAEECFF, 0xAEECFF},
+        {"primaryFixedDim", &ColorScheme::primaryFixedDim, 0x85D2E7, 0x85D2E7},
+        {"onPrimaryFixed", &ColorScheme::onPrimaryFixed, 0x001F26, 0x001F26},
+        {"onPrimaryFixedVariant", &ColorScheme::onPrimaryFixedVariant, 0x004E5D, 0x004E5D},
+        {"secondary", &ColorScheme::secondary, 0x4B6269, 0xB2CBD3},
+        {"onSecondary", &ColorScheme::onSecondary, 0xFFFFFF, 0x1D343A},
+        {"secondaryContainer", &ColorScheme::secondaryContainer, 0xCEE7EF, 0x344A51},
+        {"onSecondaryContainer", &ColorScheme::onSecondaryContainer, 0x061F25, 0xCEE7EF},
+        {"secondaryFixed", &ColorScheme::secondaryFixed, 0xCEE7EF, 0xCEE7EF},
+        {"secondaryFixedDim", &ColorScheme::secondaryFixedDim, 0xB2CBD3, 0xB2CBD3},
+        {"onSecondaryFixed", &ColorScheme::onSecondaryFixed, 0x061F25, 0x061F25},
+        {"onSecondaryFixedVariant", &ColorScheme::onSecondaryFixedVariant, 0x344A51, 0x344A51},
+        {"tertiary", &ColorScheme::tertiary, 0x575C7E, 0xBFC4EB},
+        {"onTertiary", &ColorScheme::onTertiary, 0xFFFFFF, 0x292E4D},
+        {"tertiaryContainer", &ColorScheme::tertiaryContainer, 0xDEE1FF, 0x3F4565},
+        {"onTertiaryContainer", &ColorScheme::onTertiaryContainer, 0x141937, 0xDEE1FF},
+        {"tertiaryFixed", &ColorScheme::tertiaryFixed, 0xDEE1FF, 0xDEE1FF},
+        {"tertiaryFixedDim", &ColorScheme::tertiaryFixedDim, 0xBFC4EB, 0xBFC4EB},
+        {"onTertiaryFixed", &ColorScheme::onTertiaryFixed, 0x141937, 0x141937},
+        {"onTertiaryFixedVariant", &ColorScheme::onTertiaryFixedVariant, 0x3F4565, 0x3F4565},
+        {"error", &ColorScheme::error, 0xBA1A1A, 0xFFB4AB},
+        {"onError", &ColorScheme::onError, 0xFFFFFF, 0x690005},
+        {"errorContainer", &ColorScheme::errorContainer, 0xFFDAD6, 0x93000A},
+        {"onErrorContainer", &ColorScheme::onErrorContainer, 0x410002, 0xFFDAD6},
+        {"surface", &ColorScheme::surface, 0xF5FAFC, 0x0F1416},
+        {"onSurface", &ColorScheme::onSurface, 0x171C1E, 0xDEE3E6},
+        {"surfaceDim", &ColorScheme::surfaceDim, 0xD5DBDD, 0x0F1416},
+        {"surfaceBright", &ColorScheme::surfaceBright, 0xF5FAFC, 0x343A3C},
+        {"surfaceContainerLowest", &ColorScheme::surfaceContainerLowest, 0xFFFFFF, 0x090F11},
+        {"surfaceContainerLow", &ColorScheme::surfaceContainerLow, 0xEFF4F7, 0x171C1E},
+        {"surfaceContainer", &ColorScheme::surfaceContainer, 0xE9EFF1, 0x1B2022},
+        {"surfaceContainerHigh", &ColorScheme::surfaceContainerHigh, 0xE4E9EB, 0x252B2D},
+        {"surfaceContainerHighest", &ColorScheme::surfaceContainerHighest, 0xDEE3E6, 0x303638},
+        {"onSurfaceVariant", &ColorScheme::onSurfaceVariant, 0x3F484B, 0xBFC8CB},
+        {"outline", &ColorScheme::outline, 0x70797C, 0x899295},
+        {"outlineVariant", &ColorScheme::outlineVariant, 0xBFC8CB, 0x3F484B},
+        {"shadow", &ColorScheme::shadow, 0x000000, 0x000000},
+        {"scrim", &ColorScheme::scrim, 0x000000, 0x000000},
+        {"inverseSurface", &ColorScheme::inverseSurface, 0x2C3133, 0xDEE3E6},
+        {"inversePrimary", &ColorScheme::inversePrimary, 0x85D2E7, 0x00687B},
+        {"surfaceTint", &ColorScheme::surfaceTint, 0x00687B, 0x85D2E7},
+    };
+    const ColorScheme light = MaterialTheme::lightScheme();
+    const ColorScheme dark = MaterialTheme::darkScheme();
+    EXPECT_EQ(light.brightness, Brightness::Light);
+    EXPECT_EQ(dark.brightness, Brightness::Dark);
+    for (const auto &c : cases) {
+        EXPECT_EQ((light.*c.member).rgba(), opaque(c.light)) << "light " << c.role;
+        EXPECT_EQ((dark.*c.member).rgba(), opaque(c.dark)) << "dark " << c.role;
+    }
+}
+
+TEST(MaterialTheme, ThemeMapsRolesOntoPaletteTextAndFields)
+{
+    const MaterialTheme material;
+    for (const AppTheme &theme : {material.light(), material.dark()}) {
+        const ColorScheme &s = theme.colorScheme;
+        const QPalette &p = theme.palette;
+        SCOPED_TRACE(theme.isDark() ? "dark" : "light");
+        // Screen backgrounds in surface, text in onSurface, focus and selection in primary.
+        EXPECT_EQ(p.color(QPalette::Window), s.surface);
+        EXPECT_EQ(p.color(QPalette::Base), s.surface);
+        EXPECT_EQ(p.color(QPalette::WindowText), s.onSurface);
+        EXPECT_EQ(p.color(QPalette::Text), s.onSurface);
+        EXPECT_EQ(p.color(QPalette::Highlight), s.primary);
+        EXPECT_EQ(p.color(QPalette::HighlightedText), s.onPrimary);
+        EXPECT_EQ(p.color(QPalette::PlaceholderText), s.onSurfaceVariant);
+        EXPECT_EQ(p.color(QPalette::Dark), s.outline);
+        // Body and display texts (and every other style) in onSurface.
+        EXPECT_EQ(theme.textTheme.bodyMedium.color, s.onSurface);
+        EXPECT_EQ(theme.textTheme.displayLarge.color, s.onSurface);
+        EXPECT_EQ(theme.textTheme.labelSmall.color, s.onSurface);
+        // Cards in the highest container, floating action buttons in tertiary.
+        EXPECT_TRUE(theme.styleSheet.contains(s.surfaceContainerHighest.name()));
+        EXPECT_TRUE(theme.styleSheet.contains(s.tertiary.name()));
+        EXPECT_TRUE(theme.styleSheet.contains(s.onTertiary.name()));
+        // Dense outlined fields, corner radius 5, gap 4 around the floating label, errors in the error role.
+        EXPECT_TRUE(theme.inputDecoration.dense);
+        EXPECT_EQ(theme.inputDecoration.cornerRadius, 5);
+        EXPECT_EQ(theme.inputDecoration.labelGap, 4);
+        EXPECT_EQ(theme.inputDecoration.errorColor, s.error);
+    }
+}
+
+TEST(MaterialTheme, SwitchRecoloursOpenWidgetsWithoutReopening)
+{
+    const MaterialTheme material;
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("Text"), &window);
+    auto *field = new toolkit::FormField(&window);
+    window.show();
+    QSignalSpy changed(MaterialTheme::notifier(), &ThemeNotifier::themeChanged);
+
+    MaterialTheme::apply(material.light());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), MaterialTheme::lightScheme().onSurface);
+    EXPECT_EQ(window.palette().color(QPalette::Window), MaterialTheme::lightScheme().surface);
+    EXPECT_EQ(toolkit::FormField::decoration().errorColor, MaterialTheme::lightScheme().error);
+    EXPECT_FALSE(MaterialTheme::active().isDark());
+
+    MaterialTheme::apply(material.dark());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), MaterialTheme::darkScheme().onSurface);
+    EXPECT_EQ(field->palette().color(QPalette::Highlight), MaterialTheme::darkScheme().primary);
+    EXPECT_EQ(toolkit::FormField::decoration().errorColor, MaterialTheme::darkScheme().error);
+    EXPECT_TRUE(MaterialTheme::active().isDark());
+    EXPECT_EQ(qApp->styleSheet(), material.dark().styleSheet);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(MaterialTheme, FieldsShowTheSurfaceTheySitOn)
+{
+    // Given the themed application and a field on a card-coloured panel
+    MaterialTheme::apply(MaterialTheme().light());
+    const QColor card = MaterialTheme::lightScheme().surfaceContainerHighest;
+    QWidget panel;
+    QPalette cardPalette = panel.palette();
+    cardPalette.setColor(QPalette::Window, card);
+    panel.setPalette(cardPalette);
+    panel.setAutoFillBackground(true);
+    auto *field = new toolkit::FormField(&panel);
+    field->setLabel(QStringLiteral("Name"));
+    field->resize(300, field->sizeHint().height());
+    panel.resize(300, 100);
+    panel.show();
+
+    // Then the editor paints no background of its own over the card
+    const QImage image = panel.grab().toImage();
+    const QRect editor = field->lineEdit()->geometry();
+    EXPECT_EQ(image.pixelColor(editor.right() - 4, editor.center().y()), card);
+}
+
+} // namespace
