@@ -272,3 +272,40 @@ TEST(Navigator, APageClosedFromItsOwnButtonOutlivesTheClick)
     flushDeletes();
     EXPECT_TRUE(close.isNull());
 }
+
+TEST(Navigator, APageBelowIsNotShownInPassingWhileThePagesAboveAreReplaced)
+{
+    // A page that starts work when it comes on screen must not see a show event for a page it never displayed.
+    class ShowCounter : public QObject {
+    public:
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            shows += event->type() == QEvent::Show ? 1 : 0;
+            return false;
+        }
+    };
+    Navigator navigator;
+    navigator.resize(400, 300);
+    navigator.show();
+    ShowCounter counter;
+    navigator.push(u"/frame"_s, [&] {
+        auto *page = new QWidget;
+        page->installEventFilter(&counter);
+        return page;
+    });
+    QWidget *frame = navigator.currentPage();
+    EXPECT_EQ(counter.shows, 1);
+    EXPECT_EQ(frame->geometry(), navigator.rect());
+
+    navigator.push(u"/form"_s, [] { return new QWidget; });
+    navigator.replace(u"/print"_s, [] { return new QWidget; });
+    EXPECT_EQ(counter.shows, 1);
+    EXPECT_FALSE(frame->isVisible());
+
+    navigator.back();
+    EXPECT_EQ(counter.shows, 2);
+    EXPECT_TRUE(frame->isVisible());
+    navigator.resize(500, 200);
+    EXPECT_EQ(frame->geometry(), navigator.rect());
+}

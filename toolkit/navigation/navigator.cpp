@@ -3,7 +3,6 @@
 #include <utility>
 
 #include <QLoggingCategory>
-#include <QStackedLayout>
 
 namespace toolkit {
 
@@ -11,10 +10,7 @@ Q_LOGGING_CATEGORY(lcNavigator, "varnell.toolkit.navigator")
 
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent)
-    , m_layout(new QStackedLayout(this))
-{
-    m_layout->setContentsMargins(0, 0, 0, 0);
-}
+{}
 
 Navigator::~Navigator()
 {
@@ -136,7 +132,10 @@ void Navigator::doPush(const QString &name, const PageFactory &factory, const QV
         return;
     }
     m_stack.last().page = page;
-    m_layout->addWidget(page);
+    // Shown when the operation has finished (showTop()).
+    page->hide();
+    page->setParent(this);
+    page->setGeometry(rect());
 }
 
 void Navigator::removeTop()
@@ -145,7 +144,6 @@ void Navigator::removeTop()
         return;
     const Entry entry = m_stack.takeLast();
     if (QWidget *page = entry.page.data()) {
-        m_layout->removeWidget(page);
         page->hide();
         // Later, not now: the page may be the one whose button asked to close it.
         page->deleteLater();
@@ -155,10 +153,38 @@ void Navigator::removeTop()
 
 void Navigator::showTop()
 {
-    QWidget *page = currentPage();
-    if (page)
-        m_layout->setCurrentWidget(page);
-    emit currentChanged(page, currentName());
+    QWidget *top = currentPage();
+    if (top) {
+        top->show();
+        top->raise();
+    }
+    for (const Entry &entry : std::as_const(m_stack)) {
+        if (entry.page && entry.page != top)
+            entry.page->hide();
+    }
+    updateGeometry();
+    emit currentChanged(top, currentName());
+}
+
+QSize Navigator::sizeHint() const
+{
+    const QWidget *top = currentPage();
+    return top ? top->sizeHint() : QWidget::sizeHint();
+}
+
+QSize Navigator::minimumSizeHint() const
+{
+    const QWidget *top = currentPage();
+    return top ? top->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+void Navigator::resizeEvent(QResizeEvent *event)
+{
+    for (const Entry &entry : std::as_const(m_stack)) {
+        if (entry.page)
+            entry.page->setGeometry(rect());
+    }
+    QWidget::resizeEvent(event);
 }
 
 } // namespace toolkit

@@ -10,8 +10,6 @@
 #include <QVariantMap>
 #include <QWidget>
 
-class QStackedLayout;
-
 namespace toolkit {
 
 // Builds a page. Called by the navigator once the new route is in front, so whatever the page looks up while it
@@ -24,8 +22,10 @@ struct Route {
     PageFactory factory;
 };
 
-// A stack of pages, the top one shown. The navigator owns its pages: a page is hidden and deleted later when its
-// route is removed, so a page may close itself from one of its own event handlers.
+// A stack of pages, the top one shown and filling the navigator. The navigator owns its pages: a page is hidden and
+// deleted later when its route is removed, so a page may close itself from one of its own event handlers. Pages
+// change visibility only once an operation has finished, so a page below is never shown in passing while the pages
+// above it are replaced.
 //
 // Routes are removed top first: clearAndPush() removes the top route, then the one below, and so on, emitting
 // routeRemoved() for each before the new page is built. replace() likewise removes the old top before it builds the
@@ -77,6 +77,9 @@ public:
     // The route of a page on the stack; 0 for any other widget.
     RouteId routeOf(const QWidget *page) const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // A route was put on the stack; its page is being built next.
     void routePushed(toolkit::Navigator::RouteId route, const QString &name);
@@ -84,6 +87,9 @@ signals:
     void routeRemoved(toolkit::Navigator::RouteId route, const QString &name);
     // The page in front changed (nullptr when the stack became empty). Emitted once per operation.
     void currentChanged(QWidget *page, const QString &name);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Entry {
@@ -98,7 +104,6 @@ private:
     void removeTop();
     void showTop();
 
-    QStackedLayout *m_layout;
     QList<Entry> m_stack;
     QList<Route> m_routes;
     QString m_fallbackName;
