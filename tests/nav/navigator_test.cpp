@@ -1,0 +1,311 @@
+#include <QCoreApplication>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "testlib/qt_printers.h"
+#include "toolkit/navigation/navigator.h"
+
+using namespace Qt::StringLiterals;
+using toolkit::Navigator;
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Pages record themselves so a test can tell which ones are still alive.
+struct PageBook {
+    QList<QPointer<QWidget>> pages;
+
+    toolkit::PageFactory factory(const QString &name)
+    {
+        return [this, name] {
+            auto *page = new QWidget;
+            page->setObjectName(name);
+            pages << page;
+            return page;
+        };
+    }
+
+    int alive() const
+    {
+        int count = 0;
+        for (const QPointer<QWidget> &page : pages)
+            count += page ? 1 : 0;
+        return count;
+    }
+};
+
+struct Step {
+    enum Op { Push, Replace, ClearAndPush, Back } op;
+    QString name;
+    QVariantMap arguments;
+};
+
+struct NavigationCase {
+    const char *title;
+    QList<Step> steps;
+    QStringList expectedStack;
+    QVariantMap expectedTopArguments;
+};
+
+} // namespace
+
+TEST(Navigator, OperationsLeaveTheExpectedStackAndArguments)
+{
+    const QVariantMap idArgs{{u"selectedId"_s, u"42"_s}};
+    const QVariantMap formArgs{{u"formMode"_s, u"EDIT"_s}};
+    const QList<NavigationCase> cases{
+        {"push stacks pages with their arguments",
+         {{Step::Push, u"/a"_s, {}}, {Step::Push, u"/b"_s, idArgs}},
+         {u"/a"_s, u"/b"_s},
+         idArgs},
+        {"replace swaps only the top",
+         {{Step::Push, u"/a"_s, {}}, {Step::Push, u"/b"_s, idArgs}, {Step::Replace, u"/c"_s, formArgs}},
+         {u"/a"_s, u"/c"_s},
+         formArgs},
+        {"replace on an empty stack pushes", {{Step::Replace, u"/a"_s, idArgs}}, {u"/a"_s}, idArgs},
+        {"clearAndPush leaves only the new page",
+         {{Step::Push, u"/a"_s, {}},
+          {Step::Push, u"/b"_s, {}},
+          {Step::Push, u"/c"_s, {}},
+          {Step::ClearAndPush, u"/d"_s, formArgs}},
+         {u"/d"_s},
+         formArgs},
+        {"back pops the top and the page below gets its own arguments back",
+         {{Step::Push, u"/a"_s, idArgs}, {Step::Push, u"/b"_s, formArgs}, {Step::Back, {}, {}}},
+         {u"/a"_s},
+         idArgs},
+        {"back on the last page is refused",
+         {{Step::Push, u"/a"_s, idArgs}, {Step::Back, {}, {}}, {Step::Back, {}, {}}},
+         {u"/a"_s},
+         idArgs},
+        {"back on an empty stack does nothing", {{Step::Back, {}, {}}}, {}, {}},
+        {"the same route name may be stacked twice",
+         {{Step::Push, u"/a"_s, {}},
+          {Step::Push, u"/form"_s, idArgs},
+          {Step::Push, u"/form"_s, formArgs},
+          {Step::Back, {}, {}}},
+         {u"/a"_s, u"/form"_s},
+         idArgs},
+    };
+
+    for (const NavigationCase &c : cases) {
+        SCOPED_TRACE(c.title);
+        Navigator navigator;
+        navigator.resize(400, 300);
+        navigator.show();
+        PageBook book;
+        for (const Step &step : c.steps) {
+            switch (step.op) {
+            case Step::Push:
+                navigator.push(step.name, book.factory(step.name), step.arguments);
+                break;
+            case Step::Replace:
+                navigator.replace(step.name, book.factory(step.name), step.arguments);
+                break;
+            case Step::ClearAndPush:
+                navigator.clearAndPush(step.name, book.factory(step.name), step.arguments);
+                break;
+            case Step::Back:
+                navigator.back();
+                break;
+            }
+        }
+        flushDeletes();
+
+        EXPECT_EQ(navigator.routeNames(), c.expectedStack);
+        EXPECT_EQ(navigator.currentArguments(), c.expectedTopArguments);
+        EXPECT_EQ(navigator.arguments(navigator.currentPage()), c.expectedTopArguments);
+        // Removed pages are deleted; only the pages on the stack live, and only the top one is shown.
+        EXPECT_EQ(book.alive(), navigator.depth());
+        for (const QPointer<QWidget> &page : book.pages) {
+            if (page) {
+                EXPECT_EQ(page->isVisible(), page == navigator.currentPage()) << page->objectName().toStdString();
+            }
+        }
+    }
+}
+
+TEST(Navigator, StartOpensTheNamedRouteOrTheFallbackUnderItsOwnName)
+{
+    struct Case {
+        const char *title;
+        QString initial;
+        QString fallback;
+        QStringList expectedStack;
+    };
+    const QList<Case> cases{
+        {"known name", u"/login"_s, u"/splash"_s, {u"/login"_s}},
+        {"unknown name opens the fallback", u"/nowhere"_s, u"/splash"_s, {u"/splash"_s}},
+        {"empty name opens the fallback", QString(), u"/splash"_s, {u"/splash"_s}},
+        {"no fallback in the table opens nothing", u"/nowhere"_s, u"/missing"_s, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        Navigator navigator;
+        PageBook book;
+        navigator.setRoutes({{u"/app-update"_s, book.factory(u"/app-update"_s)},
+                             {u"/splash"_s, book.factory(u"/splash"_s)},
+                             {u"/login"_s, book.factory(u"/login"_s)}},
+                            c.fallback);
+        navigator.start(c.initial);
+        EXPECT_EQ(navigator.routeNames(), c.expectedStack);
+        EXPECT_EQ(book.alive(), navigator.depth());
+        if (!c.expectedStack.isEmpty()) {
+            EXPECT_EQ(navigator.currentPage()->objectName(), c.expectedStack.constLast());
+        }
+    }
+}
+
+TEST(Navigator, ClearAndPushRemovesRoutesTopFirstBeforeTheNewPageIsBuilt)
+{
+    Navigator navigator;
+    PageBook book;
+    QStringList events;
+    QObject::connect(&navigator, &Navigator::routeRemoved, &navigator,
+                     [&](Navigator::RouteId, const QString &name) { events << u"removed "_s + name; });
+    for (const QString &name : {u"/a"_s, u"/b"_s, u"/c"_s})
+        navigator.push(name, book.factory(name));
+    QSignalSpy changed(&navigator, &Navigator::currentChanged);
+
+    navigator.clearAndPush(u"/d"_s, [&] {
+        events << u"built /d"_s;
+        return book.factory(u"/d"_s)();
+    });
+
+    EXPECT_EQ(events, (QStringList{u"removed /c"_s, u"removed /b"_s, u"removed /a"_s, u"built /d"_s}));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(1).toString(), u"/d"_s);
+}
+
+TEST(Navigator, TheNewRouteIsInFrontWhileItsPageIsBuilt)
+{
+    Navigator navigator;
+    navigator.push(u"/a"_s, [] { return new QWidget; });
+    const Navigator::RouteId below = navigator.currentRoute();
+    const QVariantMap args{{u"formTitle"_s, u"Brand"_s}};
+
+    Navigator::RouteId seenRoute = 0;
+    QVariantMap seenArguments;
+    QString seenName;
+    navigator.push(
+        u"/form"_s,
+        [&] {
+            seenRoute = navigator.currentRoute();
+            seenArguments = navigator.currentArguments();
+            seenName = navigator.currentName();
+            return new QWidget;
+        },
+        args);
+
+    EXPECT_NE(seenRoute, below);
+    EXPECT_EQ(seenRoute, navigator.currentRoute());
+    EXPECT_EQ(seenRoute, navigator.routeOf(navigator.currentPage()));
+    EXPECT_EQ(seenArguments, args);
+    EXPECT_EQ(seenName, u"/form"_s);
+}
+
+TEST(Navigator, APageClosingItselfWhileBuiltIsRemovedRightAfterwards)
+{
+    // A page opened without the arguments it needs closes itself at once.
+    Navigator navigator;
+    navigator.push(u"/a"_s, [] { return new QWidget; });
+    QPointer<QWidget> closing;
+    navigator.push(u"/form"_s, [&] {
+        if (navigator.currentArguments().isEmpty())
+            navigator.back();
+        closing = new QWidget;
+        return closing.data();
+    });
+    flushDeletes();
+
+    EXPECT_EQ(navigator.routeNames(), QStringList{u"/a"_s});
+    EXPECT_TRUE(closing.isNull());
+}
+
+TEST(Navigator, APageThatCannotBeBuiltLeavesTheStackAsItWas)
+{
+    Navigator navigator;
+    navigator.push(u"/a"_s, [] { return new QWidget; });
+    QWidget *before = navigator.currentPage();
+    QSignalSpy removed(&navigator, &Navigator::routeRemoved);
+    QSignalSpy changed(&navigator, &Navigator::currentChanged);
+
+    navigator.push(u"/broken"_s, [] { return nullptr; });
+    navigator.push(u"/empty"_s, nullptr);
+
+    EXPECT_EQ(navigator.routeNames(), QStringList{u"/a"_s});
+    EXPECT_EQ(navigator.currentPage(), before);
+    // The half-made routes are announced as removed, so whatever they had bound goes with them.
+    EXPECT_EQ(removed.count(), 2);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(Navigator, APageClosedFromItsOwnButtonOutlivesTheClick)
+{
+    Navigator navigator;
+    navigator.resize(400, 300);
+    navigator.show();
+    navigator.push(u"/a"_s, [] { return new QWidget; });
+    QPointer<QPushButton> close;
+    navigator.push(u"/b"_s, [&] {
+        auto *page = new QWidget;
+        close = new QPushButton(u"Close"_s, page);
+        QObject::connect(close.data(), &QPushButton::clicked, &navigator, &Navigator::back);
+        (new QVBoxLayout(page))->addWidget(close);
+        return page;
+    });
+    QCoreApplication::processEvents();
+
+    QTest::mouseClick(close.data(), Qt::LeftButton);
+    EXPECT_EQ(navigator.routeNames(), QStringList{u"/a"_s});
+    EXPECT_FALSE(close.isNull()); // deleted later, not under the click
+    flushDeletes();
+    EXPECT_TRUE(close.isNull());
+}
+
+TEST(Navigator, APageBelowIsNotShownInPassingWhileThePagesAboveAreReplaced)
+{
+    // A page that starts work when it comes on screen must not see a show event for a page it never displayed.
+    class ShowCounter : public QObject {
+    public:
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            shows += event->type() == QEvent::Show ? 1 : 0;
+            return false;
+        }
+    };
+    Navigator navigator;
+    navigator.resize(400, 300);
+    navigator.show();
+    ShowCounter counter;
+    navigator.push(u"/frame"_s, [&] {
+        auto *page = new QWidget;
+        page->installEventFilter(&counter);
+        return page;
+    });
+    QWidget *frame = navigator.currentPage();
+    EXPECT_EQ(counter.shows, 1);
+    EXPECT_EQ(frame->geometry(), navigator.rect());
+
+    navigator.push(u"/form"_s, [] { return new QWidget; });
+    navigator.replace(u"/print"_s, [] { return new QWidget; });
+    EXPECT_EQ(counter.shows, 1);
+    EXPECT_FALSE(frame->isVisible());
+
+    navigator.back();
+    EXPECT_EQ(counter.shows, 2);
+    EXPECT_TRUE(frame->isVisible());
+    navigator.resize(500, 200);
+    EXPECT_EQ(frame->geometry(), navigator.rect());
+}

@@ -1,0 +1,190 @@
+#include "toolkit/navigation/navigator.h"
+
+#include <utility>
+
+#include <QLoggingCategory>
+
+namespace toolkit {
+
+Q_LOGGING_CATEGORY(lcNavigator, "varnell.toolkit.navigator")
+
+Navigator::Navigator(QWidget *parent)
+    : QWidget(parent)
+{}
+
+Navigator::~Navigator()
+{
+    // The pages are children and go with the widget; nothing is announced while it is being torn down.
+    m_destroying = true;
+    m_pending.clear();
+}
+
+void Navigator::setRoutes(QList<Route> routes, QString fallbackName)
+{
+    m_routes = std::move(routes);
+    m_fallbackName = std::move(fallbackName);
+}
+
+void Navigator::start(const QString &routeName, const QVariantMap &arguments)
+{
+    const Route *found = nullptr;
+    const Route *fallback = nullptr;
+    for (const Route &route : std::as_const(m_routes)) {
+        if (!found && route.name == routeName)
+            found = &route;
+        if (!fallback && route.name == m_fallbackName)
+            fallback = &route;
+    }
+    const Route *chosen = found ? found : fallback;
+    if (!chosen || !chosen->factory) {
+        qCWarning(lcNavigator) << "no route" << routeName << "and no fallback" << m_fallbackName;
+        return;
+    }
+    push(chosen->name, chosen->factory, arguments);
+}
+
+void Navigator::push(const QString &name, PageFactory factory, const QVariantMap &arguments)
+{
+    run([this, name, factory = std::move(factory), arguments] { doPush(name, factory, arguments); });
+}
+
+void Navigator::replace(const QString &name, PageFactory factory, const QVariantMap &arguments)
+{
+    run([this, name, factory = std::move(factory), arguments] {
+        removeTop();
+        doPush(name, factory, arguments);
+    });
+}
+
+void Navigator::clearAndPush(const QString &name, PageFactory factory, const QVariantMap &arguments)
+{
+    run([this, name, factory = std::move(factory), arguments] {
+        while (!m_stack.isEmpty())
+            removeTop();
+        doPush(name, factory, arguments);
+    });
+}
+
+void Navigator::back()
+{
+    run([this] {
+        if (canGoBack())
+            removeTop();
+    });
+}
+
+QStringList Navigator::routeNames() const
+{
+    QStringList names;
+    names.reserve(m_stack.size());
+    for (const Entry &entry : m_stack)
+        names << entry.name;
+    return names;
+}
+
+QVariantMap Navigator::arguments(const QWidget *page) const
+{
+    for (const Entry &entry : m_stack) {
+        if (page && entry.page == page)
+            return entry.arguments;
+    }
+    return {};
+}
+
+Navigator::RouteId Navigator::routeOf(const QWidget *page) const
+{
+    for (const Entry &entry : m_stack) {
+        if (page && entry.page == page)
+            return entry.id;
+    }
+    return 0;
+}
+
+void Navigator::run(std::function<void()> operation)
+{
+    if (m_destroying)
+        return;
+    m_pending.enqueue(std::move(operation));
+    if (m_running)
+        return;
+    m_running = true;
+    while (!m_pending.isEmpty() && !m_destroying) {
+        const RouteId before = currentRoute();
+        const std::function<void()> next = m_pending.dequeue();
+        next();
+        if (currentRoute() != before)
+            showTop();
+    }
+    m_running = false;
+}
+
+void Navigator::doPush(const QString &name, const PageFactory &factory, const QVariantMap &arguments)
+{
+    // The route goes in front before its page exists, so the page's lookups are bound to it.
+    const RouteId id = m_nextId++;
+    m_stack.append(Entry{id, name, arguments, {}});
+    emit routePushed(id, name);
+
+    QWidget *page = factory ? factory() : nullptr;
+    if (!page) {
+        qCWarning(lcNavigator) << "the page of route" << name << "could not be built";
+        removeTop();
+        return;
+    }
+    m_stack.last().page = page;
+    // Shown when the operation has finished (showTop()).
+    page->hide();
+    page->setParent(this);
+    page->setGeometry(rect());
+}
+
+void Navigator::removeTop()
+{
+    if (m_stack.isEmpty())
+        return;
+    const Entry entry = m_stack.takeLast();
+    if (QWidget *page = entry.page.data()) {
+        page->hide();
+        // Later, not now: the page may be the one whose button asked to close it.
+        page->deleteLater();
+    }
+    emit routeRemoved(entry.id, entry.name);
+}
+
+void Navigator::showTop()
+{
+    QWidget *top = currentPage();
+    if (top) {
+        top->show();
+        top->raise();
+    }
+    for (const Entry &entry : std::as_const(m_stack)) {
+        if (entry.page && entry.page != top)
+            entry.page->hide();
+    }
+    updateGeometry();
+    emit currentChanged(top, currentName());
+}
+
+QSize Navigator::sizeHint() const
+{
+    const QWidget *top = currentPage();
+    return top ? top->sizeHint() : QWidget::sizeHint();
+}
+
+QSize Navigator::minimumSizeHint() const
+{
+    const QWidget *top = currentPage();
+    return top ? top->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+void Navigator::resizeEvent(QResizeEvent *event)
+{
+    for (const Entry &entry : std::as_const(m_stack)) {
+        if (entry.page)
+            entry.page->setGeometry(rect());
+    }
+    QWidget::resizeEvent(event);
+}
+
+} // namespace toolkit

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QPointer>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+namespace toolkit {
+
+// Builds a page. Called by the navigator once the new route is in front, so whatever the page looks up while it
+// is built (its controller, Navigator::currentArguments()) already belongs to that route.
+using PageFactory = std::function<QWidget *()>;
+
+// A named page of the route table.
+struct Route {
+    QString name;
+    PageFactory factory;
+};
+
+// A stack of pages, the top one shown and filling the navigator. The navigator owns its pages: a page is hidden and
+// deleted later when its route is removed, so a page may close itself from one of its own event handlers. Pages
+// change visibility only once an operation has finished, so a page below is never shown in passing while the pages
+// above it are replaced.
+//
+// Routes are removed top first: clearAndPush() removes the top route, then the one below, and so on, emitting
+// routeRemoved() for each before the new page is built. replace() likewise removes the old top before it builds the
+// new page, so nothing the new page looks up can be an object of the route that is going away.
+//
+// Operations asked for while another one runs (from a page factory, a routeRemoved() or currentChanged() handler, a
+// controller's onInit() or onClose()) are queued and run, in order, once the running one has finished. A page built
+// from its factory can therefore call back() to close itself at once.
+//
+// The last page is never closed by back(): with one page left the request is ignored (the window's own close ends
+// the run). clearAndPush() and replace() may remove the last page because they put another in its place.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    // Identifies one pushed route; never reused within a navigator. 0 means no route.
+    using RouteId = quint64;
+
+    explicit Navigator(QWidget *parent = nullptr);
+    ~Navigator() override;
+
+    // The table of named pages, used only by start(); the application otherwise pushes pages themselves.
+    // fallbackName names the table's route that start() opens, under its own name, for a name the table lacks.
+    void setRoutes(QList<Route> routes, QString fallbackName);
+    // Opens the first page from the table (the fallback route for an unknown name). Does nothing when neither the
+    // name nor the fallback is in the table. Meant for a navigator with no pages yet; otherwise it pushes on top.
+    void start(const QString &routeName, const QVariantMap &arguments = {});
+
+    void push(const QString &name, PageFactory factory, const QVariantMap &arguments = {});
+    // Removes the top route (if any), then pushes.
+    void replace(const QString &name, PageFactory factory, const QVariantMap &arguments = {});
+    // Removes every route, top first, then pushes.
+    void clearAndPush(const QString &name, PageFactory factory, const QVariantMap &arguments = {});
+    // Removes the top route unless it is the last one.
+    void back();
+    bool canGoBack() const { return m_stack.size() > 1; }
+
+    int depth() const { return int(m_stack.size()); }
+    // Route names from the bottom of the stack to the top.
+    QStringList routeNames() const;
+    // The route in front: the top of the stack, or the route being built while its factory runs. 0 when none.
+    RouteId currentRoute() const { return m_stack.isEmpty() ? 0 : m_stack.constLast().id; }
+    QString currentName() const { return m_stack.isEmpty() ? QString() : m_stack.constLast().name; }
+    // The top page; nullptr while none is shown or while the top page is still being built.
+    QWidget *currentPage() const { return m_stack.isEmpty() ? nullptr : m_stack.constLast().page; }
+    // The arguments of the route in front (also while its page is being built); empty when none.
+    QVariantMap currentArguments() const { return m_stack.isEmpty() ? QVariantMap() : m_stack.constLast().arguments; }
+    // The arguments a page was pushed with; empty for a page that is not on the stack.
+    QVariantMap arguments(const QWidget *page) const;
+    // The route of a page on the stack; 0 for any other widget.
+    RouteId routeOf(const QWidget *page) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // A route was put on the stack; its page is being built next.
+    void routePushed(toolkit::Navigator::RouteId route, const QString &name);
+    // A route left the stack (its page is deleted later). Emitted once per route, top first.
+    void routeRemoved(toolkit::Navigator::RouteId route, const QString &name);
+    // The page in front changed (nullptr when the stack became empty). Emitted once per operation.
+    void currentChanged(QWidget *page, const QString &name);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Entry {
+        RouteId id = 0;
+        QString name;
+        QVariantMap arguments;
+        QPointer<QWidget> page; // null while the page is being built
+    };
+
+    void run(std::function<void()> operation);
+    void doPush(const QString &name, const PageFactory &factory, const QVariantMap &arguments);
+    void removeTop();
+    void showTop();
+
+    QList<Entry> m_stack;
+    QList<Route> m_routes;
+    QString m_fallbackName;
+    QQueue<std::function<void()>> m_pending;
+    RouteId m_nextId = 1;
+    bool m_running = false;
+    bool m_destroying = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,262 @@
+#include "toolkit/widgets/toast_host.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QChildEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+namespace toolkit {
+
+namespace {
+
+constexpr int symbolSize = 24;
+constexpr qreal cornerRadius = 12;
+
+int kindIndex(MessageKind kind)
+{
+    return int(kind);
+}
+
+} // namespace
+
+MessageKind messageKindFromName(const QString &name)
+{
+    if (name == "error"_L1)
+        return MessageKind::Error;
+    if (name == "warning"_L1)
+        return MessageKind::Warning;
+    if (name == "info"_L1)
+        return MessageKind::Info;
+    return MessageKind::Success;
+}
+
+QString messageKindName(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Error:
+        return u"error"_s;
+    case MessageKind::Warning:
+        return u"warning"_s;
+    case MessageKind::Info:
+        return u"info"_s;
+    case MessageKind::Success:
+        break;
+    }
+    return u"success"_s;
+}
+
+QColor defaultMessageColour(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Error:
+        return QColor(0xc6, 0x28, 0x28);
+    case MessageKind::Warning:
+        return QColor(0xe6, 0x51, 0x00);
+    case MessageKind::Info:
+        return QColor(0x15, 0x65, 0xc0);
+    case MessageKind::Success:
+        break;
+    }
+    return QColor(0x2e, 0x7d, 0x32);
+}
+
+void paintMessageSymbol(QPainter &painter, const QRectF &box, MessageKind kind, const QColor &colour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(box);
+
+    const qreal u = box.width() / 24.0; // drawn on a 24-unit grid
+    const auto at = [&](qreal x, qreal y) { return QPointF(box.left() + x * u, box.top() + y * u); };
+    QPen pen(Qt::white, 2.5 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    switch (kind) {
+    case MessageKind::Success: {
+        QPainterPath tick(at(7, 12.5));
+        tick.lineTo(at(10.5, 16));
+        tick.lineTo(at(17, 8.5));
+        painter.drawPath(tick);
+        break;
+    }
+    case MessageKind::Error:
+        painter.drawLine(at(8, 8), at(16, 16));
+        painter.drawLine(at(16, 8), at(8, 16));
+        break;
+    case MessageKind::Warning:
+        painter.drawLine(at(12, 6.5), at(12, 13.5));
+        painter.drawPoint(at(12, 17.5));
+        break;
+    case MessageKind::Info:
+        painter.drawPoint(at(12, 6.5));
+        painter.drawLine(at(12, 10.5), at(12, 17.5));
+        break;
+    }
+    painter.restore();
+}
+
+Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidget *parent)
+    : QFrame(parent)
+    , m_kind(kind)
+    , m_colour(colour)
+    , m_text(new QLabel(text, this))
+{
+    setObjectName(u"toast"_s);
+    setProperty("messageKind", messageKindName(kind));
+    setAttribute(Qt::WA_StyledBackground, false);
+    setCursor(Qt::PointingHandCursor);
+
+    m_text->setObjectName(u"toastText"_s);
+    m_text->setTextFormat(Qt::PlainText); // callers pass server messages: never markup
+    m_text->setWordWrap(true);
+    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16 + symbolSize + 12, 12, 16, 12);
+    layout->addWidget(m_text);
+
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    QColor shadowColour = colour;
+    shadowColour.setAlpha(90);
+    shadow->setColor(shadowColour);
+    shadow->setBlurRadius(16);
+    shadow->setOffset(0, 6);
+    setGraphicsEffect(shadow);
+}
+
+QString Toast::text() const
+{
+    return m_text->text();
+}
+
+void Toast::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QFrame::mouseReleaseEvent(event);
+}
+
+void Toast::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Flat and coloured: a light wash of the kind's colour over the base, edged in the colour itself.
+    QColor wash = m_colour;
+    wash.setAlpha(36);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(m_colour, 1));
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.drawRoundedRect(card, cornerRadius, cornerRadius);
+    painter.setBrush(wash);
+    painter.drawRoundedRect(card, cornerRadius, cornerRadius);
+
+    const qreal top = (height() - symbolSize) / 2.0;
+    paintMessageSymbol(painter, QRectF(16, top, symbolSize, symbolSize), m_kind, m_colour);
+}
+
+ToastHost::ToastHost(QWidget *host, Clock *clock, QObject *parent)
+    : QObject(parent ? parent : host)
+    , m_host(host)
+    , m_clock(clock)
+{
+    for (MessageKind kind : {MessageKind::Success, MessageKind::Error, MessageKind::Warning, MessageKind::Info})
+        m_colours[kindIndex(kind)] = defaultMessageColour(kind);
+    if (host)
+        host->installEventFilter(this);
+}
+
+ToastHost::~ToastHost()
+{
+    for (const Shown &shown : std::as_const(m_shown)) {
+        m_clock->cancel(shown.timer);
+        delete shown.toast.data();
+    }
+}
+
+Toast *ToastHost::show(MessageKind kind, const QString &text)
+{
+    if (!m_host)
+        return nullptr;
+    auto *toast = new Toast(kind, text, m_colours[kindIndex(kind)], m_host);
+    const QPointer<Toast> guard(toast);
+    connect(toast, &Toast::clicked, this, [this, guard] { close(guard); });
+    const Clock::TimerId timer = m_clock->singleShot(lifetimeMs, this, [this, guard] { close(guard); });
+    m_shown.append(Shown{guard, timer});
+    layoutToasts();
+    toast->show();
+    toast->raise();
+    return toast;
+}
+
+void ToastHost::close(Toast *toast)
+{
+    const auto it = std::find_if(m_shown.begin(), m_shown.end(),
+                                 [toast](const Shown &shown) { return toast && shown.toast == toast; });
+    if (it == m_shown.end())
+        return;
+    m_clock->cancel(it->timer);
+    m_shown.erase(it);
+    toast->hide();
+    // Later: the toast may be closing from its own click.
+    toast->deleteLater();
+    emit toastClosed(toast);
+    layoutToasts();
+}
+
+QList<Toast *> ToastHost::toasts() const
+{
+    QList<Toast *> list;
+    for (const Shown &shown : m_shown) {
+        if (shown.toast)
+            list << shown.toast.data();
+    }
+    return list;
+}
+
+void ToastHost::setKindColour(MessageKind kind, const QColor &colour)
+{
+    m_colours[kindIndex(kind)] = colour;
+}
+
+bool ToastHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host) {
+        if (event->type() == QEvent::Resize) {
+            layoutToasts();
+        } else if (event->type() == QEvent::ChildAdded) {
+            // A widget added to the host later would cover the toasts.
+            auto *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType() && !qobject_cast<Toast *>(child)) {
+                for (Toast *toast : toasts())
+                    toast->raise();
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ToastHost::layoutToasts()
+{
+    if (!m_host)
+        return;
+    const int width = std::max(120, std::min(maxWidth, m_host->width() - 2 * margin));
+    int y = margin;
+    for (Toast *toast : toasts()) {
+        const int hinted = toast->heightForWidth(width);
+        const int height = hinted > 0 ? hinted : toast->sizeHint().height();
+        toast->setGeometry(m_host->width() - margin - width, y, width, height);
+        y += height + spacing;
+    }
+}
+
+} // namespace toolkit

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <array>
+
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include "toolkit/clock.h"
+
+class QLabel;
+class QPainter;
+class QRectF;
+
+namespace toolkit {
+
+// What a message reports; decides its colour and symbol.
+enum class MessageKind { Success, Error, Warning, Info };
+
+// "error", "warning" and "info" name those kinds; "success" and any other text give Success.
+MessageKind messageKindFromName(const QString &name);
+QString messageKindName(MessageKind kind);
+// The default colour of a kind.
+QColor defaultMessageColour(MessageKind kind);
+// Draws the kind's symbol (tick, cross, exclamation mark, "i") in white on a disc of the colour, inside the box.
+void paintMessageSymbol(QPainter &painter, const QRectF &box, MessageKind kind, const QColor &colour);
+
+// One toast: the kind's symbol and the text on a rounded card. A click anywhere on it asks to close it.
+class Toast : public QFrame {
+    Q_OBJECT
+public:
+    Toast(MessageKind kind, const QString &text, const QColor &colour, QWidget *parent = nullptr);
+
+    MessageKind kind() const { return m_kind; }
+    QString text() const;
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    MessageKind m_kind;
+    QColor m_colour;
+    QLabel *m_text;
+};
+
+// Shows toasts at the top right of a host widget, above its other children. Toasts stack downwards in the order
+// they were shown (the oldest at the top); when one closes, the ones below move up. Each closes itself
+// lifetimeMs after it was shown, timed by the clock, or earlier when clicked.
+//
+// The toasts are children of the host and die with it. The clock must outlive the toast host.
+class ToastHost : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int lifetimeMs = 5000;
+    static constexpr int margin = 16; // from the host's top and right edges
+    static constexpr int spacing = 8; // between two toasts
+    static constexpr int maxWidth = 360;
+
+    // Without a parent the toast host is a child of the host widget.
+    ToastHost(QWidget *host, Clock *clock, QObject *parent = nullptr);
+    ~ToastHost() override;
+
+    // Shows a toast and returns it (owned by the host widget). The text is shown as plain text.
+    Toast *show(MessageKind kind, const QString &text);
+    // Closes a toast now; a toast already closed is ignored.
+    void close(Toast *toast);
+
+    // The toasts on screen, from the top down.
+    QList<Toast *> toasts() const;
+
+    // Colour of a kind for toasts shown from now on (the application's theme may give all kinds one colour).
+    void setKindColour(MessageKind kind, const QColor &colour);
+
+signals:
+    void toastClosed(toolkit::Toast *toast);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Shown {
+        QPointer<Toast> toast;
+        Clock::TimerId timer = 0;
+    };
+
+    void layoutToasts();
+
+    QPointer<QWidget> m_host;
+    Clock *m_clock;
+    QList<Shown> m_shown;
+    std::array<QColor, 4> m_colours;
+};
+
+} // namespace toolkit
