@@ -132,7 +132,12 @@ private:
 // handlers, always later from the event loop (never from inside the call), and only while `receiver` is alive:
 // once the receiver is destroyed its handlers are dropped, so they may capture the receiver freely. A null
 // receiver counts as gone. Failures are reported to the user by the client itself (error toast, or sign-out for
-// a rejected token) whether or not the receiver is still there.
+// a rejected token) whether or not the receiver is still there. Handlers must not throw. Destroying the
+// ApiEnvironment drops the calls still in flight without calling anything.
+//
+// Handlers rather than a QFuture: with Qt 6.4, a continuation attached with QFuture::then(context, ...) whose
+// context is destroyed before the reply arrives is not cancelled (it asserts on the dead context), so "the screen
+// was closed while loading" would not be safe. A QPointer-guarded receiver is.
 //
 // Failure path:
 //  - no HTTP reply (refused, unreachable, lost, TLS, time-out): toast "Server Not Available!";

@@ -25,7 +25,16 @@ std::string LoopbackServer::Request::header(const std::string &name) const
 }
 
 LoopbackServer::LoopbackServer()
-    : m_server(std::make_unique<httplib::Server>())
+    : LoopbackServer(std::make_unique<httplib::Server>(), false)
+{}
+
+LoopbackServer::LoopbackServer(const std::string &certificateFile, const std::string &keyFile)
+    : LoopbackServer(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str()), true)
+{}
+
+LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server, bool tls)
+    : m_server(std::move(server))
+    , m_tls(tls)
 {
     auto handler = [this](const httplib::Request &req, httplib::Response &res) {
         Request recorded;
@@ -74,7 +83,8 @@ LoopbackServer::~LoopbackServer()
 
 QString LoopbackServer::apiBase() const
 {
-    return QStringLiteral("http://127.0.0.1:%1/varnell/_api/").arg(m_port);
+    return (m_tls ? QStringLiteral("https") : QStringLiteral("http")) +
+           QStringLiteral("://127.0.0.1:%1/varnell/_api/").arg(m_port);
 }
 
 void LoopbackServer::script(const std::string &path, Reply reply)

@@ -60,12 +60,14 @@ public:
     };
 
     LoopbackServer();
+    // Serves https:// with the given PEM certificate and key instead.
+    LoopbackServer(const std::string &certificateFile, const std::string &keyFile);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer &) = delete;
     LoopbackServer &operator=(const LoopbackServer &) = delete;
 
     int port() const { return m_port; }
-    // "http://127.0.0.1:<port>/varnell/_api/"
+    // "http://127.0.0.1:<port>/varnell/_api/" (https:// with a certificate)
     QString apiBase() const;
 
     // The reply for a path below the API base, e.g. "common/getAll"; unscripted paths get the default Reply.
@@ -77,7 +79,10 @@ public:
     std::size_t heldCount() const;
 
 private:
+    explicit LoopbackServer(std::unique_ptr<httplib::Server> server, bool tls);
+
     std::unique_ptr<httplib::Server> m_server;
+    bool m_tls = false;
     std::thread m_thread;
     int m_port = 0;
     mutable std::mutex m_mutex;

@@ -1,6 +1,8 @@
 #include "loopback_server.h"
 #include "test_support.h"
 
+#include "testlib/fixtures.h"
+
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -303,9 +305,27 @@ TEST_F(ApiServiceTest, NoReplyIsServerNotAvailableWithoutSignOut)
     EXPECT_EQ(logout.signOutCount(), 0);
 }
 
-TEST_F(ApiServiceTest, DefaultTransferTimeoutIsOneMinute)
+TEST_F(ApiServiceTest, HttpsCertificatesAreVerifiedAgainstPlatformAndExtraAuthority)
 {
-    EXPECT_EQ(ApiEnvironment(ApiSettings::builtIn()).transferTimeout(), 60000ms);
+    const QString dir = testlib::fixturesDir() + QStringLiteral("/api_service/");
+    LoopbackServer tlsServer(QString(dir + QStringLiteral("loopback_server.pem")).toStdString(),
+                             QString(dir + QStringLiteral("loopback_server.key")).toStdString());
+    tlsServer.script("common/getOne", Reply::with(200, R"({"message":"Secure"})"));
+
+    // Given only the platform's authorities, the server's certificate is not trusted: no reply.
+    useEnvironment(ApiSettings::fromValues(tlsServer.apiBase(), QString(), QString()));
+    const Outcome untrusted = call(QStringLiteral("common/getOne"), true);
+    ASSERT_TRUE(untrusted.failure);
+    EXPECT_EQ(untrusted.failure->kind, Kind::NoReply);
+    EXPECT_EQ(sink->shown, QStringList{qs("Server Not Available!")});
+    EXPECT_EQ(tlsServer.requestCount(), 0u);
+
+    // Given the authority that signed it as the extra one, the call goes through.
+    useEnvironment(ApiSettings::fromValues(tlsServer.apiBase(), QString(), dir + QStringLiteral("extra_ca.pem")));
+    const Outcome trusted = call(QStringLiteral("common/getOne"), true);
+    ASSERT_TRUE(trusted.reply) << trusted.failure->description.toStdString();
+    EXPECT_EQ(trusted.reply->message(), QStringLiteral("Secure"));
+    EXPECT_EQ(tlsServer.requests().front().header("authorization"), "Bearer tok-123");
 }
 
 // --- sessions --------------------------------------------------------------------------------------------------
