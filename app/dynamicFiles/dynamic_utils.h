@@ -25,7 +25,9 @@ struct LogoutSteps {
     std::function<void()> showSplash;
     // Error toast with the given text.
     std::function<void(const QString &)> showErrorToast;
-    // common_utils::isLoggedIn: whether a token is stored now (see LogoutCoordinator::run for why).
+    // common_utils::isLoggedIn: whether a token is stored now. It is how the coordinator learns that somebody has
+    // signed in again since the last sign-out; left empty, nobody ever counts as signed in again and only the
+    // first sign-out of the run takes effect.
     std::function<bool()> isLoggedIn;
 };
 
