@@ -123,9 +123,11 @@ void handleFinished(QNetworkReply *reply, const CallPtr &call)
         return;
     }
 
-    const std::optional<QString> serverMessage = api_failure::envelopeMessage(body);
-    const QString message = serverMessage ? api_failure::stripNotAcceptable(*serverMessage)
-                                          : QStringLiteral("Unexpected Server Reply (HTTP %1)").arg(status);
+    QString message = api_failure::stripNotAcceptable(api_failure::envelopeMessage(body).value_or(QString()));
+    // A body that is no JSON object (a proxy's error page, say), or one without a usable "message", still has to
+    // tell the user something better than an empty toast.
+    if (message.trimmed().isEmpty())
+        message = QStringLiteral("Unexpected Server Reply (HTTP %1)").arg(status);
     // A token error on a call without a token is the sign-in itself failing ("Invalid Login!"): nobody is signed
     // in, so it is shown like any other refusal.
     if (call->withToken && api_failure::isTokenError(message)) {

@@ -142,7 +142,7 @@ private:
 // Failure path:
 //  - no HTTP reply (refused, unreachable, lost, TLS, time-out): toast "Server Not Available!";
 //  - status outside 200 to 299: the reply's "message"; when it contains "NotAcceptableError: " only the text after
-//    its first occurrence, up to a second occurrence, is kept; a missing or non-JSON message gives
+//    its first occurrence, up to a second occurrence, is kept; a missing, empty or non-JSON message gives
 //    "Unexpected Server Reply (HTTP <status>)";
 //  - "Invalid Login!", "Invalid Token" or the malformed-token error on a call sent with a token: the user is signed
 //    out with "Login Session Expired"; on a call without a token (the sign-in) it is an ordinary error toast;

@@ -264,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
             false, Kind::ServerRefused, malformedToken, false},
         FailureCase{"NoMessage", 500, R"({"error":"boom"})", true, Kind::ServerRefused,
                     "Unexpected Server Reply (HTTP 500)", false},
+        FailureCase{"EmptyMessage", 400, R"({"message":"NotAcceptableError: "})", true, Kind::ServerRefused,
+                    "Unexpected Server Reply (HTTP 400)", false},
         FailureCase{"NullMessage", 400, R"({"message":null})", true, Kind::ServerRefused,
                     "Unexpected Server Reply (HTTP 400)", false},
         FailureCase{"NotJson", 502, "<html>Bad Gateway</html>", true, Kind::ServerRefused,
