@@ -1,0 +1,189 @@
+#pragma once
+
+#include "lockedFiles/api_settings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// A successful reply (status 200 to 299).
+//
+// The body is kept as bytes: list replies can be megabytes and the record parsers read them straight from the
+// bytes. Only the envelope's "message" is decoded up front; envelope() decodes the whole body on first use and is
+// meant for small replies.
+class ApiReply {
+public:
+    ApiReply() = default;
+    ApiReply(int status, QByteArray body, QString message);
+
+    int status() const { return m_status; }
+    const QByteArray &body() const { return m_body; }
+    // The envelope's "message" ("" when the body has none).
+    const QString &message() const { return m_message; }
+    // The whole envelope, decoded once; null when the body is not JSON.
+    const nlohmann::ordered_json &envelope() const;
+
+private:
+    int m_status = 0;
+    QByteArray m_body;
+    QString m_message;
+    mutable std::optional<nlohmann::ordered_json> m_envelope;
+};
+
+// Why a call failed. By the time a caller sees this, the failure has already been reported to the user (or
+// deliberately not); callers only reset their busy state and never show `description`.
+struct ApiFailure {
+    enum class Kind {
+        NoReply,        // no HTTP reply: refused, unreachable, connection lost, TLS failure, time-out
+        ServerRefused,  // a reply with a status outside 200 to 299; the toast shows its message
+        SessionExpired, // the server rejected the token; the user has been signed out
+        Refused,        // not sent: the address is not allowed or the settings are invalid
+        SessionEnded,   // the reply belongs to a session that has since ended; dropped without a toast
+        NotConfigured,  // no ApiEnvironment installed; nothing shown
+    };
+
+    Kind kind = Kind::NoReply;
+    int status = 0;      // HTTP status, 0 without a reply
+    QString message;     // the text shown to the user ("" when nothing was shown)
+    QString description; // for logs
+};
+
+using ApiReplyHandler = std::function<void(const ApiReply &)>;
+using ApiFailureHandler = std::function<void(const ApiFailure &)>;
+// Upload progress in percent, a whole number stored as a double (0 to 100).
+using UploadProgressSink = std::function<void(double)>;
+
+// Where failures are shown: the error toast of the toast host.
+class ApiFailureSink {
+public:
+    virtual ~ApiFailureSink() = default;
+    virtual void showError(const QString &message) = 0;
+};
+
+// What the REST client needs from the rest of the application, created once by the composition root.
+//
+// It owns the one QNetworkAccessManager of the client. The manager has no cookie jar (cookies are neither stored
+// nor sent), no cache, follows no redirects (a 3xx is a failure like any status outside 200 to 299) and never
+// answers authentication challenges, so sharing it across requests behaves like a fresh client per request;
+// the only thing shared is the pool of open connections, which saves a TLS handshake per call.
+class ApiEnvironment : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultTransferTimeout{60000};
+
+    explicit ApiEnvironment(ApiSettings settings, QObject *parent = nullptr);
+    ~ApiEnvironment() override;
+
+    const ApiSettings &settings() const { return m_settings; }
+
+    // The stored sign-in "token" (empty when none). Read at every call; never logged.
+    void setTokenSource(std::function<QString()> source);
+    // Error toasts. Without one, failures are only logged.
+    void setFailureSink(std::shared_ptr<ApiFailureSink> sink);
+    // The local sign-out; dynamic_utils::localLogoutAction by default.
+    void setSignOutAction(std::function<void(const QString &)> action);
+    // Sign-outs so far; dynamic_utils::signOutGeneration by default.
+    void setSessionGeneration(std::function<quint64()> generation);
+    // Longest stretch without any data moving before a request is given up (and reported as no reply).
+    void setTransferTimeout(std::chrono::milliseconds timeout);
+
+    std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
+    QNetworkAccessManager *network() const { return m_network; }
+    QString token() const;
+    quint64 sessionGeneration() const;
+    void signOut(const QString &message) const;
+    void showError(const QString &message) const;
+    QSslConfiguration sslConfiguration() const { return m_sslConfiguration; }
+
+    // The environment BasicApiProvider() uses; not owned. Cleared automatically when it is destroyed.
+    static void setCurrent(ApiEnvironment *environment);
+    static ApiEnvironment *current();
+
+signals:
+    // After a call has been completely handled (handlers run or dropped). For tests and diagnostics.
+    void callSettled();
+
+private:
+    ApiSettings m_settings;
+    QNetworkAccessManager *m_network = nullptr;
+    QSslConfiguration m_sslConfiguration;
+    std::function<QString()> m_tokenSource;
+    std::shared_ptr<ApiFailureSink> m_failureSink;
+    std::function<void(const QString &)> m_signOutAction;
+    std::function<quint64()> m_sessionGeneration;
+    std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
+};
+
+// The client of the shop's REST server. Cheap to create: make one right before each call.
+//
+// Calls are asynchronous on the UI thread's event loop and never block. The outcome goes to exactly one of the two
+// handlers, always later from the event loop (never from inside the call), and only while `receiver` is alive:
+// once the receiver is destroyed its handlers are dropped, so they may capture the receiver freely. A null
+// receiver counts as gone. Failures are reported to the user by the client itself (error toast, or sign-out for
+// a rejected token) whether or not the receiver is still there. Handlers must not throw. Destroying the
+// ApiEnvironment drops the calls still in flight without calling anything.
+//
+// Handlers rather than a QFuture: with Qt 6.4, a continuation attached with QFuture::then(context, ...) whose
+// context is destroyed before the reply arrives is not cancelled (it asserts on the dead context), so "the screen
+// was closed while loading" would not be safe. A QPointer-guarded receiver is.
+//
+// Failure path:
+//  - no HTTP reply (refused, unreachable, lost, TLS, time-out): toast "Server Not Available!";
+//  - status outside 200 to 299: the reply's "message"; when it contains "NotAcceptableError: " only the text after
+//    its first occurrence, up to a second occurrence, is kept; a missing, empty or non-JSON message gives
+//    "Unexpected Server Reply (HTTP <status>)";
+//  - "Invalid Login!", "Invalid Token" or the malformed-token error on a call sent with a token: the user is signed
+//    out with "Login Session Expired"; on a call without a token (the sign-in) it is an ordinary error toast;
+//  - a reply to a token-bearing call that arrives after a sign-out, or after the stored token changed, belongs to
+//    an ended session: dropped without toast, the failure handler gets Kind::SessionEnded.
+class BasicApiProvider {
+public:
+    // Uses ApiEnvironment::current().
+    BasicApiProvider();
+    explicit BasicApiProvider(ApiEnvironment *environment);
+
+    // `method` such as "POST" or "PUT"; `body` is sent as UTF-8 JSON in the order it was built.
+    void jsonApi(const QString &path, const QString &method, const nlohmann::ordered_json &body, bool withToken,
+                 QObject *receiver, ApiReplyHandler onReply, ApiFailureHandler onFailure = {}) const;
+
+    // POSTs `fileBytes` as the one multipart part "mediaFile" ("picture.jpg", application/octet-stream), always
+    // with the token. `progress` (may be empty) receives whole percentages while the body is sent; it is dropped
+    // with the receiver like the handlers.
+    void formApi(const QString &path, const QByteArray &fileBytes, UploadProgressSink progress, QObject *receiver,
+                 ApiReplyHandler onReply, ApiFailureHandler onFailure = {}) const;
+
+private:
+    QPointer<ApiEnvironment> m_environment;
+};
+
+namespace api_failure {
+
+// The texts the failure path shows.
+inline constexpr const char16_t *serverNotAvailable = u"Server Not Available!";
+inline constexpr const char16_t *sessionExpired = u"Login Session Expired";
+inline constexpr const char16_t *insecureAddress = u"Insecure Server Address Refused!";
+
+// The "message" text of a reply body, stopping as soon as the top-level key has been read (the rest of a large
+// body is not decoded). Numbers and booleans give their JSON text; null, objects, arrays and non-JSON bodies give
+// nothing.
+std::optional<QString> envelopeMessage(const QByteArray &body);
+
+// Keeps the text after the first "NotAcceptableError: " up to a second one; unchanged without it.
+QString stripNotAcceptable(const QString &message);
+
+// The three server answers that mean the token is no longer valid.
+bool isTokenError(const QString &message);
+
+} // namespace api_failure

@@ -1,0 +1,539 @@
+#include "loopback_server.h"
+#include "test_support.h"
+
+#include "testlib/fixtures.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+using namespace std::chrono_literals;
+using Kind = ApiFailure::Kind;
+using Reply = LoopbackServer::Reply;
+
+namespace {
+
+struct Outcome {
+    std::optional<ApiReply> reply;
+    std::optional<ApiFailure> failure;
+    bool done() const { return reply || failure; }
+};
+
+class ApiServiceTest : public ::testing::Test {
+protected:
+    LoopbackServer server;
+    RecordingLogout logout;
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+    std::unique_ptr<ApiEnvironment> env;
+    int settled = 0;
+
+    void SetUp() override { useEnvironment(server.apiBase()); }
+
+    void useEnvironment(const QString &apiBase)
+    {
+        ApiSettings settings = ApiSettings::builtIn();
+        settings.apiBase = QUrl(apiBase);
+        useEnvironment(settings);
+    }
+
+    void useEnvironment(const ApiSettings &settings)
+    {
+        env = std::make_unique<ApiEnvironment>(settings);
+        env->setTokenSource([this] { return logout.token; });
+        env->setFailureSink(sink);
+        env->setTransferTimeout(5s);
+        QObject::connect(env.get(), &ApiEnvironment::callSettled, [this] { ++settled; });
+        settled = 0;
+    }
+
+    // Sends one JSON call whose outcome lands in `outcome` (which must outlive the call).
+    void send(Outcome &outcome, QObject *receiver, const QString &path, bool withToken,
+              const nlohmann::ordered_json &body = {{"useModel", "SaleInvoice"}},
+              const QString &method = QStringLiteral("POST"))
+    {
+        BasicApiProvider(env.get()).jsonApi(
+            path, method, body, withToken, receiver, [&outcome](const ApiReply &r) { outcome.reply = r; },
+            [&outcome](const ApiFailure &f) { outcome.failure = f; });
+    }
+
+    Outcome call(const QString &path, bool withToken, const nlohmann::ordered_json &body = {{"useModel", "X"}},
+                 const QString &method = QStringLiteral("POST"))
+    {
+        Outcome outcome;
+        QObject receiver;
+        const int before = settled;
+        send(outcome, &receiver, path, withToken, body, method);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return settled > before; }, 10000));
+        return outcome;
+    }
+
+    bool waitSettled(int count)
+    {
+        return QTest::qWaitFor([&] { return settled >= count; }, 10000);
+    }
+    bool waitHeld(std::size_t count)
+    {
+        return QTest::qWaitFor([&] { return server.heldCount() >= count; }, 10000);
+    }
+};
+
+QString qs(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// --- requests on the wire --------------------------------------------------------------------------------------
+
+struct WireCase {
+    const char *name;
+    const char *method;
+    bool withToken;
+};
+
+class JsonApiWire : public ApiServiceTest, public ::testing::WithParamInterface<WireCase> {};
+
+} // namespace
+
+TEST_P(JsonApiWire, SendsTheJsonBodyWithExactlyTheHeadersOfTheCall)
+{
+    const WireCase &c = GetParam();
+    nlohmann::ordered_json body;
+    body["useModel"] = "SaleInvoice";
+    body["useWhere"] = {{"$and", {{{"status", 1}}, {{"name", {{"$regex", "₹ Rao"}, {"$options", "i"}}}}}}};
+    body["useSort"] = {{"invDate", -1}};
+    body["useLimit"] = 1500;
+    body["usePage"] = 1;
+    server.script(
+        "common/getAll",
+        Reply::with(200,
+                    R"({"message":"Fetched","data":{"docs":[{"_id":"a1"}],"hasNextPage":false,"nextPage":null}})"));
+
+    const Outcome outcome = call(QStringLiteral("common/getAll"), c.withToken, body, qs(c.method));
+
+    ASSERT_EQ(server.requestCount(), 1u);
+    const LoopbackServer::Request request = server.requests().front();
+    EXPECT_EQ(request.method, c.method);
+    EXPECT_EQ(request.path, "/varnell/_api/common/getAll");
+    EXPECT_EQ(request.body, body.dump()); // keys in the order they were built, UTF-8
+    EXPECT_EQ(request.header("content-type"), "application/json");
+    EXPECT_EQ(request.header("content-length"), std::to_string(body.dump().size()));
+    if (c.withToken) {
+        EXPECT_EQ(request.header("authorization"), "Bearer tok-123");
+    } else {
+        EXPECT_FALSE(request.hasHeader("authorization"));
+    }
+    EXPECT_FALSE(request.hasHeader("cookie"));
+
+    ASSERT_TRUE(outcome.reply);
+    EXPECT_EQ(outcome.reply->status(), 200);
+    EXPECT_EQ(outcome.reply->message(), QStringLiteral("Fetched"));
+    EXPECT_EQ(outcome.reply->envelope()["data"]["docs"][0]["_id"], "a1");
+    EXPECT_TRUE(outcome.reply->envelope()["data"]["nextPage"].is_null());
+    EXPECT_TRUE(outcome.reply->body().startsWith("{\"message\":\"Fetched\""));
+    EXPECT_TRUE(sink->shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, JsonApiWire,
+                         ::testing::Values(WireCase{"PostWithToken", "POST", true},
+                                           WireCase{"PostWithoutToken", "POST", false},
+                                           WireCase{"PutWithToken", "PUT", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ApiServiceTest, CookiesFromTheServerAreNeitherKeptNorSent)
+{
+    Reply withCookie = Reply::with(200, R"({"message":"Welcome","data":"t"})");
+    withCookie.headers = {{"Set-Cookie", "sid=abc; Path=/"}};
+    server.script("entry/signIn", withCookie);
+
+    call(QStringLiteral("entry/signIn"), false);
+    call(QStringLiteral("entry/signIn"), true);
+
+    for (const auto &request : server.requests())
+        EXPECT_FALSE(request.hasHeader("cookie"));
+}
+
+TEST_F(ApiServiceTest, TokenIsNeverLogged)
+{
+    static QStringList captured;
+    captured.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("varnell.*=true"));
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) { captured << text; });
+    server.script("common/getOne", Reply::with(200, R"({"message":"ok"})"));
+    server.script("common/getAll", Reply::with(401, R"({"message":"Invalid Token"})"));
+
+    call(QStringLiteral("common/getOne"), true);
+    call(QStringLiteral("common/getAll"), true);
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(captured.isEmpty());
+    for (const QString &line : captured)
+        EXPECT_FALSE(line.contains(QStringLiteral("tok-123"))) << line.toStdString();
+}
+
+// --- failure path ----------------------------------------------------------------------------------------------
+
+namespace {
+
+struct FailureCase {
+    const char *name;
+    int status;
+    const char *body;
+    bool withToken;
+    std::optional<Kind> kind; // nullopt: the call succeeds
+    const char *toast;        // shown at once; "" for none
+    bool signsOut;
+};
+
+class FailurePath : public ApiServiceTest, public ::testing::WithParamInterface<FailureCase> {};
+
+const char *const malformedToken =
+    "FastifyError [FST_JWT_AUTHORIZATION_TOKEN_INVALID]: Authorization token is invalid: The token is malformed.";
+
+} // namespace
+
+TEST_P(FailurePath, ReportsOnceAndFailsTheCaller)
+{
+    const FailureCase &c = GetParam();
+    server.script("common/updateOne", Reply::with(c.status, c.body));
+
+    const Outcome outcome = call(QStringLiteral("common/updateOne"), c.withToken, {{"useModel", "X"}}, qs("PUT"));
+
+    if (!c.kind) {
+        EXPECT_TRUE(outcome.reply);
+        EXPECT_FALSE(outcome.failure);
+    } else {
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.failure->kind, *c.kind);
+        EXPECT_EQ(outcome.failure->status, c.status);
+        EXPECT_FALSE(outcome.reply);
+    }
+    const QStringList expectedToasts = *c.toast ? QStringList{qs(c.toast)} : QStringList{};
+    EXPECT_EQ(sink->shown, expectedToasts);
+    EXPECT_EQ(logout.signOutCount(), c.signsOut ? 1 : 0);
+
+    logout.clock.advance(1500);
+    if (c.signsOut) {
+        EXPECT_TRUE(logout.token.isEmpty());
+        EXPECT_EQ(logout.journal.last(), QStringLiteral("toast Login Session Expired"));
+        EXPECT_EQ(outcome.failure->message, QStringLiteral("Login Session Expired"));
+    } else {
+        EXPECT_EQ(logout.token, QStringLiteral("tok-123"));
+        EXPECT_TRUE(logout.journal.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailurePath,
+    ::testing::Values(
+        FailureCase{"PlainMessage", 406, R"({"message":"SKU Already Exists"})", true, Kind::ServerRefused,
+                    "SKU Already Exists", false},
+        FailureCase{"NotAcceptablePrefixStripped", 406, R"({"message":"NotAcceptableError: Stock Not Found"})", true,
+                    Kind::ServerRefused, "Stock Not Found", false},
+        FailureCase{"NotAcceptableUpToSecond", 406,
+                    R"({"message":"NotAcceptableError: First NotAcceptableError: Second"})", true, Kind::ServerRefused,
+                    "First ", false},
+        FailureCase{"NotAcceptableInTheMiddle", 406, R"({"message":"Error: NotAcceptableError: Duplicate"})", true,
+                    Kind::ServerRefused, "Duplicate", false},
+        FailureCase{"InvalidTokenWithToken", 401, R"({"message":"Invalid Token"})", true, Kind::SessionExpired, "",
+                    true},
+        FailureCase{"WrappedInvalidTokenWithToken", 406, R"({"message":"NotAcceptableError: Invalid Token"})", true,
+                    Kind::SessionExpired, "", true},
+        FailureCase{"InvalidLoginWithToken", 401, R"({"message":"Invalid Login!"})", true, Kind::SessionExpired, "",
+                    true},
+        FailureCase{
+            "MalformedTokenWithToken", 401,
+            R"({"statusCode":401,"message":"FastifyError [FST_JWT_AUTHORIZATION_TOKEN_INVALID]: Authorization token is invalid: The token is malformed."})",
+            true, Kind::SessionExpired, "", true},
+        FailureCase{"InvalidLoginAtSignIn", 401, R"({"message":"Invalid Login!"})", false, Kind::ServerRefused,
+                    "Invalid Login!", false},
+        FailureCase{"InvalidTokenWithoutToken", 401, R"({"message":"Invalid Token"})", false, Kind::ServerRefused,
+                    "Invalid Token", false},
+        FailureCase{
+            "MalformedTokenWithoutToken", 401,
+            R"({"message":"FastifyError [FST_JWT_AUTHORIZATION_TOKEN_INVALID]: Authorization token is invalid: The token is malformed."})",
+            false, Kind::ServerRefused, malformedToken, false},
+        FailureCase{"NoMessage", 500, R"({"error":"boom"})", true, Kind::ServerRefused,
+                    "Unexpected Server Reply (HTTP 500)", false},
+        FailureCase{"EmptyMessage", 400, R"({"message":"NotAcceptableError: "})", true, Kind::ServerRefused,
+                    "Unexpected Server Reply (HTTP 400)", false},
+        FailureCase{"NullMessage", 400, R"({"message":null})", true, Kind::ServerRefused,
+                    "Unexpected Server Reply (HTTP 400)", false},
+        FailureCase{"NotJson", 502, "<html>Bad Gateway</html>", true, Kind::ServerRefused,
+                    "Unexpected Server Reply (HTTP 502)", false},
+        FailureCase{"EmptyBody", 503, "", true, Kind::ServerRefused, "Unexpected Server Reply (HTTP 503)", false},
+        FailureCase{"RedirectIsNotFollowed", 302, R"({"message":"Moved"})", true, Kind::ServerRefused, "Moved", false},
+        FailureCase{"TokenErrorTextInASuccess", 200, R"({"message":"Invalid Token","data":{}})", true, std::nullopt, "",
+                    false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ApiServiceTest, NoReplyIsServerNotAvailableWithoutSignOut)
+{
+    // Refused: a port nobody listens on.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    useEnvironment(QStringLiteral("http://127.0.0.1:%1/varnell/_api/").arg(closedPort));
+    const Outcome refused = call(QStringLiteral("common/getAll"), true);
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->kind, Kind::NoReply);
+    EXPECT_EQ(refused.failure->message, QStringLiteral("Server Not Available!"));
+
+    // Time-out: the server accepts but never answers within the transfer time-out.
+    useEnvironment(server.apiBase());
+    env->setTransferTimeout(300ms);
+    server.script("common/getAll", Reply::with(200, R"({"message":"late"})").heldBack());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const Outcome timedOut = call(QStringLiteral("common/getAll"), true);
+    EXPECT_LT(elapsed.elapsed(), 4000);
+    ASSERT_TRUE(timedOut.failure);
+    EXPECT_EQ(timedOut.failure->kind, Kind::NoReply);
+    EXPECT_FALSE(timedOut.reply);
+
+    EXPECT_EQ(sink->shown, (QStringList{qs("Server Not Available!"), qs("Server Not Available!")}));
+    EXPECT_EQ(logout.signOutCount(), 0);
+}
+
+TEST_F(ApiServiceTest, HttpsCertificatesAreVerifiedAgainstPlatformAndExtraAuthority)
+{
+    const QString dir = testlib::fixturesDir() + QStringLiteral("/api_service/");
+    LoopbackServer tlsServer(QString(dir + QStringLiteral("loopback_server.pem")).toStdString(),
+                             QString(dir + QStringLiteral("loopback_server.key")).toStdString());
+    tlsServer.script("common/getOne", Reply::with(200, R"({"message":"Secure"})"));
+
+    // Given only the platform's authorities, the server's certificate is not trusted: no reply.
+    useEnvironment(ApiSettings::fromValues(tlsServer.apiBase(), QString(), QString()));
+    const Outcome untrusted = call(QStringLiteral("common/getOne"), true);
+    ASSERT_TRUE(untrusted.failure);
+    EXPECT_EQ(untrusted.failure->kind, Kind::NoReply);
+    EXPECT_EQ(sink->shown, QStringList{qs("Server Not Available!")});
+    EXPECT_EQ(tlsServer.requestCount(), 0u);
+
+    // Given the authority that signed it as the extra one, the call goes through.
+    useEnvironment(ApiSettings::fromValues(tlsServer.apiBase(), QString(), dir + QStringLiteral("extra_ca.pem")));
+    const Outcome trusted = call(QStringLiteral("common/getOne"), true);
+    ASSERT_TRUE(trusted.reply) << trusted.failure->description.toStdString();
+    EXPECT_EQ(trusted.reply->message(), QStringLiteral("Secure"));
+    EXPECT_EQ(tlsServer.requests().front().header("authorization"), "Bearer tok-123");
+}
+
+// --- sessions --------------------------------------------------------------------------------------------------
+
+TEST_F(ApiServiceTest, SeveralTokenFailuresGiveOneSignOutAndOneToast)
+{
+    server.script("common/getAll", Reply::with(401, R"({"message":"Invalid Token"})").heldBack());
+    Outcome outcomes[3];
+    QObject receiver;
+    for (Outcome &outcome : outcomes)
+        send(outcome, &receiver, QStringLiteral("common/getAll"), true);
+    ASSERT_TRUE(waitHeld(3));
+    server.release();
+    ASSERT_TRUE(waitSettled(3));
+
+    EXPECT_EQ(logout.signOutCount(), 1);
+    int expired = 0;
+    int ended = 0;
+    for (const Outcome &outcome : outcomes) {
+        ASSERT_TRUE(outcome.failure);
+        expired += outcome.failure->kind == Kind::SessionExpired;
+        ended += outcome.failure->kind == Kind::SessionEnded;
+    }
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(sink->shown.isEmpty());
+    logout.clock.advance(1500);
+    EXPECT_EQ(logout.journal.filter(qs("toast")), QStringList{qs("toast Login Session Expired")});
+
+    // A stale screen asking again while signed out does not sign out again ...
+    call(QStringLiteral("common/getAll"), true);
+    EXPECT_EQ(logout.signOutCount(), 1);
+    // ... but after the next sign-in an expired session does.
+    logout.token = QStringLiteral("tok-456");
+    call(QStringLiteral("common/getAll"), true);
+    EXPECT_EQ(logout.signOutCount(), 2);
+}
+
+TEST_F(ApiServiceTest, RepliesOfAnEndedSessionAreDropped)
+{
+    server.script("common/getOne", Reply::with(200, R"({"message":"ok","data":{"_id":"s1"}})").heldBack());
+    server.script("entry/signIn", Reply::with(200, R"({"message":"Welcome","data":"t"})").heldBack());
+    Outcome withToken;
+    Outcome signIn;
+    QObject receiver;
+    send(withToken, &receiver, QStringLiteral("common/getOne"), true);
+    send(signIn, &receiver, QStringLiteral("entry/signIn"), false);
+    ASSERT_TRUE(waitHeld(2));
+
+    dynamic_utils::localLogoutAction(QStringLiteral("Logout Successfully"));
+    server.release();
+    ASSERT_TRUE(waitSettled(2));
+
+    EXPECT_FALSE(withToken.reply);
+    ASSERT_TRUE(withToken.failure);
+    EXPECT_EQ(withToken.failure->kind, Kind::SessionEnded);
+    EXPECT_TRUE(signIn.reply); // not tied to a session
+    EXPECT_TRUE(sink->shown.isEmpty());
+}
+
+// --- receivers -------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct GoneCase {
+    const char *name;
+    int status;
+    const char *body;
+    const char *toast;
+};
+
+class ReceiverGone : public ApiServiceTest, public ::testing::WithParamInterface<GoneCase> {};
+
+} // namespace
+
+TEST_P(ReceiverGone, HandlersAreDroppedButFailuresStillReported)
+{
+    const GoneCase &c = GetParam();
+    server.script("common/insertOne", Reply::with(c.status, c.body).heldBack());
+    auto *receiver = new QObject;
+    bool handled = false;
+    // The handlers touch the receiver, as real ones do: running them now would be a use after free.
+    BasicApiProvider(env.get()).jsonApi(
+        QStringLiteral("common/insertOne"), QStringLiteral("POST"), {{"useModel", "X"}}, true, receiver,
+        [&handled, receiver](const ApiReply &) {
+            receiver->setObjectName(QStringLiteral("reply"));
+            handled = true;
+        },
+        [&handled, receiver](const ApiFailure &) {
+            receiver->setObjectName(QStringLiteral("failure"));
+            handled = true;
+        });
+    ASSERT_TRUE(waitHeld(1));
+
+    delete receiver;
+    server.release();
+    ASSERT_TRUE(waitSettled(1));
+
+    EXPECT_FALSE(handled);
+    const QStringList expectedToasts = *c.toast ? QStringList{qs(c.toast)} : QStringList{};
+    EXPECT_EQ(sink->shown, expectedToasts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReceiverGone,
+                         ::testing::Values(GoneCase{"Success", 200, R"({"message":"Saved"})", ""},
+                                           GoneCase{"Failure", 406, R"({"message":"NotAcceptableError: Nope"})",
+                                                    "Nope"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// --- addresses -------------------------------------------------------------------------------------------------
+
+TEST_F(ApiServiceTest, PlainHttpToAnotherHostIsRefusedWithoutSending)
+{
+    for (const char *base : {"http://shop.example.in/varnell/_api/", "http://192.168.1.5:8080/varnell/_api/"}) {
+        SCOPED_TRACE(base);
+        useEnvironment(qs(base));
+        int started = 0;
+        QObject::connect(env->network(), &QNetworkAccessManager::finished, [&started] { ++started; });
+        Outcome json;
+        Outcome upload;
+        QObject receiver;
+        send(json, &receiver, QStringLiteral("common/getAll"), true);
+        BasicApiProvider(env.get()).formApi(
+            QStringLiteral("common/media/documents"), QByteArray(10, 'x'), {}, &receiver,
+            [&upload](const ApiReply &r) { upload.reply = r; }, [&upload](const ApiFailure &f) { upload.failure = f; });
+        EXPECT_FALSE(json.done()); // outcomes come from the event loop, never from inside the call
+
+        ASSERT_TRUE(waitSettled(2));
+        for (const Outcome *outcome : {&json, &upload}) {
+            ASSERT_TRUE(outcome->failure);
+            EXPECT_EQ(outcome->failure->kind, Kind::Refused);
+        }
+        EXPECT_EQ(started, 0);
+        EXPECT_EQ(sink->shown,
+                  (QStringList{qs("Insecure Server Address Refused!"), qs("Insecure Server Address Refused!")}));
+        sink->shown.clear();
+    }
+}
+
+TEST_F(ApiServiceTest, InvalidSettingsRefuseEveryCall)
+{
+    useEnvironment(ApiSettings::fromValues(qs("https://shop.example.in/api/"), QString(), QString()));
+
+    const Outcome outcome = call(QStringLiteral("common/getAll"), true);
+
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->kind, Kind::Refused);
+    EXPECT_EQ(sink->shown, QStringList{qs("VARNELL_API_BASE must end with /varnell/_api/")});
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(ApiServiceTest, WithoutEnvironmentTheCallFailsQuietly)
+{
+    Outcome outcome;
+    QObject receiver;
+    BasicApiProvider(nullptr).jsonApi(
+        QStringLiteral("common/getAll"), QStringLiteral("POST"), {}, true, &receiver,
+        [&outcome](const ApiReply &r) { outcome.reply = r; }, [&outcome](const ApiFailure &f) { outcome.failure = f; });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.done(); }, 5000));
+    EXPECT_EQ(outcome.failure->kind, Kind::NotConfigured);
+    EXPECT_TRUE(sink->shown.isEmpty());
+}
+
+// --- upload ----------------------------------------------------------------------------------------------------
+
+TEST_F(ApiServiceTest, UploadSendsOneFilePartAndReportsProgressUpTo100)
+{
+    server.script("common/media/documents", Reply::with(200, R"({"message":"Uploaded","data":"f-1.jpg"})"));
+    QByteArray bytes(1000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 256);
+    std::vector<double> progress;
+    Outcome outcome;
+    QObject receiver;
+
+    BasicApiProvider(env.get()).formApi(
+        QStringLiteral("common/media/documents"), bytes, [&progress](double value) { progress.push_back(value); },
+        &receiver, [&outcome](const ApiReply &r) { outcome.reply = r; },
+        [&outcome](const ApiFailure &f) { outcome.failure = f; });
+    ASSERT_TRUE(waitSettled(1));
+
+    ASSERT_TRUE(outcome.reply);
+    EXPECT_EQ(outcome.reply->envelope()["data"], "f-1.jpg");
+    ASSERT_EQ(server.requestCount(), 1u);
+    const LoopbackServer::Request request = server.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/varnell/_api/common/media/documents");
+    EXPECT_EQ(request.header("authorization"), "Bearer tok-123");
+    EXPECT_EQ(request.header("content-type").rfind("multipart/form-data; boundary=", 0), 0u)
+        << request.header("content-type");
+    EXPECT_GT(std::stoi(request.header("content-length")), 1000);
+    ASSERT_EQ(request.files.size(), 1u);
+    EXPECT_EQ(request.files[0].name, "mediaFile");
+    EXPECT_EQ(request.files[0].filename, "picture.jpg");
+    EXPECT_EQ(request.files[0].contentType, "application/octet-stream");
+    EXPECT_EQ(request.files[0].content, bytes.toStdString());
+
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100.0);
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progress[i], std::round(progress[i]));
+        EXPECT_GE(progress[i], 0.0);
+        EXPECT_LE(progress[i], 100.0);
+        if (i > 0) {
+            EXPECT_GE(progress[i], progress[i - 1]);
+        }
+    }
+}
