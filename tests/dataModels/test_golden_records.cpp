@@ -1,0 +1,46 @@
+// Every record read from a complete golden fixture and written back byte for byte: all keys once, in table order,
+// numbers and date-times in the writer's form.
+
+#include "record_test_support.h"
+
+#include "dataModels/payment_methods.h"
+#include "dataModels/product_model.h"
+#include "dataModels/product_type.h"
+#include "dataModels/single_type.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Golden {
+    const char *fixture;
+    QByteArray (*writeBack)(const QByteArray &);
+};
+
+std::ostream &operator<<(std::ostream &out, const Golden &golden)
+{
+    return out << golden.fixture;
+}
+
+using records_test::writeBackList;
+using records_test::writeBackOne;
+
+const Golden kGoldens[] = {
+    {"single_value.json", &writeBackList<&single_type::singleValueFromJson>},
+    {"product_type.json", &writeBackList<&product_type::productTypeFromJson>},
+    {"product_model.json", &writeBackList<&product_model::productModelFromJson>},
+    {"payment_methods.json", &writeBackList<&payment_methods::paymentMethodsFromJson>},
+};
+
+class GoldenRecords : public ::testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenRecords, ReadAndWrittenBackByteExact)
+{
+    const QByteArray text = testlib::readFixture(QStringLiteral("dataModels/") + QLatin1String(GetParam().fixture));
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(GetParam().writeBack(text), records_test::compact(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRecords, GoldenRecords, ::testing::ValuesIn(kGoldens));
+
+} // namespace
