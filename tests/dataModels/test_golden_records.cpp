@@ -3,10 +3,13 @@
 
 #include "record_test_support.h"
 
+#include "dataModels/current_stock.h"
 #include "dataModels/payment_methods.h"
 #include "dataModels/product_model.h"
 #include "dataModels/product_type.h"
 #include "dataModels/single_type.h"
+#include "dataModels/stock_audit.h"
+#include "dataModels/stock_product.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,9 @@ const Golden kGoldens[] = {
     {"product_type.json", &writeBackList<&product_type::productTypeFromJson>},
     {"product_model.json", &writeBackList<&product_model::productModelFromJson>},
     {"payment_methods.json", &writeBackList<&payment_methods::paymentMethodsFromJson>},
+    {"stock_product.json", &writeBackList<&stock_product::stockProductFromJson>},
+    {"current_stock.json", &writeBackList<&current_stock::currentStockFromJson>},
+    {"stock_audit.json", &writeBackList<&stock_audit::stockAuditFromJson>},
 };
 
 class GoldenRecords : public ::testing::TestWithParam<Golden> {};
