@@ -4,9 +4,13 @@
 #include "record_test_support.h"
 
 #include "dataModels/current_stock.h"
+#include "dataModels/member_info.h"
+#include "dataModels/member_media.h"
+#include "dataModels/member_transaction.h"
 #include "dataModels/payment_methods.h"
 #include "dataModels/product_model.h"
 #include "dataModels/product_type.h"
+#include "dataModels/second_stock.h"
 #include "dataModels/single_type.h"
 #include "dataModels/stock_audit.h"
 #include "dataModels/stock_product.h"
@@ -36,6 +40,10 @@ const Golden kGoldens[] = {
     {"stock_product.json", &writeBackList<&stock_product::stockProductFromJson>},
     {"current_stock.json", &writeBackList<&current_stock::currentStockFromJson>},
     {"stock_audit.json", &writeBackList<&stock_audit::stockAuditFromJson>},
+    {"second_stock.json", &writeBackList<&second_stock::secondStockFromJson>},
+    {"member_info.json", &writeBackList<&member_info::memberInfoFromJson>},
+    {"member_transaction.json", &writeBackList<&member_transaction::memberTransactionFromJson>},
+    {"member_media.json", &writeBackList<&member_media::memberMediaFromJson>},
 };
 
 class GoldenRecords : public ::testing::TestWithParam<Golden> {};
