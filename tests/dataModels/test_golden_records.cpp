@@ -3,15 +3,21 @@
 
 #include "record_test_support.h"
 
+#include "dataModels/access_controls.h"
+#include "dataModels/business_info.h"
 #include "dataModels/current_stock.h"
+#include "dataModels/dashboard_data.h"
 #include "dataModels/member_info.h"
 #include "dataModels/member_media.h"
 #include "dataModels/member_transaction.h"
 #include "dataModels/payment_methods.h"
+#include "dataModels/pdf_buffer.h"
 #include "dataModels/product_model.h"
 #include "dataModels/product_type.h"
 #include "dataModels/second_stock.h"
+#include "dataModels/single_staff_info.h"
 #include "dataModels/single_type.h"
+#include "dataModels/staff_info.h"
 #include "dataModels/stock_audit.h"
 #include "dataModels/stock_product.h"
 
@@ -44,6 +50,12 @@ const Golden kGoldens[] = {
     {"member_info.json", &writeBackList<&member_info::memberInfoFromJson>},
     {"member_transaction.json", &writeBackList<&member_transaction::memberTransactionFromJson>},
     {"member_media.json", &writeBackList<&member_media::memberMediaFromJson>},
+    {"access_controls.json", &writeBackList<&access_controls::accessControlsFromJson>},
+    {"staff_info.json", &writeBackList<&staff_info::staffInfoFromJson>},
+    {"single_staff_info.json", &writeBackOne<&single_staff_info::singleStaffInfoFromJson>},
+    {"business_info.json", &writeBackOne<&business_info::businessInfoFromJson>},
+    {"dashboard_data.json", &writeBackOne<&dashboard_data::dashboardDataFromJson>},
+    {"pdf_buffer.json", &writeBackOne<&pdf_buffer::pdfBufferFromJson>},
 };
 
 class GoldenRecords : public ::testing::TestWithParam<Golden> {};
