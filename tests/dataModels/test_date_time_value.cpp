@@ -97,6 +97,15 @@ const RoundTrip kRoundTrips[] = {
     {"2024-03-05T10:19:44 +05:30", nullptr},
     {"+999999-12-31T23:00:00-05:00", nullptr},
     {"+12345-01-01", nullptr},
+    // The server's usual form is read by a shorter road; it must refuse the same things.
+    {"2024-02-30T00:00:00.000Z", nullptr},
+    {"2024-13-05T10:19:44.000Z", nullptr},
+    {"2024-03-05T24:00:00.000Z", nullptr},
+    {"2024-03-05T10:60:44.000Z", nullptr},
+    {"2024-03-05T10:19:60.000Z", nullptr},
+    {"2024-03-05T10:19:44.00aZ", nullptr},
+    {"2024-03-05X10:19:44.000Z", nullptr},
+    {"2024-03-05T10:19:44.000+", nullptr},
     {"2024-03-05\xE2\x80\x8B", nullptr},
 };
 

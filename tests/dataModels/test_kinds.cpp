@@ -235,6 +235,19 @@ TEST(ListParser, RefusesNumbersNoDoubleOrIntegerHolds)
     }
 }
 
+TEST(ListParser, ReadsTheListInsideAReplyEnvelope)
+{
+    const QByteArray reply = R"({"message":"ok","data":{"docs":[{"name":"a"},{"name":"b"}],"hasNextPage":false,
+        "one":{"name":"c"},"none":null}})";
+    const QList<ProbeInner> docs = records::parseListAt<ProbeInner>(reply, "/data/docs");
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs.at(1).name, QStringLiteral("b"));
+    EXPECT_EQ(records::parseOneAt<ProbeInner>(reply, "/data/one").name, QStringLiteral("c"));
+    EXPECT_THROW(records::parseListAt<ProbeInner>(reply, "/data/missing"), records::ParseError);
+    EXPECT_THROW(records::parseListAt<ProbeInner>(reply, "/data/none"), records::ParseError);
+    EXPECT_THROW(records::parseOneAt<ProbeInner>(reply, "/data/docs"), records::ParseError);
+}
+
 TEST(OneRecordParser, TakesOnlyAnObject)
 {
     EXPECT_EQ(records::parseOne<ProbeInner>(QByteArrayView(R"({"name":"a"})")).name, QStringLiteral("a"));

@@ -92,10 +92,37 @@ void appendPadded(std::string &out, std::int64_t value, int width)
     out.append(buffer, static_cast<std::size_t>(length));
 }
 
+// Fields of "YYYY-MM-DDTHH:MM:SS.mmmZ" (microseconds last); false for any other form.
+bool readCanonicalUtc(std::string_view text, int (&fields)[7])
+{
+    if (text.size() != 24 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text[19] != '.' || text[23] != 'Z')
+        return false;
+    unsigned bad = 0;
+    const auto digit = [&text, &bad](std::size_t index) {
+        const unsigned value = static_cast<unsigned>(static_cast<unsigned char>(text[index])) - '0';
+        bad |= value > 9 ? 1u : 0u;
+        return static_cast<int>(value);
+    };
+    fields[0] = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3);
+    fields[1] = digit(5) * 10 + digit(6);
+    fields[2] = digit(8) * 10 + digit(9);
+    fields[3] = digit(11) * 10 + digit(12);
+    fields[4] = digit(14) * 10 + digit(15);
+    fields[5] = digit(17) * 10 + digit(18);
+    fields[6] = (digit(20) * 100 + digit(21) * 10 + digit(22)) * 1000;
+    return bad == 0;
+}
+
 } // namespace
 
 std::optional<DateTimeValue> DateTimeValue::fromIsoText(std::string_view text)
 {
+    // The server writes almost every date-time as "YYYY-MM-DDTHH:MM:SS.mmmZ"; reading that form directly keeps long
+    // lists cheap. Anything else goes to the general reader below.
+    if (int fields[7]; readCanonicalUtc(text, fields)) {
+        return fromUtcFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
+    }
     TextReader in(text);
     std::int64_t year = 0;
     if (in.peek() == '+' || in.peek() == '-') {
@@ -210,7 +237,7 @@ std::optional<DateTimeValue> DateTimeValue::fromIsoText(std::string_view text)
 std::optional<DateTimeValue> DateTimeValue::fromUtcFields(int year, int month, int day, int hour, int minute,
                                                           int second, int microsecond)
 {
-    auto value = fromLocalFields(year, month, day, hour, minute, second, microsecond);
+    std::optional<DateTimeValue> value = fromLocalFields(year, month, day, hour, minute, second, microsecond);
     if (value)
         value->m_utc = true;
     return value;

@@ -196,6 +196,15 @@ void JsonValueView::forEachElement(FunctionRef<void(const JsonValueView &, std::
         visit(Access::wrap(child), index++);
 }
 
+bool JsonValueView::atPointer(std::string_view pointer, JsonValueView &value) const
+{
+    dom::element found;
+    if (Access::element(*this).at_pointer(pointer).get(found))
+        return false;
+    value = Access::wrap(found);
+    return true;
+}
+
 nlohmann::ordered_json JsonValueView::toOrderedJson() const
 {
     return toOrdered(Access::element(*this));

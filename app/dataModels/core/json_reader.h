@@ -59,6 +59,9 @@ public:
     // Array: calls visit(element, index) for each element in order.
     void forEachElement(FunctionRef<void(const JsonValueView &, std::size_t)> visit) const;
 
+    // The value at a JSON pointer below this one ("/data/docs"; "" is this value); false when there is none.
+    bool atPointer(std::string_view pointer, JsonValueView &value) const;
+
     // The value as an insertion-ordered nlohmann value: key order, duplicate keys and the integer/float form of
     // numbers are kept as written.
     nlohmann::ordered_json toOrderedJson() const;

@@ -69,6 +69,14 @@ void readDateTime(const JsonValueView &value, DateTimeValue &out)
     out = *parsed;
 }
 
+JsonValueView valueAt(const JsonValueView &root, std::string_view pointer)
+{
+    JsonValueView value;
+    if (!root.atPointer(pointer, value))
+        throw ParseError("no value at " + std::string(pointer.substr(0, 80)));
+    return value;
+}
+
 } // namespace detail
 
 QByteArray toCompactText(const nlohmann::ordered_json &value)

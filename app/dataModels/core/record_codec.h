@@ -165,27 +165,48 @@ nlohmann::ordered_json writeRecord(const T &record)
     return out;
 }
 
+namespace detail {
+
+// The value at `pointer` below root; throws when there is none.
+JsonValueView valueAt(const JsonValueView &root, std::string_view pointer);
+
+template <class T>
+QList<T> readList(const JsonValueView &list)
+{
+    if (list.type() != JsonType::Array)
+        failKind("array", list);
+    QList<T> out;
+    out.reserve(static_cast<qsizetype>(list.arraySize()));
+    list.forEachElement([&out](const JsonValueView &element, std::size_t index) {
+        try {
+            if (element.type() != JsonType::Object)
+                failKind("object", element);
+            out.push_back(T::fromJson(element.object()));
+        } catch (ParseError &error) {
+            error.prependIndex(index);
+            throw;
+        }
+    });
+    return out;
+}
+
+template <class T>
+T readOne(const JsonValueView &value)
+{
+    if (value.type() != JsonType::Object)
+        failKind("object", value);
+    return T::fromJson(value.object());
+}
+
+} // namespace detail
+
 // List parser: the text must be a JSON array of objects, each read by T::fromJson. Throws ParseError at the first
 // failure (path starting "[index]"); an empty array gives an empty list.
 template <class T>
 QList<T> parseList(QByteArrayView json)
 {
     QList<T> out;
-    withJsonDocument(json, [&out](const JsonValueView &root) {
-        if (root.type() != JsonType::Array)
-            detail::failKind("array", root);
-        out.reserve(static_cast<qsizetype>(root.arraySize()));
-        root.forEachElement([&out](const JsonValueView &element, std::size_t index) {
-            try {
-                if (element.type() != JsonType::Object)
-                    detail::failKind("object", element);
-                out.push_back(T::fromJson(element.object()));
-            } catch (ParseError &error) {
-                error.prependIndex(index);
-                throw;
-            }
-        });
-    });
+    withJsonDocument(json, [&out](const JsonValueView &root) { out = detail::readList<T>(root); });
     return out;
 }
 
@@ -194,10 +215,28 @@ template <class T>
 T parseOne(QByteArrayView json)
 {
     std::optional<T> out;
-    withJsonDocument(json, [&out](const JsonValueView &root) {
-        if (root.type() != JsonType::Object)
-            detail::failKind("object", root);
-        out.emplace(T::fromJson(root.object()));
+    withJsonDocument(json, [&out](const JsonValueView &root) { out.emplace(detail::readOne<T>(root)); });
+    return std::move(*out);
+}
+
+// The same parsers on the value at a JSON pointer inside the text, such as the "/data/docs" of a reply envelope, so
+// that a reply is parsed once and its numbers are seen as the server wrote them. A missing value throws ParseError.
+template <class T>
+QList<T> parseListAt(QByteArrayView json, std::string_view pointer)
+{
+    QList<T> out;
+    withJsonDocument(json, [&out, pointer](const JsonValueView &root) {
+        out = detail::readList<T>(detail::valueAt(root, pointer));
+    });
+    return out;
+}
+
+template <class T>
+T parseOneAt(QByteArrayView json, std::string_view pointer)
+{
+    std::optional<T> out;
+    withJsonDocument(json, [&out, pointer](const JsonValueView &root) {
+        out.emplace(detail::readOne<T>(detail::valueAt(root, pointer)));
     });
     return std::move(*out);
 }
