@@ -154,6 +154,23 @@ std::string_view JsonValueView::string() const
     return Access::element(*this).get_string().value_unsafe();
 }
 
+bool JsonValueView::tryString(std::string_view &out) const
+{
+    return !Access::element(*this).get_string().get(out);
+}
+
+bool JsonValueView::tryInt64(std::int64_t &out) const
+{
+    const dom::element element = Access::element(*this);
+    // get_int64 would also take a UINT64 that fits; a whole number must have been written as a signed integer.
+    return element.type() == dom::element_type::INT64 && !element.get_int64().get(out);
+}
+
+bool JsonValueView::tryBool(bool &out) const
+{
+    return !Access::element(*this).get_bool().get(out);
+}
+
 std::int64_t JsonValueView::int64() const
 {
     return Access::element(*this).get_int64().value_unsafe();
@@ -242,8 +259,11 @@ ObjectCursor::ObjectCursor(const JsonObjectView &object)
 
 bool ObjectCursor::find(std::string_view key, JsonValueView &value)
 {
+    // Keys are short; the first byte rules out most members before the length is even decoded.
     const auto matches = [key](const dom::object::iterator &it) {
-        return it.key_length() == key.size() && std::memcmp(it.key_c_str(), key.data(), key.size()) == 0;
+        const char *name = it.key_c_str();
+        return (key.empty() || name[0] == key[0]) && it.key_length() == key.size() &&
+               std::memcmp(name, key.data(), key.size()) == 0;
     };
     const auto end = Access::load<dom::object::iterator>(m_end);
     const auto next = Access::load<dom::object::iterator>(m_next);

@@ -49,6 +49,11 @@ public:
     JsonType type() const;
     bool isNull() const { return type() == JsonType::Null; }
 
+    // One call each for the hot reading paths: false when the value is of another type.
+    bool tryString(std::string_view &out) const;
+    bool tryInt64(std::int64_t &out) const;
+    bool tryBool(bool &out) const;
+
     // Each accessor below requires the matching type().
     std::string_view string() const; // String: UTF-8, already validated by the parser
     std::int64_t int64() const;      // Int64

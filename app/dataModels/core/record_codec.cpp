@@ -24,17 +24,19 @@ void failDateTime(std::string_view text)
 
 void readText(const JsonValueView &value, QString &out)
 {
-    if (value.type() != JsonType::String)
+    std::string_view text;
+    if (!value.tryString(text))
         failKind("text", value);
-    const std::string_view text = value.string();
-    out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // Many keys are sent empty; an empty QString needs no allocation.
+    out = text.empty() ? QString() : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void readWhole(const JsonValueView &value, qint64 &out)
 {
-    if (value.type() != JsonType::Int64)
+    std::int64_t whole = 0;
+    if (!value.tryInt64(whole))
         failKind("whole number", value);
-    out = value.int64();
+    out = whole;
 }
 
 void readNumber(const JsonValueView &value, double &out)
@@ -53,16 +55,15 @@ void readNumber(const JsonValueView &value, NumberAsRead &out)
 
 void readFlag(const JsonValueView &value, bool &out)
 {
-    if (value.type() != JsonType::Bool)
+    if (!value.tryBool(out))
         failKind("flag", value);
-    out = value.boolean();
 }
 
 void readDateTime(const JsonValueView &value, DateTimeValue &out)
 {
-    if (value.type() != JsonType::String)
+    std::string_view text;
+    if (!value.tryString(text))
         failKind("date-time text", value);
-    const std::string_view text = value.string();
     const auto parsed = DateTimeValue::fromIsoText(text);
     if (!parsed)
         failDateTime(text);
