@@ -1,4 +1,4 @@
-#include "loopback_server.h"
+#include "testlib/loopback_server.h"
 #include "test_support.h"
 
 #include "testlib/fixtures.h"

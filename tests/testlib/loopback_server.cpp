@@ -1,4 +1,4 @@
-#include "loopback_server.h"
+#include "testlib/loopback_server.h"
 
 #include <algorithm>
 #include <cctype>
