@@ -238,8 +238,8 @@ void GlobalController::fetchRecords(std::function<void()> done)
                 QList<SearchableDropDown> options;
                 QList<ProductType> preOwned;
                 for (const ProductType &type : std::as_const(productTypes)) {
-                    options.append({type.id, type.typeName.toLower(), type.typeName,
-                                    QString::number(type.gstPercent) + u'%'});
+                    options.append(
+                        {type.id, type.typeName.toLower(), type.typeName, QString::number(type.gstPercent) + u'%'});
                     if (type.useInPreOwned)
                         preOwned.append(type);
                 }

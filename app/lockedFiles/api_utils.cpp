@@ -48,8 +48,8 @@ QByteArray api_utils::jsonTextAt(QByteArrayView body, std::string_view pointer)
     return text;
 }
 
-void api_utils::fetchBodyData(ModuleController *controller, int tab, nlohmann::ordered_json body,
-                              const QString &useApi, std::function<void()> done)
+void api_utils::fetchBodyData(ModuleController *controller, int tab, nlohmann::ordered_json body, const QString &useApi,
+                              std::function<void()> done)
 {
     if (!controller || !ModuleController::isTabIndex(tab)) {
         if (done)
@@ -127,6 +127,7 @@ void api_utils::saveXlsx(GlobalController *global, QList<toolkit::XlsxRow> rows,
 
 void api_utils::releaseNote(ApiEnvironment *environment, const nlohmann::ordered_json &body, QObject *receiver)
 {
-    BasicApiProvider(environment).jsonApi(QStringLiteral("custom/releaseNote"), QStringLiteral("POST"), body, true,
-                                          receiver, [](const ApiReply &) {});
+    BasicApiProvider(environment)
+        .jsonApi(QStringLiteral("custom/releaseNote"), QStringLiteral("POST"), body, true, receiver,
+                 [](const ApiReply &) {});
 }

@@ -17,7 +17,8 @@ ModuleController::ModuleController(QObject *parent)
         tab(index).isLoading->subscribe(this, [this, index] {
             if (tab(index).isLoading->value() || !m_pendingReset[index])
                 return;
-            QMetaObject::invokeMethod(this, [this, index] { runPendingReset(index); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, index] { runPendingReset(index); }, Qt::QueuedConnection);
         });
     }
 }
