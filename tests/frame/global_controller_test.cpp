@@ -293,6 +293,20 @@ TEST_F(GlobalControllerTest, VersionCheckForcesUpdateOrShowsReleaseNote)
     }
 }
 
+TEST_F(GlobalControllerTest, ReleaseNoteOkayAcknowledgesTheInstalledVersion)
+{
+    token = staffToken;
+    auto global = makeController();
+    global->packageInfo.version = u"1.3.5"_s;
+    global->businessInfo = businessWithVersion("1.3.4");
+    global->acknowledgeReleaseNote();
+    ASSERT_TRUE(waitSettled(1));
+    EXPECT_EQ(requestLines(),
+              std::vector<std::string>{
+                  R"(custom/releaseNote {"softVersion":"1.3.5","countryCode":"91","businessContact":"9812345678"})"});
+    EXPECT_EQ(server.requests()[0].header("authorization"), "Bearer " + staffToken.toStdString());
+}
+
 TEST_F(GlobalControllerTest, SpecialMessageIsQueuedAsANoticeOnEveryCheck)
 {
     server.script("common/getSoftwareVersion", Reply::with(200, versionReply("1.3.5", false, "Closed on Sunday")));
