@@ -122,6 +122,25 @@ nlohmann::ordered_json writeValue(const M &value, unsigned options)
     }
 }
 
+// Each key may stand only once in a table: the writer writes every field, and a key written twice is not JSON any
+// reader agrees on.
+template <class Table>
+constexpr bool keysAreUnique(const Table &table)
+{
+    return std::apply(
+        [](const auto &...fields) {
+            const std::string_view keys[] = {fields.key...};
+            for (std::size_t i = 0; i < sizeof...(fields); ++i) {
+                for (std::size_t j = i + 1; j < sizeof...(fields); ++j) {
+                    if (keys[i] == keys[j])
+                        return false;
+                }
+            }
+            return true;
+        },
+        table);
+}
+
 template <class T, class Owner, class Member>
 void readField(ObjectCursor &cursor, T &record, const Field<Owner, Member> &field)
 {
@@ -142,6 +161,7 @@ template <class T>
 T readRecord(JsonObjectView object)
 {
     static constexpr auto kTable = T::fields();
+    static_assert(detail::keysAreUnique(kTable), "a key stands twice in the field table");
     T record{};
     ObjectCursor cursor(object);
     std::apply([&](const auto &...fields) { (detail::readField(cursor, record, fields), ...); }, kTable);
@@ -153,6 +173,7 @@ template <class T>
 nlohmann::ordered_json writeRecord(const T &record)
 {
     static constexpr auto kTable = T::fields();
+    static_assert(detail::keysAreUnique(kTable), "a key stands twice in the field table");
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     auto &members = out.get_ref<nlohmann::ordered_json::object_t &>();
     std::apply(
