@@ -12,8 +12,7 @@ public:
     ApiError(int status, const std::string &message)
         : std::runtime_error(message)
         , m_status(status)
-    {
-    }
+    {}
     int status() const { return m_status; }
 
 private:

@@ -35,8 +35,8 @@ Bytes randomBytes(std::size_t count)
 std::string base64(const Bytes &bytes)
 {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), bytes.data(),
-                                       static_cast<int>(bytes.size()));
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(length));
     return out;
 }
@@ -100,8 +100,7 @@ Bytes pbkdf2(const std::string &password, const Bytes &salt, int iterations)
     Bytes out(hashBytes);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(out.size()),
-                          out.data())
-        != 1)
+                          out.data()) != 1)
         throw std::runtime_error("password hashing failed");
     return out;
 }
@@ -133,8 +132,8 @@ std::string toHex(const unsigned char *data, std::size_t size)
 std::string hashPassword(const std::string &password)
 {
     const Bytes salt = randomBytes(saltBytes);
-    return "pbkdf2_sha256$" + std::to_string(pbkdf2Iterations) + "$" + base64(salt) + "$"
-           + base64(pbkdf2(password, salt, pbkdf2Iterations));
+    return "pbkdf2_sha256$" + std::to_string(pbkdf2Iterations) + "$" + base64(salt) + "$" +
+           base64(pbkdf2(password, salt, pbkdf2Iterations));
 }
 
 bool verifyPassword(const std::string &password, const std::string &stored)
@@ -188,8 +187,12 @@ std::string loadOrCreateSecret(const std::filesystem::path &dataDir)
 std::string issueToken(const std::string &secret, const TokenClaims &claims)
 {
     const Json header = {{"alg", "HS256"}, {"typ", "JWT"}};
-    const Json payload = {
-        {"_id", claims.staffId}, {"newDbName", claims.tenant}, {"iat", claims.issuedAt}, {"exp", claims.expiresAt}};
+    // jti keeps two sign-ins within the same second apart, so ending one session leaves the other.
+    const Json payload = {{"_id", claims.staffId},
+                          {"newDbName", claims.tenant},
+                          {"iat", claims.issuedAt},
+                          {"exp", claims.expiresAt},
+                          {"jti", randomHex(8)}};
     const std::string signingInput = base64Url(header.dump()) + "." + base64Url(payload.dump());
     return signingInput + "." + base64Url(hmacSha256(secret, signingInput));
 }
@@ -222,8 +225,8 @@ TokenCheck verifyToken(const std::string &secret, const std::string &token, std:
     const auto tenant = payload.find("newDbName");
     const auto iat = payload.find("iat");
     const auto exp = payload.find("exp");
-    if (id == payload.end() || !id->is_string() || tenant == payload.end() || !tenant->is_string()
-        || exp == payload.end() || !exp->is_number_integer() || iat == payload.end() || !iat->is_number_integer())
+    if (id == payload.end() || !id->is_string() || tenant == payload.end() || !tenant->is_string() ||
+        exp == payload.end() || !exp->is_number_integer() || iat == payload.end() || !iat->is_number_integer())
         return TokenCheck::Invalid;
     if (exp->get<std::int64_t>() <= nowSeconds)
         return TokenCheck::Invalid;

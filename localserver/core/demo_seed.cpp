@@ -58,8 +58,7 @@ public:
         : m_repo(store, tenantName, nowMillis)
         , m_today(date_time::localDayKey(nowMillis))
         , m_todayNoon(date_time::localMidnight(m_today) + dayMillis / 2)
-    {
-    }
+    {}
 
     void run();
 
@@ -202,10 +201,10 @@ void Seeder::staff()
     const std::string adminLevel = put("AccessLevel", admin);
 
     Json custom = common(created);
-    custom.update(Json{{"accessName", "Sales Desk"},
-                       {"pageControls",
-                        Json{{"purchase", false}, {"currentStock", true}, {"reports", false}, {"master", false}}},
-                       {"activityControls", Json{{"add_data", true}, {"edit_data", false}, {"delete_data", false}}}});
+    custom.update(
+        Json{{"accessName", "Sales Desk"},
+             {"pageControls", Json{{"purchase", false}, {"currentStock", true}, {"reports", false}, {"master", false}}},
+             {"activityControls", Json{{"add_data", true}, {"edit_data", false}, {"delete_data", false}}}});
     put("AccessLevel", custom);
 
     const auto login = [&](const std::string &name, const std::string &contact, const std::string &password) {
@@ -250,8 +249,7 @@ void Seeder::masters()
                             std::vector<std::string> &ids) {
         for (const char *name : names) {
             Json doc = common(created);
-            doc.update(
-                Json{{"valueType", valueType}, {"valueName", name}, {"remarks", ""}, {"profileImage", ""}});
+            doc.update(Json{{"valueType", valueType}, {"valueName", name}, {"remarks", ""}, {"profileImage", ""}});
             ids.push_back(put("SingleValue", doc));
         }
     };
@@ -273,7 +271,7 @@ void Seeder::models()
         std::size_t type;
         double price;
     };
-    const Series series[] = {{"A12", 0, 8999},    {"A22", 0, 12999},  {"A32 5G", 0, 17999}, {"M14", 0, 11499},
+    const Series series[] = {{"A12", 0, 8999},     {"A22", 0, 12999},    {"A32 5G", 0, 17999}, {"M14", 0, 11499},
                              {"X1 Pro", 0, 39999}, {"Pad 10", 2, 21999}, {"Watch S", 3, 4999}};
     const char *brandNames[] = {"Nova", "Orbit", "Zenith", "Kestrel", "Lumio", "Tarka"};
     for (std::size_t b = 0; b < m_brands.size(); ++b) {
@@ -313,26 +311,26 @@ std::string Seeder::member(const std::string &type, const std::string &name, con
                            const std::string &city, const std::string &state, const std::string &createdAt)
 {
     Json doc = common(createdAt);
-    doc.update(Json{{"memberContact", contact},
-                    {"memberType", type},
-                    {"isNotInterested", false},
-                    {"memberAdditionalContact", ""},
-                    {"memberAddress", "Shop lane " + std::to_string(m_counter % 50 + 1)},
-                    {"memberAnniversary", at(400 + static_cast<int>(m_counter % 300), 0)},
-                    {"memberBloodGp", ""},
-                    {"memberCity", city},
-                    {"memberCountry", "India"},
-                    {"memberDob", at(9000 + static_cast<int>(m_counter % 3000), 0)},
-                    {"memberEmail", ""},
-                    {"memberGst", type == "Vendor" ? "27BBBBB" + std::to_string(1000 + m_counter % 9000) + "B1Z5"
-                                                   : std::string()},
-                    {"memberMarital", ""},
-                    {"memberName", name},
-                    {"memberOccupation", ""},
-                    {"memberPassword", ""},
-                    {"memberQuery", ""},
-                    {"memberState", state},
-                    {"profileImage", ""}});
+    doc.update(Json{
+        {"memberContact", contact},
+        {"memberType", type},
+        {"isNotInterested", false},
+        {"memberAdditionalContact", ""},
+        {"memberAddress", "Shop lane " + std::to_string(m_counter % 50 + 1)},
+        {"memberAnniversary", at(400 + static_cast<int>(m_counter % 300), 0)},
+        {"memberBloodGp", ""},
+        {"memberCity", city},
+        {"memberCountry", "India"},
+        {"memberDob", at(9000 + static_cast<int>(m_counter % 3000), 0)},
+        {"memberEmail", ""},
+        {"memberGst", type == "Vendor" ? "27BBBBB" + std::to_string(1000 + m_counter % 9000) + "B1Z5" : std::string()},
+        {"memberMarital", ""},
+        {"memberName", name},
+        {"memberOccupation", ""},
+        {"memberPassword", ""},
+        {"memberQuery", ""},
+        {"memberState", state},
+        {"profileImage", ""}});
     return put("MemberInfo", doc);
 }
 
@@ -413,8 +411,7 @@ void Seeder::purchases()
                         {"gstAmount", round3(cost - basic)},
                         {"gstPercent", model.gst},
                         {"isDemo", m_skuCounter % 40 == 0},
-                        {"pcolor", model.colours[static_cast<std::size_t>(m_random.below(3))
-                                                 % model.colours.size()]},
+                        {"pcolor", model.colours[static_cast<std::size_t>(m_random.below(3)) % model.colours.size()]},
                         {"product", model.id},
                         {"purchaseDate", when},
                         {"saleBasicPrice", 0},
@@ -485,7 +482,8 @@ void Seeder::sales()
         const int count = 3 + m_random.below(3);
         for (int n = 0; n < count; ++n) {
             const std::string when = at(daysBack, 10 + n, 15 * (n % 4));
-            const std::size_t customerIndex = static_cast<std::size_t>(m_random.below(static_cast<int>(m_customers.size())));
+            const std::size_t customerIndex =
+                static_cast<std::size_t>(m_random.below(static_cast<int>(m_customers.size())));
             const std::string &customer = m_customers[customerIndex];
             const std::string &state = m_customerStates[customerIndex];
             const std::string gstType = state == "Maharashtra" ? "SGST" : state == "Chandigarh" ? "UGST" : "IGST";
@@ -649,8 +647,8 @@ void Seeder::extras()
 
     // A pre-owned unit bought from a customer.
     const std::string bought = at(6, 12);
-    const std::string payment = transaction(m_customers[5], bought, 7000, "Pre-owned purchase", "Debit",
-                                            "preOwned", Json(m_methods[0]));
+    const std::string payment =
+        transaction(m_customers[5], bought, 7000, "Pre-owned purchase", "Debit", "preOwned", Json(m_methods[0]));
     Json second = common(bought);
     second.update(Json{{"invNumber", 1},
                        {"invNumberDisplay", "PO-1"},

@@ -45,8 +45,8 @@ void checkUniqueStaffContact(Repository &repo, const Json &doc)
     const std::string contact = doc.value("staffContact", std::string());
     const std::string id = doc.value("_id", std::string());
     for (const Json &other : repo.stored("AdminStaff")) {
-        if (other.value("_id", std::string()) != id && other.value("status", 0) != 0
-            && other.value("staffContact", std::string()) == contact)
+        if (other.value("_id", std::string()) != id && other.value("status", 0) != 0 &&
+            other.value("staffContact", std::string()) == contact)
             throw badRequest("Staff Contact Already Exists");
     }
 }

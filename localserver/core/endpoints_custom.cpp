@@ -28,8 +28,8 @@ Reply dashboardData(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     std::int64_t tempUnits = 0;
     for (const Json &unit : repo.stored("PurchaseStock")) {
-        if (isLive(unit) && unit.value("purchaseSource", std::string()) == "Temp"
-            && unit.value("currentStatus", std::string()) == "inStock")
+        if (isLive(unit) && unit.value("purchaseSource", std::string()) == "Temp" &&
+            unit.value("currentStatus", std::string()) == "inStock")
             ++tempUnits;
     }
     std::int64_t halfSaved = 0;

@@ -90,8 +90,8 @@ Reply getPdf(RequestContext &ctx)
         mail.tenant = ctx.tenant;
         mail.channel = "email";
         mail.recipient = address;
-        mail.subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string()) + " from "
-                       + target.business.value("businessName", std::string());
+        mail.subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string()) + " from " +
+                       target.business.value("businessName", std::string());
         mail.text = "Please find your invoice attached.";
         mail.attachment.assign(pdf.begin(), pdf.end());
         ctx.store.addOutbox(mail);
@@ -106,8 +106,8 @@ Reply sendSms(RequestContext &ctx)
     std::string contact = textParam(ctx.body, "customerContact");
     if (contact.empty() || contact == "null") {
         const Json &customer = target.invoice.contains("memberId") ? target.invoice["memberId"] : Json();
-        contact = target.business.value("countryCode", std::string())
-                  + (customer.is_object() ? customer.value("memberContact", std::string()) : std::string());
+        contact = target.business.value("countryCode", std::string()) +
+                  (customer.is_object() ? customer.value("memberContact", std::string()) : std::string());
     }
     static const RE2 phonePattern(R"(\d{6,15})");
     if (!RE2::FullMatch(contact, phonePattern))
@@ -133,8 +133,8 @@ Reply sendSms(RequestContext &ctx)
     message.channel = "whatsapp";
     message.recipient = contact;
     message.subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string());
-    message.text = "Thank you for shopping with " + target.business.value("businessName", std::string())
-                   + ". Your invoice " + target.invoice.value("invNumberDisplay", std::string()) + " is attached.";
+    message.text = "Thank you for shopping with " + target.business.value("businessName", std::string()) +
+                   ". Your invoice " + target.invoice.value("invNumberDisplay", std::string()) + " is attached.";
     message.attachment.assign(pdf.begin(), pdf.end());
     ctx.store.addOutbox(message);
 

@@ -145,8 +145,8 @@ bool rangeMatches(const std::vector<const Json *> &candidates, Op op, const Json
         const auto order = compareForRange(*candidate, bound);
         if (!order)
             continue;
-        if ((op == Op::Gt && *order > 0) || (op == Op::Gte && *order >= 0) || (op == Op::Lt && *order < 0)
-            || (op == Op::Lte && *order <= 0))
+        if ((op == Op::Gt && *order > 0) || (op == Op::Gte && *order >= 0) || (op == Op::Lt && *order < 0) ||
+            (op == Op::Lte && *order <= 0))
             return true;
     }
     return false;
@@ -203,8 +203,8 @@ bool evaluate(const Node &node, const Json &doc)
 
 void checkFieldName(const std::string &name)
 {
-    if (name.empty() || name.size() > 200 || name.front() == '.' || name.back() == '.'
-        || name.find("..") != std::string::npos)
+    if (name.empty() || name.size() > 200 || name.front() == '.' || name.back() == '.' ||
+        name.find("..") != std::string::npos)
         throw badRequest("Invalid field name in filter: \"" + name + "\"");
 }
 

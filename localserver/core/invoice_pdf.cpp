@@ -61,8 +61,7 @@ QString shownDate(const Json &doc, const char *key)
     const auto millis = date_time::parseMillis(text(doc, key).toStdString());
     if (!millis)
         return {};
-    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int day = date_time::localDayKey(*millis);
     return QStringLiteral("%1-%2-%3")
         .arg(day % 100, 2, 10, QLatin1Char('0'))
@@ -191,7 +190,8 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     html += QStringLiteral("<th>Discount</th><th>Amount</th></tr>");
     int index = 1;
     for (const Line &line : lines) {
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td align=\"right\">%5</td>"
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td style=\"white-space: nowrap;\">%3</td>"
+                               "<td style=\"white-space: nowrap;\">%4</td><td align=\"right\">%5</td>"
                                "<td align=\"right\">%6</td>")
                     .arg(index++)
                     .arg(esc(line.item), esc(line.sku), esc(line.hsn))
@@ -241,9 +241,9 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     return html;
 }
 
-const char *const ones[] = {"",        "One",     "Two",       "Three",    "Four",     "Five",    "Six",
-                            "Seven",   "Eight",   "Nine",      "Ten",      "Eleven",   "Twelve",  "Thirteen",
-                            "Fourteen", "Fifteen", "Sixteen",  "Seventeen", "Eighteen", "Nineteen"};
+const char *const ones[] = {"",         "One",     "Two",     "Three",     "Four",     "Five",    "Six",
+                            "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",
+                            "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 const char *const tens[] = {"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 
 std::string belowHundred(int value)

@@ -31,10 +31,13 @@ const std::set<std::string> &mediaFolders()
 
 const std::map<std::string, std::string> &mediaTypes()
 {
-    static const std::map<std::string, std::string> types = {
-        {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},  {"png", "image/png"},
-        {"gif", "image/gif"},  {"webp", "image/webp"},  {"pdf", "application/pdf"},
-        {"bin", "application/octet-stream"}};
+    static const std::map<std::string, std::string> types = {{"jpg", "image/jpeg"},
+                                                             {"jpeg", "image/jpeg"},
+                                                             {"png", "image/png"},
+                                                             {"gif", "image/gif"},
+                                                             {"webp", "image/webp"},
+                                                             {"pdf", "application/pdf"},
+                                                             {"bin", "application/octet-stream"}};
     return types;
 }
 
@@ -173,11 +176,11 @@ void LocalServer::setupRoutes()
     m_http->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
         if (!m_config.log)
             return;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
-                                                                                    - requestStart);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - requestStart);
         // Only the method, the path (never the query or headers, where a token could travel) and the outcome.
-        m_config.log(req.method + " " + req.path + " " + std::to_string(res.status) + " "
-                     + std::to_string(elapsed.count()) + "ms");
+        m_config.log(req.method + " " + req.path + " " + std::to_string(res.status) + " " +
+                     std::to_string(elapsed.count()) + "ms");
     });
     m_http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (!res.body.empty())
@@ -311,8 +314,8 @@ void LocalServer::handleMedia(const httplib::Request &req, httplib::Response &re
     std::string name;
     std::string ext;
     const std::string rest = req.matches[1];
-    if (!RE2::FullMatch(rest, mediaPath, &tenant, &folder, &name, &ext) || !mediaFolders().contains(folder)
-        || !mediaTypes().contains(ext)) {
+    if (!RE2::FullMatch(rest, mediaPath, &tenant, &folder, &name, &ext) || !mediaFolders().contains(folder) ||
+        !mediaTypes().contains(ext)) {
         sendError(res, 404, "Not Found");
         return;
     }

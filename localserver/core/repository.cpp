@@ -116,8 +116,7 @@ Repository::Repository(Store &store, std::string tenant, std::int64_t nowMillis)
     : m_store(store)
     , m_tenant(std::move(tenant))
     , m_now(nowMillis)
-{
-}
+{}
 
 const ModelSchema &Repository::schemaOf(const Json &useModel)
 {
@@ -171,14 +170,14 @@ Json Repository::expand(const std::string &model, const Json &stored)
         }
         const Field *field = schema->field(key);
         if (field && field->kind == Kind::Ref) {
-            const Json *target = value.is_string() ? storedById(std::string(field->ref), value.get<std::string>())
-                                                   : nullptr;
+            const Json *target =
+                value.is_string() ? storedById(std::string(field->ref), value.get<std::string>()) : nullptr;
             out[key] = target ? expand(std::string(field->ref), *target) : Json(nullptr);
         } else if (field && field->kind == Kind::RefList && value.is_array()) {
             Json list = Json::array();
             for (const Json &id : value) {
-                const Json *target = id.is_string() ? storedById(std::string(field->ref), id.get<std::string>())
-                                                    : nullptr;
+                const Json *target =
+                    id.is_string() ? storedById(std::string(field->ref), id.get<std::string>()) : nullptr;
                 if (target)
                     list.push_back(expand(std::string(field->ref), *target));
             }

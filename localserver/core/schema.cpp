@@ -5,22 +5,20 @@ namespace {
 
 // Lines of goods of an other-sale invoice are held inside the invoice, not as stock documents.
 const std::vector<Field> otherSaleLines = {
-    {"otherProduct", Kind::Text},       {"otherDescription", Kind::Text}, {"otherHsnCode", Kind::Text},
-    {"otherSku", Kind::Text},           {"gstPercent", Kind::WholeNumber}, {"saleBasicPrice", Kind::Number},
-    {"saleGstAmount", Kind::Number},    {"saleDiscount", Kind::Number},   {"sellingPrice", Kind::Number},
+    {"otherProduct", Kind::Text},    {"otherDescription", Kind::Text},  {"otherHsnCode", Kind::Text},
+    {"otherSku", Kind::Text},        {"gstPercent", Kind::WholeNumber}, {"saleBasicPrice", Kind::Number},
+    {"saleGstAmount", Kind::Number}, {"saleDiscount", Kind::Number},    {"sellingPrice", Kind::Number},
     {"currentStatus", Kind::Text},
 };
 
 std::vector<ModelSchema> buildSchemas()
 {
     std::vector<ModelSchema> schemas;
-    schemas.push_back({"SingleValue",
-                       {{"valueType", Kind::Text},
-                        {"valueName", Kind::Text},
-                        {"remarks", Kind::Text},
-                        {"profileImage", Kind::Text}},
-                       {},
-                       {}});
+    schemas.push_back(
+        {"SingleValue",
+         {{"valueType", Kind::Text}, {"valueName", Kind::Text}, {"remarks", Kind::Text}, {"profileImage", Kind::Text}},
+         {},
+         {}});
     schemas.push_back({"ProductType",
                        {{"typeName", Kind::Text},
                         {"hsn", Kind::Text},
@@ -264,12 +262,11 @@ std::vector<ModelSchema> buildSchemas()
                         {"stock", Kind::Ref, "PurchaseStock"}},
                        {},
                        {}});
-    schemas.push_back({"OnHold",
-                       {{"memberId", Kind::Ref, "MemberInfo"},
-                        {"holdDate", Kind::DateTime},
-                        {"stock", Kind::Ref, "PurchaseStock"}},
-                       {},
-                       {}});
+    schemas.push_back(
+        {"OnHold",
+         {{"memberId", Kind::Ref, "MemberInfo"}, {"holdDate", Kind::DateTime}, {"stock", Kind::Ref, "PurchaseStock"}},
+         {},
+         {}});
     return schemas;
 }
 

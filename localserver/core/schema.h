@@ -12,9 +12,9 @@ enum class Kind {
     WholeNumber, // stored as a JSON integer; a fraction is rounded to the nearest whole number
     Number,      // stored as a JSON number
     Flag,
-    DateTime,    // stored as ISO-8601 text in UTC with milliseconds
-    Ref,         // id of a document of Field::ref; embedded whole in replies
-    RefList,     // ids of documents of Field::ref; embedded whole in replies
+    DateTime, // stored as ISO-8601 text in UTC with milliseconds
+    Ref,      // id of a document of Field::ref; embedded whole in replies
+    RefList,  // ids of documents of Field::ref; embedded whole in replies
     TextList,
     Object,
     Any,
