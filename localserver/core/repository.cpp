@@ -408,9 +408,17 @@ Json Repository::update(const std::string &model, const std::string &id, const J
 void Repository::put(const std::string &model, const Json &doc)
 {
     m_store.putDocument(m_tenant, model, doc);
-    // Everything embedded may have changed; later reads of this request see the write.
-    m_cache.erase(model);
-    m_index.erase(model);
+    // Later reads of this request see the write; anything embedded may have changed with it.
+    if (const auto cached = m_cache.find(model); cached != m_cache.end()) {
+        auto &index = m_index[model];
+        const std::string id = doc.at("_id").get<std::string>();
+        if (const auto found = index.find(id); found != index.end()) {
+            cached->second[found->second] = doc;
+        } else {
+            index[id] = cached->second.size();
+            cached->second.push_back(doc);
+        }
+    }
     m_expanded.clear();
 }
 

@@ -25,7 +25,8 @@ public:
     // Schema of a model; throws ApiError (400) "Unknown model …" for a model the server does not keep.
     static const ModelSchema &schemaOf(const Json &useModel);
 
-    // Stored form (references as ids, private keys included), oldest first.
+    // Stored form (references as ids, private keys included), oldest first. A write (insert, update, put)
+    // invalidates references into these lists.
     const std::vector<Json> &stored(const std::string &model);
     const Json *storedById(const std::string &model, const std::string &id);
 
