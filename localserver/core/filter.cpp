@@ -217,21 +217,22 @@ std::shared_ptr<const RE2> compileRegex(const std::string &field, const Json &pa
         throw badRequest("$regex of \"" + field + "\" is too long");
     RE2::Options reOptions;
     reOptions.set_log_errors(false);
+    std::string flags;
     if (options) {
         if (!options->is_string())
             throw badRequest("$options of \"" + field + "\" must be a text");
         for (const char flag : options->get_ref<const std::string &>()) {
             if (flag == 'i')
                 reOptions.set_case_sensitive(false);
-            else if (flag == 's')
-                reOptions.set_dot_nl(true);
-            else if (flag == 'm')
-                reOptions.set_never_nl(false);
+            else if (flag == 'm' || flag == 's')
+                flags.push_back(flag);
             else
                 throw badRequest(std::string("Unsupported $options flag '") + flag + "' for \"" + field + "\"");
         }
     }
-    auto regex = std::make_shared<const RE2>(text, reOptions);
+    // "m" (line anchors) and "s" (dot matches a line break) become RE2's inline flags.
+    const std::string source = flags.empty() ? text : "(?" + flags + ")" + text;
+    auto regex = std::make_shared<const RE2>(source, reOptions);
     if (!regex->ok())
         throw badRequest("Invalid regular expression for \"" + field + "\": " + regex->error());
     return regex;

@@ -185,12 +185,23 @@ void LocalServer::setupRoutes()
     m_http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (!res.body.empty())
             return;
-        if (res.status == 413)
-            sendError(res, 413, "Request body too large");
-        else if (res.status == 404)
+        switch (res.status) {
+        case 400:
+            sendError(res, 400, "Bad Request");
+            break;
+        case 404:
             sendError(res, 404, "Not Found");
-        else
-            sendError(res, res.status, "Bad Request");
+            break;
+        case 413:
+            sendError(res, 413, "Request body too large");
+            break;
+        case 500:
+            sendError(res, 500, "Internal Server Error");
+            break;
+        default:
+            sendError(res, res.status, "Request failed");
+            break;
+        }
     });
 
     const std::string apiPattern = std::string(apiPrefix) + "(.+)";

@@ -72,6 +72,11 @@ ApiError wrongKind(const std::string &key, Kind kind)
     return badRequest("\"" + key + "\" must be " + kindName(kind));
 }
 
+bool contains(const std::vector<std::string_view> &keys, const std::string &key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 bool serverKey(const std::string &key)
 {
     return key == "_id" || key == "createdAt" || key == "updatedAt";
@@ -162,9 +167,9 @@ Json Repository::expand(const std::string &model, const Json &stored)
     ++m_depth;
     Json out = Json::object();
     for (const auto &[key, value] : stored.items()) {
-        if (std::find(schema->privateKeys.begin(), schema->privateKeys.end(), key) != schema->privateKeys.end())
+        if (contains(schema->privateKeys, key))
             continue;
-        if (std::find(schema->maskedKeys.begin(), schema->maskedKeys.end(), key) != schema->maskedKeys.end()) {
+        if (contains(schema->maskedKeys, key)) {
             out[key] = "";
             continue;
         }
@@ -343,7 +348,7 @@ Json Repository::insert(const std::string &model, const Json &data)
         checkKeyName(key);
         if (serverKey(key) || key == "staffPassword")
             continue;
-        if (std::find(schema->privateKeys.begin(), schema->privateKeys.end(), key) != schema->privateKeys.end())
+        if (contains(schema->privateKeys, key) || contains(schema->transientKeys, key))
             continue;
         if (key == "status") {
             doc[key] = normaliseValue(key, Field{"status", Kind::WholeNumber}, value);
@@ -387,7 +392,7 @@ Json Repository::update(const std::string &model, const std::string &id, const J
             doc[key] = Json::array();
             continue;
         }
-        if (std::find(schema->privateKeys.begin(), schema->privateKeys.end(), key) != schema->privateKeys.end())
+        if (contains(schema->privateKeys, key) || contains(schema->transientKeys, key))
             continue;
         if (key == "status") {
             doc[key] = normaliseValue(key, Field{"status", Kind::WholeNumber}, value);

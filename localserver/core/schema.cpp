@@ -18,6 +18,7 @@ std::vector<ModelSchema> buildSchemas()
         {"SingleValue",
          {{"valueType", Kind::Text}, {"valueName", Kind::Text}, {"remarks", Kind::Text}, {"profileImage", Kind::Text}},
          {},
+         {},
          {}});
     schemas.push_back({"ProductType",
                        {{"typeName", Kind::Text},
@@ -25,6 +26,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"gstPercent", Kind::WholeNumber},
                         {"profileImage", Kind::Text},
                         {"useInPreOwned", Kind::Flag}},
+                       {},
                        {},
                        {}});
     schemas.push_back({"ProductModel",
@@ -38,8 +40,9 @@ std::vector<ModelSchema> buildSchemas()
                         {"minQty", Kind::WholeNumber},
                         {"profileImage", Kind::Text}},
                        {},
+                       {},
                        {}});
-    schemas.push_back({"PaymentMethod", {{"methodName", Kind::Text}, {"remarks", Kind::Text}}, {}, {}});
+    schemas.push_back({"PaymentMethod", {{"methodName", Kind::Text}, {"remarks", Kind::Text}}, {}, {}, {}});
     schemas.push_back({"PurchaseStock",
                        {{"isUploaded", Kind::Flag},
                         {"purchaseSource", Kind::Text},
@@ -62,12 +65,14 @@ std::vector<ModelSchema> buildSchemas()
                         // The "Hide SKU" choice of the sale line that sold the unit; invoices show it per line.
                         {"hideSku", Kind::Flag}},
                        {},
+                       {},
                        {}});
     schemas.push_back({"StockAudit",
                        {{"auditDate", Kind::DateTime},
                         {"auditBrand", Kind::Text},
                         {"auditRemarks", Kind::Text},
                         {"isComplete", Kind::Flag}},
+                       {},
                        {},
                        {}});
     schemas.push_back({"SecondStock",
@@ -93,6 +98,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"saleMember", Kind::Ref, "MemberInfo", true},
                         {"isPaymentReceived", Kind::Flag}},
                        {},
+                       {},
                        {}});
     schemas.push_back({"MemberInfo",
                        {{"memberContact", Kind::Text},
@@ -115,6 +121,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"memberState", Kind::Text},
                         {"profileImage", Kind::Text}},
                        {},
+                       {},
                        {}});
     schemas.push_back({"MemberTransaction",
                        {{"memberId", Kind::Text},
@@ -127,6 +134,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"entryType", Kind::Text},
                         {"profileImage", Kind::Text}},
                        {},
+                       {},
                        {}});
     schemas.push_back({"MemberMedia",
                        {{"memberId", Kind::Text},
@@ -134,6 +142,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"profileImage", Kind::Text},
                         {"remarks", Kind::Text},
                         {"entryType", Kind::Text}},
+                       {},
                        {},
                        {}});
     schemas.push_back({"AdminStaff",
@@ -144,9 +153,11 @@ std::vector<ModelSchema> buildSchemas()
                         {"accessLevel", Kind::Ref, "AccessLevel"},
                         {"otp", Kind::Any}},
                        {"loginToken"},
-                       {"staffPassword"}});
+                       {"staffPassword"},
+                       {"enablePassword", "removeLogin"}});
     schemas.push_back({"AccessLevel",
                        {{"accessName", Kind::Text}, {"pageControls", Kind::Object}, {"activityControls", Kind::Object}},
+                       {},
                        {},
                        {}});
     schemas.push_back({"BusinessInfo",
@@ -195,7 +206,8 @@ std::vector<ModelSchema> buildSchemas()
                         {"walletAmount", Kind::WholeNumber},
                         {"softVersion", Kind::Text}},
                        {},
-                       {"mailPass"}});
+                       {"mailPass"},
+                       {}});
     schemas.push_back({"SaleInvoice",
                        {{"memberId", Kind::Ref, "MemberInfo"},
                         {"finalQty", Kind::WholeNumber},
@@ -218,6 +230,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"financeCompany", Kind::Ref, "SingleValue", true},
                         {"transaction", Kind::Ref, "MemberTransaction", true}},
                        {},
+                       {},
                        {}});
     schemas.push_back({"PurchaseInvoice",
                        {{"memberId", Kind::Ref, "MemberInfo"},
@@ -236,6 +249,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"stock", Kind::RefList, "PurchaseStock"},
                         {"invModified", Kind::Flag}},
                        {},
+                       {},
                        {}});
     schemas.push_back({"OtherSale",
                        {{"memberId", Kind::Ref, "MemberInfo"},
@@ -253,6 +267,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"isGstBilling", Kind::Flag},
                         {"financeCompany", Kind::Ref, "SingleValue", true}},
                        {},
+                       {},
                        {}});
     schemas.push_back({"Barter",
                        {{"memberId", Kind::Ref, "MemberInfo"},
@@ -261,10 +276,12 @@ std::vector<ModelSchema> buildSchemas()
                         {"transaction", Kind::Ref, "MemberTransaction"},
                         {"stock", Kind::Ref, "PurchaseStock"}},
                        {},
+                       {},
                        {}});
     schemas.push_back(
         {"OnHold",
          {{"memberId", Kind::Ref, "MemberInfo"}, {"holdDate", Kind::DateTime}, {"stock", Kind::Ref, "PurchaseStock"}},
+         {},
          {},
          {}});
     return schemas;

@@ -38,6 +38,8 @@ struct ModelSchema {
     std::vector<std::string_view> privateKeys;
     // Keys whose stored value is a secret: replies carry the empty text in their place.
     std::vector<std::string_view> maskedKeys;
+    // Keys a form sends along that steer the write but are not kept.
+    std::vector<std::string_view> transientKeys;
 
     const Field *field(std::string_view key) const;
 };

@@ -216,10 +216,13 @@ TEST_F(AuthTest, StaffRecordsNeverCarryPasswordsOrSessions)
                                                   {"accessLevel", level.json["data"]["_id"]},
                                                   {"staffName", "Counter"},
                                                   {"staffContact", "9000000009"},
-                                                  {"staffPassword", "counter1"}}}},
+                                                  {"staffPassword", "counter1"},
+                                                  {"enablePassword", true},
+                                                  {"removeLogin", false}}}},
                                            m_token);
     ASSERT_EQ(added.status, 200) << added.body;
     EXPECT_EQ(added.message(), "Staff Info Added Successfully");
+    EXPECT_FALSE(added.json["data"].contains("enablePassword"));
     EXPECT_FALSE(m_server.signIn("91", kContact, "9000000009", "counter1").empty());
 
     // The same user name twice is refused.
