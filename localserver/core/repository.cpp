@@ -308,11 +308,6 @@ Json Repository::normaliseValue(const std::string &key, const Field &field, cons
     return value;
 }
 
-Json Repository::normalise(const ModelSchema &, const Field &field, const Json &value)
-{
-    return normaliseValue(std::string(field.name), field, value);
-}
-
 void Repository::applyPassword(const ModelSchema &schema, Json &target, const Json &data, bool isInsert)
 {
     // Staff passwords are only ever kept hashed, whatever key the request names for them.
@@ -355,7 +350,7 @@ Json Repository::insert(const std::string &model, const Json &data)
             continue;
         }
         const Field *field = schema->field(key);
-        doc[key] = field ? normalise(*schema, *field, value) : value;
+        doc[key] = field ? normaliseValue(key, *field, value) : value;
     }
     for (const Field &field : schema->fields) {
         if (field.kind == Kind::Ref && !field.nullable && doc[std::string(field.name)].is_null())
@@ -399,7 +394,7 @@ Json Repository::update(const std::string &model, const std::string &id, const J
             continue;
         }
         const Field *field = schema->field(key);
-        doc[key] = field ? normalise(*schema, *field, value) : value;
+        doc[key] = field ? normaliseValue(key, *field, value) : value;
     }
     applyPassword(*schema, doc, data, false);
     // A removed staff member keeps no session.

@@ -46,7 +46,6 @@ public:
     std::string nowText() const;
 
 private:
-    Json normalise(const ModelSchema &schema, const Field &field, const Json &value);
     Json normaliseValue(const std::string &key, const Field &field, const Json &value);
     void applyPassword(const ModelSchema &schema, Json &target, const Json &data, bool isInsert);
 

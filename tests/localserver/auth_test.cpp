@@ -230,6 +230,10 @@ TEST_F(AuthTest, StaffRecordsNeverCarryPasswordsOrSessions)
         "staffContact": "9000000009", "staffPassword": "counter2"}})");
     again["useData"]["accessLevel"] = level.json["data"]["_id"];
     EXPECT_EQ(m_server.post("common/insertOne", again, m_token).status, 400);
+    // The refusal comes after the record was written within the request; the whole request was undone.
+    const HttpResult twin = m_server.post(
+        "common/getAll", Json{{"useModel", "AdminStaff"}, {"useWhere", {{"staffName", "Twin"}}}}, m_token);
+    EXPECT_TRUE(twin.json["data"]["docs"].empty());
 
     const HttpResult all = m_server.post("common/getAll", Json{{"useModel", "AdminStaff"}}, m_token);
     ASSERT_EQ(all.status, 200);
