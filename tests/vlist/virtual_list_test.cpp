@@ -146,6 +146,26 @@ TEST_F(VirtualListTest, GivenManyRowsWhenScrolledEndToEndThenWidgetsAreRecycledN
     EXPECT_LT(m_builds, 1500 + 4 * rowsAllowed(m_list, kRowHeight));
 }
 
+TEST_F(VirtualListTest, GivenARowJustScrolledOutOfViewThenItKeepsItsWidgetWithinTheMargin)
+{
+    show(100);
+    QWidget *first = m_list.rowWidget(0);
+    QScrollBar *bar = m_list.verticalScrollBar();
+
+    bar->setValue(kRowHeight * m_list.overscan()); // row 0 is the margin's last row
+    EXPECT_EQ(m_list.rowWidget(0), first);
+    const int builds = m_builds;
+    bar->setValue(0);
+    EXPECT_EQ(m_builds, builds) << "coming back shows the kept widget";
+    EXPECT_EQ(m_list.rowWidget(0), first);
+
+    bar->setValue(kRowHeight * (m_list.overscan() + 1));
+    EXPECT_EQ(m_list.rowWidget(0), nullptr);
+    const int nowShowing = static_cast<TestRow *>(first)->index();
+    EXPECT_NE(nowShowing, 0);
+    EXPECT_EQ(m_list.rowWidget(nowShowing), first) << "recycled for the row that came into view";
+}
+
 TEST_F(VirtualListTest, GivenAJumpIntoTheMiddleThenTheRowsThereAreBuiltFromThePool)
 {
     show(1500);
@@ -299,17 +319,17 @@ TEST_F(VirtualListTest, GivenRowsInViewWhenSomeAreRemovedThenTheLaterRowsMoveUp)
 
 TEST_F(VirtualListTest, GivenATrailingRowOfAnotherKindWhenItBecomesACardThenEachKindGetsOnlyItsOwnWidgets)
 {
-    m_cardRows = 5; // five cards and a spinner row
-    show(6);
-    QWidget *spinner = m_list.rowWidget(5);
+    m_cardRows = 8; // eight cards and a spinner row, all in view
+    show(9);
+    QWidget *spinner = m_list.rowWidget(8);
 
-    m_cardRows = 10; // a page arrived: the spinner's index is a card now, the spinner moves to the end
-    m_list.rowChanged(5);
-    m_list.appendRows(5);
+    m_cardRows = 9; // a page of one arrived: the spinner's index is a card now, the spinner moves to the end
+    m_list.rowChanged(8);
+    m_list.appendRows(1);
 
-    EXPECT_NE(m_list.rowWidget(5), spinner);
-    EXPECT_EQ(static_cast<TestRow *>(m_list.rowWidget(5))->kind(), 0);
-    EXPECT_EQ(m_list.rowWidget(10), spinner) << "the pooled spinner serves the new trailing row";
+    EXPECT_NE(m_list.rowWidget(8), spinner);
+    EXPECT_EQ(static_cast<TestRow *>(m_list.rowWidget(8))->kind(), 0);
+    EXPECT_EQ(m_list.rowWidget(9), spinner) << "the pooled spinner serves the new trailing row";
     EXPECT_FALSE(m_wrongKindHandedBack);
 }
 

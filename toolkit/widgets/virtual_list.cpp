@@ -248,6 +248,11 @@ void VirtualList::relayout()
 
 void VirtualList::layoutPass()
 {
+    QScrollBar *bar = verticalScrollBar();
+    // Settle the scroll bar from the heights known so far before measuring anything: a scroll bar showing up narrows
+    // the viewport, and rows measured at the old width would have to be measured again.
+    showScrollBarIfNeeded();
+    bar->setRange(0, std::max(0, contentHeight() - viewport()->height()));
     const int width = viewport()->width();
     const int viewHeight = viewport()->height();
     if (width != m_measuredWidth) {
@@ -258,7 +263,6 @@ void VirtualList::layoutPass()
     m_headerHeight = m_header ? measure(m_header, width) : 0;
     m_footerHeight = m_footer ? measure(m_footer, width) : 0;
 
-    QScrollBar *bar = verticalScrollBar();
     int scrollY = std::clamp(bar->value(), 0, std::max(0, contentHeight() - viewHeight));
     const int n = rowCount();
 
@@ -284,7 +288,15 @@ void VirtualList::layoutPass()
         releaseOutside(first, last);
         int firstChanged = n;
         for (int i = first; i <= last; ++i) {
+            const bool inView = i >= firstVisible && i <= lastVisible;
             const LiveRow *row = findLive(i);
+            if (!inView && (!row || row->stale)) {
+                // The margin keeps rows that were in view; it builds none of its own, which would only cost time
+                // before the next paint. A changed one is built again when it comes back.
+                if (row)
+                    releaseRow(static_cast<std::size_t>(row - m_live.data()));
+                continue;
+            }
             if (!row || row->stale)
                 buildRow(i);
             const auto slot = static_cast<std::size_t>(i);
@@ -312,6 +324,7 @@ void VirtualList::layoutPass()
     if (n == 0)
         releaseOutside(0, -1);
 
+    showScrollBarIfNeeded(); // measuring may have changed the answer; the next pass then measures at the new width
     bar->setPageStep(std::max(1, viewHeight));
     bar->setRange(0, std::max(0, contentHeight() - viewHeight));
     bar->setValue(scrollY);
@@ -328,6 +341,17 @@ void VirtualList::layoutPass()
     }
     if (m_footer)
         m_footer->setGeometry(0, m_headerHeight + rowsHeight() - scrollY, width, m_footerHeight);
+}
+
+void VirtualList::showScrollBarIfNeeded()
+{
+    // The list switches its scroll bar itself: the base class would do it from a queued call, after the rows have been
+    // measured at a width that the scroll bar then takes away. Rows only grow when the viewport narrows, so the answer
+    // does not flip back and forth.
+    const Qt::ScrollBarPolicy policy =
+        contentHeight() > viewport()->height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
 }
 
 void VirtualList::checkNearEnd()

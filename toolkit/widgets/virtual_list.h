@@ -10,6 +10,9 @@
 namespace toolkit {
 
 // A vertically scrolling list that holds widgets only for the rows in view plus a few rows of margin on each side.
+// Rows are built when they come into view; a row scrolled out of view keeps its widget while it stays within the
+// margin (overscan), so scrolling back and forth does not build it again, and beyond the margin its widget is hidden
+// and pooled for the next row to come into view.
 //
 // Rows come from a builder: `builder(index, recycled)` returns the widget that shows row `index`. `recycled` is a
 // widget this list built earlier for a row of the same kind (see setRowKind) and no longer shows, or nullptr; the
@@ -65,7 +68,7 @@ public:
 
     void setEstimatedRowHeight(int pixels);
     int estimatedRowHeight() const { return m_estimatedHeight; }
-    // Rows built beyond each edge of the viewport, so that short scrolls show rows that are already there.
+    // Rows beyond each edge of the viewport that keep their widgets after scrolling out of view.
     void setOverscan(int rows);
     int overscan() const { return m_overscan; }
     void setNearEndThreshold(int pixels);
@@ -106,6 +109,7 @@ private:
 
     void relayout();
     void layoutPass();
+    void showScrollBarIfNeeded();
     void checkNearEnd();
     void buildRow(int index);
     void releaseRow(std::size_t liveSlot);
