@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStaticText>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int kRows = 1500;
-constexpr int kRepetitions = 15;
+constexpr int kRepetitions = 31;
 
 // What a sale invoice row shows, already read from the server's reply.
 struct InvoiceRecord {
@@ -74,18 +74,17 @@ std::vector<InvoiceRecord> makeRecords(int count)
     return records;
 }
 
-// A card drawn by one widget: its texts are laid out once when it is bound and drawn from then on; only the expand
-// button is a widget of its own. Its height follows the number of units and whether it is expanded.
+// A card drawn by one widget, its lines of text drawn straight onto it, and a chevron marking it as expandable. Its
+// height follows the number of units and whether it is expanded; a click on it asks for the other state.
 class PaintedCard : public QWidget {
 public:
     PaintedCard()
-        : m_toggle(new QToolButton(this))
     {
         m_bold = font();
         m_bold.setBold(true);
     }
 
-    void bind(const InvoiceRecord &r)
+    void bind(const InvoiceRecord &r, bool expanded, std::function<void()> onToggle)
     {
         m_texts.clear();
         m_texts.emplace_back(r.number);
@@ -94,51 +93,57 @@ public:
         for (const QString &line : r.lines)
             m_texts.emplace_back(line);
         m_texts.emplace_back(r.totals);
-        if (r.expanded)
+        if (expanded)
             m_texts.emplace_back(r.details);
-        for (QStaticText &text : m_texts)
-            text.setTextFormat(Qt::PlainText);
-        m_toggle->setText(r.expanded ? QStringLiteral("Less") : QStringLiteral("More"));
-        m_lineCount = static_cast<int>(m_texts.size()) - 1; // number and date share the first line
+        m_expanded = expanded;
+        m_onToggle = std::move(onToggle);
         updateGeometry();
         update();
     }
 
     QSize sizeHint() const override
     {
-        const int line = fontMetrics().lineSpacing();
-        return {300, 2 * kPadding + m_lineCount * line + m_toggle->sizeHint().height()};
+        // Number and date share the first line.
+        const int lines = static_cast<int>(m_texts.size()) - 1;
+        return {300, 2 * kPadding + lines * fontMetrics().lineSpacing()};
     }
 
 protected:
-    void resizeEvent(QResizeEvent *) override
+    void mouseReleaseEvent(QMouseEvent *) override
     {
-        const QSize button = m_toggle->sizeHint();
-        m_toggle->setGeometry(width() - kPadding - button.width(), height() - kPadding - button.height(),
-                              button.width(), button.height());
+        if (m_onToggle)
+            m_onToggle();
     }
 
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRoundedRect(rect().adjusted(2, 2, -3, -3), 6, 6);
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
         const int line = fontMetrics().lineSpacing();
+        const int chevronX = width() - kPadding - 10;
+        const int chevronY = height() - kPadding - line / 2;
+        const int tip = m_expanded ? -4 : 4;
+        const QPoint chevron[] = {
+            {chevronX - 5, chevronY - tip}, {chevronX, chevronY + tip}, {chevronX + 5, chevronY - tip}};
+        painter.drawPolyline(chevron, 3);
+        painter.setPen(palette().color(QPalette::WindowText));
         painter.setFont(m_bold);
-        painter.drawStaticText(kPadding, kPadding, m_texts[0]);
+        const int ascent = fontMetrics().ascent();
+        painter.drawText(kPadding, kPadding + ascent, m_texts[0]);
         painter.setFont(font());
-        painter.drawStaticText(width() - kPadding - qRound(m_texts[1].size().width()), kPadding, m_texts[1]);
+        painter.drawText(QRect(kPadding, kPadding, width() - 2 * kPadding, line), Qt::AlignRight | Qt::AlignTop,
+                         m_texts[1]);
         for (std::size_t i = 2; i < m_texts.size(); ++i)
-            painter.drawStaticText(kPadding, kPadding + static_cast<int>(i - 1) * line, m_texts[i]);
+            painter.drawText(kPadding, kPadding + static_cast<int>(i - 1) * line + ascent, m_texts[i]);
     }
 
 private:
     static constexpr int kPadding = 10;
-    QToolButton *m_toggle;
     QFont m_bold;
-    std::vector<QStaticText> m_texts;
-    int m_lineCount = 0;
+    std::vector<QString> m_texts;
+    bool m_expanded = false;
+    std::function<void()> m_onToggle;
 };
 
 // The same card assembled from label widgets, as a form designer would lay it out.
@@ -164,21 +169,25 @@ public:
         layout->addWidget(m_toggle, 0, Qt::AlignRight);
     }
 
-    void bind(const InvoiceRecord &r)
+    void bind(const InvoiceRecord &r, bool expanded, std::function<void()> onToggle)
     {
+        if (!m_onToggle)
+            connect(m_toggle, &QToolButton::clicked, this, [this] { m_onToggle(); });
+        m_onToggle = std::move(onToggle);
         m_labels[0]->setText(r.number);
         m_labels[1]->setText(r.date);
         m_labels[2]->setText(r.customer);
         m_labels[3]->setText(r.lines.join(QLatin1Char('\n')));
         m_labels[4]->setText(r.totals);
         m_labels[5]->setText(r.details);
-        m_labels[5]->setVisible(r.expanded);
-        m_toggle->setText(r.expanded ? QStringLiteral("Less") : QStringLiteral("More"));
+        m_labels[5]->setVisible(expanded);
+        m_toggle->setText(expanded ? QStringLiteral("Less") : QStringLiteral("More"));
     }
 
 private:
     std::array<QLabel *, 6> m_labels{};
     QToolButton *m_toggle;
+    std::function<void()> m_onToggle;
 };
 
 // What the area shows without records: a title, a subtitle and room for the animation.
@@ -201,6 +210,9 @@ public:
     explicit ListArea(const std::vector<InvoiceRecord> &records)
         : m_records(records)
     {
+        m_expanded.reserve(records.size());
+        for (const InvoiceRecord &record : records)
+            m_expanded.push_back(record.expanded);
         resize(1030, 670);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -217,7 +229,13 @@ public:
             m_list->setFooter(makeEmptyView());
         m_list->setRowBuilder([this](int index, QWidget *recycled) -> QWidget * {
             auto *card = recycled ? static_cast<Card *>(recycled) : new Card;
-            card->bind(m_records[static_cast<std::size_t>(index)]);
+            const auto slot = static_cast<std::size_t>(index);
+            card->bind(m_records[slot], m_expanded[slot], [this, index] {
+                // The state lives with the rows, not in a widget that may serve another row tomorrow.
+                const auto row = static_cast<std::size_t>(index);
+                m_expanded[row] = !m_expanded[row];
+                m_list->rowChanged(index);
+            });
             return card;
         });
         layout->addWidget(m_list);
@@ -244,6 +262,7 @@ protected:
 
 private:
     const std::vector<InvoiceRecord> &m_records;
+    std::vector<bool> m_expanded;
     toolkit::VirtualList *m_list;
     bool m_painted = false;
 };

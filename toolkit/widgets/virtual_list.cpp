@@ -188,12 +188,13 @@ int VirtualList::pooledWidgetCount() const
     return static_cast<int>(total);
 }
 
-void VirtualList::scrollContentsBy(int, int)
+void VirtualList::scrollContentsBy(int, int dy)
 {
-    // The rows are placed from the scroll bar's value, so there is nothing to move by hand; moving the children by
-    // (dx, dy) as the base class does would fight the placement below.
+    // The list's own moves of the scroll bar happen while it places every row anyway.
     if (m_inLayout)
         return;
+    // Moving what is already drawn, rows included, leaves only the strip that came into view to be painted.
+    viewport()->scroll(0, dy);
     QScrollBar *bar = verticalScrollBar();
     // A view sent to the very end stays at the end while the rows arriving there are measured.
     m_keepEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
