@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -304,17 +305,21 @@ TEST_F(VirtualListTest, GivenTheViewInTheMiddleWhenRowsAreResetThenItReturnsToTh
 
 TEST_F(VirtualListTest, GivenRowsInViewWhenSomeAreRemovedThenTheLaterRowsMoveUp)
 {
+    setHeight(5, 70);
     show(30);
+    QWidget *formerFifth = m_list.rowWidget(5);
+
+    m_heights.erase(m_heights.begin() + 2, m_heights.begin() + 5); // the data goes first, as a model's would
     m_list.removeRows(2, 3);
 
     EXPECT_EQ(m_list.rowCount(), 27);
     EXPECT_EQ(m_list.rowTop(2), 2 * kRowHeight);
-    // The row now at index 2 was index 5; the list still shows it with its old widget until told it changed.
-    EXPECT_EQ(shownIndex(2), 5);
-    expectPlaced(2);
-    m_list.rowChanged(2);
-    EXPECT_EQ(shownIndex(2), 2);
-    EXPECT_EQ(m_list.contentHeight(), 27 * kRowHeight);
+    EXPECT_EQ(m_list.rowHeight(2), 70) << "the moved row keeps its measured height";
+    EXPECT_EQ(m_list.rowWidget(2), formerFifth);
+    EXPECT_EQ(shownIndex(2), 2) << "bound again at its new index";
+    for (int i = 0; i < 9; ++i)
+        expectPlaced(i);
+    EXPECT_EQ(m_list.contentHeight(), 26 * kRowHeight + 70);
 }
 
 TEST_F(VirtualListTest, GivenATrailingRowOfAnotherKindWhenItBecomesACardThenEachKindGetsOnlyItsOwnWidgets)
@@ -352,6 +357,11 @@ TEST_F(VirtualListTest, GivenAHeaderAndAFooterThenTheyFrameTheRowsAndScrollWithT
     bar->setValue(bar->maximum());
     EXPECT_EQ(header->y(), -bar->maximum());
     EXPECT_EQ(footer->geometry().bottom() + 1, m_list.viewport()->height());
+
+    footer->hide(); // no more pages: the spinner goes
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_list.contentHeight(), 50 + 40 * kRowHeight);
+    EXPECT_EQ(bar->maximum(), m_list.contentHeight() - m_list.viewport()->height());
 }
 
 // nearEnd(): which moves of a list make it ask for more, and how often.

@@ -111,8 +111,11 @@ void VirtualList::removeRows(int first, int count)
             releaseRow(slot);
     }
     for (LiveRow &row : m_live) {
-        if (row.index >= end)
+        if (row.index >= end) {
             row.index -= count;
+            // Same content at a new index: bound again, since builders tend to keep the index in the row.
+            row.stale = true;
+        }
     }
     m_heights.erase(m_heights.begin() + first, m_heights.begin() + end);
     m_measured.erase(m_measured.begin() + first, m_measured.begin() + end);
@@ -261,8 +264,9 @@ void VirtualList::layoutPass()
         std::fill(m_measured.begin(), m_measured.end(), false);
         m_measuredWidth = width;
     }
-    m_headerHeight = m_header ? measure(m_header, width) : 0;
-    m_footerHeight = m_footer ? measure(m_footer, width) : 0;
+    // A slot hidden by its owner (a spinner while no page is pending, say) takes no space.
+    m_headerHeight = m_header && !m_header->isHidden() ? measure(m_header, width) : 0;
+    m_footerHeight = m_footer && !m_footer->isHidden() ? measure(m_footer, width) : 0;
 
     int scrollY = std::clamp(bar->value(), 0, std::max(0, contentHeight() - viewHeight));
     const int n = rowCount();

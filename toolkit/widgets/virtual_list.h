@@ -17,8 +17,10 @@ namespace toolkit {
 // Rows come from a builder: `builder(index, recycled)` returns the widget that shows row `index`. `recycled` is a
 // widget this list built earlier for a row of the same kind (see setRowKind) and no longer shows, or nullptr; the
 // builder refills and returns it, or returns a new widget (the unused `recycled` then goes back to the pool). The
-// builder must never delete `recycled` nor return a widget that another row shows. Returned widgets belong to the
-// list; a nullptr row takes no space.
+// builder must never delete `recycled` nor return a widget the list already holds for another row or in its pool,
+// and it must not change the rows (resetRows and the like) while it runs. Returned widgets belong to the list; a
+// nullptr row takes no space. State a row widget shows (an expanded card, say) belongs with the row's data, since
+// the widget serves other rows later.
 //
 // Heights may differ from row to row: an unmeasured row counts with the estimated height, a built row with its
 // height for the viewport's width (heightForWidth, else sizeHint). Rows are measured again when the width changes
@@ -32,7 +34,8 @@ namespace toolkit {
 // layout that finds it near the end emits again. A hidden list does not emit; it checks when it is shown.
 //
 // Everything is laid out synchronously: after a call that changes rows, widgets are built, measured and placed
-// before it returns, and nearEnd() may be emitted from inside it.
+// before it returns, and nearEnd() may be emitted from inside it (a receiver may change the rows). The list shows
+// its vertical scroll bar exactly when the content is taller than the view and sets the scroll bar policies itself.
 class VirtualList : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -48,8 +51,8 @@ public:
     // Without a kind function every row is of kind 0.
     void setRowKind(RowKind kind);
 
-    // Optional widgets above the first row and after the last one; they scroll with the rows. The list owns them and
-    // deletes a replaced one; nullptr removes the slot.
+    // Optional widgets above the first row and after the last one; they scroll with the rows, and take no space
+    // while their owner keeps them hidden. The list owns them and deletes a replaced one; nullptr removes the slot.
     void setHeader(QWidget *header);
     QWidget *header() const { return m_header; }
     void setFooter(QWidget *footer);
@@ -59,7 +62,8 @@ public:
     void resetRows(int count);
     // `count` rows are added at the end; the rows in view stay where they are.
     void appendRows(int count);
-    // `count` rows starting at `first` are gone; the later rows move up.
+    // `count` rows starting at `first` are gone; the later rows move up, keep their heights and are bound again at
+    // their new indexes.
     void removeRows(int first, int count);
     // The content of row `index` changed: a row in the list's hands is built again from its widget and measured again;
     // the rows after it move to its new height. The rows above the view keep the view still.
