@@ -341,10 +341,17 @@ int main(int argc, char **argv)
                 kRows, fullMs, labelRatio);
 
     std::vector<double> growths;
-    for (int i = 0; i < 5; ++i)
-        growths.push_back(growthMb(kRows) - growthMb(0));
+    bool heapCounted = false;
+    for (int i = 0; i < 5; ++i) {
+        const double full = growthMb(kRows);
+        heapCounted = heapCounted || full > 0;
+        growths.push_back(full - growthMb(0));
+    }
     std::sort(growths.begin(), growths.end());
-    std::printf("memory growth: %.2f MB (goal <= 15)\n", growths[growths.size() / 2]);
+    if (heapCounted)
+        std::printf("memory growth: %.2f MB (goal <= 15)\n", growths[growths.size() / 2]);
+    else
+        std::printf("memory growth: not measurable, the allocator keeps no heap figures (a sanitizer build?)\n");
 
     ListArea<PaintedCard> area(records);
     area.showAndWaitForPaint();
