@@ -70,6 +70,7 @@ public:
     void rowChanged(int index);
     int rowCount() const { return static_cast<int>(m_heights.size()); }
 
+    // Height counted for a row until it is measured; applies to rows added after the call.
     void setEstimatedRowHeight(int pixels);
     int estimatedRowHeight() const { return m_estimatedHeight; }
     // Rows beyond each edge of the viewport that keep their widgets after scrolling out of view.
