@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kRows = 1500;
 constexpr int kRepetitions = 31;
+// A list area fills the body of the 1280 x 720 main window beside the side menu.
+constexpr QSize kAreaSize(1030, 670);
 
 // What a sale invoice row shows, already read from the server's reply.
 struct InvoiceRecord {
@@ -213,7 +215,7 @@ public:
         m_expanded.reserve(records.size());
         for (const InvoiceRecord &record : records)
             m_expanded.push_back(record.expanded);
-        resize(1030, 670);
+        resize(kAreaSize);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         m_list = new toolkit::VirtualList;
