@@ -1,9 +1,10 @@
 #include "app_root.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QStackedLayout>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 
 #include "dynamicFiles/dynamic_utils.h"
 #include "lockedFiles/api_service.h"
@@ -121,11 +122,19 @@ void AppRoot::buildServices()
 {
     toolkit::Clock *clock = m_context.services.clock;
 
+    // Until the token has loaded (the credential store may take a moment) the window shows the application's
+    // name; then the navigator takes its place.
+    auto *layout = new QStackedLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(QStringLiteral("Varnell"), this);
+    title->setObjectName(QStringLiteral("varnellTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(MaterialTheme::active().textTheme.displaySmall.font(MaterialTheme::active().font));
+    layout->addWidget(title);
     auto *navigator = new toolkit::Navigator(this);
     navigator->setRoutes(AppPages::routes(), AppPages::splash());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(navigator);
+    m_layout = layout;
     m_context.navigator = navigator;
     m_context.registry = new toolkit::ControllerRegistry(navigator, this);
 
@@ -178,6 +187,7 @@ void AppRoot::startFirstScreen()
 {
     MainBinding(m_options.binding).dependencies(*m_context.registry);
     m_context.navigator->start(AppPages::splash());
+    m_layout->setCurrentWidget(m_context.navigator);
     m_started = true;
     emit started();
 }

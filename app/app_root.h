@@ -7,13 +7,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "dynamicFiles/dynamic_utils.h"
 #include "dynamicFiles/main_binding.h"
+#include "lockedFiles/api_service.h"
 #include "lockedFiles/app_context.h"
 #include "theme/translation_meta.h"
 #include "toolkit/services.h"
 
-#include "dynamicFiles/dynamic_utils.h"
-#include "lockedFiles/api_service.h"
+class QStackedLayout;
 
 // What the composition root can be given instead of its defaults (tests, and the hooks through which later modules
 // plug in their controllers).
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<toolkit::KeyValueStore> m_store;
     AppContext m_context;
     TranslationMeta m_translations;
+    QStackedLayout *m_layout = nullptr;
     QPointer<ApiEnvironment> m_api;
     QPointer<dynamic_utils::LogoutCoordinator> m_logout;
     bool m_startedDark = true;
