@@ -156,6 +156,14 @@ void AppRoot::buildServices()
     });
     dynamic_utils::LogoutSteps steps;
     steps.eraseMainContainer = [this] {
+        // The token is erased by name as well, so the sign-out does not depend on how its store follows the
+        // container.
+        if (m_context.tokenStore) {
+            m_context.tokenStore->erase(this, [](bool ok) {
+                if (!ok)
+                    qCWarning(lcStart) << "The stored sign-in token could not be erased";
+            });
+        }
         if (m_context.mainBox && !m_context.mainBox->erase())
             qCWarning(lcStart) << "Main container could not be erased on disk:" << m_context.mainBox->lastError();
     };

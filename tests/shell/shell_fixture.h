@@ -35,6 +35,28 @@ inline QString validToken()
     return makeToken(R"({"_id":"64b7f0c2a1","newDbName":"shop_one"})");
 }
 
+// Keeps the secret in memory only, as the system's credential store does as far as the files are concerned.
+class MemorySecretStore final : public toolkit::SecretStore {
+public:
+    using SecretStore::SecretStore;
+
+    void load(QObject *context, Done done) override
+    {
+        markLoaded();
+        deliver(context, std::move(done), true);
+    }
+    void save(const QString &secret, QObject *context, Done done) override
+    {
+        setValue(secret);
+        deliver(context, std::move(done), true);
+    }
+    void erase(QObject *context, Done done) override
+    {
+        setValue({});
+        deliver(context, std::move(done), true);
+    }
+};
+
 // The application started on a temporary data folder, fake services and the file store for the token, so nothing
 // reaches the machine's credential store or real time.
 class AppFixture : public ::testing::Test {
@@ -57,12 +79,16 @@ protected:
         seed(QString::fromUtf16(common_utils::mainBoxName), QStringLiteral("token"), token);
     }
 
-    void start()
+    // With the file store, as on a machine without a credential service; or with one that keeps it elsewhere.
+    void start(bool tokenInFile = true)
     {
         AppRootOptions options;
         options.dataDirectory = dir.path();
         options.services = fakes.services();
-        options.makeTokenStore = [](toolkit::KeyValueContainer *mainBox, QObject *parent) -> toolkit::SecretStore * {
+        options.makeTokenStore = [tokenInFile](toolkit::KeyValueContainer *mainBox,
+                                               QObject *parent) -> toolkit::SecretStore * {
+            if (!tokenInFile)
+                return new MemorySecretStore(parent);
             return new toolkit::FileSecretStore(mainBox, QString::fromUtf16(common_utils::tokenKey), parent);
         };
         root = std::make_unique<AppRoot>(std::move(options));

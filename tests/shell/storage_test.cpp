@@ -90,16 +90,22 @@ TEST_F(Storage, SignedInOnlyWithADecodableNonBlankToken)
 
 TEST_F(Storage, TokenGoesToTheSecretStoreAndOtherKeysToTheMainContainer)
 {
-    start();
+    start(/*tokenInFile=*/false);
     const QString token = shell_test::validToken();
     ASSERT_TRUE(common_utils::setMyStorage(u"token"_s, token));
     ASSERT_TRUE(common_utils::setMyStorage(u"otpId"_s, u"otp-1"_s));
 
     EXPECT_EQ(root->context().tokenStore->value(), token);
     EXPECT_EQ(common_utils::getMyStorage(u"token"_s), token);
+    EXPECT_TRUE(common_utils::isLoggedIn());
     EXPECT_EQ(common_utils::getMyStorage(u"otpId"_s), u"otp-1"_s);
     EXPECT_EQ(common_utils::getMyStorage(u"absent"_s), std::nullopt);
     EXPECT_EQ(onDisk(u"varnellDataBox"_s, u"otpId"_s).toString(), u"otp-1"_s);
+    EXPECT_TRUE(onDisk(u"varnellDataBox"_s, u"token"_s).isUndefined()) << "never in the clear file";
+
+    dynamic_utils::localLogoutAction(QString());
+    EXPECT_EQ(common_utils::getMyStorage(u"token"_s), std::nullopt);
+    EXPECT_EQ(common_utils::getMyStorage(u"otpId"_s), std::nullopt);
 }
 
 TEST_F(Storage, SetIfNullWritesOnlyAbsentKeysOfThePreferenceContainer)
