@@ -248,6 +248,23 @@ TEST(ListParser, ReadsTheListInsideAReplyEnvelope)
     EXPECT_THROW(records::parseOneAt<ProbeInner>(reply, "/data/docs"), records::ParseError);
 }
 
+TEST(ListParser, ParserWithItsOwnRuleForNull)
+{
+    // A parser that takes a JSON null text as an empty list, built from the public pieces.
+    const auto parse = [](QByteArrayView json) {
+        QList<ProbeInner> out;
+        records::withJsonDocument(json, [&out](const records::JsonValueView &root) {
+            if (!root.isNull())
+                out = records::readList<ProbeInner>(root);
+        });
+        return out;
+    };
+    EXPECT_TRUE(parse("null").isEmpty());
+    EXPECT_EQ(parse(R"([{"name":"a"}])").size(), 1);
+    EXPECT_THROW(parse("{}"), records::ParseError);
+    EXPECT_THROW(parse("nul"), records::ParseError);
+}
+
 TEST(OneRecordParser, TakesOnlyAnObject)
 {
     EXPECT_EQ(records::parseOne<ProbeInner>(QByteArrayView(R"({"name":"a"})")).name, QStringLiteral("a"));

@@ -122,6 +122,25 @@ nlohmann::ordered_json writeValue(const M &value, unsigned options)
     }
 }
 
+// Each key may stand only once in a table: the writer writes every field, and a key written twice is not JSON any
+// reader agrees on.
+template <class Table>
+constexpr bool keysAreUnique(const Table &table)
+{
+    return std::apply(
+        [](const auto &...fields) {
+            const std::string_view keys[] = {fields.key...};
+            for (std::size_t i = 0; i < sizeof...(fields); ++i) {
+                for (std::size_t j = i + 1; j < sizeof...(fields); ++j) {
+                    if (keys[i] == keys[j])
+                        return false;
+                }
+            }
+            return true;
+        },
+        table);
+}
+
 template <class T, class Owner, class Member>
 void readField(ObjectCursor &cursor, T &record, const Field<Owner, Member> &field)
 {
@@ -142,6 +161,7 @@ template <class T>
 T readRecord(JsonObjectView object)
 {
     static constexpr auto kTable = T::fields();
+    static_assert(detail::keysAreUnique(kTable), "a key stands twice in the field table");
     T record{};
     ObjectCursor cursor(object);
     std::apply([&](const auto &...fields) { (detail::readField(cursor, record, fields), ...); }, kTable);
@@ -153,6 +173,7 @@ template <class T>
 nlohmann::ordered_json writeRecord(const T &record)
 {
     static constexpr auto kTable = T::fields();
+    static_assert(detail::keysAreUnique(kTable), "a key stands twice in the field table");
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     auto &members = out.get_ref<nlohmann::ordered_json::object_t &>();
     std::apply(
@@ -170,17 +191,21 @@ namespace detail {
 // The value at `pointer` below root; throws when there is none.
 JsonValueView valueAt(const JsonValueView &root, std::string_view pointer);
 
+} // namespace detail
+
+// Reads a decoded JSON array of objects into records, for parsers with a rule of their own inside
+// records::withJsonDocument (such as taking a JSON null text as an empty list). Throws ParseError.
 template <class T>
 QList<T> readList(const JsonValueView &list)
 {
     if (list.type() != JsonType::Array)
-        failKind("array", list);
+        detail::failKind("array", list);
     QList<T> out;
     out.reserve(static_cast<qsizetype>(list.arraySize()));
     list.forEachElement([&out](const JsonValueView &element, std::size_t index) {
         try {
             if (element.type() != JsonType::Object)
-                failKind("object", element);
+                detail::failKind("object", element);
             out.push_back(T::fromJson(element.object()));
         } catch (ParseError &error) {
             error.prependIndex(index);
@@ -190,15 +215,14 @@ QList<T> readList(const JsonValueView &list)
     return out;
 }
 
+// Reads a decoded JSON object into a record. Throws ParseError.
 template <class T>
 T readOne(const JsonValueView &value)
 {
     if (value.type() != JsonType::Object)
-        failKind("object", value);
+        detail::failKind("object", value);
     return T::fromJson(value.object());
 }
-
-} // namespace detail
 
 // List parser: the text must be a JSON array of objects, each read by T::fromJson. Throws ParseError at the first
 // failure (path starting "[index]"); an empty array gives an empty list.
@@ -206,7 +230,7 @@ template <class T>
 QList<T> parseList(QByteArrayView json)
 {
     QList<T> out;
-    withJsonDocument(json, [&out](const JsonValueView &root) { out = detail::readList<T>(root); });
+    withJsonDocument(json, [&out](const JsonValueView &root) { out = readList<T>(root); });
     return out;
 }
 
@@ -215,7 +239,7 @@ template <class T>
 T parseOne(QByteArrayView json)
 {
     std::optional<T> out;
-    withJsonDocument(json, [&out](const JsonValueView &root) { out.emplace(detail::readOne<T>(root)); });
+    withJsonDocument(json, [&out](const JsonValueView &root) { out.emplace(readOne<T>(root)); });
     return std::move(*out);
 }
 
@@ -225,9 +249,8 @@ template <class T>
 QList<T> parseListAt(QByteArrayView json, std::string_view pointer)
 {
     QList<T> out;
-    withJsonDocument(json, [&out, pointer](const JsonValueView &root) {
-        out = detail::readList<T>(detail::valueAt(root, pointer));
-    });
+    withJsonDocument(json,
+                     [&out, pointer](const JsonValueView &root) { out = readList<T>(detail::valueAt(root, pointer)); });
     return out;
 }
 
@@ -235,9 +258,8 @@ template <class T>
 T parseOneAt(QByteArrayView json, std::string_view pointer)
 {
     std::optional<T> out;
-    withJsonDocument(json, [&out, pointer](const JsonValueView &root) {
-        out.emplace(detail::readOne<T>(detail::valueAt(root, pointer)));
-    });
+    withJsonDocument(
+        json, [&out, pointer](const JsonValueView &root) { out.emplace(readOne<T>(detail::valueAt(root, pointer))); });
     return std::move(*out);
 }
 

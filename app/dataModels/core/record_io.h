@@ -43,6 +43,11 @@
 // the table does not name are ignored and not written back. A nested shape with exactly the keys of another record
 // may derive from it and only redeclare the functions: `struct Pcolor : SingleValue { VARNELL_RECORD(Pcolor) };`.
 //
+// Options (records::FieldOption, third argument of field): ObjectOnly, NullAsEmpty (list: null/absent reads empty),
+// DateOnly (date-time written "yyyy-MM-dd"). records::NumberAsRead is a number kind that writes back 1500 or 1748.5
+// as it was read. record_codec.h also has parseOne, parseListAt/parseOneAt (a list or record at a JSON pointer of a
+// reply, e.g. "/data/docs"), readList/readOne for parsers with rules of their own, and toJsonArray.
+//
 // Failure: parsers and fromJson throw records::ParseError (parse_error.h) at the first bad key or element, with the
 // path to it; no partial list is returned. Writers do not fail.
 //
