@@ -2,12 +2,11 @@
 
 #include "dataModels/core/record_codec.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_utils_storage.h"
 
-#include <QByteArray>
 #include <QDebug>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringList>
+#include <QJsonValue>
 
 #include <exception>
 #include <utility>
@@ -28,18 +27,10 @@ QString textOf(const nlohmann::ordered_json &object, const char *key)
 
 std::optional<QString> staffIdFromToken(const QString &token)
 {
-    const QStringList parts = token.trimmed().split(u'.');
-    if (parts.size() != 3)
+    const std::optional<QJsonObject> payload = common_utils::decodeTokenText(token);
+    if (!payload)
         return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument payload = QJsonDocument::fromJson(*decoded, &error);
-    if (error.error != QJsonParseError::NoError || !payload.isObject())
-        return std::nullopt;
-    const QJsonValue id = payload.object().value(QStringLiteral("_id"));
+    const QJsonValue id = payload->value(QStringLiteral("_id"));
     if (!id.isString() || id.toString().isEmpty())
         return std::nullopt;
     return id.toString();

@@ -169,6 +169,6 @@ private:
     toolkit::Clock::TimerId m_offlineBanner = 0;
 };
 
-// The "_id" in the payload of a sign-in token (a JSON Web Token, read without checking its signature); nothing
-// when the text is not such a token or the payload has no text "_id".
+// The "_id" in the payload of a sign-in token (common_utils::decodeTokenText); nothing when the text is not such a
+// token or the payload has no text "_id".
 std::optional<QString> staffIdFromToken(const QString &token);
