@@ -3,6 +3,7 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ TEST(SearchableDropDownWidget, TypingFiltersTheEntriesAndAClickChoosesOne)
     QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
     toolkit::DropDownPopup *popup = field->popup();
     ASSERT_NE(popup, nullptr);
+    QAbstractItemModelTester tester(popup->list()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(shownRows(popup), QStringList({u"All"_s, u"Mobile Phone"_s, u"Charger"_s, u"Phone Cover"_s}));
 
     QTest::keyClicks(popup->searchBox(), u"PHONE"_s);

@@ -3,11 +3,14 @@
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "toolkit/image_encoding.h"
+#include "toolkit/key_value_store.h"
 #include "toolkit/navigation/navigator.h"
+#include "toolkit/secret_store.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +269,52 @@ TEST_F(FormsTest, NoDocumentsPickedWarnsAndChangesNothing)
     EXPECT_EQ(ui.shown, QStringList({u"toast warning: No Media Selected"_s}));
     EXPECT_TRUE(proofMedia.isEmpty());
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A sign-in token held in memory, as the secret store holds it once loaded.
+class HeldToken : public toolkit::SecretStore {
+public:
+    explicit HeldToken(const QString &token) { setValue(token); }
+    void load(QObject *, Done) override {}
+    void save(const QString &, QObject *, Done) override {}
+    void erase(QObject *, Done) override {}
+};
+
+TEST_F(FormsTest, MediaPathTakesTheTenantFromTheStoredTokenAndTheLogoFromThePreference)
+{
+    QTemporaryDir folder;
+    toolkit::KeyValueContainer styleBox(u"varnellStyleBox"_s, folder.filePath(u"varnellStyleBox.json"_s));
+    const struct {
+        QByteArray payload;
+        QString url;
+    } cases[] = {
+        {R"({"_id":"s1","newDbName":"shop_7"})", u"https://media.example/varnell/_media/shop_7/documents/d.jpg"_s},
+        {R"({"_id":"s1","newDbName":"../shop_8"})", u""_s},
+        {R"({"_id":"s1"})", u""_s},
+    };
+    ApiSettings settings = ApiSettings::builtIn();
+    settings.mediaBase = QUrl(u"https://media.example/varnell/_media/"_s);
+    ApiEnvironment media(settings);
+    ApiEnvironment::setCurrent(&media);
+    for (const auto &c : cases) {
+        HeldToken held(tokenWithPayload(c.payload));
+        AppContext context;
+        context.tokenStore = &held;
+        context.styleBox = &styleBox;
+        AppContext::setCurrent(&context);
+        EXPECT_EQ(common_utils::prepareMediaPath(u"documents"_s, u"d.jpg"_s), c.url) << c.payload.toStdString();
+        AppContext::setCurrent(nullptr);
+    }
+
+    AppContext context;
+    context.styleBox = &styleBox;
+    AppContext::setCurrent(&context);
+    styleBox.write(u"isDarkMode"_s, true);
+    EXPECT_EQ(common_utils::splashImage(), u"assets/images/logoDark.png"_s);
+    styleBox.write(u"isDarkMode"_s, false);
+    EXPECT_EQ(common_utils::splashImage(), u"assets/images/logo.png"_s);
+    AppContext::setCurrent(nullptr);
+    ApiEnvironment::setCurrent(nullptr);
 }
 
 } // namespace
