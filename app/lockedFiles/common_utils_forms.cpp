@@ -449,7 +449,7 @@ void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const Q
     body["useModel"] = useModel.toStdString();
     body["useWhere"] = useWhere;
     body["useMessage"] = "Type Data";
-    BasicApiProvider(environment)
+    BasicApiProvider(environment ? environment : ApiEnvironment::current())
         .jsonApi(
             QStringLiteral("common/typeData"), QStringLiteral("POST"), body, true, receiver,
             [onResult, onFailure](const ApiReply &reply) {
@@ -471,6 +471,25 @@ void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const Q
             });
 }
 
+toolkit::TypeAheadField::Source typeAheadSource(ApiEnvironment *environment, const QString &textId,
+                                                const QString &useModel,
+                                                std::function<nlohmann::ordered_json(const QString &typed)> where,
+                                                QObject *receiver)
+{
+    // Without an environment the current one at the time of each question is used.
+    const bool useCurrent = environment == nullptr;
+    QPointer<ApiEnvironment> guardedEnvironment(environment);
+    QPointer<QObject> guardedReceiver(receiver);
+    return [useCurrent, guardedEnvironment, textId, useModel, where = std::move(where),
+            guardedReceiver](const QString &typed, toolkit::TypeAheadField::Reply reply) {
+        ApiEnvironment *environment = useCurrent ? ApiEnvironment::current() : guardedEnvironment.data();
+        if (!guardedReceiver || !where || !environment)
+            return;
+        searchTypeaHead(environment, textId, useModel, where(typed), guardedReceiver, reply,
+                        [reply](const QString &) { reply({}); });
+    };
+}
+
 void serverImageUpload(GlobalController *global, ApiEnvironment *environment, const QString &folder,
                        const QByteArray &bytes, QObject *receiver, std::function<void(QString)> onStored,
                        std::function<void(QString)> onFailure)
@@ -478,7 +497,7 @@ void serverImageUpload(GlobalController *global, ApiEnvironment *environment, co
     QPointer<GlobalController> guardedGlobal(global);
     if (global)
         global->uploadProgress.set(0);
-    BasicApiProvider(environment)
+    BasicApiProvider(environment ? environment : ApiEnvironment::current())
         .formApi(
             QStringLiteral("common/media/") + folder, bytes,
             [guardedGlobal](double percent) {

@@ -17,6 +17,7 @@
 #include "lockedFiles/searchable_drop_down.h"
 #include "toolkit/rx.h"
 #include "toolkit/widgets/searchable_drop_down.h"
+#include "toolkit/widgets/type_ahead_field.h"
 
 class ApiEnvironment;
 class GlobalController;
@@ -168,11 +169,11 @@ namespace api_utils {
 void commonDeleteFormData(GlobalController *global, ModuleController *controller, int tab,
                           std::function<void(bool deleted)> done = {});
 
-// Suggestions of a type-ahead field: POSTs {"textId", "useModel", "useWhere", "useMessage": "Type Data"} with the
-// token to "common/typeData" and gives each element of the reply's "data" as text, in server order (texts as they
-// are, other values as JSON). The filter is the caller's, built with common_utils::regexFilter. A failure (shown by
-// the REST client) or a reply without a list gives its text to onFailure (may be empty). Nothing runs once the
-// receiver is gone.
+// Suggestions of a type-ahead field (a null environment means ApiEnvironment::current()): POSTs {"textId", "useModel",
+// "useWhere", "useMessage": "Type Data"} with the token to "common/typeData" and gives each element of the reply's
+// "data" as text, in server order (texts as they are, other values as JSON). The filter is the caller's, built with
+// common_utils::regexFilter. A failure (shown by the REST client) or a reply without a list gives its text to onFailure
+// (may be empty). Nothing runs once the receiver is gone.
 void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const QString &useModel,
                      const nlohmann::ordered_json &useWhere, QObject *receiver,
                      std::function<void(QStringList)> onResult, std::function<void(QString)> onFailure = {});
@@ -183,6 +184,14 @@ void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const Q
 void serverImageUpload(GlobalController *global, ApiEnvironment *environment, const QString &folder,
                        const QByteArray &bytes, QObject *receiver, std::function<void(QString)> onStored,
                        std::function<void(QString)> onFailure = {});
+
+// The suggestion source of a type-ahead field fed by searchTypeaHead: `where` builds the filter of a typed text
+// (with common_utils::regexFilter). A failed request answers with no suggestions. Requests are dropped with
+// `receiver` (as a rule the field or its controller).
+toolkit::TypeAheadField::Source typeAheadSource(ApiEnvironment *environment, const QString &textId,
+                                                const QString &useModel,
+                                                std::function<nlohmann::ordered_json(const QString &typed)> where,
+                                                QObject *receiver);
 
 } // namespace api_utils
 

@@ -6,9 +6,11 @@
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/secret_store.h"
+#include "toolkit/widgets/type_ahead_field.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -130,6 +132,41 @@ TEST_F(FormsTest, TypeAheadFailureGivesTheFailureText)
         [&](QString text) { failure = text; });
     ASSERT_TRUE(waitFor([&] { return failure.has_value(); }));
     EXPECT_EQ(*failure, u"Model Not Found"_s);
+}
+
+TEST_F(FormsTest, TypeAheadFieldOnTheServerKeepsTheNewestAnswerWhenAnOlderOneArrivesLate)
+{
+    std::atomic<int> asked{0};
+    server.respond("common/typeData", [&](const LoopbackServer::Request &) {
+        // The first question is answered only after the second one.
+        if (++asked == 1)
+            return Reply::with(200, R"({"message":"Type Data","data":["3567891"]})").heldBack();
+        return Reply::with(200, R"({"message":"Type Data","data":["3567890A","3567890B"]})");
+    });
+    QWidget window;
+    auto *field = new toolkit::TypeAheadField(&window);
+    field->setMinimumChars(6);
+    field->setSuggestionSource(api_utils::typeAheadSource(
+        env.get(), u"sku"_s, u"PurchaseStock"_s,
+        [](const QString &typed) {
+            return nlohmann::ordered_json{{"$and", {common_utils::regexFilter(u"sku"_s, typed), {{"status", 1}}}}};
+        },
+        field));
+    window.show();
+    field->lineEdit()->setFocus();
+
+    QTest::keyClicks(field->lineEdit(), u"356789"_s);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    QTest::keyClicks(field->lineEdit(), u"0"_s);
+    ASSERT_TRUE(waitFor([&] { return !field->suggestions().isEmpty(); }));
+    server.release();
+    ASSERT_TRUE(waitSettled(2));
+
+    EXPECT_EQ(field->suggestions(), QStringList({u"3567890A"_s, u"3567890B"_s}));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].body, R"({"textId":"sku","useModel":"PurchaseStock","useWhere":{"$and":[{"sku":{"$regex":)"
+                                R"("3567890","$options":"i"}},{"status":1}]},"useMessage":"Type Data"})");
 }
 
 toolkit::PickedFile fileOf(qint64 size)
