@@ -426,12 +426,17 @@ void commonDeleteFormData(GlobalController *global, ModuleController *controller
         if (done)
             done(deleted);
     };
+    // The page that asked for the delete is the one in front now. Only that page is closed: if the user has left
+    // it while the request ran, going back would close the list screen under it instead.
+    AppContext *context = AppContext::current();
+    QPointer<toolkit::Navigator> navigator(context ? context->navigator.data() : nullptr);
+    const toolkit::Navigator::RouteId formRoute = navigator ? navigator->currentRoute() : 0;
     BasicApiProvider(controller->apiEnvironment())
         .jsonApi(
             QStringLiteral("common/updateOne"), QStringLiteral("PUT"), body, true, controller,
-            [guardedGlobal, controller, tab, finish](const ApiReply &reply) {
-                if (AppContext *context = AppContext::current(); context && context->navigator)
-                    context->navigator->back();
+            [guardedGlobal, controller, tab, finish, navigator, formRoute](const ApiReply &reply) {
+                if (navigator && formRoute != 0 && navigator->currentRoute() == formRoute)
+                    navigator->back();
                 if (guardedGlobal)
                     guardedGlobal->showToast(reply.message(), QStringLiteral("success"));
                 common_utils::resetThenFetchNewData(controller, tab, QStringLiteral("Server"));

@@ -163,9 +163,9 @@ namespace api_utils {
 // Soft delete of the record the open form edits (formEditReference): only when the delete right is granted (a
 // refused right shows "Limited Access!" and sends nothing). Sets isProcessing, PUTs to "common/updateOne" the tab's
 // last request body with useData {"status": 0}, useUpdateWhere, skipMiddleWare true and isDelete true; on success
-// closes the page in front (the form page), shows the reply's message as a success toast and starts the tab over
-// with the reason "Server". A failure has been shown by the REST client. isProcessing is cleared in every case,
-// then `done` (may be empty) gets whether the record was deleted.
+// closes the form page (the page in front when the delete was asked for, if it still is), shows the reply's message as
+// a success toast and starts the tab over with the reason "Server". A failure has been shown by the REST client.
+// isProcessing is cleared in every case, then `done` (may be empty) gets whether the record was deleted.
 void commonDeleteFormData(GlobalController *global, ModuleController *controller, int tab,
                           std::function<void(bool deleted)> done = {});
 

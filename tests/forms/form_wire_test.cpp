@@ -77,6 +77,21 @@ TEST_F(DeleteTest, DeleteFromTheSecondTabSendsItsListBodyWithTheSoftDeleteAndRef
     EXPECT_FALSE(global->isProcessing.value());
 }
 
+TEST_F(DeleteTest, FormPageLeftWhileDeletingLeavesTheListScreenOpen)
+{
+    signInWith(nlohmann::ordered_json::object());
+    server.script("common/updateOne", Reply::with(200, R"({"message":"Record Deleted","data":{}})").heldBack());
+    std::optional<bool> outcome;
+    api_utils::commonDeleteFormData(global.get(), module.get(), 0, [&](bool deleted) { outcome = deleted; });
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    navigator.back();
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(*outcome);
+    EXPECT_EQ(navigator.routeNames(), QStringList({u"/list"_s}));
+    EXPECT_EQ(module->calls, QStringList({u"fetch1 Server"_s}));
+}
+
 TEST_F(DeleteTest, RefusedDeleteRightSendsNothing)
 {
     signInWith({{"delete_data", false}});
