@@ -199,8 +199,9 @@ MyCard::MyCard(bool showTitle, const QString &title, const QIcon &symbol, const 
         line->addWidget(m_title, 1);
         column->addLayout(line);
         auto *divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);
+        divider->setAutoFillBackground(true);
+        divider->setBackgroundRole(QPalette::Mid);
         column->addWidget(divider);
     }
     m_grid = new toolkit::ColumnGridLayout;
