@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QRawFont>
 #include <QVBoxLayout>
 
 #include "theme/material_theme.h"
@@ -67,9 +66,7 @@ QIcon symbol(Symbol which, const QColor &colour)
 bool hasSymbol(Symbol which)
 {
     const Glyph glyph = glyphOf(which);
-    if (!IconFont::available(glyph.family))
-        return false;
-    return QRawFont::fromFont(IconFont::font(glyph.family, 16)).supportsCharacter(glyph.codePoint);
+    return IconFont::supports(glyph.family, glyph.codePoint);
 }
 
 void setAssetsFolder(const QString &folder)

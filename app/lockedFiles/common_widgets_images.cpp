@@ -114,8 +114,14 @@ UploadedImageArea::UploadedImageArea(std::function<void()> remove, const QUrl &i
     , m_image(new toolkit::NetworkImageView)
 {
     setObjectName(QStringLiteral("uploadedImageArea"));
+    // 200 wide; as tall as the picture makes it once it is in, a 200 × 150 placeholder until then.
     m_image->setFit(toolkit::NetworkImageView::Fit::Cover);
     m_image->setFixedSize(200, 150);
+    connect(m_image, &toolkit::NetworkImageView::statusChanged, this, [this](toolkit::NetworkImageView::Status s) {
+        const QImage picture = m_image->image();
+        if (s == toolkit::NetworkImageView::Status::Ready && picture.width() > 0)
+            m_image->setFixedHeight(qMax(1, qRound(200.0 * picture.height() / picture.width())));
+    });
     m_image->setUrl(imageUrl);
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

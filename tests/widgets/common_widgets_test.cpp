@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -182,28 +183,36 @@ TEST(TwelveColumnGrid, CellsPerLineByWindowWidth)
 }
 
 // The spans follow the window, not the card: a card 450 wide in a 1200-wide window still holds three per line,
-// each a twelfth of the card times four, with 5 pixels around the child.
+// each a twelfth of the card times four, with 5 pixels around the child; narrowing the window alone makes it two.
 TEST(TwelveColumnGrid, SpansFollowTheWindowAndWidthsTheCard)
 {
     QWidget window;
     window.resize(1200, 800);
     auto *column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 750, 0);
     QList<QWidget *> fields;
     for (int i = 0; i < 3; ++i)
         fields.append(new QLineEdit);
     auto *card = new MyCard(true, QStringLiteral("Bill Details"), {},
                             {new ThreePart(fields[0]), new ThreePart(fields[1]), new ThreePart(fields[2])});
-    column->addWidget(card);
+    card->setFixedWidth(450);
+    column->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
     window.show();
     column->activate();
-    ASSERT_EQ(card->width(), 450);
-    for (QWidget *field : fields) {
-        EXPECT_EQ(field->parentWidget()->width(), 150);
-        EXPECT_EQ(field->width(), 140);
-        EXPECT_EQ(field->parentWidget()->y(), fields[0]->parentWidget()->y());
+    const auto cell = [&](int i) { return fields[i]->parentWidget(); };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cell(i)->width(), 150);
+        EXPECT_EQ(fields[i]->width(), 140);
+        EXPECT_EQ(cell(i)->y(), cell(0)->y());
     }
     EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Bill Details"));
+
+    window.resize(700, 800);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_GE(window.width(), 596);
+    ASSERT_LT(window.width(), 897);
+    EXPECT_EQ(cell(1)->y(), cell(0)->y());
+    EXPECT_GT(cell(2)->y(), cell(0)->y());
+    EXPECT_EQ(cell(0)->width(), 225);
 }
 
 TEST(MyTextAvatar, LettersOfTheText)
@@ -265,6 +274,20 @@ TEST(UploadTiles, PickAndRemoveRunTheirActions)
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(removals, 1);
     EXPECT_EQ(uploaded.image()->width(), 200);
+}
+
+// The uploaded tile shows the stored picture 200 wide, as tall as its proportions make it.
+TEST(UploadTiles, UploadedImageIs200WideAtItsProportions)
+{
+    QImage picture(400, 100, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(file));
+    UploadedImageArea uploaded({}, QUrl::fromLocalFile(file));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return uploaded.image()->status() == toolkit::NetworkImageView::Status::Ready; }, 5000));
+    EXPECT_EQ(uploaded.image()->size(), QSize(200, 50));
 }
 
 TEST(ZoomImages, EnlargedWidthIsHalfTheWindowAbove1000)

@@ -13,6 +13,7 @@
 
 #include "toolkit/clock.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/liquid_gauge.h"
 #include "toolkit/widgets/lottie_view.h"
 #include "toolkit/widgets/network_image.h"
@@ -258,6 +259,45 @@ TEST(LottieView, RefusesWhatIsNoAnimation)
     EXPECT_TRUE(view.renderFrame(0, QSize(10, 10)).isNull());
     view.advanceFrame();
     EXPECT_EQ(view.currentFrame(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using toolkit::IconFont;
+
+TEST(IconFont, EveryFamilyLoadsFromTheSystemFonts)
+{
+    for (IconFont::Family family :
+         {IconFont::Family::FontAwesome, IconFont::Family::MaterialDesignIcons, IconFont::Family::MaterialIcons}) {
+        EXPECT_TRUE(IconFont::available(family)) << IconFont::candidateFiles(family).join(u' ').toStdString();
+    }
+    // A symbol of each: Font Awesome's home, Google's home, the community set's home.
+    EXPECT_TRUE(IconFont::supports(IconFont::Family::FontAwesome, 0xf015));
+    EXPECT_TRUE(IconFont::supports(IconFont::Family::MaterialIcons, 0xe88a));
+    EXPECT_TRUE(IconFont::supports(IconFont::Family::MaterialDesignIcons, 0xf2dc));
+    EXPECT_FALSE(IconFont::supports(IconFont::Family::FontAwesome, U'a' + 0xe0000));
+}
+
+TEST(IconFont, CommunityIconsOfTheLaterNumberingDrawFromTheInstalledFont)
+{
+    using Family = IconFont::Family;
+    const struct {
+        char32_t asked;
+        char32_t drawn;
+    } cases[] = {
+        {0xF0004, 0xF004}, // account
+        {0xF02DC, 0xF2DC}, // home
+        {0xF0110, 0xF110}, // cart
+        {0xF2DC, 0xF2DC},  // already in the installed numbering
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(uint(IconFont::resolve(Family::MaterialDesignIcons, c.asked)), uint(c.drawn)) << uint(c.asked);
+        EXPECT_TRUE(IconFont::supports(Family::MaterialDesignIcons, c.drawn)) << uint(c.drawn);
+    }
+    // Other families keep their code points.
+    EXPECT_EQ(uint(IconFont::resolve(Family::MaterialIcons, 0xF0004)), 0xF0004U);
 }
 
 } // namespace

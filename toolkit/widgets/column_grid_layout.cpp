@@ -1,5 +1,7 @@
 #include "toolkit/widgets/column_grid_layout.h"
 
+#include <QEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace toolkit {
@@ -35,7 +37,36 @@ ColumnGridLayout::ColumnGridLayout(QWidget *parent)
 
 ColumnGridLayout::~ColumnGridLayout()
 {
+    if (m_window)
+        m_window->removeEventFilter(this);
     qDeleteAll(m_items);
+}
+
+int ColumnGridLayout::widthClass(int windowWidth)
+{
+    return windowWidth < kMediumFrom ? 0 : windowWidth < kWideFrom ? 1 : 2;
+}
+
+void ColumnGridLayout::watchWindow()
+{
+    QWidget *window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (window && window != parentWidget())
+        window->installEventFilter(this);
+}
+
+bool ColumnGridLayout::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (widthClass(resize->oldSize().width()) != widthClass(resize->size().width()))
+            invalidate();
+    }
+    return QLayout::eventFilter(watched, event);
 }
 
 void ColumnGridLayout::addItem(QLayoutItem *item)
@@ -131,6 +162,7 @@ QSize ColumnGridLayout::minimumSize() const
 
 void ColumnGridLayout::setGeometry(const QRect &rect)
 {
+    watchWindow();
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }

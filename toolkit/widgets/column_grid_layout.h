@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace toolkit {
@@ -59,11 +60,20 @@ public:
     // The span of the item at `index` in a window `windowWidth` wide.
     int spanOf(int index, int windowWidth) const;
 
+protected:
+    // Watches the window: a resize that changes the width class lays the cells out again even when this layout's
+    // own width stays the same.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static int widthClass(int windowWidth);
+    void watchWindow();
+
     int arrange(const QRect &rect, bool apply) const;
     int windowWidth(int fallback) const;
 
     QList<QLayoutItem *> m_items;
+    QPointer<QWidget> m_window;
 };
 
 } // namespace toolkit

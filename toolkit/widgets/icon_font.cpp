@@ -8,6 +8,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 
 namespace toolkit {
 
@@ -42,7 +43,7 @@ public:
         painter->setRenderHint(QPainter::TextAntialiasing);
         painter->setFont(IconFont::font(m_family, qMax(1, qMin(rect.width(), rect.height()))));
         painter->setPen(colour);
-        painter->drawText(rect, Qt::AlignCenter, IconFont::glyph(m_codePoint));
+        painter->drawText(rect, Qt::AlignCenter, IconFont::glyph(IconFont::resolve(m_family, m_codePoint)));
         painter->restore();
     }
 
@@ -112,6 +113,22 @@ QFont IconFont::font(Family family, int pixelSize)
 QString IconFont::glyph(char32_t codePoint)
 {
     return QString::fromUcs4(&codePoint, 1);
+}
+
+bool IconFont::supports(Family family, char32_t codePoint)
+{
+    return available(family) && QRawFont::fromFont(font(family, 16)).supportsCharacter(codePoint);
+}
+
+char32_t IconFont::resolve(Family family, char32_t codePoint)
+{
+    constexpr char32_t newFirst = 0xF0000;
+    constexpr char32_t newLast = 0xF0FFF;
+    constexpr char32_t oldFirst = 0xF000;
+    if (family == Family::MaterialDesignIcons && codePoint >= newFirst && codePoint <= newLast &&
+        !supports(family, codePoint))
+        return oldFirst + (codePoint - newFirst);
+    return codePoint;
 }
 
 QIcon IconFont::icon(Family family, char32_t codePoint, const QColor &colour)

@@ -24,8 +24,16 @@ public:
     static QFont font(Family family, int pixelSize);
     // The text that draws one symbol.
     static QString glyph(char32_t codePoint);
-    // The symbol as an icon of any size, drawn in `colour` (the palette's text colour when invalid).
+    // The symbol as an icon of any size, drawn in `colour` (the palette's text colour when invalid). The code point
+    // goes through resolve() first.
     static QIcon icon(Family family, char32_t codePoint, const QColor &colour = {});
+    // Whether the installed font of the family draws `codePoint`.
+    static bool supports(Family family, char32_t codePoint);
+    // The code point to draw for `codePoint`. The system's Material Design Icons font is of the generation that
+    // numbered its symbols U+F001 onwards; later generations moved the same symbols to U+F0001 onwards (a 0 after
+    // the F). Such a code point the installed font lacks is mapped back, so both numberings draw. Symbols added
+    // after the installed generation stay missing.
+    static char32_t resolve(Family family, char32_t codePoint);
     // The font files searched for a family, in order.
     static QStringList candidateFiles(Family family);
 };
