@@ -1,6 +1,7 @@
 #include "lockedFiles/common_widgets.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -41,7 +42,8 @@ Glyph glyphOf(common_widgets::Symbol which)
 
 QString &assetsFolder()
 {
-    static QString folder = QDir::current().absoluteFilePath(QStringLiteral("data/assets"));
+    static QString folder =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("data/assets"));
     return folder;
 }
 
