@@ -147,8 +147,9 @@ void prepareButtonState(GlobalController *global, const QString &state)
 {
     if (!global)
         return;
+    // buttonStateFromName reads every unknown text as idle; here an unknown text must leave the state alone.
     if (state == buttonIdle || state == buttonLoading || state == buttonSuccess || state == buttonFail)
-        global->buttonState.set(state);
+        global->buttonState.set(buttonStateFromName(state));
 }
 
 void apiFailButtonWork(GlobalController *global, const QString &label)

@@ -73,7 +73,8 @@ bool outerPageValidation(QWidget *form, ModuleController *controller);
 // The values of the shared form by field name (see toolkit::formValues); empty when no form is bound to the key.
 QVariantMap sharedFormValues(const GlobalController *global);
 
-// Sets GlobalController::buttonState to "loading", "success", "fail" or "idle"; any other text changes nothing.
+// Sets GlobalController::buttonState to the stage named "loading", "success", "fail" or "idle"; any other text
+// changes nothing.
 void prepareButtonState(GlobalController *global, const QString &state);
 
 // The error path of every save: for the label "Save" the button shows "fail" and goes back to "idle" 2 s later

@@ -19,15 +19,15 @@ namespace {
 TEST_F(FormsTest, FailedSaveShowsFailForTwoSecondsOfVirtualTimeThenIdle)
 {
     common_utils::apiFailButtonWork(global.get(), u"Save"_s);
-    EXPECT_EQ(global->buttonState.value(), u"fail"_s);
+    EXPECT_EQ(buttonStateName(global->buttonState.value()), u"fail"_s);
     fakes.clock.advance(1999);
-    EXPECT_EQ(global->buttonState.value(), u"fail"_s);
+    EXPECT_EQ(buttonStateName(global->buttonState.value()), u"fail"_s);
     fakes.clock.advance(1);
-    EXPECT_EQ(global->buttonState.value(), u"idle"_s);
+    EXPECT_EQ(buttonStateName(global->buttonState.value()), u"idle"_s);
 
     // Only the save button's label is handled.
     common_utils::apiFailButtonWork(global.get(), u"Delete"_s);
-    EXPECT_EQ(global->buttonState.value(), u"idle"_s);
+    EXPECT_EQ(buttonStateName(global->buttonState.value()), u"idle"_s);
     EXPECT_EQ(fakes.clock.pendingTimers(), 0);
 }
 
@@ -42,7 +42,7 @@ TEST_F(FormsTest, ButtonStateTakesOnlyTheFourStates)
     };
     for (const auto &c : cases) {
         common_utils::prepareButtonState(global.get(), c.asked);
-        EXPECT_EQ(global->buttonState.value(), c.expected) << c.asked.toStdString();
+        EXPECT_EQ(buttonStateName(global->buttonState.value()), c.expected) << c.asked.toStdString();
     }
 }
 
