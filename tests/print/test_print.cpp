@@ -234,40 +234,39 @@ TEST_P(PrintWire, SendsTheArgumentsFirstThenTheFlagsOfTheRequest)
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, PrintWire,
-    ::testing::Values(
-        WireCase{"SaleInvoicePreview", false, true, Step::Open, "share/getPdf",
-                 R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
+    ::testing::Values(WireCase{"SaleInvoicePreview", false, true, Step::Open, "share/getPdf",
+                               R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
                      "customerContact":"919876543210","originalInvoice":true,"showPrintHeader":true})",
-                 1},
-        WireCase{"ProfileWithoutHeader", false, false, Step::Open, "share/getPdf",
-                 R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
+                               1},
+                      WireCase{"ProfileWithoutHeader", false, false, Step::Open, "share/getPdf",
+                               R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
                      "customerContact":"919876543210","originalInvoice":true,"showPrintHeader":false})",
-                 1},
-        WireCase{"OtherSaleWithoutEmail", true, true, Step::Open, "share/getPdf",
-                 R"({"selectedId":"os-7","selectedType":"other_sale","useEmail":null,
+                               1},
+                      WireCase{"OtherSaleWithoutEmail", true, true, Step::Open, "share/getPdf",
+                               R"({"selectedId":"os-7","selectedType":"other_sale","useEmail":null,
                      "originalInvoice":true,"showPrintHeader":true})",
-                 1},
-        WireCase{"DuplicateCopy", false, true, Step::ToggleCopy, "share/getPdf",
-                 R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
+                               1},
+                      WireCase{"DuplicateCopy", false, true, Step::ToggleCopy, "share/getPdf",
+                               R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
                      "customerContact":"919876543210","originalInvoice":false,"showPrintHeader":true})",
-                 2},
-        WireCase{"CopyTwiceIsTheOriginalAgain", true, true, Step::ToggleCopyTwice, "share/getPdf",
-                 R"({"selectedId":"os-7","selectedType":"other_sale","useEmail":null,
+                               2},
+                      WireCase{"CopyTwiceIsTheOriginalAgain", true, true, Step::ToggleCopyTwice, "share/getPdf",
+                               R"({"selectedId":"os-7","selectedType":"other_sale","useEmail":null,
                      "originalInvoice":true,"showPrintHeader":true})",
-                 3},
-        WireCase{"HeaderHidden", false, true, Step::ToggleHeader, "share/getPdf",
-                 R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
+                               3},
+                      WireCase{"HeaderHidden", false, true, Step::ToggleHeader, "share/getPdf",
+                               R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
                      "customerContact":"919876543210","originalInvoice":true,"showPrintHeader":false})",
-                 2},
-        WireCase{"EmailCarriesNoHeaderFlag", false, true, Step::HeaderThenEmail, "share/getPdf",
-                 R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
+                               2},
+                      WireCase{"EmailCarriesNoHeaderFlag", false, true, Step::HeaderThenEmail, "share/getPdf",
+                               R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
                      "customerContact":"919876543210","useThisEmail":"owner@shop.in","sendEmail":true,
                      "skipMiddleWare":true,"originalInvoice":true})",
-                 3},
-        WireCase{"WhatsApp", false, true, Step::Sms, "share/sendSms",
-                 R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
+                               3},
+                      WireCase{"WhatsApp", false, true, Step::Sms, "share/sendSms",
+                               R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
                      "customerContact":"919876543210","originalInvoice":true})",
-                 1}),
+                               1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PrintWire, ShowsThePdfOfTheReplyAndTheServersMessageAfterWhatsApp)
@@ -310,8 +309,9 @@ TEST_F(PrintWire, AFailedPdfRequestShowsTheServersMessageWithARetryThatBringsThe
 TEST_F(PrintWire, AReplyWithoutAReadablePdfIsAFailureNotAnEmptyPreview)
 {
     // 300 is not a byte: cutting it down would hand a corrupt document to the preview.
-    server.script("share/getPdf",
-                  Reply::with(200, R"({"message":"PDF","data":{"pdfServerBuffer":{"type":"Buffer","data":[37,300]}}})"));
+    server.script(
+        "share/getPdf",
+        Reply::with(200, R"({"message":"PDF","data":{"pdfServerBuffer":{"type":"Buffer","data":[37,300]}}})"));
     open(saleArguments(), requests.get());
     ASSERT_TRUE(settle(1));
     ASSERT_TRUE(waitFor([&] { return !controller->isLoading(); }));
@@ -355,13 +355,13 @@ TEST_P(PrintActions, WhatsAppIsOfferedOnlyWithACustomerContact)
 
 INSTANTIATE_TEST_SUITE_P(
     Contacts, PrintActions,
-    ::testing::Values(ActionsCase{"SaleWithContact", "sale_invoice", qs("919876543210"),
-                                  {Kind::Email, Kind::Copy, Kind::WhatsApp}},
-                      ActionsCase{"OtherSaleHasNoContact", "other_sale", QVariant(), {Kind::Email, Kind::Copy}},
-                      ActionsCase{"NullContact", "sale_invoice", QVariant::fromValue(nullptr), {Kind::Email, Kind::Copy}},
-                      ActionsCase{"ContactOfTheTextNull", "sale_invoice", qs("null"), {Kind::Email, Kind::Copy}},
-                      ActionsCase{"EmptyContact", "sale_invoice", qs(""), {Kind::Email, Kind::Copy}},
-                      ActionsCase{"OtherDocumentHasNoCopy", "quotation", QVariant(), {Kind::Email}}),
+    ::testing::Values(
+        ActionsCase{"SaleWithContact", "sale_invoice", qs("919876543210"), {Kind::Email, Kind::Copy, Kind::WhatsApp}},
+        ActionsCase{"OtherSaleHasNoContact", "other_sale", QVariant(), {Kind::Email, Kind::Copy}},
+        ActionsCase{"NullContact", "sale_invoice", QVariant::fromValue(nullptr), {Kind::Email, Kind::Copy}},
+        ActionsCase{"ContactOfTheTextNull", "sale_invoice", qs("null"), {Kind::Email, Kind::Copy}},
+        ActionsCase{"EmptyContact", "sale_invoice", qs(""), {Kind::Email, Kind::Copy}},
+        ActionsCase{"OtherDocumentHasNoCopy", "quotation", QVariant(), {Kind::Email}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // --- request generations ------------------------------------------------------------------------------------------

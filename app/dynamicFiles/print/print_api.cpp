@@ -61,28 +61,29 @@ nlohmann::ordered_json print_api::bodyFromArguments(const QVariantMap &arguments
 void api_utils::getPdfBuffer(const nlohmann::ordered_json &body, QObject *receiver, PdfHandler onPdf,
                              PdfFailureHandler onFailure, ApiEnvironment *environment)
 {
-    provider(environment).jsonApi(
-        getPdfPath, post, body, true, receiver,
-        [onPdf, onFailure](const ApiReply &reply) {
-            std::optional<QByteArray> bytes;
-            try {
-                bytes = pdf_buffer::toByteArray(
-                    records::parseOneAt<PdfBuffer>(reply.body(), "/data").pdfServerBuffer);
-            } catch (const records::ParseError &error) {
-                qCWarning(lcPrint) << "unreadable PDF reply:" << error.what();
-            }
-            if (!bytes || bytes->isEmpty()) {
+    provider(environment)
+        .jsonApi(
+            getPdfPath, post, body, true, receiver,
+            [onPdf, onFailure](const ApiReply &reply) {
+                std::optional<QByteArray> bytes;
+                try {
+                    bytes =
+                        pdf_buffer::toByteArray(records::parseOneAt<PdfBuffer>(reply.body(), "/data").pdfServerBuffer);
+                } catch (const records::ParseError &error) {
+                    qCWarning(lcPrint) << "unreadable PDF reply:" << error.what();
+                }
+                if (!bytes || bytes->isEmpty()) {
+                    if (onFailure)
+                        onFailure(QString::fromUtf16(unreadablePdf));
+                    return;
+                }
+                if (onPdf)
+                    onPdf(*bytes);
+            },
+            [onFailure](const ApiFailure &failure) {
                 if (onFailure)
-                    onFailure(QString::fromUtf16(unreadablePdf));
-                return;
-            }
-            if (onPdf)
-                onPdf(*bytes);
-        },
-        [onFailure](const ApiFailure &failure) {
-            if (onFailure)
-                onFailure(failure.message);
-        });
+                    onFailure(failure.message);
+            });
 }
 
 void api_utils::sendSms(const nlohmann::ordered_json &body, QObject *receiver,
@@ -97,14 +98,15 @@ void api_utils::sendSms(const nlohmann::ordered_json &body, QObject *receiver,
 void api_utils::sendPdfEmail(const nlohmann::ordered_json &body, QObject *receiver, std::function<void()> onSent,
                              std::function<void()> onFailure, ApiEnvironment *environment)
 {
-    provider(environment).jsonApi(
-        getPdfPath, post, body, true, receiver,
-        [onSent](const ApiReply &) {
-            if (onSent)
-                onSent();
-        },
-        [onFailure](const ApiFailure &) {
-            if (onFailure)
-                onFailure();
-        });
+    provider(environment)
+        .jsonApi(
+            getPdfPath, post, body, true, receiver,
+            [onSent](const ApiReply &) {
+                if (onSent)
+                    onSent();
+            },
+            [onFailure](const ApiFailure &) {
+                if (onFailure)
+                    onFailure();
+            });
 }

@@ -27,8 +27,8 @@ void ServerPrintRequests::getPdf(const nlohmann::ordered_json &body, QObject *re
     api_utils::getPdfBuffer(body, receiver, std::move(onPdf), std::move(onFailure), m_environment);
 }
 
-void ServerPrintRequests::sendEmail(const nlohmann::ordered_json &body, QObject *receiver,
-                                    std::function<void()> onSent, std::function<void()> onFailure)
+void ServerPrintRequests::sendEmail(const nlohmann::ordered_json &body, QObject *receiver, std::function<void()> onSent,
+                                    std::function<void()> onFailure)
 {
     api_utils::sendPdfEmail(body, receiver, std::move(onSent), std::move(onFailure), m_environment);
 }
@@ -211,8 +211,7 @@ void PrintController::sendSms()
 {
     if (!m_deps.requests || customerContact().isEmpty())
         return;
-    m_deps.requests->sendSms(smsBody(), this,
-                             [this](const QString &message) { toast(MessageKind::Success, message); });
+    m_deps.requests->sendSms(smsBody(), this, [this](const QString &message) { toast(MessageKind::Success, message); });
 }
 
 void PrintController::printPdf(QWidget *dialogParent, int pageCount)

@@ -98,10 +98,10 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
     previewLayout->setContentsMargins(0, 0, 0, 0);
     m_actionBar = new QHBoxLayout;
     m_actionBar->setContentsMargins(8, 0, 8, 0);
-    m_printButton = actionButton(QStringLiteral("printButton"), QStringLiteral("Print"), QStringLiteral("Print"),
-                                 m_previewPage);
-    m_shareButton = actionButton(QStringLiteral("shareButton"), QStringLiteral("Share"), QStringLiteral("Share"),
-                                 m_previewPage);
+    m_printButton =
+        actionButton(QStringLiteral("printButton"), QStringLiteral("Print"), QStringLiteral("Print"), m_previewPage);
+    m_shareButton =
+        actionButton(QStringLiteral("shareButton"), QStringLiteral("Share"), QStringLiteral("Share"), m_previewPage);
     m_actionBar->addStretch(1);
     m_actionBar->addWidget(m_printButton);
     m_actionBar->addWidget(m_shareButton);
