@@ -135,7 +135,7 @@ std::string keysOf(const nlohmann::ordered_json &body)
 
 namespace {
 
-enum class Step { Open, ToggleCopy, ToggleCopyTwice, ToggleHeader, HeaderThenEmail, Sms };
+enum class Step { Open, ToggleCopy, ToggleCopyTwice, ToggleHeader, HeaderThenTitle, HeaderThenEmail, Sms };
 
 struct WireCase {
     const char *name;
@@ -206,6 +206,12 @@ TEST_P(PrintWire, SendsTheArgumentsFirstThenTheFlagsOfTheRequest)
         QTest::mouseClick(child<QToolButton>("headerButton"), Qt::LeftButton);
         ++calls;
         break;
+    case Step::HeaderThenTitle:
+        QTest::mouseClick(child<QToolButton>("headerButton"), Qt::LeftButton);
+        ASSERT_TRUE(settle(++calls));
+        QTest::mouseClick(child<QToolButton>("printTitle"), Qt::LeftButton);
+        ++calls;
+        break;
     case Step::HeaderThenEmail:
         QTest::mouseClick(child<QToolButton>("headerButton"), Qt::LeftButton);
         ASSERT_TRUE(settle(++calls));
@@ -258,6 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                                R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
                      "customerContact":"919876543210","originalInvoice":true,"showPrintHeader":false})",
                                2},
+                      WireCase{"TitleAsksAgainWithTheCurrentFlags", false, true, Step::HeaderThenTitle, "share/getPdf",
+                               R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
+                     "customerContact":"919876543210","originalInvoice":true,"showPrintHeader":false})",
+                               3},
                       WireCase{"EmailCarriesNoHeaderFlag", false, true, Step::HeaderThenEmail, "share/getPdf",
                                R"({"selectedId":"inv-1","selectedType":"sale_invoice","useEmail":"asha@shop.in",
                      "customerContact":"919876543210","useThisEmail":"owner@shop.in","sendEmail":true,
@@ -424,6 +434,21 @@ INSTANTIATE_TEST_SUITE_P(Replies, PrintOrder,
                                            OrderCase{"OlderFailsFirst", {"F1", "A2"}, 2},
                                            OrderCase{"NewerFailsAfterOlderArrived", {"A1", "F2"}, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PrintPageFixture, BytesThatAreNotAPdfShowTheMessageAndRetry)
+{
+    ScriptedRequests requests;
+    open(saleArguments(), &requests);
+    requests.answerPdf(0, QByteArray("<html>Bad Gateway</html>"));
+    ASSERT_TRUE(waitFor([&] { return errorShown(); }));
+    EXPECT_EQ(child<QLabel>("loadErrorText")->text(), QString::fromUtf16(api_utils::unreadablePdf));
+
+    QTest::mouseClick(child<QPushButton>("retryButton"), Qt::LeftButton);
+    ASSERT_EQ(requests.pdfCalls.size(), 2);
+    requests.answerPdf(1, makePdf(1));
+    ASSERT_TRUE(waitFor([&] { return view->preview()->renderedPageCount() == 1; }));
+    EXPECT_TRUE(previewShown());
+}
 
 TEST_F(PrintPageFixture, RepliesToAClosedPageAreDropped)
 {

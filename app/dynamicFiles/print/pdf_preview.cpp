@@ -196,10 +196,10 @@ void PdfPreview::paintPages(QPainter &painter, const QRect &exposed)
             break;
         if (!rect.intersects(exposed))
             continue;
+        // Pages come out of the renderer transparent where nothing is printed: paper is white.
+        painter.fillRect(rect, Qt::white);
         const QImage &image = m_images.at(page);
-        if (image.isNull()) {
-            painter.fillRect(rect, Qt::white);
-        } else {
+        if (!image.isNull()) {
             painter.drawImage(rect, image);
             if (page == 0)
                 paintedFirst = true;

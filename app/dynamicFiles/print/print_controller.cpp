@@ -94,11 +94,6 @@ void PrintController::onReady()
         layoutHelper();
 }
 
-void PrintController::onClose()
-{
-    // Replies still on their way are dropped with the controller (their receiver); nothing else to undo.
-}
-
 nlohmann::ordered_json PrintController::previewBody() const
 {
     nlohmann::ordered_json body = print_api::bodyFromArguments(m_args);

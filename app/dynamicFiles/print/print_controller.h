@@ -148,7 +148,6 @@ signals:
 protected:
     void onInit() override;
     void onReady() override;
-    void onClose() override;
 
 private:
     void toast(toolkit::MessageKind kind, const QString &text) const;

@@ -48,7 +48,9 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
     barLayout->setContentsMargins(8, 4, 8, 4);
     m_title = new QToolButton(bar);
     m_title->setObjectName(QStringLiteral("printTitle"));
-    m_title->setText(QStringLiteral("Print & Share"));
+    // A button reads "&" as the mark of its shortcut letter; "&&" shows the character.
+    m_title->setText(QStringLiteral("Print && Share"));
+    m_title->setAccessibleName(QStringLiteral("Print & Share"));
     m_title->setAutoRaise(true);
     m_title->setFont(MaterialTheme::active().textTheme.titleLarge.font(font()));
     barLayout->addSpacing(50);
