@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QtConcurrent>
 
+#include "dynamicFiles/print/print_sink.h"
+
 using pdf_preview::Piece;
 
 namespace {
@@ -18,6 +20,12 @@ namespace {
 // Runs in a worker thread: everything here touches only its own document.
 void renderDocument(QPromise<Piece> &promise, const QByteArray &pdf, int pixelWidth)
 {
+    if (!pdf_pages::looksLikePdf(pdf)) {
+        Piece piece;
+        piece.failed = true;
+        promise.addResult(piece);
+        return;
+    }
     QBuffer buffer;
     buffer.setData(pdf);
     buffer.open(QIODevice::ReadOnly);

@@ -27,11 +27,20 @@ void DialogPrintSink::choose(const QString &jobName, int pageCount, QWidget *dia
     dialog->open();
 }
 
+bool pdf_pages::looksLikePdf(const QByteArray &bytes)
+{
+    return bytes.left(1024).contains("%PDF-");
+}
+
 pdf_pages::PaintOutcome pdf_pages::paintDocument(const QByteArray &pdf, QPagedPaintDevice *device)
 {
     PaintOutcome outcome;
     if (!device) {
         outcome.error = QStringLiteral("No printer");
+        return outcome;
+    }
+    if (!looksLikePdf(pdf)) {
+        outcome.error = QStringLiteral("The document could not be read");
         return outcome;
     }
     QBuffer buffer;

@@ -37,6 +37,10 @@ namespace pdf_pages {
 // Printing keeps below this resolution: a page rendered at 600 dpi is more than 130 MB of pixels.
 inline constexpr int maxPrintDpi = 300;
 
+// True when the bytes carry a PDF header (within the first 1024 bytes, as readers allow). Bytes without one are
+// refused before the PDF library sees them: it leaks what it set up for a document it cannot open.
+bool looksLikePdf(const QByteArray &bytes);
+
 struct PaintOutcome {
     bool ok = false;
     int pages = 0;
