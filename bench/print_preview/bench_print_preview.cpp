@@ -101,7 +101,8 @@ double blockingFirstPageMs(const QByteArray &pdf)
 
 struct PreviewRun {
     double firstPaintMs = 0;
-    double longestStallMs = 0;
+    double allPagesMs = 0;
+    double longestStallMs = 0; // while the document loaded
 };
 
 PreviewRun previewFirstPaint(const QByteArray &pdf)
@@ -123,19 +124,46 @@ PreviewRun previewFirstPaint(const QByteArray &pdf)
         run.longestStallMs = std::max(run.longestStallMs, (now - lastBeat) / 1e6);
         lastBeat = now;
     });
+    // Waiting for the last page too keeps the next measurement from sharing the PDF library with this rendering.
     QObject::connect(&preview, &PdfPreview::firstPagePainted, &loop, [&] {
         run.firstPaintMs = clock.nsecsElapsed() / 1e6;
-        loop.quit();
+        if (run.allPagesMs > 0)
+            loop.quit();
+    });
+    QObject::connect(&preview, &PdfPreview::allPagesRendered, &loop, [&] {
+        run.allPagesMs = clock.nsecsElapsed() / 1e6;
+        if (run.firstPaintMs > 0)
+            loop.quit();
     });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     clock.start();
     heartbeat.start();
     preview.setDocument(pdf);
     loop.exec();
-    const qint64 now = clock.nsecsElapsed();
-    run.longestStallMs = std::max(run.longestStallMs, (now - lastBeat) / 1e6);
+    run.longestStallMs = std::max(run.longestStallMs, (clock.nsecsElapsed() - lastBeat) / 1e6);
     heartbeat.stop();
     return run;
+}
+
+// The same heartbeat with nothing to do, for as long as a preview takes: the timer's own jitter.
+double idleStallMs(double durationMs)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 lastBeat = 0;
+    double longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, (now - lastBeat) / 1e6);
+        lastBeat = now;
+    });
+    QTimer::singleShot(int(durationMs + 0.5), &loop, &QEventLoop::quit);
+    clock.start();
+    heartbeat.start();
+    loop.exec();
+    return longest;
 }
 
 } // namespace
@@ -147,7 +175,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     const QByteArray pdf = invoicePdf();
-    std::vector<double> load, blocking, firstPaint, stall;
+    std::vector<double> load, blocking, firstPaint, allPages, stall, idle;
     loadAloneMs(pdf); // warm up the PDF library
     previewFirstPaint(pdf);
     for (int i = 0; i < runs; ++i) {
@@ -155,7 +183,9 @@ int main(int argc, char **argv)
         blocking.push_back(blockingFirstPageMs(pdf));
         const PreviewRun run = previewFirstPaint(pdf);
         firstPaint.push_back(run.firstPaintMs);
+        allPages.push_back(run.allPagesMs);
         stall.push_back(run.longestStallMs);
+        idle.push_back(idleStallMs(run.allPagesMs));
     }
 
     const double loadMs = median(load);
@@ -165,7 +195,9 @@ int main(int argc, char **argv)
     std::printf("  load bytes into QPdfDocument alone:            %8.3f ms\n", loadMs);
     std::printf("  preview: first page painted:                   %8.3f ms\n", firstMs);
     std::printf("  ratio first paint / load alone:                %8.2f\n", firstMs / loadMs);
+    std::printf("  preview: all %d pages rendered:                 %8.3f ms\n", pages, median(allPages));
     std::printf("  preview: longest UI-thread stall meanwhile:    %8.3f ms\n", median(stall));
+    std::printf("  idle event loop, longest gap of the same heartbeat: %8.3f ms\n", median(idle));
     std::printf("  for contrast, load + render page 1 on the UI thread: %8.3f ms (all of it blocking)\n",
                 median(blocking));
     return 0;

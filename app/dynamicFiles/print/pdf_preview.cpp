@@ -18,7 +18,7 @@ using pdf_preview::Piece;
 namespace {
 
 // Runs in a worker thread: everything here touches only its own document.
-void renderDocument(QPromise<Piece> &promise, const QByteArray &pdf, int pixelWidth)
+void renderDocument(QPromise<Piece> &promise, const QByteArray &pdf, int pixelWidth, qreal ratio)
 {
     if (!pdf_pages::looksLikePdf(pdf)) {
         Piece piece;
@@ -52,7 +52,16 @@ void renderDocument(QPromise<Piece> &promise, const QByteArray &pdf, int pixelWi
         piece.page = page;
         if (points.width() > 0 && points.height() > 0) {
             const int height = std::max(1, int(std::lround(points.height() * pixelWidth / points.width())));
-            piece.image = document.render(page, QSize(pixelWidth, height), options);
+            const QImage rendered = document.render(page, QSize(pixelWidth, height), options);
+            if (!rendered.isNull()) {
+                // Flattened onto white paper here, so the UI thread only copies opaque pixels when it paints.
+                piece.image = QImage(rendered.size(), QImage::Format_RGB32);
+                piece.image.fill(Qt::white);
+                QPainter painter(&piece.image);
+                painter.drawImage(0, 0, rendered);
+                painter.end();
+                piece.image.setDevicePixelRatio(ratio);
+            }
         }
         promise.addResult(piece);
     }
@@ -122,7 +131,7 @@ void PdfPreview::setDocument(const QByteArray &pdf)
     const int pixelWidth = std::max(1, int(std::lround(maxPageWidth * ratio)));
     m_watcher = new QFutureWatcher<Piece>(this);
     connect(m_watcher, &QFutureWatcherBase::resultsReadyAt, this, &PdfPreview::onPieces);
-    m_watcher->setFuture(QtConcurrent::run(renderDocument, pdf, pixelWidth));
+    m_watcher->setFuture(QtConcurrent::run(renderDocument, pdf, pixelWidth, ratio));
 }
 
 void PdfPreview::onPieces(int begin, int end)
@@ -145,7 +154,6 @@ void PdfPreview::onPieces(int begin, int end)
         }
         if (piece.page >= m_images.size())
             continue;
-        piece.image.setDevicePixelRatio(devicePixelRatioF());
         m_images[piece.page] = std::move(piece.image);
         m_canvas->update(pageRect(piece.page));
         if (piece.page == m_images.size() - 1)
@@ -204,10 +212,10 @@ void PdfPreview::paintPages(QPainter &painter, const QRect &exposed)
             break;
         if (!rect.intersects(exposed))
             continue;
-        // Pages come out of the renderer transparent where nothing is printed: paper is white.
-        painter.fillRect(rect, Qt::white);
         const QImage &image = m_images.at(page);
-        if (!image.isNull()) {
+        if (image.isNull()) {
+            painter.fillRect(rect, Qt::white);
+        } else {
             painter.drawImage(rect, image);
             if (page == 0)
                 paintedFirst = true;
