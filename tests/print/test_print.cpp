@@ -671,3 +671,23 @@ TEST(PrintRoute, APageOpenedWithoutArgumentsClosesItselfAndAsksForNothing)
     ASSERT_EQ(requests.pdfCalls.size(), 2);
     EXPECT_EQ(requests.pdfCalls[1].body["selectedType"], "other_sale");
 }
+
+// --- preview widget -----------------------------------------------------------------------------------------------
+
+TEST(PdfPreviewWidget, ANewDocumentReplacesOneStillRenderingAndItsPagesNeverShow)
+{
+    PdfPreview preview;
+    preview.resize(900, 900);
+    preview.show();
+    int layouts = 0;
+    QObject::connect(&preview, &PdfPreview::layoutReady, [&](int pages) { layouts += pages; });
+
+    preview.setDocument(makePdf(5));
+    preview.setDocument(makePdf(2));
+    ASSERT_TRUE(waitFor([&] { return preview.renderedPageCount() == 2; }));
+    QTest::qWait(100); // time for any page of the first document to arrive, were it still delivered
+    EXPECT_EQ(preview.pageCount(), 2);
+    EXPECT_EQ(preview.renderedPageCount(), 2);
+    EXPECT_EQ(layouts, 2);
+    EXPECT_FALSE(preview.hasFailed());
+}
