@@ -1,12 +1,13 @@
 // Entry point of the application library; the host loads the library and calls it.
 #include <type_traits>
 
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
+#include "app_root.h"
 #include "host/app_entry_abi.h"
 
+// The host's arguments, services and assets folder are not used yet: the screens that need them (the services of
+// the host, the bundled pictures) read them once they exist.
 extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *const *argv,
                                                          const VarnellServiceTable *services, const char *assetsFolder)
 {
@@ -15,14 +16,8 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     Q_UNUSED(services)
     Q_UNUSED(assetsFolder)
 
-    auto *root = new QWidget;
-    root->setObjectName(QStringLiteral("varnellRoot"));
-    auto *layout = new QVBoxLayout(root);
-    auto *title = new QLabel(QStringLiteral("Varnell"), root);
-    title->setObjectName(QStringLiteral("varnellTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    return root;
+    // The composition root; the host owns the returned widget and everything the root made dies with it.
+    return new AppRoot;
 }
 
 // The host calls the entry through this type; a change of either side must show here.

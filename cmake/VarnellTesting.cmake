@@ -13,7 +13,10 @@ function(varnell_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    # Tests never write into the user's own data folders: application data, settings and caches go below the build
+    # tree, one folder per test executable.
+    set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNELL_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;${ARG_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNELL_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;${ARG_ENV}")
 endfunction()

@@ -1,0 +1,201 @@
+#include "app_root.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QStackedLayout>
+#include <QStandardPaths>
+
+#include "dynamicFiles/dynamic_utils.h"
+#include "lockedFiles/api_service.h"
+#include "lockedFiles/api_settings.h"
+#include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/common_widgets_toast.h"
+#include "routes/app_pages.h"
+#include "theme/material_theme.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+#include "toolkit/secret_store.h"
+#include "toolkit/widgets/connection_banner.h"
+#include "toolkit/widgets/toast_host.h"
+
+Q_LOGGING_CATEGORY(lcStart, "varnell.start", QtInfoMsg)
+
+namespace {
+
+// The credential store's entry for the sign-in token.
+constexpr auto keychainService = u"Varnell";
+
+// Failures of server calls become error toasts.
+class ToastFailureSink final : public ApiFailureSink {
+public:
+    void showError(const QString &message) override
+    {
+        common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, QStringLiteral("error"));
+    }
+};
+
+} // namespace
+
+AppRoot::AppRoot(AppRootOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("varnellRoot"));
+    setWindowTitle(QStringLiteral("Varnell"));
+
+    if (m_options.services.clock) {
+        m_context.services = m_options.services;
+    } else {
+        m_realServices = std::make_unique<toolkit::RealServices>(this);
+        m_context.services = m_realServices->services();
+    }
+    AppContext::setCurrent(&m_context);
+
+    openContainers();
+    // Values already stored are never overwritten, so a user's choice survives restarts.
+    if (!dynamic_utils::setupDefaultStyleStorage())
+        qCWarning(lcStart) << "Preference defaults could not be written; they hold for this run only";
+    applyPreferences();
+    buildServices();
+
+    // Nothing that may read the token (the global controller, the splash) starts before it has loaded.
+    m_context.tokenStore->load(this, [this](bool ok) {
+        if (!ok)
+            qCWarning(lcStart) << "The sign-in token could not be read; starting signed out";
+        startFirstScreen();
+    });
+}
+
+AppRoot::~AppRoot()
+{
+    if (AppContext::current() == &m_context)
+        AppContext::setCurrent(nullptr);
+    // Pages first, then the controllers they show, then what shows messages over them; all of these use the
+    // clock, which (with the real services) goes last.
+    delete m_context.navigator.data();
+    delete m_context.registry.data();
+    delete m_context.toasts.data();
+    delete m_context.banner.data();
+    delete m_logout.data();
+    delete m_api.data();
+    delete m_context.tokenStore.data();
+}
+
+void AppRoot::openContainers()
+{
+    QString directory = m_options.dataDirectory;
+    if (directory.isEmpty())
+        directory = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    m_store = std::make_unique<toolkit::KeyValueStore>(directory);
+    m_context.mainBox = m_store->open(QString::fromUtf16(common_utils::mainBoxName));
+    m_context.styleBox = m_store->open(QString::fromUtf16(common_utils::styleBoxName));
+
+    const QString tokenKey = QString::fromUtf16(common_utils::tokenKey);
+    if (m_options.makeTokenStore) {
+        m_context.tokenStore = m_options.makeTokenStore(m_context.mainBox, this);
+    } else {
+        m_context.tokenStore =
+            new toolkit::KeychainSecretStore(QString::fromUtf16(keychainService), tokenKey, m_context.mainBox,
+                                             /*timeoutMs=*/5000, this);
+    }
+}
+
+void AppRoot::applyPreferences()
+{
+    // Both are booleans; anything else stored there (only a damaged file can hold it) counts as the default.
+    const bool isSecondLanguage = common_utils::getStyleFlag(QStringLiteral("isSecondLanguage"), false);
+    const bool isDarkMode = common_utils::getStyleFlag(QStringLiteral("isDarkMode"), true);
+
+    const QLocale locale =
+        isSecondLanguage ? QLocale(QLocale::Hindi, QLocale::India) : QLocale(QLocale::English, QLocale::UnitedStates);
+    QLocale::setDefault(locale);
+    m_context.localeName = locale.name();
+
+    m_startedDark = isDarkMode;
+    const MaterialTheme themes;
+    MaterialTheme::apply(isDarkMode ? themes.dark() : themes.light());
+}
+
+void AppRoot::buildServices()
+{
+    toolkit::Clock *clock = m_context.services.clock;
+
+    // Until the token has loaded (the credential store may take a moment) the window shows the application's
+    // name; then the navigator takes its place.
+    auto *layout = new QStackedLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(QStringLiteral("Varnell"), this);
+    title->setObjectName(QStringLiteral("varnellTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFont(MaterialTheme::active().textTheme.displaySmall.font(MaterialTheme::active().font));
+    layout->addWidget(title);
+    auto *navigator = new toolkit::Navigator(this);
+    navigator->setRoutes(AppPages::routes(), AppPages::splash());
+    layout->addWidget(navigator);
+    m_layout = layout;
+    m_context.navigator = navigator;
+    m_context.registry = new toolkit::ControllerRegistry(navigator, this);
+
+    // Over the navigator, so toasts and the banner show above every page.
+    m_context.toasts = new toolkit::ToastHost(this, clock, this);
+    m_context.banner = new toolkit::ConnectionBanner(this, clock, this);
+
+    m_api = new ApiEnvironment(ApiSettings::fromEnvironment(), this);
+    if (!m_api->settings().isValid())
+        qCWarning(lcStart) << "Server settings refused:" << m_api->settings().error;
+    QPointer<toolkit::SecretStore> tokenStore = m_context.tokenStore;
+    m_api->setTokenSource([tokenStore] { return tokenStore ? tokenStore->value() : QString(); });
+    m_api->setFailureSink(std::make_shared<ToastFailureSink>());
+    ApiEnvironment::setCurrent(m_api);
+
+    m_logout = new dynamic_utils::LogoutCoordinator(this);
+    m_logout->setScheduler([clock](int ms, QObject *context, std::function<void()> task) {
+        clock->singleShot(ms, context, std::move(task));
+    });
+    dynamic_utils::LogoutSteps steps;
+    steps.eraseMainContainer = [this] {
+        // The token is erased by name as well, so the sign-out does not depend on how its store follows the
+        // container.
+        if (m_context.tokenStore) {
+            m_context.tokenStore->erase(this, [](bool ok) {
+                if (!ok)
+                    qCWarning(lcStart) << "The stored sign-in token could not be erased";
+            });
+        }
+        if (m_context.mainBox && !m_context.mainBox->erase())
+            qCWarning(lcStart) << "Main container could not be erased on disk:" << m_context.mainBox->lastError();
+    };
+    if (m_options.resetButtonState) {
+        steps.resetButtonState = [this] {
+            if (m_context.registry)
+                m_options.resetButtonState(*m_context.registry);
+        };
+    }
+    if (m_options.dashboardLogOutHelper) {
+        steps.dashboardLogOutHelper = [this] {
+            if (m_context.registry)
+                m_options.dashboardLogOutHelper(*m_context.registry);
+        };
+    }
+    steps.showSplash = [this] {
+        if (m_context.navigator)
+            m_context.navigator->clearAndPush(AppPages::splash(), AppPages::factory(AppPages::splash()));
+    };
+    steps.showErrorToast = [](const QString &message) {
+        common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, QStringLiteral("error"));
+    };
+    steps.isLoggedIn = [] { return common_utils::isLoggedIn(); };
+    m_logout->setSteps(std::move(steps));
+    dynamic_utils::LogoutCoordinator::setCurrent(m_logout);
+}
+
+void AppRoot::startFirstScreen()
+{
+    MainBinding(m_options.binding).dependencies(*m_context.registry);
+    m_context.navigator->start(AppPages::splash());
+    m_layout->setCurrentWidget(m_context.navigator);
+    m_started = true;
+    emit started();
+}

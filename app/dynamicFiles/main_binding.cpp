@@ -1,0 +1,102 @@
+#include "dynamicFiles/main_binding.h"
+
+#include "dynamicFiles/placeholder_controllers.h"
+#include "toolkit/navigation/controller_registry.h"
+
+namespace {
+
+template <typename T>
+MainBinding::LazyController lazy(const char16_t *name)
+{
+    return {
+        QString::fromUtf16(name),
+        [](toolkit::ControllerRegistry &registry) { registry.lazyPut<T>(); },
+        [](toolkit::ControllerRegistry &registry) -> toolkit::Controller * { return registry.find<T>(); },
+    };
+}
+
+} // namespace
+
+MainBinding::MainBinding(MainBindingHooks hooks)
+    : m_hooks(std::move(hooks))
+{}
+
+void MainBinding::dependencies(toolkit::ControllerRegistry &registry) const
+{
+    if (m_hooks.registerGlobalController)
+        m_hooks.registerGlobalController(registry);
+    else
+        registry.put(new placeholder::GlobalController);
+
+    if (m_hooks.registerDashboardController)
+        m_hooks.registerDashboardController(registry);
+    else
+        registry.put(new placeholder::DashboardController);
+
+    for (const LazyController &controller : lazyControllers())
+        controller.registerFactory(registry);
+}
+
+const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
+{
+    // As a module arrives, its controller takes the place of the placeholder here, keeping the position.
+    static const std::vector<LazyController> controllers = {
+        lazy<placeholder::NotFoundController>(u"NotFoundController"),
+        lazy<placeholder::AppUpdateController>(u"AppUpdateController"),
+        lazy<placeholder::SplashController>(u"SplashController"),
+        lazy<placeholder::WalkthroughController>(u"WalkthroughController"),
+        lazy<placeholder::LoginController>(u"LoginController"),
+        lazy<placeholder::SignUpInitController>(u"SignUpInitController"),
+        lazy<placeholder::SignUpOtpController>(u"SignUpOtpController"),
+        lazy<placeholder::SignUpFormController>(u"SignUpFormController"),
+        lazy<placeholder::ForgetInitController>(u"ForgetInitController"),
+        lazy<placeholder::ForgetOtpController>(u"ForgetOtpController"),
+        lazy<placeholder::ForgetFormController>(u"ForgetFormController"),
+        lazy<placeholder::CommonAreaController>(u"CommonAreaController"),
+        lazy<placeholder::PrintController>(u"PrintController"),
+        lazy<placeholder::LoginControlsController>(u"LoginControlsController"),
+        lazy<placeholder::HomePageController>(u"HomePageController"),
+        lazy<placeholder::RegisterEnquiryController>(u"RegisterEnquiryController"),
+        lazy<placeholder::MemberProfileController>(u"MemberProfileController"),
+        lazy<placeholder::MemberAccountsController>(u"MemberAccountsController"),
+        lazy<placeholder::ProductTypeColorController>(u"ProductTypeColorController"),
+        lazy<placeholder::ModelBrandController>(u"ModelBrandController"),
+        lazy<placeholder::AllPurchaseController>(u"AllPurchaseController"),
+        lazy<placeholder::FinancePaymentController>(u"FinancePaymentController"),
+        lazy<placeholder::AllSaleController>(u"AllSaleController"),
+        lazy<placeholder::CurrentStockController>(u"CurrentStockController"),
+        lazy<placeholder::AllSaleValueController>(u"AllSaleValueController"),
+        lazy<placeholder::AllSaleUploadedController>(u"AllSaleUploadedController"),
+        lazy<placeholder::HoldPurchaseController>(u"HoldPurchaseController"),
+        lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
+        lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
+        lazy<placeholder::AllExchangeController>(u"AllExchangeController"),
+        lazy<placeholder::ShoppingController>(u"ShoppingController"),
+        lazy<placeholder::SearchSkuController>(u"SearchSkuController"),
+        lazy<placeholder::StockAuditController>(u"StockAuditController"),
+        lazy<placeholder::StockAuditDetailsController>(u"StockAuditDetailsController"),
+        lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
+        lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
+        lazy<placeholder::MemberMediaController>(u"MemberMediaController"),
+        lazy<placeholder::OtherSearchController>(u"OtherSearchController"),
+        lazy<placeholder::OtherAllSaleController>(u"OtherAllSaleController"),
+    };
+    return controllers;
+}
+
+QStringList MainBinding::lazyControllerNames()
+{
+    QStringList names;
+    for (const LazyController &controller : lazyControllers())
+        names << controller.name;
+    return names;
+}
+
+toolkit::Controller *MainBinding::find(toolkit::ControllerRegistry &registry, const QString &name)
+{
+    for (const LazyController &controller : lazyControllers()) {
+        if (controller.name == name)
+            return controller.find(registry);
+    }
+    return nullptr;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace toolkit {
+class Controller;
+class ControllerRegistry;
+} // namespace toolkit
+
+// Which controllers exist from the start and which are created when first looked up.
+//
+// The two permanent controllers come through hooks, so the composition root decides which classes they are; a hook
+// left empty registers a placeholder of that name. Their order is fixed: the dashboard's controller looks up the
+// global one when it is created.
+struct MainBindingHooks {
+    // Registers (put) the GlobalController; runs first.
+    std::function<void(toolkit::ControllerRegistry &)> registerGlobalController;
+    // Registers (put) the DashboardController; runs second.
+    std::function<void(toolkit::ControllerRegistry &)> registerDashboardController;
+};
+
+class MainBinding {
+public:
+    // One controller created on first use: its name, how to register its factory and how to find it.
+    struct LazyController {
+        QString name;
+        std::function<void(toolkit::ControllerRegistry &)> registerFactory;
+        std::function<toolkit::Controller *(toolkit::ControllerRegistry &)> find;
+    };
+
+    explicit MainBinding(MainBindingHooks hooks = {});
+
+    // Registers the global and the dashboard controller (each started at once), then the factories of the
+    // screen controllers in the order of lazyControllers(). Run once, before the first screen is built.
+    void dependencies(toolkit::ControllerRegistry &registry) const;
+
+    // The screen controllers created on first use, in registration order.
+    static const std::vector<LazyController> &lazyControllers();
+    static QStringList lazyControllerNames();
+    // The screen controller of that name, created when it is not living; nullptr for a name not in the list.
+    static toolkit::Controller *find(toolkit::ControllerRegistry &registry, const QString &name);
+
+private:
+    MainBindingHooks m_hooks;
+};

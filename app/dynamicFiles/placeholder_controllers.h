@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+#include "toolkit/controller.h"
+
+// Stand-ins for the screen controllers whose modules are not in the application yet. Each is its own type (the
+// controller registry finds controllers by type) named like the controller it stands for, and carries that name
+// as its objectName. MainBinding registers them in the places of the real controllers; as a module arrives, its
+// controller replaces the stand-in there and the stand-in is deleted from this file.
+class PlaceholderController : public toolkit::Controller {
+    Q_OBJECT
+public:
+    explicit PlaceholderController(const QString &name, QObject *parent = nullptr);
+};
+
+namespace placeholder {
+
+#define VARNELL_PLACEHOLDER_CONTROLLER(Name)                                                                           \
+    class Name final : public PlaceholderController {                                                                  \
+    public:                                                                                                            \
+        Name()                                                                                                         \
+            : PlaceholderController(QStringLiteral(#Name))                                                             \
+        {}                                                                                                             \
+    };
+
+// The two controllers that live for the whole run.
+VARNELL_PLACEHOLDER_CONTROLLER(GlobalController)
+VARNELL_PLACEHOLDER_CONTROLLER(DashboardController)
+
+// The screen controllers created on first use.
+VARNELL_PLACEHOLDER_CONTROLLER(NotFoundController)
+VARNELL_PLACEHOLDER_CONTROLLER(AppUpdateController)
+VARNELL_PLACEHOLDER_CONTROLLER(WalkthroughController)
+VARNELL_PLACEHOLDER_CONTROLLER(LoginController)
+VARNELL_PLACEHOLDER_CONTROLLER(SignUpInitController)
+VARNELL_PLACEHOLDER_CONTROLLER(SignUpOtpController)
+VARNELL_PLACEHOLDER_CONTROLLER(SignUpFormController)
+VARNELL_PLACEHOLDER_CONTROLLER(ForgetInitController)
+VARNELL_PLACEHOLDER_CONTROLLER(ForgetOtpController)
+VARNELL_PLACEHOLDER_CONTROLLER(ForgetFormController)
+VARNELL_PLACEHOLDER_CONTROLLER(CommonAreaController)
+VARNELL_PLACEHOLDER_CONTROLLER(PrintController)
+VARNELL_PLACEHOLDER_CONTROLLER(LoginControlsController)
+VARNELL_PLACEHOLDER_CONTROLLER(HomePageController)
+VARNELL_PLACEHOLDER_CONTROLLER(RegisterEnquiryController)
+VARNELL_PLACEHOLDER_CONTROLLER(MemberProfileController)
+VARNELL_PLACEHOLDER_CONTROLLER(MemberAccountsController)
+VARNELL_PLACEHOLDER_CONTROLLER(ProductTypeColorController)
+VARNELL_PLACEHOLDER_CONTROLLER(ModelBrandController)
+VARNELL_PLACEHOLDER_CONTROLLER(AllPurchaseController)
+VARNELL_PLACEHOLDER_CONTROLLER(FinancePaymentController)
+VARNELL_PLACEHOLDER_CONTROLLER(AllSaleController)
+VARNELL_PLACEHOLDER_CONTROLLER(CurrentStockController)
+VARNELL_PLACEHOLDER_CONTROLLER(AllSaleValueController)
+VARNELL_PLACEHOLDER_CONTROLLER(AllSaleUploadedController)
+VARNELL_PLACEHOLDER_CONTROLLER(HoldPurchaseController)
+VARNELL_PLACEHOLDER_CONTROLLER(PurchaseSecondController)
+VARNELL_PLACEHOLDER_CONTROLLER(SaleSecondController)
+VARNELL_PLACEHOLDER_CONTROLLER(AllExchangeController)
+VARNELL_PLACEHOLDER_CONTROLLER(ShoppingController)
+VARNELL_PLACEHOLDER_CONTROLLER(SearchSkuController)
+VARNELL_PLACEHOLDER_CONTROLLER(StockAuditController)
+VARNELL_PLACEHOLDER_CONTROLLER(StockAuditDetailsController)
+VARNELL_PLACEHOLDER_CONTROLLER(SearchPreOwnedController)
+VARNELL_PLACEHOLDER_CONTROLLER(SecondProfitLossController)
+VARNELL_PLACEHOLDER_CONTROLLER(MemberMediaController)
+VARNELL_PLACEHOLDER_CONTROLLER(OtherSearchController)
+VARNELL_PLACEHOLDER_CONTROLLER(OtherAllSaleController)
+
+#undef VARNELL_PLACEHOLDER_CONTROLLER
+
+// The splash screen's controller until the entry screens arrive: 3 s after the splash is ready it replaces the
+// splash with the dashboard when somebody is signed in, else with the walkthrough. The timer runs on the clock of
+// the AppContext and dies with the controller, so a splash closed earlier navigates nowhere.
+class SplashController final : public PlaceholderController {
+    Q_OBJECT
+public:
+    static constexpr int delayMs = 3000;
+
+    SplashController();
+
+protected:
+    void onReady() override;
+};
+
+} // namespace placeholder

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "toolkit/key_value_store.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+#include "toolkit/secret_store.h"
+#include "toolkit/services.h"
+#include "toolkit/widgets/connection_banner.h"
+#include "toolkit/widgets/toast_host.h"
+
+// The objects of the running application that free functions (the storage helpers of common_utils, the toasts of
+// common_widgets, the splash's navigation) reach without being handed them.
+//
+// There is exactly one: the composition root (AppRoot) fills it in as it builds the application and installs it
+// with setCurrent() before anything can call those functions; tests install their own. It owns nothing: every
+// pointer is guarded, so a function called while the application is being torn down finds null and does nothing
+// instead of touching a destroyed object.
+struct AppContext {
+    // varnellDataBox: sign-in data ("otpId"; the "token" only as the secret store's fallback).
+    QPointer<toolkit::KeyValueContainer> mainBox;
+    // varnellStyleBox: display preferences.
+    QPointer<toolkit::KeyValueContainer> styleBox;
+    // Holds the sign-in "token"; erasing mainBox erases it too.
+    QPointer<toolkit::SecretStore> tokenStore;
+    QPointer<toolkit::ToastHost> toasts;
+    QPointer<toolkit::ConnectionBanner> banner;
+    QPointer<toolkit::Navigator> navigator;
+    QPointer<toolkit::ControllerRegistry> registry;
+    // Platform services (clock, launcher, …); owned by the composition root or the test.
+    toolkit::Services services;
+    // "en_US" or "hi_IN", chosen at start.
+    QString localeName;
+
+    // The installed context, or null outside a running application. Not owned.
+    static AppContext *current();
+    static void setCurrent(AppContext *context);
+};

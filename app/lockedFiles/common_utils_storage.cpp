@@ -1,0 +1,169 @@
+#include "lockedFiles/common_utils_storage.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include "lockedFiles/app_context.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/secret_store.h"
+
+Q_LOGGING_CATEGORY(lcStorage, "varnell.storage", QtInfoMsg)
+
+namespace common_utils {
+
+namespace {
+
+toolkit::KeyValueContainer *mainBox()
+{
+    AppContext *context = AppContext::current();
+    return context ? context->mainBox.data() : nullptr;
+}
+
+toolkit::KeyValueContainer *styleBox()
+{
+    AppContext *context = AppContext::current();
+    return context ? context->styleBox.data() : nullptr;
+}
+
+toolkit::SecretStore *tokenStore()
+{
+    AppContext *context = AppContext::current();
+    return context ? context->tokenStore.data() : nullptr;
+}
+
+bool isTokenKey(const QString &key)
+{
+    return key == QStringView(tokenKey);
+}
+
+void fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+std::optional<QString> getMyStorage(const QString &key)
+{
+    if (isTokenKey(key)) {
+        toolkit::SecretStore *store = tokenStore();
+        if (!store || store->value().isEmpty())
+            return std::nullopt;
+        return store->value();
+    }
+    toolkit::KeyValueContainer *box = mainBox();
+    if (!box)
+        return std::nullopt;
+    const QJsonValue value = box->read(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+bool setMyStorage(const QString &key, const QString &value, std::function<void(bool persisted)> persisted)
+{
+    if (isTokenKey(key)) {
+        toolkit::SecretStore *store = tokenStore();
+        if (!store) {
+            qCWarning(lcStorage) << "No secret store; the sign-in token is not kept";
+            return false;
+        }
+        store->save(value, store, [persisted = std::move(persisted)](bool ok) {
+            if (!ok)
+                qCWarning(lcStorage) << "The sign-in token could not be stored";
+            if (persisted)
+                persisted(ok);
+        });
+        return true;
+    }
+    toolkit::KeyValueContainer *box = mainBox();
+    if (!box)
+        return false;
+    const bool ok = box->write(key, value);
+    if (persisted) {
+        // Reported from the event loop like the token, so callers see one timing whatever the key.
+        QTimer::singleShot(0, box, [persisted = std::move(persisted), ok] { persisted(ok); });
+    }
+    return true;
+}
+
+QJsonValue getStyleStorage(const QString &key)
+{
+    toolkit::KeyValueContainer *box = styleBox();
+    return box ? box->read(key) : QJsonValue(QJsonValue::Undefined);
+}
+
+bool getStyleFlag(const QString &key, bool fallback)
+{
+    const QJsonValue value = getStyleStorage(key);
+    return value.isBool() ? value.toBool() : fallback;
+}
+
+bool setStyleStorage(const QString &key, const QJsonValue &value)
+{
+    toolkit::KeyValueContainer *box = styleBox();
+    return box && box->write(key, value);
+}
+
+bool setMyStorageIfNull(const QString &key, const QJsonValue &value)
+{
+    toolkit::KeyValueContainer *box = styleBox();
+    if (!box)
+        return false;
+    if (box->contains(key))
+        return true;
+    return box->write(key, value);
+}
+
+bool isLoggedIn()
+{
+    const std::optional<QString> token = getMyStorage(QString::fromUtf16(tokenKey));
+    if (!token || token->trimmed().isEmpty())
+        return false;
+    return decodeTokenText(*token).has_value();
+}
+
+std::optional<QJsonObject> decodeTokenText(const QString &token, QString *error)
+{
+    const QStringList parts = token.trimmed().split(u'.');
+    if (parts.size() != 3) {
+        fail(error, QStringLiteral("The token does not have three parts"));
+        return std::nullopt;
+    }
+    const QByteArray encoded = parts.at(1).toLatin1();
+    if (encoded.isEmpty()) {
+        fail(error, QStringLiteral("The token's payload is empty"));
+        return std::nullopt;
+    }
+    // Qt decodes base64 with or without the trailing '=' padding; with padding the length must be complete.
+    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64UrlEncoding |
+                                                                     QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        fail(error, QStringLiteral("The token's payload is not base64url"));
+        return std::nullopt;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(*decoded, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        fail(error, QStringLiteral("The token's payload is not a JSON object"));
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+std::optional<QJsonObject> decodeToken(QString *error)
+{
+    const std::optional<QString> token = getMyStorage(QString::fromUtf16(tokenKey));
+    if (!token || token->trimmed().isEmpty()) {
+        fail(error, QStringLiteral("No token is stored"));
+        return std::nullopt;
+    }
+    return decodeTokenText(*token, error);
+}
+
+} // namespace common_utils

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// The application's local state: the main container varnellDataBox (sign-in data, erased as a whole by the local
+// sign-out) and the preference container varnellStyleBox (display preferences, never erased).
+//
+// The helpers reach both through AppContext::current(). Without an installed context they read nothing and write
+// nothing (and say so in the result).
+//
+// The sign-in "token" is a secret: it is kept in the secret store (the system's credential store, or the main
+// container file when no credential service can be reached), never in the clear file otherwise. The helpers hide
+// the difference, so getMyStorage("token") and setMyStorage("token", …) work like any other key.
+namespace common_utils {
+
+// The main container's names.
+inline constexpr const char16_t *mainBoxName = u"varnellDataBox";
+inline constexpr const char16_t *styleBoxName = u"varnellStyleBox";
+inline constexpr const char16_t *tokenKey = u"token";
+
+// The stored text under `key` in the main container; nothing when absent (or not a text, which only a damaged
+// file can hold).
+std::optional<QString> getMyStorage(const QString &key);
+
+// Stores `value` under `key` in the main container. The value can be read back at once. Returns false when there
+// is nowhere to store it. `persisted`, when given, runs once it is known whether the value reached storage: later,
+// from the event loop (the credential store answers asynchronously), and not at all when the application has gone
+// meanwhile.
+bool setMyStorage(const QString &key, const QString &value, std::function<void(bool persisted)> persisted = {});
+
+// The stored value under `key` in the preference container; undefined when absent.
+QJsonValue getStyleStorage(const QString &key);
+
+// The boolean stored under `key` in the preference container; `fallback` when it is absent or not a boolean.
+bool getStyleFlag(const QString &key, bool fallback);
+
+// Stores `value` under `key` in the preference container; false when it could not be written (the value is kept in
+// memory all the same).
+bool setStyleStorage(const QString &key, const QJsonValue &value);
+
+// Stores `value` under `key` in the preference container only when the key is absent, so a user's choice survives
+// restarts. (Its name notwithstanding, it works on the preference container.) False when a write failed.
+bool setMyStorageIfNull(const QString &key, const QJsonValue &value);
+
+// Whether somebody is signed in: a token is stored, it is not blank (empty or white space only) and its payload can
+// be read. A token whose payload cannot be read would only fail later in every screen that needs it, so it counts
+// as signed out.
+bool isLoggedIn();
+
+// The payload of a JSON Web Token: the middle of its three dot-separated parts, base64url with or without padding,
+// holding a JSON object. The signature is not checked (the server does that). Nothing, with `error` set, when the
+// text is not of that form.
+std::optional<QJsonObject> decodeTokenText(const QString &token, QString *error = nullptr);
+
+// The payload of the stored "token"; nothing, with `error` set, when no token is stored or it cannot be decoded.
+std::optional<QJsonObject> decodeToken(QString *error = nullptr);
+
+} // namespace common_utils

@@ -1,0 +1,62 @@
+#include "lockedFiles/common_widgets_toast.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLoggingCategory>
+
+#include "lockedFiles/app_context.h"
+#include "theme/material_theme.h"
+#include "toolkit/widgets/connection_banner.h"
+#include "toolkit/widgets/toast_host.h"
+
+Q_LOGGING_CATEGORY(lcToasts, "varnell.toasts", QtInfoMsg)
+
+namespace common_widgets {
+
+QString messageText(const QVariant &message)
+{
+    if (!message.isValid() || message.isNull())
+        return QStringLiteral("null");
+    switch (message.typeId()) {
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantHash:
+    case QMetaType::QStringList: {
+        const QJsonValue json = QJsonValue::fromVariant(message);
+        const QJsonDocument document = json.isArray() ? QJsonDocument(json.toArray()) : QJsonDocument(json.toObject());
+        return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+    }
+    case QMetaType::Bool:
+        return message.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return message.toString();
+    }
+}
+
+toolkit::Toast *myMaterialBanner(const QVariantMap &data, const QString &msgType)
+{
+    const QString text = messageText(data.value(QStringLiteral("message")));
+    AppContext *context = AppContext::current();
+    if (!context || !context->toasts) {
+        qCWarning(lcToasts) << "No toast host; message not shown:" << text;
+        return nullptr;
+    }
+    const toolkit::MessageKind kind = toolkit::messageKindFromName(msgType);
+    // Every kind is drawn in the primary colour of the theme in force now; the symbol tells the kinds apart.
+    context->toasts->setKindColour(kind, MaterialTheme::active().colorScheme.primary);
+    return context->toasts->show(kind, text);
+}
+
+toolkit::Banner *networkFoundBanner(const QString &kind)
+{
+    AppContext *context = AppContext::current();
+    if (!context || !context->banner)
+        return nullptr;
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    context->banner->setColours(scheme.primary, scheme.onPrimary);
+    return context->banner->show(toolkit::MessageKind::Success, QStringLiteral("You are Connected to ") + kind);
+}
+
+} // namespace common_widgets

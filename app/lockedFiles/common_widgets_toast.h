@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace toolkit {
+class Banner;
+class Toast;
+} // namespace toolkit
+
+// Toasts and the connection banner, shown on the toast host and the banner of the installed AppContext (so they
+// can be called from any screen, dialog or background task). Without one they show nothing and return null.
+namespace common_widgets {
+
+// The text a toast shows for a "message" value: a text as it is, numbers and booleans in their usual form, lists
+// and maps as compact JSON, nothing as "null".
+QString messageText(const QVariant &message);
+
+// A toast at the top right in the active theme's primary colour, closing itself after 5 s. Its title is
+// data["message"] taken as text; the kind comes from msgType: "error", "warning" and "info" give those kinds,
+// "success" and anything else give success.
+toolkit::Toast *myMaterialBanner(const QVariantMap &data, const QString &msgType = QStringLiteral("success"));
+
+// The banner across the top: "You are Connected to " followed by `kind` ("Bluetooth", "Wifi", "Ethernet" or
+// "Mobile Data"), in the theme's primary colour on its on-primary colour, with "Dismiss"; it hides itself 2 s
+// after it shows.
+toolkit::Banner *networkFoundBanner(const QString &kind);
+
+} // namespace common_widgets

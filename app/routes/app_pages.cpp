@@ -1,0 +1,99 @@
+#include "routes/app_pages.h"
+
+#include "routes/placeholder_page.h"
+
+namespace {
+
+struct PageEntry {
+    const char16_t *route;
+    const char16_t *screen;
+    // What a screen that is not built yet will be.
+    const char16_t *description;
+};
+
+// The order is fixed: it is the order the routes are handed to the navigator.
+constexpr PageEntry pageTable[] = {
+    {u"/app-update", u"AppUpdateView", u"The forced-update screen — arrives with the entry screens."},
+    {u"/splash", u"SplashView", u"The splash screen."},
+    {u"/walkthrough", u"WalkthroughView", u"The three-page introduction — arrives with the entry screens."},
+    {u"/login", u"LoginView", u"Staff sign-in — arrives with the entry screens."},
+    {u"/sign-up-init", u"SignUpInitView", u"Start of a business sign-up — arrives with the member and staff screens."},
+    {u"/sign-up-otp", u"SignUpOtpView", u"Sign-up code check — arrives with the member and staff screens."},
+    {u"/sign-up-form", u"SignUpFormView", u"Sign-up form — arrives with the member and staff screens."},
+    {u"/forget-init", u"ForgetInitView", u"Start of a password recovery — arrives with the member and staff screens."},
+    {u"/forget-otp", u"ForgetOtpView", u"Password recovery code check — arrives with the member and staff screens."},
+    {u"/forget-form", u"ForgetFormView", u"New password form — arrives with the member and staff screens."},
+    {u"/common-area", u"CommonAreaView", u"The shared form page — arrives with the form page."},
+    {u"/print", u"PrintView", u"Invoice printing, e-mail and sharing — arrives with the print page."},
+    {u"/dashboard", u"DashboardView", u"The dashboard with its menu and drawers — arrives with the dashboard."},
+    {u"/login-controls", u"LoginControlsView", u"Staff logins and access levels — arrives with the staff screens."},
+    {u"/home-page", u"HomePageView", u"The day's figures — arrives with the home page."},
+    {u"/register-enquiry", u"RegisterEnquiryView", u"The member register — arrives with the member screens."},
+    {u"/member-profile", u"MemberProfileView", u"A member's profile — arrives with the member screens."},
+    {u"/member-accounts", u"MemberAccountsView", u"A member's ledger — arrives with the member screens."},
+    {u"/product-type-color", u"ProductTypeColorView",
+     u"Product types and colours — arrives with the catalogue screens."},
+    {u"/model-brand", u"ModelBrandView", u"Models and brands — arrives with the catalogue screens."},
+    {u"/all-purchase", u"AllPurchaseView", u"Purchase records — arrives with the purchase screens."},
+    {u"/finance-payment", u"FinancePaymentView",
+     u"Finance companies and payment methods — arrives with the catalogue screens."},
+    {u"/all-sale", u"AllSaleView", u"Sale records — arrives with the sales screens."},
+    {u"/current-stock", u"CurrentStockView", u"The stock in the shop — arrives with the stock screens."},
+    {u"/all-sale-value", u"AllSaleValueView", u"Sale values by brand and model — arrives with the sales reports."},
+    {u"/all-sale-uploaded", u"AllSaleUploadedView",
+     u"Profit and loss and the upload report — arrives with the sales reports."},
+    {u"/hold-purchase", u"HoldPurchaseView", u"Holds and pending payments — arrives with the sales screens."},
+    {u"/purchase-second", u"PurchaseSecondView", u"Buying pre-owned units — arrives with the purchase screens."},
+    {u"/sale-second", u"SaleSecondView", u"Pre-owned sales — arrives with the sales screens."},
+    {u"/all-exchange", u"AllExchangeView", u"The exchange register — arrives with the sales reports."},
+    {u"/shopping", u"ShoppingView", u"The cart page — arrives with the sales screens."},
+    {u"/search-sku", u"SearchSkuView", u"Search by SKU — arrives with the stock screens."},
+    {u"/stock-audit", u"StockAuditView", u"Stock audits — arrives with the stock screens."},
+    {u"/stock-audit-details", u"StockAuditDetailsView", u"One stock audit — arrives with the stock screens."},
+    {u"/search-pre-owned", u"SearchPreOwnedView", u"Search of pre-owned units — arrives with the stock screens."},
+    {u"/second-profit-loss", u"SecondProfitLossView", u"Pre-owned profit and loss — arrives with the sales reports."},
+    {u"/member-media", u"MemberMediaView", u"A member's documents — arrives with the member screens."},
+    {u"/other-all-sale", u"OtherAllSaleView", u"Sales of other goods — arrives with the sales screens."},
+    {u"/other-search", u"OtherSearchView", u"Search of other sales — arrives with the sales screens."},
+};
+
+toolkit::PageFactory makeFactory(const PageEntry &entry)
+{
+    const QString route = QString::fromUtf16(entry.route);
+    if (route == AppPages::splash())
+        return [] { return new PlaceholderSplashPage; };
+    return [screen = QString::fromUtf16(entry.screen), description = QString::fromUtf16(entry.description)] {
+        return new PlaceholderPage(screen, description);
+    };
+}
+
+} // namespace
+
+const QList<toolkit::Route> &AppPages::routes()
+{
+    static const QList<toolkit::Route> table = [] {
+        QList<toolkit::Route> routes;
+        routes.reserve(std::size(pageTable));
+        for (const PageEntry &entry : pageTable)
+            routes.append({QString::fromUtf16(entry.route), makeFactory(entry)});
+        return routes;
+    }();
+    return table;
+}
+
+QStringList AppPages::names()
+{
+    QStringList names;
+    for (const toolkit::Route &route : routes())
+        names << route.name;
+    return names;
+}
+
+toolkit::PageFactory AppPages::factory(const QString &name)
+{
+    for (const toolkit::Route &route : routes()) {
+        if (route.name == name)
+            return route.factory;
+    }
+    return {};
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "toolkit/navigation/navigator.h"
+
+// The application's named pages.
+//
+// The navigator opens only the first page by name ("/splash", also for a name the table lacks); after that the
+// application pushes pages itself, taking the factory from here.
+class AppPages {
+public:
+    // The 39 routes in their fixed order, each with the factory of its screen. Built once, on first use.
+    static const QList<toolkit::Route> &routes();
+    // The route names in table order.
+    static QStringList names();
+    // The factory of a route; an empty function for a name the table lacks.
+    static toolkit::PageFactory factory(const QString &name);
+
+    static QString splash() { return QStringLiteral("/splash"); }
+    static QString walkthrough() { return QStringLiteral("/walkthrough"); }
+    static QString dashboard() { return QStringLiteral("/dashboard"); }
+};

@@ -1,0 +1,13 @@
+#include "theme/theme_service.h"
+
+#include <QString>
+
+#include "lockedFiles/common_utils_storage.h"
+#include "theme/material_theme.h"
+
+void ThemeService::changeThemeMode()
+{
+    const MaterialTheme themes;
+    MaterialTheme::apply(m_isDarkMode ? themes.light() : themes.dark());
+    common_utils::setStyleStorage(QStringLiteral("isDarkMode"), !m_isDarkMode);
+}

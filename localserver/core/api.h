@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/repository.h"
+#include "core/store.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace localserver {
+
+struct ServerConfig;
+
+// What a handler gets for one request. For calls with a token, tenant and staffId come from the checked token
+// and repo is the tenant's repository; for calls without one they are empty and repo is null.
+struct RequestContext {
+    const Json &body;
+    const ServerConfig &config;
+    Store &store;
+    const std::string &tokenSecret;
+    std::int64_t nowMillis = 0;
+    std::string tenant;
+    std::string staffId;
+    std::string tokenDigest; // digest of the caller's token, as kept in the staff record's loginToken
+    Repository *repo = nullptr;
+};
+
+// The reply envelope {"message", "data"}; the status is 200 unless a handler throws ApiError.
+struct Reply {
+    std::string message;
+    Json data;
+};
+
+enum class Access { Public, Token };
+
+using Handler = std::function<Reply(RequestContext &)>;
+
+struct Endpoint {
+    std::string method; // "POST" or "PUT"
+    Access access = Access::Token;
+    Handler handler;
+};
+
+// The table of JSON endpoints below /varnell/_api/, by path ("common/getAll"). Screens of later work add their
+// own custom/ endpoints here (see registerCustomEndpoints in endpoints.h).
+class EndpointTable {
+public:
+    void add(const std::string &path, const std::string &method, Access access, Handler handler);
+    const Endpoint *find(const std::string &path) const;
+
+private:
+    std::map<std::string, Endpoint> m_endpoints;
+};
+
+} // namespace localserver

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/api.h"
+
+namespace localserver {
+
+// Generic reads and writes by model name: common/getAll, getOne, getMultipleAll, insertOne, updateOne, typeData,
+// getSoftwareVersion. (Uploads to common/media/<folder> are served by LocalServer, being multipart.)
+void registerCommonEndpoints(EndpointTable &table);
+
+// entry/signIn, entry/changePassword, entry/logOut.
+void registerEntryEndpoints(EndpointTable &table);
+
+// share/getPdf and share/sendSms.
+void registerShareEndpoints(EndpointTable &table);
+
+// custom/dashboardData and custom/releaseNote; the sales, purchase, stock and member screens add theirs here.
+void registerCustomEndpoints(EndpointTable &table);
+
+// custom/saveSale (sale bill, hold, exchange out) and the later changes of a sale invoice: custom/deleteSaleSingle,
+// custom/cancelInvoice, custom/addSaleLater.
+void registerSalesEndpoints(EndpointTable &table);
+
+// One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
+// {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
+Json listPage(Repository &repo, const Json &query);
+
+// The documents of a query in reply form, filtered and sorted, not paged.
+std::vector<Json> findDocuments(Repository &repo, const Json &query);
+
+// Text of a body key that must be a text when present; the fallback when it is absent or null.
+std::string textParam(const Json &body, const char *key, const std::string &fallback = {});
+
+} // namespace localserver

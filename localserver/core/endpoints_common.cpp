@@ -1,0 +1,204 @@
+#include "core/api_error.h"
+#include "core/endpoints.h"
+#include "core/filter.h"
+#include "core/server_config.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace localserver {
+namespace {
+
+std::optional<std::int64_t> positiveWhole(const Json &body, const char *key)
+{
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null())
+        return std::nullopt;
+    double value = 0;
+    if (found->is_number())
+        value = found->get<double>();
+    else
+        throw badRequest(std::string(key) + " must be a positive whole number");
+    if (value < 1 || value != std::floor(value) || value > 1.0e9)
+        throw badRequest(std::string(key) + " must be a positive whole number");
+    return static_cast<std::int64_t>(value);
+}
+
+const Json &member(const Json &body, const char *key)
+{
+    static const Json null;
+    const auto found = body.find(key);
+    return found == body.end() ? null : *found;
+}
+
+std::string messageOf(const Json &body, const std::string &action)
+{
+    std::string label = textParam(body, "useMessage");
+    while (!label.empty() && label.back() == ' ')
+        label.pop_back();
+    return (label.empty() ? std::string("Data") : label) + " " + action;
+}
+
+void checkUniqueStaffContact(Repository &repo, const Json &doc)
+{
+    const std::string contact = doc.value("staffContact", std::string());
+    const std::string id = doc.value("_id", std::string());
+    for (const Json &other : repo.stored("AdminStaff")) {
+        if (other.value("_id", std::string()) != id && other.value("status", 0) != 0 &&
+            other.value("staffContact", std::string()) == contact)
+            throw badRequest("Staff Contact Already Exists");
+    }
+}
+
+Reply getAll(RequestContext &ctx)
+{
+    return {"Success", listPage(*ctx.repo, ctx.body)};
+}
+
+Reply getOne(RequestContext &ctx)
+{
+    Json query = ctx.body;
+    query.erase("useLimit");
+    query.erase("usePage");
+    const std::vector<Json> docs = findDocuments(*ctx.repo, query);
+    return {"Success", docs.empty() ? Json(nullptr) : docs.front()};
+}
+
+Reply getMultipleAll(RequestContext &ctx)
+{
+    const Json &queries = member(ctx.body, "useData");
+    if (!queries.is_array())
+        throw badRequest("useData must be an array of queries");
+    Json results = Json::array();
+    for (const Json &query : queries) {
+        if (!query.is_object())
+            throw badRequest("every query of useData must be an object");
+        results.push_back(Json{{"data", listPage(*ctx.repo, query)}});
+    }
+    return {"Success", results};
+}
+
+Reply typeData(RequestContext &ctx)
+{
+    const std::string field = textParam(ctx.body, "textId");
+    if (field.empty())
+        throw badRequest("textId must name a field");
+    Json query = ctx.body;
+    query.erase("useLimit");
+    query.erase("usePage");
+    Json values = Json::array();
+    for (const Json &doc : findDocuments(*ctx.repo, query)) {
+        for (const Json *value : valuesAtPath(doc, field)) {
+            if (value->is_array() || value->is_object() || value->is_null())
+                continue;
+            if (std::find(values.begin(), values.end(), *value) == values.end())
+                values.push_back(*value);
+            break;
+        }
+    }
+    return {"Success", values};
+}
+
+Reply insertOne(RequestContext &ctx)
+{
+    const ModelSchema &schema = Repository::schemaOf(member(ctx.body, "useModel"));
+    const std::string model(schema.name);
+    const Json doc = ctx.repo->insert(model, member(ctx.body, "useData"));
+    if (model == "AdminStaff")
+        checkUniqueStaffContact(*ctx.repo, doc);
+    return {messageOf(ctx.body, "Added Successfully"), ctx.repo->expand(model, doc)};
+}
+
+Reply updateOne(RequestContext &ctx)
+{
+    const ModelSchema &schema = Repository::schemaOf(member(ctx.body, "useModel"));
+    const std::string model(schema.name);
+    // The app sends its list filter along in useWhere; only useUpdateWhere names the document to change.
+    const std::string id = textParam(ctx.body, "useUpdateWhere");
+    if (id.empty())
+        throw badRequest("useUpdateWhere must be the _id of the document to change");
+    const Json doc = ctx.repo->update(model, id, member(ctx.body, "useData"));
+    if (model == "AdminStaff")
+        checkUniqueStaffContact(*ctx.repo, doc);
+    const bool isDelete = member(ctx.body, "isDelete") == true;
+    return {messageOf(ctx.body, isDelete ? "Deleted Successfully" : "Updated Successfully"),
+            ctx.repo->expand(model, doc)};
+}
+
+Reply getSoftwareVersion(RequestContext &ctx)
+{
+    return {"Version Data", ctx.config.softwareVersion};
+}
+
+} // namespace
+
+std::string textParam(const Json &body, const char *key, const std::string &fallback)
+{
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null())
+        return fallback;
+    if (!found->is_string())
+        throw badRequest(std::string(key) + " must be a text");
+    return found->get<std::string>();
+}
+
+std::vector<Json> findDocuments(Repository &repo, const Json &query)
+{
+    if (!query.is_object())
+        throw badRequest("A query must be a JSON object");
+    const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
+    const Filter filter = Filter::compile(member(query, "useWhere"));
+    const Json &useSort = member(query, "useSort");
+    std::vector<Json> matched;
+    for (Json &doc : repo.expandAll(std::string(schema.name))) {
+        if (filter.matches(doc))
+            matched.push_back(std::move(doc));
+    }
+    sortDocuments(matched, useSort);
+    return matched;
+}
+
+Json listPage(Repository &repo, const Json &query)
+{
+    if (!query.is_object())
+        throw badRequest("A query must be a JSON object");
+    const auto limit = positiveWhole(query, "useLimit");
+    const std::int64_t page = positiveWhole(query, "usePage").value_or(1);
+    std::vector<Json> matched = findDocuments(repo, query);
+    Json docs = Json::array();
+    bool hasNext = false;
+    if (!limit) {
+        for (Json &doc : matched)
+            docs.push_back(std::move(doc));
+    } else {
+        const std::int64_t total = static_cast<std::int64_t>(matched.size());
+        const std::int64_t first = (page - 1) * *limit;
+        for (std::int64_t i = first; i < total && i < first + *limit; ++i)
+            docs.push_back(std::move(matched[static_cast<std::size_t>(i)]));
+        hasNext = first + *limit < total;
+    }
+    return Json{{"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(page + 1) : Json()}};
+}
+
+void registerCommonEndpoints(EndpointTable &table)
+{
+    table.add("common/getAll", "POST", Access::Token, getAll);
+    table.add("common/getOne", "POST", Access::Token, getOne);
+    table.add("common/getMultipleAll", "POST", Access::Token, getMultipleAll);
+    table.add("common/typeData", "POST", Access::Token, typeData);
+    table.add("common/insertOne", "POST", Access::Token, insertOne);
+    table.add("common/updateOne", "PUT", Access::Token, updateOne);
+    table.add("common/getSoftwareVersion", "POST", Access::Public, getSoftwareVersion);
+}
+
+Json defaultSoftwareVersion()
+{
+    return Json{{"status", 1},
+                {"specialMessage", ""},
+                {"softVersion", "1.3.5"},
+                {"forceUpdate", false},
+                {"softMessage", "Bug fixes and improvements."}};
+}
+
+} // namespace localserver

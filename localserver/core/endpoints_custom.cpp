@@ -1,0 +1,95 @@
+#include "core/api_error.h"
+#include "core/date_time.h"
+#include "core/endpoints.h"
+
+#include <cmath>
+#include <map>
+
+namespace localserver {
+namespace {
+
+constexpr int graphDays = 8;
+constexpr std::int64_t dayMillis = 24LL * 60 * 60 * 1000;
+
+bool isLive(const Json &doc)
+{
+    return doc.value("status", 0) == 1;
+}
+
+double round2(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}
+
+// Home figures: units bought into temporary stock, invoices saved without their payment, and the collections
+// (credits of the members' ledgers) of today and of the days before it.
+Reply dashboardData(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    std::int64_t tempUnits = 0;
+    for (const Json &unit : repo.stored("PurchaseStock")) {
+        if (isLive(unit) && unit.value("purchaseSource", std::string()) == "Temp" &&
+            unit.value("currentStatus", std::string()) == "inStock")
+            ++tempUnits;
+    }
+    std::int64_t halfSaved = 0;
+    for (const Json &invoice : repo.stored("SaleInvoice")) {
+        if (isLive(invoice) && invoice.value("isPaymentReceived", true) == false)
+            ++halfSaved;
+    }
+    std::map<int, double> collections;
+    for (const Json &entry : repo.stored("MemberTransaction")) {
+        if (!isLive(entry) || entry.value("transType", std::string()) != "Credit")
+            continue;
+        const auto when = date_time::parseMillis(entry.value("transDate", std::string()));
+        const auto amount = entry.find("transAmount");
+        if (when && amount != entry.end() && amount->is_number())
+            collections[date_time::localDayKey(*when)] += amount->get<double>();
+    }
+    const int today = date_time::localDayKey(ctx.nowMillis);
+    // Noon of each day keeps the step clear of daylight-saving shifts.
+    const std::int64_t todayNoon = date_time::localMidnight(today) + dayMillis / 2;
+    Json graph = Json::array();
+    for (int back = graphDays - 1; back >= 0; --back) {
+        const int day = date_time::localDayKey(todayNoon - back * dayMillis);
+        graph.push_back(Json{{"date", date_time::dayKeyText(day)},
+                             {"count", static_cast<std::int64_t>(std::llround(collections[day]))}});
+    }
+    Json data = {{"allPatients", tempUnits},
+                 {"allPayments", round2(collections[today])},
+                 {"allWaiting", halfSaved},
+                 {"visitGraph", std::move(graph)}};
+    return {"Dashboard Data", std::move(data)};
+}
+
+Reply releaseNote(RequestContext &ctx)
+{
+    const std::string version = textParam(ctx.body, "softVersion");
+    if (version.empty())
+        throw badRequest("softVersion must be a text");
+    const Json note = {{"softVersion", version},
+                       {"countryCode", textParam(ctx.body, "countryCode")},
+                       {"businessContact", textParam(ctx.body, "businessContact")}};
+    ctx.store.addReleaseNote(ctx.tenant, ctx.staffId, note);
+    for (const Json &profile : ctx.repo->stored("BusinessInfo")) {
+        if (!isLive(profile))
+            continue;
+        Json updated = profile;
+        updated["softVersion"] = version;
+        updated["updatedAt"] = ctx.repo->nowText();
+        ctx.repo->put("BusinessInfo", updated);
+        break;
+    }
+    return {"Release Note Acknowledged", nullptr};
+}
+
+} // namespace
+
+void registerCustomEndpoints(EndpointTable &table)
+{
+    table.add("custom/dashboardData", "POST", Access::Token, dashboardData);
+    table.add("custom/releaseNote", "POST", Access::Token, releaseNote);
+    registerSalesEndpoints(table);
+}
+
+} // namespace localserver

@@ -1,0 +1,118 @@
+#include "core/api_error.h"
+#include "core/auth.h"
+#include "core/endpoints.h"
+#include "core/server_config.h"
+
+#include <algorithm>
+
+namespace localserver {
+namespace {
+
+// Sessions kept per staff member; the oldest are dropped beyond this.
+constexpr std::size_t maxSessions = 50;
+
+// Spent on an unknown user name too, so a wrong name costs as long as a wrong password.
+const std::string &dummyHash()
+{
+    static const std::string hash = auth::hashPassword(auth::randomHex(16));
+    return hash;
+}
+
+std::string loginText(const Json &body, const char *key)
+{
+    const auto found = body.find(key);
+    if (found == body.end() || !found->is_string())
+        throw ApiError(401, auth::invalidLogin);
+    return found->get<std::string>();
+}
+
+[[noreturn]] void refuseLogin(const std::string &password)
+{
+    auth::verifyPassword(password, dummyHash());
+    throw ApiError(401, auth::invalidLogin);
+}
+
+Reply signIn(RequestContext &ctx)
+{
+    const std::string countryCode = loginText(ctx.body, "countryCode");
+    const std::string regContact = loginText(ctx.body, "regContact");
+    const std::string userName = loginText(ctx.body, "loginUserName");
+    const std::string password = loginText(ctx.body, "loginPassword");
+
+    const auto tenant = ctx.store.tenantByContact(countryCode, regContact);
+    if (!tenant)
+        refuseLogin(password);
+    Repository repo(ctx.store, *tenant, ctx.nowMillis);
+    Json staff;
+    for (const Json &candidate : repo.stored("AdminStaff")) {
+        if (candidate.value("status", 0) == 1 && candidate.value("staffContact", std::string()) == userName) {
+            staff = candidate;
+            break;
+        }
+    }
+    if (staff.is_null())
+        refuseLogin(password);
+    if (!auth::verifyPassword(password, staff.value("staffPassword", std::string())))
+        throw ApiError(401, auth::invalidLogin);
+
+    const std::int64_t now = ctx.nowMillis / 1000;
+    const std::string token = auth::issueToken(
+        ctx.tokenSecret, {staff.at("_id").get<std::string>(), *tenant, now, now + ctx.config.tokenLifetimeSeconds});
+    Json sessions = staff.value("loginToken", Json::array());
+    if (!sessions.is_array())
+        sessions = Json::array();
+    sessions.push_back(auth::tokenDigest(token));
+    while (sessions.size() > maxSessions)
+        sessions.erase(sessions.begin());
+    staff["loginToken"] = std::move(sessions);
+    repo.put("AdminStaff", staff);
+    return {"Login Successfully", token};
+}
+
+Json callerRecord(RequestContext &ctx)
+{
+    const Json *staff = ctx.repo->storedById("AdminStaff", ctx.staffId);
+    if (!staff)
+        throw ApiError(401, auth::invalidToken);
+    return *staff;
+}
+
+Reply changePassword(RequestContext &ctx)
+{
+    // Only the caller's own password changes, whatever model or field the body names.
+    const auto found = ctx.body.find("useNewPassword");
+    if (found == ctx.body.end() || !found->is_string())
+        throw badRequest("useNewPassword must be a text");
+    const std::string password = found->get<std::string>();
+    if (password.size() < 6)
+        throw badRequest("Minimum 6 Characters Required");
+    Json staff = callerRecord(ctx);
+    staff["staffPassword"] = auth::hashPassword(password);
+    staff["updatedAt"] = ctx.repo->nowText();
+    ctx.repo->put("AdminStaff", staff);
+    return {"Password Changed", nullptr};
+}
+
+Reply logOut(RequestContext &ctx)
+{
+    Json staff = callerRecord(ctx);
+    Json sessions = Json::array();
+    for (const Json &digest : staff.value("loginToken", Json::array())) {
+        if (digest != ctx.tokenDigest)
+            sessions.push_back(digest);
+    }
+    staff["loginToken"] = std::move(sessions);
+    ctx.repo->put("AdminStaff", staff);
+    return {"Logout Successfully", nullptr};
+}
+
+} // namespace
+
+void registerEntryEndpoints(EndpointTable &table)
+{
+    table.add("entry/signIn", "POST", Access::Public, signIn);
+    table.add("entry/changePassword", "POST", Access::Token, changePassword);
+    table.add("entry/logOut", "POST", Access::Token, logOut);
+}
+
+} // namespace localserver

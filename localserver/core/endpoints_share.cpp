@@ -1,0 +1,155 @@
+#include "core/api_error.h"
+#include "core/endpoints.h"
+#include "core/invoice_pdf.h"
+
+#include <re2/re2.h>
+
+#include <stdexcept>
+
+namespace localserver {
+namespace {
+
+struct PrintTarget {
+    Json business;
+    Json invoice;
+    InvoiceKind kind = InvoiceKind::Sale;
+};
+
+bool flag(const Json &body, const char *key, bool fallback)
+{
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null())
+        return fallback;
+    if (!found->is_boolean())
+        throw badRequest(std::string(key) + " must be true or false");
+    return found->get<bool>();
+}
+
+Json liveBusiness(Repository &repo)
+{
+    for (const Json &profile : repo.stored("BusinessInfo")) {
+        if (profile.value("status", 0) == 1)
+            return repo.expand("BusinessInfo", profile);
+    }
+    throw ApiError(404, "Business Info Not Found");
+}
+
+PrintTarget printTarget(RequestContext &ctx)
+{
+    const std::string type = textParam(ctx.body, "selectedType");
+    const std::string id = textParam(ctx.body, "selectedId");
+    PrintTarget target;
+    std::string model;
+    if (type == "sale_invoice") {
+        model = "SaleInvoice";
+        target.kind = InvoiceKind::Sale;
+    } else if (type == "other_sale") {
+        model = "OtherSale";
+        target.kind = InvoiceKind::OtherSale;
+    } else {
+        throw badRequest("selectedType must be \"sale_invoice\" or \"other_sale\"");
+    }
+    const Json *stored = id.empty() ? nullptr : ctx.repo->storedById(model, id);
+    if (!stored || stored->value("status", 0) == 0)
+        throw ApiError(404, "Invoice Not Found");
+    target.invoice = ctx.repo->expand(model, *stored);
+    target.business = liveBusiness(*ctx.repo);
+    return target;
+}
+
+std::string render(const PrintTarget &target, bool original, bool showHeader)
+{
+    try {
+        return renderInvoicePdf(target.business, target.invoice, target.kind, {original, showHeader});
+    } catch (const std::runtime_error &) {
+        throw ApiError(500, "PDF could not be created");
+    }
+}
+
+Json bufferOf(const std::string &pdf)
+{
+    Json bytes = Json::array();
+    for (const char byte : pdf)
+        bytes.push_back(static_cast<int>(static_cast<unsigned char>(byte)));
+    return Json{{"pdfServerBuffer", Json{{"type", "Buffer"}, {"data", std::move(bytes)}}}};
+}
+
+// The e-mail is not sent from a local stand-in: it is kept in the outbox, where tests and developers read it.
+Reply getPdf(RequestContext &ctx)
+{
+    const PrintTarget target = printTarget(ctx);
+    const bool original = flag(ctx.body, "originalInvoice", true);
+    const bool showHeader = flag(ctx.body, "showPrintHeader", target.business.value("showPrintHeader", true));
+    const std::string pdf = render(target, original, showHeader);
+    if (flag(ctx.body, "sendEmail", false)) {
+        const std::string address = textParam(ctx.body, "useThisEmail");
+        static const RE2 emailPattern(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
+        if (address.size() > 254 || !RE2::FullMatch(address, emailPattern))
+            throw badRequest("useThisEmail must be an e-mail address");
+        OutboxEntry mail;
+        mail.tenant = ctx.tenant;
+        mail.channel = "email";
+        mail.recipient = address;
+        mail.subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string()) + " from " +
+                       target.business.value("businessName", std::string());
+        mail.text = "Please find your invoice attached.";
+        mail.attachment.assign(pdf.begin(), pdf.end());
+        ctx.store.addOutbox(mail);
+        return {"Email Sent", bufferOf(pdf)};
+    }
+    return {"PDF Created", bufferOf(pdf)};
+}
+
+Reply sendSms(RequestContext &ctx)
+{
+    const PrintTarget target = printTarget(ctx);
+    std::string contact = textParam(ctx.body, "customerContact");
+    if (contact.empty() || contact == "null") {
+        const Json &customer = target.invoice.contains("memberId") ? target.invoice["memberId"] : Json();
+        contact = target.business.value("countryCode", std::string()) +
+                  (customer.is_object() ? customer.value("memberContact", std::string()) : std::string());
+    }
+    static const RE2 phonePattern(R"(\d{6,15})");
+    if (!RE2::FullMatch(contact, phonePattern))
+        throw badRequest("customerContact must be a phone number with its country code");
+
+    Json profile;
+    for (const Json &candidate : ctx.repo->stored("BusinessInfo")) {
+        if (candidate.value("status", 0) == 1) {
+            profile = candidate;
+            break;
+        }
+    }
+    if (profile.is_null())
+        throw ApiError(404, "Business Info Not Found");
+    const std::int64_t balance = profile.value("smsLimit", static_cast<std::int64_t>(0));
+    if (balance < 1)
+        throw badRequest("Insufficient WhatsApp Balance");
+
+    const bool original = flag(ctx.body, "originalInvoice", true);
+    const std::string pdf = render(target, original, target.business.value("showPrintHeader", true));
+    OutboxEntry message;
+    message.tenant = ctx.tenant;
+    message.channel = "whatsapp";
+    message.recipient = contact;
+    message.subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string());
+    message.text = "Thank you for shopping with " + target.business.value("businessName", std::string()) +
+                   ". Your invoice " + target.invoice.value("invNumberDisplay", std::string()) + " is attached.";
+    message.attachment.assign(pdf.begin(), pdf.end());
+    ctx.store.addOutbox(message);
+
+    profile["smsLimit"] = balance - 1;
+    profile["updatedAt"] = ctx.repo->nowText();
+    ctx.repo->put("BusinessInfo", profile);
+    return {"WhatsApp Message Sent", Json{{"smsLimit", balance - 1}}};
+}
+
+} // namespace
+
+void registerShareEndpoints(EndpointTable &table)
+{
+    table.add("share/getPdf", "POST", Access::Token, getPdf);
+    table.add("share/sendSms", "POST", Access::Token, sendSms);
+}
+
+} // namespace localserver

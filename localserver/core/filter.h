@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace localserver {
+
+// A compiled filter object of a request ("useWhere"). Compiling checks every operator and regular expression,
+// so a bad filter is refused before any document is looked at. Documents are matched in their reply form,
+// with references embedded: a text compared with an embedded record compares its "_id".
+class Filter {
+public:
+    // Throws ApiError (400) with a message naming the fault.
+    static Filter compile(const Json &where);
+
+    bool matches(const Json &doc) const;
+
+    struct Node;
+
+private:
+    std::shared_ptr<const Node> m_root;
+};
+
+// Orders documents by a "useSort" value: a field name (ascending), an object of field names to 1 or -1, or null
+// (insertion order). Ties keep their order. Throws ApiError (400) for any other form.
+void sortDocuments(std::vector<Json> &docs, const Json &useSort);
+
+// The values found at a dotted path; arrays on the way are searched element by element.
+std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path);
+
+} // namespace localserver

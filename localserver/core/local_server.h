@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/api.h"
+#include "core/server_config.h"
+#include "core/store.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace localserver {
+
+// The REST and media server on 127.0.0.1: JSON endpoints below /varnell/_api/, uploads to
+// /varnell/_api/common/media/<folder>, files below /varnell/_media/<tenant>/<folder>/<file>.
+// Construction opens (or creates) the data folder: database, token secret, media folder, TLS certificate when
+// asked, and the demo tenant when asked. Requests are served one at a time, each in one database transaction.
+class LocalServer {
+public:
+    explicit LocalServer(ServerConfig config);
+    ~LocalServer();
+    LocalServer(const LocalServer &) = delete;
+    LocalServer &operator=(const LocalServer &) = delete;
+
+    // Binds 127.0.0.1 on the configured port (0: a free one) and returns the port; throws when it cannot.
+    int bind();
+    // Serves until stop(); call after bind().
+    void run();
+    void stop();
+    int port() const { return m_port; }
+
+    // The JSON endpoint table, for endpoints added before run().
+    EndpointTable &endpoints() { return m_endpoints; }
+
+    // Direct access for tests and tools; lock mutex() around any use while the server runs.
+    Store &store() { return *m_store; }
+    std::mutex &mutex() { return m_mutex; }
+    const std::string &tokenSecret() const { return m_secret; }
+    const ServerConfig &config() const { return m_config; }
+
+private:
+    void setupRoutes();
+    void handleApi(const httplib::Request &req, httplib::Response &res);
+    void handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder);
+    void handleMedia(const httplib::Request &req, httplib::Response &res);
+    void authenticate(const httplib::Request &req, RequestContext &ctx);
+    std::int64_t now() const;
+
+    ServerConfig m_config;
+    std::unique_ptr<Store> m_store;
+    std::string m_secret;
+    EndpointTable m_endpoints;
+    std::unique_ptr<httplib::Server> m_http;
+    std::mutex m_mutex;
+    int m_port = 0;
+};
+
+} // namespace localserver

@@ -1,0 +1,435 @@
+#include "core/repository.h"
+
+#include "core/api_error.h"
+#include "core/auth.h"
+#include "core/date_time.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace localserver {
+namespace {
+
+constexpr int maxExpandDepth = 6;
+
+std::optional<double> readNumber(const Json &value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (!value.is_string())
+        return std::nullopt;
+    std::string text = value.get<std::string>();
+    while (!text.empty() && text.front() == ' ')
+        text.erase(text.begin());
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (text.empty() || text.size() > 64)
+        return std::nullopt;
+    const char *first = text.data();
+    if (*first == '+')
+        ++first;
+    double number = 0;
+    const auto [ptr, ec] = std::from_chars(first, text.data() + text.size(), number);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+const char *kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return "a text";
+    case Kind::WholeNumber:
+        return "a whole number";
+    case Kind::Number:
+        return "a number";
+    case Kind::Flag:
+        return "true or false";
+    case Kind::DateTime:
+        return "a date or date-time";
+    case Kind::Ref:
+        return "an id";
+    case Kind::RefList:
+        return "a list of ids";
+    case Kind::TextList:
+        return "a list of texts";
+    case Kind::Object:
+        return "an object";
+    case Kind::Any:
+        return "any value";
+    case Kind::AnyList:
+        return "a list";
+    case Kind::Lines:
+        return "a list of lines";
+    }
+    return "a value";
+}
+
+ApiError wrongKind(const std::string &key, Kind kind)
+{
+    return badRequest("\"" + key + "\" must be " + kindName(kind));
+}
+
+bool contains(const std::vector<std::string_view> &keys, const std::string &key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool serverKey(const std::string &key)
+{
+    return key == "_id" || key == "createdAt" || key == "updatedAt";
+}
+
+void checkKeyName(const std::string &key)
+{
+    if (key.empty() || key.size() > 200 || key.front() == '$' || key.find('.') != std::string::npos)
+        throw badRequest("Invalid field name \"" + key + "\"");
+}
+
+Json defaultFor(const Field &field, const std::string &now)
+{
+    switch (field.kind) {
+    case Kind::Text:
+        return "";
+    case Kind::WholeNumber:
+        return 0;
+    case Kind::Number:
+        return 0;
+    case Kind::Flag:
+        return false;
+    case Kind::DateTime:
+        return now;
+    case Kind::Ref:
+    case Kind::Any:
+        return nullptr;
+    case Kind::RefList:
+    case Kind::TextList:
+    case Kind::AnyList:
+    case Kind::Lines:
+        return Json::array();
+    case Kind::Object:
+        return Json::object();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Repository::Repository(Store &store, std::string tenant, std::int64_t nowMillis)
+    : m_store(store)
+    , m_tenant(std::move(tenant))
+    , m_now(nowMillis)
+{}
+
+const ModelSchema &Repository::schemaOf(const Json &useModel)
+{
+    if (!useModel.is_string())
+        throw badRequest("useModel must be the name of a model");
+    const ModelSchema *schema = findSchema(useModel.get_ref<const std::string &>());
+    if (!schema)
+        throw badRequest("Unknown model \"" + useModel.get<std::string>() + "\"");
+    return *schema;
+}
+
+const std::vector<Json> &Repository::stored(const std::string &model)
+{
+    auto found = m_cache.find(model);
+    if (found == m_cache.end()) {
+        found = m_cache.emplace(model, m_store.documents(m_tenant, model)).first;
+        auto &index = m_index[model];
+        index.clear();
+        for (std::size_t i = 0; i < found->second.size(); ++i)
+            index[found->second[i].at("_id").get<std::string>()] = i;
+    }
+    return found->second;
+}
+
+const Json *Repository::storedById(const std::string &model, const std::string &id)
+{
+    const auto &docs = stored(model);
+    const auto &index = m_index[model];
+    const auto found = index.find(id);
+    return found == index.end() ? nullptr : &docs[found->second];
+}
+
+Json Repository::expand(const std::string &model, const Json &stored)
+{
+    const ModelSchema *schema = findSchema(model);
+    if (!schema || !stored.is_object())
+        return stored;
+    const std::string cacheKey = model + "/" + stored.value("_id", std::string());
+    if (const auto found = m_expanded.find(cacheKey); found != m_expanded.end())
+        return found->second;
+    if (m_depth >= maxExpandDepth)
+        return stored;
+    ++m_depth;
+    Json out = Json::object();
+    for (const auto &[key, value] : stored.items()) {
+        if (contains(schema->privateKeys, key))
+            continue;
+        if (contains(schema->maskedKeys, key)) {
+            out[key] = "";
+            continue;
+        }
+        const Field *field = schema->field(key);
+        if (field && field->kind == Kind::Ref) {
+            const Json *target =
+                value.is_string() ? storedById(std::string(field->ref), value.get<std::string>()) : nullptr;
+            out[key] = target ? expand(std::string(field->ref), *target) : Json(nullptr);
+        } else if (field && field->kind == Kind::RefList && value.is_array()) {
+            Json list = Json::array();
+            for (const Json &id : value) {
+                const Json *target =
+                    id.is_string() ? storedById(std::string(field->ref), id.get<std::string>()) : nullptr;
+                if (target)
+                    list.push_back(expand(std::string(field->ref), *target));
+            }
+            out[key] = std::move(list);
+        } else {
+            out[key] = value;
+        }
+    }
+    --m_depth;
+    m_expanded[cacheKey] = out;
+    return out;
+}
+
+std::vector<Json> Repository::expandAll(const std::string &model)
+{
+    std::vector<Json> out;
+    const auto &docs = stored(model);
+    out.reserve(docs.size());
+    for (const Json &doc : docs)
+        out.push_back(expand(model, doc));
+    return out;
+}
+
+Json Repository::normaliseValue(const std::string &key, const Field &field, const Json &value)
+{
+    switch (field.kind) {
+    case Kind::Text:
+        if (!value.is_string())
+            throw wrongKind(key, field.kind);
+        return value;
+    case Kind::WholeNumber: {
+        const auto number = readNumber(value);
+        if (!number || std::fabs(*number) > 9.0e15)
+            throw wrongKind(key, field.kind);
+        return static_cast<std::int64_t>(std::llround(*number));
+    }
+    case Kind::Number: {
+        const auto number = readNumber(value);
+        if (!number)
+            throw wrongKind(key, field.kind);
+        if (value.is_number())
+            return value;
+        const double rounded = std::round(*number);
+        if (rounded == *number && std::fabs(*number) < 9.0e15)
+            return static_cast<std::int64_t>(rounded);
+        return *number;
+    }
+    case Kind::Flag:
+        if (!value.is_boolean())
+            throw wrongKind(key, field.kind);
+        return value;
+    case Kind::DateTime: {
+        if (!value.is_string())
+            throw wrongKind(key, field.kind);
+        const auto millis = date_time::parseMillis(value.get_ref<const std::string &>());
+        if (!millis)
+            throw badRequest("\"" + key + "\" must be a date or date-time, not \"" + value.get<std::string>() + "\"");
+        return date_time::formatUtc(*millis);
+    }
+    case Kind::Ref: {
+        if (value.is_null() || (value.is_string() && value.get_ref<const std::string &>().empty())) {
+            if (field.nullable)
+                return nullptr;
+            throw badRequest("\"" + key + "\" is required");
+        }
+        std::string id;
+        if (value.is_string())
+            id = value.get<std::string>();
+        else if (value.is_object() && value.contains("_id") && value["_id"].is_string())
+            id = value["_id"].get<std::string>();
+        else
+            throw wrongKind(key, field.kind);
+        if (!storedById(std::string(field.ref), id))
+            throw badRequest("\"" + key + "\" names no " + std::string(field.ref) + " (" + id + ")");
+        return id;
+    }
+    case Kind::RefList: {
+        if (!value.is_array())
+            throw wrongKind(key, field.kind);
+        Json ids = Json::array();
+        Field element = field;
+        element.kind = Kind::Ref;
+        element.nullable = false;
+        for (const Json &item : value)
+            ids.push_back(normaliseValue(key, element, item));
+        return ids;
+    }
+    case Kind::TextList:
+        if (!value.is_array() || !std::all_of(value.begin(), value.end(), [](const Json &v) { return v.is_string(); }))
+            throw wrongKind(key, field.kind);
+        return value;
+    case Kind::Object:
+        if (!value.is_object())
+            throw wrongKind(key, field.kind);
+        return value;
+    case Kind::Any:
+        return value;
+    case Kind::AnyList:
+        if (!value.is_array())
+            throw wrongKind(key, field.kind);
+        return value;
+    case Kind::Lines: {
+        if (value.is_null())
+            return Json::array();
+        if (!value.is_array())
+            throw wrongKind(key, field.kind);
+        Json lines = Json::array();
+        for (const Json &line : value) {
+            if (!line.is_object())
+                throw badRequest("every line of \"" + key + "\" must be an object");
+            Json out = Json::object();
+            for (const Field &sub : *field.lines) {
+                const auto found = line.find(std::string(sub.name));
+                out[std::string(sub.name)] = found == line.end()
+                                                 ? defaultFor(sub, nowText())
+                                                 : normaliseValue(key + "." + std::string(sub.name), sub, *found);
+            }
+            lines.push_back(std::move(out));
+        }
+        return lines;
+    }
+    }
+    return value;
+}
+
+void Repository::applyPassword(const ModelSchema &schema, Json &target, const Json &data, bool isInsert)
+{
+    // Staff passwords are only ever kept hashed, whatever key the request names for them.
+    if (schema.name != "AdminStaff")
+        return;
+    const auto found = data.find("staffPassword");
+    if (found == data.end() || (found->is_string() && found->get_ref<const std::string &>().empty())) {
+        if (isInsert)
+            throw badRequest("\"staffPassword\" is required");
+        return;
+    }
+    if (!found->is_string())
+        throw wrongKind("staffPassword", Kind::Text);
+    if (found->get_ref<const std::string &>().size() < 6)
+        throw badRequest("Minimum 6 Characters Required");
+    target["staffPassword"] = auth::hashPassword(found->get<std::string>());
+}
+
+Json Repository::insert(const std::string &model, const Json &data)
+{
+    const ModelSchema *schema = findSchema(model);
+    if (!schema)
+        throw badRequest("Unknown model \"" + model + "\"");
+    if (!data.is_object())
+        throw badRequest("useData must be an object");
+    const std::string now = nowText();
+    Json doc = Json::object();
+    doc["_id"] = newId();
+    doc["status"] = 1;
+    for (const Field &field : schema->fields)
+        doc[std::string(field.name)] = defaultFor(field, now);
+    for (const auto &[key, value] : data.items()) {
+        checkKeyName(key);
+        if (serverKey(key) || key == "staffPassword")
+            continue;
+        if (contains(schema->privateKeys, key) || contains(schema->transientKeys, key))
+            continue;
+        if (key == "status") {
+            doc[key] = normaliseValue(key, Field{"status", Kind::WholeNumber}, value);
+            continue;
+        }
+        const Field *field = schema->field(key);
+        doc[key] = field ? normaliseValue(key, *field, value) : value;
+    }
+    for (const Field &field : schema->fields) {
+        if (field.kind == Kind::Ref && !field.nullable && doc[std::string(field.name)].is_null())
+            throw badRequest("\"" + std::string(field.name) + "\" is required");
+    }
+    applyPassword(*schema, doc, data, true);
+    if (model == "AdminStaff")
+        doc["loginToken"] = Json::array();
+    doc["createdAt"] = now;
+    doc["updatedAt"] = now;
+    put(model, doc);
+    return doc;
+}
+
+Json Repository::update(const std::string &model, const std::string &id, const Json &data)
+{
+    const ModelSchema *schema = findSchema(model);
+    if (!schema)
+        throw badRequest("Unknown model \"" + model + "\"");
+    if (!data.is_object())
+        throw badRequest("useData must be an object");
+    const Json *existing = storedById(model, id);
+    if (!existing)
+        throw ApiError(404, "Record Not Found");
+    Json doc = *existing;
+    for (const auto &[key, value] : data.items()) {
+        checkKeyName(key);
+        if (serverKey(key) || key == "staffPassword")
+            continue;
+        if (key == "loginToken" && model == "AdminStaff") {
+            // A client may end every session of a staff member, never add one.
+            if (!value.is_array() || !value.empty())
+                throw badRequest("\"loginToken\" can only be emptied");
+            doc[key] = Json::array();
+            continue;
+        }
+        if (contains(schema->privateKeys, key) || contains(schema->transientKeys, key))
+            continue;
+        if (key == "status") {
+            doc[key] = normaliseValue(key, Field{"status", Kind::WholeNumber}, value);
+            continue;
+        }
+        const Field *field = schema->field(key);
+        doc[key] = field ? normaliseValue(key, *field, value) : value;
+    }
+    applyPassword(*schema, doc, data, false);
+    // A removed staff member keeps no session.
+    if (model == "AdminStaff" && doc.value("status", 1) == 0)
+        doc["loginToken"] = Json::array();
+    doc["updatedAt"] = nowText();
+    put(model, doc);
+    return doc;
+}
+
+void Repository::put(const std::string &model, const Json &doc)
+{
+    m_store.putDocument(m_tenant, model, doc);
+    // Later reads of this request see the write; anything embedded may have changed with it.
+    if (const auto cached = m_cache.find(model); cached != m_cache.end()) {
+        auto &index = m_index[model];
+        const std::string id = doc.at("_id").get<std::string>();
+        if (const auto found = index.find(id); found != index.end()) {
+            cached->second[found->second] = doc;
+        } else {
+            index[id] = cached->second.size();
+            cached->second.push_back(doc);
+        }
+    }
+    m_expanded.clear();
+}
+
+std::string Repository::newId() const
+{
+    return auth::randomHex(12);
+}
+
+std::string Repository::nowText() const
+{
+    return date_time::formatUtc(m_now);
+}
+
+} // namespace localserver

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/schema.h"
+#include "core/store.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace localserver {
+
+// The documents of one tenant as one request sees them, with the rules of the document kinds: what a write may
+// hold, the defaults a new document gets, and the reply form in which references are embedded whole.
+// Lives for one request, inside that request's transaction; reads are cached for the request.
+class Repository {
+public:
+    Repository(Store &store, std::string tenant, std::int64_t nowMillis);
+
+    const std::string &tenant() const { return m_tenant; }
+    std::int64_t nowMillis() const { return m_now; }
+    Store &store() { return m_store; }
+
+    // Schema of a model; throws ApiError (400) "Unknown model …" for a model the server does not keep.
+    static const ModelSchema &schemaOf(const Json &useModel);
+
+    // Stored form (references as ids, private keys included), oldest first. A write (insert, update, put)
+    // invalidates references into these lists.
+    const std::vector<Json> &stored(const std::string &model);
+    const Json *storedById(const std::string &model, const std::string &id);
+
+    // Reply form: references embedded whole and recursively, private keys left out, masked keys empty.
+    Json expand(const std::string &model, const Json &stored);
+    std::vector<Json> expandAll(const std::string &model);
+
+    // Checks and converts the values of a write; the named references must exist. Returns the stored document.
+    // Throws ApiError (400) naming the first bad key.
+    Json insert(const std::string &model, const Json &data);
+    Json update(const std::string &model, const std::string &id, const Json &data);
+
+    // Writes a document in stored form as it is (for the server's own writes: seeding and custom endpoints).
+    void put(const std::string &model, const Json &doc);
+
+    std::string newId() const;
+    std::string nowText() const;
+
+private:
+    Json normaliseValue(const std::string &key, const Field &field, const Json &value);
+    void applyPassword(const ModelSchema &schema, Json &target, const Json &data, bool isInsert);
+
+    Store &m_store;
+    std::string m_tenant;
+    std::int64_t m_now;
+    std::map<std::string, std::vector<Json>> m_cache;
+    std::map<std::string, std::map<std::string, std::size_t>> m_index;
+    std::map<std::string, Json> m_expanded;
+    int m_depth = 0;
+};
+
+} // namespace localserver

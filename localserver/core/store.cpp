@@ -1,0 +1,219 @@
+#include "core/store.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace localserver {
+namespace {
+
+// A prepared statement that is finalised whatever happens.
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql)
+        : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(int index, const std::string &text)
+    {
+        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bind(int index, const std::vector<unsigned char> &blob)
+    {
+        sqlite3_bind_blob(m_stmt, index, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // true while a row is available
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(m_db));
+    }
+    std::string text(int column) const
+    {
+        const auto *data = sqlite3_column_text(m_stmt, column);
+        return data ? std::string(reinterpret_cast<const char *>(data), sqlite3_column_bytes(m_stmt, column))
+                    : std::string();
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    std::vector<unsigned char> blob(int column) const
+    {
+        const auto *data = static_cast<const unsigned char *>(sqlite3_column_blob(m_stmt, column));
+        return data ? std::vector<unsigned char>(data, data + sqlite3_column_bytes(m_stmt, column))
+                    : std::vector<unsigned char>();
+    }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+} // namespace
+
+Store::Store(const std::filesystem::path &file)
+{
+    if (sqlite3_open_v2(file.string().c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        throw std::runtime_error("cannot open database " + file.string() + ": " + message);
+    }
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+    exec("CREATE TABLE IF NOT EXISTS tenants (name TEXT PRIMARY KEY, country_code TEXT NOT NULL, "
+         "reg_contact TEXT NOT NULL)");
+    exec("CREATE UNIQUE INDEX IF NOT EXISTS tenants_contact ON tenants (country_code, reg_contact)");
+    exec("CREATE TABLE IF NOT EXISTS documents (seq INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
+         "model TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, UNIQUE (tenant, model, id))");
+    exec("CREATE INDEX IF NOT EXISTS documents_model ON documents (tenant, model, seq)");
+    exec("CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
+         "channel TEXT NOT NULL, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, "
+         "attachment BLOB, created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
+    exec("CREATE TABLE IF NOT EXISTS release_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
+         "staff_id TEXT NOT NULL, note TEXT NOT NULL, "
+         "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
+}
+
+Store::~Store()
+{
+    sqlite3_close(m_db);
+}
+
+void Store::exec(const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error("database: " + message);
+    }
+}
+
+void Store::begin()
+{
+    exec("BEGIN IMMEDIATE");
+}
+
+void Store::commit()
+{
+    exec("COMMIT");
+}
+
+void Store::rollback()
+{
+    exec("ROLLBACK");
+}
+
+bool Store::tenantExists(const std::string &tenant)
+{
+    Statement stmt(m_db, "SELECT 1 FROM tenants WHERE name = ?");
+    stmt.bind(1, tenant);
+    return stmt.step();
+}
+
+void Store::createTenant(const TenantInfo &tenant)
+{
+    Statement stmt(m_db, "INSERT INTO tenants (name, country_code, reg_contact) VALUES (?, ?, ?)");
+    stmt.bind(1, tenant.name).bind(2, tenant.countryCode).bind(3, tenant.regContact);
+    stmt.step();
+}
+
+std::optional<std::string> Store::tenantByContact(const std::string &countryCode, const std::string &regContact)
+{
+    Statement stmt(m_db, "SELECT name FROM tenants WHERE country_code = ? AND reg_contact = ?");
+    stmt.bind(1, countryCode).bind(2, regContact);
+    if (!stmt.step())
+        return std::nullopt;
+    return stmt.text(0);
+}
+
+std::vector<Json> Store::documents(const std::string &tenant, const std::string &model)
+{
+    Statement stmt(m_db, "SELECT body FROM documents WHERE tenant = ? AND model = ? ORDER BY seq");
+    stmt.bind(1, tenant).bind(2, model);
+    std::vector<Json> docs;
+    while (stmt.step())
+        docs.push_back(Json::parse(stmt.text(0)));
+    return docs;
+}
+
+std::optional<Json> Store::document(const std::string &tenant, const std::string &model, const std::string &id)
+{
+    Statement stmt(m_db, "SELECT body FROM documents WHERE tenant = ? AND model = ? AND id = ?");
+    stmt.bind(1, tenant).bind(2, model).bind(3, id);
+    if (!stmt.step())
+        return std::nullopt;
+    return Json::parse(stmt.text(0));
+}
+
+void Store::putDocument(const std::string &tenant, const std::string &model, const Json &doc)
+{
+    // Keeps the row (and with it the insertion order) of a document that is written again.
+    Statement stmt(m_db, "INSERT INTO documents (tenant, model, id, body) VALUES (?, ?, ?, ?) "
+                         "ON CONFLICT (tenant, model, id) DO UPDATE SET body = excluded.body");
+    stmt.bind(1, tenant).bind(2, model).bind(3, doc.at("_id").get<std::string>()).bind(4, dumpJson(doc));
+    stmt.step();
+}
+
+void Store::addOutbox(const OutboxEntry &entry)
+{
+    Statement stmt(m_db, "INSERT INTO outbox (tenant, channel, recipient, subject, body, attachment) "
+                         "VALUES (?, ?, ?, ?, ?, ?)");
+    stmt.bind(1, entry.tenant)
+        .bind(2, entry.channel)
+        .bind(3, entry.recipient)
+        .bind(4, entry.subject)
+        .bind(5, entry.text)
+        .bind(6, entry.attachment);
+    stmt.step();
+}
+
+std::vector<OutboxEntry> Store::outbox(const std::string &tenant)
+{
+    Statement stmt(m_db, "SELECT id, tenant, channel, recipient, subject, body, attachment FROM outbox "
+                         "WHERE tenant = ? ORDER BY id");
+    stmt.bind(1, tenant);
+    std::vector<OutboxEntry> entries;
+    while (stmt.step()) {
+        OutboxEntry entry;
+        entry.id = stmt.integer(0);
+        entry.tenant = stmt.text(1);
+        entry.channel = stmt.text(2);
+        entry.recipient = stmt.text(3);
+        entry.subject = stmt.text(4);
+        entry.text = stmt.text(5);
+        entry.attachment = stmt.blob(6);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void Store::addReleaseNote(const std::string &tenant, const std::string &staffId, const Json &note)
+{
+    Statement stmt(m_db, "INSERT INTO release_notes (tenant, staff_id, note) VALUES (?, ?, ?)");
+    stmt.bind(1, tenant).bind(2, staffId).bind(3, dumpJson(note));
+    stmt.step();
+}
+
+std::vector<Json> Store::releaseNotes(const std::string &tenant)
+{
+    Statement stmt(m_db, "SELECT note FROM release_notes WHERE tenant = ? ORDER BY id");
+    stmt.bind(1, tenant);
+    std::vector<Json> notes;
+    while (stmt.step())
+        notes.push_back(Json::parse(stmt.text(0)));
+    return notes;
+}
+
+} // namespace localserver

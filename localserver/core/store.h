@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace localserver {
+
+struct TenantInfo {
+    std::string name;
+    std::string countryCode;
+    std::string regContact;
+};
+
+struct OutboxEntry {
+    std::int64_t id = 0;
+    std::string tenant;
+    std::string channel; // "email" or "whatsapp"
+    std::string recipient;
+    std::string subject;
+    std::string text;
+    std::vector<unsigned char> attachment;
+};
+
+// The documents of every tenant in one SQLite file, each kept as JSON text with its tenant, model and id.
+// Not thread-safe: the server serialises requests and runs each inside one transaction (Transaction below).
+// Every operation throws std::runtime_error on a database failure.
+class Store {
+public:
+    explicit Store(const std::filesystem::path &file);
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    void begin();
+    void commit();
+    void rollback();
+
+    bool tenantExists(const std::string &tenant);
+    void createTenant(const TenantInfo &tenant);
+    // The tenant whose master contact is countryCode + regContact.
+    std::optional<std::string> tenantByContact(const std::string &countryCode, const std::string &regContact);
+
+    // Stored documents of one model of one tenant, oldest first.
+    std::vector<Json> documents(const std::string &tenant, const std::string &model);
+    std::optional<Json> document(const std::string &tenant, const std::string &model, const std::string &id);
+    // Inserts or replaces the document with the id held in doc["_id"].
+    void putDocument(const std::string &tenant, const std::string &model, const Json &doc);
+
+    void addOutbox(const OutboxEntry &entry);
+    std::vector<OutboxEntry> outbox(const std::string &tenant);
+
+    void addReleaseNote(const std::string &tenant, const std::string &staffId, const Json &note);
+    std::vector<Json> releaseNotes(const std::string &tenant);
+
+private:
+    void exec(const char *sql);
+    sqlite3 *m_db = nullptr;
+};
+
+// One request's unit of work: rolled back unless committed, so a refused request leaves nothing behind.
+class Transaction {
+public:
+    explicit Transaction(Store &store)
+        : m_store(store)
+    {
+        m_store.begin();
+    }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_store.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit()
+    {
+        m_store.commit();
+        m_done = true;
+    }
+
+private:
+    Store &m_store;
+    bool m_done = false;
+};
+
+} // namespace localserver

@@ -1,0 +1,236 @@
+// Invoices come back as real PDF documents; e-mail and WhatsApp go to the outbox.
+#include "test_server.h"
+
+#include "core/demo_seed.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+namespace localserver::testing {
+namespace {
+
+std::string pdfBytes(const HttpResult &result)
+{
+    std::string bytes;
+    for (const Json &byte : result.json["data"]["pdfServerBuffer"]["data"])
+        bytes.push_back(static_cast<char>(byte.get<int>()));
+    return bytes;
+}
+
+// The text of a PDF by pdftotext (poppler-utils); empty when the tool is not installed.
+QString pdfText(const std::string &bytes)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.flush();
+    QProcess process;
+    process.start(tool, {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ShareTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new TestServer(true);
+        s_token = s_server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    Json firstInvoice(const Json &where)
+    {
+        const HttpResult result = s_server->post(
+            "common/getOne", Json{{"useModel", "SaleInvoice"}, {"useWhere", where}, {"useSort", "invNumber"}}, s_token);
+        EXPECT_EQ(result.status, 200);
+        return result.json["data"];
+    }
+
+    static TestServer *s_server;
+    static std::string s_token;
+};
+
+TestServer *ShareTest::s_server = nullptr;
+std::string ShareTest::s_token;
+
+TEST_F(ShareTest, SaleInvoicePdfLoadsAndCarriesTheInvoice)
+{
+    const Json invoice = firstInvoice(Json{{"gstType", "SGST"}});
+    ASSERT_TRUE(invoice.is_object());
+    const HttpResult result = s_server->post("share/getPdf",
+                                             Json{{"selectedId", invoice["_id"]},
+                                                  {"selectedType", "sale_invoice"},
+                                                  {"originalInvoice", false},
+                                                  {"showPrintHeader", true}},
+                                             s_token);
+    ASSERT_EQ(result.status, 200) << result.message();
+    EXPECT_EQ(result.json["data"]["pdfServerBuffer"]["type"], "Buffer");
+    const std::string bytes = pdfBytes(result);
+    ASSERT_TRUE(bytes.starts_with("%PDF"));
+
+    QByteArray data = QByteArray::fromStdString(bytes);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    EXPECT_EQ(document.status(), QPdfDocument::Status::Ready);
+    EXPECT_GE(document.pageCount(), 1);
+
+    const QString text = pdfText(bytes);
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(text.contains(QStringLiteral("DUPLICATE")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Demo Mobile Store")));
+    EXPECT_TRUE(text.contains(QString::fromStdString(invoice["invNumberDisplay"].get<std::string>())));
+    EXPECT_TRUE(text.contains(QString::fromStdString(invoice["memberId"]["memberName"].get<std::string>())));
+    EXPECT_TRUE(text.contains(QStringLiteral("CGST")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Rupees")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Subject to Pune jurisdiction.")));
+}
+
+TEST_F(ShareTest, HeaderAndSkuFollowTheChoices)
+{
+    // In the demo every seventh invoice number hides its SKUs.
+    const HttpResult all = s_server->post(
+        "common/getAll", Json{{"useModel", "SaleInvoice"}, {"useWhere", {{"stock.hideSku", true}}}}, s_token);
+    ASSERT_EQ(all.status, 200);
+    ASSERT_FALSE(all.json["data"]["docs"].empty());
+    const Json invoice = all.json["data"]["docs"][0];
+    const std::string sku = invoice["stock"][0]["sku"];
+    const HttpResult result = s_server->post("share/getPdf",
+                                             Json{{"selectedId", invoice["_id"]},
+                                                  {"selectedType", "sale_invoice"},
+                                                  {"originalInvoice", true},
+                                                  {"showPrintHeader", false}},
+                                             s_token);
+    ASSERT_EQ(result.status, 200);
+    const QString text = pdfText(pdfBytes(result));
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(text.contains(QStringLiteral("ORIGINAL")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Phones, tablets and more"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromStdString(sku))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(std::string(sku.size() - 4, 'X') + sku.substr(sku.size() - 4))))
+        << text.toStdString();
+}
+
+TEST_F(ShareTest, OtherSalePdfListsItsLines)
+{
+    const HttpResult sales =
+        s_server->post("common/getAll", Json{{"useModel", "OtherSale"}, {"useSort", {{"finalQty", -1}}}}, s_token);
+    ASSERT_FALSE(sales.json["data"]["docs"].empty());
+    const Json invoice = sales.json["data"]["docs"][0];
+    const HttpResult result =
+        s_server->post("share/getPdf", Json{{"selectedId", invoice["_id"]}, {"selectedType", "other_sale"}}, s_token);
+    ASSERT_EQ(result.status, 200);
+    const QString text = pdfText(pdfBytes(result));
+    if (text.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    for (const Json &line : invoice["stock"])
+        EXPECT_TRUE(text.contains(QString::fromStdString(line["otherSku"].get<std::string>())));
+}
+
+TEST_F(ShareTest, EmailAndWhatsAppGoToTheOutbox)
+{
+    const Json invoice = firstInvoice(Json::object());
+    const std::string id = invoice["_id"];
+    const auto outbox = [] {
+        std::lock_guard lock(s_server->server().mutex());
+        return s_server->server().store().outbox(demo::tenantName);
+    };
+    const std::size_t before = outbox().size();
+
+    EXPECT_EQ(s_server
+                  ->post("share/getPdf",
+                         Json{{"selectedId", id},
+                              {"selectedType", "sale_invoice"},
+                              {"useThisEmail", "not-an-address"},
+                              {"sendEmail", true},
+                              {"skipMiddleWare", true}},
+                         s_token)
+                  .status,
+              400);
+    EXPECT_EQ(outbox().size(), before);
+
+    const HttpResult mailed = s_server->post("share/getPdf",
+                                             Json{{"selectedId", id},
+                                                  {"selectedType", "sale_invoice"},
+                                                  {"useThisEmail", "buyer@example.com"},
+                                                  {"sendEmail", true},
+                                                  {"skipMiddleWare", true},
+                                                  {"originalInvoice", true}},
+                                             s_token);
+    ASSERT_EQ(mailed.status, 200) << mailed.message();
+    auto entries = outbox();
+    ASSERT_EQ(entries.size(), before + 1);
+    EXPECT_EQ(entries.back().channel, "email");
+    EXPECT_EQ(entries.back().recipient, "buyer@example.com");
+    EXPECT_GT(entries.back().attachment.size(), 100u);
+
+    const auto balance = [&] {
+        return s_server
+            ->post("common/getOne", Json{{"useModel", "BusinessInfo"}, {"useWhere", {{"status", 1}}}}, s_token)
+            .json["data"]["smsLimit"]
+            .get<int>();
+    };
+    const int smsBefore = balance();
+    const HttpResult sent = s_server->post("share/sendSms",
+                                           Json{{"selectedId", id},
+                                                {"selectedType", "sale_invoice"},
+                                                {"customerContact", "919822001000"},
+                                                {"originalInvoice", true}},
+                                           s_token);
+    ASSERT_EQ(sent.status, 200) << sent.message();
+    EXPECT_FALSE(sent.message().empty());
+    EXPECT_EQ(balance(), smsBefore - 1);
+    entries = outbox();
+    ASSERT_EQ(entries.size(), before + 2);
+    EXPECT_EQ(entries.back().channel, "whatsapp");
+    EXPECT_EQ(entries.back().recipient, "919822001000");
+
+    EXPECT_EQ(
+        s_server->post("share/getPdf", Json{{"selectedId", "nope"}, {"selectedType", "sale_invoice"}}, s_token).status,
+        404);
+    EXPECT_EQ(s_server->post("share/getPdf", Json{{"selectedId", id}, {"selectedType", "report"}}, s_token).status,
+              400);
+}
+
+TEST_F(ShareTest, DashboardFiguresComeFromTheData)
+{
+    const HttpResult result = s_server->post("custom/dashboardData", Json::object(), s_token);
+    ASSERT_EQ(result.status, 200);
+    const Json &data = result.json["data"];
+    EXPECT_EQ(data["allPatients"], 8); // the demo's temporary stock
+    EXPECT_TRUE(data["allWaiting"].is_number_integer());
+    EXPECT_GT(data["allWaiting"].get<int>(), 0);
+    ASSERT_EQ(data["visitGraph"].size(), 8u);
+    // Today's collection is the last bar and the figure of the card.
+    EXPECT_EQ(data["visitGraph"][7]["count"].get<double>(), std::round(data["allPayments"].get<double>()));
+    EXPECT_GT(data["allPayments"].get<double>(), 0);
+
+    const HttpResult note = s_server->post(
+        "custom/releaseNote", Json{{"softVersion", "1.3.5"}, {"countryCode", "91"}, {"businessContact", "9876543210"}},
+        s_token);
+    ASSERT_EQ(note.status, 200);
+    const HttpResult profile =
+        s_server->post("common/getOne", Json{{"useModel", "BusinessInfo"}, {"useWhere", {{"status", 1}}}}, s_token);
+    EXPECT_EQ(profile.json["data"]["softVersion"], "1.3.5");
+}
+
+} // namespace
+} // namespace localserver::testing

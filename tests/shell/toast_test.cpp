@@ -1,0 +1,80 @@
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include "lockedFiles/common_widgets_toast.h"
+#include "shell_fixture.h"
+#include "testlib/qt_printers.h"
+#include "toolkit/widgets/connection_banner.h"
+#include "toolkit/widgets/toast_host.h"
+
+using namespace Qt::StringLiterals;
+using toolkit::MessageKind;
+
+namespace {
+
+using Toasts = shell_test::AppFixture;
+
+TEST_F(Toasts, KindComesFromMsgTypeWithSuccessForAnythingElse)
+{
+    start();
+    const struct {
+        QString msgType;
+        MessageKind kind;
+    } cases[] = {{u"success"_s, MessageKind::Success}, {u"error"_s, MessageKind::Error},
+                 {u"warning"_s, MessageKind::Warning}, {u"info"_s, MessageKind::Info},
+                 {u"Error"_s, MessageKind::Success},   {u"fatal"_s, MessageKind::Success},
+                 {QString(), MessageKind::Success}};
+    for (const auto &c : cases) {
+        toolkit::Toast *toast = common_widgets::myMaterialBanner({{u"message"_s, u"Saved"_s}}, c.msgType);
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->kind(), c.kind) << c.msgType.toStdString();
+        EXPECT_EQ(toast->text(), u"Saved"_s);
+    }
+    EXPECT_EQ(common_widgets::myMaterialBanner({{u"message"_s, u"x"_s}})->kind(), MessageKind::Success);
+
+    // All of them close 5 s after they appeared.
+    fakes.clock.advance(5000);
+    EXPECT_TRUE(root->context().toasts->toasts().isEmpty());
+}
+
+TEST(ToastMessageText, AnyMessageValueIsShownInItsTextForm)
+{
+    const struct {
+        QVariant message;
+        QString text;
+    } cases[] = {
+        {u"Data Saved"_s, u"Data Saved"_s},
+        {42, u"42"_s},
+        {1.5, u"1.5"_s},
+        {true, u"true"_s},
+        {QVariantList{1, u"a"_s}, uR"([1,"a"])"_s},
+        {QVariantMap{{u"code"_s, 7}}, uR"({"code":7})"_s},
+        {QVariant(), u"null"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(common_widgets::messageText(c.message), c.text);
+}
+
+TEST_F(Toasts, ConnectionBannerNamesTheKindAndHidesAfterTwoSeconds)
+{
+    start();
+    toolkit::Banner *banner = common_widgets::networkFoundBanner(u"Wifi"_s);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->message(), u"You are Connected to Wifi"_s);
+    EXPECT_EQ(root->context().banner->current(), banner);
+
+    fakes.clock.advance(1999);
+    EXPECT_NE(root->context().banner->current(), nullptr);
+    fakes.clock.advance(1);
+    EXPECT_EQ(root->context().banner->current(), nullptr);
+}
+
+TEST(ToastsWithoutApplication, ShowNothing)
+{
+    EXPECT_EQ(common_widgets::myMaterialBanner({{u"message"_s, u"x"_s}}), nullptr);
+    EXPECT_EQ(common_widgets::networkFoundBanner(u"Wifi"_s), nullptr);
+}
+
+} // namespace
