@@ -1,6 +1,6 @@
 #include "print_test_support.h"
 
-#include "api_service/loopback_server.h"
+#include "testlib/loopback_server.h"
 #include "dynamicFiles/print/pdf_preview.h"
 #include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/api_service.h"
