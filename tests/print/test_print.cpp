@@ -1,9 +1,9 @@
 #include "print_test_support.h"
 
-#include "testlib/loopback_server.h"
 #include "dynamicFiles/print/pdf_preview.h"
 #include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/api_service.h"
+#include "testlib/loopback_server.h"
 #include "testlib/qt_printers.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/widgets/form_field.h"
