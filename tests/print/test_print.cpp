@@ -75,6 +75,7 @@ protected:
     RecordingPrintSink printSink;
     toolkit::FakeDownloadSaver downloads;
     int closed = 0;
+    int formKeysRenewed = 0;
 
     PrintDependencies dependencies(PrintRequests *requests, bool showHeader = true)
     {
@@ -85,6 +86,7 @@ protected:
         deps.toast = [this](MessageKind kind, const QString &text) { toasts.push_back({kind, text}); };
         deps.closePage = [this] { ++closed; };
         deps.defaultShowPrintHeader = showHeader;
+        deps.renewSharedFormKey = [this] { ++formKeysRenewed; };
         return deps;
     }
 
@@ -490,6 +492,7 @@ TEST_P(PrintEmail, TheDialogSendsOnlyAValidAddress)
     QTest::mouseClick(child<QToolButton>("emailAction"), Qt::LeftButton);
     auto *dialog = child<QDialog>("emailDialog");
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(formKeysRenewed, 1);
     auto *field = dialog->findChild<toolkit::FormField *>(qs("useEmail"));
     EXPECT_EQ(field->text(), c.customerHasEmail ? qs("asha@shop.in") : QString());
     if (c.typed) {

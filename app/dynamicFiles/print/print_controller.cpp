@@ -172,6 +172,8 @@ void PrintController::toggleShowPrintHeader()
 
 void PrintController::serverEmail()
 {
+    if (m_deps.renewSharedFormKey)
+        m_deps.renewSharedFormKey();
     emit emailDialogRequested(emailAddress());
 }
 

@@ -60,6 +60,8 @@ struct PrintDependencies {
     std::function<void()> closePage;
     // The business profile's showPrintHeader when the page opens.
     bool defaultShowPrintHeader = true;
+    // Run each time the e-mail dialog opens (GlobalController::renewSharedFormKey); may be empty.
+    std::function<void()> renewSharedFormKey;
 };
 
 // State and actions of the print page ("/print"): one document rendered by the server as PDF, asked for again
