@@ -2,6 +2,7 @@
 
 #include "dataModels/core/record_io.h"
 #include "dataModels/member_info.h"
+#include "dataModels/member_transaction.h"
 #include "dataModels/single_type.h"
 
 namespace purchase_invoice {
@@ -112,32 +113,9 @@ struct Stock {
     VARNELL_RECORD(Stock)
 };
 
-// A ledger transaction; memberId is the member's id here, not a nested member.
-struct Transaction {
-    QString id;
-    QString memberId;
-    records::DateTimeValue transDate;
-    double transAmount = 0;
-    QString transDescription;
-    QString transType;   // "Credit" or "Debit"
-    QString transSource; // "profile" or "sale"
-    QString entryType;
-    QString profileImage;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = Transaction;
-        using records::field;
-        return records::fieldTable(field("_id", &R::id), field("memberId", &R::memberId),
-                                   field("transDate", &R::transDate), field("transAmount", &R::transAmount),
-                                   field("transDescription", &R::transDescription), field("transType", &R::transType),
-                                   field("transSource", &R::transSource), field("entryType", &R::entryType),
-                                   field("profileImage", &R::profileImage), field("status", &R::status),
-                                   field("createdAt", &R::createdAt), field("updatedAt", &R::updatedAt));
-    }
+// A ledger transaction; memberId is the member's id here, not a nested member. Equals the ledger transaction
+// Transaction (same keys, kinds and order).
+struct Transaction : ::Transaction {
     VARNELL_RECORD(Transaction)
 };
 
