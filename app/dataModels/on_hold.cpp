@@ -4,7 +4,6 @@
 
 VARNELL_RECORD_DEFINE(on_hold::MemberId)
 VARNELL_RECORD_DEFINE(on_hold::Pcolor)
-VARNELL_RECORD_DEFINE(on_hold::ProductType)
 VARNELL_RECORD_DEFINE(on_hold::Product)
 VARNELL_RECORD_DEFINE(on_hold::Stock)
 VARNELL_RECORD_DEFINE(OnHold)

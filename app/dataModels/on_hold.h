@@ -2,6 +2,7 @@
 
 #include "dataModels/core/record_io.h"
 #include "dataModels/member_info.h"
+#include "dataModels/product_model.h"
 #include "dataModels/single_type.h"
 
 namespace on_hold {
@@ -11,61 +12,18 @@ struct MemberId : MemberInfo {
     VARNELL_RECORD(MemberId)
 };
 
-// A value entry: the unit's colour and its model's brand.
+// A value entry: the unit's colour (the model's brand is ProductModel's own value entry).
 struct Pcolor : SingleValue {
     VARNELL_RECORD(Pcolor)
 };
 
-// The product type as nested in a model: without useInPreOwned, which is neither read nor written here.
-struct ProductType {
-    QString id;
-    QString typeName;
-    QString hsn;
-    qint64 gstPercent = 0;
-    QString profileImage;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
+// The product type as nested in a model: without useInPreOwned, which is neither read nor written here. The model
+// below equals ProductModel, so this is its product type, product_model::ProductType, under this file's name.
+using ProductType = product_model::ProductType;
 
-    static constexpr auto fields()
-    {
-        using R = ProductType;
-        using records::field;
-        return records::fieldTable(field("_id", &R::id), field("typeName", &R::typeName), field("hsn", &R::hsn),
-                                   field("gstPercent", &R::gstPercent), field("profileImage", &R::profileImage),
-                                   field("status", &R::status), field("createdAt", &R::createdAt),
-                                   field("updatedAt", &R::updatedAt));
-    }
-    VARNELL_RECORD(ProductType)
-};
-
-// The unit's product model.
-struct Product {
-    QString id;
-    ProductType productType;
-    Pcolor brand;
-    QList<QString> pcolors; // _id of each colour entry the model comes in
-    QString modelName;
-    QString modelNumber;
-    double dealerPrice = 0;
-    double sellingPrice = 0;
-    qint64 minQty = 0;
-    QString profileImage;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = Product;
-        using records::field;
-        return records::fieldTable(
-            field("_id", &R::id), field("productType", &R::productType), field("brand", &R::brand),
-            field("pcolors", &R::pcolors), field("modelName", &R::modelName), field("modelNumber", &R::modelNumber),
-            field("dealerPrice", &R::dealerPrice), field("sellingPrice", &R::sellingPrice), field("minQty", &R::minQty),
-            field("profileImage", &R::profileImage), field("status", &R::status), field("createdAt", &R::createdAt),
-            field("updatedAt", &R::updatedAt));
-    }
+// The unit's product model: equals the product model ProductModel (same keys, kinds and order, its type and
+// brand included).
+struct Product : ProductModel {
     VARNELL_RECORD(Product)
 };
 

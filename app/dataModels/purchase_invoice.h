@@ -3,6 +3,7 @@
 #include "dataModels/core/record_io.h"
 #include "dataModels/member_info.h"
 #include "dataModels/member_transaction.h"
+#include "dataModels/product_model.h"
 #include "dataModels/single_type.h"
 
 namespace purchase_invoice {
@@ -17,26 +18,9 @@ struct Pcolor : SingleValue {
     VARNELL_RECORD(Pcolor)
 };
 
-// The product type as nested in a model: without useInPreOwned, which is neither read nor written here.
-struct ProductType {
-    QString id;
-    QString typeName;
-    QString hsn;
-    qint64 gstPercent = 0;
-    QString profileImage;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = ProductType;
-        using records::field;
-        return records::fieldTable(field("_id", &R::id), field("typeName", &R::typeName), field("hsn", &R::hsn),
-                                   field("gstPercent", &R::gstPercent), field("profileImage", &R::profileImage),
-                                   field("status", &R::status), field("createdAt", &R::createdAt),
-                                   field("updatedAt", &R::updatedAt));
-    }
+// The product type as nested in a model: without useInPreOwned, which is neither read nor written here. Equals
+// product_model::ProductType (same keys, kinds and order).
+struct ProductType : product_model::ProductType {
     VARNELL_RECORD(ProductType)
 };
 
