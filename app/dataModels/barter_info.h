@@ -29,7 +29,8 @@ struct Product : ProductModel {
 };
 
 // The one unit of the entry: the stock unit's keys in the order this document keeps them, purchaseDate first and
-// saleDate last. saleDate is required although such a unit may never have been sold.
+// saleDate last. saleDate is required although such a unit may never have been sold. A hold keeps its unit in the
+// same shape (on_hold::Stock derives from this one).
 struct Stock {
     records::DateTimeValue purchaseDate;
     bool isUploaded = false;

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "dataModels/barter_info.h"
 #include "dataModels/core/record_io.h"
 #include "dataModels/member_info.h"
-#include "dataModels/product_model.h"
-#include "dataModels/single_type.h"
 
 namespace on_hold {
 
@@ -12,64 +11,16 @@ struct MemberId : MemberInfo {
     VARNELL_RECORD(MemberId)
 };
 
-// A value entry: the unit's colour (the model's brand is ProductModel's own value entry).
-struct Pcolor : SingleValue {
-    VARNELL_RECORD(Pcolor)
-};
-
-// The product type as nested in a model: without useInPreOwned, which is neither read nor written here. The model
-// below equals ProductModel, so this is its product type, product_model::ProductType, under this file's name.
-using ProductType = product_model::ProductType;
-
-// The unit's product model: equals the product model ProductModel (same keys, kinds and order, its type and
-// brand included).
-struct Product : ProductModel {
-    VARNELL_RECORD(Product)
-};
-
-// The one unit of the entry: the stock unit's keys in the order this document keeps them, purchaseDate first and
-// saleDate last. saleDate is required although such a unit may never have been sold.
-struct Stock {
-    records::DateTimeValue purchaseDate;
-    bool isUploaded = false;
-    QString id;
-    QString purchaseSource; // "Vendor", "Temp" or "Barter"
-    Product product;
-    Pcolor pcolor;
-    QString sku;
-    qint64 gstPercent = 0;
-    double basicPrice = 0;
-    double gstAmount = 0;
-    double costPrice = 0;
-    double trueValue = 0;
-    bool isDemo = false;
-    QString currentStatus;
-    double saleBasicPrice = 0;
-    double saleGstAmount = 0;
-    double saleDiscount = 0;
-    double sellingPrice = 0;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-    records::DateTimeValue saleDate;
-
-    static constexpr auto fields()
-    {
-        using R = Stock;
-        using records::field;
-        return records::fieldTable(
-            field("purchaseDate", &R::purchaseDate), field("isUploaded", &R::isUploaded), field("_id", &R::id),
-            field("purchaseSource", &R::purchaseSource), field("product", &R::product), field("pcolor", &R::pcolor),
-            field("sku", &R::sku), field("gstPercent", &R::gstPercent), field("basicPrice", &R::basicPrice),
-            field("gstAmount", &R::gstAmount), field("costPrice", &R::costPrice), field("trueValue", &R::trueValue),
-            field("isDemo", &R::isDemo), field("currentStatus", &R::currentStatus),
-            field("saleBasicPrice", &R::saleBasicPrice), field("saleGstAmount", &R::saleGstAmount),
-            field("saleDiscount", &R::saleDiscount), field("sellingPrice", &R::sellingPrice),
-            field("status", &R::status), field("createdAt", &R::createdAt), field("updatedAt", &R::updatedAt),
-            field("saleDate", &R::saleDate));
-    }
+// The held unit: equals the exchange entry's unit barter_info::Stock (same keys, kinds and order: purchaseDate
+// first, saleDate last), so it derives from it. saleDate is required although a held unit has not been sold.
+struct Stock : barter_info::Stock {
     VARNELL_RECORD(Stock)
 };
+
+// The shapes the unit is built of, under this file's names: the exchange entry's.
+using Pcolor = barter_info::Pcolor;
+using Product = barter_info::Product;
+using ProductType = barter_info::ProductType;
 
 } // namespace on_hold
 
