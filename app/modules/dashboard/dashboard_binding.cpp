@@ -5,6 +5,7 @@
 #include "app_root.h"
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/main_binding.h"
+#include "dynamicFiles/placeholder_controllers.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -19,8 +20,11 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
 {
     auto *global = registry.existing<GlobalController>();
     AppContext *context = AppContext::current();
-    if (!global || !context || !context->services.clock)
+    if (!global || !context || !context->services.clock) {
+        // Without the global controller there is no staff member to build a menu for: keep the stand-in.
+        registry.put(new placeholder::DashboardController);
         return;
+    }
     QPointer<toolkit::ControllerRegistry> registryGuard(&registry);
 
     DashboardSeams seams;

@@ -11,8 +11,8 @@ class ControllerRegistry;
 // How the dashboard joins the running application.
 namespace dashboard_binding {
 
-// Registers the DashboardController, wired to the GlobalController already registered (nothing is registered
-// when there is none: the binding then puts its stand-in in place).
+// Registers the DashboardController, wired to the GlobalController already registered; while there is none (or no
+// clock in the AppContext), the stand-in of that name.
 void registerDashboardController(toolkit::ControllerRegistry &registry);
 
 // Sign-out step: the dashboard back to its first tab; its check and notices stop.

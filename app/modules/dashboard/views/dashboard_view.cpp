@@ -65,6 +65,8 @@ DashboardView::DashboardView(DashboardController *controller, QWidget *parent)
     setObjectName(QStringLiteral("dashboardView"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The window width picks the layout, so the frame's content must never push the window wider.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     m_states = new QStackedWidget(this);
     outer->addWidget(m_states);
 
