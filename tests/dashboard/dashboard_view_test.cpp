@@ -1,6 +1,7 @@
 #include "modules/dashboard/views/dashboard_view.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -8,6 +9,7 @@
 
 #include "dashboard_support.h"
 #include "lockedFiles/common_widgets.h"
+#include "modules/dashboard/views/dashboard_actions.h"
 #include "modules/dashboard/widgets/dashboard_bars.h"
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/dashboard/widgets/side_bar_options_list.h"
@@ -190,4 +192,23 @@ TEST_F(DashboardViewTest, EndDrawerShowsNotificationsOrSettings)
     EXPECT_TRUE(view->isEndDrawerOpen());
     EXPECT_NE(drawer->findChild<MyTextAvatar *>(QStringLiteral("staffAvatar")), nullptr);
     EXPECT_EQ(drawer->findChild<QLabel *>(QStringLiteral("staffName"))->text(), QStringLiteral("Asha Rao"));
+}
+
+TEST(NoticeDialog, ClosesOnlyThroughOkay)
+{
+    QWidget window;
+    window.show();
+    int okays = 0;
+    dashboard_actions::showNoticeDialog(&window, QStringLiteral("<b>Renew</b>"), [&] { ++okays; });
+    auto *dialog = window.findChild<QDialog *>(QStringLiteral("noticeDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("noticeMessage"))->textFormat(), Qt::PlainText);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    QPointer<QDialog> guard(dialog);
+    dialog->findChild<QPushButton *>(QStringLiteral("noticeOkay"))->click();
+    EXPECT_EQ(okays, 1);
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
 }

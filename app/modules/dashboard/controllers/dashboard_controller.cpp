@@ -1,6 +1,7 @@
 #include "modules/dashboard/controllers/dashboard_controller.h"
 
-#include <QDebug>
+#include <memory>
+
 #include <QVariantAnimation>
 
 #include "dynamicFiles/dynamic_utils.h"
@@ -319,14 +320,16 @@ void DashboardController::showWarningPop()
 {
     if (m_global->notices.isEmpty())
         return;
-    m_noticeTimers.append(m_seams.clock->singleShot(noticeDelayMs, this, [this] { showNotice(); }));
+    auto id = std::make_shared<toolkit::Clock::TimerId>(0);
+    *id = m_seams.clock->singleShot(noticeDelayMs, this, [this, id] {
+        m_noticeTimers.removeOne(*id);
+        showNotice();
+    });
+    m_noticeTimers.append(*id);
 }
 
 void DashboardController::showNotice()
 {
-    // Finished timers are not cancelled later; keeping the list short is all that matters here.
-    if (m_noticeTimers.size() > 8)
-        m_noticeTimers.remove(0, m_noticeTimers.size() - 8);
     if (m_global->notices.isEmpty() || m_noticeDialogOpen || !m_seams.showNoticeDialog)
         return;
     m_noticeDialogOpen = true;

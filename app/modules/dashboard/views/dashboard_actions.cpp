@@ -17,6 +17,17 @@
 #include "routes/app_pages.h"
 #include "theme/theme_service.h"
 
+namespace {
+
+// Closes only through its "Okay": neither Escape nor the window's close button dismisses it.
+class NoticeDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    void reject() override {}
+};
+
+} // namespace
+
 namespace dashboard_actions {
 
 QWidget *dialogParent()
@@ -44,7 +55,7 @@ void confirm(QWidget *parent, const QString &acceptText, bool destructive, std::
 
 void showNoticeDialog(QWidget *parent, const QString &message, std::function<void()> okay)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new NoticeDialog(parent);
     dialog->setObjectName(QStringLiteral("noticeDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
@@ -68,13 +79,10 @@ void showNoticeDialog(QWidget *parent, const QString &message, std::function<voi
     auto *button = new QPushButton(QStringLiteral("Okay"), dialog);
     button->setObjectName(QStringLiteral("noticeOkay"));
     column->addWidget(button, 0, Qt::AlignRight);
-    // Escape would close it like a click outside; only "Okay" may.
     dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
-    QObject::connect(dialog, &QDialog::rejected, dialog, [dialog] { dialog->show(); });
     QObject::connect(button, &QPushButton::clicked, dialog, [dialog, okay = std::move(okay)] {
         if (okay)
             okay();
-        QObject::disconnect(dialog, &QDialog::rejected, nullptr, nullptr);
         dialog->accept();
     });
     dialog->open();
