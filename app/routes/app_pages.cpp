@@ -65,11 +65,11 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
     if (route == AppPages::splash())
         return [] { return new PlaceholderSplashPage; };
     if (route == AppPages::dashboard()) {
-        return [screen = QString::fromUtf16(entry.screen), description = QString::fromUtf16(entry.description)]()
-                   -> QWidget * {
+        return [screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
             AppContext *context = AppContext::current();
-            auto *controller = context && context->registry ? context->registry->existing<DashboardController>()
-                                                            : nullptr;
+            auto *controller =
+                context && context->registry ? context->registry->existing<DashboardController>() : nullptr;
             if (controller)
                 return new DashboardView(controller);
             return new PlaceholderPage(screen, description);

@@ -73,12 +73,12 @@ TEST_F(DashboardFixture, MenuFollowsThePageControls)
         QString menu;
     } cases[] = {
         {"no menu key: everything", json::object(),
-         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kReports + u',' + kPreOwned + u',' + kOther + u','
-             + kMaster},
+         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kReports + u',' + kPreOwned + u',' + kOther +
+             u',' + kMaster},
         {"refused tab keeps its place",
          {{"purchaseStock", false}},
-         QStringLiteral("home,registerEnquiry,purchaseStock-,currentStock,saleStock | searchSku,searchPreOwned,")
-             + kReports + u',' + kPreOwned + u',' + kOther + u',' + kMaster},
+         QStringLiteral("home,registerEnquiry,purchaseStock-,currentStock,saleStock | searchSku,searchPreOwned,") +
+             kReports + u',' + kPreOwned + u',' + kOther + u',' + kMaster},
         {"refused group hides its allowed entries",
          {{"basicReports", false},
           {"holdPurchase", true},
@@ -88,16 +88,16 @@ TEST_F(DashboardFixture, MenuFollowsThePageControls)
          kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kPreOwned + u',' + kOther + u',' + kMaster},
         {"allowed group without allowed entries",
          {{"secondHand", true}, {"purchaseSecond", false}, {"saleSecond", false}, {"secondProfitLoss", false}},
-         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kReports + QStringLiteral(",secondHand,") + kOther
-             + u',' + kMaster},
+         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kReports + QStringLiteral(",secondHand,") +
+             kOther + u',' + kMaster},
         {"refused side entry and child",
          {{"searchSku", false}, {"loginControls", false}, {"home", true}},
-         kAllTabs + QStringLiteral(" | searchPreOwned,") + kReports + u',' + kPreOwned + u',' + kOther
-             + QStringLiteral(",master[modelBrand,productTypeColor,financePayment]")},
+         kAllTabs + QStringLiteral(" | searchPreOwned,") + kReports + u',' + kPreOwned + u',' + kOther +
+             QStringLiteral(",master[modelBrand,productTypeColor,financePayment]")},
         {"a value that is not a flag refuses",
          {{"searchPreOwned", 1}, {"saleStock", "yes"}, {"otherSale", nullptr}},
-         QStringLiteral("home,registerEnquiry,purchaseStock,currentStock,saleStock- | searchSku,") + kReports + u','
-             + kPreOwned + u',' + kMaster},
+         QStringLiteral("home,registerEnquiry,purchaseStock,currentStock,saleStock- | searchSku,") + kReports + u',' +
+             kPreOwned + u',' + kMaster},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,19 +125,38 @@ TEST_F(DashboardFixture, ChoosingEntriesShowsAndRefreshesOnlyVisitedScreens)
     } cases[] = {
         {"home starts visited", json::object(), {"tab:0"}, {"HomePageController"}, "home", ""},
         {"a tab twice", json::object(), {"tab:1", "tab:1"}, {"RegisterEnquiryController"}, "registerEnquiry", ""},
-        {"a side entry twice", json::object(), {"side:searchSku", "side:searchSku"}, {"SearchSkuController"},
-         "searchSku", "searchSku"},
-        {"a group's entry twice", json::object(), {"side:holdPurchase", "tab:2", "side:holdPurchase"},
-         {"HoldPurchaseController"}, "holdPurchase", "holdPurchase"},
+        {"a side entry twice",
+         json::object(),
+         {"side:searchSku", "side:searchSku"},
+         {"SearchSkuController"},
+         "searchSku",
+         "searchSku"},
+        {"a group's entry twice",
+         json::object(),
+         {"side:holdPurchase", "tab:2", "side:holdPurchase"},
+         {"HoldPurchaseController"},
+         "holdPurchase",
+         "holdPurchase"},
         {"refused tab leaves the body", {{"purchaseStock", false}}, {"side:searchSku", "tab:2"}, {}, "searchSku", ""},
         {"group without entries does nothing",
          {{"purchaseSecond", false}, {"saleSecond", false}, {"secondProfitLoss", false}},
-         {"side:secondHand"}, {}, "home", ""},
-        {"reload forgets the visits", json::object(), {"side:searchSku", "tab:3", "reload", "side:searchSku", "tab:3"},
-         {}, "currentStock", ""},
+         {"side:secondHand"},
+         {},
+         "home",
+         ""},
+        {"reload forgets the visits",
+         json::object(),
+         {"side:searchSku", "tab:3", "reload", "side:searchSku", "tab:3"},
+         {},
+         "currentStock",
+         ""},
         {"reload keeps home visited", json::object(), {"reload", "tab:0"}, {"HomePageController"}, "home", ""},
-        {"a new menu forgets the visits", json::object(), {"side:searchSku", "menu", "side:searchSku"}, {},
-         "searchSku", "searchSku"},
+        {"a new menu forgets the visits",
+         json::object(),
+         {"side:searchSku", "menu", "side:searchSku"},
+         {},
+         "searchSku",
+         "searchSku"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

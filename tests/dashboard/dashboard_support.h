@@ -22,8 +22,8 @@ inline QString signedInToken()
     const auto part = [](const QByteArray &json) {
         return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
-    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.'
-                               + part(R"({"_id":"staff1","newDbName":"shop1"})") + ".c2ln");
+    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.' +
+                               part(R"({"_id":"staff1","newDbName":"shop1"})") + ".c2ln");
 }
 
 class NoUi : public GlobalUi {

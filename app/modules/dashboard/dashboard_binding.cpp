@@ -40,7 +40,9 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
         else
             common_utils::resetThenFetchNewData(module, module->selectedTab(), QStringLiteral("topTabBar"));
     };
-    seams.loadShowDesktopSideBar = [] { return common_utils::getStyleFlag(QStringLiteral("showDesktopSideBar"), true); };
+    seams.loadShowDesktopSideBar = [] {
+        return common_utils::getStyleFlag(QStringLiteral("showDesktopSideBar"), true);
+    };
     seams.storeShowDesktopSideBar = [](bool shown) {
         common_utils::setStyleStorage(QStringLiteral("showDesktopSideBar"), shown);
     };

@@ -16,8 +16,8 @@ const QString kSide = QStringLiteral("Side");
 const QString kSub = QStringLiteral("Sub");
 
 ConnectedScreen entry(const QString &position, const char *key, const char *title, const char *page,
-                      const char *controller, MenuIcon icon,
-                      const std::function<void(const QString &)> &refreshModule, QList<ConnectedScreen> children = {})
+                      const char *controller, MenuIcon icon, const std::function<void(const QString &)> &refreshModule,
+                      QList<ConnectedScreen> children = {})
 {
     ConnectedScreen screen;
     screen.position = position;
@@ -57,23 +57,22 @@ QList<ConnectedScreen> DashboardController::buildMenuTemplate(const std::functio
         entry(kTop, "home", "Home", "HomePageView", "HomePageController", home(), r),
         entry(kTop, "registerEnquiry", "Accounts", "RegisterEnquiryView", "RegisterEnquiryController", accounts(), r),
         entry(kTop, "purchaseStock", "Purchase", "AllPurchaseView", "AllPurchaseController", purchase(), r),
-        entry(kTop, "currentStock", "Current Stock", "CurrentStockView", "CurrentStockController", currentStock(),
-              r),
+        entry(kTop, "currentStock", "Current Stock", "CurrentStockView", "CurrentStockController", currentStock(), r),
         entry(kTop, "saleStock", "Sale", "AllSaleView", "AllSaleController", sale(), r),
         entry(kSide, "searchSku", "Search", "SearchSkuView", "SearchSkuController", search(), r),
         entry(kSide, "searchPreOwned", "Search Pre-Owned", "SearchPreOwnedView", "SearchPreOwnedController",
               searchPreOwned(), r),
-        entry(kSide, "basicReports", "Reports", "", nullptr, reports(), r,
-              {
-                  entry(kSub, "holdPurchase", "Hold & Pending", "HoldPurchaseView", "HoldPurchaseController",
-                        holdPending(), r),
-                  entry(kSub, "allSaleValue", "Sale Value", "AllSaleValueView", "AllSaleValueController",
-                        saleValue(), r),
-                  entry(kSub, "allSaleUploaded", "Sale Report", "AllSaleUploadedView", "AllSaleUploadedController",
-                        saleReport(), r),
-                  entry(kSub, "allExchange", "All Exchange", "AllExchangeView", "AllExchangeController",
-                        allExchange(), r),
-              }),
+        entry(
+            kSide, "basicReports", "Reports", "", nullptr, reports(), r,
+            {
+                entry(kSub, "holdPurchase", "Hold & Pending", "HoldPurchaseView", "HoldPurchaseController",
+                      holdPending(), r),
+                entry(kSub, "allSaleValue", "Sale Value", "AllSaleValueView", "AllSaleValueController", saleValue(), r),
+                entry(kSub, "allSaleUploaded", "Sale Report", "AllSaleUploadedView", "AllSaleUploadedController",
+                      saleReport(), r),
+                entry(kSub, "allExchange", "All Exchange", "AllExchangeView", "AllExchangeController", allExchange(),
+                      r),
+            }),
         entry(kSide, "secondHand", "Pre-Owned", "", nullptr, preOwned(), r,
               {
                   entry(kSub, "purchaseSecond", "Purchase Used", "PurchaseSecondView", "PurchaseSecondController",
@@ -84,15 +83,14 @@ QList<ConnectedScreen> DashboardController::buildMenuTemplate(const std::functio
               }),
         entry(kSide, "otherSale", "Other Sale", "", nullptr, otherSale(), r,
               {
-                  entry(kSub, "otherSearch", "Other Search", "OtherSearchView", "OtherSearchController",
-                        otherSearch(), r),
+                  entry(kSub, "otherSearch", "Other Search", "OtherSearchView", "OtherSearchController", otherSearch(),
+                        r),
                   entry(kSub, "otherAllSale", "All Other Sale", "OtherAllSaleView", "OtherAllSaleController",
                         profitLoss(), r),
               }),
         entry(kSide, "master", "Master", "", nullptr, settings(), r,
               {
-                  entry(kSub, "modelBrand", "Model & Brand", "ModelBrandView", "ModelBrandController", modelBrand(),
-                        r),
+                  entry(kSub, "modelBrand", "Model & Brand", "ModelBrandView", "ModelBrandController", modelBrand(), r),
                   entry(kSub, "productTypeColor", "Type & Color", "ProductTypeColorView", "ProductTypeColorController",
                         typeColor(), r),
                   entry(kSub, "financePayment", "Finance & Methods", "FinancePaymentView", "FinancePaymentController",
@@ -439,8 +437,8 @@ void DashboardController::fetchSideBarBodyData(int tab, nlohmann::ordered_json b
                 toolkit::RxList<nlohmann::ordered_json> &list = tab == 0 ? sideBarTab1Data : sideBarTab2Data;
                 const nlohmann::ordered_json &envelope = reply.envelope();
                 QList<nlohmann::ordered_json> records;
-                if (envelope.is_object() && envelope.contains("data") && envelope["data"].is_object()
-                    && envelope["data"].contains("docs") && envelope["data"]["docs"].is_array()) {
+                if (envelope.is_object() && envelope.contains("data") && envelope["data"].is_object() &&
+                    envelope["data"].contains("docs") && envelope["data"]["docs"].is_array()) {
                     for (const auto &doc : envelope["data"]["docs"])
                         records.append(doc);
                 }
@@ -489,8 +487,8 @@ void DashboardController::serverLogoutAction()
                 [finish](const ApiReply &) { finish(false); },
                 [finish](const ApiFailure &failure) {
                     // A rejected token has signed the user out already, with its own message.
-                    finish(failure.kind == ApiFailure::Kind::SessionExpired
-                           || failure.kind == ApiFailure::Kind::SessionEnded);
+                    finish(failure.kind == ApiFailure::Kind::SessionExpired ||
+                           failure.kind == ApiFailure::Kind::SessionEnded);
                 });
     };
     if (m_seams.confirm)

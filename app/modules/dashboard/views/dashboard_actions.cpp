@@ -45,11 +45,13 @@ void confirm(QWidget *parent, const QString &acceptText, bool destructive, std::
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setText(QStringLiteral("Are you sure?"));
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    QPushButton *accept = box->addButton(acceptText, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [accept, onAccept = std::move(onAccept)](QAbstractButton *b) {
-        if (b == accept && onAccept)
-            onAccept();
-    });
+    QPushButton *accept =
+        box->addButton(acceptText, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [accept, onAccept = std::move(onAccept)](QAbstractButton *b) {
+                         if (b == accept && onAccept)
+                             onAccept();
+                     });
     box->open();
 }
 

@@ -89,8 +89,8 @@ void CustomTabBar::showSelection()
     for (int i = 0; i < m_buttons.size(); ++i) {
         QToolButton *button = m_buttons.at(i);
         button->setChecked(i == selected);
-        button->setStyleSheet(i == selected ? QStringLiteral("QToolButton { %1: 3px solid palette(highlight); }").arg(line)
-                                            : QString());
+        button->setStyleSheet(
+            i == selected ? QStringLiteral("QToolButton { %1: 3px solid palette(highlight); }").arg(line) : QString());
     }
 }
 
@@ -177,8 +177,8 @@ void CustomAppBar::refreshDateChip()
     }
     const QDate today = m_controller->seams().clock->now().toLocalTime().date();
     m_day->setText(today.toString(QStringLiteral("dd")));
-    m_monthYear->setText(today.toString(QStringLiteral("MMM")) + QStringLiteral(" - ")
-                         + today.toString(QStringLiteral("yyyy")));
+    m_monthYear->setText(today.toString(QStringLiteral("MMM")) + QStringLiteral(" - ") +
+                         today.toString(QStringLiteral("yyyy")));
 }
 
 void CustomAppBar::applyWidth(int windowWidth)

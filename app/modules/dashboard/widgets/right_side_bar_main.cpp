@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_password.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_actions.h"
@@ -59,8 +59,8 @@ QUrl profilePictureUrl(const QString &fileName)
     if (tenant.isEmpty())
         return {};
     const QString base = api->settings().mediaBase.toString(QUrl::FullyEncoded);
-    const QString path = QString::fromLatin1(QUrl::toPercentEncoding(tenant)) + QStringLiteral("/profilePicture/")
-                         + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
+    const QString path = QString::fromLatin1(QUrl::toPercentEncoding(tenant)) + QStringLiteral("/profilePicture/") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(fileName));
     return QUrl(base + path, QUrl::StrictMode);
 }
 
@@ -173,9 +173,9 @@ void RightSideBarMain::rebuildTab(int tab)
     }
     const auto &records = tab == 0 ? m_controller->sideBarTab1Data : m_controller->sideBarTab2Data;
     if (records.isEmpty()) {
-        auto *empty = new EmptyFailureNoInternetView(QStringLiteral("Content unavailable"),
-                                                     QStringLiteral("Content not found"),
-                                                     QString::fromLatin1(common_widgets::kEmptyAnimation), content);
+        auto *empty =
+            new EmptyFailureNoInternetView(QStringLiteral("Content unavailable"), QStringLiteral("Content not found"),
+                                           QString::fromLatin1(common_widgets::kEmptyAnimation), content);
         empty->setObjectName(QStringLiteral("notifyEmpty"));
         content->layout()->addWidget(empty);
         return;
@@ -263,10 +263,11 @@ void RightSideBarMain::rebuildSettings()
         if (controller && controller->businessInfoDisplay)
             controller->businessInfoDisplay();
     }));
-    column->addWidget(optionRow(QStringLiteral("Software Preset"), QStringLiteral("softwarePresetOption"), [controller] {
-        if (controller && controller->softwarePresetDisplay)
-            controller->softwarePresetDisplay();
-    }));
+    column->addWidget(
+        optionRow(QStringLiteral("Software Preset"), QStringLiteral("softwarePresetOption"), [controller] {
+            if (controller && controller->softwarePresetDisplay)
+                controller->softwarePresetDisplay();
+        }));
     column->addWidget(optionRow(QStringLiteral("Change Password"), QStringLiteral("changePasswordOption"), [this] {
         if (m_controller->scaffoldKey)
             m_controller->scaffoldKey->closeEndDrawer();
@@ -275,7 +276,7 @@ void RightSideBarMain::rebuildSettings()
             global->newPassword,
             [global](toolkit::MessageKind kind, const QString &text) {
                 global->showToast(text, kind == toolkit::MessageKind::Success ? QStringLiteral("success")
-                                                                               : QStringLiteral("error"));
+                                                                              : QStringLiteral("error"));
             },
             dashboard_actions::dialogParent());
         sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -33,8 +33,8 @@ QToolButton *footerButton(const MenuIcon &icon, const QString &name, QWidget *pa
 
 } // namespace
 
-LeftMenuOption::LeftMenuOption(const ConnectedScreen &entry, DashboardController *controller,
-                               const QString &groupKey, QWidget *parent)
+LeftMenuOption::LeftMenuOption(const ConnectedScreen &entry, DashboardController *controller, const QString &groupKey,
+                               QWidget *parent)
     : QFrame(parent)
     , m_entry(entry)
     , m_controller(controller)
@@ -108,8 +108,8 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
     QToolButton *reload = footerButton(menu_icons::reload(), QStringLiteral("reloadButton"), footer);
     QToolButton *call = footerButton(menu_icons::call(), QStringLiteral("callSupportButton"), footer);
     const bool dark = dashboard_actions::isDarkMode();
-    QToolButton *theme = footerButton(dark ? menu_icons::darkTheme() : menu_icons::lightTheme(),
-                                      QStringLiteral("themeButton"), footer);
+    QToolButton *theme =
+        footerButton(dark ? menu_icons::darkTheme() : menu_icons::lightTheme(), QStringLiteral("themeButton"), footer);
     QToolButton *logout = footerButton(menu_icons::logout(), QStringLiteral("logoutButton"), footer);
     for (QToolButton *button : {reload, call, theme, logout}) {
         buttons->addStretch(1);
@@ -139,8 +139,7 @@ LeftMenuOption *SideBarOptionsList::option(const QString &key) const
 void SideBarOptionsList::rebuild()
 {
     while (QLayoutItem *item = m_itemsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-        {
+        if (QWidget *widget = item->widget()) {
             widget->hide();
             widget->setParent(nullptr);
             widget->deleteLater();
