@@ -1,8 +1,11 @@
 #include "modules/dashboard/controllers/dashboard_controller.h"
 
 #include "dashboard_support.h"
+#include "lockedFiles/app_context.h"
+#include "modules/dashboard/dashboard_binding.h"
 #include "modules/dashboard/widgets/menu_icons.h"
 #include "testlib/qt_printers.h"
+#include "toolkit/navigation/controller_registry.h"
 
 namespace {
 
@@ -355,4 +358,33 @@ TEST_F(DashboardFixture, SideMenuChoiceIsStoredAndDrawerSkipsWithoutAFrame)
     dashboard->openMainLeftDrawer(); // no frame shown: nothing to open, nothing fails
     dashboard->openMainEndDrawer(QStringLiteral("setting"));
     EXPECT_EQ(dashboard->endDrawerMode(), QStringLiteral("setting"));
+}
+
+TEST_F(DashboardFixture, BindingRegistersTheDashboardOverTheGlobalController)
+{
+    AppContext context;
+    context.services = fakes.services();
+    AppContext::setCurrent(&context);
+    toolkit::ControllerRegistry registry;
+    GlobalControllerSeams globalSeams;
+    globalSeams.services = fakes.services();
+    globalSeams.api = env.get();
+    globalSeams.storedToken = [this] { return token; };
+    globalSeams.ui = &ui;
+    auto *registeredGlobal = registry.put(new GlobalController(globalSeams));
+    SingleStaffInfo staff;
+    staff.accessLevel.pageControls = {{"master", false}};
+    registeredGlobal->staffInfo = staff;
+
+    dashboard_binding::registerDashboardController(registry);
+    auto *registered = registry.existing<DashboardController>();
+    ASSERT_NE(registered, nullptr);
+    dashboard_binding::prepareMenuHook(registry)();
+    EXPECT_EQ(registered->sideMenu.size(), 5);
+    EXPECT_TRUE(registered->isSyncRunning());
+    // A visited placeholder screen has nothing to refresh; choosing it again must simply do nothing
+    registered->topBottomSelected(0);
+    dashboard_binding::logOutHelper(registry);
+    EXPECT_FALSE(registered->isSyncRunning());
+    AppContext::setCurrent(nullptr);
 }
