@@ -5,6 +5,7 @@
 
 #include "app_root.h"
 #include "host/app_entry_abi.h"
+#include "modules/dashboard/dashboard_binding.h"
 
 // The host's arguments, services and assets folder are not used yet: the screens that need them (the services of
 // the host, the bundled pictures) read them once they exist.
@@ -17,7 +18,9 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     Q_UNUSED(assetsFolder)
 
     // The composition root; the host owns the returned widget and everything the root made dies with it.
-    return new AppRoot;
+    AppRootOptions options;
+    dashboard_binding::install(options);
+    return new AppRoot(std::move(options));
 }
 
 // The host calls the entry through this type; a change of either side must show here.

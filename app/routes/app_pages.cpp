@@ -1,5 +1,7 @@
 #include "routes/app_pages.h"
 
+#include "lockedFiles/app_context.h"
+#include "modules/dashboard/views/dashboard_view.h"
 #include "routes/placeholder_page.h"
 
 namespace {
@@ -62,6 +64,17 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
     const QString route = QString::fromUtf16(entry.route);
     if (route == AppPages::splash())
         return [] { return new PlaceholderSplashPage; };
+    if (route == AppPages::dashboard()) {
+        return [screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
+            AppContext *context = AppContext::current();
+            auto *controller =
+                context && context->registry ? context->registry->existing<DashboardController>() : nullptr;
+            if (controller)
+                return new DashboardView(controller);
+            return new PlaceholderPage(screen, description);
+        };
+    }
     return [screen = QString::fromUtf16(entry.screen), description = QString::fromUtf16(entry.description)] {
         return new PlaceholderPage(screen, description);
     };
