@@ -57,8 +57,7 @@ toolkit::FormField *textField(const QString &label, const QString &value, QList<
     return field;
 }
 
-toolkit::FormField *digitsField(const QString &label, const QString &value,
-                                QList<toolkit::ValidationRule> fieldRules)
+toolkit::FormField *digitsField(const QString &label, const QString &value, QList<toolkit::ValidationRule> fieldRules)
 {
     toolkit::FormField *field = textField(label, value, std::move(fieldRules));
     field->lineEdit()->setValidator(
@@ -79,13 +78,33 @@ toolkit::ValidationRule wholeNumber()
     };
 }
 
-const QString sampleInvoiceMessage = QStringLiteral(
-    "Hello Ravi Kumar,\n\n"
-    "Thank you for buying from Sample Mobiles.\n"
-    "Your order INV-1024 of Rs. 15,499 is complete.\n"
-    "For any help call us at 9000000000.\n\n"
-    "Regards,\nSample Mobiles, Pune\n\n"
-    "Have a great day!");
+// The rules of this form refuse an empty or blank field with their own message, so a field with any rule must
+// be filled in.
+toolkit::ValidationRule refusingBlank(toolkit::ValidationRule rule, const QString &message)
+{
+    return [rule = std::move(rule), message](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return message;
+        return rule(text);
+    };
+}
+
+toolkit::ValidationRule numericRule()
+{
+    return refusingBlank(rules::numeric(), QStringLiteral("Value must be numeric."));
+}
+
+toolkit::ValidationRule emailRule()
+{
+    return refusingBlank(rules::email(), QStringLiteral("This field requires a valid email address."));
+}
+
+const QString sampleInvoiceMessage = QStringLiteral("Hello Ravi Kumar,\n\n"
+                                                    "Thank you for buying from Sample Mobiles.\n"
+                                                    "Your order INV-1024 of Rs. 15,499 is complete.\n"
+                                                    "For any help call us at 9000000000.\n\n"
+                                                    "Regards,\nSample Mobiles, Pune\n\n"
+                                                    "Have a great day!");
 
 } // namespace
 
@@ -243,7 +262,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     MyCard *info = section(QStringLiteral("Business Information"), 0xf1ad);
     put(info, Cell::Third, QStringLiteral("businessName"),
         textField(QStringLiteral("Business Name"), profile.businessName, {rules::required()}));
-    QList<toolkit::ValidationRule> contactRules{rules::numeric()};
+    QList<toolkit::ValidationRule> contactRules{numericRule()};
     if (india)
         contactRules << rules::maxLength(10) << rules::minLength(10);
     put(info, Cell::Third, QStringLiteral("businessContact"),
@@ -253,7 +272,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     put(info, Cell::Third, QStringLiteral("businessWebsite"),
         textField(QStringLiteral("Business Website"), profile.businessWebsite, {}));
     put(info, Cell::Third, QStringLiteral("businessEmail"),
-        textField(QStringLiteral("Business Email-Id"), profile.businessEmail, {rules::email()},
+        textField(QStringLiteral("Business Email-Id"), profile.businessEmail, {emailRule()},
                   QStringLiteral("shop@example.com")));
     put(info, Cell::Third, QStringLiteral("ownerName"),
         textField(QStringLiteral("Business Owner Name"), profile.ownerName, {rules::required()}));
@@ -262,7 +281,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     put(address, Cell::Third, QStringLiteral("address"),
         textField(QStringLiteral("Business Address"), profile.address, {rules::required()}));
     put(address, Cell::Third, QStringLiteral("pinCode"),
-        digitsField(QStringLiteral("Postcode"), profile.pinCode, {rules::numeric()}));
+        digitsField(QStringLiteral("Postcode"), profile.pinCode, {numericRule()}));
     put(address, Cell::Third, QStringLiteral("city"),
         textField(QStringLiteral("City"), profile.city, {rules::required()}));
     if (india) {
@@ -297,8 +316,8 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
         {u"Whatsapp", u"whatsappBusiness", &profile.whatsappBusiness, 0xf232, u"https://wa.me/919876543210"},
     };
     for (const Social &entry : socials) {
-        toolkit::FormField *field = textField(QString::fromUtf16(entry.label), *entry.value, {},
-                                              QString::fromUtf16(entry.hint));
+        toolkit::FormField *field =
+            textField(QString::fromUtf16(entry.label), *entry.value, {}, QString::fromUtf16(entry.hint));
         field->setPrefixIcon(awesome(entry.icon));
         put(social, Cell::Half, QString::fromUtf16(entry.key), field);
     }
@@ -306,7 +325,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     MyCard *helper = section(QStringLiteral("Helper"), 0xf085);
     put(helper, Cell::Half, QStringLiteral("stockAge"),
         digitsField(QStringLiteral("Stock Age"), QString::number(profile.stockAge),
-                    {rules::numeric(), rules::minLength(1), wholeNumber()}));
+                    {numericRule(), rules::minLength(1), wholeNumber()}));
     put(helper, Cell::Half, QStringLiteral("regPrefix"),
         textField(QStringLiteral("Registration Prefix"), profile.regPrefix, {}));
 

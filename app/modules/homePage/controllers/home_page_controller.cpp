@@ -85,8 +85,7 @@ void HomePageController::fetchDataTab1(std::function<void()> done)
         if (generation != m_generation)
             return;
         try {
-            finish(FiguresState::Loaded,
-                   api_utils::apiSingleJsonHelper(&dashboard_data::dashboardDataFromJson, reply));
+            finish(FiguresState::Loaded, api_utils::apiSingleJsonHelper(&dashboard_data::dashboardDataFromJson, reply));
         } catch (const std::exception &) {
             finish(FiguresState::Failed, std::nullopt);
         }

@@ -127,8 +127,8 @@ QWidget *HomePageView::buildFailed()
     page->setObjectName(QStringLiteral("homeFailed"));
     auto *column = new QVBoxLayout(page);
     column->addWidget(new EmptyFailureNoInternetView(QStringLiteral("Figures Not Available"),
-                                                        QStringLiteral("The figures could not be loaded."),
-                                                        QString::fromLatin1(common_widgets::kFailureAnimation)),
+                                                     QStringLiteral("The figures could not be loaded."),
+                                                     QString::fromLatin1(common_widgets::kFailureAnimation)),
                       1);
     auto *retry = new QPushButton(QStringLiteral("Retry"), page);
     retry->setObjectName(QStringLiteral("retryButton"));

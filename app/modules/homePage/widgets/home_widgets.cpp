@@ -10,8 +10,8 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace {
 
@@ -51,8 +51,8 @@ AnalyticInfoCard::AnalyticInfoCard(const AnalyticInfo &info, QWidget *parent)
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(info.icon.pixmap(24, 24));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px; color: %2;")
-                            .arg(primary.name(), onPrimary.name()));
+    icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 20px; color: %2;").arg(primary.name(), onPrimary.name()));
 
     auto *row = new QHBoxLayout;
     row->addWidget(m_value, 1);
