@@ -185,4 +185,24 @@ TEST_F(HomePageTest, SkeletonBalanceAndSupportChat)
     EXPECT_EQ(view->whatsAppButton()->toolTip(), u"Connect with us on WhatsApp"_s);
 }
 
+// A page closed while its figures load is gone when the reply arrives; a load overtaken by a newer one is dropped.
+TEST_F(HomePageTest, LateRepliesAreDropped)
+{
+    server.script("custom/dashboardData", Reply::with(200, envelope(figures({1, 2}))).heldBack());
+    open();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    view.reset();
+    controller.reset();
+    server.release();
+    ASSERT_TRUE(waitSettled(1));
+
+    server.script("custom/dashboardData", Reply::with(200, envelope(figures({1, 2}))));
+    open();
+    int ended = 0;
+    controller->fetchDataTab1([&] { ++ended; });
+    ASSERT_TRUE(waitSettled(3));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(view->screen(), Screen::Figures);
+}
+
 } // namespace

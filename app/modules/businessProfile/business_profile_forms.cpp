@@ -153,8 +153,15 @@ void PickListField::openChoice()
     dialog->setObjectName(QStringLiteral("pickListDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(label());
-    dialog->setFixedWidth(500);
-    dialog->setMaximumHeight(600);
+    // A dialog on wide windows; on narrower ones a sheet across the bottom of the window.
+    QWidget *frame = window();
+    if (frame && frame->width() < 960) {
+        dialog->setFixedWidth(frame->width());
+        dialog->setMaximumHeight(500);
+    } else {
+        dialog->setFixedWidth(500);
+        dialog->setMaximumHeight(600);
+    }
     auto *search = new QLineEdit(dialog);
     search->setPlaceholderText(QStringLiteral("Search"));
     auto *list = new QListWidget(dialog);
@@ -175,6 +182,8 @@ void PickListField::openChoice()
         dialog->accept();
     });
     dialog->open();
+    if (frame && frame->width() < 960)
+        dialog->move(frame->mapToGlobal(QPoint(0, frame->height() - dialog->height())));
 }
 
 // ---- LogoUploader

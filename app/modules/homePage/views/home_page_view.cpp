@@ -4,6 +4,7 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/homePage/widgets/home_widgets.h"
+#include "theme/material_theme.h"
 #include "toolkit/url_launcher.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/icon_font.h"
@@ -41,6 +42,11 @@ HomePageView::HomePageView(HomePageController *controller, GlobalController *glo
     m_global->isRecordsLoading.subscribe(this, redrawLater);
     m_global->whatsAppBalance.subscribe(this, redrawLater);
     m_global->staffLoadState.subscribe(this, redrawLater);
+    // The cards and the chart take their colours when they are built.
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] {
+        m_firstDraw = true;
+        redraw();
+    });
     redraw();
 }
 

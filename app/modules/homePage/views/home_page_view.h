@@ -49,7 +49,7 @@ private:
     QWidget *m_page = nullptr;
     QToolButton *m_whatsApp;
     Screen m_screen = Screen::Skeleton;
-    bool m_firstDraw = true;
+    bool m_firstDraw = true; // the next redraw rebuilds the page even when the screen stays the same
 };
 
 // The home page with a controller of its own (a child of the view) that starts loading at once: what the
