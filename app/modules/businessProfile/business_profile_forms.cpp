@@ -513,7 +513,6 @@ std::optional<BusinessFormPage> businessInfoDisplay(GlobalController *global, Mo
         uploader->firstImageName = profile.profileImage;
         uploader->isFileSelected.set(true);
     }
-    global->renewSharedFormKey();
     auto *form = new BusinessInfoForm(profile, uploader, global, std::move(actions));
     return pageFor(global, form, QStringLiteral("Business Info"), std::move(closeFormPage));
 }
@@ -522,7 +521,6 @@ std::optional<BusinessFormPage> softwarePresetDisplay(GlobalController *global, 
 {
     if (!global->businessInfo || !global->isEditAllowed())
         return std::nullopt;
-    global->renewSharedFormKey();
     auto *form = new PresetsInfoForm(*global->businessInfo);
     return pageFor(global, form, QStringLiteral("Presets Info"), std::move(closeFormPage));
 }
