@@ -1,7 +1,10 @@
 #include "home_support.h"
 
+#include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "modules/businessProfile/business_profile_forms.h"
+
+#include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QCheckBox>
 
@@ -98,10 +101,13 @@ TEST_F(BusinessProfileTest, FieldsCheckTheirRulesByCountryCode)
         auto *form = static_cast<BusinessInfoForm *>(owner.get());
         toolkit::FormField *field = form->field(QString::fromLatin1(c.key));
         ASSERT_NE(field, nullptr);
-        field->setText(QString::fromUtf8(c.text));
+        if (auto *choice = qobject_cast<toolkit::SearchableDropDownField *>(field); choice && !*c.text)
+            choice->setSelectedEntry(std::nullopt);
+        else
+            field->setText(QString::fromUtf8(c.text));
         field->validate();
         EXPECT_EQ(field->errorText(), c.message);
-        EXPECT_EQ(qobject_cast<PickListField *>(form->field(u"state"_s)) != nullptr,
+        EXPECT_EQ(qobject_cast<toolkit::SearchableDropDownField *>(form->field(u"state"_s)) != nullptr,
                   std::string(c.countryCode) == "91");
     }
     EXPECT_EQ(server.requestCount(), 0u);
@@ -248,20 +254,28 @@ TEST_F(BusinessProfileTest, RefusalsAndFailuresSendNothingOrKeepTheFormOpen)
     EXPECT_TRUE(requestsTo("common/getOne").empty());
 }
 
-// The State search keeps the states holding the typed text, ignoring case, in their order.
-TEST(PickListFieldTest, SearchKeepsMatchingValuesInOrder)
+// With the country code "91" the State is chosen from the shared list, starting at the profile's state; the
+// account type offers its two values only.
+TEST_F(BusinessProfileTest, StateAndAccountTypeAreChosenFromTheirLists)
 {
-    const QStringList values{u"Andhra Pradesh"_s, u"Arunachal Pradesh"_s, u"Assam"_s, u"Madhya Pradesh"_s};
-    EXPECT_EQ(PickListField::filtered(values, u"prad"_s),
-              QStringList({u"Andhra Pradesh"_s, u"Arunachal Pradesh"_s, u"Madhya Pradesh"_s}));
-    EXPECT_EQ(PickListField::filtered(values, u""_s), values);
-    EXPECT_TRUE(PickListField::filtered(values, u"kerala"_s).isEmpty());
+    auto page = openBusiness();
+    ASSERT_TRUE(page);
+    std::unique_ptr<BusinessProfileForm> owner(page->formFields);
+    auto *form = static_cast<BusinessInfoForm *>(owner.get());
+    auto *state = qobject_cast<toolkit::SearchableDropDownField *>(form->field(u"state"_s));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->entries().size(), project_constants::stateNames().size());
+    ASSERT_TRUE(state->selectedEntry());
+    EXPECT_EQ(state->text(), u"Maharashtra"_s);
+    EXPECT_EQ(state->hint(), u"Select State"_s);
 
-    PickListField field(values, true);
-    field.choose(u"Kerala"_s);
-    EXPECT_EQ(field.text(), QString());
-    field.choose(u"Assam"_s);
-    EXPECT_EQ(field.text(), u"Assam"_s);
+    auto *bankType = qobject_cast<PickListField *>(form->field(u"bankType"_s));
+    ASSERT_NE(bankType, nullptr);
+    EXPECT_EQ(bankType->values(), QStringList({u"Saving"_s, u"Current"_s}));
+    bankType->choose(u"Fixed"_s);
+    EXPECT_EQ(bankType->text(), u"Current"_s);
+    bankType->choose(u"Saving"_s);
+    EXPECT_EQ(form->useData()["bankType"], "Saving");
 }
 
 } // namespace

@@ -4,17 +4,17 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/form_validators.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
@@ -110,10 +110,9 @@ const QString sampleInvoiceMessage = QStringLiteral("Hello Ravi Kumar,\n\n"
 
 // ---- PickListField
 
-PickListField::PickListField(QStringList values, bool searchable, QWidget *parent)
+PickListField::PickListField(QStringList values, QWidget *parent)
     : toolkit::FormField(Kind::ReadOnly, parent)
     , m_values(std::move(values))
-    , m_searchable(searchable)
 {
     setTrailingAction(awesome(0xf0d7), QString());
     connect(this, &FormField::clicked, this, [this] { openChoice(); });
@@ -128,62 +127,14 @@ void PickListField::choose(const QString &value)
     validate();
 }
 
-QStringList PickListField::filtered(const QStringList &values, const QString &query)
-{
-    const QString needle = query.trimmed().toLower();
-    QStringList kept;
-    for (const QString &value : values) {
-        if (value.toLower().contains(needle))
-            kept << value;
-    }
-    return kept;
-}
-
 void PickListField::openChoice()
 {
-    if (!m_searchable) {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (const QString &value : std::as_const(m_values))
-            menu->addAction(value, this, [this, value] { choose(value); });
-        menu->popup(mapToGlobal(QPoint(0, height())));
-        return;
-    }
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("pickListDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(label());
-    // A dialog on wide windows; on narrower ones a sheet across the bottom of the window.
-    QWidget *frame = window();
-    if (frame && frame->width() < 960) {
-        dialog->setFixedWidth(frame->width());
-        dialog->setMaximumHeight(500);
-    } else {
-        dialog->setFixedWidth(500);
-        dialog->setMaximumHeight(600);
-    }
-    auto *search = new QLineEdit(dialog);
-    search->setPlaceholderText(QStringLiteral("Search"));
-    auto *list = new QListWidget(dialog);
-    list->addItems(m_values);
-    auto *column = new QVBoxLayout(dialog);
-    column->addWidget(search);
-    column->addWidget(list);
-    connect(search, &QLineEdit::textChanged, list, [this, list](const QString &query) {
-        list->clear();
-        list->addItems(filtered(m_values, query));
-    });
-    connect(list, &QListWidget::itemActivated, dialog, [this, dialog](QListWidgetItem *item) {
-        choose(item->text());
-        dialog->accept();
-    });
-    connect(list, &QListWidget::itemClicked, dialog, [this, dialog](QListWidgetItem *item) {
-        choose(item->text());
-        dialog->accept();
-    });
-    dialog->open();
-    if (frame && frame->width() < 960)
-        dialog->move(frame->mapToGlobal(QPoint(0, frame->height() - dialog->height())));
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pickListMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString &value : std::as_const(m_values))
+        menu->addAction(value, this, [this, value] { choose(value); });
+    menu->popup(mapToGlobal(QPoint(0, height())));
 }
 
 // ---- LogoUploader
@@ -208,11 +159,7 @@ void LogoUploader::remove()
         m_actions.remove();
         return;
     }
-    if (!m_uploader)
-        return;
-    m_uploader->firstImageName.clear();
-    m_uploader->isFileSelected.set(false);
-    m_uploader->isFileUploading.set(false);
+    common_utils::removeImage(m_uploader, QString::fromUtf16(common_utils::firstImageSlot));
 }
 
 void LogoUploader::redraw()
@@ -226,13 +173,17 @@ void LogoUploader::redraw()
     } else if (m_uploader->isFileSelected.value()) {
         m_tile = Tile::Uploaded;
         const QString folder = QStringLiteral("profilePicture");
-        const QUrl url = m_actions.mediaUrl ? m_actions.mediaUrl(folder, m_uploader->firstImageName) : QUrl();
+        const QUrl url(m_actions.mediaUrl ? m_actions.mediaUrl(folder, m_uploader->firstImageName)
+                                          : common_utils::prepareMediaPath(folder, m_uploader->firstImageName));
         tile = new UploadedImageArea([this] { remove(); }, url);
     } else {
         m_tile = Tile::Pick;
         tile = new UploadImageArea([this] {
             if (m_actions.pick)
                 m_actions.pick();
+            else if (m_global && m_uploader)
+                common_utils::prepareUploader(m_global, m_uploader, QString::fromUtf16(common_utils::firstImageSlot),
+                                              QStringLiteral("profilePicture"));
         });
     }
     if (m_current) {
@@ -294,10 +245,12 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     put(address, Cell::Third, QStringLiteral("city"),
         textField(QStringLiteral("City"), profile.city, {rules::required()}));
     if (india) {
-        auto *state = new PickListField(project_constants::stateNames(), true);
+        auto *state = new toolkit::SearchableDropDownField;
+        common_utils::useBasicCallbacks(state, project_constants::stateNames());
         state->setLabel(QStringLiteral("State"));
         state->setHint(QStringLiteral("Select State"));
-        state->setText(profile.state);
+        if (project_constants::stateNames().contains(profile.state))
+            state->setSelectedEntry(toolkit::DropDownEntry{profile.state, profile.state.toLower(), profile.state, {}});
         state->setRules({rules::required()});
         put(address, Cell::Third, QStringLiteral("state"), state);
     } else {
@@ -342,7 +295,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     put(bank, Cell::Third, QStringLiteral("bankName"), textField(QStringLiteral("Bank Name"), profile.bankName, {}));
     put(bank, Cell::Third, QStringLiteral("bankBranchName"),
         textField(QStringLiteral("Bank Branch Name"), profile.bankBranchName, {}));
-    auto *bankType = new PickListField({QStringLiteral("Saving"), QStringLiteral("Current")}, false);
+    auto *bankType = new PickListField({QStringLiteral("Saving"), QStringLiteral("Current")});
     bankType->setLabel(QStringLiteral("Account Type"));
     bankType->setText(profile.bankType);
     bankType->setRules({rules::required()});
@@ -506,9 +459,7 @@ std::optional<BusinessFormPage> businessInfoDisplay(GlobalController *global, Mo
     if (!global->businessInfo || !global->isEditAllowed())
         return std::nullopt;
     const BusinessInfo &profile = *global->businessInfo;
-    uploader->firstImageName.clear();
-    uploader->isFileSelected.set(false);
-    uploader->isFileUploading.set(false);
+    common_utils::removeImage(uploader, QString::fromUtf16(common_utils::firstImageSlot));
     if (!profile.profileImage.isEmpty()) {
         uploader->firstImageName = profile.profileImage;
         uploader->isFileSelected.set(true);

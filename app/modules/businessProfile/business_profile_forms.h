@@ -19,34 +19,30 @@ class ModuleController;
 class QCheckBox;
 class QStackedLayout;
 
-// A field that offers a fixed list of values: a drop-down, or with `searchable` a dialog with a search box. The
-// chosen value is the field's text, so the field's rules check it like any typed text.
+// A drop-down over a few fixed values. The chosen value is the field's text, so the field's rules check it like
+// any typed text.
 class PickListField : public toolkit::FormField {
     Q_OBJECT
 public:
-    PickListField(QStringList values, bool searchable, QWidget *parent = nullptr);
+    explicit PickListField(QStringList values, QWidget *parent = nullptr);
 
     const QStringList &values() const { return m_values; }
-    bool isSearchable() const { return m_searchable; }
     // Takes `value` as the user's choice (and checks it from then on); a value not offered is ignored.
     void choose(const QString &value);
-    // The values the search box keeps for `query`: those holding it, ignoring case, in their offered order.
-    static QStringList filtered(const QStringList &values, const QString &query);
 
 private:
     void openChoice();
 
     QStringList m_values;
-    bool m_searchable;
 };
 
-// What the logo uploader asks of the uploads: picking and uploading a picture into "firstImage" of the folder
-// "profilePicture", emptying that slot, and the media address of a stored file.
+// What the logo uploader does instead of the shared upload helpers, each where set: picking and uploading a
+// picture (common_utils::prepareUploader into "firstImage" of "profilePicture"), emptying the slot
+// (common_utils::removeImage) and the media address of a stored file (common_utils::prepareMediaPath).
 struct LogoActions {
     std::function<void()> pick;
-    // Empty: the slot is emptied in place (file name, selected and uploading flags).
     std::function<void()> remove;
-    std::function<QUrl(const QString &folder, const QString &fileName)> mediaUrl;
+    std::function<QString(const QString &folder, const QString &fileName)> mediaUrl;
 };
 
 // The logo tile: uploading, uploaded (with remove) or pick, by the uploader's flags.

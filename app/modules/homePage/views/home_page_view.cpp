@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/homePage/widgets/home_widgets.h"
 #include "theme/material_theme.h"
@@ -15,7 +16,6 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 HomePageView::HomePageView(HomePageController *controller, GlobalController *global, toolkit::UrlLauncher *launcher,
@@ -170,10 +170,9 @@ void HomePageView::placeWhatsAppButton()
 
 void HomePageView::openSupportChat()
 {
-    // A launcher that cannot open the link reports nothing: there is nobody to tell but the user, who sees that
-    // no chat opened.
+    // A link that cannot be opened is not reported: the user sees that no chat opened.
     if (m_launcher)
-        m_launcher->openUrl(QUrl(project_constants::supportWhatsAppLink()));
+        common_utils::launchInBrowser(m_launcher, project_constants::supportWhatsAppLink());
 }
 
 HomePageView *makeHomePage(GlobalController *global, QWidget *parent)
