@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
-#include <QUrl>
 #include <QWidget>
 
 #include <nlohmann/json.hpp>
@@ -17,7 +16,6 @@
 class GlobalController;
 class ModuleController;
 class QCheckBox;
-class QStackedLayout;
 
 // A drop-down over a few fixed values. The chosen value is the field's text, so the field's rules check it like
 // any typed text.
