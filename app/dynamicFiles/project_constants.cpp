@@ -58,4 +58,9 @@ const QStringList &ugstStates()
     return states;
 }
 
+QString supportWhatsAppLink()
+{
+    return QStringLiteral("https://wa.me/919000000000");
+}
+
 } // namespace project_constants

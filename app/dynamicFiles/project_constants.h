@@ -11,4 +11,7 @@ const QStringList &stateNames();
 // The union territories whose sales and purchases are taxed as UGST. "Ladakh" is deliberately not here.
 const QStringList &ugstStates();
 
+// The support contact's WhatsApp chat link, opened by the home page's WhatsApp button.
+QString supportWhatsAppLink();
+
 } // namespace project_constants
