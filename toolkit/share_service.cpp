@@ -1,5 +1,7 @@
 #include "toolkit/share_service.h"
 
+#include "toolkit/when_finished.h"
+
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
@@ -19,14 +21,17 @@ void DesktopShareService::share(const QString &fileName, const QByteArray &bytes
 {
     const QPointer<QObject> guard(context);
     // Continues on this object's thread and not at all once it is gone (the launcher goes with it).
-    m_saver->save(fileName, bytes).then(this, [this, guard, done = std::move(done)](SaveResult saved) {
-        if (!guard)
-            return;
-        ShareResult result{std::move(saved), false};
-        if (result.saved.ok)
-            result.folderOpened = m_launcher->openUrl(QUrl::fromLocalFile(QFileInfo(result.saved.path).absolutePath()));
-        done(std::move(result));
-    });
+    // The launcher belongs to this service: answer on this object, and only while the caller's context lives.
+    whenFinished(m_saver->save(fileName, bytes), this,
+                 [this, guard, done = std::move(done)](std::optional<SaveResult> saved) mutable {
+                     if (!guard)
+                         return;
+                     ShareResult result{saved.value_or(SaveResult{false, {}, QStringLiteral("not saved")}), false};
+                     if (result.saved.ok)
+                         result.folderOpened =
+                             m_launcher->openUrl(QUrl::fromLocalFile(QFileInfo(result.saved.path).absolutePath()));
+                     done(std::move(result));
+                 });
 }
 
 void FakeShareService::share(const QString &fileName, const QByteArray &bytes, QObject *context, Done done)

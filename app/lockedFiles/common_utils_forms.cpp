@@ -1,7 +1,6 @@
 #include "lockedFiles/common_utils_forms.h"
 
 #include <QApplication>
-#include <QFutureWatcher>
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
@@ -21,6 +20,7 @@
 #include "toolkit/image_encoding.h"
 #include "toolkit/random_source.h"
 #include "toolkit/url_launcher.h"
+#include "toolkit/when_finished.h"
 #include "toolkit/widgets/form_scope.h"
 
 namespace {
@@ -69,21 +69,6 @@ QString jsonText(const nlohmann::ordered_json &value)
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     return QString::fromStdString(value.dump());
-}
-
-// Calls `then` with the future's result once it is finished, unless `context` is destroyed first.
-template <class T, class F>
-void whenFinished(QFuture<T> future, QObject *context, F then)
-{
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, then = std::move(then)]() mutable {
-        std::optional<T> result;
-        if (watcher->future().resultCount() > 0)
-            result = watcher->future().result();
-        watcher->deleteLater();
-        then(std::move(result));
-    });
-    watcher->setFuture(std::move(future));
 }
 
 SearchableDropDown fromDropDownEntry(const toolkit::DropDownEntry &entry)
@@ -549,26 +534,26 @@ void uploadNext(std::shared_ptr<MultiUploadRun> run)
     }
     QByteArray original = run->files.takeFirst().bytes;
     // Re-encoding a large picture takes long enough to freeze the screen; it runs off the UI thread.
-    whenFinished(toolkit::reencodeJpegAsync(std::move(original)), controller,
-                 [run](std::optional<toolkit::ImageResult> encoded) {
-                     if (!run->global || !encoded || !encoded->ok ||
-                         !common_utils::isFileSizeAcceptable(run->global, encoded->bytes.size())) {
-                         if (run->done)
-                             run->done();
-                         return;
-                     }
-                     api_utils::serverImageUpload(
-                         run->global, run->controller->apiEnvironment(), text(common_utils::documentsFolder),
-                         encoded->bytes, run->controller,
-                         [run](const QString &fileName) {
-                             run->proofMedia->append(fileName);
-                             uploadNext(run);
-                         },
-                         [run](const QString &) {
-                             if (run->done)
-                                 run->done();
-                         });
-                 });
+    toolkit::whenFinished(toolkit::reencodeJpegAsync(std::move(original)), controller,
+                          [run](std::optional<toolkit::ImageResult> encoded) {
+                              if (!run->global || !encoded || !encoded->ok ||
+                                  !common_utils::isFileSizeAcceptable(run->global, encoded->bytes.size())) {
+                                  if (run->done)
+                                      run->done();
+                                  return;
+                              }
+                              api_utils::serverImageUpload(
+                                  run->global, run->controller->apiEnvironment(), text(common_utils::documentsFolder),
+                                  encoded->bytes, run->controller,
+                                  [run](const QString &fileName) {
+                                      run->proofMedia->append(fileName);
+                                      uploadNext(run);
+                                  },
+                                  [run](const QString &) {
+                                      if (run->done)
+                                          run->done();
+                                  });
+                          });
 }
 
 } // namespace
