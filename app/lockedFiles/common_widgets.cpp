@@ -1,0 +1,372 @@
+#include "lockedFiles/common_widgets.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "theme/material_theme.h"
+#include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/lottie_view.h"
+#include "toolkit/widgets/skeleton_list.h"
+
+namespace {
+
+using toolkit::IconFont;
+
+struct Glyph {
+    IconFont::Family family;
+    char32_t codePoint;
+};
+
+Glyph glyphOf(common_widgets::Symbol which)
+{
+    switch (which) {
+    case common_widgets::Symbol::Send:
+        return {IconFont::Family::MaterialIcons, 0xe163}; // send
+    case common_widgets::Symbol::Cancel:
+        return {IconFont::Family::MaterialIcons, 0xe5c9}; // cancel
+    case common_widgets::Symbol::TickCircle:
+        return {IconFont::Family::MaterialIcons, 0xe86c}; // check_circle
+    case common_widgets::Symbol::AddPhoto:
+        return {IconFont::Family::MaterialIcons, 0xe439}; // add_a_photo
+    case common_widgets::Symbol::EditSquare:
+        return {IconFont::Family::FontAwesome, 0xf044}; // pencil-square-o
+    }
+    return {IconFont::Family::MaterialIcons, 0xe163};
+}
+
+QString &assetsFolder()
+{
+    static QString folder = QDir::current().absoluteFilePath(QStringLiteral("data/assets"));
+    return folder;
+}
+
+// Material palette colours of the status words and the save button.
+const QColor kGreen(0x4C, 0xAF, 0x50);
+const QColor kGreen400(0x66, 0xBB, 0x6A);
+const QColor kBlue(0x21, 0x96, 0xF3);
+const QColor kAmber(0xFF, 0xC1, 0x07);
+const QColor kPurple(0x9C, 0x27, 0xB0);
+const QColor kRed300(0xE5, 0x73, 0x73);
+
+} // namespace
+
+namespace common_widgets {
+
+QIcon symbol(Symbol which, const QColor &colour)
+{
+    const Glyph glyph = glyphOf(which);
+    return IconFont::icon(glyph.family, glyph.codePoint, colour);
+}
+
+bool hasSymbol(Symbol which)
+{
+    const Glyph glyph = glyphOf(which);
+    return IconFont::supports(glyph.family, glyph.codePoint);
+}
+
+void setAssetsFolder(const QString &folder)
+{
+    assetsFolder() = folder;
+}
+
+QString assetPath(const QString &name)
+{
+    return QDir(assetsFolder()).absoluteFilePath(name);
+}
+
+QScrollArea *buildSkeletonLoader(QWidget *parent)
+{
+    QList<toolkit::SkeletonList::Row> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.append({QStringLiteral("Item number %1 as title").arg(i), QStringLiteral("Subtitle here"), 32});
+    auto *content = new QWidget;
+    auto *box = new QVBoxLayout(content);
+    box->setContentsMargins(16, 16, 16, 16);
+    auto *list = new toolkit::SkeletonList(rows);
+    list->setObjectName(QStringLiteral("skeletonList"));
+    box->addWidget(list);
+    box->addStretch();
+
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("skeletonLoader"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    return area;
+}
+
+} // namespace common_widgets
+
+// ---- RmButton
+
+RmButton::RmButton(const QString &label, std::function<void()> action, const toolkit::Rx<ButtonState> *state,
+                   int height, int width, int fontSize, QWidget *parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_action(std::move(action))
+    , m_button(new toolkit::ProgressButton(this))
+{
+    m_button->setObjectName(QStringLiteral("rmButton"));
+    auto *box = new QHBoxLayout(this);
+    box->setContentsMargins(10, 0, 10, 0);
+    box->addWidget(m_button, width > 0 ? 0 : 1, Qt::AlignCenter);
+    if (width > 0)
+        m_button->setFixedSize(width, height);
+    else {
+        m_button->setFixedHeight(height);
+        m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QFont f = font();
+    f.setPixelSize(fontSize);
+    f.setBold(true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    m_button->setLabelFont(f);
+
+    connect(m_button, &toolkit::ProgressButton::activated, this, [this] {
+        if (m_action)
+            m_action();
+    });
+    // The shown state is kept here, so a press never reads a state that may be gone.
+    if (state)
+        state->subscribe(this, [this, state] { showState(state->value()); });
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] { showState(m_state); });
+    showState(state ? state->value() : ButtonState::Idle);
+}
+
+toolkit::ProgressButton::Look RmButton::lookFor(ButtonState state, const QString &label)
+{
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    switch (state) {
+    case ButtonState::Idle: {
+        const QColor symbolColour = scheme.secondaryContainer.isValid() ? scheme.secondaryContainer : scheme.secondary;
+        return {label, common_widgets::symbol(common_widgets::Symbol::Send, symbolColour), false, scheme.secondary,
+                scheme.onSecondary};
+    }
+    case ButtonState::Loading:
+        return {QStringLiteral("Loading"), {}, true, scheme.secondary, scheme.onSecondary};
+    case ButtonState::Fail:
+        return {QStringLiteral("Failed"), common_widgets::symbol(common_widgets::Symbol::Cancel, Qt::white), false,
+                kRed300, Qt::white};
+    case ButtonState::Success:
+        return {QString(), common_widgets::symbol(common_widgets::Symbol::TickCircle, Qt::white), false, kGreen400,
+                Qt::white};
+    }
+    return {};
+}
+
+void RmButton::showState(ButtonState state)
+{
+    m_state = state;
+    m_button->setLook(lookFor(state, m_label));
+    m_button->setAcceptsPresses(state == ButtonState::Idle);
+}
+
+// ---- MyCard and the grid cells
+
+MyCard::MyCard(bool showTitle, const QString &title, const QIcon &symbol, const QList<QWidget *> &children,
+               QWidget *parent)
+    : QFrame(parent)
+{
+    setProperty("materialRole", QStringLiteral("card"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 10, 0, 10);
+    column->setSpacing(0);
+    if (showTitle) {
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(10, 0, 10, 4);
+        line->setSpacing(8);
+        auto *icon = new QLabel;
+        icon->setPixmap(symbol.pixmap(18, 18));
+        icon->setFixedSize(18, 18);
+        line->addWidget(icon);
+        m_title = new toolkit::AutoFitLabel(title);
+        m_title->setObjectName(QStringLiteral("cardTitle"));
+        QFont f = m_title->font();
+        f.setBold(true);
+        m_title->setFont(f);
+        m_title->setPixelSizes(15, 8);
+        const auto recolour = [this] { m_title->setColour(MaterialTheme::active().colorScheme.onSecondaryContainer); };
+        recolour();
+        connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, recolour);
+        line->addWidget(m_title, 1);
+        column->addLayout(line);
+        auto *divider = new QFrame;
+        divider->setFixedHeight(1);
+        divider->setAutoFillBackground(true);
+        divider->setBackgroundRole(QPalette::Mid);
+        column->addWidget(divider);
+    }
+    m_grid = new toolkit::ColumnGridLayout;
+    column->addLayout(m_grid);
+    for (QWidget *child : children)
+        addChild(child);
+}
+
+void MyCard::addChild(QWidget *child)
+{
+    m_grid->addWidget(child);
+}
+
+OnePart::OnePart(QWidget *child, QWidget *parent)
+    : GridCell({12, 12, 12}, child, 5, parent)
+{}
+
+TwoPart::TwoPart(QWidget *child, QWidget *parent)
+    : GridCell({12, 6, 6}, child, 5, parent)
+{}
+
+ThreePart::ThreePart(QWidget *child, QWidget *parent)
+    : GridCell({12, 6, 4}, child, 5, parent)
+{}
+
+// ---- StockCurrentStatus
+
+StockCurrentStatus::StockCurrentStatus(const QString &currentStatus, QWidget *parent)
+    : AutoFitLabel(statusText(currentStatus), parent)
+    , m_status(currentStatus)
+{
+    QFont f = font();
+    f.setBold(true);
+    setFont(f);
+    setPixelSizes(13, 8);
+    setColour(statusColour(m_status));
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this,
+            [this] { setColour(statusColour(m_status)); });
+}
+
+QString StockCurrentStatus::statusText(const QString &currentStatus)
+{
+    if (currentStatus == u"inStock")
+        return QStringLiteral("In-Stock");
+    if (currentStatus == u"soldOut")
+        return QStringLiteral("Sold Out");
+    if (currentStatus == u"returned")
+        return QStringLiteral("Returned");
+    if (currentStatus == u"exchangedOut")
+        return QStringLiteral("Exchanged-Out");
+    return QStringLiteral("On-Hold");
+}
+
+QColor StockCurrentStatus::statusColour(const QString &currentStatus)
+{
+    if (currentStatus == u"inStock")
+        return kGreen;
+    if (currentStatus == u"soldOut")
+        return kBlue;
+    if (currentStatus == u"returned")
+        return kAmber;
+    if (currentStatus == u"exchangedOut")
+        return kPurple;
+    return MaterialTheme::active().colorScheme.error;
+}
+
+// ---- MyTextAvatar
+
+MyTextAvatar::MyTextAvatar(const QString &text, Shape shape, int size, QWidget *parent)
+    : InitialsAvatar(lettersOf(text), shape, size, parent)
+{
+    setFontPixelSize(16);
+}
+
+QString MyTextAvatar::lettersOf(const QString &text)
+{
+    QString source = text.trimmed();
+    const auto isAsciiLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    if (source.isEmpty() || !isAsciiLetter(source.front()))
+        source.prepend(u'x');
+    const QStringList words = source.split(u' ', Qt::SkipEmptyParts);
+    QString letters = words.first().left(1);
+    if (words.size() > 1)
+        letters += words.at(1).left(1);
+    return letters.toUpper();
+}
+
+// ---- ListTrailingIcon
+
+ListTrailingIcon::ListTrailingIcon(std::function<void()> action, QWidget *parent)
+    : QToolButton(parent)
+{
+    setObjectName(QStringLiteral("listTrailingIcon"));
+    setToolTip(QStringLiteral("Edit Data"));
+    setAutoRaise(true);
+    setIconSize(QSize(32, 32));
+    setFixedSize(32, 32);
+    setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border: none; }"));
+    const auto recolour = [this] {
+        setIcon(
+            common_widgets::symbol(common_widgets::Symbol::EditSquare, MaterialTheme::active().colorScheme.primary));
+    };
+    recolour();
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, recolour);
+    connect(this, &QToolButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+// ---- WrapPageWithUnfocusSafeArea
+
+WrapPageWithUnfocusSafeArea::WrapPageWithUnfocusSafeArea(bool exitGuard, QWidget *page, QWidget *parent)
+    : QWidget(parent)
+    , m_exitGuard(exitGuard)
+    , m_page(page)
+{
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (page)
+        box->addWidget(page);
+}
+
+void WrapPageWithUnfocusSafeArea::mousePressEvent(QMouseEvent *event)
+{
+    // Only presses that no control took arrive here.
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != window() && isAncestorOf(focused))
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
+
+// ---- EmptyFailureNoInternetView
+
+EmptyFailureNoInternetView::EmptyFailureNoInternetView(const QString &title, const QString &subtitle,
+                                                       const QString &animationAsset, QWidget *parent)
+    : QScrollArea(parent)
+    , m_animation(new toolkit::LottieView)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 0, 16, 0);
+    column->setSpacing(0);
+    column->addStretch();
+
+    m_animation->setObjectName(QStringLiteral("emptyAnimation"));
+    m_animation->setFixedSize(250, 250);
+    m_animation->load(QDir::isAbsolutePath(animationAsset) ? animationAsset
+                                                           : common_widgets::assetPath(animationAsset));
+    column->addWidget(m_animation, 0, Qt::AlignHCenter);
+    column->addSpacing(10);
+
+    const auto addText = [column](const QString &text, int pixelSize, const char *name) {
+        auto *label = new QLabel(text);
+        label->setObjectName(QLatin1String(name));
+        QFont f = label->font();
+        f.setPixelSize(pixelSize);
+        label->setFont(f);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    };
+    addText(title, 16, "emptyTitle");
+    column->addSpacing(4);
+    addText(subtitle, 14, "emptySubtitle");
+    column->addSpacing(8);
+    column->addStretch();
+    setWidget(content);
+}

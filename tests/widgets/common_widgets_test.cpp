@@ -1,0 +1,381 @@
+#include "lockedFiles/common_widgets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "lockedFiles/common_widgets_images.h"
+#include "lockedFiles/searchable_drop_down.h"
+#include "theme/material_theme.h"
+#include "toolkit/clock.h"
+#include "toolkit/widgets/lottie_view.h"
+#include "toolkit/widgets/skeleton_list.h"
+
+namespace {
+
+// The colour of the icon's fully opaque pixels (antialiased edges are left out).
+QColor solidColourOf(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255)
+                return QColor::fromRgb(image.pixel(x, y));
+    return {};
+}
+
+TEST(Symbols, EverySymbolIsInItsInstalledFont)
+{
+    using common_widgets::Symbol;
+    for (Symbol symbol : {Symbol::Send, Symbol::Cancel, Symbol::TickCircle, Symbol::AddPhoto, Symbol::EditSquare})
+        EXPECT_TRUE(common_widgets::hasSymbol(symbol)) << int(symbol);
+}
+
+TEST(RmButton, LooksAndPressesByState)
+{
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    const struct {
+        ButtonState state;
+        const char *text;
+        bool busy;
+        QColor background;
+        QColor symbol; // invalid: no symbol
+        bool runsAction;
+    } cases[] = {
+        {ButtonState::Idle, "Save", false, scheme.secondary, scheme.secondaryContainer, true},
+        {ButtonState::Loading, "Loading", true, scheme.secondary, {}, false},
+        {ButtonState::Fail, "Failed", false, QColor(0xE5, 0x73, 0x73), Qt::white, false},
+        {ButtonState::Success, "", false, QColor(0x66, 0xBB, 0x6A), Qt::white, false},
+    };
+    toolkit::Rx<ButtonState> state(ButtonState::Loading);
+    int presses = 0;
+    RmButton button(
+        QStringLiteral("Save"), [&] { ++presses; }, &state, 45, 200, 16);
+    button.show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(buttonStateName(c.state).toStdString());
+        state.set(c.state);
+        const toolkit::ProgressButton::Look &look = button.button()->look();
+        EXPECT_EQ(button.state(), c.state);
+        EXPECT_EQ(look.text, QLatin1String(c.text));
+        EXPECT_EQ(look.busy, c.busy);
+        EXPECT_EQ(look.background, c.background);
+        EXPECT_EQ(look.icon.isNull(), !c.symbol.isValid());
+        if (c.symbol.isValid()) {
+            EXPECT_EQ(solidColourOf(look.icon), c.symbol);
+        }
+
+        const int before = presses;
+        QTest::mouseClick(button.button(), Qt::LeftButton);
+        EXPECT_EQ(presses - before, c.runsAction ? 1 : 0);
+    }
+    EXPECT_EQ(button.button()->size(), QSize(200, 45));
+}
+
+TEST(RmButton, EmptyLabelShowsTheSendSymbolAloneAndUnboundStaysIdle)
+{
+    int presses = 0;
+    RmButton button(
+        QString(), [&] { ++presses; }, nullptr, 40, 120, 14);
+    button.show();
+    EXPECT_EQ(button.state(), ButtonState::Idle);
+    EXPECT_TRUE(button.button()->look().text.isEmpty());
+    EXPECT_FALSE(button.button()->look().icon.isNull());
+    QTest::mouseClick(button.button(), Qt::LeftButton);
+    QTest::mouseClick(button.button(), Qt::LeftButton);
+    EXPECT_EQ(presses, 2);
+}
+
+TEST(RmButton, OutlivesTheStateItWasBoundTo)
+{
+    auto state = std::make_unique<toolkit::Rx<ButtonState>>(ButtonState::Fail);
+    int presses = 0;
+    RmButton button(
+        QStringLiteral("Save"), [&] { ++presses; }, state.get(), 40, 120, 14);
+    button.show();
+    state.reset();
+    QTest::mouseClick(button.button(), Qt::LeftButton);
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(button.state(), ButtonState::Fail);
+}
+
+TEST(ButtonState, NamesRoundTrip)
+{
+    for (ButtonState s : {ButtonState::Idle, ButtonState::Loading, ButtonState::Success, ButtonState::Fail})
+        EXPECT_EQ(buttonStateFromName(buttonStateName(s)), s);
+    EXPECT_EQ(buttonStateFromName(QStringLiteral("whatever")), ButtonState::Idle);
+}
+
+TEST(StockCurrentStatus, TextAndColourByStatus)
+{
+    const QColor error = MaterialTheme::active().colorScheme.error;
+    const struct {
+        const char *status;
+        const char *text;
+        QColor colour;
+    } cases[] = {
+        {"inStock", "In-Stock", QColor(0x4C, 0xAF, 0x50)},
+        {"soldOut", "Sold Out", QColor(0x21, 0x96, 0xF3)},
+        {"returned", "Returned", QColor(0xFF, 0xC1, 0x07)},
+        {"exchangedOut", "Exchanged-Out", QColor(0x9C, 0x27, 0xB0)},
+        {"", "On-Hold", error},
+        {"onHold", "On-Hold", error},
+        {"INSTOCK", "On-Hold", error},
+    };
+    for (const auto &c : cases) {
+        StockCurrentStatus label(QLatin1String(c.status));
+        EXPECT_EQ(label.text(), QLatin1String(c.text)) << c.status;
+        EXPECT_EQ(label.colour(), c.colour) << c.status;
+        EXPECT_TRUE(label.font().bold());
+        EXPECT_EQ(label.fittedPixelSize(1000), 13);
+        EXPECT_EQ(label.fittedPixelSize(1), 8);
+    }
+}
+
+TEST(StockCurrentStatus, FollowsTheThemesErrorColour)
+{
+    const AppTheme before = MaterialTheme::active();
+    StockCurrentStatus label(QStringLiteral("other"));
+    const AppTheme light = MaterialTheme().light();
+    MaterialTheme::apply(light);
+    EXPECT_EQ(label.colour(), light.colorScheme.error);
+    MaterialTheme::apply(before);
+    EXPECT_EQ(label.colour(), before.colorScheme.error);
+}
+
+// How many cells of one kind share the first line of a window `width` wide.
+template <typename Cell>
+int cellsPerLine(int width)
+{
+    QWidget window;
+    auto *grid = new toolkit::ColumnGridLayout(&window);
+    QList<QWidget *> cells;
+    for (int i = 0; i < 6; ++i) {
+        cells.append(new Cell(new QLineEdit));
+        grid->addWidget(cells.last());
+    }
+    window.resize(width, 600);
+    grid->setGeometry(window.rect());
+    int count = 0;
+    for (QWidget *cell : cells)
+        count += cell->y() == cells.first()->y() ? 1 : 0;
+    return count;
+}
+
+TEST(TwelveColumnGrid, CellsPerLineByWindowWidth)
+{
+    const struct {
+        int width;
+        int one, two, three;
+    } cases[] = {
+        {500, 1, 1, 1}, {595, 1, 1, 1}, {596, 1, 2, 2}, {700, 1, 2, 2}, {896, 1, 2, 2}, {897, 1, 2, 3}, {1200, 1, 2, 3},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(cellsPerLine<OnePart>(c.width), c.one) << c.width;
+        EXPECT_EQ(cellsPerLine<TwoPart>(c.width), c.two) << c.width;
+        EXPECT_EQ(cellsPerLine<ThreePart>(c.width), c.three) << c.width;
+    }
+}
+
+// The spans follow the window, not the card: a card 450 wide in a 1200-wide window still holds three per line,
+// each a twelfth of the card times four, with 5 pixels around the child; narrowing the window alone makes it two.
+TEST(TwelveColumnGrid, SpansFollowTheWindowAndWidthsTheCard)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    auto *column = new QVBoxLayout(&window);
+    QList<QWidget *> fields;
+    for (int i = 0; i < 3; ++i)
+        fields.append(new QLineEdit);
+    auto *card = new MyCard(true, QStringLiteral("Bill Details"), {},
+                            {new ThreePart(fields[0]), new ThreePart(fields[1]), new ThreePart(fields[2])});
+    card->setFixedWidth(450);
+    column->addWidget(card, 0, Qt::AlignLeft | Qt::AlignTop);
+    window.show();
+    column->activate();
+    const auto cell = [&](int i) { return fields[i]->parentWidget(); };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cell(i)->width(), 150);
+        EXPECT_EQ(fields[i]->width(), 140);
+        EXPECT_EQ(cell(i)->y(), cell(0)->y());
+    }
+    EXPECT_EQ(card->titleLabel()->text(), QStringLiteral("Bill Details"));
+
+    window.resize(700, 800);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_GE(window.width(), 596);
+    ASSERT_LT(window.width(), 897);
+    EXPECT_EQ(cell(1)->y(), cell(0)->y());
+    EXPECT_GT(cell(2)->y(), cell(0)->y());
+    EXPECT_EQ(cell(0)->width(), 225);
+}
+
+TEST(MyTextAvatar, LettersOfTheText)
+{
+    const struct {
+        const char *text;
+        const char *letters;
+    } cases[] = {
+        {"Ravi Kumar", "RK"}, {"ravi", "R"}, {"amit shah verma", "AS"}, {"  neha  singh ", "NS"},
+        {"9876 Store", "XS"}, {"123", "X"},  {"#1 Mobiles", "XM"},      {"", "X"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MyTextAvatar::lettersOf(QLatin1String(c.text)), QLatin1String(c.letters)) << c.text;
+
+    MyTextAvatar avatar(QStringLiteral("staff member"), MyTextAvatar::Shape::Circle, 80);
+    EXPECT_EQ(avatar.letters(), QStringLiteral("SM"));
+    EXPECT_EQ(avatar.size(), QSize(80, 80));
+}
+
+TEST(SkeletonLoader, TwelveRowCardsWithTheirPlaceholderTexts)
+{
+    std::unique_ptr<QScrollArea> loader(common_widgets::buildSkeletonLoader());
+    auto *list = loader->findChild<toolkit::SkeletonList *>(QStringLiteral("skeletonList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 12);
+    EXPECT_EQ(list->rows().first().title, QStringLiteral("Item number 0 as title"));
+    EXPECT_EQ(list->rows().last().title, QStringLiteral("Item number 11 as title"));
+    for (const auto &row : list->rows()) {
+        EXPECT_EQ(row.subtitle, QStringLiteral("Subtitle here"));
+        EXPECT_EQ(row.trailingSize, 32);
+    }
+    // Placeholders only: nothing in the loader is readable text.
+    EXPECT_TRUE(loader->findChildren<QLabel *>().isEmpty());
+}
+
+TEST(UploadTiles, GaugeFollowsTheUploadProgress)
+{
+    toolkit::Rx<double> progress(0);
+    UploadingImageArea tile(progress);
+    EXPECT_EQ(tile.text(), QStringLiteral("0.0%"));
+    progress.set(42);
+    EXPECT_EQ(tile.text(), QStringLiteral("42.0%"));
+    EXPECT_EQ(tile.size(), QSize(120, 120));
+}
+
+TEST(UploadTiles, PickAndRemoveRunTheirActions)
+{
+    int picks = 0;
+    UploadImageArea pick([&] { ++picks; });
+    EXPECT_EQ(pick.size(), QSize(300, 80));
+    QTest::mouseClick(&pick, Qt::LeftButton);
+    EXPECT_EQ(picks, 1);
+
+    int removals = 0;
+    UploadedImageArea uploaded([&] { ++removals; }, QUrl());
+    auto *remove = uploaded.findChild<QToolButton *>(QStringLiteral("removeImage"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->pos(), QPoint(0, 0));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(uploaded.image()->width(), 200);
+}
+
+// The uploaded tile shows the stored picture 200 wide, as tall as its proportions make it.
+TEST(UploadTiles, UploadedImageIs200WideAtItsProportions)
+{
+    QImage picture(400, 100, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(file));
+    UploadedImageArea uploaded({}, QUrl::fromLocalFile(file));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return uploaded.image()->status() == toolkit::NetworkImageView::Status::Ready; }, 5000));
+    EXPECT_EQ(uploaded.image()->size(), QSize(200, 50));
+}
+
+TEST(ZoomImages, EnlargedWidthIsHalfTheWindowAbove1000)
+{
+    EXPECT_EQ(ZoomImage::enlargedWidth(800), 800);
+    EXPECT_EQ(ZoomImage::enlargedWidth(1000), 1000);
+    EXPECT_EQ(ZoomImage::enlargedWidth(1001), 500);
+}
+
+TEST(ZoomImages, DoubleTapImageTogglesOneAndTwoOnVirtualTime)
+{
+    toolkit::FakeClock clock;
+    ZoomDoubleTapImage image(QUrl(), &clock);
+    QTest::mouseDClick(&image, Qt::LeftButton);
+    clock.advance(ZoomDoubleTapImage::animationMs);
+    EXPECT_EQ(image.scale(), 2.0);
+    QTest::mouseDClick(&image, Qt::LeftButton);
+    clock.advance(ZoomDoubleTapImage::animationMs);
+    EXPECT_EQ(image.scale(), 1.0);
+}
+
+TEST(ZoomImages, ClickOpensTheEnlargedView)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *child = new QLabel(QStringLiteral("picture"), &window);
+    auto *zoom = new ZoomImage(child, {}, &window);
+    window.show();
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    auto *dialog = window.findChild<QDialog *>(QStringLiteral("zoomImageDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+}
+
+TEST(ListTrailingIcon, EditButtonRunsItsAction)
+{
+    int edits = 0;
+    ListTrailingIcon icon([&] { ++edits; });
+    EXPECT_EQ(icon.toolTip(), QStringLiteral("Edit Data"));
+    EXPECT_EQ(icon.iconSize(), QSize(32, 32));
+    QTest::mouseClick(&icon, Qt::LeftButton);
+    EXPECT_EQ(edits, 1);
+}
+
+TEST(WrapPageWithUnfocusSafeArea, AClickBesideTheControlsClearsTheFocus)
+{
+    auto *page = new QWidget;
+    auto *box = new QVBoxLayout(page);
+    auto *field = new QLineEdit;
+    box->addWidget(field);
+    box->addStretch();
+    WrapPageWithUnfocusSafeArea wrapper(false, page);
+    wrapper.resize(300, 300);
+    wrapper.show();
+    QApplication::setActiveWindow(&wrapper);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wrapper));
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(150, 250));
+    EXPECT_FALSE(field->hasFocus());
+}
+
+TEST(EmptyFailureNoInternetView, PlaysTheAssetAndShowsTheTexts)
+{
+    common_widgets::setAssetsFolder(QStringLiteral(VARNELL_APP_ASSETS));
+    for (const char *asset :
+         {common_widgets::kEmptyAnimation, common_widgets::kFailureAnimation, common_widgets::kNoInternetAnimation}) {
+        EmptyFailureNoInternetView view(QStringLiteral("No Internet"), QStringLiteral("Check your connection"),
+                                        QLatin1String(asset));
+        EXPECT_TRUE(view.animation()->isLoaded()) << asset;
+        EXPECT_EQ(view.animation()->size(), QSize(250, 250));
+        EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("emptyTitle"))->text(), QStringLiteral("No Internet"));
+        EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("emptySubtitle"))->text(),
+                  QStringLiteral("Check your connection"));
+    }
+}
+
+TEST(SearchableDropDown, EntriesAreTheSameWhenTheirIdsAre)
+{
+    const SearchableDropDown a{QStringLiteral("61a"), QStringLiteral("mobile"), QStringLiteral("Mobile"),
+                               QStringLiteral("18%")};
+    SearchableDropDown b = a;
+    b.mainValue = QStringLiteral("Renamed");
+    EXPECT_EQ(a, b);
+    b.id = QStringLiteral("61b");
+    EXPECT_NE(a, b);
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+#include <memory>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/clock.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/liquid_gauge.h"
+#include "toolkit/widgets/lottie_view.h"
+#include "toolkit/widgets/network_image.h"
+#include "toolkit/widgets/zoomable_image_view.h"
+
+namespace {
+
+using toolkit::NetworkImageView;
+
+TEST(LiquidGauge, WritesThePercentWithOneDecimal)
+{
+    toolkit::LiquidGauge gauge;
+    const struct {
+        double progress;
+        const char *text;
+    } cases[] = {{0, "0.0%"}, {42, "42.0%"}, {100, "100.0%"}, {7.25, "7.3%"}};
+    for (const auto &c : cases) {
+        gauge.setProgress(c.progress);
+        EXPECT_EQ(gauge.text(), QLatin1String(c.text)) << c.progress;
+    }
+}
+
+TEST(AutoFitLabel, ShrinksToFitButNotBelowTheSmallestSize)
+{
+    toolkit::AutoFitLabel label(QStringLiteral("Exchanged-Out and a good deal more text"));
+    label.setPixelSizes(13, 8);
+    EXPECT_EQ(label.fittedPixelSize(2000), 13);
+    EXPECT_EQ(label.fittedPixelSize(5), 8);
+    const int middle = label.fittedPixelSize(label.sizeHint().width() * 3 / 4);
+    EXPECT_GT(middle, 8);
+    EXPECT_LT(middle, 13);
+}
+
+// Given a view at rest, when double-clicked, then it zooms to 2 over 200 ms of clock time, and back to 1 on the next.
+TEST(ZoomableImageView, DoubleClickTogglesBetweenOneAndTwoOnTheClock)
+{
+    toolkit::FakeClock clock;
+    toolkit::ZoomableImageView view(&clock, 200);
+    view.resize(300, 300);
+
+    QTest::mouseDClick(&view, Qt::LeftButton);
+    EXPECT_EQ(view.scale(), 1.0);
+    clock.advance(100);
+    EXPECT_GT(view.scale(), 1.0);
+    EXPECT_LT(view.scale(), 2.0);
+    clock.advance(150);
+    EXPECT_EQ(view.scale(), 2.0);
+    EXPECT_FALSE(view.isAnimating());
+
+    QTest::mouseDClick(&view, Qt::LeftButton);
+    clock.advance(250);
+    EXPECT_EQ(view.scale(), 1.0);
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+// A double click during the animation starts again from the value reached: not exactly 1, so back to 1.
+TEST(ZoomableImageView, DoubleClickDuringTheAnimationRestartsFromTheCurrentValue)
+{
+    toolkit::FakeClock clock;
+    toolkit::ZoomableImageView view(&clock, 200);
+    view.toggleZoom();
+    clock.advance(112);
+    const qreal reached = view.scale();
+    ASSERT_GT(reached, 1.0);
+
+    view.toggleZoom();
+    clock.advance(16);
+    EXPECT_LT(view.scale(), reached);
+    EXPECT_GT(view.scale(), 1.0);
+    clock.advance(300);
+    EXPECT_EQ(view.scale(), 1.0);
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST(ZoomableImageView, GestureZoomOvershootsThenSpringsBackIntoBounds)
+{
+    toolkit::FakeClock clock;
+    toolkit::ZoomableImageView view(&clock, 200);
+    view.zoomBy(10);
+    EXPECT_EQ(view.scale(), toolkit::ZoomableImageView::overshootMax);
+    clock.advance(250);
+    EXPECT_EQ(view.scale(), toolkit::ZoomableImageView::maxScale);
+
+    view.zoomBy(0.01);
+    EXPECT_EQ(view.scale(), toolkit::ZoomableImageView::overshootMin);
+    clock.advance(250);
+    EXPECT_EQ(view.scale(), toolkit::ZoomableImageView::minScale);
+}
+
+TEST(ZoomableImageView, ClockTimersEndWithTheView)
+{
+    toolkit::FakeClock clock;
+    auto view = std::make_unique<toolkit::ZoomableImageView>(&clock, 200);
+    view->toggleZoom();
+    view.reset();
+    clock.advance(500); // must not touch the deleted view
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+// An HTTP server that answers one request when the test says so.
+class ImageServer {
+public:
+    ImageServer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            m_socket = m_server.nextPendingConnection();
+            QObject::connect(m_socket, &QTcpSocket::readyRead, m_socket, [this] { m_request += m_socket->readAll(); });
+        });
+    }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/media/picture.png").arg(m_server.serverPort()));
+    }
+    bool waitForRequest()
+    {
+        return QTest::qWaitFor([this] { return m_request.contains("\r\n\r\n"); }, 5000);
+    }
+    QByteArray request() const { return m_request; }
+
+    void answer(int status, const QByteArray &body)
+    {
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) +
+                           " X\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(body.size()) +
+                           "\r\nConnection: close\r\n\r\n" + body;
+        m_socket->write(reply);
+        m_socket->flush();
+        m_socket->disconnectFromHost();
+    }
+
+    static QByteArray png(const QSize &size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+private:
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
+    QByteArray m_request;
+};
+
+TEST(NetworkImageView, LoadsTheImageWithoutUsingACache)
+{
+    ImageServer server;
+    NetworkImageView view;
+    view.setUrl(server.url());
+    EXPECT_EQ(view.status(), NetworkImageView::Status::Loading);
+    ASSERT_TRUE(server.waitForRequest());
+    EXPECT_TRUE(server.request().startsWith("GET /media/picture.png"));
+    server.answer(200, ImageServer::png(QSize(30, 20)));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.status() == NetworkImageView::Status::Ready; }, 5000));
+    EXPECT_EQ(view.image().size(), QSize(30, 20));
+}
+
+TEST(NetworkImageView, FailsOnAnErrorReplyOrBytesThatAreNoImage)
+{
+    for (const auto &[status, body] :
+         {std::pair{404, QByteArray("missing")}, std::pair{200, QByteArray("not a png")}}) {
+        ImageServer server;
+        NetworkImageView view;
+        view.setUrl(server.url());
+        ASSERT_TRUE(server.waitForRequest());
+        server.answer(status, body);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.status() == NetworkImageView::Status::Failed; }, 5000)) << status;
+        EXPECT_TRUE(view.image().isNull());
+    }
+}
+
+// Given a fetch in flight, when the view is deleted and the reply then arrives, nothing touches the dead view.
+TEST(NetworkImageView, SurvivesDeletionWhileTheFetchIsInFlight)
+{
+    ImageServer server;
+    auto *view = new NetworkImageView;
+    view->setUrl(server.url());
+    ASSERT_TRUE(server.waitForRequest());
+    delete view;
+    server.answer(200, ImageServer::png(QSize(10, 10)));
+    QTest::qWait(100);
+    SUCCEED();
+}
+
+TEST(NetworkImageView, ANewAddressDropsTheOldFetch)
+{
+    ImageServer first;
+    ImageServer second;
+    NetworkImageView view;
+    view.setUrl(first.url());
+    ASSERT_TRUE(first.waitForRequest());
+    view.setUrl(second.url());
+    ASSERT_TRUE(second.waitForRequest());
+    second.answer(200, ImageServer::png(QSize(8, 8)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.status() == NetworkImageView::Status::Ready; }, 5000));
+    EXPECT_EQ(view.image().size(), QSize(8, 8));
+    EXPECT_EQ(view.url(), second.url());
+}
+
+bool hasVisiblePixels(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+// The application's own animations must load and draw something that moves.
+TEST(LottieView, PlaysEveryAnimationOfTheAssets)
+{
+    const QDir folder(QStringLiteral(VARNELL_APP_ASSETS "/animations"));
+    const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &file : files) {
+        toolkit::LottieView view;
+        ASSERT_TRUE(view.load(folder.absoluteFilePath(file))) << file.toStdString();
+        EXPECT_GT(view.frameCount(), 1) << file.toStdString();
+        const QImage first = view.renderFrame(0, QSize(100, 100));
+        const QImage middle = view.renderFrame(view.frameCount() / 4, QSize(100, 100));
+        EXPECT_TRUE(hasVisiblePixels(first)) << file.toStdString();
+        EXPECT_NE(first, middle) << file.toStdString();
+
+        const int last = view.frameCount() - 1;
+        for (int i = 0; i < last; ++i)
+            view.advanceFrame();
+        EXPECT_EQ(view.currentFrame(), last);
+        view.advanceFrame();
+        EXPECT_EQ(view.currentFrame(), 0) << "loops";
+    }
+}
+
+TEST(LottieView, RefusesWhatIsNoAnimation)
+{
+    toolkit::LottieView view;
+    EXPECT_FALSE(view.loadFromData("{\"not\": \"lottie\"}"));
+    EXPECT_FALSE(view.load(QStringLiteral("/nonexistent/animation.json")));
+    EXPECT_FALSE(view.isLoaded());
+    EXPECT_TRUE(view.renderFrame(0, QSize(10, 10)).isNull());
+    view.advanceFrame();
+    EXPECT_EQ(view.currentFrame(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using toolkit::IconFont;
+
+TEST(IconFont, EveryFamilyLoadsFromTheSystemFonts)
+{
+    for (IconFont::Family family :
+         {IconFont::Family::FontAwesome, IconFont::Family::MaterialDesignIcons, IconFont::Family::MaterialIcons}) {
+        EXPECT_TRUE(IconFont::available(family)) << IconFont::candidateFiles(family).join(u' ').toStdString();
+    }
+    // A symbol of each: Font Awesome's home, Google's home, the community set's home.
+    EXPECT_TRUE(IconFont::supports(IconFont::Family::FontAwesome, 0xf015));
+    EXPECT_TRUE(IconFont::supports(IconFont::Family::MaterialIcons, 0xe88a));
+    EXPECT_TRUE(IconFont::supports(IconFont::Family::MaterialDesignIcons, 0xf2dc));
+    EXPECT_FALSE(IconFont::supports(IconFont::Family::FontAwesome, U'a' + 0xe0000));
+}
+
+TEST(IconFont, CommunityIconsOfTheLaterNumberingDrawFromTheInstalledFont)
+{
+    using Family = IconFont::Family;
+    const struct {
+        char32_t asked;
+        char32_t drawn;
+    } cases[] = {
+        {0xF0004, 0xF004}, // account
+        {0xF02DC, 0xF2DC}, // home
+        {0xF0110, 0xF110}, // cart
+        {0xF2DC, 0xF2DC},  // already in the installed numbering
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(uint(IconFont::resolve(Family::MaterialDesignIcons, c.asked)), uint(c.drawn)) << uint(c.asked);
+        EXPECT_TRUE(IconFont::supports(Family::MaterialDesignIcons, c.drawn)) << uint(c.drawn);
+    }
+    // Other families keep their code points.
+    EXPECT_EQ(uint(IconFont::resolve(Family::MaterialIcons, 0xF0004)), 0xF0004U);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+#include "toolkit/widgets/progress_button.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+namespace toolkit {
+
+ProgressButton::ProgressButton(QWidget *parent)
+    : QAbstractButton(parent)
+    , m_labelFont(font())
+    , m_spinner(new QTimer(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    m_spinner->setInterval(40);
+    connect(m_spinner, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 20) % 360;
+        update();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_acceptsPresses)
+            emit activated();
+    });
+}
+
+void ProgressButton::setLook(const Look &look)
+{
+    m_look = look;
+    setAccessibleName(look.text);
+    updateSpinner();
+    update();
+}
+
+void ProgressButton::setAcceptsPresses(bool accepts)
+{
+    m_acceptsPresses = accepts;
+    setCursor(accepts ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ProgressButton::setLabelFont(const QFont &font)
+{
+    m_labelFont = font;
+    updateGeometry();
+    update();
+}
+
+QSize ProgressButton::sizeHint() const
+{
+    const QFontMetrics metrics(m_labelFont);
+    const int iconSide = metrics.height();
+    return {metrics.horizontalAdvance(m_look.text) + iconSide + 48, iconSide + 20};
+}
+
+void ProgressButton::updateSpinner()
+{
+    if (m_look.busy && isVisible())
+        m_spinner->start();
+    else
+        m_spinner->stop();
+}
+
+void ProgressButton::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    updateSpinner();
+}
+
+void ProgressButton::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    updateSpinner();
+}
+
+void ProgressButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    QColor background = m_look.background;
+    if (isDown() && m_acceptsPresses)
+        background = background.darker(115);
+    painter.fillPath(shape, background);
+
+    const QFontMetrics metrics(m_labelFont);
+    const int side = metrics.height();
+    const bool hasSymbol = m_look.busy || !m_look.icon.isNull();
+    const int textWidth = metrics.horizontalAdvance(m_look.text);
+    const int gap = hasSymbol && !m_look.text.isEmpty() ? 8 : 0;
+    const int total = (hasSymbol ? side : 0) + gap + textWidth;
+    qreal x = box.center().x() - total / 2.0;
+    const qreal top = box.center().y() - side / 2.0;
+
+    if (m_look.busy) {
+        painter.setPen(QPen(m_look.foreground, 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(x + 2, top + 2, side - 4, side - 4), -m_angle * 16, 270 * 16);
+    } else if (!m_look.icon.isNull()) {
+        m_look.icon.paint(&painter, QRect(int(x), int(top), side, side));
+    }
+    if (hasSymbol)
+        x += side + gap;
+    if (!m_look.text.isEmpty()) {
+        painter.setFont(m_labelFont);
+        painter.setPen(m_look.foreground);
+        painter.drawText(QRectF(x, box.top(), textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         m_look.text);
+    }
+}
+
+} // namespace toolkit

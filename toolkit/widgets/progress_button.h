@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QIcon>
+
+class QTimer;
+
+namespace toolkit {
+
+// A filled, rounded button that shows the progress of the work it starts: its look (text, symbol or spinner,
+// colours) is set by its owner for each stage, and while it refuses presses a click is swallowed.
+class ProgressButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Look {
+        QString text;
+        QIcon icon;        // drawn before the text; none when null
+        bool busy = false; // a spinning arc instead of the icon
+        QColor background;
+        QColor foreground;
+    };
+
+    explicit ProgressButton(QWidget *parent = nullptr);
+
+    const Look &look() const { return m_look; }
+    void setLook(const Look &look);
+    bool acceptsPresses() const { return m_acceptsPresses; }
+    void setAcceptsPresses(bool accepts);
+    void setLabelFont(const QFont &font);
+
+    QSize sizeHint() const override;
+
+signals:
+    // A click while the button accepts presses.
+    void activated();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void updateSpinner();
+
+    Look m_look;
+    bool m_acceptsPresses = true;
+    QFont m_labelFont;
+    QTimer *m_spinner;
+    int m_angle = 0;
+};
+
+} // namespace toolkit
