@@ -1,5 +1,5 @@
-#include "loopback_server.h"
 #include "test_support.h"
+#include "testlib/loopback_server.h"
 
 #include "testlib/fixtures.h"
 

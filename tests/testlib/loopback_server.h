@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,9 @@ public:
 
     // The reply for a path below the API base, e.g. "common/getAll"; unscripted paths get the default Reply.
     void script(const std::string &path, Reply reply);
+    // The reply for a path chosen from each request (for paths asked several times with different bodies); takes
+    // precedence over script(). Runs on the server's thread.
+    void respond(const std::string &path, std::function<Reply(const Request &)> responder);
     void release();
 
     std::vector<Request> requests() const;
@@ -90,5 +94,6 @@ private:
     bool m_isReleased = false;
     std::size_t m_held = 0;
     std::map<std::string, Reply> m_script;
+    std::map<std::string, std::function<Reply(const Request &)>> m_responders;
     std::vector<Request> m_requests;
 };

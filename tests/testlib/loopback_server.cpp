@@ -1,4 +1,4 @@
-#include "loopback_server.h"
+#include "testlib/loopback_server.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,7 +51,9 @@ LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server, bool tls
             std::unique_lock lock(m_mutex);
             m_requests.push_back(recorded);
             const std::string path = req.path.rfind(apiPrefix, 0) == 0 ? req.path.substr(apiPrefix.size()) : req.path;
-            if (const auto found = m_script.find(path); found != m_script.end())
+            if (const auto responder = m_responders.find(path); responder != m_responders.end())
+                reply = responder->second(recorded);
+            else if (const auto found = m_script.find(path); found != m_script.end())
                 reply = found->second;
             if (reply.hold) {
                 ++m_held;
@@ -91,6 +93,12 @@ void LoopbackServer::script(const std::string &path, Reply reply)
 {
     std::lock_guard lock(m_mutex);
     m_script[path] = std::move(reply);
+}
+
+void LoopbackServer::respond(const std::string &path, std::function<Reply(const Request &)> responder)
+{
+    std::lock_guard lock(m_mutex);
+    m_responders[path] = std::move(responder);
 }
 
 void LoopbackServer::release()

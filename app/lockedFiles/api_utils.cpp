@@ -1,0 +1,133 @@
+#include "lockedFiles/api_utils.h"
+
+#include "dataModels/core/json_reader.h"
+#include "dataModels/core/parse_error.h"
+#include "dataModels/core/record_io.h"
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/date_time_handler.h"
+#include "toolkit/download_saver.h"
+
+#include <QDebug>
+#include <QFutureWatcher>
+#include <QPointer>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Calls `then` with the future's result once it is finished, on the thread of `context`, unless `context` is
+// destroyed first (the watcher dies with it). A future that ends without a result gives nothing.
+template <class T, class F>
+void whenFinished(QFuture<T> future, QObject *context, F then)
+{
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, then = std::move(then)]() mutable {
+        std::optional<T> result;
+        if (watcher->future().resultCount() > 0)
+            result = watcher->future().result();
+        watcher->deleteLater();
+        then(std::move(result));
+    });
+    watcher->setFuture(std::move(future));
+}
+
+} // namespace
+
+QByteArray api_utils::jsonTextAt(QByteArrayView body, std::string_view pointer)
+{
+    QByteArray text;
+    records::withJsonDocument(body, [&text, pointer](const records::JsonValueView &root) {
+        records::JsonValueView value;
+        if (!root.atPointer(pointer, value))
+            throw records::ParseError("no value at " + std::string(pointer));
+        text = records::toCompactText(value.toOrderedJson());
+    });
+    return text;
+}
+
+void api_utils::fetchBodyData(ModuleController *controller, int tab, nlohmann::ordered_json body, const QString &useApi,
+                              std::function<void()> done)
+{
+    if (!controller || !ModuleController::isTabIndex(tab)) {
+        if (done)
+            done();
+        return;
+    }
+    const ModuleController::TabMembers members = controller->tab(tab);
+    members.isLoading->set(true);
+    *members.fetchBody = body;
+    const quint64 generation = controller->tabGeneration(tab);
+
+    // The handlers run only while the controller lives (it is the receiver).
+    auto finish = [controller, tab, generation, done] {
+        if (controller->tabGeneration(tab) == generation)
+            controller->tab(tab).isLoading->set(false);
+        if (done)
+            done();
+    };
+    BasicApiProvider(controller->apiEnvironment())
+        .jsonApi(
+            useApi, QStringLiteral("POST"), body, true, controller,
+            [controller, tab, generation, finish](const ApiReply &reply) {
+                if (controller->tabGeneration(tab) == generation) {
+                    try {
+                        common_utils::preparePageData(controller, tab, reply);
+                    } catch (const std::exception &error) {
+                        qWarning().noquote() << "page of tab" << tab + 1 << "dropped:" << error.what();
+                    }
+                }
+                finish();
+            },
+            [finish](const ApiFailure &) { finish(); });
+}
+
+QString api_utils::xlsxFileName(const QString &name, toolkit::RandomSource &random, const QDateTime &now)
+{
+    const quint32 number = 1000 + random.bounded(100000);
+    return name + u'_' + QString::number(number) + u'_' + date_time_handler::myTodayDate(now) + u".xlsx";
+}
+
+void api_utils::saveXlsx(GlobalController *global, QList<toolkit::XlsxRow> rows, const QString &name,
+                         std::function<void()> done)
+{
+    if (!global) {
+        if (done)
+            done();
+        return;
+    }
+    global->isProcessing.set(true);
+    auto finish = [global, done] {
+        global->isProcessing.set(false);
+        if (done)
+            done();
+    };
+    const toolkit::Services &services = global->services();
+    if (!services.downloads || !services.random || !services.clock) {
+        finish();
+        return;
+    }
+    const QString fileName = xlsxFileName(name, *services.random, services.clock->now());
+    whenFinished(toolkit::xlsxBytesAsync(std::move(rows)), global,
+                 [global, fileName, finish](std::optional<toolkit::XlsxResult> workbook) {
+                     if (!workbook || !workbook->ok) {
+                         finish();
+                         return;
+                     }
+                     whenFinished(global->services().downloads->save(fileName, workbook->bytes), global,
+                                  [global, finish](std::optional<toolkit::SaveResult> saved) {
+                                      if (saved && saved->ok)
+                                          global->showToast(QStringLiteral("File Saved : ") + saved->path);
+                                      finish();
+                                  });
+                 });
+}
+
+void api_utils::releaseNote(ApiEnvironment *environment, const nlohmann::ordered_json &body, QObject *receiver)
+{
+    BasicApiProvider(environment)
+        .jsonApi(QStringLiteral("custom/releaseNote"), QStringLiteral("POST"), body, true, receiver,
+                 [](const ApiReply &) {});
+}

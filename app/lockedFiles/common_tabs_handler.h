@@ -1,0 +1,231 @@
+#pragma once
+
+#include "dataModels/core/record_codec.h"
+#include "lockedFiles/api_service.h"
+#include "toolkit/controller.h"
+#include "toolkit/rx.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <variant>
+
+class QWidget;
+
+namespace api_utils {
+
+// The parser of a tab's documents: the JSON text of an array → records (a list parser of the records, such as
+// sale_invoice::saleInvoiceFromJson). Throws on a text that does not match.
+template <class Record>
+using ListParser = std::function<QList<Record>(QByteArrayView json)>;
+
+// The compact JSON text of the value at a JSON pointer ("/data/docs") of a reply body, numbers written as the
+// server wrote them. Throws records::ParseError when the body is not JSON or has no such value.
+QByteArray jsonTextAt(QByteArrayView body, std::string_view pointer);
+
+} // namespace api_utils
+
+// A module screen's controller as the shared machinery sees it: the list areas and tab bar, the paging helpers
+// (common_utils::resetThenFetchNewData and friends), the form page and the dashboard's refresh reach a module only
+// through these members.
+//
+// Tabs are numbered 1 to 3 in member names; the helpers take a zero-based index. The members that do not depend on
+// the kind of record (titles, paging flags, request bodies, search texts, row builders) live here; the typed record
+// lists and their parsers live in TabbedModuleController<Record1, Record2, Record3>, reached from here through
+// clearTabData() and parseTabPage().
+//
+// Lives on the UI thread. A reset asked for while its tab is loading is remembered, the last one winning, and run
+// as soon as that load ends, so a search typed or a save finished during a load is never lost.
+class ModuleController : public toolkit::Controller {
+    Q_OBJECT
+public:
+    static constexpr int maxTabs = 3;
+    // Builds the row at `index` of a tab; for index == number of records it gives the loading row.
+    using RowBuilder = std::function<QWidget *(QWidget *parent, int index)>;
+
+    explicit ModuleController(QObject *parent = nullptr);
+    ~ModuleController() override;
+
+    // Tab 1.
+    toolkit::Rx<QString> tab1Title;
+    toolkit::Rx<int> tab1UsePage{1};
+    toolkit::Rx<bool> tab1MoreData{true};
+    toolkit::Rx<bool> isLoadingTab1{false};
+    nlohmann::ordered_json fetchTab1 = nlohmann::ordered_json::object();
+    QString tab1SearchText;
+    RowBuilder tab1builder;
+    // Tab 2.
+    toolkit::Rx<QString> tab2Title;
+    toolkit::Rx<int> tab2UsePage{1};
+    toolkit::Rx<bool> tab2MoreData{true};
+    toolkit::Rx<bool> isLoadingTab2{false};
+    nlohmann::ordered_json fetchTab2 = nlohmann::ordered_json::object();
+    QString tab2SearchText;
+    RowBuilder tab2builder;
+    // Tab 3.
+    toolkit::Rx<QString> tab3Title;
+    toolkit::Rx<int> tab3UsePage{1};
+    toolkit::Rx<bool> tab3MoreData{true};
+    toolkit::Rx<bool> isLoadingTab3{false};
+    nlohmann::ordered_json fetchTab3 = nlohmann::ordered_json::object();
+    QString tab3SearchText;
+    RowBuilder tab3builder;
+
+    // The screen.
+    int totalTabs = 1;
+    toolkit::Rx<int> selectedTab{0};
+    // The record the open form edits; "0" for a new one.
+    toolkit::Rx<QString> formEditReference{QStringLiteral("0")};
+    toolkit::Rx<bool> isFileUploading{false};
+    toolkit::Rx<bool> isFileSelected{false};
+    QString firstImageName;
+    QString secondImageName;
+
+    // Builds the tab's request body from its filters and loads one page (through api_utils::fetchBodyData); does
+    // nothing while no more pages exist. The defaults do nothing: a module overrides the tabs it pages.
+    virtual void fetchDataTab1(const QString &reason);
+    virtual void fetchDataTab2(const QString &reason);
+    virtual void fetchDataTab3(const QString &reason);
+    // Opens the add ("NEW") or edit ("EDIT") form of the tab. The defaults do nothing.
+    virtual void myFormTab1(const QString &formMode, const QString &editReference = {});
+    virtual void myFormTab2(const QString &formMode, const QString &editReference = {});
+    virtual void myFormTab3(const QString &formMode, const QString &editReference = {});
+    // Save the open form: the shared form page calls saveFormData1 for tab 0, else saveFormData2; pages with a form
+    // of their own call saveFormData. The defaults do nothing.
+    virtual void saveFormData1();
+    virtual void saveFormData2();
+    virtual void saveFormData();
+
+    // The members of the tab at a zero-based index (0 to 2), for the shared helpers.
+    struct TabMembers {
+        toolkit::Rx<QString> *title;
+        toolkit::Rx<int> *usePage;
+        toolkit::Rx<bool> *moreData;
+        toolkit::Rx<bool> *isLoading;
+        nlohmann::ordered_json *fetchBody;
+        QString *searchText;
+        RowBuilder *builder;
+    };
+    // Throws std::out_of_range for an index outside 0 to 2.
+    TabMembers tab(int index);
+    static bool isTabIndex(int index) { return index >= 0 && index < maxTabs; }
+
+    void fetchDataTab(int index, const QString &reason);
+    void myFormTab(int index, const QString &formMode, const QString &editReference = {});
+
+    // Typed record lists, reached by index. Without records (a controller that only uses the other members) the
+    // tab holds none: clearing does nothing and parsing a page fails.
+    virtual void clearTabData(int index);
+    virtual qsizetype tabDataSize(int index) const;
+    // Parses the documents of a page reply and returns the step that appends them to the tab's list; nothing is
+    // changed before that step runs. Throws (records::ParseError or std::exception) when the page cannot be read.
+    virtual std::function<void()> parseTabPage(int index, const ApiReply &reply);
+
+    // Paging bookkeeping of the helpers. The generation of a tab advances with every reset, so a reply to a request
+    // of an earlier generation is dropped.
+    quint64 tabGeneration(int index) const;
+    void advanceTabGeneration(int index);
+    // A reset to run when the tab's current load ends (the last one asked for wins).
+    void rememberReset(int index, const QString &reason);
+    std::optional<QString> pendingReset(int index) const;
+    void forgetPendingReset(int index);
+
+    // The REST environment of this controller's requests; ApiEnvironment::current() unless set.
+    void setApiEnvironment(ApiEnvironment *environment);
+    ApiEnvironment *apiEnvironment() const;
+
+private:
+    void runPendingReset(int index);
+
+    std::array<quint64, maxTabs> m_generation{};
+    std::array<std::optional<QString>, maxTabs> m_pendingReset;
+    QPointer<ApiEnvironment> m_environment;
+    bool m_hasEnvironment = false;
+};
+
+// A module controller with typed record lists: tab1Data holds Record1 and is parsed by tab1DataModel, and so on.
+// A tab that has no records uses std::monostate. When a tab's data model is left empty, a record type's pages are
+// read straight from the reply ("data" → "docs") without copying the documents out first.
+template <class Record1, class Record2 = std::monostate, class Record3 = std::monostate>
+class TabbedModuleController : public ModuleController {
+public:
+    using ModuleController::ModuleController;
+
+    toolkit::RxList<Record1> tab1Data;
+    api_utils::ListParser<Record1> tab1DataModel;
+    toolkit::RxList<Record2> tab2Data;
+    api_utils::ListParser<Record2> tab2DataModel;
+    toolkit::RxList<Record3> tab3Data;
+    api_utils::ListParser<Record3> tab3DataModel;
+
+    void clearTabData(int index) override
+    {
+        switch (index) {
+        case 0:
+            tab1Data.clear();
+            break;
+        case 1:
+            tab2Data.clear();
+            break;
+        case 2:
+            tab3Data.clear();
+            break;
+        default:
+            break;
+        }
+    }
+
+    qsizetype tabDataSize(int index) const override
+    {
+        switch (index) {
+        case 0:
+            return tab1Data.size();
+        case 1:
+            return tab2Data.size();
+        case 2:
+            return tab3Data.size();
+        default:
+            return 0;
+        }
+    }
+
+    std::function<void()> parseTabPage(int index, const ApiReply &reply) override
+    {
+        switch (index) {
+        case 0:
+            return stage(tab1Data, tab1DataModel, reply);
+        case 1:
+            return stage(tab2Data, tab2DataModel, reply);
+        case 2:
+            return stage(tab3Data, tab3DataModel, reply);
+        default:
+            throw std::out_of_range("tab index");
+        }
+    }
+
+private:
+    template <class Record>
+    std::function<void()> stage(toolkit::RxList<Record> &list, const api_utils::ListParser<Record> &parser,
+                                const ApiReply &reply)
+    {
+        QList<Record> page;
+        if (parser) {
+            const QByteArray docs = api_utils::jsonTextAt(reply.body(), "/data/docs");
+            page = parser(docs);
+        } else if constexpr (records::Record<Record>) {
+            page = records::parseListAt<Record>(reply.body(), "/data/docs");
+        } else {
+            throw std::logic_error("this tab has no record parser");
+        }
+        return [&list, page = std::move(page)]() mutable { list.append(std::move(page)); };
+    }
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_service.h"
+#include "testlib/fixtures.h"
+#include "testlib/loopback_server.h"
+#include "toolkit/services.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+// Everything the global controller shows, as lines of text in the order shown.
+class RecordingUi : public GlobalUi {
+public:
+    QStringList shown;
+
+    void showToast(const QString &message, const QString &msgType) override
+    {
+        shown << QStringLiteral("toast %1: %2").arg(msgType, message);
+    }
+    void showConnectedBanner(const QString &kind) override { shown << QStringLiteral("connected ") + kind; }
+    void showOfflineBanner() override { shown << QStringLiteral("offline"); }
+    void hideBanner() override { shown << QStringLiteral("hide"); }
+    void showSnackBar(const QString &title, const QString &message, int durationMs) override
+    {
+        shown << QStringLiteral("snack %1: %2 (%3 ms)").arg(title, message).arg(durationMs);
+    }
+    void showUpdateScreen() override { shown << QStringLiteral("update screen"); }
+    void showReleaseNote(const QString &softVersion, const QString &softMessage) override
+    {
+        shown << QStringLiteral("release note %1: %2").arg(softVersion, softMessage);
+    }
+};
+
+class SilentSink : public ApiFailureSink {
+public:
+    QStringList shown;
+    void showError(const QString &message) override { shown << message; }
+};
+
+// A sign-in token whose payload holds the given JSON text (signature not checked by the client).
+inline QString tokenWithPayload(const QByteArray &payloadJson)
+{
+    const QByteArray header = QByteArray(R"({"alg":"HS256","typ":"JWT"})")
+                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray payload = payloadJson.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QString::fromLatin1(header + '.' + payload + ".c2lnbmF0dXJl");
+}
+
+inline nlohmann::ordered_json fixtureJson(const char *relativePath)
+{
+    return nlohmann::ordered_json::parse(testlib::readFixture(QString::fromUtf8(relativePath)).toStdString());
+}
+
+// A loopback server, a REST environment on it and the fake platform services.
+class FrameTest : public ::testing::Test {
+protected:
+    LoopbackServer server;
+    std::shared_ptr<SilentSink> sink = std::make_shared<SilentSink>();
+    std::unique_ptr<ApiEnvironment> env;
+    toolkit::FakeServices fakes;
+    RecordingUi ui;
+    QString token;
+    int settled = 0;
+
+    void SetUp() override
+    {
+        ApiSettings settings = ApiSettings::builtIn();
+        settings.apiBase = QUrl(server.apiBase());
+        env = std::make_unique<ApiEnvironment>(settings);
+        env->setTokenSource([this] { return token; });
+        env->setFailureSink(sink);
+        env->setSignOutAction([](const QString &) {});
+        env->setTransferTimeout(std::chrono::seconds(5));
+        QObject::connect(env.get(), &ApiEnvironment::callSettled, [this] { ++settled; });
+    }
+
+    GlobalControllerSeams seams()
+    {
+        GlobalControllerSeams seams;
+        seams.services = fakes.services();
+        seams.api = env.get();
+        seams.storedToken = [this] { return token; };
+        seams.ui = &ui;
+        return seams;
+    }
+
+    // The body of every request, in order, as "path body".
+    std::vector<std::string> requestLines() const
+    {
+        std::vector<std::string> lines;
+        for (const LoopbackServer::Request &request : server.requests())
+            lines.push_back(request.path.substr(std::string("/varnell/_api/").size()) + " " + request.body);
+        return lines;
+    }
+
+    template <class Predicate>
+    static bool waitFor(Predicate predicate)
+    {
+        return QTest::qWaitFor(predicate, 10000);
+    }
+
+    // Waits until the REST client has settled `count` calls in all, then lets queued work run.
+    bool waitSettled(int count)
+    {
+        const bool ok = waitFor([&] { return settled >= count; });
+        QCoreApplication::processEvents();
+        return ok;
+    }
+};
