@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "api_service/loopback_server.h"
+#include "testlib/loopback_server.h"
 #include "lockedFiles/api_service.h"
 #include "toolkit/widgets/form_field.h"
 
