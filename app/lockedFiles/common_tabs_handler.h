@@ -43,6 +43,9 @@ QByteArray jsonTextAt(QByteArrayView body, std::string_view pointer);
 // lists and their parsers live in TabbedModuleController<Record1, Record2, Record3>, reached from here through
 // clearTabData() and parseTabPage().
 //
+// The screen-frame and form keys (myScaffoldKey, builderFormKey) and the cart members belong to the screens and the
+// cart page that use them, and are declared there.
+//
 // Lives on the UI thread. A reset asked for while its tab is loading is remembered, the last one winning, and run
 // as soon as that load ends, so a search typed or a save finished during a load is never lost.
 class ModuleController : public toolkit::Controller {

@@ -69,7 +69,8 @@ std::string hexId(Random &random)
 
 std::string stamp(Random &random, bool utc = true)
 {
-    char text[40];
+    // Sized for the widest value each field's type could print, so the compiler can prove nothing is cut.
+    char text[96];
     std::snprintf(text, sizeof text, "2024-%02d-%02dT%02d:%02d:%02d.%03d%s", 1 + random.below(12), 1 + random.below(28),
                   random.below(24), random.below(60), random.below(60), random.below(1000), utc ? "Z" : "");
     return text;

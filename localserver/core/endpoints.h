@@ -17,6 +17,10 @@ void registerShareEndpoints(EndpointTable &table);
 // custom/dashboardData and custom/releaseNote; the sales, purchase, stock and member screens add theirs here.
 void registerCustomEndpoints(EndpointTable &table);
 
+// custom/saveSale (sale bill, hold, exchange out) and the later changes of a sale invoice: custom/deleteSaleSingle,
+// custom/cancelInvoice, custom/addSaleLater.
+void registerSalesEndpoints(EndpointTable &table);
+
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);

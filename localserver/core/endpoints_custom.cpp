@@ -89,6 +89,7 @@ void registerCustomEndpoints(EndpointTable &table)
 {
     table.add("custom/dashboardData", "POST", Access::Token, dashboardData);
     table.add("custom/releaseNote", "POST", Access::Token, releaseNote);
+    registerSalesEndpoints(table);
 }
 
 } // namespace localserver

@@ -261,3 +261,38 @@ TEST_F(PagingTest, AReplyForAClosedControllerIsDroppedSafely)
 }
 
 } // namespace
+
+namespace {
+
+// A module that fills its tab by its own requests: it only keeps the loading flag the way the list areas expect.
+class SelfLoadingController : public TabbedModuleController<SingleValue> {
+public:
+    QStringList reasons;
+    void fetchDataTab1(const QString &reason) override
+    {
+        reasons << reason;
+        isLoadingTab1.set(true);
+    }
+};
+
+TEST(SelfLoadingModule, AResetRememberedDuringItsOwnLoadRunsWhenItClearsTheFlag)
+{
+    SelfLoadingController controller;
+    common_utils::resetThenFetchNewData(&controller, 0, u"init"_s);
+    common_utils::resetThenFetchNewData(&controller, 0, u"Server"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.reasons, QStringList{u"init"_s});
+
+    controller.isLoadingTab1.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.reasons, (QStringList{u"init"_s, u"Server"_s}));
+    EXPECT_TRUE(controller.isLoadingTab1.value());
+
+    // Other tabs are not affected, and an index outside the tabs is ignored.
+    common_utils::resetThenFetchNewData(&controller, 1, u"topTabBar"_s);
+    common_utils::resetThenFetchNewData(&controller, 3, u"topTabBar"_s);
+    EXPECT_TRUE(controller.isLoadingTab2.value());
+    EXPECT_EQ(controller.reasons.size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,514 @@
+// The stock-sale writes: saving a bill from the cart (sale, hold, exchange out) and the later changes of a sale
+// invoice (remove one unit, cancel, add a unit). Each checks everything it needs before it writes, and the request's
+// transaction takes back whatever was written when a later check still refuses.
+#include "core/api_error.h"
+#include "core/date_time.h"
+#include "core/endpoints.h"
+#include "core/money.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace localserver {
+namespace {
+
+const std::string soldOut = "soldOut";
+const std::string onHold = "onHold";
+const std::string exchangedOut = "exchangedOut";
+const std::string inStock = "inStock";
+
+const char *const lineAmountKeys[] = {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"};
+
+bool isLive(const Json &doc)
+{
+    return doc.value("status", 0) == 1;
+}
+
+std::string textOf(const Json &doc, const char *key)
+{
+    const auto found = doc.find(key);
+    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+double numberOf(const Json &doc, const char *key)
+{
+    const auto found = doc.find(key);
+    return found != doc.end() && found->is_number() ? found->get<double>() : 0.0;
+}
+
+// A text of the body that the panel sends under either name ("memberName" from the text field, "memberNameHelp"
+// from the form); "null" counts as empty, as the app writes it for an untouched field.
+std::string panelText(const Json &body, const char *key, const char *helpKey)
+{
+    std::string text = textParam(body, key);
+    if (text.empty() || text == "null")
+        text = textParam(body, helpKey);
+    return text == "null" ? std::string() : text;
+}
+
+std::string requiredDate(const Json &body, const char *key, const std::string &fallback = {})
+{
+    const std::string text = textParam(body, key, fallback);
+    if (text.empty())
+        throw badRequest("\"" + std::string(key) + "\" is required");
+    if (!date_time::parseMillis(text))
+        throw badRequest("\"" + std::string(key) + "\" must be a date, not \"" + text + "\"");
+    return text;
+}
+
+void requireKeys(const Json &body, std::initializer_list<const char *> keys, const std::string &where = {})
+{
+    for (const char *key : keys) {
+        const auto found = body.find(key);
+        if (found == body.end() || found->is_null())
+            throw badRequest(where + "\"" + key + "\" is required");
+    }
+}
+
+const Json *businessProfile(Repository &repo)
+{
+    for (const Json &profile : repo.stored("BusinessInfo")) {
+        if (isLive(profile))
+            return &profile;
+    }
+    return nullptr;
+}
+
+// What a status means to the person at the counter, for refusals.
+std::string statusWords(const std::string &status)
+{
+    if (status == soldOut)
+        return "already sold";
+    if (status == onHold)
+        return "on hold";
+    if (status == exchangedOut)
+        return "exchanged out";
+    if (status == "returned")
+        return "returned";
+    return "not in stock (" + status + ")";
+}
+
+// The live unit of an id; refuses an id that names no unit.
+const Json &liveUnit(Repository &repo, const Json &id, const std::string &where)
+{
+    if (!id.is_string() || id.get_ref<const std::string &>().empty())
+        throw badRequest(where + "must name a stock unit by its _id");
+    const Json *unit = repo.storedById("PurchaseStock", id.get<std::string>());
+    if (!unit || !isLive(*unit))
+        throw ApiError(404, "Stock unit " + id.get<std::string>() + " does not exist");
+    return *unit;
+}
+
+void requireInStock(const Json &unit)
+{
+    const std::string status = textOf(unit, "currentStatus");
+    if (status != inStock)
+        throw ApiError(409, "SKU " + textOf(unit, "sku") + " is " + statusWords(status) + "; nothing was saved");
+}
+
+// The unit as it looks in stock again: no sale amounts, offered at its model's price.
+void returnToStock(Repository &repo, const std::string &unitId)
+{
+    const Json *stored = repo.storedById("PurchaseStock", unitId);
+    if (!stored)
+        return;
+    Json unit = *stored;
+    double offered = 0;
+    if (const Json *model = repo.storedById("ProductModel", textOf(unit, "product")))
+        offered = numberOf(*model, "sellingPrice");
+    unit["currentStatus"] = inStock;
+    unit["saleBasicPrice"] = 0;
+    unit["saleGstAmount"] = 0;
+    unit["saleDiscount"] = 0;
+    unit["sellingPrice"] = money::jsonAmount(offered);
+    // Units in stock carry their purchase date as sale date, which the record readers require.
+    unit["saleDate"] = unit.value("purchaseDate", repo.nowText());
+    unit["hideSku"] = false;
+    unit["updatedAt"] = repo.nowText();
+    repo.put("PurchaseStock", unit);
+}
+
+// ---- saving a bill from the cart ----
+
+struct CartLine {
+    std::string unitId;
+    Json saleValues; // the line's amounts and Hide SKU, as the unit takes them
+};
+
+// Every line names a distinct live unit in stock with its four amounts; checked before anything is written, so
+// the refusal names the first SKU that cannot be sold.
+std::vector<CartLine> checkedCart(Repository &repo, const Json &body)
+{
+    const auto cart = body.find("finalCart");
+    if (cart == body.end() || !cart->is_array())
+        throw badRequest("\"finalCart\" must be a list of lines");
+    if (cart->empty())
+        throw badRequest("No Items In Cart");
+    std::vector<CartLine> lines;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < cart->size(); ++i) {
+        const Json &line = (*cart)[i];
+        const std::string where = "finalCart line " + std::to_string(i + 1) + ": ";
+        if (!line.is_object())
+            throw badRequest(where + "must be an object");
+        const Json &unit = liveUnit(repo, line.contains("productId") ? line["productId"] : Json(), where);
+        const std::string unitId = textOf(unit, "_id");
+        if (!seen.insert(unitId).second)
+            throw badRequest("SKU " + textOf(unit, "sku") + " is twice in the cart");
+        requireInStock(unit);
+        requireKeys(line, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"}, where);
+        Json values = Json::object();
+        for (const char *key : lineAmountKeys)
+            values[key] = line[key];
+        values["hideSku"] = line.contains("hideSku") ? line["hideSku"] : Json(false);
+        lines.push_back({unitId, std::move(values)});
+    }
+    return lines;
+}
+
+// The member of this contact and type, brought up to date with what the panel shows, or a new one.
+std::string findOrCreateMember(Repository &repo, const Json &body, const std::string &memberType)
+{
+    const std::string contact = panelText(body, "memberContact", "memberContactHelp");
+    const std::string name = panelText(body, "memberName", "memberNameHelp");
+    const std::string city = panelText(body, "memberCity", "memberCityHelp");
+    if (contact.size() < 10)
+        throw badRequest("Invalid Contact Number : " + contact);
+    if (name.empty())
+        throw badRequest("Name is Missing");
+    Json details = Json{{"memberName", name}};
+    if (!city.empty())
+        details["memberCity"] = city;
+    for (const char *key : {"memberEmail", "memberGst", "memberAddress", "memberState"}) {
+        const std::string value = textParam(body, key);
+        if (!value.empty() && value != "null")
+            details[key] = value;
+    }
+    for (const Json &member : repo.stored("MemberInfo")) {
+        if (isLive(member) && textOf(member, "memberContact") == contact && textOf(member, "memberType") == memberType)
+            return textOf(repo.update("MemberInfo", textOf(member, "_id"), details), "_id");
+    }
+    details["memberContact"] = contact;
+    details["memberType"] = memberType;
+    return textOf(repo.insert("MemberInfo", details), "_id");
+}
+
+std::string addLedgerEntry(Repository &repo, const std::string &memberId, const std::string &date, const Json &amount,
+                           const std::string &description, const std::string &source)
+{
+    const Json entry = repo.insert("MemberTransaction", Json{{"memberId", memberId},
+                                                             {"transDate", date},
+                                                             {"transAmount", amount},
+                                                             {"transDescription", description},
+                                                             {"transType", "Debit"},
+                                                             {"transSource", source},
+                                                             {"transPaymentMethod", nullptr},
+                                                             {"entryType", "Goods"},
+                                                             {"profileImage", ""}});
+    return textOf(entry, "_id");
+}
+
+std::string invoiceEntryText(const std::string &display, std::int64_t quantity)
+{
+    return "Invoice # " + display + " | " + std::to_string(quantity) + " PC";
+}
+
+Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLine> &lines, const std::string &memberId)
+{
+    requireKeys(body, {"finalQty", "finalBasicPrice", "finalGstAmount", "finalSubTotal", "invDiscount",
+                       "finalNetAmount", "finalRoundOff", "gstType"});
+    const std::string invDate = requiredDate(body, "invDate");
+    const std::string transDate = requiredDate(body, "transDate", invDate);
+    const Json &quantity = body["finalQty"];
+    if (!quantity.is_number() || quantity.get<double>() != static_cast<double>(lines.size()))
+        throw badRequest("\"finalQty\" must be the number of lines in the cart (" + std::to_string(lines.size()) + ")");
+
+    std::int64_t last = 0;
+    for (const Json &invoice : repo.stored("SaleInvoice")) {
+        const auto number = invoice.find("invNumber");
+        if (number != invoice.end() && number->is_number_integer())
+            last = std::max(last, number->get<std::int64_t>());
+    }
+    const std::int64_t invNumber = last + 1;
+    const Json *profile = businessProfile(repo);
+    const std::string prefix = profile ? textOf(*profile, "regPrefix") : textParam(body, "regPrefix");
+    const std::string display = prefix + std::to_string(invNumber);
+
+    Json ids = Json::array();
+    for (const CartLine &line : lines) {
+        Json values = line.saleValues;
+        values["currentStatus"] = soldOut;
+        values["saleDate"] = invDate;
+        repo.update("PurchaseStock", line.unitId, values);
+        ids.push_back(line.unitId);
+    }
+    const auto finance = body.find("financeCompany");
+    Json invoice = repo.insert(
+        "SaleInvoice", Json{{"memberId", memberId},
+                            {"finalQty", quantity},
+                            {"finalBasicPrice", body["finalBasicPrice"]},
+                            {"finalGstAmount", body["finalGstAmount"]},
+                            {"finalSubTotal", body["finalSubTotal"]},
+                            {"finalNetAmount", body["finalNetAmount"]},
+                            {"finalRoundOff", body["finalRoundOff"]},
+                            {"invDate", invDate},
+                            {"invNumber", invNumber},
+                            {"invNumberDisplay", display},
+                            {"invDiscount", body["invDiscount"]},
+                            {"gstType", body["gstType"]},
+                            {"stock", ids},
+                            {"invModified", false},
+                            {"isGstBilling", body.contains("isGstBilling") ? body["isGstBilling"] : Json(false)},
+                            {"billingSession", ""},
+                            // Collected later on the pending-payment screen, which records how it was paid.
+                            {"isPaymentReceived", false},
+                            {"paymentLogs", Json::array()},
+                            {"financeCompany", finance == body.end() ? Json() : *finance},
+                            {"transaction", nullptr}});
+    invoice["transaction"] = addLedgerEntry(repo, memberId, transDate, invoice["finalNetAmount"],
+                                            invoiceEntryText(display, invoice["finalQty"].get<std::int64_t>()), "sale");
+    repo.put("SaleInvoice", invoice);
+    return {"Invoice " + display + " Saved Successfully", Json{{"_id", invoice["_id"]}, {"invNumberDisplay", display}}};
+}
+
+Reply saveHold(Repository &repo, const Json &body, const std::vector<CartLine> &lines, const std::string &memberId)
+{
+    const std::string holdDate = requiredDate(body, "holdDate", textParam(body, "invDate"));
+    Json ids = Json::array();
+    for (const CartLine &line : lines) {
+        Json values = line.saleValues;
+        values["currentStatus"] = onHold;
+        repo.update("PurchaseStock", line.unitId, values);
+        const Json hold =
+            repo.insert("OnHold", Json{{"memberId", memberId}, {"holdDate", holdDate}, {"stock", line.unitId}});
+        ids.push_back(hold["_id"]);
+    }
+    return {"Hold Saved Successfully", Json{{"_id", ids.front()}, {"ids", ids}}};
+}
+
+Reply saveExchangeOut(Repository &repo, const Json &body, const std::vector<CartLine> &lines,
+                      const std::string &memberId)
+{
+    const std::string barterDate = requiredDate(body, "barterDate", textParam(body, "invDate"));
+    const std::string transDate = requiredDate(body, "transDate", barterDate);
+    Json ids = Json::array();
+    for (const CartLine &line : lines) {
+        Json values = line.saleValues;
+        values["currentStatus"] = exchangedOut;
+        values["saleDate"] = barterDate;
+        const Json unit = repo.update("PurchaseStock", line.unitId, values);
+        const std::string entry = addLedgerEntry(repo, memberId, transDate, unit["sellingPrice"],
+                                                 "Exchange Out | SKU " + textOf(unit, "sku"), "barter");
+        const Json barter = repo.insert("Barter", Json{{"memberId", memberId},
+                                                       {"barterDate", barterDate},
+                                                       {"barterType", "OUT"},
+                                                       {"transaction", entry},
+                                                       {"stock", line.unitId}});
+        ids.push_back(barter["_id"]);
+    }
+    return {"Exchange Out Saved Successfully", Json{{"_id", ids.front()}, {"ids", ids}}};
+}
+
+Reply saveSale(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    const Json &body = ctx.body;
+    const std::string billType = textParam(body, "billType");
+    if (billType != soldOut && billType != onHold && billType != exchangedOut)
+        throw badRequest("\"billType\" must be \"soldOut\", \"onHold\" or \"exchangedOut\"");
+    const std::string memberType = textParam(body, "memberType", billType == exchangedOut ? "Barter" : "Customer");
+    if (memberType != "Customer" && memberType != "Barter")
+        throw badRequest("\"memberType\" must be \"Customer\" or \"Barter\"");
+    const std::vector<CartLine> lines = checkedCart(repo, body);
+    const std::string memberId = findOrCreateMember(repo, body, memberType);
+    if (billType == onHold)
+        return saveHold(repo, body, lines, memberId);
+    if (billType == exchangedOut)
+        return saveExchangeOut(repo, body, lines, memberId);
+    return saveSaleBill(repo, body, lines, memberId);
+}
+
+// ---- later changes of a sale invoice ----
+
+// The live invoice named by a body key; refuses an unknown or cancelled one.
+Json liveInvoice(Repository &repo, const Json &body, const char *key)
+{
+    const std::string id = textParam(body, key);
+    if (id.empty())
+        throw badRequest("\"" + std::string(key) + "\" must be the _id of a sale invoice");
+    const Json *invoice = repo.storedById("SaleInvoice", id);
+    if (!invoice)
+        throw ApiError(404, "Sale Invoice Not Found");
+    if (!isLive(*invoice))
+        throw ApiError(409, "Invoice " + textOf(*invoice, "invNumberDisplay") + " is already cancelled");
+    return *invoice;
+}
+
+std::vector<std::string> unitIdsOf(const Json &invoice)
+{
+    std::vector<std::string> ids;
+    const auto stock = invoice.find("stock");
+    if (stock != invoice.end() && stock->is_array()) {
+        for (const Json &id : *stock) {
+            if (id.is_string())
+                ids.push_back(id.get<std::string>());
+        }
+    }
+    return ids;
+}
+
+bool holds(const std::vector<std::string> &ids, const std::string &id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+std::string skuOf(Repository &repo, const std::string &unitId)
+{
+    const Json *unit = repo.storedById("PurchaseStock", unitId);
+    return unit ? textOf(*unit, "sku") : unitId;
+}
+
+money::Lines linesOf(Repository &repo, const std::vector<std::string> &unitIds)
+{
+    money::Lines lines;
+    for (const std::string &id : unitIds) {
+        const Json *unit = repo.storedById("PurchaseStock", id);
+        if (!unit)
+            continue;
+        lines.push_back({numberOf(*unit, "saleBasicPrice"), numberOf(*unit, "saleGstAmount"),
+                         numberOf(*unit, "saleDiscount"), numberOf(*unit, "sellingPrice")});
+    }
+    return lines;
+}
+
+// The invoice's sale entry in the customer's ledger follows the invoice. A payment entry that an older invoice
+// points to instead is money received and stays as it is.
+void adjustLedger(Repository &repo, const Json &invoice, bool cancelled)
+{
+    const std::string entryId = textOf(invoice, "transaction");
+    const Json *entry = entryId.empty() ? nullptr : repo.storedById("MemberTransaction", entryId);
+    if (!entry || textOf(*entry, "transType") != "Debit" || textOf(*entry, "transSource") != "sale")
+        return;
+    Json update = cancelled ? Json{{"status", 0}}
+                            : Json{{"transAmount", invoice["finalNetAmount"]},
+                                   {"transDescription", invoiceEntryText(textOf(invoice, "invNumberDisplay"),
+                                                                         invoice.value("finalQty", std::int64_t{0}))}};
+    repo.update("MemberTransaction", entryId, update);
+}
+
+// Writes the invoice with the units of newIds and totals recomputed from them. The discount given on the whole
+// invoice beyond its lines' discounts (at payment) stays on the invoice.
+void rewriteInvoice(Repository &repo, Json invoice, const std::vector<std::string> &oldIds,
+                    const std::vector<std::string> &newIds)
+{
+    const double extraDiscount = money::invoiceLevelDiscount(numberOf(invoice, "invDiscount"), linesOf(repo, oldIds));
+    const money::Totals totals = money::totalsOf(linesOf(repo, newIds), extraDiscount);
+    invoice["stock"] = newIds;
+    invoice["finalQty"] = static_cast<std::int64_t>(newIds.size());
+    invoice["finalBasicPrice"] = money::jsonAmount(totals.basic);
+    invoice["finalGstAmount"] = money::jsonAmount(totals.gst);
+    invoice["invDiscount"] = money::jsonAmount(totals.discount);
+    invoice["finalSubTotal"] = money::jsonAmount(totals.subTotal);
+    invoice["finalNetAmount"] = money::jsonAmount(totals.net);
+    invoice["finalRoundOff"] = totals.roundOff;
+    invoice["invModified"] = true;
+    invoice["updatedAt"] = repo.nowText();
+    repo.put("SaleInvoice", invoice);
+    adjustLedger(repo, invoice, false);
+}
+
+Reply deleteSaleSingle(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    const Json invoice = liveInvoice(repo, ctx.body, "invId");
+    const std::string display = textOf(invoice, "invNumberDisplay");
+    const std::string unitId = textParam(ctx.body, "stockId");
+    if (unitId.empty())
+        throw badRequest("\"stockId\" must be the _id of a unit of the invoice");
+    const std::vector<std::string> oldIds = unitIdsOf(invoice);
+    if (!holds(oldIds, unitId))
+        throw ApiError(409, "SKU " + skuOf(repo, unitId) + " is not on invoice " + display);
+    if (oldIds.size() < 2)
+        throw ApiError(409, "SKU " + skuOf(repo, unitId) + " is the last unit of invoice " + display +
+                                "; cancel the invoice instead");
+    std::vector<std::string> newIds;
+    for (const std::string &id : oldIds) {
+        if (id != unitId)
+            newIds.push_back(id);
+    }
+    // Totals first: they need the unit's sale amounts before it goes back to stock.
+    rewriteInvoice(repo, invoice, oldIds, newIds);
+    returnToStock(repo, unitId);
+    return {"SKU " + skuOf(repo, unitId) + " Removed From Invoice " + display, Json{{"_id", invoice["_id"]}}};
+}
+
+Reply cancelInvoice(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    Json invoice = liveInvoice(repo, ctx.body, "invId");
+    const std::string display = textOf(invoice, "invNumberDisplay");
+    const auto named = ctx.body.find("stockIds");
+    if (named == ctx.body.end() || !named->is_array() ||
+        !std::all_of(named->begin(), named->end(), [](const Json &id) { return id.is_string(); }))
+        throw badRequest("\"stockIds\" must be the list of the invoice's unit ids");
+    const std::vector<std::string> unitIds = unitIdsOf(invoice);
+    for (const Json &id : *named) {
+        if (!holds(unitIds, id.get<std::string>()))
+            throw ApiError(409, "SKU " + skuOf(repo, id.get<std::string>()) + " is not on invoice " + display);
+    }
+    // A caller that names fewer units than the invoice holds saw an older invoice; it is asked to look again
+    // rather than having units it did not see taken back.
+    for (const std::string &id : unitIds) {
+        if (std::find(named->begin(), named->end(), Json(id)) == named->end())
+            throw ApiError(409, "Invoice " + display + " also holds SKU " + skuOf(repo, id) +
+                                    "; reload the invoice and try again");
+    }
+    invoice["status"] = 0;
+    invoice["updatedAt"] = repo.nowText();
+    repo.put("SaleInvoice", invoice);
+    for (const std::string &id : unitIds)
+        returnToStock(repo, id);
+    adjustLedger(repo, invoice, true);
+    return {"Invoice " + display + " Cancelled", Json{{"_id", invoice["_id"]}}};
+}
+
+Reply addSaleLater(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    const Json &body = ctx.body;
+    const Json invoice = liveInvoice(repo, body, "useUpdateWhere");
+    const Json &unit = liveUnit(repo, body.contains("productId") ? body["productId"] : Json(), "\"productId\" ");
+    const std::string status = textParam(body, "currentStatus", soldOut);
+    if (status != soldOut)
+        throw badRequest("\"currentStatus\" of a unit added to an invoice must be \"soldOut\"");
+    requireInStock(unit);
+    requireKeys(body, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"});
+    const std::string unitId = textOf(unit, "_id");
+    Json values = Json::object();
+    for (const char *key : lineAmountKeys)
+        values[key] = body[key];
+    values["hideSku"] = body.contains("hideSku") ? body["hideSku"] : Json(false);
+    values["currentStatus"] = soldOut;
+    values["saleDate"] = invoice["invDate"];
+    const std::vector<std::string> oldIds = unitIdsOf(invoice);
+    std::vector<std::string> newIds = oldIds;
+    newIds.push_back(unitId);
+    repo.update("PurchaseStock", unitId, values);
+    rewriteInvoice(repo, invoice, oldIds, newIds);
+    return {"SKU " + textOf(*repo.storedById("PurchaseStock", unitId), "sku") + " Added To Invoice " +
+                textOf(invoice, "invNumberDisplay"),
+            Json{{"_id", invoice["_id"]}}};
+}
+
+} // namespace
+
+void registerSalesEndpoints(EndpointTable &table)
+{
+    table.add("custom/saveSale", "POST", Access::Token, saveSale);
+    table.add("custom/deleteSaleSingle", "POST", Access::Token, deleteSaleSingle);
+    table.add("custom/cancelInvoice", "POST", Access::Token, cancelInvoice);
+    table.add("custom/addSaleLater", "POST", Access::Token, addSaleLater);
+}
+
+} // namespace localserver

@@ -1,0 +1,670 @@
+// Given the demo shop, when bills are saved from the cart and sale invoices changed later over HTTP, then units,
+// invoices, members and ledger follow, every invoice still reads in the app's strict reader, and a refused
+// request leaves nothing behind.
+#include "record_shapes.h"
+#include "test_server.h"
+
+#include "core/demo_seed.h"
+#include "core/money.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace localserver::testing {
+namespace {
+
+const std::vector<std::string> storedModels = {"PurchaseStock",     "SaleInvoice", "MemberInfo",
+                                               "MemberTransaction", "OnHold",      "Barter"};
+
+struct Amounts {
+    double basic;
+    double gst;
+    double discount;
+    double selling;
+};
+
+// Two cart lines as the counter computes them: 11800 less 100 at 18 %, and 8499.5 at 18 %.
+const Amounts firstLine = {10000, 1800, 100, 11700};
+const Amounts secondLine = {7202.97, 1296.53, 0, 8499.5};
+// A unit added later: price 1000 at 18 %, no discount.
+const Amounts laterLine = {847.46, 152.54, 0, 1000};
+
+class SaleTest : public ::testing::Test {
+protected:
+    SaleTest()
+        : m_server(true)
+    {
+        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+    }
+
+    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
+
+    std::vector<Json> find(const std::string &model, const Json &where)
+    {
+        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
+        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
+        std::vector<Json> docs;
+        for (const Json &doc : result.json["data"]["docs"])
+            docs.push_back(doc);
+        return docs;
+    }
+
+    Json byId(const std::string &model, const std::string &id)
+    {
+        const std::vector<Json> docs = find(model, Json{{"_id", id}});
+        return docs.empty() ? Json() : docs.front();
+    }
+
+    std::vector<Json> unitsWithStatus(const std::string &status, std::size_t count)
+    {
+        std::vector<Json> units = find("PurchaseStock", Json{{"currentStatus", status}, {"status", 1}});
+        EXPECT_GE(units.size(), count) << status;
+        units.resize(std::min(units.size(), count));
+        return units;
+    }
+
+    // Every stored document of the models a sale touches, as text: equal before and after means nothing changed.
+    std::string snapshot()
+    {
+        std::string out;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            for (const std::string &model : storedModels) {
+                for (const Json &doc : repo.stored(model))
+                    out += doc.dump() + "\n";
+            }
+        });
+        return out;
+    }
+
+    static Json cartLine(const Json &unit, const Amounts &amounts, const std::string &billType, bool hideSku)
+    {
+        return Json{{"productId", unit["_id"]},
+                    {"saleBasicPrice", amounts.basic},
+                    {"saleGstAmount", amounts.gst},
+                    {"saleDiscount", amounts.discount},
+                    {"sellingPrice", amounts.selling},
+                    {"currentStatus", billType},
+                    {"hideSku", hideSku}};
+    }
+
+    // The body the billing panel posts, keys in the order the app writes them.
+    static Json saveBody(const std::string &billType, const std::string &memberType, const Json &cart,
+                         const std::string &contact)
+    {
+        return Json{{"skipMiddleWare", true},
+                    {"finalCart", cart},
+                    {"finalQty", cart.size()},
+                    {"finalBasicPrice", 17202.97},
+                    {"finalGstAmount", 3096.53},
+                    {"finalSubTotal", 20199.5},
+                    {"invDiscount", 100.0},
+                    {"finalNetAmount", 20200.0},
+                    {"finalRoundOff", "+0.5"},
+                    {"gstType", "SGST"},
+                    {"memberType", memberType},
+                    {"billType", billType},
+                    {"regPrefix", "DM/"},
+                    {"whatsAppOnSale", false},
+                    {"customerContact", "91" + contact},
+                    {"invDate", "2026-12-14"},
+                    {"isGstBilling", false},
+                    {"memberContactHelp", contact},
+                    {"memberNameHelp", "Asha Kulkarni"},
+                    {"memberAddress", "12 Station Road"},
+                    {"memberCityHelp", "Pune"},
+                    {"memberState", "Maharashtra"},
+                    {"memberContact", contact},
+                    {"memberName", "Asha Kulkarni"},
+                    {"memberCity", "Pune"},
+                    {"transDate", "2026-12-14"},
+                    {"barterDate", "2026-12-14"},
+                    {"holdDate", "2026-12-14"}};
+    }
+
+    Json twoLineCart(const std::vector<Json> &units, const std::string &billType)
+    {
+        return Json::array(
+            {cartLine(units[0], firstLine, billType, false), cartLine(units[1], secondLine, billType, true)});
+    }
+
+    struct Sale {
+        std::string invoiceId;
+        std::vector<std::string> unitIds;
+    };
+
+    Sale sellTwo()
+    {
+        const std::vector<Json> units = unitsWithStatus("inStock", 2);
+        const HttpResult result =
+            post("custom/saveSale", saveBody("soldOut", "Customer", twoLineCart(units, "soldOut"), "9000012345"));
+        EXPECT_EQ(result.status, 200) << result.body;
+        return {result.json["data"].value("_id", std::string()), {units[0]["_id"], units[1]["_id"]}};
+    }
+
+    static void expectReads(const Json &doc, const shapes::Shape &shape, const std::string &name)
+    {
+        std::vector<std::string> faults;
+        shapes::check(doc, shape, name, true, {}, faults);
+        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << (faults.empty() ? "" : faults.front());
+    }
+
+    static void expectAmounts(const Json &unit, const Amounts &amounts)
+    {
+        EXPECT_DOUBLE_EQ(unit["saleBasicPrice"].get<double>(), amounts.basic);
+        EXPECT_DOUBLE_EQ(unit["saleGstAmount"].get<double>(), amounts.gst);
+        EXPECT_DOUBLE_EQ(unit["saleDiscount"].get<double>(), amounts.discount);
+        EXPECT_DOUBLE_EQ(unit["sellingPrice"].get<double>(), amounts.selling);
+    }
+
+    // The unit is back in stock: no sale amounts, offered at its model's price.
+    static void expectBackInStock(const Json &unit)
+    {
+        EXPECT_EQ(unit["currentStatus"], "inStock");
+        expectAmounts(unit, {0, 0, 0, unit["product"]["sellingPrice"].get<double>()});
+        EXPECT_EQ(unit["hideSku"], false);
+    }
+
+    TestServer m_server;
+    std::string m_token;
+};
+
+TEST_F(SaleTest, SaleBillSavesInvoiceSoldUnitsMemberAndLedger)
+{
+    struct Case {
+        const char *name;
+        const char *knownAs; // the contact of the first member of this type, or a new contact when null
+        bool memberIsNew;
+    };
+    const std::vector<Case> cases = {
+        {"new customer", nullptr, true},
+        {"known customer", "Customer", false},
+        {"contact known only as a barter party", "Barter", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string contact =
+            c.knownAs ? find("MemberInfo", Json{{"memberType", c.knownAs}}).front()["memberContact"].get<std::string>()
+                      : std::string("9000012345");
+        const std::vector<Json> units = unitsWithStatus("inStock", 2);
+        const std::vector<Json> invoicesBefore = find("SaleInvoice", Json::object());
+        std::int64_t lastNumber = 0;
+        for (const Json &invoice : invoicesBefore)
+            lastNumber = std::max(lastNumber, invoice["invNumber"].get<std::int64_t>());
+        const std::size_t membersBefore = m_server.countDocuments(demo::tenantName, "MemberInfo");
+        const std::size_t entriesBefore = m_server.countDocuments(demo::tenantName, "MemberTransaction");
+        const Json finance = find("SingleValue", Json{{"valueType", "finance"}}).front();
+
+        Json body = saveBody("soldOut", "Customer", twoLineCart(units, "soldOut"), contact);
+        body["financeCompany"] = finance["_id"];
+        body["isGstBilling"] = true;
+        body["memberGst"] = "27ABCDE1234F1Z5";
+        const HttpResult result = post("custom/saveSale", body);
+        ASSERT_EQ(result.status, 200) << result.body;
+
+        const Json invoice = byId("SaleInvoice", result.json["data"]["_id"]);
+        ASSERT_TRUE(invoice.is_object());
+        expectReads(invoice, shapes::saleInvoice, "invoice");
+        const std::string display = "DM/" + std::to_string(lastNumber + 1);
+        EXPECT_EQ(invoice["invNumber"], lastNumber + 1);
+        EXPECT_EQ(invoice["invNumberDisplay"], display);
+        EXPECT_EQ(result.json["data"]["invNumberDisplay"], display);
+        EXPECT_EQ(invoice["finalQty"], 2);
+        EXPECT_DOUBLE_EQ(invoice["finalBasicPrice"].get<double>(), 17202.97);
+        EXPECT_DOUBLE_EQ(invoice["finalGstAmount"].get<double>(), 3096.53);
+        EXPECT_DOUBLE_EQ(invoice["invDiscount"].get<double>(), 100);
+        EXPECT_DOUBLE_EQ(invoice["finalSubTotal"].get<double>(), 20199.5);
+        EXPECT_DOUBLE_EQ(invoice["finalNetAmount"].get<double>(), 20200);
+        EXPECT_EQ(invoice["finalRoundOff"], "+0.5");
+        EXPECT_EQ(invoice["gstType"], "SGST");
+        EXPECT_EQ(invoice["isGstBilling"], true);
+        EXPECT_EQ(invoice["isPaymentReceived"], false);
+        EXPECT_EQ(invoice["paymentLogs"], Json::array());
+        EXPECT_EQ(invoice["financeCompany"]["_id"], finance["_id"]);
+        EXPECT_EQ(invoice["invDate"].get<std::string>().substr(0, 4), "2026");
+
+        ASSERT_EQ(invoice["stock"].size(), 2u);
+        const Amounts expected[] = {firstLine, secondLine};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Json &line = invoice["stock"][i];
+            EXPECT_EQ(line["_id"], units[i]["_id"]);
+            EXPECT_EQ(line["currentStatus"], "soldOut");
+            EXPECT_EQ(line["hideSku"], i == 1);
+            EXPECT_EQ(line["saleDate"], invoice["invDate"]);
+            expectAmounts(line, expected[i]);
+        }
+
+        const Json &member = invoice["memberId"];
+        EXPECT_EQ(member["memberContact"], contact);
+        EXPECT_EQ(member["memberType"], "Customer");
+        EXPECT_EQ(member["memberName"], "Asha Kulkarni");
+        EXPECT_EQ(member["memberGst"], "27ABCDE1234F1Z5");
+        EXPECT_EQ(m_server.countDocuments(demo::tenantName, "MemberInfo"), membersBefore + (c.memberIsNew ? 1 : 0));
+
+        const Json &entry = invoice["transaction"];
+        ASSERT_TRUE(entry.is_object());
+        EXPECT_EQ(entry["memberId"], member["_id"]);
+        EXPECT_DOUBLE_EQ(entry["transAmount"].get<double>(), 20200);
+        EXPECT_EQ(entry["transType"], "Debit");
+        EXPECT_EQ(entry["transSource"], "sale");
+        EXPECT_EQ(entry["transDescription"], "Invoice # " + display + " | 2 PC");
+        EXPECT_EQ(m_server.countDocuments(demo::tenantName, "MemberTransaction"), entriesBefore + 1);
+        expectReads(byId("MemberTransaction", entry["_id"]), shapes::memberTransaction, "ledger entry");
+    }
+}
+
+TEST_F(SaleTest, RefusedSaveNamesTheUnitAndKeepsNothing)
+{
+    const std::vector<Json> units = unitsWithStatus("inStock", 3);
+    const Json held = unitsWithStatus("onHold", 1).front();
+    // The first two units are sold once; every case below then tries to save a bill.
+    ASSERT_EQ(
+        post("custom/saveSale", saveBody("soldOut", "Customer", twoLineCart(units, "soldOut"), "9000012345")).status,
+        200);
+    struct Case {
+        const char *name;
+        std::function<Json()> body;
+        int status;
+        std::string message; // a part of the refusal's message
+    };
+    const Json fresh = units[2];
+    const auto withCart = [](Json body, Json cart) {
+        body["finalQty"] = cart.size();
+        body["finalCart"] = std::move(cart);
+        return body;
+    };
+    const Json base =
+        saveBody("soldOut", "Customer", Json::array({cartLine(fresh, firstLine, "soldOut", false)}), "9000012345");
+    const std::vector<Case> cases = {
+        {"the same units again",
+         [&] { return saveBody("soldOut", "Customer", twoLineCart(units, "soldOut"), "9000012345"); }, 409,
+         "SKU " + units[0]["sku"].get<std::string>() + " is already sold"},
+        {"a unit in stock before a sold one",
+         [&] {
+             return withCart(base, Json::array({cartLine(fresh, firstLine, "soldOut", false),
+                                                cartLine(units[1], secondLine, "soldOut", false)}));
+         },
+         409, "SKU " + units[1]["sku"].get<std::string>() + " is already sold"},
+        {"a held unit on hold",
+         [&] { return withCart(base, Json::array({cartLine(held, firstLine, "onHold", false)})); }, 409,
+         "SKU " + held["sku"].get<std::string>() + " is on hold"},
+        {"an unknown unit",
+         [&] {
+             Json line = cartLine(fresh, firstLine, "soldOut", false);
+             line["productId"] = "0123456789abcdef01234567";
+             return withCart(base, Json::array({line}));
+         },
+         404, "does not exist"},
+        {"one unit twice",
+         [&] {
+             return withCart(base, Json::array({cartLine(fresh, firstLine, "soldOut", false),
+                                                cartLine(fresh, firstLine, "soldOut", false)}));
+         },
+         400, "twice in the cart"},
+        {"an empty cart", [&] { return withCart(base, Json::array()); }, 400, "No Items In Cart"},
+        {"a line without its price",
+         [&] {
+             Json line = cartLine(fresh, firstLine, "soldOut", false);
+             line.erase("sellingPrice");
+             return withCart(base, Json::array({line}));
+         },
+         400, "sellingPrice"},
+        {"an unknown bill type",
+         [&] {
+             Json body = base;
+             body["billType"] = "sold";
+             return body;
+         },
+         400, "billType"},
+        {"a short contact",
+         [&] {
+             Json body = base;
+             body["memberContact"] = "900001234";
+             body["memberContactHelp"] = "900001234";
+             return body;
+         },
+         400, "Invalid Contact Number : 900001234"},
+        {"no name",
+         [&] {
+             Json body = base;
+             body["memberName"] = "";
+             body["memberNameHelp"] = "null";
+             return body;
+         },
+         400, "Name is Missing"},
+        {"a quantity that is not the cart's",
+         [&] {
+             Json body = base;
+             body["finalQty"] = 2;
+             return body;
+         },
+         400, "finalQty"},
+        // Refused only when the invoice is written, after the unit and the member: all of it is taken back.
+        {"an unknown finance company",
+         [&] {
+             Json body = base;
+             body["memberContact"] = "9000099999";
+             body["financeCompany"] = "0123456789abcdef01234567";
+             return body;
+         },
+         400, "financeCompany"},
+        {"a round-off sent as a number",
+         [&] {
+             Json body = base;
+             body["finalRoundOff"] = 0.5;
+             return body;
+         },
+         400, "finalRoundOff"},
+    };
+    const std::string before = snapshot();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult result = post("custom/saveSale", c.body());
+        EXPECT_EQ(result.status, c.status) << result.body;
+        EXPECT_NE(result.message().find(c.message), std::string::npos) << result.message();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(SaleTest, HoldAndExchangeOutRecordEachUnitForTheMember)
+{
+    struct Case {
+        const char *billType;
+        const char *memberType;
+        const char *model;
+        const shapes::Shape *shape;
+    };
+    const std::vector<Case> cases = {{"onHold", "Customer", "OnHold", &shapes::onHold},
+                                     {"exchangedOut", "Barter", "Barter", &shapes::barter}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.billType);
+        const std::vector<Json> units = unitsWithStatus("inStock", 2);
+        const std::size_t invoicesBefore = m_server.countDocuments(demo::tenantName, "SaleInvoice");
+        const HttpResult result =
+            post("custom/saveSale", saveBody(c.billType, c.memberType, twoLineCart(units, c.billType), "9000054321"));
+        ASSERT_EQ(result.status, 200) << result.body;
+        const Json &ids = result.json["data"]["ids"];
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_EQ(result.json["data"]["_id"], ids[0]);
+        EXPECT_EQ(m_server.countDocuments(demo::tenantName, "SaleInvoice"), invoicesBefore);
+
+        const Amounts expected[] = {firstLine, secondLine};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Json record = byId(c.model, ids[i]);
+            ASSERT_TRUE(record.is_object());
+            expectReads(record, *c.shape, c.model);
+            EXPECT_EQ(record["memberId"]["memberContact"], "9000054321");
+            EXPECT_EQ(record["memberId"]["memberType"], c.memberType);
+            EXPECT_EQ(record["stock"]["_id"], units[i]["_id"]);
+            EXPECT_EQ(record["stock"]["currentStatus"], c.billType);
+            expectAmounts(record["stock"], expected[i]);
+            if (std::string(c.model) == "Barter") {
+                EXPECT_EQ(record["barterType"], "OUT");
+                EXPECT_EQ(record["transaction"]["memberId"], record["memberId"]["_id"]);
+                EXPECT_DOUBLE_EQ(record["transaction"]["transAmount"].get<double>(), expected[i].selling);
+            }
+        }
+    }
+}
+
+TEST_F(SaleTest, RemovingOneUnitRecomputesTheInvoiceAndLedger)
+{
+    struct Case {
+        const char *name;
+        double invoiceDiscount; // given on the whole invoice at payment, beyond the lines' own
+        double discount;
+        double subTotal;
+        double net;
+        const char *roundOff;
+    };
+    const std::vector<Case> cases = {{"lines' discounts only", 0, 100, 11700, 11700, "0.0"},
+                                     {"with a discount on the whole invoice", 50.4, 150.4, 11649.6, 11650, "+0.4"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sale sale = sellTwo();
+        if (c.invoiceDiscount > 0) {
+            const HttpResult paid = m_server.put(
+                "common/updateOne",
+                Json{{"useModel", "SaleInvoice"},
+                     {"useData",
+                      {{"invDiscount", 100 + c.invoiceDiscount}, {"finalSubTotal", 20199.5 - c.invoiceDiscount}}},
+                     {"useUpdateWhere", sale.invoiceId}},
+                m_token);
+            ASSERT_EQ(paid.status, 200) << paid.body;
+        }
+        const HttpResult result =
+            post("custom/deleteSaleSingle",
+                 Json{{"skipMiddleWare", true}, {"invId", sale.invoiceId}, {"stockId", sale.unitIds[1]}});
+        ASSERT_EQ(result.status, 200) << result.body;
+        EXPECT_EQ(result.json["data"]["_id"], sale.invoiceId);
+
+        const Json invoice = byId("SaleInvoice", sale.invoiceId);
+        expectReads(invoice, shapes::saleInvoice, "invoice");
+        EXPECT_EQ(invoice["finalQty"], 1);
+        ASSERT_EQ(invoice["stock"].size(), 1u);
+        EXPECT_EQ(invoice["stock"][0]["_id"], sale.unitIds[0]);
+        EXPECT_DOUBLE_EQ(invoice["finalBasicPrice"].get<double>(), 10000);
+        EXPECT_DOUBLE_EQ(invoice["finalGstAmount"].get<double>(), 1800);
+        EXPECT_DOUBLE_EQ(invoice["invDiscount"].get<double>(), c.discount);
+        EXPECT_DOUBLE_EQ(invoice["finalSubTotal"].get<double>(), c.subTotal);
+        EXPECT_DOUBLE_EQ(invoice["finalNetAmount"].get<double>(), c.net);
+        EXPECT_TRUE(invoice["finalNetAmount"].is_number_integer());
+        EXPECT_EQ(invoice["finalRoundOff"], c.roundOff);
+        EXPECT_DOUBLE_EQ(invoice["transaction"]["transAmount"].get<double>(), c.net);
+        EXPECT_EQ(invoice["transaction"]["transDescription"],
+                  "Invoice # " + invoice["invNumberDisplay"].get<std::string>() + " | 1 PC");
+        expectBackInStock(byId("PurchaseStock", sale.unitIds[1]));
+        EXPECT_EQ(byId("PurchaseStock", sale.unitIds[0])["currentStatus"], "soldOut");
+    }
+}
+
+TEST_F(SaleTest, CancellingReturnsEveryUnitAndRemovesTheSaleFromTheLedger)
+{
+    const Sale sale = sellTwo();
+    const std::string entryId = byId("SaleInvoice", sale.invoiceId)["transaction"]["_id"];
+    const HttpResult result = post(
+        "custom/cancelInvoice", Json{{"skipMiddleWare", true}, {"invId", sale.invoiceId}, {"stockIds", sale.unitIds}});
+    ASSERT_EQ(result.status, 200) << result.body;
+    const Json invoice = byId("SaleInvoice", sale.invoiceId);
+    EXPECT_EQ(invoice["status"], 0);
+    expectReads(invoice, shapes::saleInvoice, "invoice");
+    for (const std::string &id : sale.unitIds)
+        expectBackInStock(byId("PurchaseStock", id));
+    EXPECT_EQ(byId("MemberTransaction", entryId)["status"], 0);
+    // Back in stock, the units sell again.
+    EXPECT_EQ(
+        post("custom/saveSale",
+             saveBody("soldOut", "Customer",
+                      Json::array({cartLine(byId("PurchaseStock", sale.unitIds[0]), firstLine, "soldOut", false),
+                                   cartLine(byId("PurchaseStock", sale.unitIds[1]), secondLine, "soldOut", false)}),
+                      "9000012345"))
+            .status,
+        200);
+}
+
+TEST_F(SaleTest, AddingAUnitLaterSellsItOnTheInvoice)
+{
+    const Sale sale = sellTwo();
+    const Json unit = unitsWithStatus("inStock", 1).front();
+    const HttpResult result = post("custom/addSaleLater", Json{{"productId", unit["_id"]},
+                                                               {"saleBasicPrice", laterLine.basic},
+                                                               {"saleGstAmount", laterLine.gst},
+                                                               {"saleDiscount", laterLine.discount},
+                                                               {"sellingPrice", laterLine.selling},
+                                                               {"hideSku", true},
+                                                               {"currentStatus", "soldOut"},
+                                                               {"saleContact", "9000012345"},
+                                                               {"useUpdateWhere", sale.invoiceId},
+                                                               {"skipMiddleWare", true}});
+    ASSERT_EQ(result.status, 200) << result.body;
+    const Json invoice = byId("SaleInvoice", sale.invoiceId);
+    expectReads(invoice, shapes::saleInvoice, "invoice");
+    EXPECT_EQ(invoice["finalQty"], 3);
+    ASSERT_EQ(invoice["stock"].size(), 3u);
+    const Json &added = invoice["stock"][2];
+    EXPECT_EQ(added["_id"], unit["_id"]);
+    EXPECT_EQ(added["currentStatus"], "soldOut");
+    EXPECT_EQ(added["hideSku"], true);
+    EXPECT_EQ(added["saleDate"], invoice["invDate"]);
+    expectAmounts(added, laterLine);
+    EXPECT_DOUBLE_EQ(invoice["finalBasicPrice"].get<double>(), 18050.43);
+    EXPECT_DOUBLE_EQ(invoice["finalGstAmount"].get<double>(), 3249.07);
+    EXPECT_DOUBLE_EQ(invoice["invDiscount"].get<double>(), 100);
+    EXPECT_DOUBLE_EQ(invoice["finalSubTotal"].get<double>(), 21199.5);
+    EXPECT_DOUBLE_EQ(invoice["finalNetAmount"].get<double>(), 21200);
+    EXPECT_EQ(invoice["finalRoundOff"], "+0.5");
+    EXPECT_DOUBLE_EQ(invoice["transaction"]["transAmount"].get<double>(), 21200);
+}
+
+TEST_F(SaleTest, LaterChangesRefuseWhatCannotBeDoneAndKeepNothing)
+{
+    const Sale sale = sellTwo();
+    const Json oneUnit = unitsWithStatus("inStock", 1).front();
+    const HttpResult single = post("custom/saveSale", [&] {
+        Json body = saveBody("soldOut", "Customer", Json::array({cartLine(oneUnit, firstLine, "soldOut", false)}),
+                             "9000012345");
+        body["finalQty"] = 1;
+        return body;
+    }());
+    ASSERT_EQ(single.status, 200) << single.body;
+    const std::string singleId = single.json["data"]["_id"];
+    const Sale cancelled = sellTwo();
+    ASSERT_EQ(
+        post("custom/cancelInvoice", Json{{"invId", cancelled.invoiceId}, {"stockIds", cancelled.unitIds}}).status,
+        200);
+    const Json inStock = unitsWithStatus("inStock", 1).front();
+    const std::string inStockSku = inStock["sku"];
+    const Json held = unitsWithStatus("onHold", 1).front();
+    const std::string soldSku = byId("PurchaseStock", sale.unitIds[0])["sku"];
+    const auto addBody = [](const std::string &invoiceId, const Json &unit) {
+        return Json{
+            {"productId", unit["_id"]},           {"saleBasicPrice", laterLine.basic}, {"saleGstAmount", laterLine.gst},
+            {"saleDiscount", laterLine.discount}, {"sellingPrice", laterLine.selling}, {"hideSku", false},
+            {"currentStatus", "soldOut"},         {"saleContact", "9000012345"},       {"useUpdateWhere", invoiceId}};
+    };
+
+    struct Case {
+        const char *name;
+        const char *path;
+        Json body;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"remove a unit not on the invoice", "custom/deleteSaleSingle",
+         Json{{"invId", sale.invoiceId}, {"stockId", inStock["_id"]}}, 409, "SKU " + inStockSku + " is not on invoice"},
+        {"remove the last unit", "custom/deleteSaleSingle", Json{{"invId", singleId}, {"stockId", oneUnit["_id"]}}, 409,
+         "cancel the invoice instead"},
+        {"remove from a cancelled invoice", "custom/deleteSaleSingle",
+         Json{{"invId", cancelled.invoiceId}, {"stockId", cancelled.unitIds[0]}}, 409, "is already cancelled"},
+        {"remove from an unknown invoice", "custom/deleteSaleSingle",
+         Json{{"invId", "0123456789abcdef01234567"}, {"stockId", sale.unitIds[0]}}, 404, "Sale Invoice Not Found"},
+        {"cancel a cancelled invoice", "custom/cancelInvoice",
+         Json{{"invId", cancelled.invoiceId}, {"stockIds", cancelled.unitIds}}, 409, "is already cancelled"},
+        {"cancel naming a unit not on the invoice", "custom/cancelInvoice",
+         Json{{"invId", sale.invoiceId}, {"stockIds", Json::array({sale.unitIds[0], sale.unitIds[1], inStock["_id"]})}},
+         409, "SKU " + inStockSku + " is not on invoice"},
+        {"cancel naming fewer units than the invoice holds", "custom/cancelInvoice",
+         Json{{"invId", sale.invoiceId}, {"stockIds", Json::array({sale.unitIds[0]})}}, 409, "reload the invoice"},
+        {"add a sold unit", "custom/addSaleLater", addBody(sale.invoiceId, byId("PurchaseStock", sale.unitIds[0])), 409,
+         "SKU " + soldSku + " is already sold"},
+        {"add a held unit", "custom/addSaleLater", addBody(sale.invoiceId, held), 409, "is on hold"},
+        {"add to a cancelled invoice", "custom/addSaleLater", addBody(cancelled.invoiceId, inStock), 409,
+         "is already cancelled"},
+        {"add a unit without its price", "custom/addSaleLater",
+         [&] {
+             Json body = addBody(sale.invoiceId, inStock);
+             body.erase("sellingPrice");
+             return body;
+         }(),
+         400, "sellingPrice"},
+    };
+    const std::string before = snapshot();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult result = post(c.path, c.body);
+        EXPECT_EQ(result.status, c.status) << result.body;
+        EXPECT_NE(result.message().find(c.message), std::string::npos) << result.message();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(SaleTest, InvoiceEditStoresDateFinanceAndGstBilling)
+{
+    const Sale sale = sellTwo();
+    const std::string financeId = find("SingleValue", Json{{"valueType", "finance"}}).front()["_id"];
+    struct Case {
+        const char *name;
+        Json useData;
+        Json finance; // the finance company's _id after the edit, null for none
+    };
+    const std::vector<Case> cases = {
+        {"finance chosen", Json{{"invDate", "2026-12-10"}, {"financeCompany", financeId}, {"isGstBilling", true}},
+         financeId},
+        {"finance left out keeps it", Json{{"invDate", "2026-12-11"}, {"isGstBilling", false}}, financeId},
+        {"finance cleared", Json{{"invDate", "2026-12-12"}, {"financeCompany", ""}, {"isGstBilling", true}}, Json()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The edit carries the sale list's request along, as the app sends it.
+        const HttpResult result = m_server.put("common/updateOne",
+                                               Json{{"useModel", "SaleInvoice"},
+                                                    {"useWhere", Json::object()},
+                                                    {"useSort", {{"createdAt", 1}, {"invNumber", 1}}},
+                                                    {"useLimit", 1500},
+                                                    {"useMessage", "Sale Info"},
+                                                    {"useData", c.useData},
+                                                    {"useUpdateWhere", sale.invoiceId},
+                                                    {"skipMiddleWare", true}},
+                                               m_token);
+        ASSERT_EQ(result.status, 200) << result.body;
+        EXPECT_EQ(result.message(), "Sale Info Updated Successfully");
+        const std::string day = c.useData["invDate"];
+        const std::vector<Json> onDay =
+            find("SaleInvoice",
+                 Json{{"$and",
+                       {{{"invDate", {{"$gte", day}}}}, {{"invDate", {{"$lte", day}}}}, {{"_id", sale.invoiceId}}}}});
+        ASSERT_EQ(onDay.size(), 1u) << "the list of " << day << " holds the invoice";
+        const Json &invoice = onDay.front();
+        expectReads(invoice, shapes::saleInvoice, "invoice");
+        EXPECT_EQ(invoice["isGstBilling"], c.useData["isGstBilling"]);
+        if (c.finance.is_null())
+            EXPECT_TRUE(invoice["financeCompany"].is_null()) << invoice["financeCompany"].dump();
+        else
+            EXPECT_EQ(invoice["financeCompany"]["_id"], c.finance);
+    }
+}
+
+TEST(SaleMoneyTest, RoundingAndRoundOffMatchTheCounter)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double rounded;
+    };
+    const std::vector<Case> rounding = {
+        {20199.5, 0, 20200}, {20199.49, 0, 20199}, {-2.5, 0, -3},      {0.125, 2, 0.13},
+        {1.005, 2, 1.0},     {5.0025, 3, 5.003},   {-0.495, 2, -0.49}, {0.004, 2, 0},
+    };
+    for (const Case &c : rounding)
+        EXPECT_DOUBLE_EQ(money::roundTo(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
+
+    struct RoundOff {
+        double net;
+        double subTotal;
+        const char *text;
+    };
+    const std::vector<RoundOff> roundOffs = {
+        {20200, 20199.5, "+0.5"}, {20199, 20199.49, "-0.49"}, {11700, 11700, "0.0"},
+        {100, 99, "+1.0"},        {11650, 11649.6, "+0.4"},   {11649, 11649.4, "-0.4"},
+    };
+    for (const RoundOff &c : roundOffs)
+        EXPECT_EQ(money::roundOffText(c.net, c.subTotal), c.text) << c.net << " - " << c.subTotal;
+
+    EXPECT_TRUE(money::jsonAmount(20200.0).is_number_integer());
+    EXPECT_TRUE(money::jsonAmount(20199.5).is_number_float());
+}
+
+} // namespace
+} // namespace localserver::testing
