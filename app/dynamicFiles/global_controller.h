@@ -6,6 +6,7 @@
 #include "dataModels/single_staff_info.h"
 #include "dataModels/single_type.h"
 #include "lockedFiles/api_service.h"
+#include "lockedFiles/button_state.h"
 #include "lockedFiles/searchable_drop_down.h"
 #include "toolkit/clock.h"
 #include "toolkit/connectivity.h"
@@ -91,8 +92,8 @@ public:
     toolkit::Rx<int> connectionStatus{1};
     toolkit::Rx<bool> isProcessing{true};
     toolkit::Rx<double> uploadProgress{0};
-    // "idle", "loading", "success" or "fail".
-    toolkit::Rx<QString> buttonState{QStringLiteral("idle")};
+    // The one shared save-button state drawn by every RmButton bound to it.
+    toolkit::Rx<ButtonState> buttonState{ButtonState::Idle};
     // Identifies the shared form; renewed each time the form page or the cart page opens.
     quint64 sharedFormKey = 1;
     toolkit::Rx<QString> newPassword;

@@ -1,6 +1,7 @@
 #include "lockedFiles/common_widgets.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -41,7 +42,8 @@ Glyph glyphOf(common_widgets::Symbol which)
 
 QString &assetsFolder()
 {
-    static QString folder = QDir::current().absoluteFilePath(QStringLiteral("data/assets"));
+    static QString folder =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("data/assets"));
     return folder;
 }
 
@@ -114,12 +116,13 @@ RmButton::RmButton(const QString &label, std::function<void()> action, const too
     m_button->setObjectName(QStringLiteral("rmButton"));
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(10, 0, 10, 0);
-    box->addWidget(m_button, width > 0 ? 0 : 1, Qt::AlignCenter);
-    if (width > 0)
+    if (width > 0) {
         m_button->setFixedSize(width, height);
-    else {
+        box->addWidget(m_button, 0, Qt::AlignCenter);
+    } else {
         m_button->setFixedHeight(height);
         m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        box->addWidget(m_button);
     }
     QFont f = font();
     f.setPixelSize(fontSize);

@@ -31,7 +31,7 @@ QIcon symbol(Symbol which, const QColor &colour = {});
 bool hasSymbol(Symbol which);
 
 // The folder that relative animation and image asset names are resolved in; the application's entry sets it from
-// the host's assets folder. Defaults to "assets" beside the working directory's "data".
+// the host's assets folder. Defaults to "data/assets" beside the program.
 void setAssetsFolder(const QString &folder);
 QString assetPath(const QString &name);
 // The animations of EmptyFailureNoInternetView, relative to the assets folder.

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testlib/loopback_server.h"
 #include "lockedFiles/api_service.h"
+#include "testlib/loopback_server.h"
 #include "toolkit/widgets/form_field.h"
 
 namespace {

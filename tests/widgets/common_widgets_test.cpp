@@ -91,6 +91,19 @@ TEST(RmButton, EmptyLabelShowsTheSendSymbolAloneAndUnboundStaysIdle)
     EXPECT_EQ(presses, 2);
 }
 
+TEST(RmButton, WithoutAWidthTakesTheOfferedWidthLessTheMargins)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *button = new RmButton(QString(), {}, nullptr, 45, 0, 16);
+    column->addWidget(button);
+    window.resize(500, 200);
+    window.show();
+    column->activate();
+    EXPECT_EQ(button->button()->size(), QSize(480, 45));
+}
+
 TEST(RmButton, OutlivesTheStateItWasBoundTo)
 {
     auto state = std::make_unique<toolkit::Rx<ButtonState>>(ButtonState::Fail);

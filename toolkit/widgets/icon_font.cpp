@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
@@ -125,10 +126,16 @@ char32_t IconFont::resolve(Family family, char32_t codePoint)
     constexpr char32_t newFirst = 0xF0000;
     constexpr char32_t newLast = 0xF0FFF;
     constexpr char32_t oldFirst = 0xF000;
-    if (family == Family::MaterialDesignIcons && codePoint >= newFirst && codePoint <= newLast &&
-        !supports(family, codePoint))
-        return oldFirst + (codePoint - newFirst);
-    return codePoint;
+    if (family != Family::MaterialDesignIcons || codePoint < newFirst || codePoint > newLast)
+        return codePoint;
+    // Icons repaint often; the font is asked once per code point.
+    static QHash<char32_t, char32_t> resolved;
+    const auto known = resolved.constFind(codePoint);
+    if (known != resolved.constEnd())
+        return *known;
+    const char32_t drawn = supports(family, codePoint) ? codePoint : oldFirst + (codePoint - newFirst);
+    resolved.insert(codePoint, drawn);
+    return drawn;
 }
 
 QIcon IconFont::icon(Family family, char32_t codePoint, const QColor &colour)

@@ -1,5 +1,6 @@
 #include "toolkit/widgets/network_image.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -9,26 +10,44 @@
 
 namespace toolkit {
 
+namespace {
+
+// One manager for every image view: a manager per view would start a network thread per thumbnail of a list.
+// It belongs to the application and so outlives the views.
+QNetworkAccessManager *imageNetwork()
+{
+    static QPointer<QNetworkAccessManager> network;
+    if (!network)
+        network = new QNetworkAccessManager(QCoreApplication::instance());
+    return network;
+}
+
+} // namespace
+
 NetworkImageView::NetworkImageView(QWidget *parent)
     : QWidget(parent)
 {}
 
 NetworkImageView::~NetworkImageView()
 {
-    // An aborted reply reports that it finished at once; by now this object must no longer hear it.
-    if (m_reply)
-        m_reply->disconnect(this);
-    delete m_network;
+    dropReply();
+}
+
+void NetworkImageView::dropReply()
+{
+    // An aborted reply reports that it finished at once; this view must no longer hear it.
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
 }
 
 void NetworkImageView::setUrl(const QUrl &url)
 {
     ++m_request;
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
+    dropReply();
     m_url = url;
     m_image = QImage();
     if (url.isEmpty()) {
@@ -36,12 +55,10 @@ void NetworkImageView::setUrl(const QUrl &url)
         update();
         return;
     }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply *reply = m_network->get(request);
+    QNetworkReply *reply = imageNetwork()->get(request);
     m_reply = reply;
     const quint64 id = m_request;
     connect(reply, &QNetworkReply::finished, this, [this, reply, id] { onFinished(reply, id); });

@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QWidget>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace toolkit {
@@ -15,7 +14,7 @@ namespace toolkit {
 // An image fetched from an address (http, https or file) and drawn into the widget, fitted or covering, optionally
 // cut to a circle. Nothing is cached: each address set is fetched again. The fetch and the decoding belong to the
 // widget; destroying it aborts the fetch and any late result is dropped. A placeholder is drawn while loading and a
-// crossed frame when the fetch or the decoding failed.
+// crossed frame when the fetch or the decoding failed. Needs a QCoreApplication, which owns the shared manager.
 class NetworkImageView : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +46,7 @@ protected:
 private:
     void onFinished(QNetworkReply *reply, quint64 request);
     void setStatus(Status status);
+    void dropReply();
 
     QUrl m_url;
     Status m_status = Status::Empty;
@@ -54,7 +54,6 @@ private:
     Fit m_fit = Fit::Contain;
     bool m_circular = false;
     quint64 m_request = 0; // results of older requests are dropped
-    QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
 };
 
