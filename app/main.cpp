@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "app_root.h"
+#include "dynamicFiles/global_ui.h"
 #include "host/app_entry_abi.h"
 
 // The host's arguments, services and assets folder are not used yet: the screens that need them (the services of
@@ -16,8 +17,11 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     Q_UNUSED(services)
     Q_UNUSED(assetsFolder)
 
+    AppRootOptions options;
+    options.binding.registerGlobalController = global_binding::registerGlobalController;
+    options.resetButtonState = global_binding::resetButtonState;
     // The composition root; the host owns the returned widget and everything the root made dies with it.
-    return new AppRoot;
+    return new AppRoot(std::move(options));
 }
 
 // The host calls the entry through this type; a change of either side must show here.

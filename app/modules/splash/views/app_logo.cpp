@@ -1,0 +1,39 @@
+#include "modules/splash/views/app_logo.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/common_widgets.h"
+#include "theme/material_theme.h"
+
+namespace common_utils {
+
+QString splashImage()
+{
+    return getStyleFlag(QStringLiteral("isDarkMode"), true) ? QStringLiteral("images/logoDark.png")
+                                                            : QStringLiteral("images/logo.png");
+}
+
+} // namespace common_utils
+
+QWidget *makeAppLogo(int maxHeight, QWidget *parent)
+{
+    auto *logo = new QLabel(parent);
+    logo->setObjectName(QStringLiteral("appLogo"));
+    logo->setAlignment(Qt::AlignCenter);
+    const QPixmap picture(common_widgets::assetPath(common_utils::splashImage()));
+    if (!picture.isNull()) {
+        logo->setPixmap(picture.scaledToHeight(std::min(maxHeight, picture.height()), Qt::SmoothTransformation));
+        return logo;
+    }
+    const AppTheme &theme = MaterialTheme::active();
+    QFont font = theme.textTheme.displaySmall.font(theme.font);
+    font.setBold(true);
+    logo->setFont(font);
+    logo->setText(QStringLiteral("Varnell"));
+    QPalette palette = logo->palette();
+    palette.setColor(QPalette::WindowText, theme.colorScheme.primary);
+    logo->setPalette(palette);
+    return logo;
+}
