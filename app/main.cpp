@@ -6,6 +6,7 @@
 #include "app_root.h"
 #include "dynamicFiles/global_ui.h"
 #include "host/app_entry_abi.h"
+#include "modules/dashboard/dashboard_binding.h"
 
 // The host's arguments, services and assets folder are not used yet: the screens that need them (the services of
 // the host, the bundled pictures) read them once they exist.
@@ -18,8 +19,12 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     Q_UNUSED(assetsFolder)
 
     AppRootOptions options;
-    options.binding.registerGlobalController = global_binding::registerGlobalController;
+    // The global controller builds the dashboard's menu once the staff member has loaded.
+    options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry) {
+        global_binding::registerGlobalController(registry, dashboard_binding::prepareMenuHook(registry));
+    };
     options.resetButtonState = global_binding::resetButtonState;
+    dashboard_binding::install(options);
     // The composition root; the host owns the returned widget and everything the root made dies with it.
     return new AppRoot(std::move(options));
 }

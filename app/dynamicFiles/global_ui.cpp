@@ -119,7 +119,7 @@ void GlobalUiAdapter::showReleaseNote(const QString &softVersion, const QString 
 
 namespace global_binding {
 
-void registerGlobalController(toolkit::ControllerRegistry &registry)
+void registerGlobalController(toolkit::ControllerRegistry &registry, std::function<void()> prepareMenu)
 {
     AppContext *context = AppContext::current();
     // The adapter belongs to the registry, which deletes its controllers before its children: the interface
@@ -132,7 +132,7 @@ void registerGlobalController(toolkit::ControllerRegistry &registry)
         return common_utils::getMyStorage(QString::fromUtf16(common_utils::tokenKey)).value_or(QString());
     };
     seams.ui = ui;
-    seams.prepareMenu = [] {};
+    seams.prepareMenu = std::move(prepareMenu);
     auto *controller = new GlobalController(std::move(seams));
     ui->setController(controller);
     registry.put(controller);

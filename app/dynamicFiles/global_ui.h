@@ -35,10 +35,10 @@ private:
 
 namespace global_binding {
 
-// MainBindingHooks::registerGlobalController for the running application: a GlobalController on the AppContext's
-// services and stored token, showing through a GlobalUiAdapter. The dashboard's menu is not built yet
-// (prepareMenu does nothing).
-void registerGlobalController(toolkit::ControllerRegistry &registry);
+// For MainBindingHooks::registerGlobalController: registers a GlobalController on the AppContext's services and
+// stored token, showing through a GlobalUiAdapter. `prepareMenu` (DashboardController::prepareMenu; may be empty)
+// builds the dashboard's menu once the staff member has loaded.
+void registerGlobalController(toolkit::ControllerRegistry &registry, std::function<void()> prepareMenu = {});
 // AppRootOptions::resetButtonState: the shared save-button state back to idle.
 void resetButtonState(toolkit::ControllerRegistry &registry);
 

@@ -82,4 +82,9 @@ const DemoSignIn &demoSignIn()
     return value;
 }
 
+QString supportWhatsAppLink()
+{
+    return QStringLiteral("https://wa.me/919000000000");
+}
+
 } // namespace project_constants

@@ -28,4 +28,7 @@ const DemoSignIn &demoSignIn();
 // The same, read from the environment now over the built-in value (what demoSignIn() holds for the run).
 DemoSignIn demoSignInFromEnvironment();
 
+// The support contact's WhatsApp chat link, opened by the home page's WhatsApp button.
+QString supportWhatsAppLink();
+
 } // namespace project_constants

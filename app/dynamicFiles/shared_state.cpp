@@ -4,6 +4,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "toolkit/navigation/controller_registry.h"
 
 namespace common_utils {
@@ -26,6 +27,10 @@ toolkit::Rx<ButtonState> &sharedButtonState()
 
 void prepareButtonState(const QString &state)
 {
+    if (GlobalController *global = globalController()) {
+        prepareButtonState(global, state);
+        return;
+    }
     static const QStringList names{QStringLiteral("loading"), QStringLiteral("success"), QStringLiteral("fail"),
                                    QStringLiteral("idle")};
     if (names.contains(state))
@@ -34,16 +39,17 @@ void prepareButtonState(const QString &state)
 
 void apiFailButtonWork(const QString &label)
 {
+    if (GlobalController *global = globalController()) {
+        apiFailButtonWork(global, label);
+        return;
+    }
     if (label != u"Save")
         return;
     prepareButtonState(QStringLiteral("fail"));
     AppContext *context = AppContext::current();
     if (!context || !context->services.clock)
         return;
-    // Tied to the global controller where there is one, so the timer goes with it.
-    QObject *owner = globalController();
-    if (!owner)
-        owner = context->registry ? static_cast<QObject *>(context->registry) : qApp;
+    QObject *owner = context->registry ? static_cast<QObject *>(context->registry) : qApp;
     context->services.clock->singleShot(failedButtonMs, owner, [] {
         toolkit::Rx<ButtonState> &state = sharedButtonState();
         if (state.value() == ButtonState::Fail)

@@ -17,13 +17,12 @@ GlobalController *globalController();
 // buttons still work.
 toolkit::Rx<ButtonState> &sharedButtonState();
 
-// "loading", "success", "fail" or "idle" set the shared save-button state of that name; any other text changes
-// nothing.
+// The shared state's forms of common_utils::prepareButtonState and apiFailButtonWork (common_utils_forms.h), for
+// screens that work without a global controller too: "loading", "success", "fail" or "idle" set the shared
+// save-button state of that name; any other text changes nothing.
 void prepareButtonState(const QString &state);
 
-// After a failed save (label "Save", the only one in use): the shared state shows "fail", and 2 s later "idle"
-// unless another save has changed it meanwhile.
+// After a failed save (label "Save", the only one in use): the shared state shows "fail", and 2 s later "idle".
 void apiFailButtonWork(const QString &label);
-inline constexpr int failedButtonMs = 2000;
 
 } // namespace common_utils

@@ -1,6 +1,8 @@
 #include "routes/app_pages.h"
 
+#include "lockedFiles/app_context.h"
 #include "modules/appUpdate/views/app_update_view.h"
+#include "modules/dashboard/views/dashboard_view.h"
 #include "modules/login/views/login_view.h"
 #include "modules/splash/views/splash_view.h"
 #include "modules/walkthrough/views/walkthrough_view.h"
@@ -72,6 +74,17 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
         return [] { return new LoginView; };
     if (route == AppPages::appUpdate())
         return [] { return new AppUpdateView; };
+    if (route == AppPages::dashboard()) {
+        return [screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
+            AppContext *context = AppContext::current();
+            auto *controller =
+                context && context->registry ? context->registry->existing<DashboardController>() : nullptr;
+            if (controller)
+                return new DashboardView(controller);
+            return new PlaceholderPage(screen, description);
+        };
+    }
     return [screen = QString::fromUtf16(entry.screen), description = QString::fromUtf16(entry.description)] {
         return new PlaceholderPage(screen, description);
     };

@@ -64,7 +64,9 @@ protected:
         options.makeTokenStore = [](toolkit::KeyValueContainer *mainBox, QObject *parent) -> toolkit::SecretStore * {
             return new toolkit::FileSecretStore(mainBox, QString::fromUtf16(common_utils::tokenKey), parent);
         };
-        options.binding.registerGlobalController = global_binding::registerGlobalController;
+        options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry) {
+            global_binding::registerGlobalController(registry);
+        };
         options.resetButtonState = global_binding::resetButtonState;
         root = std::make_unique<AppRoot>(std::move(options));
         root->resize(1280, 720);

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,27 +10,13 @@
 #include "dynamicFiles/project_constants.h"
 #include "dynamicFiles/shared_state.h"
 #include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/login/views/entry_page_frame.h"
 #include "modules/splash/views/app_logo.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/widgets/auto_fit_label.h"
-
-Q_LOGGING_CATEGORY(lcUpdate, "varnell.update", QtInfoMsg)
-
-namespace common_utils {
-
-bool launchInBrowser(const QUrl &uri)
-{
-    AppContext *context = AppContext::current();
-    if (context && context->services.urlLauncher && context->services.urlLauncher->openUrl(uri))
-        return true;
-    qCWarning(lcUpdate).noquote() << "Could not launch" << uri.toString();
-    return false;
-}
-
-} // namespace common_utils
 
 AppUpdateView::AppUpdateView(QWidget *parent)
     : QWidget(parent)
@@ -80,8 +65,12 @@ AppUpdateView::AppUpdateView(QWidget *parent)
     update->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 15px; }")
             .arg(theme.colorScheme.primary.name(), theme.colorScheme.onPrimary.name()));
-    connect(update, &QPushButton::clicked, this,
-            [] { common_utils::launchInBrowser(project_constants::windowsStoreInfo()); });
+    connect(update, &QPushButton::clicked, this, [] {
+        AppContext *context = AppContext::current();
+        // A link that cannot be opened is not reported: the screen has nothing else to offer.
+        common_utils::launchInBrowser(context ? context->services.urlLauncher : nullptr,
+                                      project_constants::windowsStoreInfo().toString());
+    });
     column->addWidget(update);
     column->addStretch();
 

@@ -9,9 +9,3 @@ class AppUpdateView : public QWidget {
 public:
     explicit AppUpdateView(QWidget *parent = nullptr);
 };
-
-namespace common_utils {
-// Opens `uri` with the platform's URL launcher; false ("Could not launch " followed by the URI is logged) when
-// the platform refuses it or there is no launcher.
-bool launchInBrowser(const QUrl &uri);
-} // namespace common_utils

@@ -3,26 +3,20 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "theme/material_theme.h"
-
-namespace common_utils {
-
-QString splashImage()
-{
-    return getStyleFlag(QStringLiteral("isDarkMode"), true) ? QStringLiteral("images/logoDark.png")
-                                                            : QStringLiteral("images/logo.png");
-}
-
-} // namespace common_utils
 
 QWidget *makeAppLogo(int maxHeight, QWidget *parent)
 {
     auto *logo = new QLabel(parent);
     logo->setObjectName(QStringLiteral("appLogo"));
     logo->setAlignment(Qt::AlignCenter);
-    const QPixmap picture(common_widgets::assetPath(common_utils::splashImage()));
+    // The asset name starts with the assets folder itself.
+    QString asset = common_utils::splashImage();
+    if (asset.startsWith(u"assets/"))
+        asset = asset.mid(7);
+    const QPixmap picture(common_widgets::assetPath(asset));
     if (!picture.isNull()) {
         logo->setPixmap(picture.scaledToHeight(std::min(maxHeight, picture.height()), Qt::SmoothTransformation));
         return logo;
