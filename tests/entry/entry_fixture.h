@@ -16,6 +16,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/global_ui.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "modules/dashboard/dashboard_binding.h"
 #include "modules/login/views/login_view.h"
 #include "routes/app_pages.h"
 #include "toolkit/key_value_store.h"
@@ -64,10 +65,12 @@ protected:
         options.makeTokenStore = [](toolkit::KeyValueContainer *mainBox, QObject *parent) -> toolkit::SecretStore * {
             return new toolkit::FileSecretStore(mainBox, QString::fromUtf16(common_utils::tokenKey), parent);
         };
+        // Wired as the application's entry wires it.
         options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry) {
-            global_binding::registerGlobalController(registry);
+            global_binding::registerGlobalController(registry, dashboard_binding::prepareMenuHook(registry));
         };
         options.resetButtonState = global_binding::resetButtonState;
+        dashboard_binding::install(options);
         root = std::make_unique<AppRoot>(std::move(options));
         root->resize(1280, 720);
         root->show();
