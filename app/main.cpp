@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app_root.h"
+#include "dynamicFiles/global_ui.h"
 #include "host/app_entry_abi.h"
 #include "host_services.h"
 #include "modules/dashboard/dashboard_binding.h"
@@ -22,6 +23,11 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     // alive until the returned widget is gone.
     AppRootOptions options;
     options.hostServices = host_services::fromTable(services);
+    // The global controller builds the dashboard's menu once the staff member has loaded.
+    options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry) {
+        global_binding::registerGlobalController(registry, dashboard_binding::prepareMenuHook(registry));
+    };
+    options.resetButtonState = global_binding::resetButtonState;
     dashboard_binding::install(options);
     // The composition root; the host owns the returned widget and everything the root made dies with it.
     return new AppRoot(std::move(options));

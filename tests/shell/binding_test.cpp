@@ -51,8 +51,9 @@ TEST(AppPages, HoldsTheThirtyNineRoutesInOrderEachWithAPage)
     EXPECT_FALSE(AppPages::factory(u"/nowhere"_s));
 
     // Every screen not built yet says which one it is.
+    const QStringList built{AppPages::splash(), AppPages::walkthrough(), AppPages::login(), AppPages::appUpdate()};
     for (const toolkit::Route &route : AppPages::routes()) {
-        if (route.name == AppPages::splash())
+        if (built.contains(route.name))
             continue;
         std::unique_ptr<QWidget> page(route.factory());
         auto *placeholder = qobject_cast<PlaceholderPage *>(page.get());
