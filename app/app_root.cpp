@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 
 #include "dynamicFiles/dynamic_utils.h"
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/print/print_view.h"
 #include "host_services.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_settings.h"
@@ -194,9 +196,34 @@ void AppRoot::buildServices()
 
 void AppRoot::startFirstScreen()
 {
+    registerPrintPage();
     MainBinding(m_options.binding).dependencies(*m_context.registry);
     m_context.navigator->start(AppPages::splash());
     m_layout->setCurrentWidget(m_context.navigator);
     m_started = true;
     emit started();
+}
+
+void AppRoot::registerPrintPage()
+{
+    m_printRequests = std::make_unique<ServerPrintRequests>(m_api);
+    m_printSink = std::make_unique<DialogPrintSink>();
+    QPointer<toolkit::ControllerRegistry> registry = m_context.registry;
+    print_page::registerController(*m_context.registry, *m_context.navigator, [this, registry] {
+        PrintDependencies deps;
+        deps.requests = m_printRequests.get();
+        deps.downloads = m_context.services.downloads;
+        deps.printSink = m_printSink.get();
+        deps.toast = [](toolkit::MessageKind kind, const QString &text) {
+            common_widgets::myMaterialBanner({{QStringLiteral("message"), text}}, toolkit::messageKindName(kind));
+        };
+        QPointer<GlobalController> global = registry ? registry->existing<GlobalController>() : nullptr;
+        // Without a loaded business profile the header is shown.
+        deps.defaultShowPrintHeader = !global || !global->businessInfo || global->businessInfo->showPrintHeader;
+        deps.renewSharedFormKey = [global] {
+            if (global)
+                global->renewSharedFormKey();
+        };
+        return deps;
+    });
 }

@@ -14,7 +14,9 @@
 #include "theme/translation_meta.h"
 #include "toolkit/services.h"
 
+class DialogPrintSink;
 class QStackedLayout;
+class ServerPrintRequests;
 
 // What the composition root can be given instead of its defaults (tests, and the hooks through which later modules
 // plug in their controllers).
@@ -78,6 +80,7 @@ private:
     void applyPreferences();
     void buildServices();
     void startFirstScreen();
+    void registerPrintPage();
 
     AppRootOptions m_options;
     std::unique_ptr<toolkit::RealServices> m_realServices;
@@ -87,6 +90,9 @@ private:
     QStackedLayout *m_layout = nullptr;
     QPointer<ApiEnvironment> m_api;
     QPointer<dynamic_utils::LogoutCoordinator> m_logout;
+    // The print page's server calls and printer choice, shared by every opening of the page.
+    std::unique_ptr<ServerPrintRequests> m_printRequests;
+    std::unique_ptr<DialogPrintSink> m_printSink;
     bool m_startedDark = true;
     bool m_started = false;
 };

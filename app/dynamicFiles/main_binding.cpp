@@ -1,6 +1,7 @@
 #include "dynamicFiles/main_binding.h"
 
 #include "dynamicFiles/placeholder_controllers.h"
+#include "dynamicFiles/print/print_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/splash/controllers/splash_controller.h"
@@ -57,7 +58,18 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::ForgetOtpController>(u"ForgetOtpController"),
         lazy<placeholder::ForgetFormController>(u"ForgetFormController"),
         lazy<placeholder::CommonAreaController>(u"CommonAreaController"),
-        lazy<placeholder::PrintController>(u"PrintController"),
+        // The composition root registers the real one first, with what the print page needs; without it, the
+        // stand-in.
+        {QStringLiteral("PrintController"),
+         [](toolkit::ControllerRegistry &registry) {
+             if (!registry.isRegistered<PrintController>())
+                 registry.lazyPut<placeholder::PrintController>();
+         },
+         [](toolkit::ControllerRegistry &registry) -> toolkit::Controller * {
+             if (registry.isRegistered<PrintController>())
+                 return registry.find<PrintController>();
+             return registry.find<placeholder::PrintController>();
+         }},
         lazy<placeholder::LoginControlsController>(u"LoginControlsController"),
         lazy<placeholder::HomePageController>(u"HomePageController"),
         lazy<placeholder::RegisterEnquiryController>(u"RegisterEnquiryController"),

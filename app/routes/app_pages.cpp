@@ -1,8 +1,11 @@
 #include "routes/app_pages.h"
 
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/app_context.h"
 #include "modules/appUpdate/views/app_update_view.h"
 #include "modules/dashboard/views/dashboard_view.h"
+#include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
 #include "modules/splash/views/splash_view.h"
 #include "modules/walkthrough/views/walkthrough_view.h"
@@ -82,6 +85,25 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
                 context && context->registry ? context->registry->existing<DashboardController>() : nullptr;
             if (controller)
                 return new DashboardView(controller);
+            return new PlaceholderPage(screen, description);
+        };
+    }
+    if (route == QLatin1String("/home-page")) {
+        return [screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
+            AppContext *context = AppContext::current();
+            auto *global = context && context->registry ? context->registry->existing<GlobalController>() : nullptr;
+            if (global)
+                return makeHomePage(global);
+            return new PlaceholderPage(screen, description);
+        };
+    }
+    if (route == print_page::routeName) {
+        return [screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
+            AppContext *context = AppContext::current();
+            if (context && context->registry && context->registry->isRegistered<PrintController>())
+                return print_page::pageFactory(*context->registry)();
             return new PlaceholderPage(screen, description);
         };
     }

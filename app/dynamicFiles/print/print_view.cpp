@@ -282,11 +282,17 @@ void PrintView::confirmSms(const QString &contact)
 void print_page::registerController(toolkit::ControllerRegistry &registry, toolkit::Navigator &navigator,
                                     PrintDependencies dependencies)
 {
+    registerController(registry, navigator, [dependencies] { return dependencies; });
+}
+
+void print_page::registerController(toolkit::ControllerRegistry &registry, toolkit::Navigator &navigator,
+                                    std::function<PrintDependencies()> dependencies)
+{
     QPointer<toolkit::Navigator> nav(&navigator);
-    registry.lazyPut<PrintController>([nav, dependencies]() -> PrintController * {
+    registry.lazyPut<PrintController>([nav, dependencies = std::move(dependencies)]() -> PrintController * {
         if (!nav)
             return nullptr;
-        PrintDependencies deps = dependencies;
+        PrintDependencies deps = dependencies();
         if (!deps.closePage) {
             deps.closePage = [nav] {
                 if (nav)

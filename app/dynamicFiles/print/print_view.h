@@ -62,6 +62,10 @@ inline const QString routeName = QStringLiteral("/print");
 // the navigator's back().
 void registerController(toolkit::ControllerRegistry &registry, toolkit::Navigator &navigator,
                         PrintDependencies dependencies);
+// The same, with the dependencies made at each opening (for what changes while the application runs, such as the
+// business profile's header choice).
+void registerController(toolkit::ControllerRegistry &registry, toolkit::Navigator &navigator,
+                        std::function<PrintDependencies()> dependencies);
 
 // The page of the print route: the view of the controller that belongs to it.
 toolkit::PageFactory pageFactory(toolkit::ControllerRegistry &registry);

@@ -12,6 +12,8 @@
 #include "lockedFiles/common_utils_storage.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_actions.h"
+#include "modules/dashboard/views/dashboard_view.h"
+#include "modules/homePage/views/home_page_view.h"
 #include "toolkit/navigation/controller_registry.h"
 
 namespace dashboard_binding {
@@ -27,17 +29,29 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
     }
     QPointer<toolkit::ControllerRegistry> registryGuard(&registry);
 
+    // The home page owns its controller, so choosing Home again reloads the figures of the page the body shows.
+    auto homePage = std::make_shared<QPointer<HomePageView>>();
+    dashboard_pages::setBodyFactory(QStringLiteral("home"),
+                                    [homePage, globalGuard = QPointer<GlobalController>(global)] {
+                                        if (!globalGuard)
+                                            return new QWidget;
+                                        auto *page = makeHomePage(globalGuard);
+                                        *homePage = page;
+                                        return static_cast<QWidget *>(page);
+                                    });
+
     DashboardSeams seams;
     seams.clock = context->services.clock;
-    seams.refreshModule = [registryGuard](const QString &name) {
+    seams.refreshModule = [registryGuard, homePage](const QString &name) {
+        if (name == QLatin1String("HomePageController")) {
+            if (HomePageView *page = *homePage; page && page->controller())
+                page->controller()->fetchDataTab1();
+            return;
+        }
         if (!registryGuard)
             return;
         auto *module = qobject_cast<ModuleController *>(MainBinding::find(*registryGuard, name));
-        if (!module)
-            return;
-        if (name == QLatin1String("HomePageController"))
-            module->fetchDataTab1(QStringLiteral("topTabBar"));
-        else
+        if (module)
             common_utils::resetThenFetchNewData(module, module->selectedTab(), QStringLiteral("topTabBar"));
     };
     seams.loadShowDesktopSideBar = [] {
