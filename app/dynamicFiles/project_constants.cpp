@@ -84,7 +84,12 @@ const DemoSignIn &demoSignIn()
 
 QString supportWhatsAppLink()
 {
-    return QStringLiteral("https://wa.me/919000000000");
+    return QStringLiteral("https://wa.me/") + supportPhone().mid(1);
+}
+
+QString supportPhone()
+{
+    return QStringLiteral("+919000000000");
 }
 
 } // namespace project_constants

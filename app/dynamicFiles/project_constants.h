@@ -31,4 +31,8 @@ DemoSignIn demoSignInFromEnvironment();
 // The support contact's WhatsApp chat link, opened by the home page's WhatsApp button.
 QString supportWhatsAppLink();
 
+// The support contact's phone number (international form), called from the dashboard's side menu; the same
+// contact as the WhatsApp chat.
+QString supportPhone();
+
 } // namespace project_constants

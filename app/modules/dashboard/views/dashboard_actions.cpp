@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/project_constants.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -111,7 +111,7 @@ void reloadApplication(DashboardController *controller)
 
 void callSupport(DashboardController *controller)
 {
-    const QString number = QSettings().value(QStringLiteral("supportPhone")).toString().trimmed();
+    const QString number = project_constants::supportPhone();
     toolkit::UrlLauncher *launcher = controller->global()->services().urlLauncher;
     if (number.isEmpty() || !launcher)
         return;

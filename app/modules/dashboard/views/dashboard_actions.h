@@ -22,7 +22,7 @@ void showNoticeDialog(QWidget *parent, const QString &message, std::function<voi
 // and the splash screen in place of every page.
 void reloadApplication(DashboardController *controller);
 
-// Calls the support number (the "supportPhone" setting); does nothing when none is set.
+// Calls the support contact (project_constants::supportPhone()); does nothing without a URL launcher.
 void callSupport(DashboardController *controller);
 
 bool isDarkMode();
