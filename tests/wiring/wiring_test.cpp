@@ -1,11 +1,13 @@
 #include <memory>
 
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "../entry/entry_fixture.h"
 #include "dynamicFiles/print/print_view.h"
+#include "dynamicFiles/project_constants.h"
 #include "localserver/test_server.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/homePage/views/home_page_view.h"
@@ -88,6 +90,16 @@ TEST_F(WiredApp, RoutesOpenTheRealHomeAndPrintPages)
     // The demo tenant's profile chooses the header the page starts with.
     ASSERT_TRUE(global()->businessInfo.has_value());
     EXPECT_EQ(print->showPrintHeader(), global()->businessInfo->showPrintHeader);
+}
+
+TEST_F(WiredApp, SupportCallDialsTheBuiltInContactOfTheWhatsAppChat)
+{
+    auto *call = dashboard()->findChild<QToolButton *>(u"callSupportButton"_s);
+    ASSERT_NE(call, nullptr);
+    call->click();
+    ASSERT_FALSE(fakes.urlLauncher.opened().empty());
+    EXPECT_EQ(fakes.urlLauncher.opened().back(), QUrl(u"tel:+919000000000"_s));
+    EXPECT_EQ(project_constants::supportWhatsAppLink(), u"https://wa.me/919000000000"_s);
 }
 
 } // namespace
