@@ -1,5 +1,6 @@
 #include "dynamicFiles/main_binding.h"
 
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/placeholder_controllers.h"
 #include "toolkit/navigation/controller_registry.h"
 
@@ -52,7 +53,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::ForgetInitController>(u"ForgetInitController"),
         lazy<placeholder::ForgetOtpController>(u"ForgetOtpController"),
         lazy<placeholder::ForgetFormController>(u"ForgetFormController"),
-        lazy<placeholder::CommonAreaController>(u"CommonAreaController"),
+        lazy<CommonAreaController>(u"CommonAreaController"),
         lazy<placeholder::PrintController>(u"PrintController"),
         lazy<placeholder::LoginControlsController>(u"LoginControlsController"),
         lazy<placeholder::HomePageController>(u"HomePageController"),

@@ -52,7 +52,7 @@ TEST(AppPages, HoldsTheThirtyNineRoutesInOrderEachWithAPage)
 
     // Every screen not built yet says which one it is.
     for (const toolkit::Route &route : AppPages::routes()) {
-        if (route.name == AppPages::splash())
+        if (route.name == AppPages::splash() || route.name == u"/common-area")
             continue;
         std::unique_ptr<QWidget> page(route.factory());
         auto *placeholder = qobject_cast<PlaceholderPage *>(page.get());
