@@ -179,8 +179,7 @@ void MyTabBar::showSelected()
 
 // ---- ListArea
 
-ListArea::ListArea(ModuleController *controller, int tab, Options options, GlobalController *global,
-                   QWidget *parent)
+ListArea::ListArea(ModuleController *controller, int tab, Options options, GlobalController *global, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_global(global ? global : common_tabs_display::findGlobalController())
@@ -218,8 +217,8 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
             m_filter->setIconSize({22, 22});
             m_filter->setFixedSize(40, 40);
             m_filter->setToolTip(QStringLiteral("Filter"));
-            m_filter->setStyleSheet(
-                QStringLiteral("QToolButton { border: 1px solid grey; border-radius: 10px; background: transparent; }"));
+            m_filter->setStyleSheet(QStringLiteral(
+                "QToolButton { border: 1px solid grey; border-radius: 10px; background: transparent; }"));
             connect(m_filter, &QToolButton::clicked, this, &ListArea::filterPressed);
             row->addWidget(m_filter);
         }
@@ -382,8 +381,8 @@ void ListArea::refresh()
     setView(view);
 
     // The list may already end inside the view (a short page, a jump to the end while loading): no scrolling
-    // will tell, so look now.
-    if (view == View::Rows && !loading && m_list->isVisible() && m_list->distanceToEnd() <= m_list->nearEndThreshold())
+    // will tell, so look once the change is done.
+    if (view == View::Rows && !loading)
         onNearEnd();
 }
 
@@ -397,9 +396,9 @@ void ListArea::setView(View view)
     switch (view) {
     case View::Offline:
         if (!m_offline) {
-            m_offline = new EmptyFailureNoInternetView(
-                QStringLiteral("Network Error"), QStringLiteral("Internet not found !!"),
-                QString::fromLatin1(common_widgets::kNoInternetAnimation), m_stack);
+            m_offline =
+                new EmptyFailureNoInternetView(QStringLiteral("Network Error"), QStringLiteral("Internet not found !!"),
+                                               QString::fromLatin1(common_widgets::kNoInternetAnimation), m_stack);
             m_offline->setObjectName(QStringLiteral("offlineView"));
             m_stack->addWidget(m_offline);
         }
@@ -414,9 +413,9 @@ void ListArea::setView(View view)
         break;
     case View::Empty:
         if (!m_empty) {
-            m_empty = new EmptyFailureNoInternetView(
-                QStringLiteral("Content unavailable"), QStringLiteral("Content not found"),
-                QString::fromLatin1(common_widgets::kEmptyAnimation), m_stack);
+            m_empty = new EmptyFailureNoInternetView(QStringLiteral("Content unavailable"),
+                                                     QStringLiteral("Content not found"),
+                                                     QString::fromLatin1(common_widgets::kEmptyAnimation), m_stack);
             m_empty->setObjectName(QStringLiteral("emptyView"));
             m_stack->addWidget(m_empty);
         }
@@ -430,20 +429,30 @@ void ListArea::setView(View view)
 
 void ListArea::onNearEnd()
 {
-    if (m_view != View::Rows || isLoading() || m_askedForMore || m_asking)
+    // The list reports its end in the middle of changes too (a reset empties it before the tab is marked as
+    // loading): decide once the change is over, from the state it left.
+    if (m_checkQueued)
         return;
-    askForMore();
+    m_checkQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_checkQueued = false;
+            askForMore();
+        },
+        Qt::QueuedConnection);
 }
 
 void ListArea::askForMore()
 {
-    if (!m_controller || !m_controller->tab(m_tab).moreData->value())
+    if (!m_controller || m_view != View::Rows || isLoading() || m_askedForMore)
+        return;
+    if (!m_list->isVisible() || m_list->distanceToEnd() > m_list->nearEndThreshold())
+        return;
+    if (!m_controller->tab(m_tab).moreData->value())
         return;
     m_askedForMore = true;
-    // A fetch that ends at once redraws from inside; that redraw must not ask again in the same breath.
-    m_asking = true;
     m_controller->fetchDataTab(m_tab, QStringLiteral("scroll"));
-    m_asking = false;
 }
 
 void ListArea::searchEdited(const QString &text)
@@ -489,8 +498,8 @@ ListArea::Options areaOptions(bool showSearch, bool showFilter, const QIcon &fil
 } // namespace
 
 MyTab1DisplayArea::MyTab1DisplayArea(ModuleController *controller, bool showSearch, bool showFilter,
-                                     const QIcon &filterIcon, std::function<void()> onFilter,
-                                     GlobalController *global, QWidget *parent)
+                                     const QIcon &filterIcon, std::function<void()> onFilter, GlobalController *global,
+                                     QWidget *parent)
     : ListArea(controller, 0, areaOptions(showSearch, showFilter, filterIcon, std::move(onFilter)), global, parent)
 {}
 
@@ -503,7 +512,7 @@ MyTab3DisplayArea::MyTab3DisplayArea(ModuleController *controller, GlobalControl
     : ListArea(controller, 2, areaOptions(true, false, {}), global, parent)
 {}
 
-SinglePageDisplayArea::SinglePageDisplayArea(ModuleController *controller, bool showSearch,
-                                             GlobalController *global, QWidget *parent)
+SinglePageDisplayArea::SinglePageDisplayArea(ModuleController *controller, bool showSearch, GlobalController *global,
+                                             QWidget *parent)
     : ListArea(controller, 0, areaOptions(showSearch, false, {}, {}, 5), global, parent)
 {}

@@ -162,7 +162,7 @@ private:
     int m_shownRecords = 0;
     bool m_shownLoadingRow = false;
     bool m_askedForMore = false;
-    bool m_asking = false;
+    bool m_checkQueued = false;
 };
 
 class MyTab1DisplayArea : public ListArea {

@@ -31,9 +31,9 @@ CommonAreaController::CommonAreaController(GlobalController *global, QObject *pa
     setObjectName(QStringLiteral("CommonAreaController"));
 }
 
-QVariantMap CommonAreaController::arguments(const QString &formTitle, const QString &formMode,
-                                            FieldsBuilder formFields, FormAction saveButtonTrigger,
-                                            FormAction deleteButtonTrigger, bool showDelete)
+QVariantMap CommonAreaController::arguments(const QString &formTitle, const QString &formMode, FieldsBuilder formFields,
+                                            FormAction saveButtonTrigger, FormAction deleteButtonTrigger,
+                                            bool showDelete)
 {
     QVariantMap map =
         baseArguments(formTitle, formMode, std::move(formFields), std::move(saveButtonTrigger), showDelete);
@@ -41,9 +41,9 @@ QVariantMap CommonAreaController::arguments(const QString &formTitle, const QStr
     return map;
 }
 
-QVariantMap CommonAreaController::arguments(const QString &formTitle, const QString &formMode,
-                                            FieldsBuilder formFields, FormAction saveButtonTrigger,
-                                            TrackedAction deleteButtonTrigger, bool showDelete)
+QVariantMap CommonAreaController::arguments(const QString &formTitle, const QString &formMode, FieldsBuilder formFields,
+                                            FormAction saveButtonTrigger, TrackedAction deleteButtonTrigger,
+                                            bool showDelete)
 {
     QVariantMap map =
         baseArguments(formTitle, formMode, std::move(formFields), std::move(saveButtonTrigger), showDelete);
