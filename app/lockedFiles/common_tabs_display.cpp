@@ -86,6 +86,8 @@ MyTabCaption::MyTabCaption(QWidget *parent)
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setPixelSizes(15, 8);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &MyTabCaption::checkStateSet);
+    checkStateSet();
     auto *box = new QHBoxLayout(this);
     box->setContentsMargins(8, 6, 8, 6);
     box->addWidget(m_label);
@@ -107,10 +109,15 @@ QSize MyTabCaption::sizeHint() const
     return {80, MyTabBar::barHeight};
 }
 
-void MyTabCaption::paintEvent(QPaintEvent *)
+void MyTabCaption::checkStateSet()
 {
     const ColorScheme &scheme = MaterialTheme::active().colorScheme;
     m_label->setColour(isChecked() ? scheme.onTertiary : scheme.onSecondary);
+    update();
+}
+
+void MyTabCaption::paintEvent(QPaintEvent *)
+{
     if (!isChecked())
         return;
     QPainter painter(this);
@@ -173,7 +180,6 @@ void MyTabBar::showSelected()
     const int selected = m_controller ? m_controller->selectedTab.value() : 0;
     for (int index = 0; index < m_captions.size(); ++index) {
         m_captions[index]->setChecked(index == selected);
-        m_captions[index]->update();
     }
 }
 
@@ -260,8 +266,8 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
 
 ListArea::~ListArea()
 {
-    // The rows call back into this area while they are torn down with the list; stop that first.
-    m_list->setRowBuilder({});
+    // The list calls back into this area for its rows: it goes while the area is still whole.
+    delete m_list;
 }
 
 QWidget *ListArea::placeholder() const

@@ -45,6 +45,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void checkStateSet() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
