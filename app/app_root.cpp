@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "dynamicFiles/dynamic_utils.h"
+#include "host_services.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_settings.h"
 #include "lockedFiles/common_utils_storage.h"
@@ -49,7 +50,7 @@ AppRoot::AppRoot(AppRootOptions options, QWidget *parent)
         m_context.services = m_options.services;
     } else {
         m_realServices = std::make_unique<toolkit::RealServices>(this);
-        m_context.services = m_realServices->services();
+        m_context.services = host_services::withFallback(m_options.hostServices, m_realServices->services());
     }
     AppContext::setCurrent(&m_context);
 

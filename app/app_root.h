@@ -23,6 +23,9 @@ struct AppRootOptions {
     QString dataDirectory;
     // Platform services, not owned; with no clock given the root makes and owns the real ones.
     toolkit::Services services;
+    // The host program's services, not owned, used when `services` has no clock: each one given takes the place of
+    // the real one the root makes.
+    toolkit::Services hostServices;
     // Makes the store of the sign-in token over the main container (which serves as its fallback and whose erasure
     // erases it); the store becomes a child of `parent`. Empty: the system's credential store.
     std::function<toolkit::SecretStore *(toolkit::KeyValueContainer *mainBox, QObject *parent)> makeTokenStore;

@@ -1,23 +1,36 @@
 // Entry point of the application library; the host loads the library and calls it.
 #include <type_traits>
+#include <utility>
 
 #include <QWidget>
 
 #include "app_root.h"
+#include "dynamicFiles/global_ui.h"
 #include "host/app_entry_abi.h"
+#include "host_services.h"
+#include "modules/dashboard/dashboard_binding.h"
 
-// The host's arguments, services and assets folder are not used yet: the screens that need them (the services of
-// the host, the bundled pictures) read them once they exist.
+// The host's arguments and assets folder are not used yet: the screens that need them (the bundled pictures) read
+// them once they exist.
 extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *const *argv,
                                                          const VarnellServiceTable *services, const char *assetsFolder)
 {
     Q_UNUSED(argc)
     Q_UNUSED(argv)
-    Q_UNUSED(services)
     Q_UNUSED(assetsFolder)
 
+    // The host's services stand in for the application's own wherever it registered one; the host keeps them
+    // alive until the returned widget is gone.
+    AppRootOptions options;
+    options.hostServices = host_services::fromTable(services);
+    // The global controller builds the dashboard's menu once the staff member has loaded.
+    options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry) {
+        global_binding::registerGlobalController(registry, dashboard_binding::prepareMenuHook(registry));
+    };
+    options.resetButtonState = global_binding::resetButtonState;
+    dashboard_binding::install(options);
     // The composition root; the host owns the returned widget and everything the root made dies with it.
-    return new AppRoot;
+    return new AppRoot(std::move(options));
 }
 
 // The host calls the entry through this type; a change of either side must show here.

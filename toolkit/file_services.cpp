@@ -10,6 +10,7 @@
 #include "toolkit/download_saver.h"
 #include "toolkit/file_picker.h"
 #include "toolkit/image_encoding.h"
+#include "toolkit/when_finished.h"
 
 namespace toolkit {
 
@@ -63,9 +64,8 @@ void DialogFilePicker::pick(const PickRequest &request, QObject *context, Done d
             return;
         // Reading (and scaling) big pictures would stall the window; the answer comes back on guard's thread,
         // and not at all once guard is gone.
-        QtConcurrent::run(readPicked, paths, maxWidth).then(guard.data(), [done](QList<PickedFile> files) {
-            done(std::move(files));
-        });
+        whenFinished(QtConcurrent::run(readPicked, paths, maxWidth), guard.data(),
+                     [done](std::optional<QList<PickedFile>> files) { done(files.value_or(QList<PickedFile>())); });
     });
     dialog->open();
 }

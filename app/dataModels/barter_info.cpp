@@ -4,7 +4,6 @@
 
 VARNELL_RECORD_DEFINE(barter_info::MemberId)
 VARNELL_RECORD_DEFINE(barter_info::Pcolor)
-VARNELL_RECORD_DEFINE(barter_info::ProductType)
 VARNELL_RECORD_DEFINE(barter_info::Product)
 VARNELL_RECORD_DEFINE(barter_info::Stock)
 VARNELL_RECORD_DEFINE(barter_info::Transaction)

@@ -3,9 +3,6 @@
 #include "dataModels/core/record_codec.h"
 
 VARNELL_RECORD_DEFINE(on_hold::MemberId)
-VARNELL_RECORD_DEFINE(on_hold::Pcolor)
-VARNELL_RECORD_DEFINE(on_hold::ProductType)
-VARNELL_RECORD_DEFINE(on_hold::Product)
 VARNELL_RECORD_DEFINE(on_hold::Stock)
 VARNELL_RECORD_DEFINE(OnHold)
 

@@ -1,157 +1,26 @@
 #pragma once
 
+#include "dataModels/barter_info.h"
 #include "dataModels/core/record_io.h"
-#include "dataModels/single_type.h"
+#include "dataModels/member_info.h"
 
 namespace on_hold {
 
-// The member as nested here: the whole member record, with the member register's keys in its order.
-struct MemberId {
-    QString id;
-    QString memberContact;
-    QString memberType; // "Customer", "Vendor" or "Barter"
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    bool isNotInterested = false;
-    QString memberAdditionalContact;
-    QString memberAddress;
-    records::DateTimeValue memberAnniversary;
-    QString memberBloodGp;
-    QString memberCity;
-    QString memberCountry;
-    records::DateTimeValue memberDob;
-    QString memberEmail;
-    QString memberGst;
-    QString memberMarital;
-    QString memberName;
-    QString memberOccupation;
-    QString memberPassword; // secret: kept by the server, never shown or logged (records::debugText masks it)
-    QString memberQuery;
-    QString memberState;
-    QString profileImage;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = MemberId;
-        using records::field;
-        return records::fieldTable(
-            field("_id", &R::id), field("memberContact", &R::memberContact), field("memberType", &R::memberType),
-            field("status", &R::status), field("createdAt", &R::createdAt),
-            field("isNotInterested", &R::isNotInterested),
-            field("memberAdditionalContact", &R::memberAdditionalContact), field("memberAddress", &R::memberAddress),
-            field("memberAnniversary", &R::memberAnniversary), field("memberBloodGp", &R::memberBloodGp),
-            field("memberCity", &R::memberCity), field("memberCountry", &R::memberCountry),
-            field("memberDob", &R::memberDob), field("memberEmail", &R::memberEmail), field("memberGst", &R::memberGst),
-            field("memberMarital", &R::memberMarital), field("memberName", &R::memberName),
-            field("memberOccupation", &R::memberOccupation), field("memberPassword", &R::memberPassword),
-            field("memberQuery", &R::memberQuery), field("memberState", &R::memberState),
-            field("profileImage", &R::profileImage), field("updatedAt", &R::updatedAt));
-    }
+// The member as nested here: equals the member record MemberInfo (same keys, kinds and order).
+struct MemberId : MemberInfo {
     VARNELL_RECORD(MemberId)
 };
 
-// A value entry: the unit's colour and its model's brand.
-struct Pcolor : SingleValue {
-    VARNELL_RECORD(Pcolor)
-};
-
-// The product type as nested in a model: without useInPreOwned, which is neither read nor written here.
-struct ProductType {
-    QString id;
-    QString typeName;
-    QString hsn;
-    qint64 gstPercent = 0;
-    QString profileImage;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = ProductType;
-        using records::field;
-        return records::fieldTable(field("_id", &R::id), field("typeName", &R::typeName), field("hsn", &R::hsn),
-                                   field("gstPercent", &R::gstPercent), field("profileImage", &R::profileImage),
-                                   field("status", &R::status), field("createdAt", &R::createdAt),
-                                   field("updatedAt", &R::updatedAt));
-    }
-    VARNELL_RECORD(ProductType)
-};
-
-// The unit's product model.
-struct Product {
-    QString id;
-    ProductType productType;
-    Pcolor brand;
-    QList<QString> pcolors; // _id of each colour entry the model comes in
-    QString modelName;
-    QString modelNumber;
-    double dealerPrice = 0;
-    double sellingPrice = 0;
-    qint64 minQty = 0;
-    QString profileImage;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = Product;
-        using records::field;
-        return records::fieldTable(
-            field("_id", &R::id), field("productType", &R::productType), field("brand", &R::brand),
-            field("pcolors", &R::pcolors), field("modelName", &R::modelName), field("modelNumber", &R::modelNumber),
-            field("dealerPrice", &R::dealerPrice), field("sellingPrice", &R::sellingPrice), field("minQty", &R::minQty),
-            field("profileImage", &R::profileImage), field("status", &R::status), field("createdAt", &R::createdAt),
-            field("updatedAt", &R::updatedAt));
-    }
-    VARNELL_RECORD(Product)
-};
-
-// The one unit of the entry: the stock unit's keys in the order this document keeps them, purchaseDate first and
-// saleDate last. saleDate is required although such a unit may never have been sold.
-struct Stock {
-    records::DateTimeValue purchaseDate;
-    bool isUploaded = false;
-    QString id;
-    QString purchaseSource; // "Vendor", "Temp" or "Barter"
-    Product product;
-    Pcolor pcolor;
-    QString sku;
-    qint64 gstPercent = 0;
-    double basicPrice = 0;
-    double gstAmount = 0;
-    double costPrice = 0;
-    double trueValue = 0;
-    bool isDemo = false;
-    QString currentStatus;
-    double saleBasicPrice = 0;
-    double saleGstAmount = 0;
-    double saleDiscount = 0;
-    double sellingPrice = 0;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-    records::DateTimeValue saleDate;
-
-    static constexpr auto fields()
-    {
-        using R = Stock;
-        using records::field;
-        return records::fieldTable(
-            field("purchaseDate", &R::purchaseDate), field("isUploaded", &R::isUploaded), field("_id", &R::id),
-            field("purchaseSource", &R::purchaseSource), field("product", &R::product), field("pcolor", &R::pcolor),
-            field("sku", &R::sku), field("gstPercent", &R::gstPercent), field("basicPrice", &R::basicPrice),
-            field("gstAmount", &R::gstAmount), field("costPrice", &R::costPrice), field("trueValue", &R::trueValue),
-            field("isDemo", &R::isDemo), field("currentStatus", &R::currentStatus),
-            field("saleBasicPrice", &R::saleBasicPrice), field("saleGstAmount", &R::saleGstAmount),
-            field("saleDiscount", &R::saleDiscount), field("sellingPrice", &R::sellingPrice),
-            field("status", &R::status), field("createdAt", &R::createdAt), field("updatedAt", &R::updatedAt),
-            field("saleDate", &R::saleDate));
-    }
+// The held unit: equals the exchange entry's unit barter_info::Stock (same keys, kinds and order: purchaseDate
+// first, saleDate last), so it derives from it. saleDate is required although a held unit has not been sold.
+struct Stock : barter_info::Stock {
     VARNELL_RECORD(Stock)
 };
+
+// The shapes the unit is built of, under this file's names: the exchange entry's.
+using Pcolor = barter_info::Pcolor;
+using Product = barter_info::Product;
+using ProductType = barter_info::ProductType;
 
 } // namespace on_hold
 

@@ -1,55 +1,15 @@
 #pragma once
 
 #include "dataModels/core/record_io.h"
+#include "dataModels/member_info.h"
 #include "dataModels/single_type.h"
 
 #include <optional>
 
 namespace other_sale {
 
-// The member as nested here: the whole member record, with the member register's keys in its order.
-struct MemberId {
-    QString id;
-    QString memberContact;
-    QString memberType; // "Customer", "Vendor" or "Barter"
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    bool isNotInterested = false;
-    QString memberAdditionalContact;
-    QString memberAddress;
-    records::DateTimeValue memberAnniversary;
-    QString memberBloodGp;
-    QString memberCity;
-    QString memberCountry;
-    records::DateTimeValue memberDob;
-    QString memberEmail;
-    QString memberGst;
-    QString memberMarital;
-    QString memberName;
-    QString memberOccupation;
-    QString memberPassword; // secret: kept by the server, never shown or logged (records::debugText masks it)
-    QString memberQuery;
-    QString memberState;
-    QString profileImage;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = MemberId;
-        using records::field;
-        return records::fieldTable(
-            field("_id", &R::id), field("memberContact", &R::memberContact), field("memberType", &R::memberType),
-            field("status", &R::status), field("createdAt", &R::createdAt),
-            field("isNotInterested", &R::isNotInterested),
-            field("memberAdditionalContact", &R::memberAdditionalContact), field("memberAddress", &R::memberAddress),
-            field("memberAnniversary", &R::memberAnniversary), field("memberBloodGp", &R::memberBloodGp),
-            field("memberCity", &R::memberCity), field("memberCountry", &R::memberCountry),
-            field("memberDob", &R::memberDob), field("memberEmail", &R::memberEmail), field("memberGst", &R::memberGst),
-            field("memberMarital", &R::memberMarital), field("memberName", &R::memberName),
-            field("memberOccupation", &R::memberOccupation), field("memberPassword", &R::memberPassword),
-            field("memberQuery", &R::memberQuery), field("memberState", &R::memberState),
-            field("profileImage", &R::profileImage), field("updatedAt", &R::updatedAt));
-    }
+// The member as nested here: equals the member record MemberInfo (same keys, kinds and order).
+struct MemberId : MemberInfo {
     VARNELL_RECORD(MemberId)
 };
 

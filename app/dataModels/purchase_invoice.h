@@ -1,53 +1,15 @@
 #pragma once
 
 #include "dataModels/core/record_io.h"
+#include "dataModels/member_info.h"
+#include "dataModels/member_transaction.h"
+#include "dataModels/product_model.h"
 #include "dataModels/single_type.h"
 
 namespace purchase_invoice {
 
-// The member as nested here: the whole member record, with the member register's keys in its order.
-struct MemberId {
-    QString id;
-    QString memberContact;
-    QString memberType; // "Customer", "Vendor" or "Barter"
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    bool isNotInterested = false;
-    QString memberAdditionalContact;
-    QString memberAddress;
-    records::DateTimeValue memberAnniversary;
-    QString memberBloodGp;
-    QString memberCity;
-    QString memberCountry;
-    records::DateTimeValue memberDob;
-    QString memberEmail;
-    QString memberGst;
-    QString memberMarital;
-    QString memberName;
-    QString memberOccupation;
-    QString memberPassword; // secret: kept by the server, never shown or logged (records::debugText masks it)
-    QString memberQuery;
-    QString memberState;
-    QString profileImage;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = MemberId;
-        using records::field;
-        return records::fieldTable(
-            field("_id", &R::id), field("memberContact", &R::memberContact), field("memberType", &R::memberType),
-            field("status", &R::status), field("createdAt", &R::createdAt),
-            field("isNotInterested", &R::isNotInterested),
-            field("memberAdditionalContact", &R::memberAdditionalContact), field("memberAddress", &R::memberAddress),
-            field("memberAnniversary", &R::memberAnniversary), field("memberBloodGp", &R::memberBloodGp),
-            field("memberCity", &R::memberCity), field("memberCountry", &R::memberCountry),
-            field("memberDob", &R::memberDob), field("memberEmail", &R::memberEmail), field("memberGst", &R::memberGst),
-            field("memberMarital", &R::memberMarital), field("memberName", &R::memberName),
-            field("memberOccupation", &R::memberOccupation), field("memberPassword", &R::memberPassword),
-            field("memberQuery", &R::memberQuery), field("memberState", &R::memberState),
-            field("profileImage", &R::profileImage), field("updatedAt", &R::updatedAt));
-    }
+// The member as nested here: equals the member record MemberInfo (same keys, kinds and order).
+struct MemberId : MemberInfo {
     VARNELL_RECORD(MemberId)
 };
 
@@ -56,26 +18,9 @@ struct Pcolor : SingleValue {
     VARNELL_RECORD(Pcolor)
 };
 
-// The product type as nested in a model: without useInPreOwned, which is neither read nor written here.
-struct ProductType {
-    QString id;
-    QString typeName;
-    QString hsn;
-    qint64 gstPercent = 0;
-    QString profileImage;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = ProductType;
-        using records::field;
-        return records::fieldTable(field("_id", &R::id), field("typeName", &R::typeName), field("hsn", &R::hsn),
-                                   field("gstPercent", &R::gstPercent), field("profileImage", &R::profileImage),
-                                   field("status", &R::status), field("createdAt", &R::createdAt),
-                                   field("updatedAt", &R::updatedAt));
-    }
+// The product type as nested in a model: without useInPreOwned, which is neither read nor written here. Equals
+// product_model::ProductType (same keys, kinds and order).
+struct ProductType : product_model::ProductType {
     VARNELL_RECORD(ProductType)
 };
 
@@ -152,32 +97,9 @@ struct Stock {
     VARNELL_RECORD(Stock)
 };
 
-// A ledger transaction; memberId is the member's id here, not a nested member.
-struct Transaction {
-    QString id;
-    QString memberId;
-    records::DateTimeValue transDate;
-    double transAmount = 0;
-    QString transDescription;
-    QString transType;   // "Credit" or "Debit"
-    QString transSource; // "profile" or "sale"
-    QString entryType;
-    QString profileImage;
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = Transaction;
-        using records::field;
-        return records::fieldTable(field("_id", &R::id), field("memberId", &R::memberId),
-                                   field("transDate", &R::transDate), field("transAmount", &R::transAmount),
-                                   field("transDescription", &R::transDescription), field("transType", &R::transType),
-                                   field("transSource", &R::transSource), field("entryType", &R::entryType),
-                                   field("profileImage", &R::profileImage), field("status", &R::status),
-                                   field("createdAt", &R::createdAt), field("updatedAt", &R::updatedAt));
-    }
+// A ledger transaction; memberId is the member's id here, not a nested member. Equals the ledger transaction
+// Transaction (same keys, kinds and order).
+struct Transaction : ::Transaction {
     VARNELL_RECORD(Transaction)
 };
 

@@ -2,7 +2,6 @@
 
 #include "dataModels/core/record_codec.h"
 
-VARNELL_RECORD_DEFINE(single_staff_info::AccessLevel)
 VARNELL_RECORD_DEFINE(SingleStaffInfo)
 
 SingleStaffInfo single_staff_info::singleStaffInfoFromJson(QByteArrayView json)

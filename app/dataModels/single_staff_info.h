@@ -1,42 +1,18 @@
 #pragma once
 
-#include "dataModels/access_controls.h"
 #include "dataModels/core/record_io.h"
-
-#include <nlohmann/json.hpp>
+#include "dataModels/staff_info.h"
 
 namespace single_staff_info {
 
-// The staff member's access level, whole.
-struct AccessLevel : AccessControls {
-    VARNELL_RECORD(AccessLevel)
-};
+// The staff member's access level, whole: the staff list's access level, under this file's name.
+using AccessLevel = staff_info::AccessLevel;
 
 } // namespace single_staff_info
 
-// The signed-in staff member: the keys of a staff login, read from the reply of a single-document request.
-struct SingleStaffInfo {
-    QString id;
-    QString staffName;
-    QString staffContact;  // serves as the sign-in name
-    QString staffPassword; // kept by the server; a secret, never shown or logged
-    QString profileImage;
-    single_staff_info::AccessLevel accessLevel;
-    nlohmann::ordered_json otp; // any value, kept as sent (null when absent); a secret, never shown or logged
-    qint64 status = 0;
-    records::DateTimeValue createdAt;
-    records::DateTimeValue updatedAt;
-
-    static constexpr auto fields()
-    {
-        using R = SingleStaffInfo;
-        using records::field;
-        return records::fieldTable(field("_id", &R::id), field("staffName", &R::staffName),
-                                   field("staffContact", &R::staffContact), field("staffPassword", &R::staffPassword),
-                                   field("profileImage", &R::profileImage), field("accessLevel", &R::accessLevel),
-                                   field("otp", &R::otp), field("status", &R::status),
-                                   field("createdAt", &R::createdAt), field("updatedAt", &R::updatedAt));
-    }
+// The signed-in staff member, read from the reply of a single-document request. Equals the staff login StaffInfo
+// (same keys, kinds and order; password and otp are secrets there too).
+struct SingleStaffInfo : StaffInfo {
     VARNELL_RECORD(SingleStaffInfo)
 };
 

@@ -2,6 +2,10 @@
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/placeholder_controllers.h"
+#include "modules/appUpdate/controllers/app_update_controller.h"
+#include "modules/login/controllers/login_controller.h"
+#include "modules/splash/controllers/splash_controller.h"
+#include "modules/walkthrough/controllers/walkthrough_controller.h"
 #include "toolkit/navigation/controller_registry.h"
 
 namespace {
@@ -42,11 +46,11 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
 {
     // As a module arrives, its controller takes the place of the placeholder here, keeping the position.
     static const std::vector<LazyController> controllers = {
-        lazy<placeholder::NotFoundController>(u"NotFoundController"),
-        lazy<placeholder::AppUpdateController>(u"AppUpdateController"),
-        lazy<placeholder::SplashController>(u"SplashController"),
-        lazy<placeholder::WalkthroughController>(u"WalkthroughController"),
-        lazy<placeholder::LoginController>(u"LoginController"),
+        lazy<NotFoundController>(u"NotFoundController"),
+        lazy<AppUpdateController>(u"AppUpdateController"),
+        lazy<SplashController>(u"SplashController"),
+        lazy<WalkthroughController>(u"WalkthroughController"),
+        lazy<LoginController>(u"LoginController"),
         lazy<placeholder::SignUpInitController>(u"SignUpInitController"),
         lazy<placeholder::SignUpOtpController>(u"SignUpOtpController"),
         lazy<placeholder::SignUpFormController>(u"SignUpFormController"),

@@ -29,10 +29,6 @@ VARNELL_PLACEHOLDER_CONTROLLER(GlobalController)
 VARNELL_PLACEHOLDER_CONTROLLER(DashboardController)
 
 // The screen controllers created on first use.
-VARNELL_PLACEHOLDER_CONTROLLER(NotFoundController)
-VARNELL_PLACEHOLDER_CONTROLLER(AppUpdateController)
-VARNELL_PLACEHOLDER_CONTROLLER(WalkthroughController)
-VARNELL_PLACEHOLDER_CONTROLLER(LoginController)
 VARNELL_PLACEHOLDER_CONTROLLER(SignUpInitController)
 VARNELL_PLACEHOLDER_CONTROLLER(SignUpOtpController)
 VARNELL_PLACEHOLDER_CONTROLLER(SignUpFormController)
@@ -68,19 +64,5 @@ VARNELL_PLACEHOLDER_CONTROLLER(OtherSearchController)
 VARNELL_PLACEHOLDER_CONTROLLER(OtherAllSaleController)
 
 #undef VARNELL_PLACEHOLDER_CONTROLLER
-
-// The splash screen's controller until the entry screens arrive: 3 s after the splash is ready it replaces the
-// splash with the dashboard when somebody is signed in, else with the walkthrough. The timer runs on the clock of
-// the AppContext and dies with the controller, so a splash closed earlier navigates nowhere.
-class SplashController final : public PlaceholderController {
-    Q_OBJECT
-public:
-    static constexpr int delayMs = 3000;
-
-    SplashController();
-
-protected:
-    void onReady() override;
-};
 
 } // namespace placeholder

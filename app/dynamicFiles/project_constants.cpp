@@ -1,5 +1,7 @@
 #include "dynamicFiles/project_constants.h"
 
+#include <QtGlobal>
+
 namespace project_constants {
 
 const QStringList &stateNames()
@@ -56,6 +58,33 @@ const QStringList &ugstStates()
         QStringLiteral("Delhi"),
     };
     return states;
+}
+
+QUrl windowsStoreInfo()
+{
+    return QUrl(QStringLiteral("https://update.varnell.example/win/varnell.zip"));
+}
+
+DemoSignIn demoSignInFromEnvironment()
+{
+    // The demo account's value; it names a demo tenant only, never a real shop.
+    const QString builtIn = QStringLiteral("9876543210");
+    auto read = [&builtIn](const char *name) {
+        const QString value = qEnvironmentVariable(name).trimmed();
+        return value.isEmpty() ? builtIn : value;
+    };
+    return {read("VARNELL_DEMO_CONTACT"), read("VARNELL_DEMO_USER"), read("VARNELL_DEMO_PASSWORD")};
+}
+
+const DemoSignIn &demoSignIn()
+{
+    static const DemoSignIn value = demoSignInFromEnvironment();
+    return value;
+}
+
+QString supportWhatsAppLink()
+{
+    return QStringLiteral("https://wa.me/919000000000");
 }
 
 } // namespace project_constants

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace project_constants {
 
@@ -10,5 +12,23 @@ const QStringList &stateNames();
 
 // The union territories whose sales and purchases are taxed as UGST. "Ladakh" is deliberately not here.
 const QStringList &ugstStates();
+
+// The update download offered by the forced-update screen: "win/varnell.zip" on the update web host.
+QUrl windowsStoreInfo();
+
+// The sign-in that "Let's Try Demo!" fills in: the registered master contact (an Indian mobile number), the user
+// contact and the password of the demo account. Built in as the demo account's ten-digit value; each part can be
+// replaced from the environment (VARNELL_DEMO_CONTACT, VARNELL_DEMO_USER, VARNELL_DEMO_PASSWORD), read once.
+struct DemoSignIn {
+    QString contact;
+    QString user;
+    QString password;
+};
+const DemoSignIn &demoSignIn();
+// The same, read from the environment now over the built-in value (what demoSignIn() holds for the run).
+DemoSignIn demoSignInFromEnvironment();
+
+// The support contact's WhatsApp chat link, opened by the home page's WhatsApp button.
+QString supportWhatsAppLink();
 
 } // namespace project_constants

@@ -234,7 +234,6 @@ ApiEnvironment::ApiEnvironment(ApiSettings settings, QObject *parent)
     : QObject(parent)
     , m_settings(std::move(settings))
     , m_network(new QNetworkAccessManager(this))
-    , m_sslConfiguration(QSslConfiguration::defaultConfiguration())
     , m_signOutAction(&dynamic_utils::localLogoutAction)
     , m_sessionGeneration(&dynamic_utils::signOutGeneration)
 {
@@ -242,15 +241,21 @@ ApiEnvironment::ApiEnvironment(ApiSettings settings, QObject *parent)
     m_network->setCache(nullptr);
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_network->setStrictTransportSecurityEnabled(false);
+}
 
+QSslConfiguration ApiEnvironment::sslConfiguration() const
+{
+    if (m_sslConfiguration)
+        return *m_sslConfiguration;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     // Certificates are always verified. An extra authority is trusted on top of the platform's own, never instead
     // of it; the system list is spelled out because a configuration with its own CA list stops loading the
     // platform's roots on demand.
-    m_sslConfiguration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    if (!m_settings.extraCaCertificates.isEmpty()) {
-        m_sslConfiguration.setCaCertificates(QSslConfiguration::systemCaCertificates() +
-                                             m_settings.extraCaCertificates);
-    }
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!m_settings.extraCaCertificates.isEmpty())
+        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_settings.extraCaCertificates);
+    m_sslConfiguration = configuration;
+    return configuration;
 }
 
 ApiEnvironment::~ApiEnvironment() = default;

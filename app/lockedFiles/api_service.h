@@ -105,7 +105,9 @@ public:
     quint64 sessionGeneration() const;
     void signOut(const QString &message) const;
     void showError(const QString &message) const;
-    QSslConfiguration sslConfiguration() const { return m_sslConfiguration; }
+    // Made on first use: setting up TLS loads the TLS backend, which a start-up with nothing to send over https
+    // (or not yet) should not wait for.
+    QSslConfiguration sslConfiguration() const;
 
     // The environment BasicApiProvider() uses; not owned. Cleared automatically when it is destroyed.
     static void setCurrent(ApiEnvironment *environment);
@@ -118,7 +120,7 @@ signals:
 private:
     ApiSettings m_settings;
     QNetworkAccessManager *m_network = nullptr;
-    QSslConfiguration m_sslConfiguration;
+    mutable std::optional<QSslConfiguration> m_sslConfiguration;
     std::function<QString()> m_tokenSource;
     std::shared_ptr<ApiFailureSink> m_failureSink;
     std::function<void(const QString &)> m_signOutAction;

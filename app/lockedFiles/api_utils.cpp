@@ -7,34 +7,16 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "toolkit/download_saver.h"
+#include "toolkit/when_finished.h"
 
 #include <QDebug>
-#include <QFutureWatcher>
 #include <QPointer>
 
 #include <exception>
 #include <optional>
 #include <utility>
 
-namespace {
-
-// Calls `then` with the future's result once it is finished, on the thread of `context`, unless `context` is
-// destroyed first (the watcher dies with it). A future that ends without a result gives nothing.
-template <class T, class F>
-void whenFinished(QFuture<T> future, QObject *context, F then)
-{
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, then = std::move(then)]() mutable {
-        std::optional<T> result;
-        if (watcher->future().resultCount() > 0)
-            result = watcher->future().result();
-        watcher->deleteLater();
-        then(std::move(result));
-    });
-    watcher->setFuture(std::move(future));
-}
-
-} // namespace
+namespace {} // namespace
 
 QByteArray api_utils::jsonTextAt(QByteArrayView body, std::string_view pointer)
 {
@@ -110,19 +92,20 @@ void api_utils::saveXlsx(GlobalController *global, QList<toolkit::XlsxRow> rows,
         return;
     }
     const QString fileName = xlsxFileName(name, *services.random, services.clock->now());
-    whenFinished(toolkit::xlsxBytesAsync(std::move(rows)), global,
-                 [global, fileName, finish](std::optional<toolkit::XlsxResult> workbook) {
-                     if (!workbook || !workbook->ok) {
-                         finish();
-                         return;
-                     }
-                     whenFinished(global->services().downloads->save(fileName, workbook->bytes), global,
-                                  [global, finish](std::optional<toolkit::SaveResult> saved) {
-                                      if (saved && saved->ok)
-                                          global->showToast(QStringLiteral("File Saved : ") + saved->path);
-                                      finish();
-                                  });
-                 });
+    toolkit::whenFinished(toolkit::xlsxBytesAsync(std::move(rows)), global,
+                          [global, fileName, finish](std::optional<toolkit::XlsxResult> workbook) {
+                              if (!workbook || !workbook->ok) {
+                                  finish();
+                                  return;
+                              }
+                              toolkit::whenFinished(global->services().downloads->save(fileName, workbook->bytes),
+                                                    global, [global, finish](std::optional<toolkit::SaveResult> saved) {
+                                                        if (saved && saved->ok)
+                                                            global->showToast(QStringLiteral("File Saved : ") +
+                                                                              saved->path);
+                                                        finish();
+                                                    });
+                          });
 }
 
 void api_utils::releaseNote(ApiEnvironment *environment, const nlohmann::ordered_json &body, QObject *receiver)

@@ -1,6 +1,12 @@
 #include "routes/app_pages.h"
 
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/app_context.h"
+#include "modules/appUpdate/views/app_update_view.h"
+#include "modules/dashboard/views/dashboard_view.h"
+#include "modules/login/views/login_view.h"
+#include "modules/splash/views/splash_view.h"
+#include "modules/walkthrough/views/walkthrough_view.h"
 #include "routes/placeholder_page.h"
 
 namespace {
@@ -14,10 +20,10 @@ struct PageEntry {
 
 // The order is fixed: it is the order the routes are handed to the navigator.
 constexpr PageEntry pageTable[] = {
-    {u"/app-update", u"AppUpdateView", u"The forced-update screen — arrives with the entry screens."},
+    {u"/app-update", u"AppUpdateView", u"The forced-update screen."},
     {u"/splash", u"SplashView", u"The splash screen."},
-    {u"/walkthrough", u"WalkthroughView", u"The three-page introduction — arrives with the entry screens."},
-    {u"/login", u"LoginView", u"Staff sign-in — arrives with the entry screens."},
+    {u"/walkthrough", u"WalkthroughView", u"The three-page introduction."},
+    {u"/login", u"LoginView", u"Staff sign-in."},
     {u"/sign-up-init", u"SignUpInitView", u"Start of a business sign-up — arrives with the member and staff screens."},
     {u"/sign-up-otp", u"SignUpOtpView", u"Sign-up code check — arrives with the member and staff screens."},
     {u"/sign-up-form", u"SignUpFormView", u"Sign-up form — arrives with the member and staff screens."},
@@ -62,9 +68,26 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
 {
     const QString route = QString::fromUtf16(entry.route);
     if (route == AppPages::splash())
-        return [] { return new PlaceholderSplashPage; };
+        return [] { return new SplashView; };
     if (route == u"/common-area")
         return [] { return new CommonAreaView; };
+    if (route == AppPages::walkthrough())
+        return [] { return new WalkthroughView; };
+    if (route == AppPages::login())
+        return [] { return new LoginView; };
+    if (route == AppPages::appUpdate())
+        return [] { return new AppUpdateView; };
+    if (route == AppPages::dashboard()) {
+        return [screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
+            AppContext *context = AppContext::current();
+            auto *controller =
+                context && context->registry ? context->registry->existing<DashboardController>() : nullptr;
+            if (controller)
+                return new DashboardView(controller);
+            return new PlaceholderPage(screen, description);
+        };
+    }
     return [screen = QString::fromUtf16(entry.screen), description = QString::fromUtf16(entry.description)] {
         return new PlaceholderPage(screen, description);
     };

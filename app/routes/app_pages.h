@@ -22,4 +22,6 @@ public:
     static QString splash() { return QStringLiteral("/splash"); }
     static QString walkthrough() { return QStringLiteral("/walkthrough"); }
     static QString dashboard() { return QStringLiteral("/dashboard"); }
+    static QString login() { return QStringLiteral("/login"); }
+    static QString appUpdate() { return QStringLiteral("/app-update"); }
 };

@@ -14,11 +14,3 @@ public:
 private:
     QString m_screen;
 };
-
-// The splash screen until the entry screens arrive: the application's name on the page, while its controller
-// (placeholder::SplashController) decides where to go next.
-class PlaceholderSplashPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit PlaceholderSplashPage(QWidget *parent = nullptr);
-};

@@ -40,8 +40,9 @@ private:
     VarnellServiceTable m_table{0, nullptr};
 };
 
-// The host's own objects for the services. Each is a named placeholder until the toolkit's service of that name
-// is wired in here.
+// The host's own object for the service registered under name (see kLinkedServices), named after it: the toolkit's
+// service of that kind, or the object owning it (toolkit/service_objects.h). Window control, file selection and
+// printing act on mainWindow; an unknown name gets a plain QObject.
 std::unique_ptr<QObject> makeHostService(std::string_view name, QWidget *mainWindow);
 
 } // namespace host

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QFile>
+#include <QMetaObject>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,8 +28,8 @@ std::string g_recording;
 } // namespace
 
 // One line per argument ("arg:<text>"), then "argv-end:null" when argv[argc] is null, one line "services:" with the
-// registered names in order (a name without object marked "!"), "assets:<folder>", and, once the window is up,
-// "window:<title> <x>,<y> <width>x<height>" and "view-filled:<yes|no>".
+// registered services in order as "<name>=<class of its object>" (a name without object has "!" for the class),
+// "assets:<folder>", and, once the window is up, "window:<title> <x>,<y> <width>x<height>" and "view-filled:<yes|no>".
 extern "C" VARNELL_APP_EXPORT const char *fake_app_recording()
 {
     return g_recording.c_str();
@@ -45,7 +46,8 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     g_recording += "services:";
     for (std::size_t i = 0; services != nullptr && i < services->count; ++i) {
         const VarnellService &service = services->services[i];
-        g_recording += std::string(i == 0 ? "" : ",") + service.name + (service.object == nullptr ? "!" : "");
+        g_recording += std::string(i == 0 ? "" : ",") + service.name + "=" +
+                       (service.object == nullptr ? "!" : service.object->metaObject()->className());
     }
     g_recording += "\n";
     g_recording += std::string("assets:") + assetsFolder + "\n";

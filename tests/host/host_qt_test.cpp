@@ -17,8 +17,18 @@
 
 namespace {
 
-const std::string kServiceLine = "services:connectivity,window_control,system_colours,file_saver,file_selector,"
-                                 "phone_verification,core,utilities,printing,sharing,url_launcher\n";
+// The host's services in registration order, each with the toolkit class of its object.
+const std::string kServiceLine = "services:connectivity=toolkit::NetworkConnectivity,"
+                                 "window_control=toolkit::WindowControl,"
+                                 "system_colours=toolkit::PlatformSystemColours,"
+                                 "file_saver=toolkit::FileSaverService,"
+                                 "file_selector=toolkit::FileSelectorService,"
+                                 "phone_verification=toolkit::PhoneVerificationService,"
+                                 "core=toolkit::CoreService,"
+                                 "utilities=toolkit::UtilitiesService,"
+                                 "printing=toolkit::DialogPrinter,"
+                                 "sharing=toolkit::DesktopShareService,"
+                                 "url_launcher=toolkit::UrlLauncherService\n";
 
 std::string assetsLine(const QString &binDir)
 {
@@ -45,11 +55,14 @@ public:
                                 binDir() + QStringLiteral("/data/") + QStringLiteral(APP_FILE_NAME)));
     }
 
-    // Copies the built program beside data/, so it finds its library by its own folder alone.
+    // Copies the built program beside data/, so it finds its libraries by its own folder alone; the toolkit library
+    // it links is linked into data/ as an installation has it.
     QString placeHost() const
     {
         const QString target = binDir() + QStringLiteral("/varnell_desk");
         EXPECT_TRUE(QFile::copy(QStringLiteral(BUILT_HOST), target));
+        EXPECT_TRUE(QFile::link(QStringLiteral(BUILT_TOOLKIT),
+                                binDir() + QStringLiteral("/data/") + QStringLiteral(TOOLKIT_FILE_NAME)));
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
         return target;
     }
@@ -218,6 +231,7 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     const QString binDir = QStringLiteral(BUILD_BIN_DIR);
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_HOST)).absolutePath(), binDir);
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP)).absolutePath(), binDir + QStringLiteral("/data"));
+    EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_TOOLKIT)).absolutePath(), binDir + QStringLiteral("/data"));
 
     QLibrary library(binDir + QStringLiteral("/data/app"));
     const auto entry = reinterpret_cast<VarnellAppEntryFunction>(library.resolve(VARNELL_APP_ENTRY_NAME));

@@ -16,6 +16,7 @@
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/form_scope.h"
 
 using namespace Qt::StringLiterals;
 
@@ -153,6 +154,7 @@ TEST_F(FormPageTest, OpeningMakesSaveUsableAndSaveCommitsTheFocusedFieldFirst)
     CommonAreaView *view = open(u"NEW"_s, false);
     ASSERT_NE(view, nullptr);
     EXPECT_NE(global.sharedFormKey, keyBefore);
+    EXPECT_EQ(toolkit::formForKey(global.sharedFormKey), view->form()) << "the save helpers reach this form";
     EXPECT_FALSE(global.isProcessing.value());
     EXPECT_EQ(view->saveButton()->state(), ButtonState::Idle);
 

@@ -6,6 +6,7 @@
 #include "dynamicFiles/dynamic_utils.h"
 #include "dynamicFiles/placeholder_controllers.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "modules/splash/controllers/splash_controller.h"
 #include "routes/app_pages.h"
 #include "shell_fixture.h"
 #include "testlib/qt_printers.h"
@@ -76,7 +77,7 @@ TEST_F(StartUp, OnlyTheGlobalAndDashboardControllersExistBeforeTheFirstScreenAsk
     EXPECT_EQ(root->registry()->livingCount(), 3);
     EXPECT_NE(root->registry()->existing<placeholder::GlobalController>(), nullptr);
     EXPECT_NE(root->registry()->existing<placeholder::DashboardController>(), nullptr);
-    EXPECT_NE(root->registry()->existing<placeholder::SplashController>(), nullptr);
+    EXPECT_NE(root->registry()->existing<SplashController>(), nullptr);
 }
 
 TEST_F(StartUp, LocalSignOutErasesTheMainContainerKeepsPreferencesAndShowsTheSplash)
@@ -166,7 +167,7 @@ TEST_P(SplashNavigation, LeavesTheSplashThreeSecondsAfterItIsReady)
     EXPECT_EQ(root->navigator()->routeNames(), QStringList{QString::fromUtf16(c.next)}) << c.label;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The splash's controller went with its route.
-    EXPECT_EQ(root->registry()->existing<placeholder::SplashController>(), nullptr);
+    EXPECT_EQ(root->registry()->existing<SplashController>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, SplashNavigation,

@@ -51,8 +51,10 @@ TEST(AppPages, HoldsTheThirtyNineRoutesInOrderEachWithAPage)
     EXPECT_FALSE(AppPages::factory(u"/nowhere"_s));
 
     // Every screen not built yet says which one it is.
+    const QStringList built{AppPages::splash(), AppPages::walkthrough(), AppPages::login(), AppPages::appUpdate(),
+                            u"/common-area"_s};
     for (const toolkit::Route &route : AppPages::routes()) {
-        if (route.name == AppPages::splash() || route.name == u"/common-area")
+        if (built.contains(route.name))
             continue;
         std::unique_ptr<QWidget> page(route.factory());
         auto *placeholder = qobject_cast<PlaceholderPage *>(page.get());

@@ -14,14 +14,8 @@
 #include "theme/material_theme.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/column_grid_layout.h"
-#include "toolkit/widgets/icon_font.h"
-
-// The registry of form keys arrives with the form helpers; where it is built in, the save helpers find this page's
-// form through GlobalController::sharedFormKey.
-#if __has_include("toolkit/widgets/form_scope.h")
 #include "toolkit/widgets/form_scope.h"
-#define VARNELL_HAS_FORM_SCOPE 1
-#endif
+#include "toolkit/widgets/icon_font.h"
 
 namespace {
 
@@ -106,10 +100,9 @@ void CommonAreaView::build()
     }
     scroll->setWidget(m_form);
     column->addWidget(scroll, 1);
-#ifdef VARNELL_HAS_FORM_SCOPE
+    // The save helpers validate and read this page's form through the shared key.
     if (global)
         toolkit::bindFormKey(global->sharedFormKey, m_form);
-#endif
 
     // Save: the shared button state, shown busy while a save or delete runs.
     const auto followState = [this] {

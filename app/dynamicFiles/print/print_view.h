@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "dynamicFiles/print/print_controller.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QHBoxLayout;
+class PdfPreview;
+
+// The print page: a top bar with the title "Print & Share" (a press asks for the document again) and, for
+// invoices, the header button; below it a progress indicator while the document loads, the failure message with
+// "Retry", or the preview with its action bar (print, share and the controller's preview actions).
+//
+// The view does not own the controller (the controller registry does); it stops drawing once it is gone.
+class PrintView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PrintView(PrintController *controller, QWidget *parent = nullptr);
+    ~PrintView() override;
+
+    PdfPreview *preview() const { return m_preview; }
+
+private:
+    void redraw();
+    void reloadPreview();
+    void updateActionButtons();
+    void openEmailDialog(const QString &initialAddress);
+    void confirmSms(const QString &contact);
+
+    QPointer<PrintController> m_controller;
+    QToolButton *m_title = nullptr;
+    QToolButton *m_headerButton = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_loadingPage = nullptr;
+    QWidget *m_errorPage = nullptr;
+    QLabel *m_errorText = nullptr;
+    QWidget *m_previewPage = nullptr;
+    QHBoxLayout *m_actionBar = nullptr;
+    QToolButton *m_printButton = nullptr;
+    QToolButton *m_shareButton = nullptr;
+    QToolButton *m_copyButton = nullptr;
+    PdfPreview *m_preview = nullptr;
+    quint64 m_shownRevision = 0;
+};
+
+namespace print_page {
+
+inline const QString routeName = QStringLiteral("/print");
+
+// Registers the controller of the print page: a fresh one per opening, built with the route's arguments and
+// disposed when the route leaves the navigator. Without its own closePage, `dependencies` closes the page with
+// the navigator's back().
+void registerController(toolkit::ControllerRegistry &registry, toolkit::Navigator &navigator,
+                        PrintDependencies dependencies);
+
+// The page of the print route: the view of the controller that belongs to it.
+toolkit::PageFactory pageFactory(toolkit::ControllerRegistry &registry);
+
+// Opens the print page for a document, as callers do after a save or from an invoice row.
+void open(toolkit::Navigator &navigator, toolkit::ControllerRegistry &registry, const QVariantMap &arguments);
+
+} // namespace print_page

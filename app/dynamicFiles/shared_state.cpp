@@ -1,0 +1,60 @@
+#include "dynamicFiles/shared_state.h"
+
+#include <QCoreApplication>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "toolkit/navigation/controller_registry.h"
+
+namespace common_utils {
+
+GlobalController *globalController()
+{
+    AppContext *context = AppContext::current();
+    if (!context || !context->registry)
+        return nullptr;
+    return context->registry->existing<GlobalController>();
+}
+
+toolkit::Rx<ButtonState> &sharedButtonState()
+{
+    if (GlobalController *global = globalController())
+        return global->buttonState;
+    static toolkit::Rx<ButtonState> standIn{ButtonState::Idle};
+    return standIn;
+}
+
+void prepareButtonState(const QString &state)
+{
+    if (GlobalController *global = globalController()) {
+        prepareButtonState(global, state);
+        return;
+    }
+    static const QStringList names{QStringLiteral("loading"), QStringLiteral("success"), QStringLiteral("fail"),
+                                   QStringLiteral("idle")};
+    if (names.contains(state))
+        sharedButtonState().set(buttonStateFromName(state));
+}
+
+void apiFailButtonWork(const QString &label)
+{
+    if (GlobalController *global = globalController()) {
+        apiFailButtonWork(global, label);
+        return;
+    }
+    if (label != u"Save")
+        return;
+    prepareButtonState(QStringLiteral("fail"));
+    AppContext *context = AppContext::current();
+    if (!context || !context->services.clock)
+        return;
+    QObject *owner = context->registry ? static_cast<QObject *>(context->registry) : qApp;
+    context->services.clock->singleShot(failedButtonMs, owner, [] {
+        toolkit::Rx<ButtonState> &state = sharedButtonState();
+        if (state.value() == ButtonState::Fail)
+            state.set(ButtonState::Idle);
+    });
+}
+
+} // namespace common_utils

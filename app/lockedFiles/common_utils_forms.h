@@ -1,0 +1,214 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+
+#include "dataModels/payment_methods.h"
+#include "dataModels/single_type.h"
+#include "lockedFiles/searchable_drop_down.h"
+#include "toolkit/rx.h"
+#include "toolkit/widgets/searchable_drop_down.h"
+#include "toolkit/widgets/type_ahead_field.h"
+
+class ApiEnvironment;
+class GlobalController;
+class ModuleController;
+class QWidget;
+
+namespace toolkit {
+class Clock;
+class FilePicker;
+class RandomSource;
+class UrlLauncher;
+} // namespace toolkit
+
+// The helpers module controllers call for their forms, drop-downs, uploads and links. They work on any module
+// controller through the members of ModuleController and on the shared values of the GlobalController; all run
+// on the UI thread, and whatever answers later (server, picker, timer) is dropped once the controller it belongs to
+// is gone.
+namespace common_utils {
+
+// Save-button states.
+inline constexpr const char16_t *buttonIdle = u"idle";
+inline constexpr const char16_t *buttonLoading = u"loading";
+inline constexpr const char16_t *buttonSuccess = u"success";
+inline constexpr const char16_t *buttonFail = u"fail";
+// How long a failed save shows "fail" before the button is usable again.
+inline constexpr int failedButtonMs = 2000;
+
+// Image slots of a form and the media folders.
+inline constexpr const char16_t *firstImageSlot = u"firstImage";
+inline constexpr const char16_t *secondImageSlot = u"secondImage";
+inline constexpr const char16_t *profilePictureFolder = u"profilePicture";
+inline constexpr const char16_t *documentsFolder = u"documents";
+// Pictures of this size or larger are refused (the media server's limit).
+inline constexpr qint64 maxUploadBytes = 3'000'000;
+
+// ---- forms
+
+// Opens the add ("NEW") or edit ("EDIT") form of the tab in front: formEditReference back to "0", then the
+// controller's myFormTab1/2/3 for selectedTab 0/1/2 with the mode and the reference. The module's form sets
+// formEditReference to the record's id when it opens for editing.
+void prepareInputForm(ModuleController *controller, const QString &formMode, const QString &editReference = {});
+
+// The Save of the shared form page: takes the keyboard focus away (so the focused field commits its text),
+// validates the form bound to GlobalController::sharedFormKey (the first invalid field gets the focus and is
+// scrolled to) and, when it is valid, sets isProcessing and calls saveFormData1 (selectedTab 0) or saveFormData2.
+// Returns whether the save was started; an invalid form sends nothing and leaves isProcessing alone.
+bool innerPageValidation(GlobalController *global, ModuleController *controller);
+
+// The same for a page with a form of its own (sign-in, password pages): validates `form` and calls the controller's
+// saveFormData when it is valid.
+bool outerPageValidation(QWidget *form, ModuleController *controller);
+
+// The values of the shared form by field name (see toolkit::formValues); empty when no form is bound to the key.
+QVariantMap sharedFormValues(const GlobalController *global);
+
+// Sets GlobalController::buttonState to the stage named "loading", "success", "fail" or "idle"; any other text
+// changes nothing.
+void prepareButtonState(GlobalController *global, const QString &state);
+
+// The error path of every save: for the label "Save" the button shows "fail" and goes back to "idle" 2 s later
+// (on the global controller's clock); other labels change nothing.
+void apiFailButtonWork(GlobalController *global, const QString &label);
+
+// ---- filters from typed text
+
+// {field: {"$regex": the lower-cased text, escaped to match literally, "$options": "i"}}: the one way a text the
+// user typed goes into a server filter, so "+9198" or "(" search for themselves instead of failing or matching
+// something else.
+nlohmann::ordered_json regexFilter(const QString &field, const QString &typed);
+
+// ---- searchable drop-downs
+
+// The entry's searchValue contains the lower-cased query.
+bool searchFilter(const SearchableDropDown &entry, const QString &query);
+// Equal ids; an absent entry equals only another absent one.
+bool searchCompare(const std::optional<SearchableDropDown> &a, const std::optional<SearchableDropDown> &b);
+// What the closed drop-down shows: the chosen entry's mainValue, nothing without one.
+QString searchDropText(const std::optional<SearchableDropDown> &entry);
+// For drop-downs over plain texts: the lower-cased value contains the lower-cased query; equal texts.
+bool searchFilterBasic(const QString &value, const QString &query);
+bool searchCompareBasic(const QString &a, const QString &b);
+
+// Drop-down entries of the master lists, in list order: id the record's "_id", searchValue the lower-cased name,
+// mainValue the name, no sub-text.
+QList<SearchableDropDown> singleValueOptions(const QList<SingleValue> &values);
+QList<SearchableDropDown> paymentMethodOptions(const QList<PaymentMethods> &methods);
+// The "All" choice a filter drop-down puts first (id "").
+SearchableDropDown allOption();
+
+toolkit::DropDownEntry toDropDownEntry(const SearchableDropDown &entry);
+QList<toolkit::DropDownEntry> toDropDownEntries(const QList<SearchableDropDown> &entries);
+// A drop-down over entries, searched with searchFilter and searchCompare.
+void useEntryCallbacks(toolkit::SearchableDropDownField *field, const QList<SearchableDropDown> &entries);
+// A drop-down over plain texts (the list of states), searched with searchFilterBasic and searchCompareBasic; each
+// text is its own id.
+void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringList &values);
+
+// ---- uploads
+
+// False, with the warning toast "File Size Not Allowed", for a size of 3,000,000 bytes or more.
+bool isFileSizeAcceptable(GlobalController *global, qint64 size);
+
+// Picks one picture from the gallery and uploads it into the slot (see uploadImage).
+void prepareUploader(GlobalController *global, ModuleController *controller, const QString &slot, const QString &folder,
+                     std::function<void()> done = {});
+
+// Picks one picture with `source`, scaled to at most 450 pixels wide for "profilePicture" and 800 otherwise.
+// Nothing picked: warning "No Image Selected". Otherwise isFileUploading is set while the picture is checked
+// (isFileSizeAcceptable) and uploaded to the folder; on success the stored file name goes into firstImageName or
+// secondImageName by the slot and isFileSelected is set. A refused or failed upload stores nothing. `done` (may be
+// empty) runs at the end, only while the controller lives.
+void uploadImage(GlobalController *global, ModuleController *controller, const QString &slot,
+                 toolkit::FilePicker *source, const QString &folder, std::function<void()> done = {});
+
+// Empties the slot's file name and clears isFileSelected and isFileUploading.
+void removeImage(ModuleController *controller, const QString &slot);
+
+// The media URL of a stored file: the media base, the tenant, "/", the folder, "/", the file name. A folder or file
+// name that could lead elsewhere on the server (empty, ".", "..", or holding "/", "\" or a control character) and
+// an empty tenant give no URL (empty text), so a name sent by the server or stored in a record can only name a
+// file of that tenant's folder.
+QString mediaPath(const QUrl &mediaBase, const QString &tenant, const QString &folder, const QString &fileName);
+// mediaPath with the media base of the current REST settings and the "newDbName" of the stored sign-in token.
+QString prepareMediaPath(const QString &folder, const QString &fileName);
+
+// ---- links, logo
+
+// Opens the URI with the default browser; the failure text "Could not launch " followed by the URI when the
+// platform cannot open it (the callers show nothing).
+std::optional<QString> launchInBrowser(toolkit::UrlLauncher *launcher, const QString &uri);
+// Opens the "tel:" link of the number with the system's handler; the outcome is ignored.
+void makePhoneCall(toolkit::UrlLauncher *launcher, const QString &number);
+// The "tel:" link of a number.
+QUrl phoneUrl(const QString &number);
+
+// The logo asset by the theme preference: "assets/images/logoDark.png" when isDarkMode is true, else
+// "assets/images/logo.png".
+QString splashImage();
+
+} // namespace common_utils
+
+namespace api_utils {
+
+// Soft delete of the record the open form edits (formEditReference): only when the delete right is granted (a
+// refused right shows "Limited Access!" and sends nothing). Sets isProcessing, PUTs to "common/updateOne" the tab's
+// last request body with useData {"status": 0}, useUpdateWhere, skipMiddleWare true and isDelete true; on success
+// closes the form page (the page in front when the delete was asked for, if it still is), shows the reply's message as
+// a success toast and starts the tab over with the reason "Server". A failure has been shown by the REST client.
+// isProcessing is cleared in every case, then `done` (may be empty) gets whether the record was deleted.
+void commonDeleteFormData(GlobalController *global, ModuleController *controller, int tab,
+                          std::function<void(bool deleted)> done = {});
+
+// Suggestions of a type-ahead field (a null environment means ApiEnvironment::current()): POSTs {"textId", "useModel",
+// "useWhere", "useMessage": "Type Data"} with the token to "common/typeData" and gives each element of the reply's
+// "data" as text, in server order (texts as they are, other values as JSON). The filter is the caller's, built with
+// common_utils::regexFilter. A failure (shown by the REST client) or a reply without a list gives its text to onFailure
+// (may be empty). Nothing runs once the receiver is gone.
+void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const QString &useModel,
+                     const nlohmann::ordered_json &useWhere, QObject *receiver,
+                     std::function<void(QStringList)> onResult, std::function<void(QString)> onFailure = {});
+
+// Uploads picture bytes to "common/media/" followed by the folder: uploadProgress goes to 0 and then follows the
+// upload in percent. Gives the stored file name (the reply's "data" as text) or the failure's text. Nothing runs
+// once the receiver is gone.
+void serverImageUpload(GlobalController *global, ApiEnvironment *environment, const QString &folder,
+                       const QByteArray &bytes, QObject *receiver, std::function<void(QString)> onStored,
+                       std::function<void(QString)> onFailure = {});
+
+// The suggestion source of a type-ahead field fed by searchTypeaHead: `where` builds the filter of a typed text
+// (with common_utils::regexFilter). A failed request answers with no suggestions. Requests are dropped with
+// `receiver` (as a rule the field or its controller).
+toolkit::TypeAheadField::Source typeAheadSource(ApiEnvironment *environment, const QString &textId,
+                                                const QString &useModel,
+                                                std::function<nlohmann::ordered_json(const QString &typed)> where,
+                                                QObject *receiver);
+
+} // namespace api_utils
+
+namespace dynamic_utils {
+
+// Proof documents of a purchase: lets the user pick several pictures ("No Media Selected" when none) and, in the
+// order picked, re-encodes each as JPEG off the UI thread (quality 50 above 1,500,000 bytes, else 80), refuses one
+// of 3,000,000 bytes or more with "File Size Not Allowed" and stops there, else uploads it to "documents" and
+// appends the stored name to `proofMedia`. A failed upload or a picture that cannot be decoded ends the run; names
+// already appended stay. `proofMedia` belongs to the controller; `done` (may be empty) runs at the end while the
+// controller lives.
+void uploadMultipleFile(GlobalController *global, ModuleController *controller, toolkit::RxList<QString> *proofMedia,
+                        std::function<void()> done = {});
+
+// A new SKU: 1000 plus a random number below 100000, followed directly by the current time in milliseconds since
+// 1970 ("52341" + "1702031234567").
+QString createSku(toolkit::RandomSource &random, const toolkit::Clock &clock);
+
+} // namespace dynamic_utils

@@ -1,0 +1,88 @@
+#include "modules/appUpdate/views/app_update_view.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/project_constants.h"
+#include "dynamicFiles/shared_state.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "modules/appUpdate/controllers/app_update_controller.h"
+#include "modules/login/views/entry_page_frame.h"
+#include "modules/splash/views/app_logo.h"
+#include "theme/material_theme.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/widgets/auto_fit_label.h"
+
+AppUpdateView::AppUpdateView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appUpdatePage"));
+    if (AppContext *context = AppContext::current(); context && context->registry)
+        context->registry->find<AppUpdateController>();
+    const AppTheme &theme = MaterialTheme::active();
+    const GlobalController *global = common_utils::globalController();
+    QString softVersion;
+    if (global && global->softwareVersionData.is_object()) {
+        const auto data = global->softwareVersionData.find("data");
+        if (data != global->softwareVersionData.end() && data->is_object() && data->contains("softVersion") &&
+            (*data)["softVersion"].is_string())
+            softVersion = QString::fromStdString((*data)["softVersion"].get<std::string>());
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *page = new EntryPageColumn(this);
+    layout->addWidget(page, 1);
+    QVBoxLayout *column = page->column();
+    column->addWidget(makeAppLogo(120));
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    column->addWidget(divider);
+    auto *version = new QLabel(QStringLiteral("V") + softVersion);
+    version->setObjectName(QStringLiteral("serverVersion"));
+    version->setAlignment(Qt::AlignCenter);
+    QFont versionFont = version->font();
+    versionFont.setBold(true);
+    version->setFont(versionFont);
+    QPalette versionPalette = version->palette();
+    versionPalette.setColor(QPalette::WindowText, theme.colorScheme.primary);
+    version->setPalette(versionPalette);
+    column->addWidget(version);
+    auto *message = new toolkit::AutoFitLabel(QStringLiteral("To use this app, download the latest version"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setPixelSizes(16, 8);
+    column->addWidget(message);
+    column->addSpacing(16);
+    auto *update = new QPushButton(QStringLiteral("Update Now"));
+    update->setObjectName(QStringLiteral("updateNow"));
+    update->setCursor(Qt::PointingHandCursor);
+    update->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 15px; }")
+            .arg(theme.colorScheme.primary.name(), theme.colorScheme.onPrimary.name()));
+    connect(update, &QPushButton::clicked, this, [] {
+        AppContext *context = AppContext::current();
+        // A link that cannot be opened is not reported: the screen has nothing else to offer.
+        common_utils::launchInBrowser(context ? context->services.urlLauncher : nullptr,
+                                      project_constants::windowsStoreInfo().toString());
+    });
+    column->addWidget(update);
+    column->addStretch();
+
+    auto *footer = new QWidget(this);
+    footer->setFixedHeight(40);
+    auto *footerLayout = new QHBoxLayout(footer);
+    footerLayout->addStretch();
+    footerLayout->addWidget(new QLabel(QStringLiteral("Current Version"), footer));
+    auto *installed = new QPushButton(global ? global->packageInfo.version : QString(), footer);
+    installed->setObjectName(QStringLiteral("installedVersion"));
+    installed->setFlat(true);
+    footerLayout->addWidget(installed);
+    footerLayout->addStretch();
+    layout->addWidget(footer);
+}

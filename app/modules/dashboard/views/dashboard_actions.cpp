@@ -1,0 +1,131 @@
+#include "modules/dashboard/views/dashboard_actions.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_storage.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
+#include "routes/app_pages.h"
+#include "theme/theme_service.h"
+
+namespace {
+
+// Closes only through its "Okay": neither Escape nor the window's close button dismisses it.
+class NoticeDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+    void reject() override {}
+};
+
+} // namespace
+
+namespace dashboard_actions {
+
+QWidget *dialogParent()
+{
+    AppContext *context = AppContext::current();
+    if (context && context->navigator)
+        return context->navigator->window();
+    return QApplication::activeWindow();
+}
+
+void confirm(QWidget *parent, const QString &acceptText, bool destructive, std::function<void()> onAccept)
+{
+    auto *box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("confirmDialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setText(QStringLiteral("Are you sure?"));
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton *accept =
+        box->addButton(acceptText, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    QObject::connect(box, &QMessageBox::buttonClicked, box,
+                     [accept, onAccept = std::move(onAccept)](QAbstractButton *b) {
+                         if (b == accept && onAccept)
+                             onAccept();
+                     });
+    box->open();
+}
+
+void showNoticeDialog(QWidget *parent, const QString &message, std::function<void()> okay)
+{
+    auto *dialog = new NoticeDialog(parent);
+    dialog->setObjectName(QStringLiteral("noticeDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setBackgroundRole(QPalette::AlternateBase);
+    dialog->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(dialog);
+    auto *title = new QLabel(QStringLiteral("ACTION REQUIRED"), dialog);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    auto *line = new QFrame(dialog);
+    line->setFrameShape(QFrame::HLine);
+    column->addWidget(line);
+    auto *text = new QLabel(message, dialog);
+    text->setObjectName(QStringLiteral("noticeMessage"));
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    text->setFixedWidth(250);
+    column->addWidget(text);
+    auto *button = new QPushButton(QStringLiteral("Okay"), dialog);
+    button->setObjectName(QStringLiteral("noticeOkay"));
+    column->addWidget(button, 0, Qt::AlignRight);
+    dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, okay = std::move(okay)] {
+        if (okay)
+            okay();
+        dialog->accept();
+    });
+    dialog->open();
+}
+
+void reloadApplication(DashboardController *controller)
+{
+    QPointer<DashboardController> guard(controller);
+    const DashboardSeams &seams = controller->seams();
+    auto reload = [guard] {
+        if (!guard)
+            return;
+        guard->global()->buttonState.set(ButtonState::Idle);
+        guard->reloadHelper();
+        AppContext *context = AppContext::current();
+        if (context && context->navigator)
+            context->navigator->clearAndPush(AppPages::splash(), AppPages::factory(AppPages::splash()));
+    };
+    if (seams.confirm)
+        seams.confirm(QStringLiteral("Reload Application"), false, reload);
+    else
+        reload();
+}
+
+void callSupport(DashboardController *controller)
+{
+    const QString number = QSettings().value(QStringLiteral("supportPhone")).toString().trimmed();
+    toolkit::UrlLauncher *launcher = controller->global()->services().urlLauncher;
+    if (number.isEmpty() || !launcher)
+        return;
+    launcher->openUrl(QUrl(QStringLiteral("tel:") + number));
+}
+
+bool isDarkMode()
+{
+    return common_utils::getStyleFlag(QStringLiteral("isDarkMode"), true);
+}
+
+void switchTheme()
+{
+    ThemeService(isDarkMode()).changeThemeMode();
+}
+
+} // namespace dashboard_actions

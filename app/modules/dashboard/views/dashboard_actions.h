@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class DashboardController;
+class QWidget;
+
+// The dashboard's actions that reach beyond its controller: dialogs, navigation, theme and telephone.
+namespace dashboard_actions {
+
+// "Are you sure?" with an empty message, "Cancel" and `acceptText` (drawn as destructive when asked); opened
+// without blocking; `onAccept` runs only when accepted.
+void confirm(QWidget *parent, const QString &acceptText, bool destructive, std::function<void()> onAccept);
+
+// The "ACTION REQUIRED" dialog: a divider, the message in a box 250 wide and "Okay", which runs `okay` and closes
+// it. A click outside does not close it.
+void showNoticeDialog(QWidget *parent, const QString &message, std::function<void()> okay);
+
+// Asks, then: the save button back to idle, the dashboard back to its first tab with every screen not yet shown,
+// and the splash screen in place of every page.
+void reloadApplication(DashboardController *controller);
+
+// Calls the support number (the "supportPhone" setting); does nothing when none is set.
+void callSupport(DashboardController *controller);
+
+bool isDarkMode();
+// Switches to the other theme and stores the choice.
+void switchTheme();
+
+// The window the dashboard's dialogs belong to.
+QWidget *dialogParent();
+
+} // namespace dashboard_actions

@@ -1,0 +1,198 @@
+#include "modules/dashboard/widgets/dashboard_bars.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/common_widgets.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/widgets/menu_icons.h"
+#include "theme/app_responsive_widget.h"
+
+namespace {
+
+QIcon iconOf(const MenuIcon &icon, const QColor &colour = {})
+{
+    return toolkit::IconFont::icon(icon.family, icon.codePoint, colour);
+}
+
+QToolButton *roundButton(const MenuIcon &icon, const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(iconOf(icon));
+    button->setIconSize(QSize(23, 23));
+    button->setFixedSize(40, 40);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+CustomTabBar::CustomTabBar(DashboardController *controller, std::function<void(int)> onTab, bool inTopBar,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_onTab(std::move(onTab))
+    , m_inTopBar(inTopBar)
+    , m_row(new QHBoxLayout(this))
+{
+    setObjectName(inTopBar ? QStringLiteral("topTabBar") : QStringLiteral("bottomTabBar"));
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    rebuild();
+    connect(controller, &DashboardController::menuChanged, this, &CustomTabBar::rebuild);
+    controller->tabControllerMainBar.subscribe(this, [this] { showSelection(); });
+}
+
+QToolButton *CustomTabBar::tabButton(int index) const
+{
+    return index >= 0 && index < m_buttons.size() ? m_buttons.at(index) : nullptr;
+}
+
+void CustomTabBar::rebuild()
+{
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    const QList<MenuIcon> &icons = m_controller->mainTabIcons;
+    for (int i = 0; i < icons.size(); ++i) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("mainTab%1").arg(i));
+        button->setIcon(iconOf(icons.at(i)));
+        button->setIconSize(QSize(30, 30));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            // The selection moves to the tab even when its page is refused.
+            m_controller->tabControllerMainBar.set(i);
+            showSelection();
+            if (m_onTab)
+                m_onTab(i);
+        });
+        m_row->addWidget(button);
+        m_buttons.append(button);
+    }
+    showSelection();
+}
+
+void CustomTabBar::showSelection()
+{
+    const int selected = m_controller->tabControllerMainBar();
+    const QString line = m_inTopBar ? QStringLiteral("border-bottom") : QStringLiteral("border-top");
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        QToolButton *button = m_buttons.at(i);
+        button->setChecked(i == selected);
+        button->setStyleSheet(
+            i == selected ? QStringLiteral("QToolButton { %1: 3px solid palette(highlight); }").arg(line) : QString());
+    }
+}
+
+CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(int)> onTab, QWidget *parent)
+    : QFrame(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("customAppBar"));
+    setFixedHeight(50);
+    setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(0);
+
+    m_menuButton = roundButton(menu_icons::menu(), QStringLiteral("menuButton"), this);
+    m_menuButton->setIconSize(QSize(30, 30));
+    connect(m_menuButton, &QToolButton::clicked, this, [this] {
+        if (AppResponsiveWidget::isDesktop(m_windowWidth))
+            m_controller->changeValue();
+        else
+            m_controller->openMainLeftDrawer();
+    });
+    row->addWidget(m_menuButton);
+    row->addSpacing(20);
+
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setScaledContents(false);
+    m_logo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    const bool dark = common_utils::getStyleFlag(QStringLiteral("isDarkMode"), true);
+    const QPixmap picture(
+        common_widgets::assetPath(dark ? QStringLiteral("images/logoDark.png") : QStringLiteral("images/logo.png")));
+    if (!picture.isNull())
+        m_logo->setPixmap(picture.scaledToHeight(40, Qt::SmoothTransformation));
+    row->addWidget(m_logo);
+
+    m_tabBar = new CustomTabBar(controller, std::move(onTab), true, this);
+    row->addWidget(m_tabBar);
+    row->addStretch(1);
+
+    m_dateChip = new QFrame(this);
+    m_dateChip->setObjectName(QStringLiteral("dateChip"));
+    m_dateChip->setFixedSize(75, 42);
+    auto *chip = new QVBoxLayout(m_dateChip);
+    chip->setContentsMargins(0, 0, 0, 0);
+    chip->setSpacing(0);
+    m_day = new QLabel(m_dateChip);
+    m_day->setAlignment(Qt::AlignCenter);
+    QFont dayFont = m_day->font();
+    dayFont.setBold(true);
+    dayFont.setPixelSize(18);
+    m_day->setFont(dayFont);
+    m_monthYear = new QLabel(m_dateChip);
+    m_monthYear->setAlignment(Qt::AlignCenter);
+    QFont small = m_monthYear->font();
+    small.setPixelSize(11);
+    m_monthYear->setFont(small);
+    chip->addWidget(m_day);
+    chip->addWidget(m_monthYear);
+    row->addWidget(m_dateChip);
+    row->addSpacing(8);
+
+    QToolButton *notify = roundButton(menu_icons::notifications(), QStringLiteral("notificationsButton"), this);
+    connect(notify, &QToolButton::clicked, this, [this] { m_controller->openMainEndDrawer(QStringLiteral("notify")); });
+    row->addWidget(notify);
+    row->addSpacing(8);
+    QToolButton *settings = roundButton(menu_icons::settings(), QStringLiteral("settingsButton"), this);
+    connect(settings, &QToolButton::clicked, this,
+            [this] { m_controller->openMainEndDrawer(QStringLiteral("setting")); });
+    row->addWidget(settings);
+
+    GlobalController *global = controller->global();
+    global->isUserLoading.subscribe(this, [this] { refreshDateChip(); });
+    global->hideSignUp.subscribe(this, [this] { applyWidth(m_windowWidth); });
+    refreshDateChip();
+}
+
+void CustomAppBar::refreshDateChip()
+{
+    if (m_controller->global()->isUserLoading()) {
+        m_day->clear();
+        m_monthYear->clear();
+        return;
+    }
+    const QDate today = m_controller->seams().clock->now().toLocalTime().date();
+    m_day->setText(today.toString(QStringLiteral("dd")));
+    m_monthYear->setText(today.toString(QStringLiteral("MMM")) + QStringLiteral(" - ") +
+                         today.toString(QStringLiteral("yyyy")));
+}
+
+void CustomAppBar::applyWidth(int windowWidth)
+{
+    m_windowWidth = windowWidth;
+    const bool wide = !AppResponsiveWidget::isMobile(windowWidth);
+    m_logo->setVisible(!AppResponsiveWidget::isMiniScreen(windowWidth));
+    int logoWidth = 120;
+    if (AppResponsiveWidget::isMobile(windowWidth))
+        logoWidth = windowWidth / 4;
+    else if (AppResponsiveWidget::isDesktop(windowWidth))
+        logoWidth = 150;
+    m_logo->setFixedWidth(logoWidth);
+    m_tabBar->setVisible(wide);
+    m_tabBar->setFixedWidth(std::max(0, windowWidth * 47 / 100));
+    m_dateChip->setVisible(wide && !m_controller->global()->hideSignUp());
+}

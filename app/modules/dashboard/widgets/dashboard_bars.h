@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+
+#include <QFrame>
+#include <QList>
+#include <QWidget>
+
+#include "modules/dashboard/widgets/connected_screen.h"
+
+class DashboardController;
+class QButtonGroup;
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+// The main tab bar: one icon per main tab, the selected one marked by a 3-pixel line in the primary colour (below
+// the icon in the top bar, above it at the bottom). Follows the controller's selected main tab.
+class CustomTabBar : public QWidget {
+    Q_OBJECT
+public:
+    CustomTabBar(DashboardController *controller, std::function<void(int)> onTab, bool inTopBar,
+                 QWidget *parent = nullptr);
+
+    bool inTopBar() const { return m_inTopBar; }
+    QToolButton *tabButton(int index) const;
+    int tabCount() const { return int(m_buttons.size()); }
+
+private:
+    void rebuild();
+    void showSelection();
+
+    DashboardController *m_controller;
+    std::function<void(int)> m_onTab;
+    bool m_inTopBar;
+    QHBoxLayout *m_row;
+    QList<QToolButton *> m_buttons;
+};
+
+// The top bar: menu button, logo, the main tab bar on wide windows, the date chip and the notifications and
+// settings buttons.
+class CustomAppBar : public QFrame {
+    Q_OBJECT
+public:
+    CustomAppBar(DashboardController *controller, std::function<void(int)> onTab, QWidget *parent = nullptr);
+
+    // Shows the parts that fit a window `windowWidth` wide.
+    void applyWidth(int windowWidth);
+
+    QLabel *logo() const { return m_logo; }
+    CustomTabBar *tabBar() const { return m_tabBar; }
+    QWidget *dateChip() const { return m_dateChip; }
+
+private:
+    void refreshDateChip();
+
+    DashboardController *m_controller;
+    QToolButton *m_menuButton;
+    QLabel *m_logo;
+    CustomTabBar *m_tabBar;
+    QWidget *m_dateChip;
+    QLabel *m_day;
+    QLabel *m_monthYear;
+    int m_windowWidth = 0;
+};

@@ -1,0 +1,144 @@
+#include "modules/homePage/widgets/home_widgets.h"
+
+#include "theme/material_theme.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace {
+
+QString boxStyle(const char *objectName)
+{
+    const QColor container = MaterialTheme::active().colorScheme.secondaryContainer;
+    return QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
+        .arg(QLatin1String(objectName), container.name());
+}
+
+QFont weighted(int pixelSize, int weight)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+} // namespace
+
+AnalyticInfoCard::AnalyticInfoCard(const AnalyticInfo &info, QWidget *parent)
+    : QFrame(parent)
+    , m_value(new QLabel(info.value, this))
+    , m_title(new QLabel(info.title, this))
+{
+    setObjectName(QStringLiteral("analyticInfoCard"));
+    setStyleSheet(boxStyle("analyticInfoCard"));
+    m_value->setObjectName(QStringLiteral("value"));
+    m_value->setFont(weighted(18, 800));
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setFont(weighted(15, 600));
+    m_title->setToolTip(info.title);
+
+    const QColor primary = MaterialTheme::active().colorScheme.primary;
+    const QColor onPrimary = MaterialTheme::active().colorScheme.onPrimary;
+    auto *icon = new QLabel(this);
+    icon->setFixedSize(40, 40);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(info.icon.pixmap(24, 24));
+    icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 20px; color: %2;").arg(primary.name(), onPrimary.name()));
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_value, 1);
+    row->addWidget(icon);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 8);
+    column->addLayout(row);
+    column->addSpacing(10);
+    column->addWidget(m_title);
+}
+
+QString AnalyticInfoCard::valueText() const
+{
+    return m_value->text();
+}
+
+QString AnalyticInfoCard::titleText() const
+{
+    return m_title->text();
+}
+
+BarChartUsers::BarChartUsers(const QList<VisitGraph> &visitGraph, QWidget *parent)
+    : QWidget(parent)
+    , m_bars(home_page::collectionBars(visitGraph))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_bars.isEmpty())
+        return;
+
+    const QColor primary = MaterialTheme::active().colorScheme.primary;
+    auto *set = new QBarSet(QString());
+    set->setColor(primary);
+    set->setBorderColor(primary);
+    QStringList labels;
+    qint64 highest = 0;
+    for (const CollectionBar &bar : m_bars) {
+        set->append(qreal(bar.count));
+        labels << bar.label;
+        highest = std::max(highest, bar.count);
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    series->setBarWidth(0.6);
+
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(150);
+    chart->setAnimationEasingCurve(QEasingCurve::Linear);
+
+    auto *days = new QBarCategoryAxis;
+    days->append(labels);
+    days->setLabelsFont(weighted(11, 700));
+    days->setGridLineVisible(false);
+    chart->addAxis(days, Qt::AlignBottom);
+    series->attachAxis(days);
+
+    auto *counts = new QValueAxis;
+    counts->setRange(0, qreal(highest));
+    counts->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(counts, Qt::AlignRight);
+    series->attachAxis(counts);
+
+    m_view = new QChartView(chart, this);
+    m_view->setObjectName(QStringLiteral("collectionsChart"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setStyleSheet(QStringLiteral("background: transparent;"));
+    layout->addWidget(m_view);
+}
+
+Users::Users(const QList<VisitGraph> &visitGraph, QWidget *parent)
+    : QFrame(parent)
+    , m_chart(new BarChartUsers(visitGraph, this))
+{
+    setObjectName(QStringLiteral("collectionsCard"));
+    setStyleSheet(boxStyle("collectionsCard"));
+    setFixedHeight(400);
+    auto *title = new QLabel(QStringLiteral("Collections"), this);
+    title->setObjectName(QStringLiteral("title"));
+    title->setFont(weighted(15, 700));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(title);
+    column->addWidget(m_chart, 1);
+}

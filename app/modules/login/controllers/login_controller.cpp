@@ -1,0 +1,129 @@
+#include "modules/login/controllers/login_controller.h"
+
+#include <QLoggingCategory>
+
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/project_constants.h"
+#include "dynamicFiles/shared_state.h"
+#include "lockedFiles/api_service.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/common_widgets_toast.h"
+#include "modules/login/controllers/my_device_info.h"
+#include "routes/app_pages.h"
+#include "toolkit/widgets/phone_field.h"
+
+Q_LOGGING_CATEGORY(lcLogin, "varnell.login", QtInfoMsg)
+
+namespace {
+
+void errorToast(const QString &message)
+{
+    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, QStringLiteral("error"));
+}
+
+} // namespace
+
+LoginController::LoginController()
+{
+    setObjectName(QStringLiteral("LoginController"));
+}
+
+void LoginController::onInit()
+{
+    // The page opens with its button ready, whatever an earlier screen left in the shared state.
+    common_utils::prepareButtonState(QStringLiteral("idle"));
+}
+
+nlohmann::ordered_json LoginController::signInBody(const nlohmann::ordered_json &deviceInfo, const QString &countryCode,
+                                                   const QString &regContact, const QString &loginUserName,
+                                                   const QString &loginPassword)
+{
+    nlohmann::ordered_json body;
+    body["deviceInfo"] = deviceInfo;
+    body["loginType"] = "Admin";
+    body["countryCode"] = countryCode.toStdString();
+    body["regContact"] = regContact.toStdString();
+    body["loginUserName"] = loginUserName.toStdString();
+    body["loginPassword"] = loginPassword.toStdString();
+    return body;
+}
+
+QString LoginController::tokenFromReply(const nlohmann::ordered_json &envelope)
+{
+    if (!envelope.is_object())
+        return {};
+    const auto data = envelope.find("data");
+    if (data == envelope.end() || !data->is_string())
+        return {};
+    const QString token = QString::fromStdString(data->get<std::string>()).trimmed();
+    // A token the application cannot read would leave it signed in with nobody to load.
+    if (token.isEmpty() || !staffIdFromToken(token))
+        return {};
+    return token;
+}
+
+void LoginController::outerPageValidation()
+{
+    if (builderFormKey && !builderFormKey())
+        return;
+    saveFormData();
+}
+
+void LoginController::fail()
+{
+    common_utils::apiFailButtonWork(QStringLiteral("Save"));
+}
+
+void LoginController::saveFormData()
+{
+    common_utils::prepareButtonState(QStringLiteral("loading"));
+    if (!toolkit::phone_numbers::isValidMobileNumber(phoneRegion(), phoneNumber())) {
+        errorToast(QString::fromUtf16(invalidMasterContact));
+        fail();
+        return;
+    }
+
+    AppContext *context = AppContext::current();
+    const nlohmann::ordered_json deviceInfo =
+        MyDeviceInfo::initPlatformState(context ? context->services.deviceInfo : nullptr);
+    const int callingCode = toolkit::phone_numbers::callingCodeFor(phoneRegion());
+    const nlohmann::ordered_json body =
+        signInBody(deviceInfo, QString::number(callingCode), phoneNumber(), loginUserName(), loginPassword());
+
+    BasicApiProvider().jsonApi(
+        QStringLiteral("entry/signIn"), QStringLiteral("POST"), body, /*withToken=*/false, this,
+        [this](const ApiReply &reply) {
+            const QString token = tokenFromReply(reply.envelope());
+            if (token.isEmpty()) {
+                // A success status without a usable token is no sign-in: nothing is stored.
+                qCWarning(lcLogin) << "Sign-in reply without a token";
+                errorToast(reply.message().isEmpty() ? QString::fromUtf16(noTokenInReply) : reply.message());
+                fail();
+                return;
+            }
+            common_utils::prepareButtonState(QStringLiteral("success"));
+            if (!common_utils::setMyStorage(QString::fromUtf16(common_utils::tokenKey), token)) {
+                qCWarning(lcLogin) << "The sign-in token could not be stored";
+                fail();
+                return;
+            }
+            if (GlobalController *global = common_utils::globalController())
+                global->fetchInitData();
+            emit signedIn();
+            if (AppContext *context = AppContext::current(); context && context->navigator) {
+                context->navigator->clearAndPush(AppPages::dashboard(), AppPages::factory(AppPages::dashboard()));
+            }
+        },
+        [this](const ApiFailure &) { fail(); });
+}
+
+void LoginController::demoCredentials()
+{
+    const project_constants::DemoSignIn &demo = project_constants::demoSignIn();
+    phoneRegion.set(QStringLiteral("IN"));
+    phoneNumber.set(demo.contact);
+    loginUserName.set(demo.user);
+    loginPassword.set(demo.password);
+    outerPageValidation();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/controller.h"
+#include "toolkit/rx.h"
+
+// The staff sign-in: the registered master contact (country and national number), the sign-in form ("User
+// Contact" and "Password") and the request that turns them into a stored token.
+class LoginController final : public toolkit::Controller {
+    Q_OBJECT
+public:
+    LoginController();
+
+    // The phone field's value (phoneController): the chosen country (ISO code, preset India) and the national
+    // number typed.
+    toolkit::Rx<QString> phoneRegion{QStringLiteral("IN")};
+    toolkit::Rx<QString> phoneNumber;
+    // The sign-in form (builderFormKey): its two values.
+    toolkit::Rx<QString> loginUserName;
+    toolkit::Rx<QString> loginPassword;
+    toolkit::Rx<bool> hidePassword{true};
+    // Checks the sign-in form as the page shows it, moving the focus to the first invalid field; set by the view.
+    // Without one the form counts as valid.
+    std::function<bool()> builderFormKey;
+
+    // "Sign In" (common_utils::outerPageValidation): validates the sign-in form and, when it is valid, signs in.
+    void outerPageValidation();
+    // The sign-in itself; the form has been validated. The phone number is checked here: the phone field lies
+    // outside the form.
+    void saveFormData();
+    // "Let's Try Demo!": fills in the demo account (India) and signs in as "Sign In" would.
+    void demoCredentials();
+
+    // The body of "entry/signIn", keys in the order the server reads them.
+    static nlohmann::ordered_json signInBody(const nlohmann::ordered_json &deviceInfo, const QString &countryCode,
+                                             const QString &regContact, const QString &loginUserName,
+                                             const QString &loginPassword);
+    // The token of a sign-in reply: its "data" when that is a non-empty text holding a readable token with the staff
+    // member's "_id"; empty otherwise.
+    static QString tokenFromReply(const nlohmann::ordered_json &envelope);
+
+    static constexpr const char16_t *invalidMasterContact = u"Invalid Master Contact";
+    static constexpr const char16_t *noTokenInReply = u"Sign-in failed: the server did not send a session.";
+
+signals:
+    // The token is stored and the dashboard is being shown.
+    void signedIn();
+
+protected:
+    void onInit() override;
+
+private:
+    void fail();
+};

@@ -1,0 +1,37 @@
+#include "modules/splash/controllers/splash_controller.h"
+
+#include <QLoggingCategory>
+
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_storage.h"
+#include "routes/app_pages.h"
+#include "toolkit/navigation/navigator.h"
+
+Q_LOGGING_CATEGORY(lcSplash, "varnell.splash", QtInfoMsg)
+
+SplashController::SplashController()
+{
+    setObjectName(QStringLiteral("SplashController"));
+}
+
+void SplashController::onInit()
+{
+    poweredBy = QStringLiteral("Quenby Works");
+}
+
+void SplashController::onReady()
+{
+    AppContext *context = AppContext::current();
+    if (!context || !context->services.clock) {
+        qCWarning(lcSplash) << "No clock; the splash stays";
+        return;
+    }
+    context->services.clock->singleShot(delayMs, this, [] {
+        AppContext *context = AppContext::current();
+        if (!context || !context->navigator)
+            return;
+        // Read when the time is up, so a sign-in or sign-out during the wait counts.
+        const QString next = common_utils::isLoggedIn() ? AppPages::dashboard() : AppPages::walkthrough();
+        context->navigator->replace(next, AppPages::factory(next));
+    });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "toolkit/controller.h"
+
+// The splash screen's controller: 3 s after the splash is on screen it replaces the splash with the dashboard when
+// somebody is signed in, else with the walkthrough. The timer runs on the clock of the AppContext and dies with
+// the controller, so a splash closed earlier navigates nowhere; it runs once per splash.
+class SplashController final : public toolkit::Controller {
+    Q_OBJECT
+public:
+    static constexpr int delayMs = 3000;
+
+    SplashController();
+
+    // The maker's name under "Powered By"; set when the controller starts.
+    QString poweredBy;
+
+protected:
+    void onInit() override;
+    void onReady() override;
+};

@@ -1,0 +1,390 @@
+#include "modules/dashboard/controllers/dashboard_controller.h"
+
+#include "dashboard_support.h"
+#include "lockedFiles/app_context.h"
+#include "modules/dashboard/dashboard_binding.h"
+#include "modules/dashboard/widgets/menu_icons.h"
+#include "testlib/qt_printers.h"
+#include "toolkit/navigation/controller_registry.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// The built menu in one line: main tabs ("-" after a refused one), then the side entries with their children.
+QString describeMenu(const DashboardController &dashboard)
+{
+    QStringList tabs;
+    for (const ConnectedScreen &tab : dashboard.mainTabs)
+        tabs << tab.accessKey + (tab.enabled ? QString() : QStringLiteral("-"));
+    QStringList side;
+    for (const ConnectedScreen &entry : dashboard.sideMenu) {
+        QStringList children;
+        for (const ConnectedScreen &child : entry.children)
+            children << child.accessKey;
+        side << entry.accessKey + (children.isEmpty() ? QString() : QLatin1Char('[') + children.join(u',') + u']');
+    }
+    return tabs.join(u',') + QStringLiteral(" | ") + side.join(u',');
+}
+
+const QString kAllTabs = QStringLiteral("home,registerEnquiry,purchaseStock,currentStock,saleStock");
+const QString kReports = QStringLiteral("basicReports[holdPurchase,allSaleValue,allSaleUploaded,allExchange]");
+const QString kPreOwned = QStringLiteral("secondHand[purchaseSecond,saleSecond,secondProfitLoss]");
+const QString kOther = QStringLiteral("otherSale[otherSearch,otherAllSale]");
+const QString kMaster = QStringLiteral("master[modelBrand,productTypeColor,financePayment,loginControls]");
+
+const ConnectedScreen *sideEntry(const DashboardController &dashboard, const QString &key, QString *group)
+{
+    for (const ConnectedScreen &entry : dashboard.sideMenu) {
+        if (entry.accessKey == key) {
+            *group = QString();
+            return &entry;
+        }
+        for (const ConnectedScreen &child : entry.children) {
+            if (child.accessKey == key) {
+                *group = entry.accessKey;
+                return &child;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MenuTemplate, HoldsElevenEntriesAndTwentyFourUniqueKeys)
+{
+    const QList<ConnectedScreen> menu = DashboardController::buildMenuTemplate({});
+    EXPECT_EQ(menu.size(), 11);
+    QStringList keys;
+    for (const ConnectedScreen &entry : menu) {
+        keys << entry.accessKey;
+        for (const ConnectedScreen &child : entry.children)
+            keys << child.accessKey;
+    }
+    EXPECT_EQ(keys.size(), 24);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 24);
+    EXPECT_EQ(menu.at(0).title, QStringLiteral("Home"));
+    EXPECT_EQ(menu.at(10).children.at(3).title, QStringLiteral("Login Controls"));
+}
+
+TEST_F(DashboardFixture, MenuFollowsThePageControls)
+{
+    const struct {
+        const char *name;
+        json pageControls;
+        QString menu;
+    } cases[] = {
+        {"no menu key: everything", json::object(),
+         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kReports + u',' + kPreOwned + u',' + kOther +
+             u',' + kMaster},
+        {"refused tab keeps its place",
+         {{"purchaseStock", false}},
+         QStringLiteral("home,registerEnquiry,purchaseStock-,currentStock,saleStock | searchSku,searchPreOwned,") +
+             kReports + u',' + kPreOwned + u',' + kOther + u',' + kMaster},
+        {"refused group hides its allowed entries",
+         {{"basicReports", false},
+          {"holdPurchase", true},
+          {"allSaleValue", true},
+          {"allSaleUploaded", true},
+          {"allExchange", true}},
+         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kPreOwned + u',' + kOther + u',' + kMaster},
+        {"allowed group without allowed entries",
+         {{"secondHand", true}, {"purchaseSecond", false}, {"saleSecond", false}, {"secondProfitLoss", false}},
+         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kReports + QStringLiteral(",secondHand,") +
+             kOther + u',' + kMaster},
+        {"refused side entry and child",
+         {{"searchSku", false}, {"loginControls", false}, {"home", true}},
+         kAllTabs + QStringLiteral(" | searchPreOwned,") + kReports + u',' + kPreOwned + u',' + kOther +
+             QStringLiteral(",master[modelBrand,productTypeColor,financePayment]")},
+        {"a value that is not a flag refuses",
+         {{"searchPreOwned", 1}, {"saleStock", "yes"}, {"otherSale", nullptr}},
+         QStringLiteral("home,registerEnquiry,purchaseStock,currentStock,saleStock- | searchSku,") + kReports + u',' +
+             kPreOwned + u',' + kMaster},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setPageControls(c.pageControls);
+        dashboard->prepareMenu();
+        EXPECT_EQ(describeMenu(*dashboard), c.menu);
+        EXPECT_FALSE(dashboard->isMenuLoading());
+        ASSERT_EQ(dashboard->mainTabIcons.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            const ConnectedScreen &tab = dashboard->mainTabs.at(i);
+            EXPECT_EQ(dashboard->mainTabIcons.at(i), tab.enabled ? tab.icon : menu_icons::refused());
+        }
+    }
+}
+
+TEST_F(DashboardFixture, ChoosingEntriesShowsAndRefreshesOnlyVisitedScreens)
+{
+    const struct {
+        const char *name;
+        json pageControls;
+        std::vector<const char *> steps; // "tab:<i>", "side:<key>", "reload", "menu"
+        std::vector<const char *> refreshed;
+        const char *body;
+        const char *selectedKey;
+    } cases[] = {
+        {"home starts visited", json::object(), {"tab:0"}, {"HomePageController"}, "home", ""},
+        {"a tab twice", json::object(), {"tab:1", "tab:1"}, {"RegisterEnquiryController"}, "registerEnquiry", ""},
+        {"a side entry twice",
+         json::object(),
+         {"side:searchSku", "side:searchSku"},
+         {"SearchSkuController"},
+         "searchSku",
+         "searchSku"},
+        {"a group's entry twice",
+         json::object(),
+         {"side:holdPurchase", "tab:2", "side:holdPurchase"},
+         {"HoldPurchaseController"},
+         "holdPurchase",
+         "holdPurchase"},
+        {"refused tab leaves the body", {{"purchaseStock", false}}, {"side:searchSku", "tab:2"}, {}, "searchSku", ""},
+        {"group without entries does nothing",
+         {{"purchaseSecond", false}, {"saleSecond", false}, {"secondProfitLoss", false}},
+         {"side:secondHand"},
+         {},
+         "home",
+         ""},
+        {"reload forgets the visits",
+         json::object(),
+         {"side:searchSku", "tab:3", "reload", "side:searchSku", "tab:3"},
+         {},
+         "currentStock",
+         ""},
+        {"reload keeps home visited", json::object(), {"reload", "tab:0"}, {"HomePageController"}, "home", ""},
+        {"a new menu forgets the visits",
+         json::object(),
+         {"side:searchSku", "menu", "side:searchSku"},
+         {},
+         "searchSku",
+         "searchSku"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setPageControls(c.pageControls);
+        dashboard->prepareMenu();
+        dashboard->logOutHelper();
+        dashboard->prepareMenu();
+        refreshed.clear();
+        for (const char *stepText : c.steps) {
+            const QString step = QString::fromLatin1(stepText);
+            if (step.startsWith(u"tab:")) {
+                dashboard->topBottomSelected(step.mid(4).toInt());
+            } else if (step.startsWith(u"side:")) {
+                QString group;
+                const ConnectedScreen *entry = sideEntry(*dashboard, step.mid(5), &group);
+                ASSERT_NE(entry, nullptr) << step.toStdString();
+                dashboard->sideEntrySelected(*entry, group);
+            } else if (step == u"reload") {
+                dashboard->reloadHelper();
+            } else {
+                dashboard->prepareMenu();
+            }
+        }
+        QStringList expected;
+        for (const char *name : c.refreshed)
+            expected << QString::fromLatin1(name);
+        EXPECT_EQ(refreshed, expected);
+        EXPECT_EQ(dashboard->bodyPage(), QString::fromLatin1(c.body));
+        EXPECT_EQ(dashboard->selectedMenuKey(), QString::fromLatin1(c.selectedKey));
+    }
+}
+
+TEST_F(DashboardFixture, NoticesShowOneDialogAtATimeSixSecondsApart)
+{
+    queueNotices({QStringLiteral("Renew the plan"), QStringLiteral("Update the app")});
+    // Given two notice timers pending (the menu built twice)
+    dashboard->prepareMenu();
+    dashboard->prepareMenu();
+    fakes.clock.advance(5999);
+    EXPECT_TRUE(events.isEmpty());
+    // When they fire, only one dialog opens
+    fakes.clock.advance(1);
+    EXPECT_EQ(events, QStringList{QStringLiteral("dialog Renew the plan")});
+    fakes.clock.advance(60'000);
+    EXPECT_EQ(events.size(), 1);
+
+    // "Okay" removes the first notice; the next comes 6 s later
+    okays.at(0)();
+    EXPECT_EQ(global->notices.size(), 1);
+    fakes.clock.advance(5999);
+    EXPECT_EQ(events.size(), 1);
+    fakes.clock.advance(1);
+    EXPECT_EQ(events.last(), QStringLiteral("dialog Update the app"));
+
+    // "Okay" on a queue emptied meanwhile removes nothing and does not fail; a stale "Okay" does nothing
+    global->notices.clear();
+    okays.at(1)();
+    okays.at(0)();
+    EXPECT_TRUE(global->notices.isEmpty());
+    global->notices.append(GlobalController::Notice{QStringLiteral("Later")});
+    okays.at(1)();
+    EXPECT_EQ(global->notices.size(), 1);
+    fakes.clock.advance(60'000);
+    EXPECT_EQ(events.size(), 2);
+}
+
+TEST_F(DashboardFixture, FourHourlyCheckReloadsOnANewDayAndStopsOnSignOut)
+{
+    dashboard->prepareMenu();
+    dashboard->prepareMenu(); // one periodic check, not two
+    queueNotices({QStringLiteral("Pay the bill")});
+
+    // 12:00, 16:00, 20:00: same day, only the notices are looked at
+    fakes.clock.advance(3LL * DashboardController::syncIntervalMs);
+    EXPECT_EQ(backgroundReloads, 0);
+    fakes.clock.advance(6000);
+    EXPECT_EQ(events, QStringList{QStringLiteral("dialog Pay the bill")});
+    okays.at(0)();
+
+    // 00:00 next day: the business profile first
+    fakes.clock.advance(DashboardController::syncIntervalMs - 6000);
+    EXPECT_EQ(backgroundReloads, 1);
+    EXPECT_EQ(dashboard->menuDate(), QStringLiteral("2026-12-15"));
+
+    // Sign-out stops the check and the pending notices
+    queueNotices({QStringLiteral("After sign-out")});
+    dashboard->showWarningPop();
+    dashboard->logOutHelper();
+    EXPECT_FALSE(dashboard->isSyncRunning());
+    fakes.clock.advance(10LL * DashboardController::syncIntervalMs);
+    EXPECT_EQ(backgroundReloads, 1);
+    EXPECT_EQ(events.size(), 1);
+}
+
+TEST_F(DashboardFixture, CheckWithoutATokenDoesNothing)
+{
+    dashboard->prepareMenu();
+    queueNotices({QStringLiteral("Nobody reads this")});
+    fakes.clock.advance(6000);
+    okays.clear();
+    events.clear();
+    token.clear(); // signed out elsewhere, the dashboard not told
+    fakes.clock.advance(5LL * DashboardController::syncIntervalMs);
+    EXPECT_EQ(backgroundReloads, 0);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(dashboard->isSyncRunning());
+}
+
+TEST_F(DashboardFixture, NotificationTabsCountOnlyNonZeroNumbersAndSendNoEmptyRequest)
+{
+    const struct {
+        const char *name;
+        json activity;
+        int tabs;
+    } cases[] = {
+        {"neither", json::object(), 1},
+        {"zero and text", {{"notify1", 0}, {"notify2", "1"}}, 1},
+        {"flag and null", {{"notify1", true}, {"notify2", nullptr}}, 1},
+        {"notify1", {{"notify1", 1}}, 2},
+        {"notify2 alone", {{"notify2", 2.5}}, 2},
+        {"both", {{"notify1", 1}, {"notify2", 1}}, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setPageControls(json::object(), c.activity);
+        dashboard->endDrawerMode.set(QStringLiteral("setting"));
+        dashboard->openMainEndDrawer(QStringLiteral("notify"));
+        EXPECT_EQ(dashboard->sideBarTabCount(), c.tabs);
+        EXPECT_EQ(dashboard->endDrawerMode(), QStringLiteral("notify"));
+        EXPECT_FALSE(dashboard->isLoadingSideBarTab1());
+    }
+    dashboard->fetchDataSideBarTab2();
+    EXPECT_FALSE(dashboard->isLoadingSideBarTab2());
+    QTest::qWait(50);
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(DashboardFixture, SignOutIsAlwaysLocalWithASuccessToast)
+{
+    // An address where nothing listens any more.
+    const QString deadBase = [] {
+        LoopbackServer gone;
+        return gone.apiBase();
+    }();
+    const struct {
+        const char *name;
+        int status; // 0: no server answers
+    } cases[] = {{"server signs out", 200}, {"server refuses", 500}, {"no server", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        ApiSettings settings = ApiSettings::builtIn();
+        settings.apiBase = QUrl(c.status == 0 ? deadBase : server->apiBase());
+        ApiEnvironment caseEnv(settings);
+        caseEnv.setTokenSource([this] { return token; });
+        caseEnv.setFailureSink(sink);
+        caseEnv.setSignOutAction([](const QString &) {});
+        DashboardSeams seams = dashboard->seams();
+        seams.api = &caseEnv;
+        DashboardController caseDashboard(global.get(), seams);
+        caseDashboard.start();
+        const size_t requestsBefore = server->requests().size();
+        if (c.status != 0)
+            server->script("entry/logOut", LoopbackServer::Reply::with(c.status, R"({"message":"Logged out"})"));
+
+        caseDashboard.serverLogoutAction();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= 2; }, 10000));
+        EXPECT_EQ(events, (QStringList{QStringLiteral("confirm Logout !"), QStringLiteral("local logout ")}));
+        fakes.clock.advance(DashboardController::logoutToastDelayMs);
+        EXPECT_EQ(events.last(), QStringLiteral("toast success: Logout Successfully"));
+        if (c.status != 0) {
+            ASSERT_EQ(server->requests().size(), requestsBefore + 1);
+            EXPECT_EQ(server->requests().back().body, R"({"skipMiddleWare":true})");
+        }
+    }
+}
+
+TEST_F(DashboardFixture, CancelledSignOutChangesNothing)
+{
+    confirmAccepts = false;
+    dashboard->serverLogoutAction();
+    QTest::qWait(50);
+    fakes.clock.advance(5000);
+    EXPECT_EQ(events, QStringList{QStringLiteral("confirm Logout !")});
+    EXPECT_TRUE(server->requests().empty());
+}
+
+TEST_F(DashboardFixture, SideMenuChoiceIsStoredAndDrawerSkipsWithoutAFrame)
+{
+    storedSideBar = false;
+    dashboard->prepareMenu();
+    EXPECT_FALSE(dashboard->showDesktopSideBar());
+    dashboard->changeValue();
+    EXPECT_TRUE(storedSideBar);
+    EXPECT_TRUE(dashboard->showDesktopSideBar());
+    dashboard->openMainLeftDrawer(); // no frame shown: nothing to open, nothing fails
+    dashboard->openMainEndDrawer(QStringLiteral("setting"));
+    EXPECT_EQ(dashboard->endDrawerMode(), QStringLiteral("setting"));
+}
+
+TEST_F(DashboardFixture, BindingRegistersTheDashboardOverTheGlobalController)
+{
+    AppContext context;
+    context.services = fakes.services();
+    AppContext::setCurrent(&context);
+    toolkit::ControllerRegistry registry;
+    GlobalControllerSeams globalSeams;
+    globalSeams.services = fakes.services();
+    globalSeams.api = env.get();
+    globalSeams.storedToken = [this] { return token; };
+    globalSeams.ui = &ui;
+    auto *registeredGlobal = registry.put(new GlobalController(globalSeams));
+    SingleStaffInfo staff;
+    staff.accessLevel.pageControls = {{"master", false}};
+    registeredGlobal->staffInfo = staff;
+
+    dashboard_binding::registerDashboardController(registry);
+    auto *registered = registry.existing<DashboardController>();
+    ASSERT_NE(registered, nullptr);
+    dashboard_binding::prepareMenuHook(registry)();
+    EXPECT_EQ(registered->sideMenu.size(), 5);
+    EXPECT_TRUE(registered->isSyncRunning());
+    // A visited placeholder screen has nothing to refresh; choosing it again must simply do nothing
+    registered->topBottomSelected(0);
+    dashboard_binding::logOutHelper(registry);
+    EXPECT_FALSE(registered->isSyncRunning());
+    AppContext::setCurrent(nullptr);
+}

@@ -1,0 +1,214 @@
+#include "modules/dashboard/views/dashboard_view.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "dashboard_support.h"
+#include "lockedFiles/common_widgets.h"
+#include "modules/dashboard/views/dashboard_actions.h"
+#include "modules/dashboard/widgets/dashboard_bars.h"
+#include "modules/dashboard/widgets/right_side_bar_main.h"
+#include "modules/dashboard/widgets/side_bar_options_list.h"
+#include "testlib/qt_printers.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+class DashboardViewTest : public DashboardFixture {
+protected:
+    std::unique_ptr<DashboardView> view;
+
+    void showView(int width)
+    {
+        view = std::make_unique<DashboardView>(dashboard.get());
+        view->resize(width, 640);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        DashboardFixture::TearDown();
+    }
+
+    template <class T = QWidget>
+    T *find(const char *name) const
+    {
+        return view->findChild<T *>(QString::fromLatin1(name));
+    }
+};
+
+} // namespace
+
+TEST_F(DashboardViewTest, FrameFollowsTheWindowWidth)
+{
+    const struct {
+        int width;
+        bool logo;
+        int logoWidth;
+        bool topTabs;
+        bool bottomTabs;
+        bool dateChip;
+        bool sideBeside;
+        bool menuOpensDrawer;
+    } cases[] = {
+        {330, false, 82, false, true, false, false, true},
+        {700, true, 175, false, true, false, false, true},
+        {800, true, 120, true, false, true, false, true},
+        {1200, true, 150, true, false, true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        storedSideBar = true;
+        dashboard->prepareMenu();
+        showView(c.width);
+        ASSERT_EQ(view->shown(), DashboardView::Shown::Frame);
+        QLabel *logo = view->appBar()->logo();
+        EXPECT_EQ(logo->isVisibleTo(view.get()), c.logo);
+        if (c.logo) {
+            EXPECT_EQ(logo->width(), c.logoWidth);
+        }
+        EXPECT_EQ(view->appBar()->tabBar()->isVisibleTo(view.get()), c.topTabs);
+        EXPECT_EQ(view->bottomTabBar()->isVisibleTo(view.get()), c.bottomTabs);
+        EXPECT_EQ(view->appBar()->dateChip()->isVisibleTo(view.get()), c.dateChip);
+        EXPECT_EQ(view->desktopSideBar()->isVisibleTo(view.get()), c.sideBeside);
+
+        find<QToolButton>("menuButton")->click();
+        EXPECT_EQ(view->isDrawerOpen(), c.menuOpensDrawer);
+        if (c.menuOpensDrawer) {
+            // Choosing an entry in the drawer closes it
+            LeftMenuOption *search = view->drawerSideBar()->option(QStringLiteral("searchSku"));
+            ASSERT_NE(search, nullptr);
+            QTest::mouseClick(search, Qt::LeftButton);
+            EXPECT_FALSE(view->isDrawerOpen());
+            EXPECT_EQ(dashboard->bodyPage(), QStringLiteral("searchSku"));
+        } else {
+            // The wide menu button hides the side menu and stores the choice
+            EXPECT_FALSE(view->desktopSideBar()->isVisibleTo(view.get()));
+            EXPECT_FALSE(storedSideBar);
+            LeftMenuOption *search = view->drawerSideBar()->option(QStringLiteral("searchSku"));
+            ASSERT_NE(search, nullptr);
+        }
+        view.reset();
+    }
+}
+
+TEST_F(DashboardViewTest, TabBarsChooseTabsAndSelectedEntryIsHighlighted)
+{
+    dashboard->prepareMenu();
+    showView(1200);
+    QTest::mouseClick(view->desktopSideBar()->option(QStringLiteral("allExchange")), Qt::LeftButton);
+    EXPECT_TRUE(view->desktopSideBar()->option(QStringLiteral("allExchange"))->isHighlighted());
+    EXPECT_FALSE(view->desktopSideBar()->option(QStringLiteral("searchSku"))->isHighlighted());
+    EXPECT_TRUE(view->appBar()->tabBar()->tabButton(0)->isChecked());
+
+    view->appBar()->tabBar()->tabButton(4)->click();
+    EXPECT_EQ(dashboard->bodyPage(), QStringLiteral("saleStock"));
+    EXPECT_TRUE(view->appBar()->tabBar()->tabButton(4)->isChecked());
+    EXPECT_TRUE(view->bottomTabBar()->tabButton(4)->isChecked());
+    EXPECT_FALSE(view->desktopSideBar()->option(QStringLiteral("allExchange"))->isHighlighted());
+}
+
+TEST_F(DashboardViewTest, BodyShowsHomeOnlyWhenItsPageControlAllows)
+{
+    const struct {
+        const char *name;
+        json pageControls;
+        bool homeShown;
+    } cases[] = {{"allowed", json::object(), true}, {"refused", {{"home", false}}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setPageControls(c.pageControls);
+        dashboard->prepareMenu();
+        dashboard->logOutHelper();
+        showView(1200);
+        EXPECT_EQ(dashboard->bodyPage(), QStringLiteral("home"));
+        EXPECT_EQ(view->bodyWidget()->objectName() != QStringLiteral("neutralBody"), c.homeShown);
+        view.reset();
+    }
+}
+
+TEST_F(DashboardViewTest, StaffThatDidNotLoadShowsRetryAndLogout)
+{
+    global->staffInfo.reset();
+    global->isUserLoading.set(true);
+    global->staffLoadState.set(GlobalController::LoadState::Failed);
+    showView(800);
+    EXPECT_EQ(view->shown(), DashboardView::Shown::StaffFailed);
+    ASSERT_NE(find<QPushButton>("staffRetryButton"), nullptr);
+    confirmAccepts = false;
+    find<QPushButton>("staffLogoutButton")->click();
+    EXPECT_EQ(events, QStringList{QStringLiteral("confirm Logout !")});
+
+    // Loading again shows the spinner, loaded shows the frame
+    global->staffLoadState.set(GlobalController::LoadState::Loading);
+    EXPECT_EQ(view->shown(), DashboardView::Shown::Spinner);
+    setPageControls(json::object());
+    dashboard->prepareMenu();
+    EXPECT_EQ(view->shown(), DashboardView::Shown::Frame);
+}
+
+TEST_F(DashboardViewTest, ReloadApplicationResetsTheVisitsAndTheSaveButton)
+{
+    dashboard->prepareMenu();
+    showView(1200);
+    global->buttonState.set(ButtonState::Loading);
+    QTest::mouseClick(view->desktopSideBar()->option(QStringLiteral("searchSku")), Qt::LeftButton);
+    view->desktopSideBar()->findChild<QToolButton *>(QStringLiteral("reloadButton"))->click();
+    EXPECT_EQ(events, QStringList{QStringLiteral("confirm Reload Application")});
+    EXPECT_EQ(global->buttonState(), ButtonState::Idle);
+    EXPECT_EQ(dashboard->bodyPage(), QStringLiteral("home"));
+    QTest::mouseClick(view->desktopSideBar()->option(QStringLiteral("searchSku")), Qt::LeftButton);
+    EXPECT_TRUE(refreshed.isEmpty());
+}
+
+TEST_F(DashboardViewTest, EndDrawerShowsNotificationsOrSettings)
+{
+    setPageControls(json::object(), {{"notify2", 1}});
+    dashboard->prepareMenu();
+    showView(1200);
+    find<QToolButton>("notificationsButton")->click();
+    ASSERT_TRUE(view->isEndDrawerOpen());
+    RightSideBarMain *drawer = view->endDrawer();
+    EXPECT_TRUE(drawer->showsNotifications());
+    ASSERT_EQ(drawer->notifyTabs()->count(), 2);
+    EXPECT_EQ(drawer->notifyTabs()->tabText(0), QStringLiteral("Notify 1"));
+    EXPECT_NE(find("notifyTabContent1")->findChild<QWidget *>(QStringLiteral("notifyEmpty")), nullptr);
+    EXPECT_NE(find("notifyTabContent2")->findChild<QWidget *>(QStringLiteral("notifySkeleton")), nullptr);
+    // A tap on the second tab fetches it (nothing to ask for: its empty view)
+    emit drawer->notifyTabs()->tabBarClicked(1);
+    QCoreApplication::processEvents();
+    EXPECT_NE(find("notifyTabContent2")->findChild<QWidget *>(QStringLiteral("notifyEmpty")), nullptr);
+
+    // The settings button shows the settings again, with the staff card
+    find<QToolButton>("settingsButton")->click();
+    EXPECT_FALSE(drawer->showsNotifications());
+    EXPECT_TRUE(view->isEndDrawerOpen());
+    EXPECT_NE(drawer->findChild<MyTextAvatar *>(QStringLiteral("staffAvatar")), nullptr);
+    EXPECT_EQ(drawer->findChild<QLabel *>(QStringLiteral("staffName"))->text(), QStringLiteral("Asha Rao"));
+}
+
+TEST(NoticeDialog, ClosesOnlyThroughOkay)
+{
+    QWidget window;
+    window.show();
+    int okays = 0;
+    dashboard_actions::showNoticeDialog(&window, QStringLiteral("<b>Renew</b>"), [&] { ++okays; });
+    auto *dialog = window.findChild<QDialog *>(QStringLiteral("noticeDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("noticeMessage"))->textFormat(), Qt::PlainText);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    QPointer<QDialog> guard(dialog);
+    dialog->findChild<QPushButton *>(QStringLiteral("noticeOkay"))->click();
+    EXPECT_EQ(okays, 1);
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}

@@ -1,0 +1,165 @@
+#include <optional>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "dynamicFiles/project_constants.h"
+#include "entry_fixture.h"
+#include "lockedFiles/common_widgets.h"
+#include "modules/walkthrough/controllers/walkthrough_controller.h"
+#include "modules/walkthrough/views/walkthrough_view.h"
+#include "testlib/loopback_server.h"
+#include "testlib/qt_printers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct SplashCase {
+    const char *label;
+    std::optional<QString> token;
+    QStringList after;
+};
+
+class SplashNavigation : public entry_test::EntryApp, public ::testing::WithParamInterface<SplashCase> {
+protected:
+    LoopbackServer server;
+};
+
+TEST_P(SplashNavigation, GivenTheStoredTokenWhenThreeSecondsPassThenTheSplashIsReplaced)
+{
+    const SplashCase &c = GetParam();
+    if (c.token)
+        seedToken(*c.token);
+    start(server.port());
+    ASSERT_EQ(routes(), QStringList{u"/splash"_s});
+    ASSERT_EQ(root->navigator()->currentPage()->objectName(), u"splashPage"_s);
+
+    fakes.clock.advance(2999);
+    EXPECT_EQ(routes(), QStringList{u"/splash"_s}) << c.label;
+    fakes.clock.advance(1);
+    EXPECT_EQ(routes(), c.after) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, SplashNavigation,
+                         ::testing::Values(SplashCase{"signed in",
+                                                      entry_test::makeToken(R"({"_id":"s1","newDbName":"demo"})"),
+                                                      {u"/dashboard"_s}},
+                                           SplashCase{"no token", std::nullopt, {u"/walkthrough"_s}},
+                                           SplashCase{"blank token", u"  "_s, {u"/walkthrough"_s}}),
+                         [](const ::testing::TestParamInfo<SplashCase> &info) { return std::to_string(info.index); });
+
+class Walkthrough : public entry_test::EntryApp {
+protected:
+    WalkthroughView *openWalkthrough()
+    {
+        start(server.port());
+        fakes.clock.advance(3000);
+        return qobject_cast<WalkthroughView *>(root->navigator()->currentPage());
+    }
+    LoopbackServer server;
+};
+
+TEST_F(Walkthrough, ArrowOnTheFirstPagesGetStartedOnTheLastLeadsToSignIn)
+{
+    WalkthroughView *view = openWalkthrough();
+    ASSERT_NE(view, nullptr);
+    auto *next = view->findChild<QToolButton *>(u"walkthroughNext"_s);
+    auto *getStarted = view->findChild<RmButton *>(u"getStarted"_s);
+    ASSERT_TRUE(next && getStarted);
+
+    struct Step {
+        int page;
+        bool arrow;
+    };
+    auto expectPage = [&](Step step) {
+        EXPECT_EQ(view->controller()->currentPage(), step.page);
+        EXPECT_EQ(next->isVisible(), step.arrow) << step.page;
+        EXPECT_EQ(getStarted->isVisible(), !step.arrow) << step.page;
+        const auto dots = view->controller()->buildDotIndicator();
+        ASSERT_EQ(dots.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dots[i], (WalkthroughController::Dot{i == step.page ? 9 : 6, i == step.page}));
+    };
+    expectPage({0, true});
+    QTest::mouseClick(next, Qt::LeftButton);
+    expectPage({1, true});
+    QTest::mouseClick(next, Qt::LeftButton);
+    expectPage({2, false});
+    // Back from the last page brings the arrow back.
+    QTest::keyClick(view, Qt::Key_Left);
+    expectPage({1, true});
+    QTest::keyClick(view, Qt::Key_Right);
+    expectPage({2, false});
+
+    QTest::mouseClick(getStarted->button(), Qt::LeftButton);
+    EXPECT_EQ(routes(), QStringList{u"/login"_s});
+}
+
+TEST_F(Walkthrough, ThePageOpensWithAnIdleButtonAndRepaintingLeavesTheStateAlone)
+{
+    start(server.port());
+    // As after an earlier sign-in, which leaves the shared state at success.
+    global()->buttonState.set(ButtonState::Success);
+    fakes.clock.advance(3000);
+    auto *view = qobject_cast<WalkthroughView *>(root->navigator()->currentPage());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(global()->buttonState(), ButtonState::Idle);
+
+    global()->buttonState.set(ButtonState::Loading);
+    view->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(global()->buttonState(), ButtonState::Loading);
+}
+
+class ForcedUpdate : public entry_test::EntryApp {
+protected:
+    LoopbackServer server;
+};
+
+TEST_F(ForcedUpdate, ADifferentForcedVersionReplacesThePageInFrontTenSecondsLater)
+{
+    server.script("common/getSoftwareVersion",
+                  LoopbackServer::Reply::with(200,
+                                              R"({"message":"","data":{"status":1,"specialMessage":"",)"
+                                              R"("softVersion":"9.9.9","forceUpdate":true,"softMessage":"New"}})"));
+    start(server.port());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !global()->softwareVersionData.is_null(); }, 5000));
+
+    fakes.clock.advance(3000);
+    ASSERT_EQ(routes(), QStringList{u"/walkthrough"_s});
+    fakes.clock.advance(6999);
+    EXPECT_EQ(routes(), QStringList{u"/walkthrough"_s});
+    fakes.clock.advance(1);
+    ASSERT_EQ(routes(), QStringList{u"/app-update"_s});
+
+    QWidget *page = root->navigator()->currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<QLabel *>(u"serverVersion"_s)->text(), u"V9.9.9"_s);
+    EXPECT_EQ(page->findChild<QPushButton *>(u"installedVersion"_s)->text(), fakes.packageInfo.version());
+    QTest::mouseClick(page->findChild<QPushButton *>(u"updateNow"_s), Qt::LeftButton);
+    EXPECT_EQ(fakes.urlLauncher.opened(), QList<QUrl>{project_constants::windowsStoreInfo()});
+    EXPECT_EQ(project_constants::windowsStoreInfo().scheme(), u"https"_s);
+    EXPECT_TRUE(project_constants::windowsStoreInfo().path().endsWith(u"win/varnell.zip"_s));
+}
+
+TEST_F(ForcedUpdate, TheSameVersionOrAnUnforcedOneKeepsThePage)
+{
+    const QString installed = fakes.packageInfo.version();
+    server.script("common/getSoftwareVersion",
+                  LoopbackServer::Reply::with(200, QStringLiteral(R"({"message":"","data":{"status":1,)"
+                                                                  R"("specialMessage":"","softVersion":"%1",)"
+                                                                  R"("forceUpdate":true,"softMessage":""}})")
+                                                       .arg(installed)
+                                                       .toStdString()));
+    start(server.port());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !global()->softwareVersionData.is_null(); }, 5000));
+    fakes.clock.advance(20000);
+    EXPECT_EQ(routes(), QStringList{u"/walkthrough"_s});
+}
+
+} // namespace

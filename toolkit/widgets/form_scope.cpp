@@ -1,0 +1,85 @@
+#include "toolkit/widgets/form_scope.h"
+
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+
+#include "toolkit/widgets/form_field.h"
+
+namespace toolkit {
+
+namespace {
+
+QHash<quint64, QPointer<QWidget>> &boundForms()
+{
+    static QHash<quint64, QPointer<QWidget>> forms;
+    return forms;
+}
+
+// Every scroll area around the field brings it into view, innermost first.
+void scrollIntoView(QWidget *field)
+{
+    for (QWidget *parent = field->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(parent))
+            area->ensureWidgetVisible(field);
+    }
+}
+
+} // namespace
+
+void bindFormKey(quint64 key, QWidget *form)
+{
+    auto &forms = boundForms();
+    // Drop entries of widgets that are gone, so the table never grows with the forms opened over a run.
+    for (auto it = forms.begin(); it != forms.end();)
+        it = it.value().isNull() ? forms.erase(it) : std::next(it);
+    if (form)
+        forms.insert(key, form);
+    else
+        forms.remove(key);
+}
+
+QWidget *formForKey(quint64 key)
+{
+    return boundForms().value(key).data();
+}
+
+bool validateForm(QWidget *form)
+{
+    if (!form)
+        return false;
+    FormField *firstInvalid = nullptr;
+    const QList<FormField *> fields = form->findChildren<FormField *>();
+    for (FormField *field : fields) {
+        if (!field->validate() && !firstInvalid)
+            firstInvalid = field;
+    }
+    if (!firstInvalid)
+        return true;
+    if (QWidget *editor = firstInvalid->lineEdit() ? static_cast<QWidget *>(firstInvalid->lineEdit())
+                                                   : static_cast<QWidget *>(firstInvalid->textEdit()))
+        editor->setFocus(Qt::OtherFocusReason);
+    scrollIntoView(firstInvalid);
+    return false;
+}
+
+QVariantMap formValues(QWidget *form)
+{
+    QVariantMap values;
+    if (!form)
+        return values;
+    const QList<FormField *> fields = form->findChildren<FormField *>();
+    for (FormField *field : fields) {
+        if (field->objectName().isEmpty())
+            continue;
+        if (const auto *provider = dynamic_cast<const FormValueProvider *>(field))
+            values.insert(field->objectName(), provider->formValue());
+        else
+            values.insert(field->objectName(), field->text());
+    }
+    return values;
+}
+
+} // namespace toolkit

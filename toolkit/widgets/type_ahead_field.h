@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+
+#include <QStringList>
+
+#include "toolkit/widgets/form_field.h"
+
+class QCompleter;
+class QStringListModel;
+
+namespace toolkit {
+
+// A one-line form field that offers suggestions for what the user types, fetched asynchronously.
+//
+// After each change made by the user, once the text has at least minimumChars() characters, the source is asked
+// for suggestions of that text; it answers through the callback it is given, now or later. Only the answer to the
+// latest question is shown: every change starts a new generation, and an answer of an earlier generation (a slow
+// reply overtaken by further typing) is dropped. Shorter texts clear the suggestions without asking. Answers that
+// arrive after the field is gone are dropped. Choosing a suggestion puts it into the field and emits
+// suggestionSelected().
+class TypeAheadField : public FormField {
+    Q_OBJECT
+public:
+    using Reply = std::function<void(QStringList suggestions)>;
+    using Source = std::function<void(const QString &text, Reply reply)>;
+
+    explicit TypeAheadField(QWidget *parent = nullptr);
+    ~TypeAheadField() override;
+
+    void setSuggestionSource(Source source) { m_source = std::move(source); }
+    int minimumChars() const { return m_minimumChars; }
+    void setMinimumChars(int count) { m_minimumChars = count; }
+
+    // The suggestions on offer now.
+    QStringList suggestions() const;
+    QCompleter *completer() const { return m_completer; }
+    // Takes a suggestion as if the user had chosen it from the popup.
+    void chooseSuggestion(const QString &suggestion);
+
+signals:
+    void suggestionSelected(const QString &suggestion);
+
+private:
+    void ask(const QString &text);
+    void showSuggestions(QStringList suggestions);
+
+    Source m_source;
+    int m_minimumChars = 1;
+    quint64 m_generation = 0;
+    QStringListModel *m_model;
+    QCompleter *m_completer;
+};
+
+} // namespace toolkit
