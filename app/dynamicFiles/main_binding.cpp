@@ -1,5 +1,6 @@
 #include "dynamicFiles/main_binding.h"
 
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/placeholder_controllers.h"
 #include "dynamicFiles/print/print_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
@@ -57,7 +58,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::ForgetInitController>(u"ForgetInitController"),
         lazy<placeholder::ForgetOtpController>(u"ForgetOtpController"),
         lazy<placeholder::ForgetFormController>(u"ForgetFormController"),
-        lazy<placeholder::CommonAreaController>(u"CommonAreaController"),
+        lazy<CommonAreaController>(u"CommonAreaController"),
         // The composition root registers the real one first, with what the print page needs; without it, the
         // stand-in.
         {QStringLiteral("PrintController"),

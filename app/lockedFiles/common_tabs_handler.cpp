@@ -90,6 +90,11 @@ qsizetype ModuleController::tabDataSize(int) const
     return 0;
 }
 
+const toolkit::RxListNotifier *ModuleController::tabDataNotifier(int) const
+{
+    return nullptr;
+}
+
 std::function<void()> ModuleController::parseTabPage(int, const ApiReply &)
 {
     throw std::logic_error("this controller keeps no records");

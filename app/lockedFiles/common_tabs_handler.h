@@ -52,8 +52,13 @@ class ModuleController : public toolkit::Controller {
     Q_OBJECT
 public:
     static constexpr int maxTabs = 3;
-    // Builds the row at `index` of a tab; for index == number of records it gives the loading row.
-    using RowBuilder = std::function<QWidget *(QWidget *parent, int index)>;
+    // Builds the row widget of the record at `index` of a tab. The list areas keep widgets only for the rows in view
+    // and hand a widget back for reuse: `recycled` is a row widget this builder made earlier for another record of
+    // the same tab, or nullptr. The builder refills and returns it (cheap), or returns a new widget; it must not
+    // delete `recycled`. The list takes the returned widget. The areas draw the loading row after the last record
+    // themselves, so the builder is only asked for records. State a row shows beyond its record (an expanded card)
+    // belongs with the record, since the widget serves other records later.
+    using RowBuilder = std::function<QWidget *(int index, QWidget *recycled)>;
 
     explicit ModuleController(QObject *parent = nullptr);
     ~ModuleController() override;
@@ -129,6 +134,8 @@ public:
     // tab holds none: clearing does nothing and parsing a page fails.
     virtual void clearTabData(int index);
     virtual qsizetype tabDataSize(int index) const;
+    // The change signals of the tab's record list, for views that follow it row by row; null for a tab without one.
+    virtual const toolkit::RxListNotifier *tabDataNotifier(int index) const;
     // Parses the documents of a page reply and returns the step that appends them to the tab's list; nothing is
     // changed before that step runs. Throws (records::ParseError or std::exception) when the page cannot be read.
     virtual std::function<void()> parseTabPage(int index, const ApiReply &reply);
@@ -198,6 +205,20 @@ public:
             return tab3Data.size();
         default:
             return 0;
+        }
+    }
+
+    const toolkit::RxListNotifier *tabDataNotifier(int index) const override
+    {
+        switch (index) {
+        case 0:
+            return tab1Data.notifier();
+        case 1:
+            return tab2Data.notifier();
+        case 2:
+            return tab3Data.notifier();
+        default:
+            return nullptr;
         }
     }
 

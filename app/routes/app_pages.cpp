@@ -1,5 +1,6 @@
 #include "routes/app_pages.h"
 
+#include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/app_context.h"
@@ -32,7 +33,7 @@ constexpr PageEntry pageTable[] = {
     {u"/forget-init", u"ForgetInitView", u"Start of a password recovery — arrives with the member and staff screens."},
     {u"/forget-otp", u"ForgetOtpView", u"Password recovery code check — arrives with the member and staff screens."},
     {u"/forget-form", u"ForgetFormView", u"New password form — arrives with the member and staff screens."},
-    {u"/common-area", u"CommonAreaView", u"The shared form page — arrives with the form page."},
+    {u"/common-area", u"CommonAreaView", u"The shared form page."},
     {u"/print", u"PrintView", u"Invoice printing, e-mail and sharing — arrives with the print page."},
     {u"/dashboard", u"DashboardView", u"The dashboard with its menu and drawers — arrives with the dashboard."},
     {u"/login-controls", u"LoginControlsView", u"Staff logins and access levels — arrives with the staff screens."},
@@ -71,6 +72,8 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
     const QString route = QString::fromUtf16(entry.route);
     if (route == AppPages::splash())
         return [] { return new SplashView; };
+    if (route == u"/common-area")
+        return [] { return new CommonAreaView; };
     if (route == AppPages::walkthrough())
         return [] { return new WalkthroughView; };
     if (route == AppPages::login())

@@ -31,24 +31,24 @@ inline MenuIcon accounts()
 }
 inline MenuIcon purchase()
 {
-    return mdi(986470);
-}
+    return fa(0xF217);
+} // cart-plus: the Material Design Icons symbol is newer than the installed font
 inline MenuIcon currentStock()
 {
     return fa(0xF1B3);
 } // cubes, for the boxes of Font Awesome 5
 inline MenuIcon sale()
 {
-    return mdi(986471);
-}
+    return fa(0xF290);
+} // shopping bag: the Material Design Icons symbol is newer than the installed font
 inline MenuIcon search()
 {
-    return mdi(987012);
+    return fa(0xF002);
 }
 inline MenuIcon searchPreOwned()
 {
-    return mdi(986798);
-}
+    return fa(0xF00E);
+} // search-plus
 inline MenuIcon reports()
 {
     return fa(0xF080);
@@ -63,8 +63,8 @@ inline MenuIcon saleValue()
 } // line chart, for Foundation's graph symbol
 inline MenuIcon saleReport()
 {
-    return mdi(988361);
-}
+    return fa(0xF15C);
+} // text file
 inline MenuIcon allExchange()
 {
     return fa(0xF0EC);
@@ -79,15 +79,15 @@ inline MenuIcon purchaseUsed()
 }
 inline MenuIcon profitLoss()
 {
-    return mdi(985491);
-}
+    return fa(0xF24E);
+} // balance scale
 inline MenuIcon otherSale()
 {
-    return mdi(988651);
-}
+    return fa(0xF291);
+} // shopping basket
 inline MenuIcon otherSearch()
 {
-    return mdi(984847);
+    return fa(0xF002);
 }
 inline MenuIcon settings()
 {
@@ -99,8 +99,8 @@ inline MenuIcon modelBrand()
 } // tags, for the Octicons tag symbol
 inline MenuIcon typeColor()
 {
-    return mdi(987361);
-}
+    return fa(0xF1FC);
+} // paint brush
 inline MenuIcon financeMethods()
 {
     return fa(0xF0D6);

@@ -1,0 +1,172 @@
+#include "dynamicFiles/commonArea/views/common_area_view.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_widgets.h"
+#include "theme/material_theme.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/column_grid_layout.h"
+#include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/icon_font.h"
+
+namespace {
+
+CommonAreaController *registeredController()
+{
+    AppContext *context = AppContext::current();
+    return context && context->registry ? context->registry->find<CommonAreaController>() : nullptr;
+}
+
+} // namespace
+
+CommonAreaView::CommonAreaView(QWidget *parent)
+    : CommonAreaView(registeredController(), parent)
+{}
+
+CommonAreaView::CommonAreaView(CommonAreaController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("commonAreaView"));
+    // Opened without arguments the page is already closing: it shows nothing.
+    if (m_controller && m_controller->hasArguments())
+        build();
+}
+
+void CommonAreaView::build()
+{
+    CommonAreaController *controller = m_controller;
+    GlobalController *global = controller->global();
+
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Top bar: the title in the middle, the delete box on the right.
+    auto *bar = new QWidget(page);
+    bar->setObjectName(QStringLiteral("formTopBar"));
+    bar->setFixedHeight(56);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(56, 0, 0, 0);
+    barRow->setSpacing(0);
+    m_title = new toolkit::AutoFitLabel(controller->pageTitle.value(), bar);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setPixelSizes(20, 8);
+    controller->pageTitle.subscribe(m_title, [this] {
+        if (m_controller)
+            m_title->setText(m_controller->pageTitle.value());
+    });
+    barRow->addWidget(m_title, 1);
+    if (controller->offersDelete()) {
+        m_delete = new QToolButton(bar);
+        m_delete->setObjectName(QStringLiteral("deleteData"));
+        m_delete->setToolTip(QStringLiteral("Delete Data"));
+        m_delete->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE872, Qt::white));
+        m_delete->setIconSize({36, 36});
+        m_delete->setFixedSize(50, 56);
+        m_delete->setAutoRaise(true);
+        m_delete->setStyleSheet(QStringLiteral("QToolButton { background: #D32F2F; border: none; }"
+                                               "QToolButton:disabled { background: #9E9E9E; }"));
+        connect(m_delete, &QToolButton::clicked, this, &CommonAreaView::askDelete);
+        barRow->addWidget(m_delete);
+    } else {
+        barRow->addSpacing(56);
+    }
+    column->addWidget(bar);
+
+    // Body: the fields on the grid, scrolling, 8 pixels from the edges.
+    auto *scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_form = new QWidget;
+    m_form->setObjectName(QStringLiteral("sharedForm"));
+    auto *grid = new toolkit::ColumnGridLayout(m_form);
+    grid->setContentsMargins(8, 8, 8, 8);
+    if (controller->formFields) {
+        for (QWidget *cell : controller->formFields()) {
+            if (cell)
+                grid->addWidget(cell);
+        }
+    }
+    scroll->setWidget(m_form);
+    column->addWidget(scroll, 1);
+    // The save helpers validate and read this page's form through the shared key.
+    if (global)
+        toolkit::bindFormKey(global->sharedFormKey, m_form);
+
+    // Save: the shared button state, shown busy while a save or delete runs.
+    const auto followState = [this] {
+        GlobalController *global = m_controller ? m_controller->global() : nullptr;
+        if (!global)
+            return;
+        m_saveState.set(global->isProcessing.value() ? ButtonState::Loading : global->buttonState.value());
+    };
+    if (global) {
+        global->isProcessing.subscribe(this, followState);
+        global->buttonState.subscribe(this, followState);
+        global->isProcessing.subscribe(this, [this] { updateButtons(); });
+    }
+    followState();
+    m_save = new RmButton(
+        QStringLiteral("Save"),
+        [this] {
+            if (m_controller)
+                m_controller->commonButtonClick();
+        },
+        &m_saveState, 45, 160, 16, page);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setToolTip(QStringLiteral("Save"));
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(8, 8, 8, 8);
+    footer->addStretch();
+    footer->addWidget(m_save);
+    column->addLayout(footer);
+
+    controller->isDeleting.subscribe(this, [this] { updateButtons(); });
+    updateButtons();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new WrapPageWithUnfocusSafeArea(false, page, this));
+}
+
+void CommonAreaView::updateButtons()
+{
+    if (!m_delete || !m_controller)
+        return;
+    GlobalController *global = m_controller->global();
+    const bool busy = m_controller->isDeleting.value() || (global && global->isProcessing.value());
+    m_delete->setEnabled(!busy);
+}
+
+void CommonAreaView::askDelete()
+{
+    if (!m_controller || m_confirmation || m_controller->isDeleting.value())
+        return;
+    // Shown without a nested event loop: the answer arrives through the box's buttons.
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Are you sure?"),
+                                QStringLiteral("You won't be able to revert this!"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("deleteConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
+    QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("confirmDelete"));
+    box->setDefaultButton(cancel);
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->runDelete();
+    });
+    m_confirmation = box;
+    box->open();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
+#include "lockedFiles/button_state.h"
+#include "toolkit/rx.h"
+
+class QToolButton;
+class RmButton;
+
+namespace toolkit {
+class AutoFitLabel;
+}
+
+// The shared form page: the title ("New …" or "Edit …"), "Delete Data" on the right of the top bar when editing a
+// record the caller lets delete, the module's fields on the twelve-column grid in a scrolling form, and a Save button
+// (the shared save button, busy and not pressable while GlobalController::isProcessing is set). Delete asks
+// "Are you sure?" first and is not offered again while a delete runs. A click beside the fields takes the focus away.
+class CommonAreaView : public QWidget {
+    Q_OBJECT
+public:
+    // With the page's controller from the application's registry (a fresh one per opening).
+    explicit CommonAreaView(QWidget *parent = nullptr);
+    explicit CommonAreaView(CommonAreaController *controller, QWidget *parent = nullptr);
+
+    CommonAreaController *controller() const { return m_controller; }
+    toolkit::AutoFitLabel *titleLabel() const { return m_title; }
+    // Null when delete is not offered.
+    QToolButton *deleteButton() const { return m_delete; }
+    RmButton *saveButton() const { return m_save; }
+    // The form holding the fields, bound to GlobalController::sharedFormKey.
+    QWidget *form() const { return m_form; }
+    // The open delete confirmation, if any.
+    QMessageBox *confirmation() const { return m_confirmation; }
+
+private:
+    void build();
+    void askDelete();
+    void updateButtons();
+
+    QPointer<CommonAreaController> m_controller;
+    toolkit::Rx<ButtonState> m_saveState;
+    toolkit::AutoFitLabel *m_title = nullptr;
+    QToolButton *m_delete = nullptr;
+    RmButton *m_save = nullptr;
+    QWidget *m_form = nullptr;
+    QPointer<QMessageBox> m_confirmation;
+};

@@ -1,0 +1,261 @@
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
+#include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lists_support.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_widgets.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/form_scope.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A navigator with a list screen at the bottom, the registry that gives the form page its controller, and a global
+// controller that is never started.
+class FormPageTest : public ::testing::Test {
+protected:
+    GlobalController global{idleSeams()};
+    std::unique_ptr<toolkit::Navigator> navigator = std::make_unique<toolkit::Navigator>();
+    std::unique_ptr<toolkit::ControllerRegistry> registry =
+        std::make_unique<toolkit::ControllerRegistry>(navigator.get());
+    AppContext context;
+    int saves = 0;
+    int deletes = 0;
+    std::function<void()> pendingDelete;
+    QPointer<QLineEdit> field;
+
+    void SetUp() override
+    {
+        context.navigator = navigator.get();
+        context.registry = registry.get();
+        AppContext::setCurrent(&context);
+        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(&global); });
+        navigator->resize(800, 600);
+        navigator->show();
+        navigator->push(u"/list"_s, [] { return new QWidget; });
+    }
+
+    void TearDown() override
+    {
+        navigator.reset();
+        registry.reset();
+        AppContext::setCurrent(nullptr);
+        settle();
+    }
+
+    CommonAreaController::FieldsBuilder fields()
+    {
+        return [this] {
+            auto *edit = new QLineEdit;
+            edit->setObjectName(u"name"_s);
+            field = edit;
+            return QList<QWidget *>{new OnePart(edit)};
+        };
+    }
+
+    CommonAreaView *open(const QString &mode, bool showDelete, bool trackedDelete = true)
+    {
+        const auto save = [this] { ++saves; };
+        QVariantMap arguments;
+        if (trackedDelete) {
+            arguments =
+                CommonAreaController::arguments(u"Member"_s, mode, fields(), save,
+                                                CommonAreaController::TrackedAction([this](std::function<void()> done) {
+                                                    ++deletes;
+                                                    pendingDelete = std::move(done);
+                                                }),
+                                                showDelete);
+        } else {
+            // The shared delete helper's way: busy while its request runs.
+            arguments = CommonAreaController::arguments(u"Member"_s, mode, fields(), save,
+                                                        CommonAreaController::FormAction([this] {
+                                                            ++deletes;
+                                                            global.isProcessing.set(true);
+                                                        }),
+                                                        showDelete);
+        }
+        navigator->push(
+            u"/common-area"_s, [] { return new CommonAreaView; }, arguments);
+        settle();
+        return qobject_cast<CommonAreaView *>(navigator->currentPage());
+    }
+
+    QMessageBox *confirmation(CommonAreaView *view)
+    {
+        settle();
+        return view->findChild<QMessageBox *>(u"deleteConfirmation"_s);
+    }
+
+    void confirm(CommonAreaView *view, const QString &button)
+    {
+        view->deleteButton()->click();
+        QMessageBox *box = confirmation(view);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), u"You won't be able to revert this!");
+        EXPECT_EQ(box->windowTitle(), u"Are you sure?");
+        box->findChild<QPushButton *>(button)->click();
+        settle();
+    }
+};
+
+TEST_F(FormPageTest, TitleAndDeleteButtonFollowModeAndShowDelete)
+{
+    struct Case {
+        const char *mode;
+        bool showDelete;
+        const char16_t *title;
+        bool deleteShown;
+    };
+    const Case cases[] = {
+        {"NEW", true, u"New Member", false},  {"NEW", false, u"New Member", false},
+        {"EDIT", true, u"Edit Member", true}, {"EDIT", false, u"Edit Member", false},
+        {"VIEW", true, u"New Member", false}, {"edit", true, u"New Member", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        CommonAreaView *view = open(QString::fromUtf8(c.mode), c.showDelete);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->titleLabel()->text(), QString::fromUtf16(c.title));
+        ASSERT_EQ(view->deleteButton() != nullptr, c.deleteShown);
+        if (c.deleteShown) {
+            EXPECT_EQ(view->deleteButton()->toolTip(), u"Delete Data");
+        }
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(view->form()->isAncestorOf(field));
+        navigator->back();
+        settle();
+    }
+}
+
+TEST_F(FormPageTest, OpeningMakesSaveUsableAndSaveCommitsTheFocusedFieldFirst)
+{
+    global.isProcessing.set(true);
+    global.buttonState.set(ButtonState::Success);
+    const quint64 keyBefore = global.sharedFormKey;
+    CommonAreaView *view = open(u"NEW"_s, false);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(global.sharedFormKey, keyBefore);
+    EXPECT_EQ(toolkit::formForKey(global.sharedFormKey), view->form()) << "the save helpers reach this form";
+    EXPECT_FALSE(global.isProcessing.value());
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Idle);
+
+    field->setFocus();
+    bool focusedDuringSave = true;
+    view->controller()->saveButtonTrigger = [&] {
+        ++saves;
+        focusedDuringSave = field->hasFocus();
+    };
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(focusedDuringSave);
+
+    // While a save runs the button is busy and takes no press.
+    global.isProcessing.set(true);
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Loading);
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    view->controller()->commonButtonClick();
+    EXPECT_EQ(saves, 1);
+    global.isProcessing.set(false);
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    EXPECT_EQ(saves, 2);
+}
+
+TEST_F(FormPageTest, CancellingTheConfirmationDeletesNothing)
+{
+    CommonAreaView *view = open(u"EDIT"_s, true);
+    ASSERT_NE(view, nullptr);
+    confirm(view, u"confirmCancel"_s);
+    EXPECT_EQ(deletes, 0);
+    EXPECT_EQ(navigator->currentPage(), view);
+}
+
+TEST_F(FormPageTest, ASecondDeleteWaitsForTheFirstToEnd)
+{
+    CommonAreaView *view = open(u"EDIT"_s, true);
+    ASSERT_NE(view, nullptr);
+    confirm(view, u"confirmDelete"_s);
+    EXPECT_EQ(deletes, 1);
+    EXPECT_TRUE(view->controller()->isDeleting.value());
+    EXPECT_FALSE(view->deleteButton()->isEnabled());
+
+    // Neither the button nor a direct call starts another one meanwhile.
+    view->deleteButton()->click();
+    EXPECT_EQ(confirmation(view), nullptr);
+    view->controller()->runDelete();
+    EXPECT_EQ(deletes, 1);
+
+    pendingDelete();
+    EXPECT_FALSE(view->controller()->isDeleting.value());
+    EXPECT_TRUE(view->deleteButton()->isEnabled());
+    confirm(view, u"confirmDelete"_s);
+    EXPECT_EQ(deletes, 2);
+}
+
+TEST_F(FormPageTest, ADeleteThatOnlySetsTheBusyFlagEndsWhenTheFlagClears)
+{
+    CommonAreaView *view = open(u"EDIT"_s, true, /*trackedDelete=*/false);
+    ASSERT_NE(view, nullptr);
+    confirm(view, u"confirmDelete"_s);
+    EXPECT_EQ(deletes, 1);
+    EXPECT_TRUE(view->controller()->isDeleting.value());
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Loading);
+    view->controller()->runDelete();
+    EXPECT_EQ(deletes, 1);
+
+    global.isProcessing.set(false);
+    EXPECT_FALSE(view->controller()->isDeleting.value());
+    EXPECT_TRUE(view->deleteButton()->isEnabled());
+}
+
+TEST_F(FormPageTest, ClosingClosesOnlyTheFormPage)
+{
+    CommonAreaView *view = open(u"EDIT"_s, true);
+    ASSERT_NE(view, nullptr);
+    QPointer<CommonAreaController> controller = view->controller();
+
+    // Another page over the form: closing the form page leaves both where they are.
+    navigator->push(u"/print"_s, [] { return new QWidget; });
+    settle();
+    controller->closePage();
+    settle();
+    EXPECT_EQ(navigator->routeNames(), (QStringList{u"/list"_s, u"/common-area"_s, u"/print"_s}));
+
+    navigator->back();
+    settle();
+    controller->closePage();
+    settle();
+    EXPECT_EQ(navigator->routeNames(), QStringList{u"/list"_s});
+    EXPECT_EQ(controller, nullptr) << "disposed with its page";
+
+    // A delete that ends after its page has gone touches nothing.
+    pendingDelete = {};
+}
+
+TEST_F(FormPageTest, APageOpenedWithoutArgumentsClosesItself)
+{
+    navigator->push(u"/common-area"_s, [] { return new CommonAreaView; });
+    settle();
+    EXPECT_EQ(navigator->routeNames(), QStringList{u"/list"_s});
+    EXPECT_EQ(registry->existing<CommonAreaController>(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,364 @@
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "lists_support.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "toolkit/widgets/skeleton_list.h"
+#include "toolkit/widgets/virtual_list.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList textsIn(const QWidget *widget)
+{
+    QStringList texts;
+    if (!widget)
+        return texts;
+    for (const QLabel *label : widget->findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
+}
+
+class ListAreaTest : public ::testing::Test {
+protected:
+    FakeModule module;
+    GlobalController global{idleSeams()};
+    std::unique_ptr<ListArea> area;
+
+    void TearDown() override
+    {
+        area.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A tab-1 area with its search row and filter button, shown at 400 x 460 (the list's view about 400 high).
+    ListArea *show(std::function<void()> onFilter = {})
+    {
+        area = std::make_unique<MyTab1DisplayArea>(&module, true, true, QIcon(), std::move(onFilter), &global);
+        area->resize(400, 460);
+        area->show();
+        QCoreApplication::processEvents();
+        return area.get();
+    }
+
+    toolkit::VirtualList *list() const { return area->list(); }
+
+    void scrollTo(int value)
+    {
+        list()->verticalScrollBar()->setValue(value);
+        QCoreApplication::processEvents();
+    }
+};
+
+// Given the tab's state, when the area draws, then it shows the view, rows and search row of that state.
+TEST_F(ListAreaTest, DrawsTheViewOfTheTabsState)
+{
+    struct Case {
+        const char *name;
+        int connection;
+        int usePage;
+        bool loading;
+        int records;
+        bool more;
+        const char *search;
+        ListArea::View view;
+        int rows; // rows of the list, the loading row included
+        bool loadingRowLast;
+        bool searchRow;
+        const char *text; // a text the placeholder shows
+    };
+    const Case cases[] = {
+        {"offline", 0, 2, false, 3, true, "", ListArea::View::Offline, 4, true, false, "Network Error"},
+        {"offline while the first page loads", 0, 1, true, 0, true, "", ListArea::View::Offline, 1, true, false,
+         "Internet not found !!"},
+        {"first page loading", 1, 1, true, 0, true, "", ListArea::View::Skeleton, 1, true, false, nullptr},
+        {"later page loading keeps the rows", 1, 2, true, 3, true, "", ListArea::View::Rows, 4, true, true, nullptr},
+        {"rows with more pages", 1, 2, false, 3, true, "", ListArea::View::Rows, 4, true, true, nullptr},
+        {"rows, all loaded", 1, 2, false, 3, false, "", ListArea::View::Rows, 3, false, true, nullptr},
+        {"search text: no loading row", 1, 2, false, 3, true, "abc", ListArea::View::Rows, 3, false, true, nullptr},
+        {"empty", 1, 1, false, 0, false, "", ListArea::View::Empty, 0, false, true, "Content unavailable"},
+        {"empty, more claimed", 1, 2, false, 0, true, "", ListArea::View::Empty, 1, true, true, "Content not found"},
+    };
+    // Asking for more is looked at elsewhere; here it must not change the state under test.
+    module.loadsOnFetch = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        module.tab1SearchText = QString::fromUtf8(c.search);
+        show();
+        // The state changes after the area is up, so each change must redraw it.
+        module.tab1Data.reset(FakeModule::records(c.records));
+        module.tab1MoreData.set(c.more);
+        module.tab1UsePage.set(c.usePage);
+        module.isLoadingTab1.set(c.loading);
+        global.connectionStatus.set(c.connection);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(area->view(), c.view);
+        EXPECT_EQ(list()->rowCount(), c.rows);
+        if (c.rows > 0 && c.view == ListArea::View::Rows) {
+            QWidget *last = list()->rowWidget(c.rows - 1);
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(last->objectName() == u"loadingRow", c.loadingRowLast);
+            EXPECT_TRUE(list()->isVisible());
+        }
+        EXPECT_EQ(area->searchBox()->isVisible(), c.searchRow);
+        if (c.view == ListArea::View::Skeleton) {
+            auto *skeleton = area->placeholder()->findChild<toolkit::SkeletonList *>();
+            ASSERT_NE(skeleton, nullptr);
+            EXPECT_EQ(skeleton->rows().size(), 12);
+        }
+        if (c.text) {
+            EXPECT_TRUE(textsIn(area->placeholder()).contains(QString::fromUtf8(c.text)));
+        }
+
+        global.connectionStatus.set(1);
+        module.isLoadingTab1.set(false);
+    }
+}
+
+// Given a list with a later page on its way, when the page arrives, then its rows follow the earlier ones and the
+// rows already built stay the same widgets.
+TEST_F(ListAreaTest, ANextPageAppendsBelowTheRowsInView)
+{
+    module.tab1Data.reset(FakeModule::records(3));
+    module.tab1UsePage.set(2);
+    show();
+    QWidget *first = list()->rowWidget(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(list()->rowCount(), 4);
+
+    module.isLoadingTab1.set(true);
+    module.deliverPage(2, false);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(area->view(), ListArea::View::Rows);
+    EXPECT_EQ(list()->rowCount(), 5);
+    EXPECT_EQ(list()->rowWidget(0), first);
+    auto *fourth = qobject_cast<QLabel *>(list()->rowWidget(3));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->text(), u"record 3");
+}
+
+// Paging by scroll position: one request per arrival at the end, none while loading, and a list that ends inside
+// the view, or is jumped to its end, still asks.
+TEST_F(ListAreaTest, AsksForTheNextPageWhenTheEndComesNear)
+{
+    module.tab1Data.reset(FakeModule::records(30));
+    module.tab1UsePage.set(2);
+    show();
+    ASSERT_TRUE(module.fetches.isEmpty()) << "the end is far away";
+    const int end = list()->verticalScrollBar()->maximum();
+
+    // Near the end (50 px left): one request.
+    scrollTo(end - 50);
+    EXPECT_EQ(module.fetches, QStringList{u"1 scroll"_s});
+    // Further moves while the page loads ask nothing more.
+    scrollTo(end);
+    scrollTo(end - 500);
+    scrollTo(end - 30);
+    EXPECT_EQ(module.fetches.size(), 1);
+
+    // The page arrives below: the end is far again, nothing asked.
+    module.deliverPage(20, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.fetches.size(), 1);
+
+    // A jump straight to the very end (distance 0) asks again.
+    scrollTo(list()->verticalScrollBar()->maximum());
+    EXPECT_EQ(module.fetches.size(), 2);
+
+    // With no more pages the end asks nothing.
+    module.deliverPage(5, false);
+    QCoreApplication::processEvents();
+    scrollTo(0);
+    scrollTo(list()->verticalScrollBar()->maximum());
+    EXPECT_EQ(module.fetches.size(), 2);
+}
+
+TEST_F(ListAreaTest, AShortListKeepsAskingUntilTheViewIsFullOrNoPagesRemain)
+{
+    module.tab1Data.reset(FakeModule::records(2));
+    module.tab1UsePage.set(2);
+    show();
+    // The list ends inside the view: asked at once.
+    EXPECT_EQ(module.fetches, QStringList{u"1 scroll"_s});
+
+    module.deliverPage(2, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.fetches.size(), 2) << "still short after the page: asks again";
+
+    module.deliverPage(2, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.fetches.size(), 2) << "no pages left";
+}
+
+TEST_F(ListAreaTest, WithSearchTextTheEndStillAsksWhileMorePagesExist)
+{
+    module.tab1SearchText = QStringLiteral("rec");
+    module.tab1Data.reset(FakeModule::records(30));
+    module.tab1UsePage.set(2);
+    show();
+    EXPECT_EQ(list()->rowCount(), 30);
+    scrollTo(list()->verticalScrollBar()->maximum());
+    EXPECT_EQ(module.fetches, QStringList{u"1 scroll"_s});
+}
+
+TEST_F(ListAreaTest, ARequestThatFailsLetsTheNextArrivalAskAgain)
+{
+    module.tab1Data.reset(FakeModule::records(30));
+    module.tab1UsePage.set(2);
+    show();
+    scrollTo(list()->verticalScrollBar()->maximum());
+    ASSERT_EQ(module.fetches.size(), 1);
+    // The request fails: loading ends, nothing appended.
+    module.isLoadingTab1.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.fetches.size(), 2) << "still at the end after the failure: the same page is asked again";
+}
+
+TEST_F(ListAreaTest, ThousandsOfRecordsHoldOnlyTheRowsInView)
+{
+    module.tab1Data.reset(FakeModule::records(1500));
+    module.tab1MoreData.set(false);
+    show();
+    const int inView = list()->viewport()->height() / FakeModule::rowHeight + 1;
+    const int bound = inView + 2 * list()->overscan() + 2;
+    EXPECT_LE(list()->liveRowCount(), bound);
+
+    QScrollBar *bar = list()->verticalScrollBar();
+    for (int value = 0; value < bar->maximum(); value += 97)
+        scrollTo(value);
+    scrollTo(bar->maximum());
+    EXPECT_LE(list()->liveRowCount(), bound);
+    EXPECT_LE(module.rowsBuilt, bound + 2) << "rows scrolled out are reused, not rebuilt";
+    auto *last = qobject_cast<QLabel *>(list()->rowWidget(1499));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text(), u"record 1499");
+}
+
+// Given the search box, typing fills the search text without fetching; Enter, and emptying the box, start over.
+TEST_F(ListAreaTest, SearchWritesTheTextAndStartsOverOnEnterOrWhenEmptied)
+{
+    module.tab1Data.reset(FakeModule::records(30));
+    module.tab1UsePage.set(2);
+    module.tab1SearchText = QStringLiteral("old");
+    show();
+    EXPECT_EQ(area->searchBox()->objectName(), u"searchTab1");
+    EXPECT_EQ(area->searchBox()->placeholderText(), u"Search...");
+    EXPECT_EQ(area->searchBox()->text(), u"old");
+
+    area->searchBox()->clear();
+    QTest::keyClicks(area->searchBox(), QStringLiteral("ab"));
+    // clear() is not an edit; the typed letters are.
+    EXPECT_EQ(module.tab1SearchText, u"ab");
+    EXPECT_TRUE(module.fetches.isEmpty());
+
+    QTest::keyClick(area->searchBox(), Qt::Key_Return);
+    EXPECT_EQ(module.fetches, QStringList{u"1 search"_s});
+    EXPECT_TRUE(module.tab1Data.isEmpty()) << "started over";
+    EXPECT_EQ(area->view(), ListArea::View::Skeleton);
+
+    module.deliverPage(3, false);
+    QCoreApplication::processEvents();
+    area->searchBox()->setFocus();
+    QTest::keyClick(area->searchBox(), Qt::Key_Backspace);
+    QTest::keyClick(area->searchBox(), Qt::Key_Backspace);
+    EXPECT_EQ(module.tab1SearchText, u"");
+    EXPECT_EQ(module.fetches, (QStringList{u"1 search"_s, u"1 search"_s}));
+}
+
+TEST(ListAreaFilter, TheFilterButtonOpensTheTabsDrawerOrRunsItsAction)
+{
+    FakeModule module;
+    GlobalController global{idleSeams()};
+    int actions = 0;
+    struct Case {
+        const char *name;
+        std::function<ListArea *()> make;
+        bool hasButton;
+        int actions;
+        std::optional<ListArea::DrawerSide> drawer;
+    };
+    const Case cases[] = {
+        {"tab 1 with an action",
+         [&] {
+             return new MyTab1DisplayArea(
+                 &module, true, true, {}, [&] { ++actions; }, &global);
+         },
+         true, 1, std::nullopt},
+        {"tab 1 without an action", [&] { return new MyTab1DisplayArea(&module, true, true, {}, {}, &global); }, true,
+         0, ListArea::DrawerSide::Start},
+        {"tab 2", [&] { return new MyTab2DisplayArea(&module, true, true, {}, &global); }, true, 0,
+         ListArea::DrawerSide::End},
+        {"tab 1 without search", [&] { return new MyTab1DisplayArea(&module, false, true, {}, {}, &global); }, false, 0,
+         std::nullopt},
+        {"tab 2 without filter", [&] { return new MyTab2DisplayArea(&module, true, false, {}, &global); }, false, 0,
+         std::nullopt},
+        {"tab 3", [&] { return new MyTab3DisplayArea(&module, &global); }, false, 0, std::nullopt},
+        {"single page", [&] { return new SinglePageDisplayArea(&module, true, &global); }, false, 0, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        actions = 0;
+        std::unique_ptr<ListArea> area(c.make());
+        QSignalSpy drawers(area.get(), &ListArea::drawerRequested);
+        ASSERT_EQ(area->filterButton() != nullptr, c.hasButton);
+        if (!c.hasButton)
+            continue;
+        area->filterButton()->click();
+        EXPECT_EQ(actions, c.actions);
+        ASSERT_EQ(drawers.size(), c.drawer ? 1 : 0);
+        if (c.drawer) {
+            EXPECT_EQ(drawers.at(0).at(0).value<ListArea::DrawerSide>(), *c.drawer);
+        }
+    }
+}
+
+TEST(TabBar, ShowsOneTabPerListAndStartsATappedTabOver)
+{
+    for (int total : {1, 2, 3, 5}) {
+        FakeModule module;
+        module.totalTabs = total;
+        MyTabBar bar(&module);
+        EXPECT_EQ(bar.tabCount(), std::min(total, 3)) << total;
+    }
+
+    FakeModule module;
+    MyTabBar bar(&module);
+    EXPECT_EQ(bar.caption(0)->caption(), u"Sales");
+    module.tab2Title.set(QStringLiteral("On Hold"));
+    EXPECT_EQ(bar.caption(1)->caption(), u"On Hold");
+
+    // Tapping a tab selects it and starts it over.
+    bar.caption(1)->click();
+    EXPECT_EQ(module.selectedTab.value(), 1);
+    EXPECT_TRUE(bar.caption(1)->isChecked());
+    EXPECT_FALSE(bar.caption(0)->isChecked());
+    EXPECT_EQ(module.fetches, QStringList{u"2 topTabBar"_s});
+
+    // The tab in front again: started over again.
+    module.isLoadingTab2.set(false);
+    bar.caption(1)->click();
+    EXPECT_EQ(module.fetches.size(), 2);
+
+    // A loading tab is only selected.
+    module.isLoadingTab1.set(true);
+    bar.caption(0)->click();
+    EXPECT_EQ(module.selectedTab.value(), 0);
+    EXPECT_EQ(module.fetches.size(), 2);
+
+    // The module choosing a tab moves the mark.
+    module.selectedTab.set(1);
+    EXPECT_TRUE(bar.caption(1)->isChecked());
+}
+
+} // namespace
