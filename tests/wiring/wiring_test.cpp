@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "../entry/entry_fixture.h"
+#include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "dynamicFiles/print/print_view.h"
 #include "dynamicFiles/project_constants.h"
 #include "localserver/test_server.h"
+#include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/views/dashboard_view.h"
+#include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
 #include "routes/placeholder_page.h"
@@ -90,6 +93,57 @@ TEST_F(WiredApp, RoutesOpenTheRealHomeAndPrintPages)
     // The demo tenant's profile chooses the header the page starts with.
     ASSERT_TRUE(global()->businessInfo.has_value());
     EXPECT_EQ(print->showPrintHeader(), global()->businessInfo->showPrintHeader);
+}
+
+// The settings drawer's profile forms open on the shared form page, as edits, with the edit right only.
+TEST_F(WiredApp, ProfileFormsFromTheDrawerOpenTheFormPageOnlyWithTheEditRight)
+{
+    ASSERT_TRUE(QTest::qWaitFor([this] { return global()->businessInfo.has_value(); }, 10000));
+    const struct {
+        const char16_t *option;
+        const char16_t *title;
+        bool editAllowed;
+    } cases[] = {
+        {u"businessInfoOption", u"Edit Business Info", true},
+        {u"softwarePresetOption", u"Edit Presets Info", true},
+        {u"businessInfoOption", nullptr, false},
+        {u"softwarePresetOption", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        const QString option = QString::fromUtf16(c.option);
+        global()->staffInfo->accessLevel.activityControls["edit_data"] = c.editAllowed;
+        DashboardController *controller = dashboardController();
+        controller->endDrawerMode.set(u"setting"_s);
+        dashboard()->openEndDrawer();
+        QCoreApplication::processEvents();
+        auto *row = dashboard()->endDrawer()->findChild<QPushButton *>(option);
+        ASSERT_NE(row, nullptr) << option.toStdString();
+        row->click();
+        QCoreApplication::processEvents();
+        if (!c.editAllowed) {
+            EXPECT_EQ(routes(), QStringList{u"/dashboard"_s}) << option.toStdString();
+            EXPECT_TRUE(toastTexts().contains(u"Limited Access!"_s)) << option.toStdString();
+            continue;
+        }
+        ASSERT_EQ(routes(), (QStringList{u"/dashboard"_s, u"/common-area"_s})) << option.toStdString();
+        auto *page = qobject_cast<CommonAreaView *>(root->navigator()->currentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->controller()->pageTitle(), QString::fromUtf16(c.title));
+        EXPECT_EQ(page->deleteButton(), nullptr);
+        EXPECT_NE(page->form()->findChild<BusinessProfileForm *>(), nullptr);
+        // A save closes the form page only: back on the dashboard, never past it.
+        page->controller()->commonButtonClick();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, 10000))
+            << option.toStdString();
+        // The save reloads the global state; the next case starts once it has settled.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                GlobalController *g = global();
+                return !g->isProcessing() && !g->isFetchingUser() && !g->isUserLoading() && g->staffInfo &&
+                       g->businessInfo;
+            },
+            10000));
+    }
 }
 
 TEST_F(WiredApp, SupportCallDialsTheBuiltInContactOfTheWhatsAppChat)

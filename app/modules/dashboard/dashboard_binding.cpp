@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app_root.h"
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/main_binding.h"
 #include "dynamicFiles/placeholder_controllers.h"
@@ -10,11 +11,49 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_actions.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/homePage/views/home_page_view.h"
+#include "routes/app_pages.h"
 #include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+
+namespace {
+
+using ProfileDisplay = std::function<std::optional<BusinessFormPage>(std::function<void()> closeFormPage)>;
+
+// Opens a business-profile form on the shared form page. A successful save closes that page only, never the one
+// below it.
+void openProfileForm(const QPointer<toolkit::ControllerRegistry> &registry, DashboardController *dashboard,
+                     const ProfileDisplay &display)
+{
+    AppContext *context = AppContext::current();
+    if (!registry || !context || !context->navigator)
+        return;
+    auto formPage = std::make_shared<QPointer<CommonAreaController>>();
+    std::optional<BusinessFormPage> page = display([formPage] {
+        if (*formPage)
+            (*formPage)->closePage();
+    });
+    if (!page)
+        return;
+    if (dashboard->scaffoldKey)
+        dashboard->scaffoldKey->closeEndDrawer();
+    QPointer<BusinessProfileForm> form = page->formFields;
+    const QVariantMap arguments = CommonAreaController::arguments(
+        page->formTitle, page->formMode, [form] { return form ? QList<QWidget *>{form.data()} : QList<QWidget *>{}; },
+        page->saveButtonTrigger, page->deleteButtonTrigger, page->showDelete);
+    const QString route = QStringLiteral("/common-area");
+    context->navigator->push(route, AppPages::factory(route), arguments);
+    *formPage = registry->existing<CommonAreaController>();
+    // A form the page did not take (it closed at once) belongs to nobody.
+    if (form && !form->parent())
+        delete form.data();
+}
+
+} // namespace
 
 namespace dashboard_binding {
 
@@ -66,7 +105,25 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
     seams.confirm = [](const QString &acceptText, bool destructive, std::function<void()> onAccept) {
         dashboard_actions::confirm(dashboard_actions::dialogParent(), acceptText, destructive, std::move(onAccept));
     };
-    registry.put(new DashboardController(global, std::move(seams)));
+    auto *dashboard = registry.put(new DashboardController(global, std::move(seams)));
+
+    // The settings drawer's profile forms; the logo slot of the business form lives as long as the dashboard.
+    auto *logoSlot = new ModuleController(dashboard);
+    QPointer<GlobalController> globalGuard(global);
+    dashboard->businessInfoDisplay = [registryGuard, dashboard, logoSlot, globalGuard] {
+        if (globalGuard) {
+            openProfileForm(registryGuard, dashboard, [globalGuard, logoSlot](std::function<void()> close) {
+                return business_profile::businessInfoDisplay(globalGuard, logoSlot, {}, std::move(close));
+            });
+        }
+    };
+    dashboard->softwarePresetDisplay = [registryGuard, dashboard, globalGuard] {
+        if (globalGuard) {
+            openProfileForm(registryGuard, dashboard, [globalGuard](std::function<void()> close) {
+                return business_profile::softwarePresetDisplay(globalGuard, std::move(close));
+            });
+        }
+    };
 }
 
 void logOutHelper(toolkit::ControllerRegistry &registry)
