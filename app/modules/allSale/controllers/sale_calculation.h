@@ -1,0 +1,92 @@
+#pragma once
+
+#include "dataModels/stock_product.h"
+
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// The arithmetic and the save request of a stock sale, apart from any widget or request: splitting a unit's price
+// into basic amount and GST, totalling the cart with the net rounded to whole rupees, and the body of
+// "custom/saveSale" for the three kinds of bill.
+namespace sale_calculation {
+
+// One cart line. Amounts keep 3 decimals; the price includes GST, so GST is taken out of the undiscounted price.
+struct SaleCart {
+    StockProduct product;
+    qint64 gstPercent = 0; // of the unit's product type
+    double saleBasicPrice = 0;
+    double saleGstAmount = 0;
+    double saleDiscount = 0;
+    double sellingPrice = 0; // price after discount
+    bool hideSku = false;
+};
+
+// The kind of bill a save makes; it decides the member type asked for and every line's "currentStatus".
+enum class BillKind { SaleBill, Hold, ExchangeOut };
+
+QString billTypeText(BillKind kind);   // "soldOut", "onHold", "exchangedOut"
+QString memberTypeText(BillKind kind); // "Customer", or "Barter" for an exchange out
+
+// Why a price and discount cannot make a cart line, or an empty text when they can: the price must be above 0 and
+// the discount (taken at 3 decimals, as the line keeps it) between 0 and the price. NaN and infinities are refused.
+QString priceDiscountFault(double price, double discount);
+inline const QString priceFault = QStringLiteral("Price must be above 0");
+inline const QString discountFault = QStringLiteral("Discount must be between 0 and the price");
+
+// The cart line for `unit` sold at `price` (GST included) less `discount`. GST = price × g / (g + 100) with g the
+// unit's product type's gstPercent; basic = price − GST; selling price = price − discount; each at 3 decimals.
+// Callers check priceDiscountFault() first.
+SaleCart splitLine(const StockProduct &unit, double price, double discount, bool hideSku);
+
+// The cart as sent and its totals.
+struct SaleTotals {
+    nlohmann::ordered_json finalCart = nlohmann::ordered_json::array();
+    qint64 finalQty = 0;
+    double finalBasicPrice = 0;
+    double finalGstAmount = 0;
+    double finalSubTotal = 0;
+    double invDiscount = 0;
+    double finalNetAmount = 0; // whole rupees
+    QString finalRoundOff;     // "+0.5", "-0.49", "0.0"
+};
+
+// Builds the sent lines (amounts at 2 decimals, "currentStatus" `billType`) and the totals: line sums at 2
+// decimals, the net the subtotal rounded to whole rupees, the round-off the difference as signed text.
+SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billType);
+
+// The billing panel's title and save-button label for these totals: "Total : ₹20,200.00", "Save 2 Items".
+QString sideBarTitle(const SaleTotals &totals);
+QString sideBarSaveBtn(const SaleTotals &totals);
+
+// The billing panel's values as they are saved (dates already "y-MM-dd").
+struct SalePanel {
+    QString invDate;
+    QString financeCompany; // the finance company's _id; left out when empty
+    bool isGstBilling = false;
+    QString memberContactHelp;
+    QString memberNameHelp;
+    QString memberEmail; // left out when empty
+    QString memberGst;   // left out when empty
+    QString memberAddress;
+    QString memberCityHelp;
+    QString memberState;
+    QString memberContact; // texts of the contact, name and city fields
+    QString memberName;
+    QString memberCity;
+    // The WhatsApp check box when the panel shows it (sale bills), else the application's remembered choice.
+    bool whatsAppOnSale = false;
+};
+
+// What the business profile lends to a save.
+struct SaleBusiness {
+    QString regPrefix;
+    QString countryCode; // put before the contact, as "91"
+    QString state;       // decides the GST type with the panel's state
+};
+
+// The body of "custom/saveSale", keys in the order the server's save reads them.
+nlohmann::ordered_json saveSaleBody(BillKind kind, const SaleTotals &totals, const SalePanel &panel,
+                                    const SaleBusiness &business);
+
+} // namespace sale_calculation
