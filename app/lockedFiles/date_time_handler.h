@@ -24,7 +24,7 @@ using Clock = std::function<QDateTime()>;
 void setClock(Clock clock);
 QDateTime currentDateTime();
 
-// `dateTime`'s own calendar date (in its own time spec) as "y-MM-dd"; an invalid date-time gives an empty text.
+// `dateTime`'s own calendar date (in its own UTC or local time) as "y-MM-dd"; an invalid date-time gives an empty text.
 QString myDateForInput(const QDateTime &dateTime);
 
 // Today's local date as "y-MM-dd", from the clock or from `now`.
@@ -44,8 +44,8 @@ std::optional<QString> myNowOnlyDateForUser(const QString &text);
 std::optional<QString> myNowOnlyMonthForUser(const QString &text);
 std::optional<QString> myNowOnlyYearForUser(const QString &text);
 
-// The calendar dates of a picked range (each in its own time spec) as two "yyyy-MM-dd" texts: start, end. An invalid
-// date-time gives an empty text in its place.
+// The calendar dates of a picked range (each in its own UTC or local time) as two "yyyy-MM-dd" texts: start, end. An
+// invalid date-time gives an empty text in its place.
 QStringList dateFromRangePicker(const QDateTime &start, const QDateTime &end);
 
 // Whole days from `from` to `to`: the local midnights of their calendar dates, subtracted in whole hours, divided by
