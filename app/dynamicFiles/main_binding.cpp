@@ -5,6 +5,7 @@
 #include "dynamicFiles/print/print_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/login/controllers/login_controller.h"
+#include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/splash/controllers/splash_controller.h"
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
 #include "toolkit/navigation/controller_registry.h"
@@ -88,7 +89,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
         lazy<placeholder::AllExchangeController>(u"AllExchangeController"),
-        lazy<placeholder::ShoppingController>(u"ShoppingController"),
+        lazy<ShoppingController>(u"ShoppingController"),
         lazy<placeholder::SearchSkuController>(u"SearchSkuController"),
         lazy<placeholder::StockAuditController>(u"StockAuditController"),
         lazy<placeholder::StockAuditDetailsController>(u"StockAuditDetailsController"),

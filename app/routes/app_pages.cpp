@@ -8,6 +8,7 @@
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
+#include "modules/shopping/views/shopping_view.h"
 #include "modules/splash/views/splash_view.h"
 #include "modules/walkthrough/views/walkthrough_view.h"
 #include "routes/placeholder_page.h"
@@ -56,7 +57,7 @@ constexpr PageEntry pageTable[] = {
     {u"/purchase-second", u"PurchaseSecondView", u"Buying pre-owned units — arrives with the purchase screens."},
     {u"/sale-second", u"SaleSecondView", u"Pre-owned sales — arrives with the sales screens."},
     {u"/all-exchange", u"AllExchangeView", u"The exchange register — arrives with the sales reports."},
-    {u"/shopping", u"ShoppingView", u"The cart page — arrives with the sales screens."},
+    {u"/shopping", u"ShoppingView", u"The cart page."},
     {u"/search-sku", u"SearchSkuView", u"Search by SKU — arrives with the stock screens."},
     {u"/stock-audit", u"StockAuditView", u"Stock audits — arrives with the stock screens."},
     {u"/stock-audit-details", u"StockAuditDetailsView", u"One stock audit — arrives with the stock screens."},
@@ -74,6 +75,8 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
         return [] { return new SplashView; };
     if (route == u"/common-area")
         return [] { return new CommonAreaView; };
+    if (route == u"/shopping")
+        return [] { return new ShoppingView; };
     if (route == AppPages::walkthrough())
         return [] { return new WalkthroughView; };
     if (route == AppPages::login())

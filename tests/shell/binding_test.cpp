@@ -51,8 +51,8 @@ TEST(AppPages, HoldsTheThirtyNineRoutesInOrderEachWithAPage)
     EXPECT_FALSE(AppPages::factory(u"/nowhere"_s));
 
     // Every screen not built yet says which one it is.
-    const QStringList built{AppPages::splash(), AppPages::walkthrough(), AppPages::login(), AppPages::appUpdate(),
-                            u"/common-area"_s};
+    const QStringList built{AppPages::splash(),    AppPages::walkthrough(), AppPages::login(),
+                            AppPages::appUpdate(), u"/common-area"_s,       u"/shopping"_s};
     for (const toolkit::Route &route : AppPages::routes()) {
         if (built.contains(route.name))
             continue;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "toolkit/rx.h"
+#include "toolkit/rx_notifier.h"
+
+class QWidget;
+
+// The module controller that opens the cart page and owns what the page shows: the rows of its cart, the billing
+// panel's title and button label, and the save. The stock sale, the sale of other goods and the purchase entry
+// implement it. The page never looks inside a cart line.
+class CartHost {
+public:
+    virtual ~CartHost() = default;
+
+    // The displayed row of the cart line at `index` (0 to the cart's length - 1), made for `parent`.
+    virtual QWidget *cartBuilder(QWidget *parent, int index) = 0;
+    // Title of the billing panel.
+    virtual const toolkit::Rx<QString> &sideBarTitle() const = 0;
+    // Label of the billing panel's save button.
+    virtual const toolkit::Rx<QString> &sideBarSaveBtn() const = 0;
+    // Run by the billing panel's save button (only while the shared button state is idle).
+    virtual void saveFormData1() = 0;
+};
+
+// A host as handed to the cart page: the interface and the object whose life it shares, so the page never calls a
+// host that has gone.
+struct CartHostRef {
+    QPointer<QObject> object;
+    CartHost *host = nullptr;
+
+    template <typename T>
+    static CartHostRef of(T *host)
+    {
+        return {host, host};
+    }
+    CartHost *get() const { return object ? host : nullptr; }
+};
+
+// The caller's cart as the page sees it: only its length and its changes.
+struct CartRef {
+    QPointer<toolkit::RxListNotifier> notifier;
+    std::function<int()> length;
+
+    template <typename Line>
+    static CartRef of(const toolkit::RxList<Line> &cart)
+    {
+        QPointer<toolkit::RxListNotifier> notifier(cart.notifier());
+        return {notifier, [&cart, notifier] { return notifier ? int(cart.size()) : 0; }};
+    }
+    int size() const { return length && notifier ? length() : 0; }
+    bool isEmpty() const { return size() == 0; }
+};
+
+Q_DECLARE_METATYPE(CartHostRef)
+Q_DECLARE_METATYPE(CartRef)

@@ -1,0 +1,111 @@
+#include "modules/shopping/controllers/shopping_controller.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_tabs_display.h"
+
+namespace {
+
+// Form keys of billing panels; kept far from the shared form key's counter so the two never meet.
+quint64 nextSideBarFormKey()
+{
+    static quint64 next = quint64(1) << 62;
+    return ++next;
+}
+
+} // namespace
+
+ShoppingController::ShoppingController(GlobalController *global, QObject *parent)
+    : toolkit::Controller(parent)
+    , sideBarFormKey(nextSideBarFormKey())
+    , m_global(global ? global : common_tabs_display::findGlobalController())
+{
+    setObjectName(QStringLiteral("ShoppingController"));
+}
+
+QVariantMap ShoppingController::arguments(const QString &formTitle, const QString &formMode, FieldsBuilder formFields,
+                                          FormAction saveButtonTrigger, CartHostRef baseController, CartRef baseCart)
+{
+    return {
+        {QStringLiteral("formTitle"), formTitle},
+        {QStringLiteral("formMode"), formMode},
+        {QStringLiteral("formFields"), QVariant::fromValue(std::move(formFields))},
+        {QStringLiteral("saveButtonTrigger"), QVariant::fromValue(std::move(saveButtonTrigger))},
+        {QStringLiteral("baseController"), QVariant::fromValue(std::move(baseController))},
+        {QStringLiteral("baseCart"), QVariant::fromValue(std::move(baseCart))},
+    };
+}
+
+void ShoppingController::onInit()
+{
+    AppContext *context = AppContext::current();
+    m_navigator = context ? context->navigator.data() : nullptr;
+    if (m_navigator) {
+        // While the page is being built its route is the one in front.
+        m_route = m_navigator->currentRoute();
+        pageArguments = m_navigator->currentArguments();
+    }
+    if (!hasArguments())
+        closePage();
+    if (m_global)
+        m_global->renewSharedFormKey();
+
+    formTitle = pageArguments.value(QStringLiteral("formTitle")).toString();
+    formMode = pageArguments.value(QStringLiteral("formMode")).toString();
+    formFields = pageArguments.value(QStringLiteral("formFields")).value<FieldsBuilder>();
+    baseController = pageArguments.value(QStringLiteral("baseController")).value<CartHostRef>();
+    baseCart = pageArguments.value(QStringLiteral("baseCart")).value<CartRef>();
+    pageTitle.set((formMode == u"EDIT" ? QStringLiteral("Edit ") : QStringLiteral("New ")) + formTitle);
+}
+
+bool ShoppingController::isPageInFront() const
+{
+    return !isClosed() && m_navigator && m_route != 0 && m_navigator->currentRoute() == m_route;
+}
+
+void ShoppingController::renewSideBarFormKey()
+{
+    sideBarFormKey.set(nextSideBarFormKey());
+}
+
+void ShoppingController::saveFromSideBar()
+{
+    if (m_global && m_global->buttonState.value() != ButtonState::Idle)
+        return;
+    if (CartHost *host = baseController.get())
+        host->saveFormData1();
+}
+
+toolkit::Clock *ShoppingController::clock() const
+{
+    if (m_global && m_global->services().clock)
+        return m_global->services().clock;
+    AppContext *context = AppContext::current();
+    return context ? context->services.clock : nullptr;
+}
+
+void ShoppingController::runForPage(int ms, std::function<void()> action)
+{
+    toolkit::Clock *timers = clock();
+    if (!timers || !action)
+        return;
+    // The controller is the timer's context: a page that has gone takes its timers with it, and one that is closing
+    // (disposed, not yet deleted) or covered by another page is left alone.
+    QPointer<ShoppingController> self(this);
+    timers->singleShot(ms, this, [self, action = std::move(action)] {
+        if (self && self->isPageInFront())
+            action();
+    });
+}
+
+void ShoppingController::closeAfterSave()
+{
+    closeEndDrawer();
+    runForPage(closeDelayMs, [this] { closePage(); });
+}
+
+void ShoppingController::closePage()
+{
+    if (m_navigator && m_route != 0 && m_navigator->currentRoute() == m_route)
+        m_navigator->back();
+}

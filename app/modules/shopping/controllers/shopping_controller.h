@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+
+#include <QColor>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
+#include "modules/shopping/controllers/cart_host.h"
+#include "toolkit/clock.h"
+#include "toolkit/controller.h"
+#include "toolkit/navigation/navigator.h"
+#include "toolkit/rx.h"
+
+class GlobalController;
+
+// One entry of the "Save Bill" speed dial; drawn with a white foreground.
+struct SpeedDialEntry {
+    QString label;
+    QIcon icon;
+    QColor background;
+    std::function<void()> action;
+};
+
+// The controller of the cart page ("/shopping"), on which an invoice is composed line by line. The page knows
+// nothing of sales or purchases: its caller (a CartHost) supplies the item form, the cart, the speed-dial entries,
+// the billing panel's fields and the save. Each opening gets a fresh controller, disposed when the page closes; the
+// cart stays with the caller.
+//
+// Opened without arguments the page closes itself at once. Opening renews GlobalController::sharedFormKey, so every
+// opening starts with a fresh item form.
+//
+// Timers a caller starts for an opened page (filling the speed dial after the push, the page's close after a save)
+// go through runForPage(), so they act only on the page they were started for and only while it is open.
+class ShoppingController : public toolkit::Controller {
+    Q_OBJECT
+public:
+    using FieldsBuilder = CommonAreaController::FieldsBuilder;
+    using FormAction = CommonAreaController::FormAction;
+
+    static constexpr int speedDialFillDelayMs = 500;
+    static constexpr int closeDelayMs = 200;
+
+    // `global` null: the registered one.
+    explicit ShoppingController(GlobalController *global = nullptr, QObject *parent = nullptr);
+
+    // The route arguments of an opening.
+    static QVariantMap arguments(const QString &formTitle, const QString &formMode, FieldsBuilder formFields,
+                                 FormAction saveButtonTrigger, CartHostRef baseController, CartRef baseCart);
+
+    toolkit::Rx<QString> pageTitle;
+    // Whether the billing panel (the page's end drawer) is open; callers open it with openEndDrawer().
+    toolkit::Rx<bool> endDrawerOpen{false};
+    // Key of the billing panel's form; renewSideBarFormKey() gives a fresh one.
+    toolkit::Rx<quint64> sideBarFormKey;
+    // Builds the billing panel's fields; empty until a caller fills the panel.
+    toolkit::Rx<FieldsBuilder> sideBarFields;
+    QVariantMap pageArguments;
+    QString formTitle;
+    QString formMode = QStringLiteral("NEW");
+    FieldsBuilder formFields;
+    CartHostRef baseController;
+    CartRef baseCart;
+    toolkit::RxList<SpeedDialEntry> speedDialChildren;
+
+    bool hasArguments() const { return !pageArguments.isEmpty(); }
+    GlobalController *global() const { return m_global; }
+    CartHost *host() const { return baseController.get(); }
+    // Whether this controller's page is open and in front.
+    bool isPageInFront() const;
+
+    void renewSideBarFormKey();
+    void openEndDrawer() { endDrawerOpen.set(true); }
+    void closeEndDrawer() { endDrawerOpen.set(false); }
+    // The billing panel's save: the host's save, only while the shared button state is idle.
+    void saveFromSideBar();
+
+    // Runs `action` after `ms` on this page's clock, only if this page is then still open and in front.
+    void runForPage(int ms, std::function<void()> action);
+    // After a successful save: closes the billing panel now and the page closeDelayMs later (if still in front).
+    void closeAfterSave();
+    // Closes this page when it is in front; never another page.
+    void closePage();
+
+protected:
+    void onInit() override;
+
+private:
+    toolkit::Clock *clock() const;
+
+    QPointer<GlobalController> m_global;
+    QPointer<toolkit::Navigator> m_navigator;
+    toolkit::Navigator::RouteId m_route = 0;
+};

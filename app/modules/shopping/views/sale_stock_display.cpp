@@ -1,0 +1,157 @@
+#include "modules/shopping/views/sale_stock_display.h"
+
+#include <charconv>
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/network_image.h"
+
+namespace sale_stock_display {
+
+QString plainDecimal(double value)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return QString::number(value);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (!text.contains(u'.') && !text.contains(u'n') && !text.contains(u'i'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString priceSplit(const SaleStockLine &line)
+{
+    return plainDecimal(line.basicPrice) + QStringLiteral(" + ") + plainDecimal(line.gstAmount) + u'[' +
+           QString::number(line.gstPercent) + QStringLiteral("%] - ") + plainDecimal(line.discount) +
+           QStringLiteral(" = ") + plainDecimal(line.finalPrice);
+}
+
+QString shownSku(const SaleStockLine &line)
+{
+    const QString &sku = line.stockProduct.sku;
+    return line.hideSku ? QStringLiteral("***") + sku + QStringLiteral("***") : sku;
+}
+
+} // namespace sale_stock_display
+
+namespace {
+
+toolkit::AutoFitLabel *lineLabel(QWidget *parent, int largest, bool bold)
+{
+    auto *label = new toolkit::AutoFitLabel(QString(), parent);
+    label->setPixelSizes(largest, 8);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+} // namespace
+
+SaleStockDisplay::SaleStockDisplay(int index, SaleStockCartSource *cart, QObject *cartObject, QWidget *parent)
+    : QWidget(parent)
+    , m_index(index)
+    , m_cart(cart)
+    , m_cartObject(cartObject)
+{
+    setObjectName(QStringLiteral("saleStockDisplay"));
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    m_title = lineLabel(this, 16, true);
+    m_sku = lineLabel(this, 14, false);
+    m_sku->setObjectName(QStringLiteral("sku"));
+    m_makeColour = lineLabel(this, 14, false);
+    m_price = lineLabel(this, 14, false);
+    m_price->setObjectName(QStringLiteral("priceSplit"));
+    texts->addWidget(m_title);
+    texts->addWidget(m_sku);
+    texts->addWidget(m_makeColour);
+    texts->addWidget(m_price);
+    row->addSpacing(48); // the picture's place, filled by refresh()
+    row->addLayout(texts, 1);
+    m_delete = new QToolButton(this);
+    m_delete->setObjectName(QStringLiteral("deleteItem"));
+    m_delete->setToolTip(QStringLiteral("Delete Item"));
+    m_delete->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE872));
+    m_delete->setAutoRaise(true);
+    connect(m_delete, &QToolButton::clicked, this, &SaleStockDisplay::askDelete);
+    row->addWidget(m_delete);
+    refresh();
+}
+
+void SaleStockDisplay::refresh()
+{
+    SaleStockCartSource *source = cart();
+    const std::optional<SaleStockLine> line = source ? source->saleStockLine(m_index) : std::nullopt;
+    if (!line)
+        return;
+    const auto &product = line->stockProduct.product;
+    m_title->setText(product.modelName);
+    m_sku->setText(sale_stock_display::shownSku(*line));
+    m_makeColour->setText(product.brand.valueName + QStringLiteral(" | ") + line->stockProduct.pcolor.valueName);
+    m_price->setText(sale_stock_display::priceSplit(*line));
+
+    delete m_picture;
+    if (product.profileImage.isEmpty()) {
+        m_picture = new MyTextAvatar(product.modelName, toolkit::InitialsAvatar::Shape::Rectangle, 40, this);
+        m_picture->setObjectName(QStringLiteral("initialsAvatar"));
+    } else {
+        auto *image = new toolkit::NetworkImageView(this);
+        image->setFixedSize(40, 40);
+        image->setUrl(QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder),
+                                                          product.profileImage)));
+        m_picture = image;
+    }
+    m_picture->move(8, (height() - 40) / 2);
+    m_picture->show();
+}
+
+void SaleStockDisplay::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    SaleStockCartSource *source = cart();
+    const std::optional<SaleStockLine> line = source ? source->saleStockLine(m_index) : std::nullopt;
+    // The real SKU, also when the bill hides it.
+    if (line)
+        source->copySku(line->stockProduct.sku);
+}
+
+void SaleStockDisplay::askDelete()
+{
+    if (m_confirmation)
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Are you sure?"),
+                                QStringLiteral("You won't be able to revert this!"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("deleteConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    QPushButton *remove = box->addButton(QStringLiteral("Delete Item"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("Delete Item"));
+    box->setDefaultButton(cancel);
+    connect(remove, &QPushButton::clicked, this, [this] {
+        // The row may have been redrawn for another line meanwhile; it removes the line at its position now.
+        if (SaleStockCartSource *source = cart())
+            source->removeSaleStockLine(m_index);
+    });
+    m_confirmation = box;
+    box->open();
+}

@@ -1,0 +1,341 @@
+#include "modules/shopping/views/shopping_view.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_widgets.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/column_grid_layout.h"
+#include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/icon_font.h"
+
+namespace {
+
+constexpr char32_t backSymbol = 0xE5C4;
+constexpr char32_t saveSymbol = 0xE161;
+constexpr char32_t closeSymbol = 0xE5CD;
+constexpr int drawerWidth = 380;
+constexpr int dialSize = 56;
+
+ShoppingController *registeredController()
+{
+    AppContext *context = AppContext::current();
+    return context && context->registry ? context->registry->find<ShoppingController>() : nullptr;
+}
+
+QIcon materialIcon(char32_t symbol, const QColor &colour = {})
+{
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, symbol, colour);
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace
+
+ShoppingView::ShoppingView(QWidget *parent)
+    : ShoppingView(registeredController(), parent)
+{}
+
+ShoppingView::ShoppingView(ShoppingController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("shoppingView"));
+    // Opened without arguments the page is already closing: it shows nothing.
+    if (m_controller && m_controller->hasArguments())
+        build();
+}
+
+ShoppingController *ShoppingView::open(toolkit::Navigator &navigator, toolkit::ControllerRegistry &registry,
+                                       const QVariantMap &arguments, std::function<void(ShoppingController &)> fill)
+{
+    navigator.push(
+        QStringLiteral("/shopping"), [] { return new ShoppingView; }, arguments);
+    ShoppingController *controller = registry.existing<ShoppingController>();
+    if (!controller || controller->isClosed() || !controller->isPageInFront())
+        return nullptr;
+    if (fill) {
+        QPointer<ShoppingController> page(controller);
+        controller->runForPage(ShoppingController::speedDialFillDelayMs, [page, fill = std::move(fill)] {
+            if (page)
+                fill(*page);
+        });
+    }
+    return controller;
+}
+
+void ShoppingView::build()
+{
+    ShoppingController *controller = m_controller;
+    GlobalController *global = controller->global();
+    // A state left by an earlier save must not block this page's save; set once per opening, never on a redraw,
+    // so a save that is running keeps its state.
+    if (global)
+        global->buttonState.set(ButtonState::Idle);
+
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Top bar: back arrow, title centred.
+    auto *bar = new QWidget(page);
+    bar->setObjectName(QStringLiteral("shoppingTopBar"));
+    bar->setFixedHeight(56);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    auto *back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setIcon(materialIcon(backSymbol));
+    back->setIconSize({24, 24});
+    back->setFixedSize(56, 56);
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->closePage();
+    });
+    barRow->addWidget(back);
+    m_title = new toolkit::AutoFitLabel(controller->pageTitle.value(), bar);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setPixelSizes(20, 8);
+    controller->pageTitle.subscribe(m_title, [this] {
+        if (m_controller)
+            m_title->setText(m_controller->pageTitle.value());
+    });
+    barRow->addWidget(m_title, 1);
+    barRow->addSpacing(56);
+    column->addWidget(bar);
+
+    // Body: the item form over the cart rows, scrolling together.
+    auto *scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *body = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(8, 8, 8, 8);
+    m_itemForm = new QWidget(body);
+    m_itemForm->setObjectName(QStringLiteral("itemForm"));
+    auto *grid = new toolkit::ColumnGridLayout(m_itemForm);
+    grid->setContentsMargins(0, 0, 0, 0);
+    if (controller->formFields) {
+        for (QWidget *cell : controller->formFields()) {
+            if (cell)
+                grid->addWidget(cell);
+        }
+    }
+    bodyColumn->addWidget(m_itemForm);
+    // The host's add-to-cart validates and reads this form through the shared key.
+    if (global)
+        toolkit::bindFormKey(global->sharedFormKey, m_itemForm);
+    m_cartList = new QWidget(body);
+    m_cartList->setObjectName(QStringLiteral("cartList"));
+    m_cartRows = new QVBoxLayout(m_cartList);
+    m_cartRows->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(m_cartList);
+    bodyColumn->addStretch();
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new WrapPageWithUnfocusSafeArea(false, page, this));
+
+    // Speed dial, floating over the page's bottom-right corner.
+    m_speedDialMenu = new QWidget(this);
+    m_speedDialMenu->setObjectName(QStringLiteral("speedDialMenu"));
+    new QVBoxLayout(m_speedDialMenu);
+    m_speedDialMenu->hide();
+    m_speedDial = new QToolButton(this);
+    m_speedDial->setObjectName(QStringLiteral("speedDial"));
+    m_speedDial->setToolTip(QStringLiteral("Save Bill"));
+    m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
+    m_speedDial->setIconSize({28, 28});
+    m_speedDial->setFixedSize(dialSize, dialSize);
+    m_speedDial->setStyleSheet(QStringLiteral("QToolButton { background: #1565C0; border-radius: 28px; }"));
+    connect(m_speedDial, &QToolButton::clicked, this, [this] {
+        const bool opening = m_speedDialMenu->isHidden();
+        m_speedDialMenu->setVisible(opening);
+        m_speedDial->setIcon(materialIcon(opening ? closeSymbol : saveSymbol, Qt::white));
+        if (opening)
+            m_speedDialMenu->raise();
+        placeOverlays();
+    });
+
+    // Billing panel: the end drawer, opened by the host only.
+    m_drawer = new QFrame(this);
+    m_drawer->setObjectName(QStringLiteral("endDrawer"));
+    m_drawer->setAutoFillBackground(true);
+    static_cast<QFrame *>(m_drawer)->setFrameShape(QFrame::StyledPanel);
+    auto *drawerColumn = new QVBoxLayout(m_drawer);
+    drawerColumn->setContentsMargins(0, 0, 0, 0);
+    m_sideBarTitle = new toolkit::AutoFitLabel(QString(), m_drawer);
+    m_sideBarTitle->setObjectName(QStringLiteral("sideBarTitle"));
+    m_sideBarTitle->setAlignment(Qt::AlignCenter);
+    m_sideBarTitle->setPixelSizes(20, 8);
+    m_sideBarTitle->setFixedHeight(56);
+    drawerColumn->addWidget(m_sideBarTitle);
+    auto *sideScroll = new QScrollArea(m_drawer);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setWidgetResizable(true);
+    auto *sideBody = new QWidget;
+    m_sideBarColumn = new QVBoxLayout(sideBody);
+    m_sideBarColumn->setContentsMargins(8, 8, 8, 8);
+    m_sideBarColumn->addStretch();
+    sideScroll->setWidget(sideBody);
+    drawerColumn->addWidget(sideScroll, 1);
+    m_saveFooter = new QWidget(m_drawer);
+    new QHBoxLayout(m_saveFooter);
+    drawerColumn->addWidget(m_saveFooter);
+    m_drawer->hide();
+
+    if (CartHost *host = controller->host()) {
+        const auto showTitle = [this] {
+            if (m_controller && m_controller->host())
+                m_sideBarTitle->setText(m_controller->host()->sideBarTitle().value());
+        };
+        host->sideBarTitle().subscribe(m_sideBarTitle, showTitle);
+        showTitle();
+        host->sideBarSaveBtn().subscribe(this, [this] { rebuildSaveButton(); });
+    }
+    rebuildSaveButton();
+    rebuildSideBarForm();
+    controller->sideBarFields.subscribe(this, [this] { rebuildSideBarForm(); });
+    controller->sideBarFormKey.subscribe(this, [this] {
+        if (m_controller && m_sideBarForm)
+            toolkit::bindFormKey(m_controller->sideBarFormKey.value(), m_sideBarForm);
+    });
+    controller->endDrawerOpen.subscribe(this, [this] {
+        if (!m_controller)
+            return;
+        m_drawer->setVisible(m_controller->endDrawerOpen.value());
+        m_drawer->raise();
+        placeOverlays();
+    });
+
+    if (controller->baseCart.notifier)
+        QObject::connect(controller->baseCart.notifier.data(), &toolkit::RxListNotifier::changed, this,
+                         [this] { rebuildCart(); });
+    controller->speedDialChildren.subscribe(this, [this] { rebuildSpeedDial(); });
+    rebuildSpeedDial();
+    rebuildCart();
+}
+
+void ShoppingView::rebuildCart()
+{
+    if (!m_controller)
+        return;
+    clearLayout(m_cartRows);
+    const int length = m_controller->baseCart.size();
+    CartHost *host = m_controller->host();
+    for (int index = 0; host && index < length; ++index) {
+        if (QWidget *row = host->cartBuilder(m_cartList, index))
+            m_cartRows->addWidget(row);
+    }
+    const bool empty = length == 0;
+    m_speedDial->setVisible(!empty);
+    if (empty) {
+        m_speedDialMenu->hide();
+        m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
+    }
+    placeOverlays();
+}
+
+void ShoppingView::rebuildSpeedDial()
+{
+    if (!m_controller)
+        return;
+    QLayout *layout = m_speedDialMenu->layout();
+    clearLayout(layout);
+    for (const SpeedDialEntry &entry : m_controller->speedDialChildren.items()) {
+        auto *button = new QPushButton(entry.icon, entry.label, m_speedDialMenu);
+        button->setObjectName(entry.label);
+        QColor background = entry.background.isValid() ? entry.background : QColor(0x15, 0x65, 0xC0);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; "
+                                             "border-radius: 6px; }")
+                                  .arg(background.name()));
+        connect(button, &QPushButton::clicked, this, [this, action = entry.action] {
+            m_speedDialMenu->hide();
+            m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
+            if (action)
+                action();
+        });
+        layout->addWidget(button);
+    }
+    m_speedDialMenu->adjustSize();
+    placeOverlays();
+}
+
+void ShoppingView::rebuildSideBarForm()
+{
+    if (!m_controller)
+        return;
+    if (m_sideBarForm)
+        m_sideBarForm->deleteLater();
+    m_sideBarForm = new QWidget;
+    m_sideBarForm->setObjectName(QStringLiteral("sideBarForm"));
+    auto *grid = new toolkit::ColumnGridLayout(m_sideBarForm);
+    grid->setContentsMargins(0, 0, 0, 0);
+    if (const auto &fields = m_controller->sideBarFields.value()) {
+        for (QWidget *cell : fields()) {
+            if (cell)
+                grid->addWidget(cell);
+        }
+    }
+    m_sideBarColumn->insertWidget(0, m_sideBarForm);
+    // The host's save validates and reads the panel through this key.
+    toolkit::bindFormKey(m_controller->sideBarFormKey.value(), m_sideBarForm);
+}
+
+void ShoppingView::rebuildSaveButton()
+{
+    if (!m_controller)
+        return;
+    if (m_saveButton)
+        m_saveButton->deleteLater();
+    CartHost *host = m_controller->host();
+    GlobalController *global = m_controller->global();
+    m_saveButton = new RmButton(
+        host ? host->sideBarSaveBtn().value() : QString(),
+        [this] {
+            if (m_controller)
+                m_controller->saveFromSideBar();
+        },
+        global ? &global->buttonState : nullptr, 45, 0, 16, m_saveFooter);
+    m_saveButton->setObjectName(QStringLiteral("sideBarSave"));
+    m_saveFooter->layout()->addWidget(m_saveButton);
+}
+
+void ShoppingView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void ShoppingView::placeOverlays()
+{
+    if (!m_drawer)
+        return;
+    const int drawer = qMin(drawerWidth, width() * 85 / 100);
+    m_drawer->setGeometry(width() - drawer, 0, drawer, height());
+    m_speedDial->move(width() - dialSize - 16, height() - dialSize - 16);
+    m_speedDial->raise();
+    const QSize menu = m_speedDialMenu->sizeHint();
+    m_speedDialMenu->setGeometry(width() - menu.width() - 16, m_speedDial->y() - menu.height() - 8, menu.width(),
+                                 menu.height());
+    if (m_drawer->isVisible())
+        m_drawer->raise();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+
+#include "modules/shopping/controllers/shopping_controller.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+
+class QToolButton;
+class QVBoxLayout;
+class RmButton;
+
+namespace toolkit {
+class AutoFitLabel;
+}
+
+// The cart page: a top bar with a back arrow and the title, the caller's item form (bound to
+// GlobalController::sharedFormKey) over the cart rows the caller builds, the "Save Bill" speed dial while the cart
+// holds a line, and the billing panel sliding over the page's trailing edge when the caller opens it.
+class ShoppingView : public QWidget {
+    Q_OBJECT
+public:
+    // With the page's controller from the application's registry (a fresh one per opening).
+    explicit ShoppingView(QWidget *parent = nullptr);
+    explicit ShoppingView(ShoppingController *controller, QWidget *parent = nullptr);
+
+    // Pushes the cart page with `arguments` (ShoppingController::arguments) and, after the speed-dial delay, runs
+    // `fill` on its controller if that page is still open and in front. Returns the page's controller, or null
+    // when the page did not open.
+    static ShoppingController *open(toolkit::Navigator &navigator, toolkit::ControllerRegistry &registry,
+                                    const QVariantMap &arguments, std::function<void(ShoppingController &)> fill);
+
+    ShoppingController *controller() const { return m_controller; }
+    toolkit::AutoFitLabel *titleLabel() const { return m_title; }
+    QWidget *itemForm() const { return m_itemForm; }
+    QWidget *cartList() const { return m_cartList; }
+    // The speed dial's button; hidden while the cart is empty.
+    QToolButton *speedDialButton() const { return m_speedDial; }
+    // The column of speed-dial entries, shown while the dial is open.
+    QWidget *speedDialMenu() const { return m_speedDialMenu; }
+    // The billing panel (end drawer), shown while open.
+    QWidget *endDrawer() const { return m_drawer; }
+    QWidget *sideBarForm() const { return m_sideBarForm; }
+    toolkit::AutoFitLabel *sideBarTitleLabel() const { return m_sideBarTitle; }
+    RmButton *sideBarSaveButton() const { return m_saveButton; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void build();
+    void rebuildCart();
+    void rebuildSpeedDial();
+    void rebuildSideBarForm();
+    void rebuildSaveButton();
+    void placeOverlays();
+
+    QPointer<ShoppingController> m_controller;
+    toolkit::AutoFitLabel *m_title = nullptr;
+    QWidget *m_itemForm = nullptr;
+    QWidget *m_cartList = nullptr;
+    QVBoxLayout *m_cartRows = nullptr;
+    QToolButton *m_speedDial = nullptr;
+    QWidget *m_speedDialMenu = nullptr;
+    QWidget *m_drawer = nullptr;
+    toolkit::AutoFitLabel *m_sideBarTitle = nullptr;
+    QWidget *m_sideBarForm = nullptr;
+    QVBoxLayout *m_sideBarColumn = nullptr;
+    QWidget *m_saveFooter = nullptr;
+    RmButton *m_saveButton = nullptr;
+};

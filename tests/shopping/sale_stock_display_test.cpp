@@ -1,0 +1,104 @@
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "lockedFiles/common_widgets.h"
+#include "modules/shopping/views/sale_stock_display.h"
+#include "toolkit/rx.h"
+#include "toolkit/widgets/auto_fit_label.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(SaleStockDisplayText, AmountsAndPriceSplit)
+{
+    const struct {
+        double value;
+        const char16_t *text;
+    } amounts[] = {
+        {1000, u"1000.0"},   {152.542, u"152.542"}, {847.458, u"847.458"}, {0, u"0.0"},
+        {8499.5, u"8499.5"}, {0.1, u"0.1"},         {15999, u"15999.0"},   {1e21, u"1000000000000000000000.0"}};
+    for (const auto &a : amounts)
+        EXPECT_EQ(sale_stock_display::plainDecimal(a.value), QString::fromUtf16(a.text)) << a.value;
+
+    SaleStockLine line;
+    line.gstPercent = 18;
+    line.basicPrice = 847.458;
+    line.gstAmount = 152.542;
+    line.finalPrice = 1000;
+    EXPECT_EQ(sale_stock_display::priceSplit(line), u"847.458 + 152.542[18%] - 0.0 = 1000.0");
+}
+
+// A stock sale's cart of lines the tests set directly.
+class FakeSaleCart : public QObject, public SaleStockCartSource {
+public:
+    toolkit::RxList<SaleStockLine> lines;
+    QStringList copied;
+
+    std::optional<SaleStockLine> saleStockLine(int index) const override
+    {
+        if (index < 0 || index >= lines.size())
+            return std::nullopt;
+        return lines.at(index);
+    }
+    void removeSaleStockLine(int index) override { lines.removeAt(index); }
+    void copySku(const QString &sku) override { copied << sku; }
+
+    static SaleStockLine line(const QString &sku, bool hideSku)
+    {
+        SaleStockLine line;
+        line.stockProduct.sku = sku;
+        line.stockProduct.product.modelName = u"Nova Seven"_s;
+        line.stockProduct.product.brand.valueName = u"Kestrel"_s;
+        line.stockProduct.pcolor.valueName = u"Blue"_s;
+        line.hideSku = hideSku;
+        return line;
+    }
+};
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+TEST(SaleStockDisplayRow, HiddenSkuShowsStarsAndCopiesThePlainSku)
+{
+    FakeSaleCart cart;
+    cart.lines.append(FakeSaleCart::line(u"SKU-1"_s, true));
+    SaleStockDisplay row(0, &cart, &cart);
+    row.resize(400, 80);
+    row.show();
+    EXPECT_EQ(row.skuLabel()->text(), u"***SKU-1***");
+    EXPECT_NE(row.findChild<MyTextAvatar *>(), nullptr) << "no picture: the model's initials";
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(200, 40));
+    EXPECT_EQ(cart.copied, QStringList{u"SKU-1"_s});
+}
+
+TEST(SaleStockDisplayRow, DeleteRemovesTheLineOnlyWhenConfirmed)
+{
+    FakeSaleCart cart;
+    cart.lines.append(FakeSaleCart::line(u"SKU-1"_s, false));
+    cart.lines.append(FakeSaleCart::line(u"SKU-2"_s, false));
+    SaleStockDisplay row(1, &cart, &cart);
+    row.show();
+
+    for (const QString &button : {u"Cancel"_s, u"Delete Item"_s}) {
+        row.deleteButton()->click();
+        QMessageBox *box = row.confirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), u"Are you sure?");
+        EXPECT_EQ(box->text(), u"You won't be able to revert this!");
+        box->findChild<QPushButton *>(button)->click();
+        settle();
+    }
+    ASSERT_EQ(cart.lines.size(), 1);
+    EXPECT_EQ(cart.lines.at(0).stockProduct.sku, u"SKU-1") << "only the confirmed delete removed its line";
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_widgets.h"
+#include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/shopping_controller.h"
+#include "modules/shopping/views/shopping_view.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+#include "toolkit/services.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/form_scope.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A module controller that opens the cart page: its cart holds plain names, its rows are labels, its save counts.
+class FakeHost : public QObject, public CartHost {
+public:
+    toolkit::RxList<QString> cart;
+    toolkit::Rx<QString> title{u"Sale Bill"_s};
+    toolkit::Rx<QString> saveLabel{u"Save Sale"_s};
+    int saves = 0;
+
+    QWidget *cartBuilder(QWidget *parent, int index) override
+    {
+        auto *row = new QLabel(cart.at(index), parent);
+        row->setObjectName(u"cartRow"_s);
+        return row;
+    }
+    const toolkit::Rx<QString> &sideBarTitle() const override { return title; }
+    const toolkit::Rx<QString> &sideBarSaveBtn() const override { return saveLabel; }
+    void saveFormData1() override { ++saves; }
+};
+
+GlobalControllerSeams seamsWith(toolkit::Services services)
+{
+    GlobalControllerSeams seams;
+    seams.services = services;
+    return seams;
+}
+
+class ShoppingPageTest : public ::testing::Test {
+protected:
+    toolkit::FakeServices fakes;
+    GlobalController global{seamsWith(fakes.services())};
+    std::unique_ptr<toolkit::Navigator> navigator = std::make_unique<toolkit::Navigator>();
+    std::unique_ptr<toolkit::ControllerRegistry> registry =
+        std::make_unique<toolkit::ControllerRegistry>(navigator.get());
+    AppContext context;
+    FakeHost host;
+    int triggers = 0;
+    int fills = 0;
+
+    void SetUp() override
+    {
+        context.navigator = navigator.get();
+        context.registry = registry.get();
+        context.services = fakes.services();
+        AppContext::setCurrent(&context);
+        registry->lazyPut<ShoppingController>([this] { return new ShoppingController(&global); });
+        navigator->resize(800, 600);
+        navigator->show();
+        navigator->push(u"/all-sale"_s, [] { return new QWidget; });
+    }
+
+    void TearDown() override
+    {
+        navigator.reset();
+        registry.reset();
+        AppContext::setCurrent(nullptr);
+        settle();
+    }
+
+    QVariantMap arguments(const QString &mode = u"NEW"_s)
+    {
+        return ShoppingController::arguments(
+            u"Sale Info"_s, mode,
+            [] {
+                auto *sku = new QLineEdit;
+                sku->setObjectName(u"sku"_s);
+                return QList<QWidget *>{new OnePart(sku)};
+            },
+            [this] { ++triggers; }, CartHostRef::of(&host), CartRef::of(host.cart));
+    }
+
+    // Opens the page the way a host does: the speed dial is filled after the delay.
+    ShoppingView *open(const QString &mode = u"NEW"_s)
+    {
+        ShoppingController *controller =
+            ShoppingView::open(*navigator, *registry, arguments(mode), [this](ShoppingController &page) {
+                ++fills;
+                page.speedDialChildren.clear();
+                page.speedDialChildren.append(SpeedDialEntry{u"Sale Bill"_s, {}, {}, [this] { chooseSaleBill(); }});
+            });
+        settle();
+        EXPECT_NE(controller, nullptr);
+        return qobject_cast<ShoppingView *>(navigator->currentPage());
+    }
+
+    void chooseSaleBill()
+    {
+        ShoppingController *page = registry->existing<ShoppingController>();
+        page->renewSideBarFormKey();
+        page->sideBarFields.set([] {
+            auto *contact = new QLineEdit(u"9876543210"_s);
+            contact->setObjectName(u"contact"_s);
+            return QList<QWidget *>{new OnePart(contact)};
+        });
+        page->openEndDrawer();
+    }
+};
+
+TEST_F(ShoppingPageTest, APageOpenedWithoutArgumentsClosesItself)
+{
+    navigator->push(u"/shopping"_s, [] { return new ShoppingView; });
+    settle();
+    EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
+    EXPECT_EQ(registry->existing<ShoppingController>(), nullptr);
+}
+
+TEST_F(ShoppingPageTest, TitleFollowsModeAndEachOpeningGetsAFreshItemForm)
+{
+    const struct {
+        QString mode;
+        QString title;
+    } cases[] = {{u"NEW"_s, u"New Sale Info"_s}, {u"EDIT"_s, u"Edit Sale Info"_s}, {u"other"_s, u"New Sale Info"_s}};
+    quint64 previousKey = global.sharedFormKey;
+    host.cart.append(u"unit A"_s);
+    for (const auto &c : cases) {
+        ShoppingView *view = open(c.mode);
+        ASSERT_NE(view, nullptr) << c.mode.toStdString();
+        EXPECT_EQ(view->titleLabel()->text(), c.title);
+        EXPECT_NE(global.sharedFormKey, previousKey) << "a fresh item form key per opening";
+        previousKey = global.sharedFormKey;
+        EXPECT_EQ(toolkit::formForKey(global.sharedFormKey), view->itemForm());
+        EXPECT_EQ(view->cartList()->findChildren<QLabel *>(u"cartRow"_s).size(), 1) << "the kept cart shows again";
+        view->findChild<QToolButton *>(u"backButton"_s)->click();
+        settle();
+        EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
+    }
+    EXPECT_EQ(host.cart.size(), 1) << "leaving the page keeps the host's cart";
+}
+
+TEST_F(ShoppingPageTest, SpeedDialShowsOnlyWhileTheCartHoldsALine)
+{
+    ShoppingView *view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->speedDialButton()->isHidden());
+
+    host.cart.append(u"unit A"_s);
+    EXPECT_FALSE(view->speedDialButton()->isHidden());
+    host.cart.append(u"unit B"_s);
+    settle();
+    EXPECT_EQ(view->cartList()->findChildren<QLabel *>(u"cartRow"_s).size(), 2);
+    host.cart.removeAt(0);
+    EXPECT_FALSE(view->speedDialButton()->isHidden());
+    host.cart.removeAt(0);
+    EXPECT_TRUE(view->speedDialButton()->isHidden());
+    settle();
+    EXPECT_TRUE(view->cartList()->findChildren<QLabel *>(u"cartRow"_s).isEmpty());
+}
+
+TEST_F(ShoppingPageTest, BillingPanelOpensAsEndDrawerAndSavesOnlyWhenIdle)
+{
+    host.cart.append(u"unit A"_s);
+    ShoppingView *view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->endDrawer()->isHidden()) << "only the host opens the panel";
+
+    // Before the fill delay the dial opens empty; after it, it holds the host's entries.
+    view->speedDialButton()->click();
+    EXPECT_TRUE(view->speedDialMenu()->findChildren<QPushButton *>().isEmpty());
+    fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
+    settle();
+    EXPECT_EQ(fills, 1);
+    auto *saleBill = view->speedDialMenu()->findChild<QPushButton *>(u"Sale Bill"_s);
+    ASSERT_NE(saleBill, nullptr);
+    saleBill->click();
+    settle();
+    EXPECT_FALSE(view->endDrawer()->isHidden());
+    EXPECT_TRUE(view->speedDialMenu()->isHidden()) << "choosing an entry closes the dial";
+    EXPECT_EQ(view->sideBarTitleLabel()->text(), u"Sale Bill");
+    ShoppingController *page = view->controller();
+    EXPECT_EQ(toolkit::formForKey(page->sideBarFormKey.value()), view->sideBarForm());
+    EXPECT_NE(view->sideBarForm()->findChild<QLineEdit *>(u"contact"_s), nullptr);
+    EXPECT_NE(page->sideBarFormKey.value(), global.sharedFormKey);
+
+    const struct {
+        ButtonState state;
+        int saves;
+    } cases[] = {{ButtonState::Loading, 0}, {ButtonState::Fail, 0}, {ButtonState::Success, 0}, {ButtonState::Idle, 1}};
+    for (const auto &c : cases) {
+        host.saves = 0;
+        global.buttonState.set(c.state);
+        view->sideBarSaveButton()->button()->click();
+        page->saveFromSideBar();
+        EXPECT_EQ(host.saves, c.saves * 2) << buttonStateName(c.state).toStdString();
+    }
+    EXPECT_EQ(triggers, 0) << "the saveButtonTrigger argument is never run";
+
+    host.saveLabel.set(u"Save Hold"_s);
+    settle();
+    EXPECT_EQ(view->sideBarSaveButton()->button()->look().text, u"Save Hold");
+}
+
+TEST_F(ShoppingPageTest, TimersStartedForAPageDoNothingOnceItClosed)
+{
+    // The speed-dial fill of a page closed before the delay touches nothing, not even a page opened since.
+    ShoppingView *first = open();
+    ASSERT_NE(first, nullptr);
+    first->findChild<QToolButton *>(u"backButton"_s)->click();
+    settle();
+    ShoppingView *second = open();
+    ASSERT_NE(second, nullptr);
+    fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
+    settle();
+    EXPECT_EQ(fills, 1) << "only the open page's fill ran";
+
+    // The close after a save closes only its own page: not the page below after the user went back, nor a page
+    // pushed over it.
+    ShoppingController *page = second->controller();
+    page->openEndDrawer();
+    page->closeAfterSave();
+    EXPECT_FALSE(page->endDrawerOpen.value());
+    navigator->push(u"/print"_s, [] { return new QWidget; });
+    settle();
+    fakes.clock.advance(ShoppingController::closeDelayMs);
+    settle();
+    EXPECT_EQ(navigator->routeNames(), (QStringList{u"/all-sale"_s, u"/shopping"_s, u"/print"_s}));
+
+    navigator->back();
+    settle();
+    page->closeAfterSave();
+    second->findChild<QToolButton *>(u"backButton"_s)->click();
+    settle();
+    fakes.clock.advance(ShoppingController::closeDelayMs);
+    settle();
+    EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s}) << "the list below stays";
+
+    // Unhindered, the close runs once its delay has passed.
+    ShoppingView *third = open();
+    ASSERT_NE(third, nullptr);
+    third->controller()->closeAfterSave();
+    fakes.clock.advance(ShoppingController::closeDelayMs - 1);
+    settle();
+    EXPECT_EQ(navigator->depth(), 2);
+    fakes.clock.advance(1);
+    settle();
+    EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
+}
+
+} // namespace
