@@ -3,6 +3,7 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/placeholder_controllers.h"
 #include "dynamicFiles/print/print_controller.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
@@ -81,7 +82,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::ModelBrandController>(u"ModelBrandController"),
         lazy<placeholder::AllPurchaseController>(u"AllPurchaseController"),
         lazy<placeholder::FinancePaymentController>(u"FinancePaymentController"),
-        lazy<placeholder::AllSaleController>(u"AllSaleController"),
+        lazy<AllSaleController>(u"AllSaleController"),
         lazy<placeholder::CurrentStockController>(u"CurrentStockController"),
         lazy<placeholder::AllSaleValueController>(u"AllSaleValueController"),
         lazy<placeholder::AllSaleUploadedController>(u"AllSaleUploadedController"),

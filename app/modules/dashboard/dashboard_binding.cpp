@@ -11,6 +11,8 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/views/all_sale_view.h"
 #include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_actions.h"
@@ -78,6 +80,14 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
                                         *homePage = page;
                                         return static_cast<QWidget *>(page);
                                     });
+
+    // The Sale screen over its controller, created on first use while the dashboard is in front.
+    dashboard_pages::setBodyFactory(QStringLiteral("saleStock"), [registryGuard]() -> QWidget * {
+        auto *controller = registryGuard ? qobject_cast<AllSaleController *>(
+                                               MainBinding::find(*registryGuard, QStringLiteral("AllSaleController")))
+                                         : nullptr;
+        return new AllSaleView(controller);
+    });
 
     DashboardSeams seams;
     seams.clock = context->services.clock;

@@ -2,13 +2,13 @@
 
 #include <optional>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include "dataModels/stock_product.h"
 
-class QMessageBox;
 class QToolButton;
 
 namespace toolkit {

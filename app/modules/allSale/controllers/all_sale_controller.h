@@ -1,0 +1,170 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "dataModels/member_info.h"
+#include "dataModels/sale_invoice.h"
+#include "dataModels/stock_product.h"
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "modules/allSale/controllers/sale_calculation.h"
+#include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/views/sale_stock_display.h"
+#include "toolkit/rx.h"
+#include "toolkit/xlsx_writer.h"
+
+class ShoppingController;
+class QWidget;
+
+namespace toolkit {
+class FormField;
+class TypeAheadField;
+} // namespace toolkit
+
+// The Sale screen: the stock-sale invoices of a date range in two tabs fed by one request ("Sale Records" and
+// "Sale Details"), the filters and the export, the new sale through the cart page, and the later changes of an
+// invoice (edit, add a unit, remove a unit, cancel, payment information).
+//
+// Lives on the UI thread from its first use until the dashboard's route is removed. Every reply is guarded against
+// the controller having gone (the REST client's receiver) and against being stale (a generation per request kind:
+// list pages, SKU look-ups, member look-ups).
+class AllSaleController : public TabbedModuleController<SaleInvoice, SaleInvoice>,
+                          public CartHost,
+                          public SaleStockCartSource {
+    Q_OBJECT
+public:
+    static constexpr int pageSize = 1500;
+    // The item form's SKU, and the panel's contact and name, are looked up this long after the last change.
+    static constexpr int lookupDelayMs = 200;
+    // The print page of a new sale bill opens this long after the save's reply.
+    static constexpr int printDelayMs = 800;
+    // "SKU Copied" follows the copy after this long.
+    static constexpr int skuCopiedDelayMs = 100;
+    // The item form's SKU must have this many characters (also the least typed before suggestions are asked for).
+    static constexpr int skuMinLength = 6;
+    // A contact is complete at this length; the member look-up runs on a complete contact only.
+    static constexpr int contactLength = 10;
+
+    // `global` null: the registered one.
+    explicit AllSaleController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    ~AllSaleController() override;
+
+    GlobalController *global() const { return m_global; }
+
+    // ---- the list (both tabs)
+
+    // Date range of the list, "y-MM-dd", inclusive; today at creation.
+    toolkit::Rx<QString> fromDate;
+    toolkit::Rx<QString> toDate;
+    // _id of the brand whose invoices are shown, "" for all.
+    toolkit::Rx<QString> brandFilter;
+    // "Finance" to show financed sales only, "" for all.
+    toolkit::Rx<QString> financeFilter;
+    // Day of the last list request, "y-MM-dd".
+    toolkit::Rx<QString> fetchDay;
+    // The export of the last fetch, for the tab selected then.
+    QList<toolkit::XlsxRow> excelRows;
+    // The invoice whose payments "Payment Info" shows.
+    std::optional<SaleInvoice> paymentInvoice;
+
+    // Applies the brand (an _id of GlobalController::brandValues, or "" for all), sets both titles, empties both
+    // tabs and fetches from page 1.
+    void filterHelper(const QString &brandId);
+    // The next page of invoices, appended to both tabs (after the brand and finance filters).
+    void fetchDataTab1(const QString &reason) override;
+    // Runs filterHelper with the current brand: both tabs start over.
+    void fetchDataTab2(const QString &reason) override;
+    // Rebuilds excelRows for the selected tab from tab1Data.
+    void prepareExcel();
+    // "Download Excel": excelRows saved as "saleBills".
+    void downloadExcel();
+    // The list request for the current filters and page (what fetchDataTab1 posts to "common/getAll").
+    nlohmann::ordered_json listRequestBody() const;
+
+    // ---- the new sale
+
+    // Opens a new sale: the cart page with the item form; the speed dial is filled shortly after.
+    void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
+    void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+
+    // The unit found by the last SKU look-up; cleared when it goes into the cart, when a form with a SKU field opens,
+    // and when a look-up starts or finds nothing.
+    std::optional<StockProduct> selectedUnit;
+    toolkit::RxList<sale_calculation::SaleCart> cartItems;
+    toolkit::Rx<QString> sideBarTitleText{QStringLiteral("Billing Info")};
+    toolkit::Rx<QString> sideBarSaveBtnText{QStringLiteral("Save")};
+    QString defaultCity;
+    bool memberFound = false;
+    sale_calculation::SaleTotals totals;
+    sale_calculation::BillKind billKind = sale_calculation::BillKind::SaleBill;
+    QString memberType() const { return sale_calculation::memberTypeText(billKind); }
+    QString billType() const { return sale_calculation::billTypeText(billKind); }
+
+    // Looks the typed SKU up among the units in stock; only the reply to the latest look-up counts, and only a unit
+    // whose SKU equals the text (ignoring case) is taken.
+    void searchStockData(const QString &sku);
+    // Puts the looked-up unit into the cart with its price split.
+    void addToCart();
+    // Builds and opens the billing panel for a kind of bill.
+    void sideBarDisplay(sale_calculation::BillKind kind);
+    // Fills the panel from the member the text finds (a complete contact, or a chosen suggestion).
+    void searchMemberData(const QString &text);
+    // The sent lines and totals of the cart; sets the panel's title and button label.
+    void finalCalculation();
+
+    // CartHost
+    QWidget *cartBuilder(QWidget *parent, int index) override;
+    const toolkit::Rx<QString> &sideBarTitle() const override { return sideBarTitleText; }
+    const toolkit::Rx<QString> &sideBarSaveBtn() const override { return sideBarSaveBtnText; }
+    // The billing panel's save (also ModuleController's): posts "custom/saveSale".
+    void saveFormData1() override;
+
+    // SaleStockCartSource (the cart rows)
+    std::optional<SaleStockLine> saleStockLine(int index) const override;
+    void removeSaleStockLine(int index) override;
+    void copySku(const QString &sku) override;
+
+    // ---- later changes of an invoice
+
+    // "Edit": date, finance company and GST billing of an invoice of tab1Data; its delete cancels the invoice.
+    void myFormInvoice(const QString &invoiceId);
+    // "Add New": one more unit sold on the invoice.
+    void addItemLater(const QString &memberContact, const QString &invoiceId);
+    // "Payment Info" of paymentInvoice, read-only.
+    void myFormPayment();
+    // A card's delete of one unit, after its confirmation: with the delete right, "custom/deleteSaleSingle" for an
+    // invoice of two or more units, else "custom/cancelInvoice" with that unit.
+    void deleteSaleLine(const QString &invoiceId, const QString &stockId, int lineCount);
+    // The print page of an invoice.
+    void openPrintPage(const SaleInvoice &invoice);
+    // A telephone call to a contact.
+    void callContact(const QString &contact);
+
+protected:
+    void onInit() override;
+    void onReady() override;
+    void onClose() override;
+
+private:
+    ShoppingController *shoppingController() const;
+    void showToast(const QString &message, const QString &kind) const;
+
+    QPointer<GlobalController> m_global;
+    // Request generations: a reply is taken only while its generation is still the latest.
+    quint64 m_listGeneration = 0;
+    quint64 m_skuGeneration = 0;
+    quint64 m_memberGeneration = 0;
+    // The item form's SKU field of the open cart page or add-item form.
+    QPointer<toolkit::TypeAheadField> m_skuField;
+    // The billing panel's text fields.
+    QPointer<toolkit::TypeAheadField> m_memberContactField;
+    QPointer<toolkit::TypeAheadField> m_memberNameField;
+    QPointer<toolkit::TypeAheadField> m_memberCityField;
+    // A save of the billing panel runs.
+    bool m_saving = false;
+};
