@@ -3,9 +3,12 @@
 #include <functional>
 #include <optional>
 
+#include <QDate>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QVariantMap>
 
 #include "dataModels/member_info.h"
 #include "dataModels/sale_invoice.h"
@@ -145,6 +148,30 @@ public:
     // A telephone call to a contact.
     void callContact(const QString &contact);
 
+    // ---- what the invoice cards and the later changes keep and send
+    // Whether the card of an invoice is expanded. Kept here by invoice _id, not in the card: row widgets are
+    // recycled for other invoices as the list scrolls. Only expanded invoices are held.
+    bool isExpanded(const QString &invoiceId) const { return m_expanded.contains(invoiceId); }
+    // Expands or collapses the card of tab1Data at `index`; the list measures that row again.
+    void toggleExpanded(int index);
+    // The values of the invoice edit form.
+    struct InvoiceEdit {
+        QDate invDate;
+        QString financeCompany; // _id of the chosen finance company, "" for none
+        bool isGstBilling = false;
+    };
+    // The PUT of the invoice edit: the keys of `listRequest` (fetchTab1), then "useData" ("invDate" as "y-MM-dd",
+    // "financeCompany", "isGstBilling"), "useUpdateWhere" the invoice's _id and "skipMiddleWare" true. A finance
+    // company taken off an invoice that had one is sent as "" so the server clears it; an invoice that had none and
+    // gets none carries no "financeCompany" at all.
+    static nlohmann::ordered_json invoiceEditBody(const nlohmann::ordered_json &listRequest, const SaleInvoice &invoice,
+                                                  const InvoiceEdit &edit);
+    // The amount of the first paymentLogs entry holding `key`, as the server wrote it; "0" when none holds it.
+    static QString paymentLogText(const SaleInvoice &invoice, const QString &key);
+    // The print page's arguments for an invoice: "selectedId", "selectedType" "sale_invoice", "useEmail" and
+    // "customerContact" (the business calling code directly followed by the customer's contact).
+    QVariantMap printArguments(const SaleInvoice &invoice) const;
+
 protected:
     void onInit() override;
     void onReady() override;
@@ -167,4 +194,6 @@ private:
     QPointer<toolkit::TypeAheadField> m_memberCityField;
     // A save of the billing panel runs.
     bool m_saving = false;
+    // _id of the invoices whose cards are expanded.
+    QSet<QString> m_expanded;
 };

@@ -1,10 +1,319 @@
 #include "modules/allSale/views/all_sale_view.h"
 
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/searchable_drop_down.h"
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QDate kFirstDate(1970, 1, 1);
+const QDate kLastDate(2030, 1, 1);
+
+QDateEdit *rangeEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setDateRange(kFirstDate, kLastDate);
+    edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    return edit;
+}
+
+toolkit::SearchableDropDownField *filterDropDown(const QString &name, const QString &label,
+                                                 const QList<SearchableDropDown> &entries, QWidget *parent)
+{
+    auto *field = new toolkit::SearchableDropDownField(parent);
+    field->setObjectName(name);
+    field->setLabel(label);
+    common_utils::useEntryCallbacks(field, entries);
+    return field;
+}
+
+// Shows the entry whose id is `id` ("All" for "" or an id the list lacks).
+void showChoice(toolkit::SearchableDropDownField *field, const QString &id)
+{
+    const QList<toolkit::DropDownEntry> &entries = field->entries();
+    for (const toolkit::DropDownEntry &entry : entries) {
+        if (entry.id == id) {
+            field->setSelectedEntry(entry);
+            return;
+        }
+    }
+    field->setSelectedEntry(entries.isEmpty() ? std::nullopt : std::optional(entries.first()));
+}
+
+} // namespace
+
+// ---- AllSaleFilterPanel
+
+AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions actions, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("allSaleFilterPanel"));
+    setAutoFillBackground(true);
+    GlobalController *global = controller ? controller->global() : nullptr;
+    if (!m_actions.filterHelper) {
+        m_actions.filterHelper = [this](const QString &brandId) {
+            if (m_controller)
+                m_controller->filterHelper(brandId);
+        };
+    }
+    if (!m_actions.downloadExcel) {
+        m_actions.downloadExcel = [this] {
+            if (m_controller)
+                m_controller->downloadExcel();
+        };
+    }
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+    auto *heading = new QLabel(QStringLiteral("Filters"), this);
+    heading->setObjectName(QStringLiteral("heading"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    heading->setFont(bold);
+    column->addWidget(heading);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    column->addWidget(divider);
+
+    m_from = rangeEdit(QStringLiteral("fromDate"), this);
+    m_to = rangeEdit(QStringLiteral("toDate"), this);
+    auto *range = new QHBoxLayout;
+    range->addWidget(m_from, 1);
+    range->addWidget(new QLabel(QStringLiteral("-"), this));
+    range->addWidget(m_to, 1);
+    column->addLayout(range);
+    connect(m_from, &QDateEdit::dateChanged, this, [this] { rangePicked(); });
+    connect(m_to, &QDateEdit::dateChanged, this, [this] { rangePicked(); });
+
+    QList<SearchableDropDown> brands{common_utils::allOption()};
+    if (global)
+        brands += common_utils::singleValueOptions(global->brandValues);
+    m_brand = filterDropDown(QStringLiteral("filter1Brand"), QStringLiteral("Brand"), brands, this);
+    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
+            [this](const toolkit::DropDownEntry &entry) { m_actions.filterHelper(entry.id); });
+    column->addWidget(m_brand);
+
+    const QList<SearchableDropDown> types{
+        common_utils::allOption(),
+        {QStringLiteral("Finance"), QStringLiteral("finance"), QStringLiteral("Finance"), QString()}};
+    m_type = filterDropDown(QStringLiteral("filter1Finance"), QStringLiteral("Type"), types, this);
+    connect(m_type, &toolkit::SearchableDropDownField::entrySelected, this,
+            [this](const toolkit::DropDownEntry &entry) {
+                if (!m_controller)
+                    return;
+                m_controller->financeFilter.set(entry.id);
+                m_actions.filterHelper(m_controller->brandFilter());
+            });
+    column->addWidget(m_type);
+
+    m_download = new QPushButton(QStringLiteral("Download Excel"), this);
+    m_download->setObjectName(QStringLiteral("downloadExcel"));
+    connect(m_download, &QPushButton::clicked, this, [this] { m_actions.downloadExcel(); });
+    column->addWidget(m_download);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("excelProgress"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    column->addWidget(m_progress);
+    column->addStretch(1);
+
+    if (m_controller) {
+        m_controller->fromDate.subscribe(this, [this] { showRange(); });
+        m_controller->toDate.subscribe(this, [this] { showRange(); });
+        m_controller->brandFilter.subscribe(this, [this] { showFilters(); });
+        m_controller->financeFilter.subscribe(this, [this] { showFilters(); });
+    }
+    if (global)
+        global->isProcessing.subscribe(this, [this] { showProcessing(); });
+    showRange();
+    showFilters();
+    showProcessing();
+}
+
+void AllSaleFilterPanel::rangePicked()
+{
+    if (m_showing || !m_controller)
+        return;
+    QDate from = m_from->date();
+    QDate to = m_to->date();
+    // A range never ends before it starts: the other end follows the one just moved.
+    if (from > to) {
+        if (sender() == m_from)
+            to = from;
+        else
+            from = to;
+    }
+    m_controller->fromDate.set(from.toString(kDateFormat));
+    m_controller->toDate.set(to.toString(kDateFormat));
+    // A new range shows every brand again.
+    m_actions.filterHelper(QString());
+    showRange();
+}
+
+void AllSaleFilterPanel::showRange()
+{
+    if (!m_controller)
+        return;
+    m_showing = true;
+    const QDate from = QDate::fromString(m_controller->fromDate(), kDateFormat);
+    const QDate to = QDate::fromString(m_controller->toDate(), kDateFormat);
+    if (from.isValid())
+        m_from->setDate(from);
+    if (to.isValid())
+        m_to->setDate(to);
+    m_showing = false;
+}
+
+void AllSaleFilterPanel::showFilters()
+{
+    if (!m_controller)
+        return;
+    showChoice(m_brand, m_controller->brandFilter());
+    showChoice(m_type, m_controller->financeFilter());
+}
+
+void AllSaleFilterPanel::showProcessing()
+{
+    GlobalController *global = m_controller ? m_controller->global() : nullptr;
+    const bool busy = global && global->isProcessing();
+    m_download->setVisible(!busy);
+    m_progress->setVisible(busy);
+}
+
+// ---- AllSaleView
 
 AllSaleView::AllSaleView(AllSaleController *controller, QWidget *parent)
+    : AllSaleView(controller, {}, parent)
+{}
+
+AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("AllSaleView"));
+    if (!controller)
+        return;
+    GlobalController *global = controller->global();
+    // A busy flag left set by an earlier screen never shows "Download Excel" as running here.
+    if (global)
+        global->isProcessing.set(false);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_tabBar = new MyTabBar(controller, this);
+    m_tabBar->setFixedHeight(MyTabBar::barHeight);
+    column->addWidget(m_tabBar);
+    m_tabs = new QStackedWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    const QIcon filter = common_tabs_display::filterSymbol();
+    // Both filter buttons open the one panel, the end drawer.
+    m_tab1 = new MyTab1DisplayArea(
+        controller, true, true, filter, [this] { openEndDrawer(); }, global, m_tabs);
+    m_tab2 = new MyTab2DisplayArea(controller, true, true, filter, global, m_tabs);
+    connect(m_tab2, &ListArea::drawerRequested, this, [this] { openEndDrawer(); });
+    m_tabs->addWidget(m_tab1);
+    m_tabs->addWidget(m_tab2);
+    column->addWidget(m_tabs, 1);
+    const auto showTab = [this] {
+        if (m_controller)
+            m_tabs->setCurrentIndex(std::clamp(m_controller->selectedTab(), 0, m_tabs->count() - 1));
+    };
+    controller->selectedTab.subscribe(this, showTab);
+    showTab();
+
+    m_add = new QToolButton(this);
+    m_add->setObjectName(QStringLiteral("addButton"));
+    m_add->setToolTip(QStringLiteral("Sale Stock"));
+    m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145));
+    m_add->setIconSize({28, 28});
+    m_add->setFixedSize(56, 56);
+    connect(m_add, &QToolButton::clicked, this, [this] {
+        if (m_controller)
+            common_utils::prepareInputForm(m_controller, QStringLiteral("NEW"));
+    });
+
+    m_scrim = new QWidget(this);
+    m_scrim->setObjectName(QStringLiteral("drawerScrim"));
+    m_scrim->setAttribute(Qt::WA_StyledBackground);
+    m_scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 90);"));
+    m_scrim->installEventFilter(this);
+    m_scrim->hide();
+    m_panel = new AllSaleFilterPanel(controller, std::move(actions), this);
+    m_panel->hide();
+    place();
+}
+
+bool AllSaleView::isEndDrawerOpen() const
+{
+    return m_panel && m_panel->isVisibleTo(this);
+}
+
+void AllSaleView::openEndDrawer()
+{
+    if (!m_panel)
+        return;
+    place();
+    m_scrim->show();
+    m_scrim->raise();
+    m_panel->show();
+    m_panel->raise();
+}
+
+void AllSaleView::closeEndDrawer()
+{
+    if (!m_panel)
+        return;
+    m_panel->hide();
+    m_scrim->hide();
+}
+
+void AllSaleView::place()
+{
+    if (!m_panel)
+        return;
+    m_add->move(width() - m_add->width() - 16, height() - m_add->height() - 16);
+    m_add->raise();
+    m_scrim->setGeometry(rect());
+    const int panelWidth = std::min(drawerWidth, width());
+    m_panel->setGeometry(width() - panelWidth, 0, panelWidth, height());
+    if (isEndDrawerOpen()) {
+        m_scrim->raise();
+        m_panel->raise();
+    }
+}
+
+void AllSaleView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool AllSaleView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scrim && event->type() == QEvent::MouseButtonRelease) {
+        closeEndDrawer();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,19 +1,100 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QWidget>
 
 class AllSaleController;
+class GlobalController;
+class ListArea;
+class MyTabBar;
+class QDateEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
 
-// The Sale screen: the tab bar over "Sale Records" and "Sale Details", the filter panel in the end drawer and the
-// "Sale Stock" add button. Holds no state: it redraws from its controller.
+namespace toolkit {
+class SearchableDropDownField;
+}
+
+// The filter panel of the Sale screen (its end drawer): "Filters", the date range, "Brand", "Type" and
+// "Download Excel" (a progress bar instead while GlobalController::isProcessing is set). Every choice is handed to
+// the controller at once; the panel shows the controller's values and keeps none of its own.
+class AllSaleFilterPanel : public QWidget {
+    Q_OBJECT
+public:
+    // What the panel's choices run; each one left empty runs the controller's own (filterHelper, downloadExcel).
+    struct Actions {
+        std::function<void(const QString &brandId)> filterHelper;
+        std::function<void()> downloadExcel;
+    };
+
+    AllSaleFilterPanel(AllSaleController *controller, Actions actions = {}, QWidget *parent = nullptr);
+
+    QDateEdit *fromDate() const { return m_from; }
+    QDateEdit *toDate() const { return m_to; }
+    toolkit::SearchableDropDownField *brand() const { return m_brand; }
+    toolkit::SearchableDropDownField *type() const { return m_type; }
+    QPushButton *downloadButton() const { return m_download; }
+    QProgressBar *progress() const { return m_progress; }
+
+private:
+    void rangePicked();
+    void showRange();
+    void showFilters();
+    void showProcessing();
+
+    QPointer<AllSaleController> m_controller;
+    Actions m_actions;
+    QDateEdit *m_from;
+    QDateEdit *m_to;
+    toolkit::SearchableDropDownField *m_brand;
+    toolkit::SearchableDropDownField *m_type;
+    QPushButton *m_download;
+    QProgressBar *m_progress;
+    // Set while the panel shows the controller's values, so showing them is not taken for a choice.
+    bool m_showing = false;
+};
+
+// The Sale screen: the tab bar over "Sale Records" and "Sale Details", each list with its search row and a filter
+// button that opens the filter panel in the end drawer, and the "Sale Stock" add button. Holds no state: it redraws
+// from its controller.
 class AllSaleView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int drawerWidth = 300;
+
     explicit AllSaleView(AllSaleController *controller, QWidget *parent = nullptr);
+    // `actions` reach the filter panel (see AllSaleFilterPanel::Actions).
+    AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Actions actions, QWidget *parent = nullptr);
 
     AllSaleController *controller() const { return m_controller; }
+    MyTabBar *tabBar() const { return m_tabBar; }
+    ListArea *tab1Area() const { return m_tab1; }
+    ListArea *tab2Area() const { return m_tab2; }
+    QStackedWidget *tabs() const { return m_tabs; }
+    QToolButton *addButton() const { return m_add; }
+    AllSaleFilterPanel *filterPanel() const { return m_panel; }
+
+    bool isEndDrawerOpen() const;
+    void openEndDrawer();
+    void closeEndDrawer();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void place();
+
     QPointer<AllSaleController> m_controller;
+    MyTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_tabs = nullptr;
+    ListArea *m_tab1 = nullptr;
+    ListArea *m_tab2 = nullptr;
+    QToolButton *m_add = nullptr;
+    QWidget *m_scrim = nullptr;
+    AllSaleFilterPanel *m_panel = nullptr;
 };

@@ -30,11 +30,30 @@ QString plainDecimal(double value)
     return text;
 }
 
+QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice)
+{
+    return plainDecimal(basic) + QStringLiteral(" + ") + plainDecimal(gstAmount) + u'[' + QString::number(gstPercent) +
+           QStringLiteral("%] - ") + plainDecimal(discount) + QStringLiteral(" = ") + plainDecimal(finalPrice);
+}
+
 QString priceSplit(const SaleStockLine &line)
 {
-    return plainDecimal(line.basicPrice) + QStringLiteral(" + ") + plainDecimal(line.gstAmount) + u'[' +
-           QString::number(line.gstPercent) + QStringLiteral("%] - ") + plainDecimal(line.discount) +
-           QStringLiteral(" = ") + plainDecimal(line.finalPrice);
+    return priceSplit(line.basicPrice, line.gstAmount, line.gstPercent, line.discount, line.finalPrice);
+}
+
+QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWidget *parent)
+{
+    if (profileImage.isEmpty() || profileImage == u"null") {
+        auto *avatar = new MyTextAvatar(modelName, toolkit::InitialsAvatar::Shape::Rectangle, 40, parent);
+        avatar->setObjectName(QStringLiteral("initialsAvatar"));
+        return avatar;
+    }
+    auto *image = new toolkit::NetworkImageView(parent);
+    image->setObjectName(QStringLiteral("modelPicture"));
+    image->setFixedSize(40, 40);
+    image->setUrl(
+        QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder), profileImage)));
+    return image;
 }
 
 QString shownSku(const SaleStockLine &line)
@@ -108,16 +127,7 @@ void SaleStockDisplay::refresh()
     m_price->setText(sale_stock_display::priceSplit(*line));
 
     delete m_picture;
-    if (product.profileImage.isEmpty()) {
-        m_picture = new MyTextAvatar(product.modelName, toolkit::InitialsAvatar::Shape::Rectangle, 40, this);
-        m_picture->setObjectName(QStringLiteral("initialsAvatar"));
-    } else {
-        auto *image = new toolkit::NetworkImageView(this);
-        image->setFixedSize(40, 40);
-        image->setUrl(QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder),
-                                                          product.profileImage)));
-        m_picture = image;
-    }
+    m_picture = sale_stock_display::modelPicture(product.modelName, product.profileImage, this);
     m_picture->move(8, (height() - 40) / 2);
     m_picture->show();
 }

@@ -43,6 +43,10 @@ namespace sale_stock_display {
 QString plainDecimal(double value);
 // The price split line: basic + " + " + GST amount + "[" + GST percent + "%] - " + discount + " = " + final price.
 QString priceSplit(const SaleStockLine &line);
+QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice);
+// The picture of a product model in a row: its stored picture (size 40) from the profile pictures, or the initials
+// of the model's name in a square when it has none ("" or "null").
+QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWidget *parent);
 // The SKU, between "***" when it is hidden on the bill.
 QString shownSku(const SaleStockLine &line);
 } // namespace sale_stock_display
