@@ -399,6 +399,8 @@ void Tab1Display::refresh()
     if (open) {
         m_expanded = new ExpandedTileSale(invoice, m_controller, this);
         m_column->addWidget(m_expanded);
+        // Shown now, not when the layout gets to it, so the list measures the card with its body.
+        m_expanded->show();
     }
 }
 
@@ -407,8 +409,10 @@ void Tab1Display::toggle()
     if (!m_controller)
         return;
     m_controller->toggleExpanded(m_index);
-    // Inside a list the row was drawn again already; on its own it draws itself.
-    refresh();
+    // Inside a list the row has been drawn again already; on its own it draws itself.
+    if (m_index < m_controller->tab1Data.size() &&
+        (m_expanded != nullptr) != m_controller->isExpanded(m_controller->tab1Data.at(m_index).id))
+        refresh();
 }
 
 void Tab1Display::mouseReleaseEvent(QMouseEvent *event)
@@ -485,6 +489,7 @@ void Tab2Display::refresh()
         auto *bar = new ProductInfoBar(unit, m_controller, m_head);
         m_units.append(bar);
         m_head->extraLines()->addWidget(bar);
+        bar->show();
     }
 }
 

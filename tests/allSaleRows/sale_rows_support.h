@@ -1,0 +1,182 @@
+#pragma once
+
+#include "frame/frame_support.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QToolButton>
+
+#include <memory>
+
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/controllers/all_sale_rows.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+
+// The Sale screen's controller with its list fetches and new-sale form written down instead of sent, so a test sees
+// which tab was started over and why.
+class RecordingSaleController : public AllSaleController {
+public:
+    using AllSaleController::AllSaleController;
+
+    QStringList calls;
+
+    void fetchDataTab1(const QString &reason) override { calls << QStringLiteral("fetch1 ") + reason; }
+    void fetchDataTab2(const QString &reason) override { calls << QStringLiteral("fetch2 ") + reason; }
+    void myFormTab1(const QString &mode, const QString &reference) override
+    {
+        calls << QStringLiteral("form1 %1 %2 ref=%3").arg(mode, reference, formEditReference());
+    }
+};
+
+inline void settleEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Three invoices of the fixture "allSaleRows/sale_invoices.json", in both tabs:
+//  0 "inv-a": 2 units, GST bill, paid (credit given twice, a pre-owned unit, one payment method), financed;
+//  1 "inv-b": 1 unit, no GST bill, unpaid, no finance company, customer without GST number;
+//  2 "inv-c": 3 units (the second billed with its SKU hidden, the third without a picture), customer with a GST
+//    number but no GST bill, financed.
+// A signed-in staff member with every right, the business calling code "91", a navigator with the list screen at
+// the bottom, and the form page's controller in the registry.
+class SaleRowsTest : public FrameTest {
+protected:
+    std::unique_ptr<GlobalController> global;
+    std::unique_ptr<RecordingSaleController> controller;
+    std::unique_ptr<toolkit::Navigator> navigator;
+    std::unique_ptr<toolkit::ControllerRegistry> registry;
+    AppContext context;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        token = tokenWithPayload(R"({"_id":"staff1","newDbName":"shop_7"})");
+        global = std::make_unique<GlobalController>(seams());
+        global->isProcessing.set(false);
+        signInWith(nlohmann::ordered_json::object());
+        BusinessInfo business;
+        business.countryCode = QStringLiteral("91");
+        global->businessInfo = business;
+        global->financeValues = {financeCompany(u"65e6f0a1c2b3d4e5f6a7b900", u"Easy Credit Ltd"),
+                                 financeCompany(u"fin-2", u"Bharat Finance")};
+        global->paymentMethodList = {paymentMethod(u"pm-cash", u"Cash"), paymentMethod(u"pm-upi", u"UPI")};
+        SingleValue brand;
+        brand.id = QStringLiteral("65e6f0a1c2b3d4e5f6a7b801");
+        brand.valueType = QStringLiteral("brand");
+        brand.valueName = QStringLiteral("Orvane");
+        global->brandValues = {brand};
+
+        navigator = std::make_unique<toolkit::Navigator>();
+        registry = std::make_unique<toolkit::ControllerRegistry>(navigator.get());
+        context.navigator = navigator.get();
+        context.registry = registry.get();
+        context.services = fakes.services();
+        AppContext::setCurrent(&context);
+        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
+        navigator->resize(1200, 800);
+        navigator->show();
+        navigator->push(QStringLiteral("/dashboard"), [] { return new QWidget; });
+
+        controller = std::make_unique<RecordingSaleController>(global.get());
+        controller->setApiEnvironment(env.get());
+        controller->fetchTab1 = {{"useModel", "SaleInvoice"},
+                                 {"useWhere", nlohmann::ordered_json::object()},
+                                 {"useSort", {{"createdAt", 1}, {"invNumber", 1}}},
+                                 {"useLimit", 1500},
+                                 {"useMessage", "Sale Info"}};
+        controller->tab1Title.set(QStringLiteral("Sale Records"));
+        controller->tab2Title.set(QStringLiteral("Sale Details"));
+        AllSaleController *c = controller.get();
+        controller->tab1builder = [c](int index, QWidget *recycled) {
+            return all_sale_controller::tab1Row(c, index, recycled);
+        };
+        controller->tab2builder = [c](int index, QWidget *recycled) {
+            return all_sale_controller::tab2Row(c, index, recycled);
+        };
+        refill();
+    }
+
+    // Both tabs hold the fixture's invoices again, as after a fetch (a save's refetch empties them).
+    void refill()
+    {
+        const QList<SaleInvoice> invoices =
+            sale_invoice::saleInvoiceFromJson(testlib::readFixture(QStringLiteral("allSaleRows/sale_invoices.json")));
+        controller->isLoadingTab1.set(false);
+        controller->isLoadingTab2.set(false);
+        controller->tab1Data.reset(invoices);
+        controller->tab2Data.reset(invoices);
+        controller->tab1MoreData.set(false);
+        controller->tab2MoreData.set(false);
+    }
+
+    void TearDown() override
+    {
+        navigator.reset();
+        registry.reset();
+        controller.reset();
+        AppContext::setCurrent(nullptr);
+        global.reset();
+        settleEvents();
+    }
+
+    static SingleValue financeCompany(const char16_t *id, const char16_t *name)
+    {
+        SingleValue value;
+        value.id = QString::fromUtf16(id);
+        value.valueType = QStringLiteral("finance");
+        value.valueName = QString::fromUtf16(name);
+        return value;
+    }
+
+    static PaymentMethods paymentMethod(const char16_t *id, const char16_t *name)
+    {
+        PaymentMethods method;
+        method.id = QString::fromUtf16(id);
+        method.methodName = QString::fromUtf16(name);
+        return method;
+    }
+
+    // The signed-in staff member's activity controls ({} allows everything).
+    void signInWith(const nlohmann::ordered_json &activityControls)
+    {
+        SingleStaffInfo staff;
+        staff.id = QStringLiteral("staff1");
+        staff.accessLevel.activityControls = activityControls;
+        global->staffInfo = staff;
+    }
+
+    const SaleInvoice &invoice(int index) const { return controller->tab1Data.at(index); }
+
+    // Answers the confirmation of a line's delete with the button of that text.
+    static void answer(all_sale_controller::ExpandedTileChildSale *line, const QString &button)
+    {
+        line->deleteButton()->click();
+        QMessageBox *box = line->confirmation();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), u"Are you sure?");
+        EXPECT_EQ(box->text(), u"You won't be able to revert this!");
+        auto *chosen = box->findChild<QPushButton *>(button);
+        ASSERT_NE(chosen, nullptr) << button.toStdString();
+        chosen->click();
+        settleEvents();
+    }
+
+    // The requests the server received, as "METHOD path body".
+    std::vector<std::string> sent() const
+    {
+        std::vector<std::string> lines;
+        for (const LoopbackServer::Request &request : server.requests())
+            lines.push_back(request.method + " " + request.path.substr(std::string("/varnell/_api/").size()) + " " +
+                            request.body);
+        return lines;
+    }
+};
