@@ -143,6 +143,26 @@ TEST_F(SaleRowsTest, UnitLinesShowThePlainSkuAndThePriceSplitInInvoiceOrder)
     }
 }
 
+TEST_F(SaleRowsTest, EditAndPaymentInfoButtonsOpenTheirFormsForTheCardsInvoice)
+{
+    Tab1Display card(0, controller.get());
+    card.expandButton()->click();
+    card.expanded()->editButton()->click();
+    settleEvents();
+    ASSERT_EQ(navigator->currentName(), u"/common-area");
+    EXPECT_EQ(registry->existing<CommonAreaController>()->pageTitle(), u"Edit Sale Invoice");
+    EXPECT_EQ(controller->formEditReference(), u"inv-a");
+    navigator->back();
+    settleEvents();
+
+    card.expanded()->paymentInfoButton()->click();
+    settleEvents();
+    ASSERT_EQ(navigator->currentName(), u"/common-area");
+    ASSERT_TRUE(controller->paymentInvoice.has_value());
+    EXPECT_EQ(controller->paymentInvoice->id, u"inv-a");
+    EXPECT_EQ(registry->existing<CommonAreaController>()->pageTitle(), u"New Payment Info : Total : ₹30,000.00");
+}
+
 TEST_F(SaleRowsTest, ExpansionBelongsToTheInvoiceNotToTheRecycledCard)
 {
     Tab1Display card(0, controller.get());

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,6 +33,27 @@ QIcon materialIcon(char32_t codePoint)
 {
     return IconFont::icon(IconFont::Family::MaterialIcons, codePoint);
 }
+
+// A small symbol drawn only when painted (a pixmap made up front would be drawn for every card the list builds).
+class SymbolMark : public QWidget {
+public:
+    SymbolMark(char32_t codePoint, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(materialIcon(codePoint))
+    {
+        setFixedSize(14, 14);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_icon.paint(&painter, rect());
+    }
+
+private:
+    QIcon m_icon;
+};
 
 toolkit::AutoFitLabel *fitLabel(QWidget *parent, int largest, bool bold, const QString &name = {})
 {
@@ -90,8 +112,6 @@ DateBlock::DateBlock(QWidget *parent)
 {
     setObjectName(QStringLiteral("dateBlock"));
     setFixedSize(60, 50);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#dateBlock { border: 1px solid palette(mid); border-radius: 8px; }"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(2, 1, 2, 1);
     column->setSpacing(0);
@@ -107,6 +127,15 @@ DateBlock::DateBlock(QWidget *parent)
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
     }
+}
+
+void DateBlock::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
 void DateBlock::show(const SaleInvoice &invoice, bool gstMark)
@@ -153,8 +182,8 @@ InvoiceHead::InvoiceHead(AllSaleController *controller, bool gstMark, QWidget *p
             m_controller->openPrintPage(m_invoice);
     });
     info->addWidget(m_invoiceLink);
-    m_quantityIcon = plainLabel(this, QStringLiteral("quantityIcon"));
-    m_quantityIcon->setPixmap(materialIcon(kCartSymbol).pixmap(14, 14));
+    m_quantityIcon = new SymbolMark(kCartSymbol, this);
+    m_quantityIcon->setObjectName(QStringLiteral("quantityIcon"));
     info->addWidget(m_quantityIcon);
     m_quantity = plainLabel(this, QStringLiteral("quantity"));
     info->addWidget(m_quantity);

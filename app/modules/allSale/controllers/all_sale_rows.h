@@ -39,6 +39,9 @@ public:
     QLabel *day() const { return m_day; }
     QLabel *monthYear() const { return m_monthYear; }
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QLabel *m_gst;
     QLabel *m_day;
@@ -81,7 +84,7 @@ private:
     QToolButton *m_contact;
     QLabel *m_inlineAmount;
     QToolButton *m_invoiceLink;
-    QLabel *m_quantityIcon;
+    QWidget *m_quantityIcon;
     QLabel *m_quantity;
     QLabel *m_finance;
     QPushButton *m_amountButton;
