@@ -167,4 +167,22 @@ private:
     QPointer<toolkit::TypeAheadField> m_memberCityField;
     // A save of the billing panel runs.
     bool m_saving = false;
+
+    // ---- the list's own paging (both tabs from one request)
+public:
+    // Emptying either tab empties both (they show the same invoices), puts both back on page 1 with more pages
+    // expected and drops the replies of requests sent before; the paging helpers' reset of either tab comes here.
+    void clearTabData(int index) override;
+    // Whether an invoice passes the brand filter (an _id, "" for all: any unit of that brand) and the finance filter
+    // ("" for all, else only invoices with a finance company).
+    static bool passesClientFilters(const SaleInvoice &invoice, const QString &brandId, const QString &finance);
+
+private:
+    void startListOver();
+    void sendListPage();
+    void takeListPage(quint64 generation, const ApiReply &reply);
+    void listPageFailed(quint64 generation);
+    QString todayText() const;
+    // The generation of the list request under way, if any: one page is asked for at a time.
+    std::optional<quint64> m_listInFlight;
 };
