@@ -2,8 +2,9 @@
 //   - the time to build the "Sale Records" rows from the invoices (sale_export::saleRecordsRows);
 //   - the time to build them and write the workbook through toolkit::writeXlsxFile (what "Download Excel" costs
 //     before the file is saved);
+//   - the time our writer takes for the rows already built;
 //   - the time libxlsxwriter alone takes to write the same cells, prepared beforehand as UTF-8 texts and numbers;
-//   - the ratio of the two, best of several rounds each, measured in the same run.
+//   - the ratio of the second to the fourth, best of several interleaved rounds each, measured in the same run.
 // The same for the "Sale Details" sheet. Usage: bench_sale_export [rounds]
 
 #include <QCoreApplication>
@@ -150,17 +151,14 @@ bool writeReference(const std::string &path, const PlainRows &rows)
     return workbook_close(workbook) == LXW_NO_ERROR;
 }
 
+// Milliseconds one call of work takes.
 template <class F>
-double bestOf(int rounds, F &&work)
+double timed(F &&work)
 {
-    double best = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(end - start).count());
-    }
-    return best * 1000.0;
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 struct Sheet {
@@ -201,24 +199,35 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: a workbook could not be written\n", sheet.name);
             return 1;
         }
-        const double buildMs = bestOf(rounds, [&] {
-            volatile auto size = sheet.build().size();
-            (void)size;
-        });
-        const double oursMs = bestOf(rounds, [&] {
-            if (!toolkit::writeXlsxFile(ours, sheet.build()).ok)
-                std::abort();
-        });
-        const double referenceMs = bestOf(rounds, [&] {
-            if (!writeReference(reference, plain))
-                std::abort();
-        });
+        // Rounds interleave the measurements, so a busy moment of the machine weighs on all of them alike.
+        double buildMs = 1e9, oursMs = 1e9, writerMs = 1e9, referenceMs = 1e9;
+        for (int round = 0; round < rounds; ++round) {
+            buildMs = std::min(buildMs, timed([&] {
+                                   volatile auto size = sheet.build().size();
+                                   (void)size;
+                               }));
+            oursMs = std::min(oursMs, timed([&] {
+                                  if (!toolkit::writeXlsxFile(ours, sheet.build()).ok)
+                                      std::abort();
+                              }));
+            writerMs = std::min(writerMs, timed([&] {
+                                    if (!toolkit::writeXlsxFile(ours, rows).ok)
+                                        std::abort();
+                                }));
+            referenceMs = std::min(referenceMs, timed([&] {
+                                       if (!writeReference(reference, plain))
+                                           std::abort();
+                                   }));
+        }
         std::printf("%s: %lld rows, %lld cells\n", sheet.name, static_cast<long long>(rows.size()),
                     static_cast<long long>(cells));
         std::printf("  rows built:                 %8.2f ms\n", buildMs);
         std::printf("  rows built + our writer:    %8.2f ms\n", oursMs);
+        std::printf("  our writer, rows ready:     %8.2f ms\n", writerMs);
         std::printf("  libxlsxwriter alone:        %8.2f ms\n", referenceMs);
-        std::printf("  ratio ours/libxlsxwriter:   %8.2f\n", oursMs / referenceMs);
+        std::printf("  ratio ours/libxlsxwriter:   %8.2f (rows built and written)\n", oursMs / referenceMs);
+        std::printf("  ratio writer/libxlsxwriter: %8.2f (rows ready, as excelRows are when exported)\n",
+                    writerMs / referenceMs);
     }
     return 0;
 }
