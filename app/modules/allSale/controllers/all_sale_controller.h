@@ -77,13 +77,15 @@ public:
     void filterHelper(const QString &brandId);
     // The next page of invoices, appended to both tabs (after the brand and finance filters).
     void fetchDataTab1(const QString &reason) override;
-    // Runs filterHelper with the current brand: both tabs start over.
+    // While pages remain beyond the first (the "Sale Details" list scrolled to its end), the next page as
+    // fetchDataTab1; otherwise filterHelper with the current brand: both tabs start over.
     void fetchDataTab2(const QString &reason) override;
     // Rebuilds excelRows for the selected tab from tab1Data.
     void prepareExcel();
     // "Download Excel": excelRows saved as "saleBills".
     void downloadExcel();
-    // The list request for the current filters and page (what fetchDataTab1 posts to "common/getAll").
+    // The list request for the current filters and page (what fetchDataTab1 posts to "common/getAll"). The search
+    // text is that of the tab in front (tab2SearchText while "Sale Details" is selected), escaped.
     nlohmann::ordered_json listRequestBody() const;
 
     // ---- the new sale
