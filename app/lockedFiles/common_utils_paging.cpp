@@ -8,14 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace {
-
-struct PageInfo {
-    bool hasNextPage = false;
-    std::optional<int> nextPage;
-};
-
-PageInfo readPageInfo(const QByteArray &body)
+common_utils::PageInfo common_utils::readPageInfo(QByteArrayView body)
 {
     PageInfo info;
     records::withJsonDocument(body, [&info](const records::JsonValueView &root) {
@@ -32,8 +25,6 @@ PageInfo readPageInfo(const QByteArray &body)
     });
     return info;
 }
-
-} // namespace
 
 void common_utils::preparePageVariables(ModuleController *controller, int tab)
 {
@@ -53,10 +44,10 @@ void common_utils::preparePageData(ModuleController *controller, int tab, const 
         return;
     const ModuleController::TabMembers members = controller->tab(tab);
     std::function<void()> append;
-    PageInfo info;
+    common_utils::PageInfo info;
     try {
         append = controller->parseTabPage(tab, reply);
-        info = readPageInfo(reply.body());
+        info = common_utils::readPageInfo(reply.body());
     } catch (...) {
         members.isLoading->set(false);
         throw;

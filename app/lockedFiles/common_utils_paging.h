@@ -1,12 +1,25 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 class ApiReply;
 class ModuleController;
 
 // Paging of a module's list tabs. `tab` is the zero-based tab index (0 to 2); other indexes are ignored.
 namespace common_utils {
+
+// The paging part of a page reply: "data" → "hasNextPage" and, when it is true, "data" → "nextPage".
+struct PageInfo {
+    bool hasNextPage = false;
+    std::optional<int> nextPage;
+};
+
+// Reads the paging part of a page reply body. Throws records::ParseError when "hasNextPage" is not a boolean, or
+// when more pages exist and "nextPage" is not a page number (a whole number from 1).
+PageInfo readPageInfo(QByteArrayView body);
 
 // Back to an empty first page: clears the tab's records, page 1, more pages expected, loading (so the list shows
 // its skeleton at once). Starts a new generation of the tab: replies to requests sent before are dropped.

@@ -1,8 +1,19 @@
 #include "modules/allSale/controllers/all_sale_controller.h"
 
+#include <QDebug>
+
+#include <exception>
+#include <utility>
+
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/date_time_handler.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
+#include "modules/allSale/controllers/sale_export.h"
 
 AllSaleController::AllSaleController(GlobalController *global, QObject *parent)
     : TabbedModuleController<SaleInvoice, SaleInvoice>(parent)
@@ -10,6 +21,10 @@ AllSaleController::AllSaleController(GlobalController *global, QObject *parent)
 {
     setObjectName(QStringLiteral("AllSaleController"));
     totalTabs = 2;
+    const QString today = todayText();
+    fromDate.set(today);
+    toDate.set(today);
+    fetchDay.set(today);
 }
 
 AllSaleController::~AllSaleController() = default;
@@ -18,27 +33,251 @@ void AllSaleController::onInit()
 {
     tab1Title.set(QStringLiteral("Sale Records"));
     tab2Title.set(QStringLiteral("Sale Details"));
+    tab1DataModel = sale_invoice::saleInvoiceFromJson;
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["useModel"] = "SaleInvoice";
+    body["useWhere"] = nlohmann::ordered_json::object();
+    nlohmann::ordered_json sort = nlohmann::ordered_json::object();
+    sort["createdAt"] = 1;
+    sort["invNumber"] = 1;
+    body["useSort"] = std::move(sort);
+    body["useLimit"] = pageSize;
+    body["useMessage"] = "Sale Info";
+    fetchTab1 = std::move(body);
     tab1builder = [this](int index, QWidget *recycled) { return all_sale_controller::tab1Row(this, index, recycled); };
     tab2builder = [this](int index, QWidget *recycled) { return all_sale_controller::tab2Row(this, index, recycled); };
 }
 
-void AllSaleController::onReady() {}
+void AllSaleController::onReady()
+{
+    filterHelper(QString());
+}
 
-void AllSaleController::onClose() {}
+void AllSaleController::onClose()
+{
+    // A reply arriving between the close and the deletion belongs to nobody.
+    ++m_listGeneration;
+    m_listInFlight.reset();
+}
 
-void AllSaleController::filterHelper(const QString &) {}
+void AllSaleController::filterHelper(const QString &brandId)
+{
+    const SingleValue *brand = nullptr;
+    if (m_global && !brandId.isEmpty()) {
+        for (const SingleValue &value : m_global->brandValues) {
+            if (value.id == brandId) {
+                brand = &value;
+                break;
+            }
+        }
+    }
+    const QString shown = brand ? brand->valueName : QStringLiteral("All");
+    tab1Title.set(QStringLiteral("Sale Records @ ") + shown);
+    tab2Title.set(QStringLiteral("Sale Details @ ") + shown);
+    brandFilter.set(brand ? brandId : QString());
+    startListOver();
+    fetchDataTab1(QStringLiteral("filter"));
+}
 
-void AllSaleController::fetchDataTab1(const QString &) {}
+void AllSaleController::fetchDataTab1(const QString &)
+{
+    const QString today = todayText();
+    if (fetchDay.value() != today) {
+        // A screen left open over midnight shows the new day. A list already part loaded would mix two ranges, so
+        // it starts over.
+        const bool partLoaded = tab1UsePage.value() != 1 || !tab1Data.isEmpty() || !tab2Data.isEmpty();
+        fetchDay.set(today);
+        fromDate.set(today);
+        toDate.set(today);
+        if (partLoaded)
+            startListOver();
+    }
+    if (!tab1MoreData.value())
+        return;
+    // The page under way is the one this call would ask for.
+    if (m_listInFlight && *m_listInFlight == m_listGeneration)
+        return;
+    sendListPage();
+}
 
-void AllSaleController::fetchDataTab2(const QString &) {}
+void AllSaleController::fetchDataTab2(const QString &reason)
+{
+    // Both tabs list the same invoices. Scrolling "Sale Details" to its end while pages remain continues the paging as
+    // "Sale Records" does; anything else (the tab chosen again, its search, a refresh) starts both over.
+    if (tab2MoreData.value() && tab2UsePage.value() > 1)
+        fetchDataTab1(reason);
+    else
+        filterHelper(brandFilter.value());
+}
 
-void AllSaleController::prepareExcel() {}
+void AllSaleController::clearTabData(int index)
+{
+    if (index != 0 && index != 1) {
+        TabbedModuleController::clearTabData(index);
+        return;
+    }
+    startListOver();
+}
 
-void AllSaleController::downloadExcel() {}
+void AllSaleController::startListOver()
+{
+    ++m_listGeneration;
+    m_listInFlight.reset();
+    tab1Data.clear();
+    tab1UsePage.set(1);
+    tab1MoreData.set(true);
+    tab2Data.clear();
+    tab2UsePage.set(1);
+    tab2MoreData.set(true);
+}
 
 nlohmann::ordered_json AllSaleController::listRequestBody() const
 {
-    return nlohmann::ordered_json::object();
+    using json = nlohmann::ordered_json;
+    json filters = json::array();
+    if (!fromDate.value().isEmpty() && !toDate.value().isEmpty()) {
+        json from = json::object();
+        from["invDate"] = json{{"$gte", fromDate.value().toStdString()}};
+        json to = json::object();
+        to["invDate"] = json{{"$lte", toDate.value().toStdString()}};
+        json range = json::object();
+        range["$and"] = json::array({std::move(from), std::move(to)});
+        filters.push_back(std::move(range));
+    }
+    // The search box of the tab in front narrows the one list both tabs show.
+    const QString &search = selectedTab.value() == 1 ? tab2SearchText : tab1SearchText;
+    if (!search.isEmpty())
+        filters.push_back(common_utils::regexFilter(QStringLiteral("invNumberDisplay"), search));
+    filters.push_back(json{{"status", 1}});
+
+    json body = json::object();
+    body["useModel"] = fetchTab1.contains("useModel") ? fetchTab1["useModel"] : json();
+    body["useSort"] = fetchTab1.contains("useSort") ? fetchTab1["useSort"] : json();
+    body["useMessage"] = fetchTab1.contains("useMessage") ? fetchTab1["useMessage"] : json();
+    json where = json::object();
+    where["$and"] = std::move(filters);
+    body["useWhere"] = std::move(where);
+    body["useLimit"] = pageSize;
+    body["usePage"] = tab1UsePage.value();
+    return body;
+}
+
+void AllSaleController::sendListPage()
+{
+    const quint64 generation = m_listGeneration;
+    m_listInFlight = generation;
+    isLoadingTab1.set(true);
+    isLoadingTab2.set(true);
+    // The controller is the receiver: nothing runs once it has gone.
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("common/getAll"), QStringLiteral("POST"), listRequestBody(), true, this,
+            [this, generation](const ApiReply &reply) { takeListPage(generation, reply); },
+            [this, generation](const ApiFailure &) { listPageFailed(generation); });
+}
+
+bool AllSaleController::passesClientFilters(const SaleInvoice &invoice, const QString &brandId, const QString &finance)
+{
+    if (!finance.isEmpty() && !invoice.financeCompany)
+        return false;
+    if (brandId.isEmpty())
+        return true;
+    for (const sale_invoice::Stock &unit : invoice.stock) {
+        if (unit.product.brand.id == brandId)
+            return true;
+    }
+    return false;
+}
+
+void AllSaleController::takeListPage(quint64 generation, const ApiReply &reply)
+{
+    // A reply to a request of an earlier filter or reset: the lists and flags belong to the later request.
+    if (generation != m_listGeneration || isClosed())
+        return;
+    m_listInFlight.reset();
+
+    QList<SaleInvoice> page;
+    common_utils::PageInfo info;
+    try {
+        page = api_utils::apiJsonHelper(tab1DataModel ? tab1DataModel : sale_invoice::saleInvoiceFromJson, reply);
+        info = common_utils::readPageInfo(reply.body());
+    } catch (const std::exception &error) {
+        // Taken as a failed page: the lists and the page number stay, scrolling again asks for it anew.
+        qWarning().noquote() << "sale list page dropped:" << error.what();
+        listPageFailed(generation);
+        return;
+    }
+
+    // The paging follows the server even when the brand or finance filter keeps nothing of the page.
+    tab1MoreData.set(info.hasNextPage);
+    tab2MoreData.set(info.hasNextPage);
+    if (info.nextPage) {
+        tab1UsePage.set(*info.nextPage);
+        tab2UsePage.set(*info.nextPage);
+    }
+
+    QList<SaleInvoice> kept;
+    if (brandFilter.value().isEmpty() && financeFilter.value().isEmpty()) {
+        kept = std::move(page);
+    } else {
+        kept.reserve(page.size());
+        for (SaleInvoice &invoice : page) {
+            if (passesClientFilters(invoice, brandFilter.value(), financeFilter.value()))
+                kept.append(std::move(invoice));
+        }
+    }
+
+    // A page filtered down to nothing adds no row, so the list would never reach its end to ask for more: the next
+    // page is asked for at once (unless a reset waits, which starts over anyway). The loading flags stay set.
+    const bool askNext = kept.isEmpty() && info.hasNextPage && !pendingReset(0) && !pendingReset(1);
+    if (!kept.isEmpty()) {
+        tab1Data.append(kept);
+        tab2Data.append(std::move(kept));
+    }
+    if (askNext) {
+        prepareExcel();
+        sendListPage();
+        return;
+    }
+    isLoadingTab1.set(false);
+    isLoadingTab2.set(false);
+    prepareExcel();
+}
+
+void AllSaleController::listPageFailed(quint64 generation)
+{
+    if (generation != m_listGeneration)
+        return;
+    // The REST client has shown the failure; both lists keep what they held.
+    m_listInFlight.reset();
+    isLoadingTab1.set(false);
+    isLoadingTab2.set(false);
+}
+
+void AllSaleController::prepareExcel()
+{
+    const sale_export::DateRange range{fromDate.value(), toDate.value()};
+    if (selectedTab.value() == 0) {
+        const QList<PaymentMethods> methods = m_global ? m_global->paymentMethodList : QList<PaymentMethods>();
+        excelRows = sale_export::saleRecordsRows(tab1Data.items(), methods, range);
+    } else {
+        excelRows = sale_export::saleDetailsRows(tab1Data.items(), range);
+    }
+}
+
+void AllSaleController::downloadExcel()
+{
+    api_utils::saveXlsx(m_global, excelRows, QStringLiteral("saleBills"));
+}
+
+QString AllSaleController::todayText() const
+{
+    toolkit::Clock *clock = m_global ? m_global->services().clock : nullptr;
+    if (!clock) {
+        if (AppContext *context = AppContext::current())
+            clock = context->services.clock;
+    }
+    return clock ? date_time_handler::myTodayDate(clock->now()) : date_time_handler::myTodayDate();
 }
 
 void AllSaleController::showToast(const QString &message, const QString &kind) const

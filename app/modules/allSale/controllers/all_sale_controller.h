@@ -80,13 +80,15 @@ public:
     void filterHelper(const QString &brandId);
     // The next page of invoices, appended to both tabs (after the brand and finance filters).
     void fetchDataTab1(const QString &reason) override;
-    // Runs filterHelper with the current brand: both tabs start over.
+    // While pages remain beyond the first (the "Sale Details" list scrolled to its end), the next page as
+    // fetchDataTab1; otherwise filterHelper with the current brand: both tabs start over.
     void fetchDataTab2(const QString &reason) override;
     // Rebuilds excelRows for the selected tab from tab1Data.
     void prepareExcel();
     // "Download Excel": excelRows saved as "saleBills".
     void downloadExcel();
-    // The list request for the current filters and page (what fetchDataTab1 posts to "common/getAll").
+    // The list request for the current filters and page (what fetchDataTab1 posts to "common/getAll"). The search
+    // text is that of the tab in front (tab2SearchText while "Sale Details" is selected), escaped.
     nlohmann::ordered_json listRequestBody() const;
 
     // ---- the new sale
@@ -196,4 +198,22 @@ private:
     bool m_saving = false;
     // _id of the invoices whose cards are expanded.
     QSet<QString> m_expanded;
+
+    // ---- the list's own paging (both tabs from one request)
+public:
+    // Emptying either tab empties both (they show the same invoices), puts both back on page 1 with more pages
+    // expected and drops the replies of requests sent before; the paging helpers' reset of either tab comes here.
+    void clearTabData(int index) override;
+    // Whether an invoice passes the brand filter (an _id, "" for all: any unit of that brand) and the finance filter
+    // ("" for all, else only invoices with a finance company).
+    static bool passesClientFilters(const SaleInvoice &invoice, const QString &brandId, const QString &finance);
+
+private:
+    void startListOver();
+    void sendListPage();
+    void takeListPage(quint64 generation, const ApiReply &reply);
+    void listPageFailed(quint64 generation);
+    QString todayText() const;
+    // The generation of the list request under way, if any: one page is asked for at a time.
+    std::optional<quint64> m_listInFlight;
 };

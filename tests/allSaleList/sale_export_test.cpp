@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "modules/allSale/controllers/sale_export.h"
+#include "sale_list_support.h"
+#include "testlib/qt_printers.h"
+
+using namespace Qt::StringLiterals;
+using namespace sale_list_test;
+using Rows = std::vector<std::vector<std::string>>;
+
+namespace {
+
+const sale_export::DateRange kRange{u"2024-03-01"_s, u"2024-03-05"_s};
+
+QList<PaymentMethods> methods()
+{
+    return {paymentMethod(u"pm-cash"_s, u"Cash"_s), paymentMethod(u"pm-upi"_s, u"UPI"_s)};
+}
+
+// Financed GST bill of two units, paid by two methods, a pre-owned unit and credit; the cash entry repeats and
+// entries of other shapes sit among them.
+json invoiceA()
+{
+    json invoice = invoiceJson();
+    invoice["gstType"] = "SGST";
+    invoice["finalGstAmount"] = 10.005;
+    invoice["finalBasicPrice"] = 100.0;
+    invoice["invDiscount"] = 0.5;
+    invoice["finalNetAmount"] = 110.0;
+    invoice["finalRoundOff"] = "+0.4";
+    invoice["paymentLogs"] = json::parse(R"([{"pm-cash": 60}, {"pm-upi": "40.50"}, {"credit": 5}, {"second": 4.5},
+                                             {"pm-cash": 999}, 7, null])");
+    return invoice;
+}
+
+// Plain bill of one unit, other state, no finance company, nothing in its payment logs.
+json invoiceB()
+{
+    json invoice = invoiceJson();
+    invoice["_id"] = "b";
+    invoice["invNumberDisplay"] = "VR/2024/0043";
+    invoice["invDate"] = "2024-03-04T20:00:00.000Z";
+    invoice["gstType"] = "IGST";
+    invoice["finalGstAmount"] = 18.0;
+    invoice["finalBasicPrice"] = 100.0;
+    invoice["invDiscount"] = 0.0;
+    invoice["finalNetAmount"] = 118.0;
+    invoice["finalRoundOff"] = "0.0";
+    invoice["finalQty"] = 1;
+    invoice["isGstBilling"] = false;
+    invoice["stock"].erase(1);
+    invoice["financeCompany"] = nullptr;
+    invoice["paymentLogs"] = json::array();
+    return invoice;
+}
+
+const std::string kName = "t:Asha \"Ashu\" Kulkarni \u2014 \u2713";
+
+TEST(SaleExport, SaleRecordsSheetHasOneTypedRowPerInvoiceAndTheTotals)
+{
+    const QList<SaleInvoice> invoices{readInvoice(invoiceA()), readInvoice(invoiceB())};
+
+    const Rows rows = describe(sale_export::saleRecordsRows(invoices, methods(), kRange));
+
+    const Rows expected{
+        {"t:All Sale", "t:01-Mar-2024 to 05-Mar-2024"},
+        {"t:Bill Date", "t:Invoice #", "t:Finance", "t:Name", "t:Contact", "t:GST Billing", "t:Quantity",
+         "t:Taxable Amount", "t:SGST", "t:CGST", "t:IGST", "t:UGST", "t:Discount", "t:Net. Amount", "t:Round Off",
+         "t:Cash", "t:UPI", "t:Second Adjustment", "t:Credit"},
+        {"t:05-Mar-2024", "t:VR/2024/0042", "t:Easy Credit Ltd", kName, "t:9800000001", "t:27ABCDE1234F1Z5", "i:2",
+         "r:100", "r:5.003", "r:5.003", "r:0", "r:0", "r:0.5", "r:110", "t:+0.4", "r:60", "r:40.5", "r:4.5", "r:5"},
+        {"t:04-Mar-2024", "t:VR/2024/0043", "t:-", kName, "t:9800000001", "t:-", "i:1", "r:100", "r:0", "r:0", "r:18",
+         "r:0", "r:0", "r:118", "t:0.0", "r:0", "r:0", "r:0", "r:0"},
+        std::vector<std::string>(19, "t:"),
+        {"t:TOTAL", "t:", "t:", "t:", "t:", "t:", "i:3", "r:200", "r:5.003", "r:5.003", "r:18", "r:0", "r:0.5", "r:228",
+         "t:", "r:60", "r:40.5", "r:4.5", "r:5"},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(SaleExport, SaleDetailsSheetListsEachInvoiceThenItsUnits)
+{
+    const QList<SaleInvoice> invoices{readInvoice(invoiceA()), readInvoice(invoiceB())};
+
+    const Rows rows = describe(sale_export::saleDetailsRows(invoices, kRange));
+
+    const std::string unit = "t:Orvane | Orvane Note 12 | Midnight Black | 18%";
+    const Rows expected{
+        {"t:All Sale Details", "t:01-Mar-2024 to 05-Mar-2024"},
+        {"t:Bill Date", "t:Invoice #", "t:Finance", "t:Name", "t:Contact", "t:GST Billing", "t:Quantity",
+         "t:Net. Amount", "t:Description", "t:SKU"},
+        {"t:05-Mar-2024", "t:VR/2024/0042", "t:Easy Credit Ltd", kName, "t:9800000001", "t:YES", "i:2", "r:110",
+         "t:", "t:"},
+        {"t:", "t:", "t:", "t:", "t:", "t:", "t:", "t:", unit, "t:350000000000001"},
+        {"t:", "t:", "t:", "t:", "t:", "t:", "t:", "t:", unit, "t:350000000000002"},
+        {"t:04-Mar-2024", "t:VR/2024/0043", "t:-", kName, "t:9800000001", "t:-", "i:1", "r:118", "t:", "t:"},
+        {"t:", "t:", "t:", "t:", "t:", "t:", "t:", "t:", unit, "t:350000000000001"},
+        std::vector<std::string>(10, "t:"),
+        {"t:TOTAL", "t:", "t:", "t:", "t:", "t:", "i:3", "r:228", "t:", "t:"},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(SaleExport, WithoutInvoicesBothSheetsHoldTitleHeaderEmptyRowAndZeroTotals)
+{
+    const Rows records = describe(sale_export::saleRecordsRows({}, methods(), kRange));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0], (std::vector<std::string>{"t:All Sale", "t:01-Mar-2024 to 05-Mar-2024"}));
+    EXPECT_EQ(records[1].size(), 19u);
+    EXPECT_EQ(records[2], std::vector<std::string>(19, "t:"));
+    EXPECT_EQ(records[3], (std::vector<std::string>{"t:TOTAL", "t:", "t:", "t:", "t:", "t:", "i:0", "r:0", "r:0", "r:0",
+                                                    "r:0", "r:0", "r:0", "r:0", "t:", "r:0", "r:0", "r:0", "r:0"}));
+
+    const Rows details = describe(sale_export::saleDetailsRows({}, kRange));
+    ASSERT_EQ(details.size(), 4u);
+    EXPECT_EQ(details[2], std::vector<std::string>(10, "t:"));
+    EXPECT_EQ(details[3],
+              (std::vector<std::string>{"t:TOTAL", "t:", "t:", "t:", "t:", "t:", "i:0", "r:0", "t:", "t:"}));
+}
+
+TEST(SaleExport, GstGoesToTheColumnsOfItsType)
+{
+    struct Case {
+        const char *type;
+        double amount;
+        double sgst, cgst, igst, ugst;
+    };
+    const Case cases[] = {
+        // 10.005 is held as 10.00500000000000078…, so its half rounds up at the third decimal.
+        {"SGST", 10.005, 5.003, 5.003, 0, 0}, {"SGST", 4576.28, 2288.14, 2288.14, 0, 0},
+        {"SGST", 0.001, 0.001, 0.001, 0, 0},  {"IGST", 18.0, 0, 0, 18.0, 0},
+        {"UGST", 7.5, 0, 0, 0, 7.5},          {"", 3.25, 0, 0, 0, 3.25},
+        {"sgst", 2.0, 0, 0, 0, 2.0},          {"CGST", 2.0, 0, 0, 0, 2.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.amount));
+        const sale_export::GstColumns gst = sale_export::gstColumns(QString::fromUtf8(c.type), c.amount);
+        EXPECT_EQ(gst.sgst, c.sgst);
+        EXPECT_EQ(gst.cgst, c.cgst);
+        EXPECT_EQ(gst.igst, c.igst);
+        EXPECT_EQ(gst.ugst, c.ugst);
+    }
+}
+
+TEST(SaleExport, PaymentAmountIsTheFirstEntryHoldingTheKey)
+{
+    struct Case {
+        const char *logs;
+        double amount;
+    };
+    const Case cases[] = {
+        {R"([])", 0},
+        {R"([{"k": 12}])", 12},
+        {R"([{"k": "12.50"}])", 12.5},
+        {R"([{"k": 5}, {"k": 9}])", 5},
+        {R"([7, null, "k", {"k": 3}])", 3},
+        {R"([{"note": "two keys", "k": 4}])", 4},
+        {R"([{"k": "not a number"}, {"k": 9}])", 0},
+        {R"([{"k": null}, {"k": 9}])", 0},
+        {R"([{"K": 1}, {"other": 2}])", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.logs);
+        QList<json> logs;
+        for (const json &entry : json::parse(c.logs))
+            logs.append(entry);
+        EXPECT_EQ(sale_export::paymentAmount(logs, u"k"_s), c.amount);
+    }
+}
+
+} // namespace
