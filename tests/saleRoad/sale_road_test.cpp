@@ -1,0 +1,301 @@
+// The road of a sale on the wired application against the local server's demo shop: a staff member opens Sale,
+// puts two units into the cart by SKU, saves a sale bill and sees its print preview; the invoice then appears in the
+// sale list, one unit is removed and the invoice cancelled, each only with the delete right.
+#include <memory>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "../entry/entry_fixture.h"
+#include "core/demo_seed.h"
+#include "dynamicFiles/main_binding.h"
+#include "dynamicFiles/print/print_controller.h"
+#include "localserver/test_server.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/views/all_sale_view.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/views/dashboard_view.h"
+#include "modules/shopping/controllers/shopping_controller.h"
+#include "modules/shopping/views/shopping_view.h"
+#include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/type_ahead_field.h"
+
+using namespace Qt::StringLiterals;
+using localserver::Json;
+namespace demo = localserver::demo;
+
+namespace {
+
+constexpr int waitMs = 15000;
+
+class SaleRoad : public entry_test::EntryApp {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<localserver::testing::TestServer>(/*demo=*/true); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override
+    {
+        token = server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+        start(server->port());
+        LoginView *login = openLogin();
+        ASSERT_NE(login, nullptr);
+        QTest::mouseClick(login->findChild<QPushButton *>(u"tryDemo"_s), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                auto *view = dashboardView();
+                return view && view->shown() == DashboardView::Shown::Frame;
+            },
+            waitMs));
+    }
+
+    DashboardView *dashboardView() const
+    {
+        return qobject_cast<DashboardView *>(root->navigator()->currentPage());
+    }
+
+    // Opens Sale in the dashboard and waits for its first list.
+    AllSaleController *openSale()
+    {
+        auto *dashboard = root->registry()->existing<DashboardController>();
+        if (!dashboard)
+            return nullptr;
+        dashboard->topBottomSelected(4);
+        QCoreApplication::processEvents();
+        auto *view = qobject_cast<AllSaleView *>(dashboardView()->bodyWidget());
+        if (!view || !view->controller())
+            return nullptr;
+        AllSaleController *sale = view->controller();
+        settleList(sale);
+        return sale;
+    }
+
+    static void settleList(AllSaleController *sale)
+    {
+        QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([sale] { return !sale->isLoadingTab1() && !sale->isLoadingTab2(); }, waitMs));
+    }
+
+    Json post(const std::string &path, const Json &body) { return server->post(path, body, token).json; }
+
+    std::vector<Json> find(const std::string &model, const Json &where)
+    {
+        std::vector<Json> docs;
+        for (const Json &doc : post("common/getAll", Json{{"useModel", model}, {"useWhere", where}})["data"]["docs"])
+            docs.push_back(doc);
+        return docs;
+    }
+
+    Json unitBySku(const std::string &sku)
+    {
+        const std::vector<Json> units = find("PurchaseStock", Json{{"sku", sku}});
+        return units.empty() ? Json() : units.front();
+    }
+
+    // SKUs of units in stock that no other test of this suite has sold.
+    std::vector<std::string> freeSkus(std::size_t count)
+    {
+        std::vector<std::string> skus;
+        for (const Json &unit : find("PurchaseStock", Json{{"currentStatus", "inStock"}, {"status", 1}})) {
+            const std::string sku = unit["sku"].get<std::string>();
+            if (std::find(used.begin(), used.end(), sku) == used.end())
+                skus.push_back(sku);
+            if (skus.size() == count)
+                break;
+        }
+        used.insert(used.end(), skus.begin(), skus.end());
+        return skus;
+    }
+
+    ShoppingController *shopping() const { return root->registry()->existing<ShoppingController>(); }
+
+    template <class Field = toolkit::FormField>
+    Field *field(QWidget *page, const QString &name) const
+    {
+        return page ? page->findChild<Field *>(name) : nullptr;
+    }
+
+    // Types the SKU as a person would and lets the look-up run.
+    void lookUp(AllSaleController *sale, const QString &sku)
+    {
+        auto *skuField = field<toolkit::TypeAheadField>(root->navigator()->currentPage(), u"skuHelp"_s);
+        ASSERT_NE(skuField, nullptr);
+        skuField->lineEdit()->clear();
+        skuField->lineEdit()->setFocus();
+        QTest::keyClicks(skuField->lineEdit(), sku);
+        fakes.clock.advance(AllSaleController::lookupDelayMs);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [sale, sku] { return sale->selectedUnit && sale->selectedUnit->sku.compare(sku, Qt::CaseInsensitive) == 0; },
+            waitMs));
+    }
+
+    // Opens a new sale with `skus` in the cart and the sale-bill panel filled in.
+    void fillSaleBill(AllSaleController *sale, const std::vector<std::string> &skus)
+    {
+        sale->myFormTab1(u"NEW"_s);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
+        for (const std::string &sku : skus) {
+            lookUp(sale, QString::fromStdString(sku));
+            sale->addToCart();
+        }
+        ASSERT_EQ(sale->cartItems.size(), qsizetype(skus.size()));
+        fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
+        ASSERT_EQ(shopping()->speedDialChildren.size(), 3);
+        shopping()->speedDialChildren.at(0).action();
+        QCoreApplication::processEvents();
+        QWidget *panel = toolkit::formForKey(shopping()->sideBarFormKey());
+        ASSERT_NE(panel, nullptr);
+        auto type = [this, panel](const QString &name, const QString &text) {
+            toolkit::FormField *input = field(panel, name);
+            ASSERT_NE(input, nullptr) << name.toStdString();
+            input->lineEdit()->clear();
+            QTest::keyClicks(input->lineEdit(), text);
+        };
+        type(u"memberContactHelp"_s, u"9000012345"_s);
+        fakes.clock.advance(AllSaleController::lookupDelayMs);
+        QTest::qWait(50);
+        type(u"memberNameHelp"_s, u"Road Test Buyer"_s);
+        type(u"memberAddress"_s, u"12 Market Road"_s);
+    }
+
+    std::size_t liveInvoices() { return find("SaleInvoice", Json{{"status", 1}}).size(); }
+
+    static std::unique_ptr<localserver::testing::TestServer> server;
+    static std::vector<std::string> used;
+    std::string token;
+};
+
+std::unique_ptr<localserver::testing::TestServer> SaleRoad::server;
+std::vector<std::string> SaleRoad::used;
+
+TEST_F(SaleRoad, SaleBillSellsTheUnitsShowsThePrintPageAndCannotSellThemTwice)
+{
+    AllSaleController *sale = openSale();
+    ASSERT_NE(sale, nullptr);
+    const std::vector<std::string> skus = freeSkus(2);
+    ASSERT_EQ(skus.size(), 2u);
+    const std::size_t invoicesBefore = liveInvoices();
+
+    fillSaleBill(sale, skus);
+    const QList<sale_calculation::SaleCart> lines = sale->cartItems.items();
+    shopping()->saveFromSideBar();
+    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->cartItems.isEmpty(); }, waitMs));
+
+    // The cart page closes, then the print page opens for the new invoice and loads its PDF.
+    fakes.clock.advance(ShoppingController::closeDelayMs);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(routes().contains(u"/shopping"_s));
+    fakes.clock.advance(AllSaleController::printDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/print"_s); }, waitMs));
+    auto *print = root->registry()->existing<PrintController>();
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->selectedType(), u"sale_invoice"_s);
+    EXPECT_EQ(print->customerContact(), u"919000012345"_s);
+    ASSERT_TRUE(QTest::qWaitFor([print] { return !print->isLoading() && print->loadError().isEmpty() && print->pdfRevision() > 0; }, waitMs));
+
+    // The server holds the invoice with both units, now sold.
+    EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
+    const std::vector<Json> invoices =
+        find("SaleInvoice", Json{{"_id", print->args().value(u"selectedId"_s).toString().toStdString()}});
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices.front()["finalQty"], 2);
+    for (const std::string &sku : skus)
+        EXPECT_EQ(unitBySku(sku)["currentStatus"], "soldOut") << sku;
+
+    // The same units put into the cart again are refused by the server: nothing is saved, the cart stays.
+    root->navigator()->back();
+    QCoreApplication::processEvents();
+    sale->myFormTab1(u"NEW"_s);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
+    for (const sale_calculation::SaleCart &line : lines)
+        sale->cartItems.append(line);
+    fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
+    shopping()->speedDialChildren.at(0).action();
+    QCoreApplication::processEvents();
+    QWidget *panel = toolkit::formForKey(shopping()->sideBarFormKey());
+    ASSERT_NE(panel, nullptr);
+    for (const auto &[name, text] : {std::pair{u"memberContactHelp"_s, u"9000012345"_s},
+                                     std::pair{u"memberNameHelp"_s, u"Road Test Buyer"_s},
+                                     std::pair{u"memberAddress"_s, u"12 Market Road"_s}}) {
+        toolkit::FormField *input = field(panel, name);
+        ASSERT_NE(input, nullptr);
+        QTest::keyClicks(input->lineEdit(), text);
+    }
+    shopping()->saveFromSideBar();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return global()->buttonState() == ButtonState::Fail; }, waitMs));
+    EXPECT_EQ(sale->cartItems.size(), 2);
+    EXPECT_TRUE(routes().endsWith(u"/shopping"_s));
+    EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
+    fakes.clock.advance(2000);
+    EXPECT_EQ(global()->buttonState(), ButtonState::Idle);
+}
+
+TEST_F(SaleRoad, ListedInvoiceLosesAUnitThenIsCancelledOnlyWithTheDeleteRight)
+{
+    AllSaleController *sale = openSale();
+    ASSERT_NE(sale, nullptr);
+    const std::vector<std::string> skus = freeSkus(2);
+    ASSERT_EQ(skus.size(), 2u);
+    fillSaleBill(sale, skus);
+    shopping()->saveFromSideBar();
+    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->cartItems.isEmpty(); }, waitMs));
+    fakes.clock.advance(ShoppingController::closeDelayMs);
+    fakes.clock.advance(AllSaleController::printDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/print"_s); }, waitMs));
+    root->navigator()->back();
+    settleList(sale);
+
+    // The new invoice is in both tabs of today's list.
+    auto findInvoice = [sale]() -> std::optional<SaleInvoice> {
+        for (const SaleInvoice &invoice : sale->tab1Data.items()) {
+            if (invoice.memberId.memberContact == u"9000012345" && invoice.finalQty == 2)
+                return invoice;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findInvoice().has_value(); }, waitMs));
+    const SaleInvoice invoice = *findInvoice();
+    EXPECT_EQ(sale->tab1Data.size(), sale->tab2Data.size());
+    ASSERT_EQ(invoice.stock.size(), 2);
+
+    // Without the delete right nothing is sent.
+    global()->staffInfo->accessLevel.activityControls["delete_data"] = false;
+    sale->deleteSaleLine(invoice.id, invoice.stock.at(0).id, 2);
+    QTest::qWait(200);
+    EXPECT_EQ(unitBySku(invoice.stock.at(0).sku.toStdString())["currentStatus"], "soldOut");
+    EXPECT_TRUE(toastTexts().contains(u"Limited Access!"_s));
+
+    // With it, the unit leaves the invoice and is back in stock; the list reloads.
+    global()->staffInfo->accessLevel.activityControls["delete_data"] = true;
+    sale->deleteSaleLine(invoice.id, invoice.stock.at(0).id, 2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return unitBySku(invoice.stock.at(0).sku.toStdString())["currentStatus"] == "inStock"; }, waitMs));
+    settleList(sale);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const SaleInvoice &listed : sale->tab1Data.items()) {
+                if (listed.id == invoice.id)
+                    return listed.stock.size() == 1;
+            }
+            return false;
+        },
+        waitMs));
+
+    // Cancelling the invoice through its last unit brings that unit back too.
+    sale->deleteSaleLine(invoice.id, invoice.stock.at(1).id, 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return unitBySku(invoice.stock.at(1).sku.toStdString())["currentStatus"] == "inStock"; }, waitMs));
+    EXPECT_EQ(find("SaleInvoice", Json{{"_id", invoice.id.toStdString()}}).front()["status"], 0);
+    settleList(sale);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(sale->tab1Data.items().begin(), sale->tab1Data.items().end(),
+                                [&](const SaleInvoice &listed) { return listed.id == invoice.id; });
+        },
+        waitMs));
+}
+
+} // namespace
