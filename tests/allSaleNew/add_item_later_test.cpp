@@ -84,7 +84,7 @@ TEST_F(AddItemLaterTest, StartsWithoutTheUnitOfAnEarlierLookUpAndRefusesToSaveWi
     field(itemForm(), u"sellingPrice"_s)->setText(u"1000"_s);
     page->controller()->commonButtonClick();
     settle();
-    EXPECT_EQ(toasts().last(), u"toast error: No Product Selected"_s);
+    EXPECT_EQ(lastToast(), u"toast error: No Product Selected"_s);
     EXPECT_FALSE(global->isProcessing.value());
     EXPECT_TRUE(requestsTo("custom/addSaleLater").empty());
     EXPECT_EQ(navigator->currentPage(), page) << "the form stays open";

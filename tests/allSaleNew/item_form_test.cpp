@@ -138,7 +138,7 @@ TEST_F(ItemFormTest, AUnitIsForgottenAsSoonAsTheSkuChangesOrALookUpFails)
     EXPECT_EQ(itemText(u"brand"_s), QString());
     controller->addToCart();
     EXPECT_TRUE(controller->cartItems.isEmpty());
-    EXPECT_EQ(toasts().last(), u"toast error: No Product Selected"_s);
+    EXPECT_EQ(lastToast(), u"toast error: No Product Selected"_s);
 
     // A look-up that fails leaves nothing selected.
     server.respond("common/getOne",
@@ -226,7 +226,7 @@ TEST_F(ItemFormTest, CartRowsReadRemoveAndCopyTheLinesOfTheCart)
     fakes.clock.advance(AllSaleController::skuCopiedDelayMs - 1);
     EXPECT_FALSE(toasts().join(u'\n').contains(u"SKU Copied"_s));
     fakes.clock.advance(1);
-    EXPECT_EQ(toasts().last(), u"toast success: SKU Copied"_s);
+    EXPECT_EQ(lastToast(), u"toast success: SKU Copied"_s);
 
     controller->removeSaleStockLine(0);
     ASSERT_EQ(controller->cartItems.size(), 1);

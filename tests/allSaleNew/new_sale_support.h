@@ -20,6 +20,7 @@
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/shopping_view.h"
+#include "testlib/qt_printers.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/services.h"
@@ -259,6 +260,7 @@ protected:
     }
 
     QStringList toasts() const { return ui.shown.filter(QStringLiteral("toast ")); }
+    QString lastToast() const { return toasts().isEmpty() ? QString() : toasts().constLast(); }
 };
 
 } // namespace new_sale_test

@@ -91,7 +91,8 @@ TEST_F(SaveTest, SavedSaleBillEmptiesTheCartClosesThePageAndOpensItsPrintPage)
     ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
     controller->saveFormData1();
     cartPage()->saveFromSideBar();
-    settle();
+    // Time for a second request to reach the server, were one sent.
+    QTest::qWait(300);
     EXPECT_EQ(requestsTo("custom/saveSale").size(), 1u);
     server.release();
     ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); }));
