@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 
+#include "lockedFiles/common_widgets.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 
 using namespace Qt::StringLiterals;
@@ -214,7 +215,10 @@ TEST_F(ItemFormTest, CartRowsReadRemoveAndCopyTheLinesOfTheCart)
     ASSERT_NE(openCart(), nullptr);
     for (const QString &sku : {u"SKU-R0001"_s, u"SKU-R0002"_s}) {
         lookUp(sku);
-        controller->addToCart();
+        // As the user does: the form's own button.
+        auto *add = itemForm()->findChild<RmButton *>(u"addToCart"_s);
+        ASSERT_NE(add, nullptr);
+        add->button()->click();
     }
     ASSERT_EQ(controller->cartItems.size(), 2);
     EXPECT_EQ(controller->saleStockLine(1)->stockProduct.sku, u"SKU-R0002"_s);

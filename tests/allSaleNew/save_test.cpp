@@ -91,6 +91,11 @@ TEST_F(SaveTest, SavedSaleBillEmptiesTheCartClosesThePageAndOpensItsPrintPage)
     ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
     controller->saveFormData1();
     cartPage()->saveFromSideBar();
+    // Redrawing the panel leaves the running save's state alone.
+    cartPage()->sideBarFields.set(cartPage()->sideBarFields.value());
+    settle();
+    EXPECT_EQ(global->buttonState.value(), ButtonState::Loading);
+    cartPage()->saveFromSideBar();
     // Time for a second request to reach the server, were one sent.
     QTest::qWait(300);
     EXPECT_EQ(requestsTo("custom/saveSale").size(), 1u);
