@@ -21,6 +21,7 @@
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 
+class CommonAreaController;
 class ShoppingController;
 class QWidget;
 
@@ -216,4 +217,24 @@ private:
     QString todayText() const;
     // The generation of the list request under way, if any: one page is asked for at a time.
     std::optional<quint64> m_listInFlight;
+
+    // ---- the new sale and the added unit: helpers and state of all_sale_new_sale.cpp
+    toolkit::Clock *clock() const;
+    // The item form on screen (cart page or add-item form): the form bound to the shared key, only while it holds
+    // m_skuField, so a late reply never writes into another screen's form.
+    QWidget *itemForm() const;
+    // The billing panel of the open cart page.
+    QWidget *sideBarForm() const;
+    // Forgets the looked-up unit, drops a look-up in flight and empties the fields that showed it.
+    void forgetSelectedUnit();
+    // The SKU field changed: the unit is forgotten at once and looked up once the typing has paused.
+    void skuTextChanged();
+    // The panel's contact changed: looked up once the typing has paused, when complete.
+    void contactTextChanged();
+    void saveItemLater(const QString &memberContact, const QString &invoiceId);
+    // The cart page opened by myFormTab1 and the add-item form opened by addItemLater.
+    QPointer<ShoppingController> m_salePage;
+    QPointer<CommonAreaController> m_itemLaterPage;
+    toolkit::Clock::TimerId m_skuTimer = 0;
+    toolkit::Clock::TimerId m_contactTimer = 0;
 };
