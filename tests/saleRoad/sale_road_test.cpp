@@ -52,10 +52,7 @@ protected:
             waitMs));
     }
 
-    DashboardView *dashboardView() const
-    {
-        return qobject_cast<DashboardView *>(root->navigator()->currentPage());
-    }
+    DashboardView *dashboardView() const { return qobject_cast<DashboardView *>(root->navigator()->currentPage()); }
 
     // Opens Sale in the dashboard and waits for its first list.
     AllSaleController *openSale()
@@ -83,8 +80,9 @@ protected:
 
     std::vector<Json> find(const std::string &model, const Json &where)
     {
+        const Json reply = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
         std::vector<Json> docs;
-        for (const Json &doc : post("common/getAll", Json{{"useModel", model}, {"useWhere", where}})["data"]["docs"])
+        for (const Json &doc : reply["data"]["docs"])
             docs.push_back(doc);
         return docs;
     }
@@ -128,7 +126,9 @@ protected:
         QTest::keyClicks(skuField->lineEdit(), sku);
         fakes.clock.advance(AllSaleController::lookupDelayMs);
         ASSERT_TRUE(QTest::qWaitFor(
-            [sale, sku] { return sale->selectedUnit && sale->selectedUnit->sku.compare(sku, Qt::CaseInsensitive) == 0; },
+            [sale, sku] {
+                return sale->selectedUnit && sale->selectedUnit->sku.compare(sku, Qt::CaseInsensitive) == 0;
+            },
             waitMs));
     }
 
@@ -194,7 +194,8 @@ TEST_F(SaleRoad, SaleBillSellsTheUnitsShowsThePrintPageAndCannotSellThemTwice)
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->selectedType(), u"sale_invoice"_s);
     EXPECT_EQ(print->customerContact(), u"919000012345"_s);
-    ASSERT_TRUE(QTest::qWaitFor([print] { return !print->isLoading() && print->loadError().isEmpty() && print->pdfRevision() > 0; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [print] { return !print->isLoading() && print->loadError().isEmpty() && print->pdfRevision() > 0; }, waitMs));
 
     // The server holds the invoice with both units, now sold.
     EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
@@ -217,9 +218,9 @@ TEST_F(SaleRoad, SaleBillSellsTheUnitsShowsThePrintPageAndCannotSellThemTwice)
     QCoreApplication::processEvents();
     QWidget *panel = toolkit::formForKey(shopping()->sideBarFormKey());
     ASSERT_NE(panel, nullptr);
-    for (const auto &[name, text] : {std::pair{u"memberContactHelp"_s, u"9000012345"_s},
-                                     std::pair{u"memberNameHelp"_s, u"Road Test Buyer"_s},
-                                     std::pair{u"memberAddress"_s, u"12 Market Road"_s}}) {
+    for (const auto &[name, text] :
+         {std::pair{u"memberContactHelp"_s, u"9000012345"_s}, std::pair{u"memberNameHelp"_s, u"Road Test Buyer"_s},
+          std::pair{u"memberAddress"_s, u"12 Market Road"_s}}) {
         toolkit::FormField *input = field(panel, name);
         ASSERT_NE(input, nullptr);
         QTest::keyClicks(input->lineEdit(), text);
