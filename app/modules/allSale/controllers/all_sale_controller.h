@@ -232,6 +232,9 @@ private:
     // The panel's contact changed: looked up once the typing has paused, when complete.
     void contactTextChanged();
     void saveItemLater(const QString &memberContact, const QString &invoiceId);
+    // Builds the item form (with "Add To Cart" on the cart page, without it on the add-item form); the SKU field it
+    // makes becomes m_skuField.
+    std::function<QList<QWidget *>()> itemFormBuilder(bool withAddToCart);
     // The cart page opened by myFormTab1 and the add-item form opened by addItemLater.
     QPointer<ShoppingController> m_salePage;
     QPointer<CommonAreaController> m_itemLaterPage;

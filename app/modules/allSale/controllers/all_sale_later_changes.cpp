@@ -2,6 +2,7 @@
 // with the cancellation of the whole invoice as its delete, the payment information, the removal of one unit, the
 // print page and the call to the customer.
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/controllers/sale_export.h"
 
 #include <memory>
 
@@ -141,18 +142,12 @@ nlohmann::ordered_json AllSaleController::invoiceEditBody(const nlohmann::ordere
 
 QString AllSaleController::paymentLogText(const SaleInvoice &invoice, const QString &key)
 {
-    const std::string name = key.toStdString();
-    for (const nlohmann::ordered_json &entry : invoice.paymentLogs) {
-        if (!entry.is_object())
-            continue;
-        const auto found = entry.find(name);
-        if (found == entry.end())
-            continue;
-        if (found->is_string())
-            return QString::fromStdString(found->get<std::string>());
-        return QString::fromStdString(found->dump());
-    }
-    return QStringLiteral("0");
+    const nlohmann::ordered_json *value = sale_export::paymentEntry(invoice.paymentLogs, key.toStdString());
+    if (!value)
+        return QStringLiteral("0");
+    if (value->is_string())
+        return QString::fromStdString(value->get<std::string>());
+    return QString::fromStdString(value->dump());
 }
 
 QVariantMap AllSaleController::printArguments(const SaleInvoice &invoice) const

@@ -17,6 +17,7 @@
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "routes/app_pages.h"
 #include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 namespace {
@@ -58,6 +59,30 @@ std::optional<Record> recordInData(const ApiReply &reply)
 
 // ---- opening a new sale
 
+CommonAreaController::FieldsBuilder AllSaleController::itemFormBuilder(bool withAddToCart)
+{
+    QPointer<AllSaleController> self(this);
+    return [self, withAddToCart]() -> QList<QWidget *> {
+        if (!self)
+            return {};
+        sale_forms::ItemFormActions actions;
+        actions.skuChanged = [self](const QString &) {
+            if (self)
+                self->skuTextChanged();
+        };
+        if (withAddToCart) {
+            actions.addToCart = [self] {
+                if (self)
+                    self->addToCart();
+            };
+        }
+        toolkit::TypeAheadField *sku = nullptr;
+        QList<QWidget *> cells = sale_forms::itemFormCells(self->apiEnvironment(), actions, &sku);
+        self->m_skuField = sku;
+        return cells;
+    };
+}
+
 void AllSaleController::myFormTab1(const QString &, const QString &)
 {
     if (!m_global || !m_global->isAddAllowed())
@@ -73,23 +98,7 @@ void AllSaleController::myFormTab1(const QString &, const QString &)
         title = QStringLiteral("Sale Info");
 
     QPointer<AllSaleController> self(this);
-    ShoppingController::FieldsBuilder fields = [self]() -> QList<QWidget *> {
-        if (!self)
-            return {};
-        sale_forms::ItemFormActions actions;
-        actions.skuChanged = [self](const QString &) {
-            if (self)
-                self->skuTextChanged();
-        };
-        actions.addToCart = [self] {
-            if (self)
-                self->addToCart();
-        };
-        toolkit::TypeAheadField *sku = nullptr;
-        QList<QWidget *> cells = sale_forms::itemFormCells(self->apiEnvironment(), actions, &sku);
-        self->m_skuField = sku;
-        return cells;
-    };
+    ShoppingController::FieldsBuilder fields = itemFormBuilder(true);
     QPointer<GlobalController> global(m_global);
     // The cart page never runs this (its save is the billing panel's); kept for the page's contract.
     ShoppingController::FormAction trigger = [self, global] {
@@ -111,17 +120,18 @@ void AllSaleController::myFormTab1(const QString &, const QString &)
         if (!self || !pageGuard)
             return;
         using sale_calculation::BillKind;
-        auto entry = [self](const QString &label, const QColor &colour, BillKind kind) {
-            return SpeedDialEntry{label, QIcon(), colour, [self, kind] {
+        auto entry = [self](const QString &label, char32_t symbol, const QColor &colour, BillKind kind) {
+            const QIcon icon = toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, symbol, Qt::white);
+            return SpeedDialEntry{label, icon, colour, [self, kind] {
                                       if (self)
                                           self->sideBarDisplay(kind);
                                   }};
         };
         pageGuard->speedDialChildren.clear();
         pageGuard->speedDialChildren.append(QList<SpeedDialEntry>{
-            entry(QStringLiteral("Sale Bill"), QColor(0xF4, 0x43, 0x36), BillKind::SaleBill),
-            entry(QStringLiteral("Hold"), QColor(0xFF, 0x57, 0x22), BillKind::Hold),
-            entry(QStringLiteral("Exchange Out"), QColor(0x3F, 0x51, 0xB5), BillKind::ExchangeOut),
+            entry(QStringLiteral("Sale Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36), BillKind::SaleBill),
+            entry(QStringLiteral("Hold"), 0xf04c, QColor(0xFF, 0x57, 0x22), BillKind::Hold),
+            entry(QStringLiteral("Exchange Out"), 0xf0ec, QColor(0x3F, 0x51, 0xB5), BillKind::ExchangeOut),
         });
     });
 }
@@ -441,19 +451,7 @@ void AllSaleController::addItemLater(const QString &memberContact, const QString
     forgetSelectedUnit();
 
     QPointer<AllSaleController> self(this);
-    CommonAreaController::FieldsBuilder fields = [self]() -> QList<QWidget *> {
-        if (!self)
-            return {};
-        sale_forms::ItemFormActions actions;
-        actions.skuChanged = [self](const QString &) {
-            if (self)
-                self->skuTextChanged();
-        };
-        toolkit::TypeAheadField *sku = nullptr;
-        QList<QWidget *> cells = sale_forms::itemFormCells(self->apiEnvironment(), actions, &sku);
-        self->m_skuField = sku;
-        return cells;
-    };
+    CommonAreaController::FieldsBuilder fields = itemFormBuilder(false);
     CommonAreaController::FormAction save = [self, memberContact, invoiceId] {
         if (self)
             self->saveItemLater(memberContact, invoiceId);

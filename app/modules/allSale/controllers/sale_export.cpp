@@ -42,21 +42,15 @@ XlsxRow emptyRow(qsizetype columns)
 
 double amountOf(const QList<nlohmann::ordered_json> &paymentLogs, const std::string &key)
 {
-    for (const nlohmann::ordered_json &entry : paymentLogs) {
-        if (!entry.is_object())
-            continue;
-        const auto value = entry.find(key);
-        if (value == entry.end())
-            continue;
-        // The first entry holding the key decides, whatever it holds.
-        if (value->is_number())
-            return value->get<double>();
-        if (value->is_string()) {
-            bool ok = false;
-            const double number = QString::fromStdString(value->get_ref<const std::string &>()).toDouble(&ok);
-            return ok ? number : 0.0;
-        }
+    const nlohmann::ordered_json *value = sale_export::paymentEntry(paymentLogs, key);
+    if (!value)
         return 0.0;
+    if (value->is_number())
+        return value->get<double>();
+    if (value->is_string()) {
+        bool ok = false;
+        const double number = QString::fromStdString(value->get_ref<const std::string &>()).toDouble(&ok);
+        return ok ? number : 0.0;
     }
     return 0.0;
 }
@@ -69,6 +63,18 @@ QString financeName(const SaleInvoice &invoice)
 } // namespace
 
 namespace sale_export {
+
+const nlohmann::ordered_json *paymentEntry(const QList<nlohmann::ordered_json> &paymentLogs, const std::string &key)
+{
+    for (const nlohmann::ordered_json &entry : paymentLogs) {
+        if (!entry.is_object())
+            continue;
+        const auto value = entry.find(key);
+        if (value != entry.end())
+            return &*value;
+    }
+    return nullptr;
+}
 
 double paymentAmount(const QList<nlohmann::ordered_json> &paymentLogs, const QString &key)
 {

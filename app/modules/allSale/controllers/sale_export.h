@@ -33,6 +33,10 @@ QList<toolkit::XlsxRow> saleRecordsRows(const QList<SaleInvoice> &invoices, cons
 // row per sold unit (description and SKU), a row of empty texts and the TOTAL row.
 QList<toolkit::XlsxRow> saleDetailsRows(const QList<SaleInvoice> &invoices, const DateRange &range);
 
+// The value of the first payment entry (an object) that holds `key`; null when none does. Only that entry counts,
+// whatever it holds.
+const nlohmann::ordered_json *paymentEntry(const QList<nlohmann::ordered_json> &paymentLogs, const std::string &key);
+
 // The amount of the first payment entry that holds `key` (a payment method's _id, "second" or "credit"): the value
 // read as a number from its text form ("1500.50" and 1500.5 alike); 0 when no entry holds the key or its value does
 // not read as a number. Entries that are not objects are passed over.
