@@ -59,6 +59,17 @@ const QColor kRed300(0xE5, 0x73, 0x73);
 
 namespace common_widgets {
 
+QWidget *drawerScrim(QWidget *parent, QObject *clicks)
+{
+    auto *scrim = new QWidget(parent);
+    scrim->setObjectName(QStringLiteral("drawerScrim"));
+    scrim->setAttribute(Qt::WA_StyledBackground);
+    scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 90);"));
+    scrim->installEventFilter(clicks);
+    scrim->hide();
+    return scrim;
+}
+
 QIcon symbol(Symbol which, const QColor &colour)
 {
     const Glyph glyph = glyphOf(which);

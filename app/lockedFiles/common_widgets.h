@@ -39,6 +39,9 @@ inline constexpr char kEmptyAnimation[] = "animations/empty.json";
 inline constexpr char kFailureAnimation[] = "animations/failure.json";
 inline constexpr char kNoInternetAnimation[] = "animations/no_internet.json";
 
+// The dimmed layer under an open drawer, hidden at first; `clicks` filters its events (a click closes the drawer).
+QWidget *drawerScrim(QWidget *parent, QObject *clicks);
+
 // The list placeholder shown while a list loads: 12 shimmering row cards with 16 pixels around them, in a scroll area.
 QScrollArea *buildSkeletonLoader(QWidget *parent = nullptr);
 

@@ -13,6 +13,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -253,12 +254,7 @@ AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Acti
             common_utils::prepareInputForm(m_controller, QStringLiteral("NEW"));
     });
 
-    m_scrim = new QWidget(this);
-    m_scrim->setObjectName(QStringLiteral("drawerScrim"));
-    m_scrim->setAttribute(Qt::WA_StyledBackground);
-    m_scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 90);"));
-    m_scrim->installEventFilter(this);
-    m_scrim->hide();
+    m_scrim = common_widgets::drawerScrim(this, this);
     m_panel = new AllSaleFilterPanel(controller, std::move(actions), this);
     m_panel->hide();
     place();

@@ -144,12 +144,7 @@ DashboardView::DashboardView(DashboardController *controller, QWidget *parent)
         new WrapPageWithUnfocusSafeArea(true, m_frame, m_states)); // the wrapper takes the frame into its layout
 
     // The drawers float over the frame; a click on the scrim closes them.
-    m_scrim = new QWidget(this);
-    m_scrim->setObjectName(QStringLiteral("drawerScrim"));
-    m_scrim->setAttribute(Qt::WA_StyledBackground);
-    m_scrim->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 90);"));
-    m_scrim->installEventFilter(this);
-    m_scrim->hide();
+    m_scrim = common_widgets::drawerScrim(this, this);
     m_sideDrawer = new SideBarOptionsList(controller, this);
     m_sideDrawer->setObjectName(QStringLiteral("drawerSideBar"));
     m_sideDrawer->hide();
