@@ -3,10 +3,10 @@
 // print page and the call to the customer.
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/sale_export.h"
+#include "modules/allSale/controllers/sale_forms.h"
 
 #include <memory>
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -27,49 +27,6 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 
 namespace {
-
-// A date picked from a calendar, shown as "EEE, dd-MM-yyyy"; its value in the form is the QDate.
-class SaleDateField : public toolkit::FormField, public toolkit::FormValueProvider {
-public:
-    explicit SaleDateField(QDate date, QWidget *parent = nullptr)
-        : toolkit::FormField(Kind::ReadOnly, parent)
-    {
-        setDate(date);
-        setTrailingAction(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE916),
-                          QStringLiteral("Pick a date"));
-        connect(this, &toolkit::FormField::clicked, this, [this] { openCalendar(); });
-        connect(this, &toolkit::FormField::trailingActionTriggered, this, [this] { openCalendar(); });
-    }
-
-    QDate date() const { return m_date; }
-    void setDate(QDate date)
-    {
-        m_date = date;
-        setText(date.isValid() ? QLocale(QLocale::English).toString(date, QStringLiteral("ddd, dd-MM-yyyy"))
-                               : QString());
-    }
-    QVariant formValue() const override { return m_date; }
-
-private:
-    void openCalendar()
-    {
-        auto *calendar = new QCalendarWidget(this);
-        calendar->setObjectName(QStringLiteral("calendar"));
-        calendar->setWindowFlags(Qt::Popup);
-        calendar->setAttribute(Qt::WA_DeleteOnClose);
-        if (m_date.isValid())
-            calendar->setSelectedDate(m_date);
-        connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](QDate picked) {
-            setDate(picked);
-            validate();
-            calendar->close();
-        });
-        calendar->move(mapToGlobal(QPoint(0, height())));
-        calendar->show();
-    }
-
-    QDate m_date;
-};
 
 // What the invoice edit form holds, filled when the form page builds it.
 struct InvoiceEditFields {
@@ -98,11 +55,6 @@ void closeFormPage(const FormPageSlot &slot)
 {
     if (slot && *slot)
         (*slot)->closePage();
-}
-
-bool isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty() || text == u"null";
 }
 
 } // namespace
@@ -185,7 +137,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
     auto fields = std::make_shared<InvoiceEditFields>();
     QPointer<GlobalController> global = m_global;
     CommonAreaController::FieldsBuilder build = [fields, invoice, global] {
-        auto *date = new SaleDateField(invoice.invDate.toLocalTime().date());
+        auto *date = new SaleDateField(invoice.invDate.toLocalTime());
         date->setObjectName(QStringLiteral("invDate"));
         date->setLabel(QStringLiteral("Sale Date"));
         date->addRule(form_validators::required());
@@ -230,12 +182,12 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
         if (!toolkit::validateForm(toolkit::formForKey(g->sharedFormKey)) || !fields->date)
             return;
         InvoiceEdit edit;
-        edit.invDate = fields->date->date();
+        edit.invDate = fields->date->dateTime().date();
         if (fields->finance && fields->finance->selectedEntry())
             edit.financeCompany = fields->finance->selectedEntry()->id;
         edit.isGstBilling = fields->gstBilling && fields->gstBilling->isChecked();
         // A GST bill names the customer's GST number, as a new sale requires.
-        if (edit.isGstBilling && !invoice.isGstBilling && isBlank(invoice.memberId.memberGst)) {
+        if (edit.isGstBilling && !invoice.isGstBilling && sale_forms::isBlank(invoice.memberId.memberGst)) {
             g->showToast(QStringLiteral("GST is Made Compulsory"), QStringLiteral("error"));
             return;
         }

@@ -15,6 +15,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/form_validators.h"
 #include "lockedFiles/money.h"
+#include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
@@ -25,7 +26,10 @@ SaleDateField::SaleDateField(const QDateTime &start, QWidget *parent)
     , m_dateTime(start)
 {
     setDate(start.date());
+    setTrailingAction(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE916),
+                      QStringLiteral("Pick a date"));
     connect(this, &FormField::clicked, this, [this] { openCalendar(); });
+    connect(this, &FormField::trailingActionTriggered, this, [this] { openCalendar(); });
 }
 
 void SaleDateField::setDate(const QDate &date)
@@ -59,6 +63,12 @@ void SaleDateField::openCalendar()
 }
 
 namespace sale_forms {
+
+bool isBlank(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() || trimmed == u"null";
+}
 
 namespace {
 
@@ -131,13 +141,6 @@ bool isTicked(QWidget *form, const QString &name)
 {
     auto *box = fieldOf<QCheckBox>(form, name);
     return box && box->isChecked();
-}
-
-// The text a user typed, or nothing for the stand-in "null" some stored records carry.
-bool isBlank(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() || trimmed == u"null";
 }
 
 QString unlessBlank(const QString &text)

@@ -46,6 +46,9 @@ private:
 // or a press does is the caller's.
 namespace sale_forms {
 
+// A text the user left empty: nothing but spaces, or the stand-in "null" some stored records carry.
+bool isBlank(const QString &text);
+
 // ---- the item form
 
 struct ItemFormActions {
