@@ -17,6 +17,8 @@
 #include "modules/allSale/views/all_sale_view.h"
 #include "toolkit/widgets/virtual_list.h"
 
+#include "../support/paint_watch.h"
+
 namespace {
 
 constexpr int kInvoices = 1500;
@@ -74,29 +76,6 @@ QList<SaleInvoice> makeInvoices(int count)
     return invoices;
 }
 
-// Notes the first paint of the target or of anything inside it.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *target)
-        : m_target(target)
-    {}
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget == m_target || m_target->isAncestorOf(widget))
-                painted = true;
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_target;
-};
-
 // The shown Sale screen over a controller whose fetch (all of `invoices`) has just arrived in both tabs.
 struct Screen {
     AllSaleController controller;
@@ -124,7 +103,8 @@ struct Screen {
         view = std::make_unique<AllSaleView>(&controller);
         view->resize(kScreenSize);
         ListArea *area = view->tab1Area();
-        PaintWatch watch(area->view() == ListArea::View::Rows ? area->list()->viewport() : area->placeholder());
+        bench_support::PaintWatch watch(area->view() == ListArea::View::Rows ? area->list()->viewport()
+                                                                             : area->placeholder());
         qApp->installEventFilter(&watch);
         view->show();
         while (!watch.painted)

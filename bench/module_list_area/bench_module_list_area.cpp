@@ -18,6 +18,8 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "toolkit/widgets/virtual_list.h"
 
+#include "../support/paint_watch.h"
+
 namespace {
 
 constexpr int kRows = 1500;
@@ -84,29 +86,6 @@ public:
     }
 };
 
-// Notes the first paint of the target or of anything inside it.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *target)
-        : m_target(target)
-    {}
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget == m_target || m_target->isAncestorOf(widget))
-                painted = true;
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_target;
-};
-
 // A shown area over a module whose first page (all of `rows`) has just arrived.
 struct Screen {
     InvoiceModule module;
@@ -119,7 +98,8 @@ struct Screen {
         module.tab1Data.reset(rows);
         area = std::make_unique<MyTab1DisplayArea>(&module, true, true, QIcon(), std::function<void()>(), global);
         area->resize(kAreaSize);
-        PaintWatch watch(area->view() == ListArea::View::Rows ? area->list()->viewport() : area->placeholder());
+        bench_support::PaintWatch watch(area->view() == ListArea::View::Rows ? area->list()->viewport()
+                                                                             : area->placeholder());
         qApp->installEventFilter(&watch);
         area->show();
         while (!watch.painted)

@@ -38,27 +38,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/random.h"
+
 namespace {
 
 constexpr int kInvoices = 1500;
 constexpr const char *kChildEnv = "VARNELL_BENCH_CALLGRIND_CHILD";
 
-// Small deterministic generator, so every run reads the same page.
-class Random {
-public:
-    std::uint64_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return m_state >> 33;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    double price(int low, int high) { return low + below(high - low) + below(100) / 100.0; }
-
-private:
-    std::uint64_t m_state = 0x2545F4914F6CDD1DULL;
-};
-
-std::string hexId(Random &random)
+std::string hexId(bench_support::Random &random)
 {
     static const char kDigits[] = "0123456789abcdef";
     std::string id(24, '0');
@@ -67,7 +54,7 @@ std::string hexId(Random &random)
     return id;
 }
 
-std::string stamp(Random &random, bool utc = true)
+std::string stamp(bench_support::Random &random, bool utc = true)
 {
     // Sized for the widest value each field's type could print, so the compiler can prove nothing is cut.
     char text[96];
@@ -76,7 +63,7 @@ std::string stamp(Random &random, bool utc = true)
     return text;
 }
 
-nlohmann::ordered_json valueEntry(Random &random, const char *type, const std::string &name)
+nlohmann::ordered_json valueEntry(bench_support::Random &random, const char *type, const std::string &name)
 {
     return {{"_id", hexId(random)},       {"valueType", type},
             {"valueName", name},          {"remarks", random.below(4) == 0 ? "imported" : ""},
@@ -84,7 +71,7 @@ nlohmann::ordered_json valueEntry(Random &random, const char *type, const std::s
             {"createdAt", stamp(random)}, {"updatedAt", stamp(random)}};
 }
 
-nlohmann::ordered_json member(Random &random, int n)
+nlohmann::ordered_json member(bench_support::Random &random, int n)
 {
     return {{"_id", hexId(random)},
             {"memberContact", std::to_string(9000000000LL + n * 7919)},
@@ -111,7 +98,7 @@ nlohmann::ordered_json member(Random &random, int n)
             {"updatedAt", stamp(random)}};
 }
 
-nlohmann::ordered_json line(Random &random, int n)
+nlohmann::ordered_json line(bench_support::Random &random, int n)
 {
     static const char *const kBrands[] = {"Orvane", "Tellmo", "Kesari", "Nuvio"};
     static const char *const kColours[] = {"Midnight Black", "Ocean Blue", "Silver", "Forest Green"};
@@ -165,7 +152,7 @@ nlohmann::ordered_json line(Random &random, int n)
 
 QByteArray generatePage()
 {
-    Random random;
+    bench_support::Random random;
     nlohmann::ordered_json page = nlohmann::ordered_json::array();
     for (int n = 0; n < kInvoices; ++n) {
         const int lines = 1 + random.below(3);

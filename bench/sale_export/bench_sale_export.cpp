@@ -25,24 +25,11 @@
 #include "modules/allSale/controllers/sale_export.h"
 #include "toolkit/xlsx_writer.h"
 
+#include "../support/random.h"
+
 namespace {
 
 constexpr int kInvoices = 1500;
-
-// Small deterministic generator, so every run exports the same list.
-class Random {
-public:
-    std::uint64_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return m_state >> 33;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    double price(int low, int high) { return low + below(high - low) + below(100) / 100.0; }
-
-private:
-    std::uint64_t m_state = 0x2545F4914F6CDD1DULL;
-};
 
 QList<PaymentMethods> paymentMethods()
 {
@@ -62,7 +49,7 @@ QList<SaleInvoice> invoices(const QList<PaymentMethods> &methods)
     static const char *const kBrands[] = {"Orvane", "Tellmo", "Kesari", "Nuvio"};
     static const char *const kColours[] = {"Midnight Black", "Ocean Blue", "Silver", "Forest Green"};
     static const char *const kTypes[] = {"SGST", "SGST", "SGST", "IGST", "UGST"};
-    Random random;
+    bench_support::Random random;
     QList<SaleInvoice> list;
     list.reserve(kInvoices);
     for (int n = 0; n < kInvoices; ++n) {
