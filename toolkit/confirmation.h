@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace toolkit {
+
+// A question that asks the user to confirm an action ("Are you sure?" / "You won't be able to revert this!").
+struct Question {
+    QString title = QStringLiteral("Are you sure?");
+    QString message;
+    // The label of the button that goes ahead ("Delete", "Logout").
+    QString acceptText = QStringLiteral("Okay");
+    QString cancelText = QStringLiteral("Cancel");
+    // The action cannot be undone: the accept button is drawn as destructive.
+    bool destructive = false;
+};
+
+// The one way the application asks for a confirmation. The dialog does not block: `answered` runs later with the
+// answer, and only while `context` lives (a screen closed meanwhile hears nothing). Enter, Escape and closing the
+// dialog give the answer that changes nothing.
+//
+// Tests script the answers instead of finding dialogs: while answers are queued with setNextAnswers, each question
+// takes the next one at once (no dialog is shown) and is recorded in askedQuestions().
+namespace confirmation {
+
+void ask(QWidget *parent, const Question &question, QObject *context, std::function<void(bool accepted)> answered);
+
+// Only where the action matters: `onAccept` runs when the user goes ahead.
+void confirm(QWidget *parent, const Question &question, QObject *context, std::function<void()> onAccept);
+
+void setNextAnswers(QList<bool> answers);
+// The questions asked while answers were scripted, oldest first; clearScript() forgets them and the answers left.
+QList<Question> askedQuestions();
+void clearScript();
+
+} // namespace confirmation
+
+} // namespace toolkit
