@@ -15,6 +15,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/record_requests.h"
 #include "toolkit/clock.h"
 #include "toolkit/file_picker.h"
 #include "toolkit/image_encoding.h"
@@ -397,13 +398,8 @@ void commonDeleteFormData(GlobalController *global, ModuleController *controller
         return;
     }
     global->isProcessing.set(true);
-    nlohmann::ordered_json body = *controller->tab(tab).fetchBody;
-    if (!body.is_object())
-        body = nlohmann::ordered_json::object();
-    body["useData"] = {{"status", 0}};
-    body["useUpdateWhere"] = controller->formEditReference.value().toStdString();
-    body["skipMiddleWare"] = true;
-    body["isDelete"] = true;
+    const nlohmann::ordered_json body =
+        record_requests::softDeleteBody(*controller->tab(tab).fetchBody, controller->formEditReference.value());
 
     QPointer<GlobalController> guardedGlobal(global);
     auto finish = [guardedGlobal, done](bool deleted) {
