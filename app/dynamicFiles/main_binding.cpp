@@ -5,7 +5,10 @@
 #include "dynamicFiles/print/print_controller.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
+#include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/login/controllers/login_controller.h"
+#include "modules/modelBrand/controllers/model_brand_controller.h"
+#include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/splash/controllers/splash_controller.h"
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
@@ -78,10 +81,10 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::RegisterEnquiryController>(u"RegisterEnquiryController"),
         lazy<placeholder::MemberProfileController>(u"MemberProfileController"),
         lazy<placeholder::MemberAccountsController>(u"MemberAccountsController"),
-        lazy<placeholder::ProductTypeColorController>(u"ProductTypeColorController"),
-        lazy<placeholder::ModelBrandController>(u"ModelBrandController"),
+        lazy<ProductTypeColorController>(u"ProductTypeColorController"),
+        lazy<ModelBrandController>(u"ModelBrandController"),
         lazy<placeholder::AllPurchaseController>(u"AllPurchaseController"),
-        lazy<placeholder::FinancePaymentController>(u"FinancePaymentController"),
+        lazy<FinancePaymentController>(u"FinancePaymentController"),
         lazy<AllSaleController>(u"AllSaleController"),
         lazy<placeholder::CurrentStockController>(u"CurrentStockController"),
         lazy<placeholder::AllSaleValueController>(u"AllSaleValueController"),

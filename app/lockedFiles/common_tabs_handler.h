@@ -2,6 +2,7 @@
 
 #include "dataModels/core/record_codec.h"
 #include "lockedFiles/api_service.h"
+#include "lockedFiles/module_kinds.h"
 #include "toolkit/controller.h"
 #include "toolkit/rx.h"
 
@@ -152,6 +153,13 @@ public:
     // The REST environment of this controller's requests; ApiEnvironment::current() unless set.
     void setApiEnvironment(ApiEnvironment *environment);
     ApiEnvironment *apiEnvironment() const;
+
+signals:
+    // The add or edit form of a tab is to be shown. The controller has checked the right and set formEditReference
+    // and the picture slot; the screen's view builds the form from the controller's values and opens the form page.
+    void formRequested(int tab, FormMode mode);
+    // The open form has done its work (saved): the view closes the form page it opened for it.
+    void formFinished();
 
 private:
     void runPendingReset(int index);

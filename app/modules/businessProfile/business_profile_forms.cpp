@@ -108,92 +108,6 @@ const QString sampleInvoiceMessage = QStringLiteral("Hello Ravi Kumar,\n\n"
 
 } // namespace
 
-// ---- PickListField
-
-PickListField::PickListField(QStringList values, QWidget *parent)
-    : toolkit::FormField(Kind::ReadOnly, parent)
-    , m_values(std::move(values))
-{
-    setTrailingAction(awesome(0xf0d7), QString());
-    connect(this, &FormField::clicked, this, [this] { openChoice(); });
-    connect(this, &FormField::trailingActionTriggered, this, [this] { openChoice(); });
-}
-
-void PickListField::choose(const QString &value)
-{
-    if (!m_values.contains(value))
-        return;
-    setText(value);
-    validate();
-}
-
-void PickListField::openChoice()
-{
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("pickListMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const QString &value : std::as_const(m_values))
-        menu->addAction(value, this, [this, value] { choose(value); });
-    menu->popup(mapToGlobal(QPoint(0, height())));
-}
-
-// ---- LogoUploader
-
-LogoUploader::LogoUploader(ModuleController *uploader, GlobalController *global, LogoActions actions, QWidget *parent)
-    : QWidget(parent)
-    , m_uploader(uploader)
-    , m_global(global)
-    , m_actions(std::move(actions))
-{
-    setObjectName(QStringLiteral("logoUploader"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_uploader->isFileUploading.subscribe(this, [this] { redraw(); });
-    m_uploader->isFileSelected.subscribe(this, [this] { redraw(); });
-    redraw();
-}
-
-void LogoUploader::remove()
-{
-    if (m_actions.remove) {
-        m_actions.remove();
-        return;
-    }
-    common_utils::removeImage(m_uploader, QString::fromUtf16(common_utils::firstImageSlot));
-}
-
-void LogoUploader::redraw()
-{
-    if (!m_uploader || !m_global)
-        return;
-    QWidget *tile = nullptr;
-    if (m_uploader->isFileUploading.value()) {
-        m_tile = Tile::Uploading;
-        tile = new UploadingImageArea(m_global->uploadProgress);
-    } else if (m_uploader->isFileSelected.value()) {
-        m_tile = Tile::Uploaded;
-        const QString folder = QStringLiteral("profilePicture");
-        const QUrl url(m_actions.mediaUrl ? m_actions.mediaUrl(folder, m_uploader->firstImageName)
-                                          : common_utils::prepareMediaPath(folder, m_uploader->firstImageName));
-        tile = new UploadedImageArea([this] { remove(); }, url);
-    } else {
-        m_tile = Tile::Pick;
-        tile = new UploadImageArea([this] {
-            if (m_actions.pick)
-                m_actions.pick();
-            else if (m_global && m_uploader)
-                common_utils::prepareUploader(m_global, m_uploader, QString::fromUtf16(common_utils::firstImageSlot),
-                                              QStringLiteral("profilePicture"));
-        });
-    }
-    if (m_current) {
-        layout()->removeWidget(m_current);
-        m_current->deleteLater();
-    }
-    m_current = tile;
-    static_cast<QHBoxLayout *>(layout())->addWidget(tile, 0, Qt::AlignHCenter);
-}
-
 // ---- BusinessInfoForm
 
 BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController *uploader, GlobalController *global,
@@ -216,7 +130,8 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
         card->addChild(inCell(cell, field));
     };
 
-    m_logo = new LogoUploader(uploader, global, std::move(actions));
+    m_logo = new LogoUploader(uploader, global, QString::fromUtf16(common_utils::firstImageSlot),
+                              QString::fromUtf16(common_utils::profilePictureFolder), std::move(actions));
     section(QStringLiteral("Business Logo [Best Fit 160px * 80px]"), 0xf03e)->addChild(new OnePart(m_logo));
 
     MyCard *info = section(QStringLiteral("Business Information"), 0xf1ad);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataModels/business_info.h"
+#include "lockedFiles/record_form.h"
 #include "toolkit/widgets/form_field.h"
 
 #include <QHash>
@@ -17,53 +18,9 @@ class GlobalController;
 class ModuleController;
 class QCheckBox;
 
-// A drop-down over a few fixed values. The chosen value is the field's text, so the field's rules check it like
-// any typed text.
-class PickListField : public toolkit::FormField {
-    Q_OBJECT
-public:
-    explicit PickListField(QStringList values, QWidget *parent = nullptr);
-
-    const QStringList &values() const { return m_values; }
-    // Takes `value` as the user's choice (and checks it from then on); a value not offered is ignored.
-    void choose(const QString &value);
-
-private:
-    void openChoice();
-
-    QStringList m_values;
-};
-
-// What the logo uploader does instead of the shared upload helpers, each where set: picking and uploading a
-// picture (common_utils::prepareUploader into "firstImage" of "profilePicture"), emptying the slot
-// (common_utils::removeImage) and the media address of a stored file (common_utils::prepareMediaPath).
-struct LogoActions {
-    std::function<void()> pick;
-    std::function<void()> remove;
-    std::function<QString(const QString &folder, const QString &fileName)> mediaUrl;
-};
-
-// The logo tile: uploading, uploaded (with remove) or pick, by the uploader's flags.
-class LogoUploader : public QWidget {
-    Q_OBJECT
-public:
-    enum class Tile { Pick, Uploading, Uploaded };
-
-    // `uploader` holds the slot and `global` the upload's progress; both must outlive the tile.
-    LogoUploader(ModuleController *uploader, GlobalController *global, LogoActions actions, QWidget *parent = nullptr);
-
-    Tile tile() const { return m_tile; }
-    void remove();
-
-private:
-    void redraw();
-
-    QPointer<ModuleController> m_uploader;
-    QPointer<GlobalController> m_global;
-    LogoActions m_actions;
-    QWidget *m_current = nullptr;
-    Tile m_tile = Tile::Pick;
-};
+// The logo tile is the kit's picture tile over the "firstImage" slot of "profilePicture".
+using LogoActions = PictureActions;
+using LogoUploader = PictureUploader;
 
 // The fields of one business-profile form, as the form page shows them.
 class BusinessProfileForm : public QWidget {

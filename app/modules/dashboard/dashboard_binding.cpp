@@ -11,8 +11,7 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_utils_storage.h"
-#include "modules/allSale/controllers/all_sale_controller.h"
-#include "modules/allSale/views/all_sale_view.h"
+#include "lockedFiles/module_registry.h"
 #include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_actions.h"
@@ -81,13 +80,14 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
                                         return static_cast<QWidget *>(page);
                                     });
 
-    // The Sale screen over its controller, created on first use while the dashboard is in front.
-    dashboard_pages::setBodyFactory(QStringLiteral("saleStock"), [registryGuard]() -> QWidget * {
-        auto *controller = registryGuard ? qobject_cast<AllSaleController *>(
-                                               MainBinding::find(*registryGuard, QStringLiteral("AllSaleController")))
-                                         : nullptr;
-        return new AllSaleView(controller);
-    });
+    // The menu screens over their controllers, each created on first use while the dashboard is in front.
+    for (const ScreenModule &module : module_registry::screens()) {
+        dashboard_pages::setBodyFactory(module.menuKey, [registryGuard, module]() -> QWidget * {
+            toolkit::Controller *controller =
+                registryGuard ? MainBinding::find(*registryGuard, module.controllerName) : nullptr;
+            return module.makeView(controller);
+        });
+    }
 
     DashboardSeams seams;
     seams.clock = context->services.clock;

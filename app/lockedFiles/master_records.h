@@ -1,0 +1,99 @@
+#pragma once
+
+#include "lockedFiles/module_kinds.h"
+#include "lockedFiles/save_guard.h"
+
+#include "lockedFiles/record_row.h"
+#include "toolkit/rx.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+class GlobalController;
+class ModuleController;
+
+// What the master screens (models and brands, product types and colours, finance companies and payment methods)
+// share: the rights and picture slot of an opening form, the insert-or-update save, and the rule that keeps the
+// master lists of every other screen current.
+//
+// Every drop-down of the application reads the master lists from GlobalController. A master screen reloads them
+// (GlobalController::fetchRecords) the first time one of its rows is built after the screen was created, after an
+// edit form was opened and after each save, so a saved or deleted record shows in every drop-down at once.
+class MasterRecords {
+public:
+    // Neither is owned; `controller` owns this object.
+    MasterRecords(ModuleController *controller, GlobalController *global);
+
+    // 0: the lists are reloaded when the next row is built; 1: done.
+    int globalListsReloaded() const { return m_globalListsReloaded; }
+    // Called by every row as it is built.
+    void rowBuilt();
+    // The row values of the record at `index` of `list`, built by `toRow`, after the reload rule has run; empty
+    // values for an index outside the list.
+    template <class Record, class ToRow>
+    RecordRowValues row(const toolkit::RxList<Record> &list, int index, ToRow toRow)
+    {
+        rowBuilt();
+        return index >= 0 && index < list.size() ? toRow(list.at(index)) : RecordRowValues{};
+    }
+
+    // The checks and state of an opening form: the add or edit right (a refused one has shown "Limited Access!"
+    // and nothing opens), the picture slot emptied, and for an edit the record's reference, its stored picture
+    // (`picture`: "" or "null" is none) and a reload of the lists after the edit. Returns whether the form opens.
+    bool openForm(FormMode mode, const QString &editReference, const QString &pictureSlot, const QString &picture);
+
+    // Saves a record of the tab: POST "common/insertOne" for a new one, PUT "common/updateOne" with
+    // "useUpdateWhere" for an edit, the body a copy of the tab's last list request with `useData`. On success the
+    // form closes, the server's message shows, the lists reload at the next row and the tab in front starts over
+    // ("Server"). A failure keeps the form open as typed. One save at a time.
+    void save(int tab, nlohmann::ordered_json useData);
+    // A save that a check of the screen refused before sending (the error has been shown): the button shows the
+    // failure.
+    void refuse();
+    bool isSaving() const { return m_guard.isRunning(); }
+
+private:
+    QPointer<ModuleController> m_controller;
+    QPointer<GlobalController> m_global;
+    SaveGuard m_guard;
+    int m_globalListsReloaded = 0;
+};
+
+struct SingleValue;
+class QUrl;
+
+namespace master_records {
+
+// The record of `list` whose "_id" is `id`.
+template <class Record>
+std::optional<Record> findById(const toolkit::RxList<Record> &list, const QString &id)
+{
+    for (const Record &record : list.items()) {
+        if (record.id == id)
+            return record;
+    }
+    return std::nullopt;
+}
+
+// A name and its remarks: the form of a brand, a colour, a finance company and a payment method.
+struct NameRemarks {
+    QString name;
+    QString remarks;
+    friend bool operator==(const NameRemarks &, const NameRemarks &) = default;
+};
+
+// The media URL of a master's stored picture in "profilePicture"; none for "" or "null".
+QUrl pictureUrl(const QString &profileImage);
+
+// "useData" of a value entry (brand, colour, finance company): "profileImage", "valueType", "valueName",
+// "remarks", in this order.
+nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString &valueType, const NameRemarks &values);
+
+// The row of a value entry: its picture or initials, the name, the remarks, "Edit Data".
+RecordRowValues valueEntryRow(const SingleValue &entry);
+
+} // namespace master_records

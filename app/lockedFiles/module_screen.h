@@ -1,0 +1,87 @@
+#pragma once
+
+#include "lockedFiles/form_page.h"
+#include "lockedFiles/module_kinds.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class GlobalController;
+class ListArea;
+class ModuleController;
+class MyTabBar;
+class QStackedWidget;
+class QToolButton;
+class RecordForm;
+
+// The frame of a list-and-form screen: the tab bar over one list area per tab, the floating add button, the filter
+// drawer at the end side, and the add and edit forms on the shared form page. It holds no state: it redraws from
+// its controller and opens what the controller asks for (ModuleController::formRequested / formFinished).
+class ModuleScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int drawerWidth = 300;
+
+    struct TabOptions {
+        bool showSearch = true;
+        // The filter button, which opens the drawer.
+        bool showFilter = false;
+    };
+    struct Options {
+        // One per tab the controller has (totalTabs).
+        QList<TabOptions> tabs;
+        // The add button's tooltip.
+        QString addToolTip = QStringLiteral("Add New");
+    };
+    // The form of an opening: the form widget (the page takes it) and what its validated Save runs.
+    struct FormContent {
+        RecordForm *form = nullptr;
+        std::function<void()> save;
+    };
+    using FormFactory = std::function<FormContent(int tab, FormMode mode)>;
+
+    ModuleScreen(ModuleController *controller, GlobalController *global, Options options, QWidget *parent = nullptr);
+
+    // The forms of the screen's tabs; without a factory no form opens.
+    void setFormFactory(FormFactory factory) { m_formFactory = std::move(factory); }
+    // Rows of a tab drawn as RecordRow from the values the controller gives for an index; "Edit Data" (and a tap
+    // where the values say so) opens the record's edit form.
+    void useRecordRows(int tab, std::function<struct RecordRowValues(int index)> rowValues);
+    // A drawer's content: "Filters", a divider and the given fields, top to bottom.
+    static QWidget *filterPanel(const QList<QWidget *> &fields);
+    // The drawer's content (the screen takes it); without one the filter buttons do nothing.
+    void setDrawer(QWidget *content);
+
+    ModuleController *controller() const { return m_controller; }
+    MyTabBar *tabBar() const { return m_tabBar; }
+    ListArea *area(int tab) const { return m_areas.value(tab); }
+    QToolButton *addButton() const { return m_add; }
+    QWidget *drawer() const { return m_drawer; }
+    bool isDrawerOpen() const;
+    void openDrawer();
+    void closeDrawer();
+    // The form page this screen opened last.
+    const form_page::Handle &formPage() const { return m_formPage; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openForm(int tab, FormMode mode);
+    void place();
+
+    QPointer<ModuleController> m_controller;
+    QPointer<GlobalController> m_global;
+    FormFactory m_formFactory;
+    MyTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_tabs = nullptr;
+    QList<ListArea *> m_areas;
+    QToolButton *m_add = nullptr;
+    QWidget *m_scrim = nullptr;
+    QWidget *m_drawer = nullptr;
+    form_page::Handle m_formPage;
+};

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/searchable_drop_down.h"
+
+#include <QHash>
+#include <QListWidget>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class GlobalController;
+class ModuleController;
+class QCheckBox;
+
+namespace toolkit {
+class ColumnGridLayout;
+}
+
+// The fields of the add and edit forms, and the form widget that owns them.
+//
+// A screen's form is a RecordForm subclass: it lays its fields out with put(), loads a typed value struct into them
+// and reads one back, so nobody outside the form touches its fields. The form page's Save calls requestSave(): the
+// fields are checked (the first failing one gets the focus) and saveRequested() is emitted only when all pass.
+
+// A drop-down over a few fixed values. The chosen value is the field's text, so the field's rules check it like any
+// typed text.
+class PickListField : public toolkit::FormField {
+    Q_OBJECT
+public:
+    explicit PickListField(QStringList values, QWidget *parent = nullptr);
+    const QStringList &values() const { return m_values; }
+    // Takes `value` as the user's choice (and checks it from then on); a value not offered is ignored.
+    void choose(const QString &value);
+
+private:
+    void openChoice();
+    QStringList m_values;
+};
+
+// A set of choices shown as chips that each toggle on and off (the colours a model comes in). In a form its value is
+// the list of chosen ids, in the order of the choices.
+class ChipSelector : public QListWidget, public toolkit::FormValueProvider {
+    Q_OBJECT
+public:
+    explicit ChipSelector(QWidget *parent = nullptr);
+    void setChoices(const QList<toolkit::DropDownEntry> &choices);
+    void setSelectedIds(const QStringList &ids);
+    QStringList selectedIds() const;
+    // Toggles the choice with this id, as a click does.
+    void toggle(const QString &id);
+    QVariant formValue() const override { return selectedIds(); }
+    QSize sizeHint() const override;
+
+signals:
+    void selectionChanged();
+};
+
+// What the picture tile does instead of the shared upload helpers, each where set (tests): picking and uploading a
+// picture, emptying the slot and the media address of a stored file.
+struct PictureActions {
+    std::function<void()> pick;
+    std::function<void()> remove;
+    std::function<QString(const QString &folder, const QString &fileName)> mediaUrl;
+};
+
+// The picture of a form: the upload progress while uploading, the uploaded picture with its remove action once a
+// file is in the slot, else the pick tile. Follows the uploader flags of `uploader` (isFileUploading,
+// isFileSelected) and the file name of its slot ("firstImage" or "secondImage").
+class PictureUploader : public QWidget {
+    Q_OBJECT
+public:
+    enum class Tile { Pick, Uploading, Uploaded };
+    // `uploader` holds the slot and `global` the upload's progress; both must outlive the tile.
+    PictureUploader(ModuleController *uploader, GlobalController *global, const QString &slot, const QString &folder,
+                    PictureActions actions = {}, QWidget *parent = nullptr);
+    Tile tile() const { return m_tile; }
+    void remove();
+
+private:
+    void redraw();
+    QString fileName() const;
+    QPointer<ModuleController> m_uploader;
+    QPointer<GlobalController> m_global;
+    QString m_slot;
+    QString m_folder;
+    PictureActions m_actions;
+    QWidget *m_current = nullptr;
+    Tile m_tile = Tile::Pick;
+};
+
+namespace record_form {
+
+// The width of a field's cell in the form's 12-column grid (full width on narrow windows).
+enum class Cell { Full, Half, Third };
+
+// A one-line text field.
+toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRule> rules = {},
+                              const QString &hint = {});
+// As textField, each word starting with a capital as it is typed ("galaxy s21" → "Galaxy S21").
+toolkit::FormField *wordsField(const QString &label, QList<toolkit::ValidationRule> rules = {},
+                               const QString &hint = {});
+// Digits only.
+toolkit::FormField *digitsField(const QString &label, QList<toolkit::ValidationRule> rules = {});
+// A decimal number ("1250.50").
+toolkit::FormField *decimalField(const QString &label, QList<toolkit::ValidationRule> rules = {});
+
+// A searchable drop-down over entries; its value in a form is the chosen entry's id.
+toolkit::SearchableDropDownField *dropDownField(const QString &label, QList<toolkit::DropDownEntry> entries);
+// Shows the entry of `id` as chosen (nothing for an id the drop-down does not offer), without counting as a choice.
+void showChoice(toolkit::SearchableDropDownField *field, const QString &id);
+
+// "This field cannot be empty." and "Value must be numeric." (an empty text is not a number).
+toolkit::ValidationRule required();
+toolkit::ValidationRule numeric();
+
+// The number a field's text holds, as the server stores it (0 for a text that is not a number, which the field's
+// rules have refused before a save).
+double decimalOf(const QString &text);
+qint64 wholeOf(const QString &text);
+
+} // namespace record_form
+
+class RecordForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordForm(QWidget *parent = nullptr);
+
+    // Lays `field` out in a cell of the grid and files it under `key` (also its objectName). Returns the field.
+    template <class Field>
+    Field *put(record_form::Cell cell, const QString &key, Field *field)
+    {
+        place(cell, key, field);
+        return field;
+    }
+    // A widget that is no field (the picture tile), in a cell of its own.
+    void putWidget(record_form::Cell cell, QWidget *widget);
+
+    QWidget *field(const QString &key) const { return m_fields.value(key); }
+    QStringList keys() const { return m_keys; }
+
+    // Typed access to the fields by key, for the subclasses' load() and values().
+    QString text(const QString &key) const;
+    void setText(const QString &key, const QString &text);
+    // The chosen entry's id of a drop-down ("" when none).
+    QString chosenId(const QString &key) const;
+    // Shows the entry of that id as chosen; an id the drop-down does not offer leaves it empty.
+    void choose(const QString &key, const QString &id);
+    bool isChecked(const QString &key) const;
+    void setChecked(const QString &key, bool checked);
+
+    // Checks every field; the first failing one gets the focus. True when all pass.
+    bool validate();
+    // The form page's Save: validate(), then saveRequested() when the form is valid. Returns whether it was.
+    bool requestSave();
+
+signals:
+    void saveRequested();
+
+private:
+    void place(record_form::Cell cell, const QString &key, QWidget *field);
+    toolkit::ColumnGridLayout *m_grid;
+    QHash<QString, QWidget *> m_fields;
+    QStringList m_keys;
+};

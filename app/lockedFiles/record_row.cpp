@@ -1,0 +1,98 @@
+#include "lockedFiles/record_row.h"
+
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/common_widgets_images.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/icon_font.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// The price symbol in front of each price of a row.
+QString priceSymbol()
+{
+    return QString(QChar(0x20B9));
+}
+
+} // namespace
+
+RecordRow::RecordRow(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("recordRow"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    auto *outer = new QVBoxLayout(this);
+    // The card's margin of 2 around the row.
+    outer->setContentsMargins(2, 2, 2, 2);
+    m_row = new QHBoxLayout;
+    m_row->setContentsMargins(12, 8, 8, 8);
+    m_row->setSpacing(12);
+    outer->addLayout(m_row);
+
+    m_text = new QVBoxLayout;
+    m_title = new toolkit::AutoFitLabel(this);
+    m_title->setObjectName(QStringLiteral("rowTitle"));
+    m_title->setPixelSizes(16, 8);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_text->addWidget(m_title);
+    m_row->addLayout(m_text, 1);
+
+    m_edit = new ListTrailingIcon([this] { emit editRequested(); }, this);
+    m_edit->setObjectName(QStringLiteral("editData"));
+    m_row->addWidget(m_edit, 0, Qt::AlignVCenter);
+}
+
+void RecordRow::setValues(const RecordRowValues &values)
+{
+    m_values = values;
+
+    if (m_leading) {
+        m_row->removeWidget(m_leading);
+        delete m_leading;
+    }
+    if (values.picture.isEmpty())
+        m_leading = new MyTextAvatar(values.title, toolkit::InitialsAvatar::Shape::Rectangle, pictureSize, this);
+    else
+        m_leading = new MyThumbnail(values.picture, pictureSize, this);
+    m_leading->setObjectName(QStringLiteral("rowLeading"));
+    m_row->insertWidget(0, m_leading, 0, Qt::AlignVCenter);
+
+    m_title->setText(values.title);
+    QStringList texts = values.lines;
+    if (!values.prices.isEmpty()) {
+        QStringList priced;
+        for (const QString &price : values.prices)
+            priced << priceSymbol() + QLatin1Char(' ') + price;
+        texts << priced.join(QStringLiteral("    "));
+    }
+    while (m_lines.size() > texts.size())
+        delete m_lines.takeLast();
+    while (m_lines.size() < texts.size()) {
+        auto *line = new QLabel(this);
+        line->setObjectName(QStringLiteral("rowLine"));
+        line->setTextFormat(Qt::PlainText);
+        line->setForegroundRole(QPalette::Text);
+        m_text->addWidget(line);
+        m_lines << line;
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        m_lines[i]->setText(texts[i]);
+    m_text->setSpacing(values.dense ? 0 : 4);
+    m_edit->setVisible(values.showEdit);
+    setCursor(values.tapEdits ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void RecordRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (m_values.tapEdits && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit editRequested();
+}

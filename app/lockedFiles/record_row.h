@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QLabel;
+class QHBoxLayout;
+class QVBoxLayout;
+class ListTrailingIcon;
+
+namespace toolkit {
+class AutoFitLabel;
+}
+
+// What one row of a master list shows, filled by the screen's controller from a record.
+struct RecordRowValues {
+    // The record's "_id": what "Edit Data" opens.
+    QString id;
+    // Bold, one line, shrinking to fit.
+    QString title;
+    // Lines under the title, one line each, in order.
+    QStringList lines;
+    // Prices shown on one line after the other lines, each after a price symbol (already formatted).
+    QStringList prices;
+    // The picture's media URL; an empty one shows the initials of `title` instead.
+    QUrl picture;
+    // The trailing "Edit Data" button.
+    bool showEdit = true;
+    // A tap on the row itself opens the edit form too.
+    bool tapEdits = false;
+    // Tight spacing between the lines (rows of three lines).
+    bool dense = false;
+    friend bool operator==(const RecordRowValues &, const RecordRowValues &) = default;
+};
+
+// One row of a master list on a card: picture or initials, title and lines, "Edit Data". A list recycles it for
+// other records: setValues() redraws it whole.
+class RecordRow : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int pictureSize = 40;
+    explicit RecordRow(QWidget *parent = nullptr);
+
+    void setValues(const RecordRowValues &values);
+    const RecordRowValues &values() const { return m_values; }
+    toolkit::AutoFitLabel *titleLabel() const { return m_title; }
+    QList<QLabel *> lineLabels() const { return m_lines; }
+    ListTrailingIcon *editButton() const { return m_edit; }
+    // The picture or initials widget at the start.
+    QWidget *leading() const { return m_leading; }
+
+signals:
+    void editRequested();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    RecordRowValues m_values;
+    QHBoxLayout *m_row;
+    QVBoxLayout *m_text;
+    QWidget *m_leading = nullptr;
+    toolkit::AutoFitLabel *m_title;
+    QList<QLabel *> m_lines;
+    ListTrailingIcon *m_edit;
+};

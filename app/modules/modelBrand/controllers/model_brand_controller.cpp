@@ -1,0 +1,186 @@
+#include "modules/modelBrand/controllers/model_brand_controller.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/list_query.h"
+#include "lockedFiles/record_form.h"
+
+namespace model_brand_controller {
+
+QString colorCount(qsizetype count)
+{
+    return QString::number(count) + (count > 1 ? QStringLiteral(" Colors") : QStringLiteral(" Color"));
+}
+
+RecordRowValues modelRow(const ProductModel &model)
+{
+    RecordRowValues row;
+    row.id = model.id;
+    row.title = model.modelName;
+    row.lines = {model.modelNumber, model.brand.valueName + QStringLiteral(" | ") + colorCount(model.pcolors.size())};
+    row.prices = {common_utils::indianPriceFormat(model.dealerPrice),
+                  common_utils::indianPriceFormat(model.sellingPrice)};
+    row.picture = master_records::pictureUrl(model.profileImage);
+    row.showEdit = false;
+    row.tapEdits = true;
+    row.dense = true;
+    return row;
+}
+
+ModelFormValues modelFormValues(const ProductModel &model)
+{
+    ModelFormValues values;
+    values.productType = model.productType.id;
+    values.brand = model.brand.id;
+    values.pcolors = model.pcolors;
+    values.modelName = model.modelName;
+    values.modelNumber = model.modelNumber;
+    values.dealerPrice = QString::number(model.dealerPrice, 'g', 15);
+    values.sellingPrice = QString::number(model.sellingPrice, 'g', 15);
+    values.minQty = QString::number(model.minQty);
+    return values;
+}
+
+nlohmann::ordered_json modelData(const QString &profileImage, const ModelFormValues &values)
+{
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    data["profileImage"] = profileImage.toStdString();
+    data["productType"] = values.productType.toStdString();
+    data["brand"] = values.brand.toStdString();
+    nlohmann::ordered_json colors = nlohmann::ordered_json::array();
+    for (const QString &color : values.pcolors)
+        colors.push_back(color.toStdString());
+    data["pcolors"] = std::move(colors);
+    data["modelName"] = values.modelName.toStdString();
+    data["modelNumber"] = values.modelNumber.toStdString();
+    data["dealerPrice"] = record_form::decimalOf(values.dealerPrice);
+    data["sellingPrice"] = record_form::decimalOf(values.sellingPrice);
+    data["minQty"] = record_form::wholeOf(values.minQty);
+    return data;
+}
+
+} // namespace model_brand_controller
+
+ModelBrandController::ModelBrandController(GlobalController *global, QObject *parent)
+    : TabbedModuleController<ProductModel, SingleValue>(parent)
+    , m_global(global ? global : common_tabs_display::findGlobalController())
+    , m_masters(this, m_global)
+{
+    setObjectName(QStringLiteral("ModelBrandController"));
+    totalTabs = 2;
+}
+
+void ModelBrandController::onInit()
+{
+    tab1Title.set(QStringLiteral("Models"));
+    tab2Title.set(QStringLiteral("Brands"));
+    tab1DataModel = product_model::productModelFromJson;
+    tab2DataModel = single_type::singleValueFromJson;
+    fetchTab1 =
+        list_query::initialRequest(QStringLiteral("ProductModel"), "modelName", pageSize, QStringLiteral("Model Info"));
+    fetchTab2 =
+        list_query::initialRequest(QStringLiteral("SingleValue"), "valueName", pageSize, QStringLiteral("Brand Info"));
+}
+
+void ModelBrandController::onReady()
+{
+    // With no product type loaded yet there is nothing to list the models of.
+    if (m_global && !m_global->productTypes.isEmpty())
+        filterHelper(m_global->productTypes.first().id);
+}
+
+void ModelBrandController::fetchDataTab1(const QString &)
+{
+    if (!tab1MoreData())
+        return;
+    list_query::Where where;
+    where.equalsChosen(QStringLiteral("productType"), productTypeFilter())
+        .search({QStringLiteral("modelName"), QStringLiteral("modelNumber")}, tab1SearchText)
+        .live();
+    api_utils::fetchBodyData(this, 0, list_query::pageRequest(fetchTab1, where, pageSize, tab1UsePage()));
+}
+
+void ModelBrandController::fetchDataTab2(const QString &)
+{
+    if (!tab2MoreData())
+        return;
+    list_query::Where where;
+    where.search({QStringLiteral("valueName"), QStringLiteral("remarks")}, tab2SearchText)
+        .equals(QStringLiteral("valueType"), QStringLiteral("brand"))
+        .live();
+    api_utils::fetchBodyData(this, 1, list_query::pageRequest(fetchTab2, where, pageSize, tab2UsePage()));
+}
+
+void ModelBrandController::filterHelper(const QString &typeId)
+{
+    QString typeName;
+    if (m_global) {
+        for (const ProductType &type : std::as_const(m_global->productTypes)) {
+            if (type.id == typeId)
+                typeName = type.typeName;
+        }
+    }
+    tab1Title.set(QStringLiteral("Models @ ") + typeName);
+    productTypeFilter.set(typeId);
+    common_utils::resetThenFetchNewData(this, 0, QStringLiteral("filter"));
+}
+
+void ModelBrandController::myFormTab1(const QString &formMode, const QString &editReference)
+{
+    const FormMode mode = formModeFromName(formMode);
+    const std::optional<ProductModel> model = master_records::findById(tab1Data, editReference);
+    const QString picture = mode == FormMode::Edit && model ? model->profileImage : QString();
+    if (m_masters.openForm(mode, editReference, QString::fromUtf16(common_utils::firstImageSlot), picture))
+        emit formRequested(0, mode);
+}
+
+void ModelBrandController::myFormTab2(const QString &formMode, const QString &editReference)
+{
+    const FormMode mode = formModeFromName(formMode);
+    const std::optional<SingleValue> brand = master_records::findById(tab2Data, editReference);
+    const QString picture = mode == FormMode::Edit && brand ? brand->profileImage : QString();
+    if (m_masters.openForm(mode, editReference, QString::fromUtf16(common_utils::secondImageSlot), picture))
+        emit formRequested(1, mode);
+}
+
+ModelFormValues ModelBrandController::modelForm() const
+{
+    const std::optional<ProductModel> model = master_records::findById(tab1Data, formEditReference());
+    return model ? model_brand_controller::modelFormValues(*model) : ModelFormValues{};
+}
+
+master_records::NameRemarks ModelBrandController::brandForm() const
+{
+    const std::optional<SingleValue> brand = master_records::findById(tab2Data, formEditReference());
+    return brand ? master_records::NameRemarks{brand->valueName, brand->remarks} : master_records::NameRemarks{};
+}
+
+void ModelBrandController::saveFormData1(const ModelFormValues &values)
+{
+    if (values.pcolors.isEmpty()) {
+        if (m_global)
+            m_global->showToast(QStringLiteral("No Color Selected"), QStringLiteral("error"));
+        m_masters.refuse();
+        return;
+    }
+    m_masters.save(0, model_brand_controller::modelData(firstImageName, values));
+}
+
+void ModelBrandController::saveFormData2(const master_records::NameRemarks &values)
+{
+    m_masters.save(1, master_records::valueEntryData(secondImageName, QStringLiteral("brand"), values));
+}
+
+RecordRowValues ModelBrandController::tab1Row(int index)
+{
+    return m_masters.row(tab1Data, index, model_brand_controller::modelRow);
+}
+
+RecordRowValues ModelBrandController::tab2Row(int index)
+{
+    return m_masters.row(tab2Data, index, master_records::valueEntryRow);
+}

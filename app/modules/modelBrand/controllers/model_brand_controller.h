@@ -1,0 +1,87 @@
+#pragma once
+
+#include "dataModels/product_model.h"
+#include "dataModels/single_type.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/master_records.h"
+#include "lockedFiles/record_row.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <optional>
+
+class GlobalController;
+
+// What the model form shows and sends: ids of the chosen product type, brand and colours, and the texts typed.
+struct ModelFormValues {
+    QString productType;
+    QString brand;
+    QStringList pcolors;
+    QString modelName;
+    QString modelNumber;
+    QString dealerPrice;
+    QString sellingPrice;
+    QString minQty = QStringLiteral("5");
+    friend bool operator==(const ModelFormValues &, const ModelFormValues &) = default;
+};
+
+namespace model_brand_controller {
+
+// "Color" for none or one, "Colors" from two: "3 Colors", "1 Color", "0 Color".
+QString colorCount(qsizetype count);
+// The row of a model: its picture or initials, name, number, "<brand> | <n> Colors" and its two prices.
+RecordRowValues modelRow(const ProductModel &model);
+// The form values of a stored model.
+ModelFormValues modelFormValues(const ProductModel &model);
+// "useData" of a model: "profileImage", then the form's values under their keys. Prices and the stock alert
+// quantity go as numbers, so a strict reader of the stored record finds numbers where it expects them.
+nlohmann::ordered_json modelData(const QString &profileImage, const ModelFormValues &values);
+
+} // namespace model_brand_controller
+
+// The "Model & Brand" screen: the product models (tab "Models", filtered by product type) and the brands (tab
+// "Brands"), each a paged list with search, an add and an edit form, and the soft delete. Keeps the master lists
+// of every other screen current (MasterRecords).
+class ModelBrandController : public TabbedModuleController<ProductModel, SingleValue> {
+    Q_OBJECT
+public:
+    static constexpr int pageSize = 1000;
+
+    explicit ModelBrandController(GlobalController *global = nullptr, QObject *parent = nullptr);
+
+    // The product type whose models tab 1 lists ("" for none yet).
+    toolkit::Rx<QString> productTypeFilter;
+
+    GlobalController *global() const { return m_global; }
+    int globalListsReloaded() const { return m_masters.globalListsReloaded(); }
+
+    void fetchDataTab1(const QString &reason) override;
+    void fetchDataTab2(const QString &reason) override;
+    // Lists the models of the product type `typeId`, titled "Models @ <type>".
+    void filterHelper(const QString &typeId);
+
+    void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
+    void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+    // What the open form starts with: the edited record's values, or a new record's presets.
+    ModelFormValues modelForm() const;
+    master_records::NameRemarks brandForm() const;
+
+    using ModuleController::saveFormData1;
+    using ModuleController::saveFormData2;
+    // Saves the model form; a model without colours is refused with "No Color Selected".
+    void saveFormData1(const ModelFormValues &values);
+    void saveFormData2(const master_records::NameRemarks &values);
+
+    // The rows of the two tabs, as they are built (which runs the master lists' reload rule).
+    RecordRowValues tab1Row(int index);
+    RecordRowValues tab2Row(int index);
+
+protected:
+    void onInit() override;
+    void onReady() override;
+
+private:
+    QPointer<GlobalController> m_global;
+    MasterRecords m_masters;
+};

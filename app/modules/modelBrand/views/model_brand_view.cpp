@@ -1,0 +1,151 @@
+#include "modules/modelBrand/views/model_brand_view.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/master_forms.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using record_form::Cell;
+
+namespace {
+
+// Product types as the drop-downs show them: "<name> [<gst>%]", valued by "_id".
+QList<toolkit::DropDownEntry> typeEntries(const GlobalController *global)
+{
+    QList<toolkit::DropDownEntry> entries;
+    if (!global)
+        return entries;
+    for (const ProductType &type : global->productTypes) {
+        const QString shown =
+            type.typeName + QStringLiteral(" [") + QString::number(type.gstPercent) + QStringLiteral("%]");
+        entries.append({type.id, shown.toLower(), shown, {}});
+    }
+    return entries;
+}
+
+QList<toolkit::DropDownEntry> valueEntries(const QList<SingleValue> &values)
+{
+    return common_utils::toDropDownEntries(common_utils::singleValueOptions(values));
+}
+
+} // namespace
+
+// ---- ModelForm
+
+ModelForm::ModelForm(GlobalController *global, ModuleController *uploader, QWidget *parent)
+    : RecordForm(parent)
+    , m_colors(new ChipSelector)
+{
+    setObjectName(QStringLiteral("modelForm"));
+    putWidget(Cell::Full, new PictureUploader(uploader, global, QString::fromUtf16(common_utils::firstImageSlot),
+                                              QString::fromUtf16(common_utils::profilePictureFolder)));
+    put(Cell::Half, QStringLiteral("productType"),
+        record_form::dropDownField(QStringLiteral("Product Type"), typeEntries(global)))
+        ->setRules({record_form::required()});
+    put(Cell::Half, QStringLiteral("brand"),
+        record_form::dropDownField(QStringLiteral("Brand"),
+                                   valueEntries(global ? global->brandValues : QList<SingleValue>{})))
+        ->setRules({record_form::required()});
+    auto *colorsCard = new QWidget;
+    auto *colorsColumn = new QVBoxLayout(colorsCard);
+    colorsColumn->setContentsMargins(0, 0, 0, 0);
+    colorsColumn->addWidget(new QLabel(QStringLiteral("Available Colors"), colorsCard));
+    colorsColumn->addWidget(m_colors);
+    m_colors->setObjectName(QStringLiteral("pcolors"));
+    m_colors->setChoices(valueEntries(global ? global->colorValues : QList<SingleValue>{}));
+    putWidget(Cell::Full, colorsCard);
+    put(Cell::Half, QStringLiteral("modelName"),
+        record_form::wordsField(QStringLiteral("Model Name"), {record_form::required()},
+                                QStringLiteral("iPhone 12/S21")));
+    put(Cell::Half, QStringLiteral("modelNumber"),
+        record_form::wordsField(QStringLiteral("Model Number"), {}, QStringLiteral("SM-101")));
+    put(Cell::Third, QStringLiteral("dealerPrice"),
+        record_form::decimalField(QStringLiteral("Dealer Price"), {record_form::numeric()}));
+    put(Cell::Third, QStringLiteral("sellingPrice"),
+        record_form::decimalField(QStringLiteral("Selling Price"), {record_form::numeric()}));
+    put(Cell::Third, QStringLiteral("minQty"),
+        record_form::digitsField(QStringLiteral("Stock Alert Qty"), {record_form::numeric()}));
+}
+
+void ModelForm::load(const ModelFormValues &values)
+{
+    choose(QStringLiteral("productType"), values.productType);
+    choose(QStringLiteral("brand"), values.brand);
+    m_colors->setSelectedIds(values.pcolors);
+    setText(QStringLiteral("modelName"), values.modelName);
+    setText(QStringLiteral("modelNumber"), values.modelNumber);
+    setText(QStringLiteral("dealerPrice"), values.dealerPrice);
+    setText(QStringLiteral("sellingPrice"), values.sellingPrice);
+    setText(QStringLiteral("minQty"), values.minQty);
+}
+
+ModelFormValues ModelForm::values() const
+{
+    ModelFormValues values;
+    values.productType = chosenId(QStringLiteral("productType"));
+    values.brand = chosenId(QStringLiteral("brand"));
+    values.pcolors = m_colors->selectedIds();
+    values.modelName = text(QStringLiteral("modelName"));
+    values.modelNumber = text(QStringLiteral("modelNumber"));
+    values.dealerPrice = text(QStringLiteral("dealerPrice"));
+    values.sellingPrice = text(QStringLiteral("sellingPrice"));
+    values.minQty = text(QStringLiteral("minQty"));
+    return values;
+}
+
+// ---- ModelBrandView
+
+ModelBrandView::ModelBrandView(ModelBrandController *controller, QWidget *parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr,
+                   {{{true, true}, {true, false}}, QStringLiteral("Add New")}, parent)
+{
+    setObjectName(QStringLiteral("ModelBrandView"));
+    if (!controller)
+        return;
+    QPointer<ModelBrandController> guard(controller);
+    GlobalController *global = controller->global();
+    useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
+    useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
+
+    setFormFactory([guard, global](int tab, FormMode) -> FormContent {
+        if (!guard)
+            return {};
+        if (tab == 0) {
+            auto *form = new ModelForm(global, guard);
+            form->load(guard->modelForm());
+            QPointer<ModelForm> shown(form);
+            return {form, [guard, shown] {
+                        if (guard && shown)
+                            guard->saveFormData1(shown->values());
+                    }};
+        }
+        auto *picture = new PictureUploader(guard, global, QString::fromUtf16(common_utils::secondImageSlot),
+                                            QString::fromUtf16(common_utils::profilePictureFolder));
+        auto *form = new NameRemarksForm(
+            {QStringLiteral("Brand Name"), QStringLiteral("valueName"), QStringLiteral("Samsung/Apple")}, picture);
+        form->load(guard->brandForm());
+        QPointer<NameRemarksForm> shown(form);
+        return {form, [guard, shown] {
+                    if (guard && shown)
+                        guard->saveFormData2(shown->values());
+                }};
+    });
+
+    // The drawer: the product type whose models are listed.
+    m_typeFilter = record_form::dropDownField(QStringLiteral("Product Type"), typeEntries(global));
+    m_typeFilter->setObjectName(QStringLiteral("filter1Type"));
+    connect(m_typeFilter, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->filterHelper(entry.id);
+            });
+    const auto showFilter = [this, guard] {
+        if (guard)
+            record_form::showChoice(m_typeFilter, guard->productTypeFilter());
+    };
+    controller->productTypeFilter.subscribe(this, showFilter);
+    showFilter();
+    setDrawer(filterPanel({m_typeFilter}));
+}

@@ -1,0 +1,97 @@
+#include "modules/productTypeColor/views/product_type_color_view.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/master_forms.h"
+
+#include <QCheckBox>
+
+using record_form::Cell;
+
+// ---- ProductTypeForm
+
+ProductTypeForm::ProductTypeForm(GlobalController *global, ModuleController *uploader, QWidget *parent)
+    : RecordForm(parent)
+{
+    setObjectName(QStringLiteral("productTypeForm"));
+    putWidget(Cell::Full, new PictureUploader(uploader, global, QString::fromUtf16(common_utils::firstImageSlot),
+                                              QString::fromUtf16(common_utils::profilePictureFolder)));
+    put(Cell::Half, QStringLiteral("typeName"),
+        record_form::wordsField(QStringLiteral("Product Type"), {record_form::required()},
+                                QStringLiteral("Mobile/Tablet")));
+    put(Cell::Half, QStringLiteral("hsn"),
+        record_form::wordsField(QStringLiteral("HSN Code"), {record_form::required()}, QStringLiteral("-")));
+    auto *gst =
+        put(Cell::Full, QStringLiteral("gstPercent"), new PickListField(product_type_color_controller::gstRates()));
+    gst->setLabel(QStringLiteral("GST %"));
+    gst->setRules({record_form::required()});
+    put(Cell::Full, QStringLiteral("useInPreOwned"), new QCheckBox(QStringLiteral("Show In Pre-Owned")));
+}
+
+void ProductTypeForm::load(const ProductTypeFormValues &values)
+{
+    setText(QStringLiteral("typeName"), values.typeName);
+    setText(QStringLiteral("hsn"), values.hsn);
+    setText(QStringLiteral("gstPercent"), values.gstPercent);
+    setChecked(QStringLiteral("useInPreOwned"), values.useInPreOwned);
+}
+
+ProductTypeFormValues ProductTypeForm::values() const
+{
+    return {text(QStringLiteral("typeName")), text(QStringLiteral("hsn")), text(QStringLiteral("gstPercent")),
+            isChecked(QStringLiteral("useInPreOwned"))};
+}
+
+// ---- ProductTypeColorView
+
+ProductTypeColorView::ProductTypeColorView(ProductTypeColorController *controller, QWidget *parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr,
+                   {{{true, true}, {true, false}}, QStringLiteral("Add New")}, parent)
+{
+    setObjectName(QStringLiteral("ProductTypeColorView"));
+    if (!controller)
+        return;
+    QPointer<ProductTypeColorController> guard(controller);
+    GlobalController *global = controller->global();
+    useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
+    useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
+
+    setFormFactory([guard, global](int tab, FormMode) -> FormContent {
+        if (!guard)
+            return {};
+        if (tab == 0) {
+            auto *form = new ProductTypeForm(global, guard);
+            form->load(guard->productTypeForm());
+            QPointer<ProductTypeForm> shown(form);
+            return {form, [guard, shown] {
+                        if (guard && shown)
+                            guard->saveFormData1(shown->values());
+                    }};
+        }
+        auto *picture = new PictureUploader(guard, global, QString::fromUtf16(common_utils::secondImageSlot),
+                                            QString::fromUtf16(common_utils::profilePictureFolder));
+        auto *form = new NameRemarksForm(
+            {QStringLiteral("Color Name"), QStringLiteral("valueName"), QStringLiteral("White/Black/Gold")}, picture);
+        form->load(guard->colorForm());
+        QPointer<NameRemarksForm> shown(form);
+        return {form, [guard, shown] {
+                    if (guard && shown)
+                        guard->saveFormData2(shown->values());
+                }};
+    });
+
+    m_gstFilter = new PickListField(product_type_color_controller::gstRates());
+    m_gstFilter->setObjectName(QStringLiteral("filter1Gst"));
+    m_gstFilter->setLabel(QStringLiteral("GST %"));
+    connect(m_gstFilter, &toolkit::FormField::textChanged, this, [this, guard](const QString &rate) {
+        if (guard && rate != guard->gstPercentFilter())
+            guard->filterHelper(rate);
+    });
+    const auto showFilter = [this, guard] {
+        if (guard)
+            m_gstFilter->setText(guard->gstPercentFilter());
+    };
+    controller->gstPercentFilter.subscribe(this, showFilter);
+    showFilter();
+    setDrawer(filterPanel({m_gstFilter}));
+}

@@ -1,0 +1,217 @@
+// Keeping the masters on the wired application against the local server's demo shop: a colour and then a model
+// with it are added through the master screens, and both are offered at once by the drop-downs that read the master
+// lists, without a restart.
+#include <memory>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "../entry/entry_fixture.h"
+#include "core/demo_seed.h"
+#include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "localserver/test_server.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/master_forms.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/views/dashboard_view.h"
+#include "modules/modelBrand/views/model_brand_view.h"
+#include "modules/productTypeColor/views/product_type_color_view.h"
+#include "toolkit/widgets/progress_button.h"
+
+using namespace Qt::StringLiterals;
+using localserver::Json;
+namespace demo = localserver::demo;
+
+namespace {
+
+constexpr int waitMs = 15000;
+
+class MastersRoad : public entry_test::EntryApp {
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<localserver::testing::TestServer>(/*demo=*/true); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override
+    {
+        token = server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+        start(server->port());
+        LoginView *login = openLogin();
+        ASSERT_NE(login, nullptr);
+        QTest::mouseClick(login->findChild<QPushButton *>(u"tryDemo"_s), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                auto *view = dashboardView();
+                return view && view->shown() == DashboardView::Shown::Frame;
+            },
+            waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->colorValues.isEmpty(); }, waitMs));
+    }
+
+    DashboardView *dashboardView() const { return qobject_cast<DashboardView *>(root->navigator()->currentPage()); }
+
+    // Chooses an entry of the side menu's "Master" group and gives back the screen it shows.
+    template <class View>
+    View *openMaster(const QString &key)
+    {
+        auto *dashboard = root->registry()->existing<DashboardController>();
+        if (!dashboard)
+            return nullptr;
+        for (const ConnectedScreen &group : dashboard->sideMenu) {
+            for (const ConnectedScreen &entry : group.children) {
+                if (entry.accessKey == key)
+                    dashboard->sideEntrySelected(entry, group.accessKey);
+            }
+        }
+        QCoreApplication::processEvents();
+        return qobject_cast<View *>(dashboardView()->bodyWidget());
+    }
+
+    static bool settled(ModuleController *controller)
+    {
+        QTest::qWait(10);
+        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
+                               waitMs);
+    }
+
+    // The form on the form page in front, once it is there.
+    template <class Form>
+    Form *openedForm()
+    {
+        if (!QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return root->navigator()->currentPage()->findChild<Form *>();
+    }
+
+    void pressSave()
+    {
+        auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save->button(), Qt::LeftButton);
+    }
+
+    bool formClosed()
+    {
+        return QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs);
+    }
+
+    std::vector<Json> find(const std::string &model, const Json &where)
+    {
+        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
+        std::vector<Json> docs;
+        for (const Json &doc : reply["data"]["docs"])
+            docs.push_back(doc);
+        return docs;
+    }
+
+    static inline std::unique_ptr<localserver::testing::TestServer> server;
+    std::string token;
+};
+
+TEST_F(MastersRoad, ANewColourAndAModelInItAreOfferedEverywhereWithoutARestart)
+{
+    // A colour, through "Type & Color" → "Colors" → "Add New".
+    auto *types = openMaster<ProductTypeColorView>(u"productTypeColor"_s);
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(settled(types->controller()));
+    QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
+    ASSERT_TRUE(settled(types->controller()));
+    QTest::mouseClick(types->addButton(), Qt::LeftButton);
+    auto *colour = openedForm<NameRemarksForm>();
+    ASSERT_NE(colour, nullptr);
+    colour->setText(u"valueName"_s, u"Coral Pink"_s);
+    pressSave();
+    ASSERT_TRUE(formClosed());
+    ASSERT_EQ(find("SingleValue", Json{{"valueName", "Coral Pink"}}).size(), 1u);
+
+    // The colours tab lists it, and drawing its rows reloads the master lists of every screen.
+    ASSERT_TRUE(settled(types->controller()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            for (const SingleValue &value : global()->colorValues) {
+                if (value.valueName == u"Coral Pink")
+                    return true;
+            }
+            return false;
+        },
+        waitMs));
+
+    // A model in that colour, through "Model & Brand": its form offers the new colour at once.
+    auto *models = openMaster<ModelBrandView>(u"modelBrand"_s);
+    ASSERT_NE(models, nullptr);
+    ASSERT_TRUE(settled(models->controller()));
+    QTest::mouseClick(models->addButton(), Qt::LeftButton);
+    auto *form = openedForm<ModelForm>();
+    ASSERT_NE(form, nullptr);
+    QString coralId;
+    for (int row = 0; row < form->colors()->count(); ++row) {
+        if (form->colors()->item(row)->text() == u"Coral Pink")
+            coralId = form->colors()->item(row)->data(Qt::UserRole).toString();
+    }
+    ASSERT_FALSE(coralId.isEmpty()) << "the model form offers the colour added a moment ago";
+    ModelFormValues values;
+    values.productType = global()->productTypes.first().id;
+    values.brand = global()->brandValues.first().id;
+    values.pcolors = {coralId};
+    values.modelName = u"Coral One"_s;
+    values.dealerPrice = u"9999.50"_s;
+    values.sellingPrice = u"10999"_s;
+    values.minQty = u"3"_s;
+    form->load(values);
+    pressSave();
+    ASSERT_TRUE(formClosed());
+
+    const std::vector<Json> saved = find("ProductModel", Json{{"modelName", "Coral One"}});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_DOUBLE_EQ(saved.front()["dealerPrice"].get<double>(), 9999.5);
+    EXPECT_EQ(saved.front()["minQty"].get<long long>(), 3);
+}
+
+TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
+{
+    auto *types = openMaster<ProductTypeColorView>(u"productTypeColor"_s);
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(settled(types->controller()));
+    QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
+    ASSERT_TRUE(settled(types->controller()));
+    auto *colors = qobject_cast<ProductTypeColorController *>(types->controller());
+    ASSERT_GE(colors->tab2Data.size(), 2);
+    const SingleValue first = colors->tab2Data.at(0);
+    const SingleValue second = colors->tab2Data.at(1);
+
+    // A search narrows the list: the update carries that filter in useWhere and must still touch one record.
+    colors->tab2SearchText = first.valueName;
+    common_utils::resetThenFetchNewData(colors, 1, u"search"_s);
+    ASSERT_TRUE(settled(colors));
+    common_utils::prepareInputForm(colors, u"EDIT"_s, first.id);
+    auto *form = openedForm<NameRemarksForm>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->values().name, first.valueName);
+    form->setText(u"remarks"_s, u"Edited"_s);
+    pressSave();
+    ASSERT_TRUE(formClosed());
+    EXPECT_EQ(find("SingleValue", Json{{"_id", first.id.toStdString()}}).front()["remarks"], "Edited");
+    EXPECT_NE(find("SingleValue", Json{{"_id", second.id.toStdString()}}).front()["remarks"], "Edited");
+
+    // "Delete Data" after the confirmation: the record stays with status 0 and leaves the list.
+    common_utils::prepareInputForm(colors, u"EDIT"_s, first.id);
+    ASSERT_NE(openedForm<NameRemarksForm>(), nullptr);
+    auto *page = root->navigator()->currentPage();
+    auto *remove = page->findChild<QAbstractButton *>(u"deleteData"_s);
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"deleteConfirmation"_s)); }, 2000));
+    box->findChild<QAbstractButton *>(u"confirmDelete"_s)->click();
+    ASSERT_TRUE(formClosed());
+    EXPECT_EQ(find("SingleValue", Json{{"_id", first.id.toStdString()}}).front()["status"], 0);
+}
+
+} // namespace

@@ -1,0 +1,441 @@
+// The three master screens against a scripted loopback server: what they ask for, what they save and delete, the
+// rights they check, the rows they draw and the reload of the master lists every other screen reads.
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../frame/frame_support.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "modules/financePayment/controllers/finance_payment_controller.h"
+#include "modules/modelBrand/controllers/model_brand_controller.h"
+#include "modules/modelBrand/views/model_brand_view.h"
+#include "modules/productTypeColor/controllers/product_type_color_controller.h"
+#include "modules/productTypeColor/views/product_type_color_view.h"
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+ProductType productType(const QString &id, const QString &name, qint64 gst)
+{
+    ProductType type;
+    type.id = id;
+    type.typeName = name;
+    type.gstPercent = gst;
+    type.status = 1;
+    return type;
+}
+
+SingleValue value(const QString &id, const QString &kind, const QString &name)
+{
+    SingleValue entry;
+    entry.id = id;
+    entry.valueType = kind;
+    entry.valueName = name;
+    entry.status = 1;
+    return entry;
+}
+
+std::string emptyPage()
+{
+    return R"({"message":"OK","data":{"docs":[],"hasNextPage":false,"nextPage":null}})";
+}
+
+class MastersTest : public FrameTest {
+protected:
+    std::unique_ptr<GlobalController> global;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        token = u"tok"_s;
+        global = std::make_unique<GlobalController>(seams());
+        global->isProcessing.set(false);
+        global->productTypes = {productType(u"type-mobile"_s, u"Mobile"_s, 18),
+                                productType(u"type-tab"_s, u"Tablet"_s, 12)};
+        global->brandValues = {value(u"brand-s"_s, u"brand"_s, u"Samsung"_s)};
+        global->colorValues = {value(u"color-b"_s, u"color"_s, u"Black"_s),
+                               value(u"color-w"_s, u"color"_s, u"White"_s)};
+        signInWith(json::object());
+        server.script("common/getAll", LoopbackServer::Reply::with(200, emptyPage()));
+        server.script("common/getMultipleAll",
+                      LoopbackServer::Reply::with(200, R"({"message":"OK","data":[{"docs":[]},{"docs":[]},)"
+                                                       R"({"docs":[]},{"docs":[]},{"docs":[]}]})"));
+        server.script("common/insertOne", LoopbackServer::Reply::with(200, R"({"message":"Saved","data":{}})"));
+        server.script("common/updateOne", LoopbackServer::Reply::with(200, R"({"message":"Updated","data":{}})"));
+    }
+
+    void TearDown() override { server.release(); }
+
+    void signInWith(const json &activityControls)
+    {
+        SingleStaffInfo staff;
+        staff.id = u"staff1"_s;
+        staff.accessLevel.activityControls = activityControls;
+        global->staffInfo = staff;
+    }
+
+    template <class Controller>
+    std::unique_ptr<Controller> started()
+    {
+        auto controller = std::make_unique<Controller>(global.get());
+        controller->setApiEnvironment(env.get());
+        controller->start();
+        QCoreApplication::processEvents();
+        return controller;
+    }
+
+    // The requests of a path, as their JSON bodies, in order.
+    std::vector<json> bodies(const std::string &path) const
+    {
+        std::vector<json> found;
+        for (const LoopbackServer::Request &request : server.requests()) {
+            if (request.path == "/varnell/_api/" + path)
+                found.push_back(json::parse(request.body));
+        }
+        return found;
+    }
+
+    std::string methodOf(const std::string &path) const
+    {
+        for (const LoopbackServer::Request &request : server.requests()) {
+            if (request.path == "/varnell/_api/" + path)
+                return request.method;
+        }
+        return {};
+    }
+
+    bool waitForRequests(const std::string &path, std::size_t count)
+    {
+        return waitFor([&] { return bodies(path).size() >= count; }) && waitSettled(int(server.requests().size()));
+    }
+};
+
+// ---- what the screens ask for
+
+TEST_F(MastersTest, ModelsOpenOnTheFirstProductTypeWithTheFilterBeforeTheLiveCondition)
+{
+    auto models = started<ModelBrandController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    EXPECT_EQ(models->tab1Title(), u"Models @ Mobile");
+    EXPECT_EQ(bodies("common/getAll").front().dump(),
+              R"({"useModel":"ProductModel","useSort":"modelName","useMessage":"Model Info","useWhere":{"$and":[)"
+              R"({"productType":"type-mobile"},{"status":1}]},"useLimit":1000,"usePage":1})");
+}
+
+TEST_F(MastersTest, ModelsWithoutProductTypesAskForNothingAndKeepTheirCaption)
+{
+    global->productTypes.clear();
+    auto models = started<ModelBrandController>();
+    QTest::qWait(100);
+    EXPECT_TRUE(bodies("common/getAll").empty());
+    EXPECT_EQ(models->tab1Title(), u"Models");
+}
+
+TEST_F(MastersTest, SearchMatchesEitherFieldCaseInsensitivelyAndLiterally)
+{
+    auto models = started<ModelBrandController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    models->tab1SearchText = u"S21+"_s;
+    common_utils::resetThenFetchNewData(models.get(), 0, u"search"_s);
+    ASSERT_TRUE(waitForRequests("common/getAll", 2));
+    EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(),
+              R"({"$and":[{"productType":"type-mobile"},{"$or":[{"modelName":{"$regex":"s21\\+","$options":"i"}},)"
+              R"({"modelNumber":{"$regex":"s21\\+","$options":"i"}}]},{"status":1}]})");
+}
+
+TEST_F(MastersTest, ProductTypesOpenOnEighteenPerCentSentAsText)
+{
+    auto types = started<ProductTypeColorController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    EXPECT_EQ(types->tab1Title(), u"Product Type @ 18");
+    EXPECT_EQ(bodies("common/getAll").front()["useWhere"].dump(), R"({"$and":[{"gstPercent":"18"},{"status":1}]})");
+
+    types->filterHelper(u"0"_s);
+    ASSERT_TRUE(waitForRequests("common/getAll", 2));
+    EXPECT_EQ(types->tab1Title(), u"Product Type @ 0");
+    EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(), R"({"$and":[{"gstPercent":"0"},{"status":1}]})");
+}
+
+TEST_F(MastersTest, FinanceCompaniesOpenWithoutASearchPart)
+{
+    auto finance = started<FinancePaymentController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    EXPECT_EQ(finance->tab1Title(), u"Finance Company");
+    EXPECT_EQ(bodies("common/getAll").front().dump(),
+              R"({"useModel":"SingleValue","useSort":"valueName","useMessage":"Finance Company Info",)"
+              R"("useWhere":{"$and":[{"valueType":"finance"},{"status":1}]},"useLimit":1000,"usePage":1})");
+}
+
+// ---- saves and deletes
+
+TEST_F(MastersTest, ABrandInsertSendsTheListRequestWithTheBrandAsUseData)
+{
+    auto models = started<ModelBrandController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    models->selectedTab.set(1);
+    common_utils::resetThenFetchNewData(models.get(), 1, u"topTabBar"_s);
+    ASSERT_TRUE(waitForRequests("common/getAll", 2));
+
+    QSignalSpy opened(models.get(), &ModuleController::formRequested);
+    QSignalSpy finished(models.get(), &ModuleController::formFinished);
+    models->myFormTab2(u"NEW"_s);
+    ASSERT_EQ(opened.size(), 1);
+    models->saveFormData2({u"Orvane"_s, u"Local brand"_s});
+    ASSERT_TRUE(waitForRequests("common/insertOne", 1));
+
+    EXPECT_EQ(methodOf("common/insertOne"), "POST");
+    EXPECT_EQ(bodies("common/insertOne").front().dump(),
+              R"({"useModel":"SingleValue","useSort":"valueName","useMessage":"Brand Info","useWhere":{"$and":[)"
+              R"({"valueType":"brand"},{"status":1}]},"useLimit":1000,"usePage":1,"useData":{"profileImage":"",)"
+              R"("valueType":"brand","valueName":"Orvane","remarks":"Local brand"}})");
+    EXPECT_TRUE(waitFor([&] { return finished.size() == 1; }));
+    EXPECT_TRUE(ui.shown.contains(u"toast success: Saved"_s));
+    EXPECT_FALSE(global->isProcessing());
+}
+
+TEST_F(MastersTest, AModelSendsItsPricesAndQuantityAsNumbersAndAnEditTouchesOneRecord)
+{
+    auto models = started<ModelBrandController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    models->formEditReference.set(u"model-7"_s);
+    ModelFormValues values;
+    values.productType = u"type-mobile"_s;
+    values.brand = u"brand-s"_s;
+    values.pcolors = {u"color-b"_s, u"color-w"_s};
+    values.modelName = u"Galaxy S21"_s;
+    values.modelNumber = u"SM-G991"_s;
+    values.dealerPrice = u"52000.50"_s;
+    values.sellingPrice = u"54999"_s;
+    values.minQty = u"5"_s;
+    models->saveFormData1(values);
+    ASSERT_TRUE(waitForRequests("common/updateOne", 1));
+
+    EXPECT_EQ(methodOf("common/updateOne"), "PUT");
+    const json body = bodies("common/updateOne").front();
+    EXPECT_EQ(body["useUpdateWhere"], "model-7");
+    EXPECT_EQ(body["useData"].dump(),
+              R"({"profileImage":"","productType":"type-mobile","brand":"brand-s","pcolors":["color-b","color-w"],)"
+              R"("modelName":"Galaxy S21","modelNumber":"SM-G991","dealerPrice":52000.5,"sellingPrice":54999.0,)"
+              R"("minQty":5})");
+}
+
+TEST_F(MastersTest, AModelWithoutColoursIsRefusedAndNothingIsSent)
+{
+    auto models = started<ModelBrandController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    ModelFormValues values;
+    values.modelName = u"Galaxy S21"_s;
+    models->saveFormData1(values);
+    QTest::qWait(50);
+    EXPECT_TRUE(bodies("common/insertOne").empty());
+    EXPECT_TRUE(ui.shown.contains(u"toast error: No Color Selected"_s));
+    EXPECT_EQ(global->buttonState(), ButtonState::Fail);
+    EXPECT_FALSE(global->isProcessing());
+}
+
+TEST_F(MastersTest, APaymentMethodCarriesOnlyItsNameAndRemarksAndIsDeletedFromItsOwnModel)
+{
+    auto finance = started<FinancePaymentController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    finance->selectedTab.set(1);
+    common_utils::resetThenFetchNewData(finance.get(), 1, u"topTabBar"_s);
+    ASSERT_TRUE(waitForRequests("common/getAll", 2));
+
+    finance->myFormTab2(u"NEW"_s);
+    finance->saveFormData2({u"Upi"_s, u"Any app"_s});
+    ASSERT_TRUE(waitForRequests("common/insertOne", 1));
+    EXPECT_EQ(bodies("common/insertOne").front()["useData"].dump(), R"({"methodName":"Upi","remarks":"Any app"})");
+
+    finance->formEditReference.set(u"pm-1"_s);
+    api_utils::commonDeleteFormData(global.get(), finance.get(), 1);
+    ASSERT_TRUE(waitForRequests("common/updateOne", 1));
+    const json remove = bodies("common/updateOne").front();
+    EXPECT_EQ(remove["useModel"], "PaymentMethod");
+    EXPECT_EQ(remove["useData"].dump(), R"({"status":0})");
+    EXPECT_EQ(remove["useUpdateWhere"], "pm-1");
+    EXPECT_EQ(remove["isDelete"], true);
+    EXPECT_EQ(remove["skipMiddleWare"], true);
+}
+
+TEST_F(MastersTest, AProductTypeSendsItsRateAsANumberAndItsPreOwnedFlag)
+{
+    auto types = started<ProductTypeColorController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    types->myFormTab1(u"NEW"_s);
+    types->saveFormData1({u"Mobile"_s, u"8517"_s, u"12"_s, true});
+    ASSERT_TRUE(waitForRequests("common/insertOne", 1));
+    EXPECT_EQ(bodies("common/insertOne").front()["useData"].dump(),
+              R"({"profileImage":"","typeName":"Mobile","hsn":"8517","gstPercent":12,"useInPreOwned":true})");
+}
+
+// ---- rights
+
+struct RightCase {
+    const char *name;
+    const char *refusedKey;
+    FormMode mode;
+};
+
+class MasterRights : public MastersTest, public ::testing::WithParamInterface<RightCase> {};
+
+TEST_P(MasterRights, ARefusedRightOpensNoFormAndWarns)
+{
+    const RightCase &right = GetParam();
+    signInWith(json{{right.refusedKey, false}});
+    auto models = started<ModelBrandController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    QSignalSpy opened(models.get(), &ModuleController::formRequested);
+    models->myFormTab2(formModeName(right.mode), u"brand-s"_s);
+    EXPECT_EQ(opened.size(), 0);
+    EXPECT_TRUE(ui.shown.contains(u"toast warning: Limited Access!"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Masters, MasterRights,
+                         ::testing::Values(RightCase{"Add", "add_data", FormMode::New},
+                                           RightCase{"Edit", "edit_data", FormMode::Edit}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MastersTest, DeleteWithoutTheRightSendsNothing)
+{
+    signInWith(json{{"delete_data", false}});
+    auto finance = started<FinancePaymentController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    finance->formEditReference.set(u"fin-1"_s);
+    bool deleted = true;
+    api_utils::commonDeleteFormData(global.get(), finance.get(), 0, [&](bool done) { deleted = done; });
+    QTest::qWait(50);
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(bodies("common/updateOne").empty());
+}
+
+// ---- the master lists of every other screen
+
+TEST_F(MastersTest, TheFirstRowBuiltReloadsTheMasterListsOnceAndAgainAfterASave)
+{
+    auto types = started<ProductTypeColorController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    types->tab1Data.reset({productType(u"t1"_s, u"Mobile"_s, 18), productType(u"t2"_s, u"Watch"_s, 18)});
+    types->tab1Row(0);
+    types->tab1Row(1);
+    ASSERT_TRUE(waitForRequests("common/getMultipleAll", 1));
+    EXPECT_EQ(types->globalListsReloaded(), 1);
+
+    types->saveFormData1({u"Watch"_s, u"8517"_s, u"18"_s, false});
+    ASSERT_TRUE(waitForRequests("common/insertOne", 1));
+    ASSERT_TRUE(
+        waitFor([&] { return types->globalListsReloaded() == 0 || bodies("common/getMultipleAll").size() > 1; }));
+    types->tab1Data.reset({productType(u"t1"_s, u"Mobile"_s, 18)});
+    types->tab1Row(0);
+    EXPECT_TRUE(waitForRequests("common/getMultipleAll", 2));
+}
+
+// ---- rows
+
+struct ColourCase {
+    int colours;
+    const char16_t *line;
+};
+
+class ModelRowColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ModelRowColours, TheBrandLineCountsColoursWithTheRightNoun)
+{
+    ProductModel model;
+    model.modelName = u"Galaxy S21"_s;
+    model.modelNumber = u"SM-G991"_s;
+    model.brand.valueName = u"Samsung"_s;
+    for (int i = 0; i < GetParam().colours; ++i)
+        model.pcolors << QString::number(i);
+    model.dealerPrice = 52000;
+    model.sellingPrice = 54999.5;
+    const RecordRowValues row = model_brand_controller::modelRow(model);
+    EXPECT_EQ(row.title, u"Galaxy S21");
+    ASSERT_EQ(row.lines.size(), 2);
+    EXPECT_EQ(row.lines.at(0), u"SM-G991");
+    EXPECT_EQ(row.lines.at(1), QString::fromUtf16(GetParam().line));
+    EXPECT_EQ(row.prices.size(), 2);
+    EXPECT_TRUE(row.tapEdits);
+    EXPECT_TRUE(row.picture.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Masters, ModelRowColours,
+                         ::testing::Values(ColourCase{3, u"Samsung | 3 Colors"}, ColourCase{1, u"Samsung | 1 Color"},
+                                           ColourCase{0, u"Samsung | 0 Color"}));
+
+TEST(MasterRows, AProductTypeShowsItsHsnAndRate)
+{
+    ProductType type = productType(u"t"_s, u"Tablet"_s, 12);
+    type.hsn = u"8471"_s;
+    type.profileImage = u"null"_s;
+    const RecordRowValues row = product_type_color_controller::productTypeRow(type);
+    EXPECT_EQ(row.lines, QStringList{u"8471 12%"_s});
+    EXPECT_TRUE(row.picture.isEmpty()) << "a stored \"null\" is no picture";
+    EXPECT_TRUE(row.showEdit);
+    EXPECT_FALSE(row.tapEdits);
+}
+
+// ---- forms
+
+TEST_F(MastersTest, ANewModelFormPresetsTheAlertQuantityAndRefusesAnEmptyPrice)
+{
+    auto models = started<ModelBrandController>();
+    ModelForm form(global.get(), models.get());
+    form.load(models->modelForm());
+    EXPECT_EQ(form.text(u"minQty"_s), u"5");
+    EXPECT_EQ(form.colors()->count(), 2);
+
+    QSignalSpy saved(&form, &RecordForm::saveRequested);
+    EXPECT_FALSE(form.requestSave());
+    EXPECT_EQ(saved.size(), 0);
+    auto *dealer = qobject_cast<toolkit::FormField *>(form.field(u"dealerPrice"_s));
+    ASSERT_NE(dealer, nullptr);
+    EXPECT_EQ(dealer->errorText(), u"Value must be numeric.");
+    auto *type = qobject_cast<toolkit::FormField *>(form.field(u"productType"_s));
+    EXPECT_EQ(type->errorText(), u"This field cannot be empty.");
+}
+
+TEST_F(MastersTest, AModelFormGivesBackWhatItWasLoadedWith)
+{
+    auto models = started<ModelBrandController>();
+    ModelFormValues values;
+    values.productType = u"type-tab"_s;
+    values.brand = u"brand-s"_s;
+    values.pcolors = {u"color-w"_s};
+    values.modelName = u"Tab S8"_s;
+    values.modelNumber = u"SM-X700"_s;
+    values.dealerPrice = u"40000"_s;
+    values.sellingPrice = u"42999.5"_s;
+    values.minQty = u"2"_s;
+    ModelForm form(global.get(), models.get());
+    form.load(values);
+    EXPECT_EQ(form.values(), values);
+
+    QSignalSpy saved(&form, &RecordForm::saveRequested);
+    EXPECT_TRUE(form.requestSave());
+    EXPECT_EQ(saved.size(), 1);
+}
+
+TEST_F(MastersTest, ANewProductTypeWithoutARateIsRefusedUnderTheDropDown)
+{
+    auto types = started<ProductTypeColorController>();
+    ProductTypeForm form(global.get(), types.get());
+    form.setText(u"typeName"_s, u"Mobile"_s);
+    form.setText(u"hsn"_s, u"8517"_s);
+    EXPECT_FALSE(form.requestSave());
+    EXPECT_EQ(qobject_cast<toolkit::FormField *>(form.field(u"gstPercent"_s))->errorText(),
+              u"This field cannot be empty.");
+    auto *gst = qobject_cast<PickListField *>(form.field(u"gstPercent"_s));
+    gst->choose(u"12"_s);
+    EXPECT_TRUE(form.requestSave());
+    EXPECT_EQ(form.values().gstPercent, u"12");
+    EXPECT_FALSE(form.values().useInPreOwned);
+}
+
+} // namespace
