@@ -1,6 +1,8 @@
 #pragma once
 
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/master_records.h"
+#include "lockedFiles/module_screen.h"
 #include "lockedFiles/record_form.h"
 
 // The name-and-remarks form of the master screens: an optional picture, the name (required, words capitalised)
@@ -22,3 +24,27 @@ public:
 private:
     QString m_nameKey;
 };
+
+namespace master_forms {
+
+// The content of a name-and-remarks form page: the picture of `pictureSlot` ("" for a form without one), the fields
+// loaded with `values`, and `save` with the typed values while the controller lives.
+template <class Controller>
+ModuleScreen::FormContent nameRemarks(Controller *controller, const NameRemarksForm::Labels &labels,
+                                      const QString &pictureSlot, const master_records::NameRemarks &values,
+                                      void (Controller::*save)(const master_records::NameRemarks &))
+{
+    QWidget *picture = nullptr;
+    if (!pictureSlot.isEmpty())
+        picture = new PictureUploader(controller, controller->global(), pictureSlot,
+                                      QString::fromUtf16(common_utils::profilePictureFolder));
+    auto *form = new NameRemarksForm(labels, picture);
+    form->load(values);
+    QPointer<Controller> guard(controller);
+    return ModuleScreen::formContent(form, [guard, save](NameRemarksForm &shown) {
+        if (guard)
+            (guard->*save)(shown.values());
+    });
+}
+
+} // namespace master_forms

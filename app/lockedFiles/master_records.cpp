@@ -1,6 +1,8 @@
 #include "lockedFiles/master_records.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -77,6 +79,16 @@ void MasterRecords::refuse()
 }
 
 namespace master_records {
+
+GlobalController *registeredGlobal()
+{
+    return common_tabs_display::findGlobalController();
+}
+
+void fetchPage(ModuleController *controller, int tab, nlohmann::ordered_json body)
+{
+    api_utils::fetchBodyData(controller, tab, std::move(body));
+}
 
 QUrl pictureUrl(const QString &profileImage)
 {

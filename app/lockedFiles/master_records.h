@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/list_query.h"
 #include "lockedFiles/module_kinds.h"
 #include "lockedFiles/save_guard.h"
 
@@ -12,9 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-
-class GlobalController;
-class ModuleController;
 
 // What the master screens (models and brands, product types and colours, finance companies and payment methods)
 // share: the rights and picture slot of an opening form, the insert-or-update save, and the rule that keeps the
@@ -68,6 +68,11 @@ class QUrl;
 
 namespace master_records {
 
+// The registered global controller of the running application (null when none is).
+GlobalController *registeredGlobal();
+// Loads one page of a tab through api_utils::fetchBodyData.
+void fetchPage(ModuleController *controller, int tab, nlohmann::ordered_json body);
+
 // The record of `list` whose "_id" is `id`.
 template <class Record>
 std::optional<Record> findById(const toolkit::RxList<Record> &list, const QString &id)
@@ -97,3 +102,92 @@ nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString
 RecordRowValues valueEntryRow(const SingleValue &entry);
 
 } // namespace master_records
+
+// The base of the master screens' controllers: two tabs of one master each, 1000 records a page, rows drawn from
+// RecordRowValues, forms opened and saved through MasterRecords. A screen supplies its tabs' set-up, requests, rows,
+// form values and saves.
+template <class Record1, class Record2>
+class MasterController : public TabbedModuleController<Record1, Record2> {
+public:
+    static constexpr int pageSize = 1000;
+
+    GlobalController *global() const { return m_global; }
+    int globalListsReloaded() const { return m_masters.globalListsReloaded(); }
+
+    // The rows of the two tabs, as they are built (the reload rule of the master lists runs here).
+    RecordRowValues tab1Row(int index)
+    {
+        return m_masters.row(this->tab1Data, index, [this](const Record1 &record) { return rowOfTab1(record); });
+    }
+    RecordRowValues tab2Row(int index)
+    {
+        return m_masters.row(this->tab2Data, index, [this](const Record2 &record) { return rowOfTab2(record); });
+    }
+
+protected:
+    // `global` null: the registered one.
+    explicit MasterController(GlobalController *global, QObject *parent = nullptr)
+        : TabbedModuleController<Record1, Record2>(parent)
+        , m_global(global ? global : master_records::registeredGlobal())
+        , m_masters(this, m_global)
+    {
+        this->totalTabs = 2;
+    }
+
+    virtual RecordRowValues rowOfTab1(const Record1 &record) const = 0;
+    virtual RecordRowValues rowOfTab2(const Record2 &record) const = 0;
+
+    // The first request body of a tab (`tab` 0 or 1), before any page: the model, its sort and the form's title.
+    void setUpTab(int tab, const QString &model, const char *sortField, const QString &message)
+    {
+        *this->tab(tab).fetchBody = list_query::initialRequest(model, sortField, pageSize, message);
+    }
+
+    // The next page of a tab under `where`; nothing once the last page has come.
+    void fetchPage(int tab, const list_query::Where &where)
+    {
+        const ModuleController::TabMembers members = this->tab(tab);
+        if (!members.moreData->value())
+            return;
+        master_records::fetchPage(
+            this, tab, list_query::pageRequest(*members.fetchBody, where, pageSize, members.usePage->value()));
+    }
+
+    // Opens the add or edit form of a tab after the right's check; `pictureSlot` "" for a form without a picture.
+    void openForm(int tab, const QString &formMode, const QString &editReference, const QString &pictureSlot)
+    {
+        const FormMode mode = formModeFromName(formMode);
+        QString picture;
+        if (mode == FormMode::Edit) {
+            if (tab == 0)
+                picture = pictureOf(master_records::findById(this->tab1Data, editReference));
+            else
+                picture = pictureOf(master_records::findById(this->tab2Data, editReference));
+        }
+        if (m_masters.openForm(mode, editReference, pictureSlot, picture))
+            emit this->formRequested(tab, mode);
+    }
+
+    // The record the open form edits, if it is in the tab's list.
+    std::optional<Record1> editedTab1() const
+    {
+        return master_records::findById(this->tab1Data, this->formEditReference());
+    }
+    std::optional<Record2> editedTab2() const
+    {
+        return master_records::findById(this->tab2Data, this->formEditReference());
+    }
+
+    QPointer<GlobalController> m_global;
+    MasterRecords m_masters;
+
+private:
+    template <class Record>
+    static QString pictureOf(const std::optional<Record> &record)
+    {
+        if constexpr (requires { record->profileImage; })
+            return record ? record->profileImage : QString();
+        else
+            return {};
+    }
+};

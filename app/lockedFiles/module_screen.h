@@ -2,6 +2,7 @@
 
 #include "lockedFiles/form_page.h"
 #include "lockedFiles/module_kinds.h"
+#include "lockedFiles/record_row.h"
 
 #include <QList>
 #include <QPointer>
@@ -50,6 +51,24 @@ public:
     // Rows of a tab drawn as RecordRow from the values the controller gives for an index; "Edit Data" (and a tap
     // where the values say so) opens the record's edit form.
     void useRecordRows(int tab, std::function<struct RecordRowValues(int index)> rowValues);
+    // Rows of both tabs of a two-tab controller that gives tab1Row(index) and tab2Row(index).
+    template <class Controller>
+    void useTabRows(Controller *controller)
+    {
+        QPointer<Controller> guard(controller);
+        useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
+        useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
+    }
+    // The content of an opening: `form`, loaded already, and its save, which gets the form while the form lives.
+    template <class Form, class Save>
+    static FormContent formContent(Form *form, Save save)
+    {
+        QPointer<Form> shown(form);
+        return {form, [shown, save = std::move(save)] {
+                    if (shown)
+                        save(*shown);
+                }};
+    }
     // A drawer's content: "Filters", a divider and the given fields, top to bottom.
     static QWidget *filterPanel(const QList<QWidget *> &fields);
     // The drawer's content (the screen takes it); without one the filter buttons do nothing.

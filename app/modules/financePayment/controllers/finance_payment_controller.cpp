@@ -1,10 +1,6 @@
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 
-#include "dynamicFiles/global_controller.h"
-#include "lockedFiles/api_utils.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/list_query.h"
 
 namespace finance_payment_controller {
 
@@ -28,12 +24,9 @@ nlohmann::ordered_json paymentMethodData(const master_records::NameRemarks &valu
 } // namespace finance_payment_controller
 
 FinancePaymentController::FinancePaymentController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<SingleValue, PaymentMethods>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
-    , m_masters(this, m_global)
+    : MasterController<SingleValue, PaymentMethods>(global, parent)
 {
     setObjectName(QStringLiteral("FinancePaymentController"));
-    totalTabs = 2;
 }
 
 void FinancePaymentController::onInit()
@@ -42,10 +35,8 @@ void FinancePaymentController::onInit()
     tab2Title.set(QStringLiteral("Payment Methods"));
     tab1DataModel = single_type::singleValueFromJson;
     tab2DataModel = payment_methods::paymentMethodsFromJson;
-    fetchTab1 = list_query::initialRequest(QStringLiteral("SingleValue"), "valueName", pageSize,
-                                           QStringLiteral("Finance Company Info"));
-    fetchTab2 = list_query::initialRequest(QStringLiteral("PaymentMethod"), "methodName", pageSize,
-                                           QStringLiteral("Payment Method"));
+    setUpTab(0, QStringLiteral("SingleValue"), "valueName", QStringLiteral("Finance Company Info"));
+    setUpTab(1, QStringLiteral("PaymentMethod"), "methodName", QStringLiteral("Payment Method"));
 }
 
 void FinancePaymentController::onReady()
@@ -56,50 +47,40 @@ void FinancePaymentController::onReady()
 
 void FinancePaymentController::fetchDataTab1(const QString &)
 {
-    if (!tab1MoreData())
-        return;
     list_query::Where where;
     where.search({QStringLiteral("valueName"), QStringLiteral("remarks")}, tab1SearchText)
         .equals(QStringLiteral("valueType"), QStringLiteral("finance"))
         .live();
-    api_utils::fetchBodyData(this, 0, list_query::pageRequest(fetchTab1, where, pageSize, tab1UsePage()));
+    fetchPage(0, where);
 }
 
 void FinancePaymentController::fetchDataTab2(const QString &)
 {
-    if (!tab2MoreData())
-        return;
     list_query::Where where;
     where.search({QStringLiteral("methodName"), QStringLiteral("remarks")}, tab2SearchText).live();
-    api_utils::fetchBodyData(this, 1, list_query::pageRequest(fetchTab2, where, pageSize, tab2UsePage()));
+    fetchPage(1, where);
 }
 
 void FinancePaymentController::myFormTab1(const QString &formMode, const QString &editReference)
 {
-    const FormMode mode = formModeFromName(formMode);
-    const std::optional<SingleValue> company = master_records::findById(tab1Data, editReference);
-    const QString picture = mode == FormMode::Edit && company ? company->profileImage : QString();
-    if (m_masters.openForm(mode, editReference, QString::fromUtf16(common_utils::firstImageSlot), picture))
-        emit formRequested(0, mode);
+    openForm(0, formMode, editReference, QString::fromUtf16(common_utils::firstImageSlot));
 }
 
 void FinancePaymentController::myFormTab2(const QString &formMode, const QString &editReference)
 {
     // The payment method form has no picture: the picture slot is left as it is.
-    const FormMode mode = formModeFromName(formMode);
-    if (m_masters.openForm(mode, editReference, QString(), QString()))
-        emit formRequested(1, mode);
+    openForm(1, formMode, editReference, QString());
 }
 
 master_records::NameRemarks FinancePaymentController::financeForm() const
 {
-    const std::optional<SingleValue> company = master_records::findById(tab1Data, formEditReference());
+    const std::optional<SingleValue> company = editedTab1();
     return company ? master_records::NameRemarks{company->valueName, company->remarks} : master_records::NameRemarks{};
 }
 
 master_records::NameRemarks FinancePaymentController::paymentMethodForm() const
 {
-    const std::optional<PaymentMethods> method = master_records::findById(tab2Data, formEditReference());
+    const std::optional<PaymentMethods> method = editedTab2();
     return method ? master_records::NameRemarks{method->methodName, method->remarks} : master_records::NameRemarks{};
 }
 
@@ -113,12 +94,12 @@ void FinancePaymentController::saveFormData2(const master_records::NameRemarks &
     m_masters.save(1, finance_payment_controller::paymentMethodData(values));
 }
 
-RecordRowValues FinancePaymentController::tab1Row(int index)
+RecordRowValues FinancePaymentController::rowOfTab1(const SingleValue &company) const
 {
-    return m_masters.row(tab1Data, index, master_records::valueEntryRow);
+    return master_records::valueEntryRow(company);
 }
 
-RecordRowValues FinancePaymentController::tab2Row(int index)
+RecordRowValues FinancePaymentController::rowOfTab2(const PaymentMethods &method) const
 {
-    return m_masters.row(tab2Data, index, finance_payment_controller::paymentMethodRow);
+    return finance_payment_controller::paymentMethodRow(method);
 }

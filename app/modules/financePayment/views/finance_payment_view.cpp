@@ -12,33 +12,20 @@ FinancePaymentView::FinancePaymentView(FinancePaymentController *controller, QWi
     if (!controller)
         return;
     QPointer<FinancePaymentController> guard(controller);
-    GlobalController *global = controller->global();
-    useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
-    useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
-
-    setFormFactory([guard, global](int tab, FormMode) -> FormContent {
+    useTabRows(controller);
+    setFormFactory([guard](int tab, FormMode) -> FormContent {
         if (!guard)
             return {};
         if (tab == 0) {
-            auto *picture = new PictureUploader(guard, global, QString::fromUtf16(common_utils::firstImageSlot),
-                                                QString::fromUtf16(common_utils::profilePictureFolder));
-            auto *form = new NameRemarksForm(
-                {QStringLiteral("Finance Company"), QStringLiteral("valueName"), QStringLiteral("HDB/BFL")}, picture);
-            form->load(guard->financeForm());
-            QPointer<NameRemarksForm> shown(form);
-            return {form, [guard, shown] {
-                        if (guard && shown)
-                            guard->saveFormData1(shown->values());
-                    }};
+            return master_forms::nameRemarks(
+                guard.data(),
+                {QStringLiteral("Finance Company"), QStringLiteral("valueName"), QStringLiteral("HDB/BFL")},
+                QString::fromUtf16(common_utils::firstImageSlot), guard->financeForm(),
+                &FinancePaymentController::saveFormData1);
         }
-        auto *form = new NameRemarksForm(
+        return master_forms::nameRemarks(
+            guard.data(),
             {QStringLiteral("Payment Method"), QStringLiteral("methodName"), QStringLiteral("Cash/Paytm/Bank")},
-            nullptr);
-        form->load(guard->paymentMethodForm());
-        QPointer<NameRemarksForm> shown(form);
-        return {form, [guard, shown] {
-                    if (guard && shown)
-                        guard->saveFormData2(shown->values());
-                }};
+            QString(), guard->paymentMethodForm(), &FinancePaymentController::saveFormData2);
     });
 }

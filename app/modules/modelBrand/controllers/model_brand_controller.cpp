@@ -1,12 +1,9 @@
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/api_utils.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/list_query.h"
 #include "lockedFiles/record_form.h"
 
 namespace model_brand_controller {
@@ -66,12 +63,9 @@ nlohmann::ordered_json modelData(const QString &profileImage, const ModelFormVal
 } // namespace model_brand_controller
 
 ModelBrandController::ModelBrandController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<ProductModel, SingleValue>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
-    , m_masters(this, m_global)
+    : MasterController<ProductModel, SingleValue>(global, parent)
 {
     setObjectName(QStringLiteral("ModelBrandController"));
-    totalTabs = 2;
 }
 
 void ModelBrandController::onInit()
@@ -80,10 +74,8 @@ void ModelBrandController::onInit()
     tab2Title.set(QStringLiteral("Brands"));
     tab1DataModel = product_model::productModelFromJson;
     tab2DataModel = single_type::singleValueFromJson;
-    fetchTab1 =
-        list_query::initialRequest(QStringLiteral("ProductModel"), "modelName", pageSize, QStringLiteral("Model Info"));
-    fetchTab2 =
-        list_query::initialRequest(QStringLiteral("SingleValue"), "valueName", pageSize, QStringLiteral("Brand Info"));
+    setUpTab(0, QStringLiteral("ProductModel"), "modelName", QStringLiteral("Model Info"));
+    setUpTab(1, QStringLiteral("SingleValue"), "valueName", QStringLiteral("Brand Info"));
 }
 
 void ModelBrandController::onReady()
@@ -95,24 +87,20 @@ void ModelBrandController::onReady()
 
 void ModelBrandController::fetchDataTab1(const QString &)
 {
-    if (!tab1MoreData())
-        return;
     list_query::Where where;
     where.equalsChosen(QStringLiteral("productType"), productTypeFilter())
         .search({QStringLiteral("modelName"), QStringLiteral("modelNumber")}, tab1SearchText)
         .live();
-    api_utils::fetchBodyData(this, 0, list_query::pageRequest(fetchTab1, where, pageSize, tab1UsePage()));
+    fetchPage(0, where);
 }
 
 void ModelBrandController::fetchDataTab2(const QString &)
 {
-    if (!tab2MoreData())
-        return;
     list_query::Where where;
     where.search({QStringLiteral("valueName"), QStringLiteral("remarks")}, tab2SearchText)
         .equals(QStringLiteral("valueType"), QStringLiteral("brand"))
         .live();
-    api_utils::fetchBodyData(this, 1, list_query::pageRequest(fetchTab2, where, pageSize, tab2UsePage()));
+    fetchPage(1, where);
 }
 
 void ModelBrandController::filterHelper(const QString &typeId)
@@ -131,31 +119,23 @@ void ModelBrandController::filterHelper(const QString &typeId)
 
 void ModelBrandController::myFormTab1(const QString &formMode, const QString &editReference)
 {
-    const FormMode mode = formModeFromName(formMode);
-    const std::optional<ProductModel> model = master_records::findById(tab1Data, editReference);
-    const QString picture = mode == FormMode::Edit && model ? model->profileImage : QString();
-    if (m_masters.openForm(mode, editReference, QString::fromUtf16(common_utils::firstImageSlot), picture))
-        emit formRequested(0, mode);
+    openForm(0, formMode, editReference, QString::fromUtf16(common_utils::firstImageSlot));
 }
 
 void ModelBrandController::myFormTab2(const QString &formMode, const QString &editReference)
 {
-    const FormMode mode = formModeFromName(formMode);
-    const std::optional<SingleValue> brand = master_records::findById(tab2Data, editReference);
-    const QString picture = mode == FormMode::Edit && brand ? brand->profileImage : QString();
-    if (m_masters.openForm(mode, editReference, QString::fromUtf16(common_utils::secondImageSlot), picture))
-        emit formRequested(1, mode);
+    openForm(1, formMode, editReference, QString::fromUtf16(common_utils::secondImageSlot));
 }
 
 ModelFormValues ModelBrandController::modelForm() const
 {
-    const std::optional<ProductModel> model = master_records::findById(tab1Data, formEditReference());
+    const std::optional<ProductModel> model = editedTab1();
     return model ? model_brand_controller::modelFormValues(*model) : ModelFormValues{};
 }
 
 master_records::NameRemarks ModelBrandController::brandForm() const
 {
-    const std::optional<SingleValue> brand = master_records::findById(tab2Data, formEditReference());
+    const std::optional<SingleValue> brand = editedTab2();
     return brand ? master_records::NameRemarks{brand->valueName, brand->remarks} : master_records::NameRemarks{};
 }
 
@@ -175,12 +155,12 @@ void ModelBrandController::saveFormData2(const master_records::NameRemarks &valu
     m_masters.save(1, master_records::valueEntryData(secondImageName, QStringLiteral("brand"), values));
 }
 
-RecordRowValues ModelBrandController::tab1Row(int index)
+RecordRowValues ModelBrandController::rowOfTab1(const ProductModel &model) const
 {
-    return m_masters.row(tab1Data, index, model_brand_controller::modelRow);
+    return model_brand_controller::modelRow(model);
 }
 
-RecordRowValues ModelBrandController::tab2Row(int index)
+RecordRowValues ModelBrandController::rowOfTab2(const SingleValue &brand) const
 {
-    return m_masters.row(tab2Data, index, master_records::valueEntryRow);
+    return master_records::valueEntryRow(brand);
 }

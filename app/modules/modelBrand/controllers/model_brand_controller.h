@@ -2,16 +2,10 @@
 
 #include "dataModels/product_model.h"
 #include "dataModels/single_type.h"
-#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/master_records.h"
 #include "lockedFiles/record_row.h"
 
-#include <QPointer>
 #include <QStringList>
-
-#include <optional>
-
-class GlobalController;
 
 // What the model form shows and sends: ids of the chosen product type, brand and colours, and the texts typed.
 struct ModelFormValues {
@@ -41,47 +35,35 @@ nlohmann::ordered_json modelData(const QString &profileImage, const ModelFormVal
 } // namespace model_brand_controller
 
 // The "Model & Brand" screen: the product models (tab "Models", filtered by product type) and the brands (tab
-// "Brands"), each a paged list with search, an add and an edit form, and the soft delete. Keeps the master lists
-// of every other screen current (MasterRecords).
-class ModelBrandController : public TabbedModuleController<ProductModel, SingleValue> {
+// "Brands").
+class ModelBrandController : public MasterController<ProductModel, SingleValue> {
     Q_OBJECT
 public:
-    static constexpr int pageSize = 1000;
-
     explicit ModelBrandController(GlobalController *global = nullptr, QObject *parent = nullptr);
 
     // The product type whose models tab 1 lists ("" for none yet).
     toolkit::Rx<QString> productTypeFilter;
 
-    GlobalController *global() const { return m_global; }
-    int globalListsReloaded() const { return m_masters.globalListsReloaded(); }
-
     void fetchDataTab1(const QString &reason) override;
     void fetchDataTab2(const QString &reason) override;
     // Lists the models of the product type `typeId`, titled "Models @ <type>".
     void filterHelper(const QString &typeId);
-
     void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
     void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+
     // What the open form starts with: the edited record's values, or a new record's presets.
     ModelFormValues modelForm() const;
     master_records::NameRemarks brandForm() const;
-
+    // The saves take the forms' typed values; the untyped members stay for the shared machinery.
     using ModuleController::saveFormData1;
     using ModuleController::saveFormData2;
     // Saves the model form; a model without colours is refused with "No Color Selected".
     void saveFormData1(const ModelFormValues &values);
     void saveFormData2(const master_records::NameRemarks &values);
 
-    // The rows of the two tabs, as they are built (which runs the master lists' reload rule).
-    RecordRowValues tab1Row(int index);
-    RecordRowValues tab2Row(int index);
-
 protected:
     void onInit() override;
     void onReady() override;
-
-private:
-    QPointer<GlobalController> m_global;
-    MasterRecords m_masters;
+    RecordRowValues rowOfTab1(const ProductModel &model) const override;
+    RecordRowValues rowOfTab2(const SingleValue &brand) const override;
 };

@@ -106,31 +106,22 @@ ModelBrandView::ModelBrandView(ModelBrandController *controller, QWidget *parent
         return;
     QPointer<ModelBrandController> guard(controller);
     GlobalController *global = controller->global();
-    useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
-    useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
-
+    useTabRows(controller);
     setFormFactory([guard, global](int tab, FormMode) -> FormContent {
         if (!guard)
             return {};
         if (tab == 0) {
             auto *form = new ModelForm(global, guard);
             form->load(guard->modelForm());
-            QPointer<ModelForm> shown(form);
-            return {form, [guard, shown] {
-                        if (guard && shown)
-                            guard->saveFormData1(shown->values());
-                    }};
+            return formContent(form, [guard](ModelForm &shown) {
+                if (guard)
+                    guard->saveFormData1(shown.values());
+            });
         }
-        auto *picture = new PictureUploader(guard, global, QString::fromUtf16(common_utils::secondImageSlot),
-                                            QString::fromUtf16(common_utils::profilePictureFolder));
-        auto *form = new NameRemarksForm(
-            {QStringLiteral("Brand Name"), QStringLiteral("valueName"), QStringLiteral("Samsung/Apple")}, picture);
-        form->load(guard->brandForm());
-        QPointer<NameRemarksForm> shown(form);
-        return {form, [guard, shown] {
-                    if (guard && shown)
-                        guard->saveFormData2(shown->values());
-                }};
+        return master_forms::nameRemarks(
+            guard.data(), {QStringLiteral("Brand Name"), QStringLiteral("valueName"), QStringLiteral("Samsung/Apple")},
+            QString::fromUtf16(common_utils::secondImageSlot), guard->brandForm(),
+            &ModelBrandController::saveFormData2);
     });
 
     // The drawer: the product type whose models are listed.

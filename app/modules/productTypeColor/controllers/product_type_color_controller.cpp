@@ -1,11 +1,7 @@
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 
-#include "dynamicFiles/global_controller.h"
-#include "lockedFiles/api_utils.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/list_query.h"
 #include "lockedFiles/record_form.h"
 
 namespace product_type_color_controller {
@@ -44,12 +40,9 @@ nlohmann::ordered_json productTypeData(const QString &profileImage, const Produc
 } // namespace product_type_color_controller
 
 ProductTypeColorController::ProductTypeColorController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<ProductType, SingleValue>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
-    , m_masters(this, m_global)
+    : MasterController<ProductType, SingleValue>(global, parent)
 {
     setObjectName(QStringLiteral("ProductTypeColorController"));
-    totalTabs = 2;
 }
 
 void ProductTypeColorController::onInit()
@@ -58,10 +51,8 @@ void ProductTypeColorController::onInit()
     tab2Title.set(QStringLiteral("Colors"));
     tab1DataModel = product_type::productTypeFromJson;
     tab2DataModel = single_type::singleValueFromJson;
-    fetchTab1 = list_query::initialRequest(QStringLiteral("ProductType"), "typeName", pageSize,
-                                           QStringLiteral("Product Type Info"));
-    fetchTab2 =
-        list_query::initialRequest(QStringLiteral("SingleValue"), "valueName", pageSize, QStringLiteral("Color Info"));
+    setUpTab(0, QStringLiteral("ProductType"), "typeName", QStringLiteral("Product Type Info"));
+    setUpTab(1, QStringLiteral("SingleValue"), "valueName", QStringLiteral("Color Info"));
 }
 
 void ProductTypeColorController::onReady()
@@ -71,24 +62,20 @@ void ProductTypeColorController::onReady()
 
 void ProductTypeColorController::fetchDataTab1(const QString &)
 {
-    if (!tab1MoreData())
-        return;
     list_query::Where where;
     where.equalsChosen(QStringLiteral("gstPercent"), gstPercentFilter())
         .search({QStringLiteral("typeName"), QStringLiteral("hsn")}, tab1SearchText)
         .live();
-    api_utils::fetchBodyData(this, 0, list_query::pageRequest(fetchTab1, where, pageSize, tab1UsePage()));
+    fetchPage(0, where);
 }
 
 void ProductTypeColorController::fetchDataTab2(const QString &)
 {
-    if (!tab2MoreData())
-        return;
     list_query::Where where;
     where.search({QStringLiteral("valueName"), QStringLiteral("remarks")}, tab2SearchText)
         .equals(QStringLiteral("valueType"), QStringLiteral("color"))
         .live();
-    api_utils::fetchBodyData(this, 1, list_query::pageRequest(fetchTab2, where, pageSize, tab2UsePage()));
+    fetchPage(1, where);
 }
 
 void ProductTypeColorController::filterHelper(const QString &gstPercent)
@@ -100,31 +87,23 @@ void ProductTypeColorController::filterHelper(const QString &gstPercent)
 
 void ProductTypeColorController::myFormTab1(const QString &formMode, const QString &editReference)
 {
-    const FormMode mode = formModeFromName(formMode);
-    const std::optional<ProductType> type = master_records::findById(tab1Data, editReference);
-    const QString picture = mode == FormMode::Edit && type ? type->profileImage : QString();
-    if (m_masters.openForm(mode, editReference, QString::fromUtf16(common_utils::firstImageSlot), picture))
-        emit formRequested(0, mode);
+    openForm(0, formMode, editReference, QString::fromUtf16(common_utils::firstImageSlot));
 }
 
 void ProductTypeColorController::myFormTab2(const QString &formMode, const QString &editReference)
 {
-    const FormMode mode = formModeFromName(formMode);
-    const std::optional<SingleValue> color = master_records::findById(tab2Data, editReference);
-    const QString picture = mode == FormMode::Edit && color ? color->profileImage : QString();
-    if (m_masters.openForm(mode, editReference, QString::fromUtf16(common_utils::secondImageSlot), picture))
-        emit formRequested(1, mode);
+    openForm(1, formMode, editReference, QString::fromUtf16(common_utils::secondImageSlot));
 }
 
 ProductTypeFormValues ProductTypeColorController::productTypeForm() const
 {
-    const std::optional<ProductType> type = master_records::findById(tab1Data, formEditReference());
+    const std::optional<ProductType> type = editedTab1();
     return type ? product_type_color_controller::productTypeFormValues(*type) : ProductTypeFormValues{};
 }
 
 master_records::NameRemarks ProductTypeColorController::colorForm() const
 {
-    const std::optional<SingleValue> color = master_records::findById(tab2Data, formEditReference());
+    const std::optional<SingleValue> color = editedTab2();
     return color ? master_records::NameRemarks{color->valueName, color->remarks} : master_records::NameRemarks{};
 }
 
@@ -138,12 +117,12 @@ void ProductTypeColorController::saveFormData2(const master_records::NameRemarks
     m_masters.save(1, master_records::valueEntryData(secondImageName, QStringLiteral("color"), values));
 }
 
-RecordRowValues ProductTypeColorController::tab1Row(int index)
+RecordRowValues ProductTypeColorController::rowOfTab1(const ProductType &type) const
 {
-    return m_masters.row(tab1Data, index, product_type_color_controller::productTypeRow);
+    return product_type_color_controller::productTypeRow(type);
 }
 
-RecordRowValues ProductTypeColorController::tab2Row(int index)
+RecordRowValues ProductTypeColorController::rowOfTab2(const SingleValue &color) const
 {
-    return m_masters.row(tab2Data, index, master_records::valueEntryRow);
+    return master_records::valueEntryRow(color);
 }

@@ -2,14 +2,10 @@
 
 #include "dataModels/product_type.h"
 #include "dataModels/single_type.h"
-#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/master_records.h"
 #include "lockedFiles/record_row.h"
 
-#include <QPointer>
 #include <QStringList>
-
-class GlobalController;
 
 // What the product type form shows and sends.
 struct ProductTypeFormValues {
@@ -33,41 +29,31 @@ nlohmann::ordered_json productTypeData(const QString &profileImage, const Produc
 } // namespace product_type_color_controller
 
 // The "Type & Color" screen: product types (tab "Product Type", filtered by GST rate) and colours (tab "Colors").
-class ProductTypeColorController : public TabbedModuleController<ProductType, SingleValue> {
+class ProductTypeColorController : public MasterController<ProductType, SingleValue> {
     Q_OBJECT
 public:
-    static constexpr int pageSize = 1000;
-
     explicit ProductTypeColorController(GlobalController *global = nullptr, QObject *parent = nullptr);
 
     // The GST rate whose product types tab 1 lists ("18"); sent as text, as the filter has always been.
     toolkit::Rx<QString> gstPercentFilter;
 
-    GlobalController *global() const { return m_global; }
-    int globalListsReloaded() const { return m_masters.globalListsReloaded(); }
-
     void fetchDataTab1(const QString &reason) override;
     void fetchDataTab2(const QString &reason) override;
     void filterHelper(const QString &gstPercent);
-
     void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
     void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+
     ProductTypeFormValues productTypeForm() const;
     master_records::NameRemarks colorForm() const;
-
+    // The saves take the forms' typed values; the untyped members stay for the shared machinery.
     using ModuleController::saveFormData1;
     using ModuleController::saveFormData2;
     void saveFormData1(const ProductTypeFormValues &values);
     void saveFormData2(const master_records::NameRemarks &values);
 
-    RecordRowValues tab1Row(int index);
-    RecordRowValues tab2Row(int index);
-
 protected:
     void onInit() override;
     void onReady() override;
-
-private:
-    QPointer<GlobalController> m_global;
-    MasterRecords m_masters;
+    RecordRowValues rowOfTab1(const ProductType &type) const override;
+    RecordRowValues rowOfTab2(const SingleValue &color) const override;
 };

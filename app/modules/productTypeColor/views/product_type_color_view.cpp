@@ -53,31 +53,23 @@ ProductTypeColorView::ProductTypeColorView(ProductTypeColorController *controlle
         return;
     QPointer<ProductTypeColorController> guard(controller);
     GlobalController *global = controller->global();
-    useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
-    useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
-
+    useTabRows(controller);
     setFormFactory([guard, global](int tab, FormMode) -> FormContent {
         if (!guard)
             return {};
         if (tab == 0) {
             auto *form = new ProductTypeForm(global, guard);
             form->load(guard->productTypeForm());
-            QPointer<ProductTypeForm> shown(form);
-            return {form, [guard, shown] {
-                        if (guard && shown)
-                            guard->saveFormData1(shown->values());
-                    }};
+            return formContent(form, [guard](ProductTypeForm &shown) {
+                if (guard)
+                    guard->saveFormData1(shown.values());
+            });
         }
-        auto *picture = new PictureUploader(guard, global, QString::fromUtf16(common_utils::secondImageSlot),
-                                            QString::fromUtf16(common_utils::profilePictureFolder));
-        auto *form = new NameRemarksForm(
-            {QStringLiteral("Color Name"), QStringLiteral("valueName"), QStringLiteral("White/Black/Gold")}, picture);
-        form->load(guard->colorForm());
-        QPointer<NameRemarksForm> shown(form);
-        return {form, [guard, shown] {
-                    if (guard && shown)
-                        guard->saveFormData2(shown->values());
-                }};
+        return master_forms::nameRemarks(
+            guard.data(),
+            {QStringLiteral("Color Name"), QStringLiteral("valueName"), QStringLiteral("White/Black/Gold")},
+            QString::fromUtf16(common_utils::secondImageSlot), guard->colorForm(),
+            &ProductTypeColorController::saveFormData2);
     });
 
     m_gstFilter = new PickListField(product_type_color_controller::gstRates());
