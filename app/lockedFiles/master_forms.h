@@ -38,13 +38,7 @@ ModuleScreen::FormContent nameRemarks(Controller *controller, const NameRemarksF
     if (!pictureSlot.isEmpty())
         picture = new PictureUploader(controller, controller->global(), pictureSlot,
                                       QString::fromUtf16(common_utils::profilePictureFolder));
-    auto *form = new NameRemarksForm(labels, picture);
-    form->load(values);
-    QPointer<Controller> guard(controller);
-    return ModuleScreen::formContent(form, [guard, save](NameRemarksForm &shown) {
-        if (guard)
-            (guard->*save)(shown.values());
-    });
+    return ModuleScreen::loadedForm(new NameRemarksForm(labels, picture), controller, values, save);
 }
 
 } // namespace master_forms

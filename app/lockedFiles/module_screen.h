@@ -69,6 +69,19 @@ public:
                         save(*shown);
                 }};
     }
+    // The content of an opening of a typed form: `form` loaded with `values`, saved by the controller's `save` with
+    // the form's values while both live.
+    template <class Form, class Controller, class Values>
+    static FormContent loadedForm(Form *form, Controller *controller, const Values &values,
+                                  void (Controller::*save)(const Values &))
+    {
+        form->load(values);
+        QPointer<Controller> guard(controller);
+        return formContent(form, [guard, save](Form &shown) {
+            if (guard)
+                (guard->*save)(shown.values());
+        });
+    }
     // A drawer's content: "Filters", a divider and the given fields, top to bottom.
     static QWidget *filterPanel(const QList<QWidget *> &fields);
     // The drawer's content (the screen takes it); without one the filter buttons do nothing.

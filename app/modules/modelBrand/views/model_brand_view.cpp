@@ -110,14 +110,9 @@ ModelBrandView::ModelBrandView(ModelBrandController *controller, QWidget *parent
     setFormFactory([guard, global](int tab, FormMode) -> FormContent {
         if (!guard)
             return {};
-        if (tab == 0) {
-            auto *form = new ModelForm(global, guard);
-            form->load(guard->modelForm());
-            return formContent(form, [guard](ModelForm &shown) {
-                if (guard)
-                    guard->saveFormData1(shown.values());
-            });
-        }
+        if (tab == 0)
+            return loadedForm(new ModelForm(global, guard), guard.data(), guard->modelForm(),
+                              &ModelBrandController::saveFormData1);
         return master_forms::nameRemarks(
             guard.data(), {QStringLiteral("Brand Name"), QStringLiteral("valueName"), QStringLiteral("Samsung/Apple")},
             QString::fromUtf16(common_utils::secondImageSlot), guard->brandForm(),

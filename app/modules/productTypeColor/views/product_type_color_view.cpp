@@ -57,14 +57,9 @@ ProductTypeColorView::ProductTypeColorView(ProductTypeColorController *controlle
     setFormFactory([guard, global](int tab, FormMode) -> FormContent {
         if (!guard)
             return {};
-        if (tab == 0) {
-            auto *form = new ProductTypeForm(global, guard);
-            form->load(guard->productTypeForm());
-            return formContent(form, [guard](ProductTypeForm &shown) {
-                if (guard)
-                    guard->saveFormData1(shown.values());
-            });
-        }
+        if (tab == 0)
+            return loadedForm(new ProductTypeForm(global, guard), guard.data(), guard->productTypeForm(),
+                              &ProductTypeColorController::saveFormData1);
         return master_forms::nameRemarks(
             guard.data(),
             {QStringLiteral("Color Name"), QStringLiteral("valueName"), QStringLiteral("White/Black/Gold")},
