@@ -252,6 +252,10 @@ TEST_F(BusinessProfileTest, RefusalsAndFailuresSendNothingOrKeepTheFormOpen)
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(global->isProcessing.value());
     EXPECT_TRUE(requestsTo("common/getOne").empty());
+    // The form page's Save shows the failure for 2 s.
+    EXPECT_EQ(global->buttonState.value(), ButtonState::Fail);
+    fakes.clock.advance(2000);
+    EXPECT_EQ(global->buttonState.value(), ButtonState::Idle);
 }
 
 // With the country code "91" the State is chosen from the shared list, starting at the profile's state; the

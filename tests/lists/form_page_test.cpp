@@ -12,6 +12,7 @@
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "lists_support.h"
 #include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
@@ -33,7 +34,12 @@ void settle()
 // controller that is never started.
 class FormPageTest : public ::testing::Test {
 protected:
-    GlobalController global{idleSeams()};
+    toolkit::FakeClock clock;
+    GlobalController global{[this] {
+        GlobalControllerSeams seams = idleSeams();
+        seams.services.clock = &clock;
+        return seams;
+    }()};
     std::unique_ptr<toolkit::Navigator> navigator = std::make_unique<toolkit::Navigator>();
     std::unique_ptr<toolkit::ControllerRegistry> registry =
         std::make_unique<toolkit::ControllerRegistry>(navigator.get());
@@ -175,6 +181,34 @@ TEST_F(FormPageTest, OpeningMakesSaveUsableAndSaveCommitsTheFocusedFieldFirst)
     view->controller()->commonButtonClick();
     EXPECT_EQ(saves, 1);
     global.isProcessing.set(false);
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    EXPECT_EQ(saves, 2);
+}
+
+// Given a module whose save fails (its error path calls the shared fail helper and clears the busy flag), the Save
+// button shows "Failed" and refuses presses, by mouse or otherwise, for 2 s; then it is ready again.
+TEST_F(FormPageTest, AFailedSaveShowsFailedAndRefusesPressesForTwoSeconds)
+{
+    CommonAreaView *view = open(u"NEW"_s, false);
+    ASSERT_NE(view, nullptr);
+    view->controller()->saveButtonTrigger = [this] {
+        ++saves;
+        global.isProcessing.set(true);
+        common_utils::apiFailButtonWork(&global, u"Save"_s);
+        global.isProcessing.set(false);
+    };
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    ASSERT_EQ(saves, 1);
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Fail);
+    EXPECT_EQ(view->saveButton()->button()->look().text, u"Failed"_s);
+
+    clock.advance(1999);
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    view->controller()->commonButtonClick();
+    EXPECT_EQ(saves, 1);
+
+    clock.advance(1);
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Idle);
     QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
     EXPECT_EQ(saves, 2);
 }

@@ -511,6 +511,8 @@ void saveBusinessInfo(GlobalController *global, BusinessProfileForm *form, std::
                 finish(true);
             },
             [global, finish](const ApiFailure &) {
+                // "Failed" on Save for 2 s before the busy flag goes, so the button never looks ready between.
+                common_utils::apiFailButtonWork(global, QStringLiteral("Save"));
                 global->isProcessing.set(false);
                 finish(false);
             });

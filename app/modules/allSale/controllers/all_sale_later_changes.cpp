@@ -206,6 +206,8 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
                         controller->m_global->isProcessing.set(false);
                 },
                 [controller](const ApiFailure &) {
+                    // "Failed" on Save for 2 s before the busy flag goes, so the button never looks ready between.
+                    common_utils::apiFailButtonWork(controller->m_global, QStringLiteral("Save"));
                     if (controller->m_global)
                         controller->m_global->isProcessing.set(false);
                 });
