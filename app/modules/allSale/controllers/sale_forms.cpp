@@ -282,17 +282,15 @@ std::optional<ItemValues> itemValues(QWidget *form)
 nlohmann::ordered_json addSaleLaterBody(const StockProduct &unit, const ItemValues &values, const QString &saleContact,
                                         const QString &invoiceId)
 {
-    const double g = static_cast<double>(unit.product.productType.gstPercent);
-    const double a = values.price;
-    const double b = money::dec2(values.discount);
-    // The price includes GST; the discount does not reduce it.
-    const double c = a * g / (g + 100);
+    // The same split as a cart line: the caller has checked the price and discount with priceDiscountFault().
+    const sale_calculation::SaleCart line =
+        sale_calculation::splitLine(unit, values.price, values.discount, values.hideSku);
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["productId"] = unit.id.toStdString();
-    body["saleBasicPrice"] = money::dec2(a - c);
-    body["saleGstAmount"] = money::dec2(c);
-    body["saleDiscount"] = b;
-    body["sellingPrice"] = money::dec2(a - b);
+    body["saleBasicPrice"] = line.saleBasicPrice;
+    body["saleGstAmount"] = line.saleGstAmount;
+    body["saleDiscount"] = line.saleDiscount;
+    body["sellingPrice"] = line.sellingPrice;
     body["hideSku"] = values.hideSku;
     body["currentStatus"] = "soldOut";
     body["saleContact"] = saleContact.toStdString();

@@ -88,8 +88,9 @@ struct ItemValues {
 // Nothing when the price or the discount is not a number.
 std::optional<ItemValues> itemValues(QWidget *form);
 
-// The body of "custom/addSaleLater": the unit sold on the invoice at `price` less `discount`, GST taken out of the
-// undiscounted price, every amount at 2 decimals.
+// The body of "custom/addSaleLater": the unit sold on the invoice at `price` less `discount`, its amounts those of a
+// cart line (sale_calculation::splitLine(): GST out of the undiscounted price, rounded once; basic = price − GST),
+// every amount at 2 decimals. Callers check sale_calculation::priceDiscountFault() first.
 nlohmann::ordered_json addSaleLaterBody(const StockProduct &unit, const ItemValues &values, const QString &saleContact,
                                         const QString &invoiceId);
 
