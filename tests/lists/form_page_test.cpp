@@ -14,6 +14,7 @@
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -220,6 +221,44 @@ TEST_F(FormPageTest, CancellingTheConfirmationDeletesNothing)
     confirm(view, u"confirmCancel"_s);
     EXPECT_EQ(deletes, 0);
     EXPECT_EQ(navigator->currentPage(), view);
+
+    // Enter and Escape answer "Cancel" too.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        view->deleteButton()->click();
+        QMessageBox *box = confirmation(view);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton *>(u"confirmCancel"_s));
+        EXPECT_EQ(box->escapeButton(), box->findChild<QPushButton *>(u"confirmCancel"_s));
+        QTest::keyClick(box, key);
+        settle();
+        EXPECT_EQ(deletes, 0) << key;
+        EXPECT_EQ(confirmation(view), nullptr);
+    }
+}
+
+TEST_F(FormPageTest, TheBackArrowAndEscapeLeaveThePageWithoutSaving)
+{
+    navigator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(navigator.get()));
+    for (const bool byKey : {false, true}) {
+        CommonAreaView *view = open(u"EDIT"_s, true);
+        ASSERT_NE(view, nullptr);
+        auto *bar = view->findChild<toolkit::AppBar *>(u"formTopBar"_s);
+        ASSERT_NE(bar, nullptr);
+        auto *arrow = qobject_cast<QToolButton *>(bar->leading());
+        ASSERT_NE(arrow, nullptr) << "the arrow on the left of the title";
+        EXPECT_EQ(arrow->objectName(), u"backButton");
+        EXPECT_LT(arrow->mapTo(bar, QPoint()).x(), view->titleLabel()->mapTo(bar, QPoint()).x());
+        EXPECT_GT(view->deleteButton()->mapTo(bar, QPoint()).x(), view->titleLabel()->mapTo(bar, QPoint()).x());
+        field->setText(u"typed"_s);
+        if (byKey)
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            arrow->click();
+        settle();
+        EXPECT_EQ(navigator->routeNames(), QStringList{u"/list"_s});
+        EXPECT_EQ(saves, 0);
+    }
 }
 
 TEST_F(FormPageTest, ASecondDeleteWaitsForTheFirstToEnd)
