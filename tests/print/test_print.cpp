@@ -549,6 +549,9 @@ TEST_F(PrintPageFixture, WhatsAppAsksFirstAndCancellingSendsNothing)
     auto *box = child<QMessageBox>("smsConfirmation");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->informativeText(), qs("Send WhatsApp to +919876543210"));
+    // Enter and Escape both answer "Cancel".
+    EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton *>(qs("cancelSms")));
+    EXPECT_EQ(box->escapeButton(), box->findChild<QPushButton *>(qs("cancelSms")));
     QTest::mouseClick(box->findChild<QPushButton *>(qs("cancelSms")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(requests.smsCalls.isEmpty());

@@ -272,7 +272,9 @@ void PrintView::confirmSms(const QString &contact)
     cancel->setObjectName(QStringLiteral("cancelSms"));
     QPushButton *send = box->addButton(QStringLiteral("Send"), QMessageBox::AcceptRole);
     send->setObjectName(QStringLiteral("sendSms"));
+    // Enter and Escape give the answer that changes nothing.
     box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, send](QAbstractButton *clicked) {
         if (clicked == send && m_controller)
             m_controller->sendSms();

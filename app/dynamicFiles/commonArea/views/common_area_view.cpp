@@ -157,7 +157,9 @@ void CommonAreaView::askDelete()
     cancel->setObjectName(QStringLiteral("confirmCancel"));
     QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("confirmDelete"));
+    // Enter and Escape give the answer that changes nothing.
     box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     connect(remove, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->runDelete();
