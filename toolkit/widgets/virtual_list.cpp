@@ -66,6 +66,15 @@ void VirtualList::setFooter(QWidget *footer)
     relayout();
 }
 
+void VirtualList::setBottomInset(int pixels)
+{
+    pixels = std::max(0, pixels);
+    if (pixels == m_bottomInset)
+        return;
+    m_bottomInset = pixels;
+    relayout();
+}
+
 void VirtualList::resetRows(int count)
 {
     count = std::max(0, count);
@@ -174,7 +183,7 @@ int VirtualList::rowHeight(int index) const
 
 int VirtualList::contentHeight() const
 {
-    return m_headerHeight + rowsHeight() + m_footerHeight;
+    return m_headerHeight + rowsHeight() + m_footerHeight + m_bottomInset;
 }
 
 int VirtualList::distanceToEnd() const

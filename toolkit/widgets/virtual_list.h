@@ -57,6 +57,10 @@ public:
     QWidget *header() const { return m_header; }
     void setFooter(QWidget *footer);
     QWidget *footer() const { return m_footer; }
+    // Empty room after the last row and the footer, part of the content: a button floating over the list's bottom
+    // edge then covers this room, never a row, once the list is scrolled to its end.
+    void setBottomInset(int pixels);
+    int bottomInset() const { return m_bottomInset; }
 
     // Rows are replaced by `count` fresh ones: every measurement is dropped and the view returns to the top.
     void resetRows(int count);
@@ -136,6 +140,7 @@ private:
     QPointer<QWidget> m_footer;
     int m_headerHeight = 0;
     int m_footerHeight = 0;
+    int m_bottomInset = 0;
 
     std::vector<int> m_heights;
     std::vector<bool> m_measured;
