@@ -202,7 +202,8 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     , m_uploader(uploader)
 {
     setObjectName(QStringLiteral("businessInfoForm"));
-    const bool india = profile.countryCode == u"91";
+    // India however the calling code was saved ("+91", " 91"): the state list and ten-digit contacts.
+    const bool india = project_constants::offersStateList(profile.countryCode);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 
