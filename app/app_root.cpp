@@ -12,6 +12,7 @@
 #include "host_services.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_settings.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/common_widgets_toast.h"
 #include "routes/app_pages.h"
@@ -21,6 +22,7 @@
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/secret_store.h"
 #include "toolkit/widgets/connection_banner.h"
+#include "toolkit/widgets/network_image.h"
 #include "toolkit/widgets/toast_host.h"
 
 Q_LOGGING_CATEGORY(lcStart, "varnell.start", QtInfoMsg)
@@ -152,6 +154,9 @@ void AppRoot::buildServices()
     m_api->setTokenSource([tokenStore] { return tokenStore ? tokenStore->value() : QString(); });
     m_api->setFailureSink(std::make_shared<ToastFailureSink>());
     ApiEnvironment::setCurrent(m_api);
+    // Pictures from the media server travel under the REST client's rules; none stored there is larger than an
+    // upload may be.
+    toolkit::NetworkImageView::setFetchPolicy(m_api->fetchPolicy(common_utils::maxUploadBytes));
 
     m_logout = new dynamic_utils::LogoutCoordinator(this);
     m_logout->setScheduler([clock](int ms, QObject *context, std::function<void()> task) {

@@ -23,12 +23,10 @@ void NetworkConnectivity::start()
     QMetaObject::invokeMethod(this, &NetworkConnectivity::report, Qt::QueuedConnection);
 }
 
-std::optional<Connectivity::Kind> NetworkConnectivity::current() const
+std::optional<Connectivity::Kind> Connectivity::kindFor(QNetworkInformation::Reachability reachability,
+                                                        QNetworkInformation::TransportMedium medium, bool namesMedia)
 {
-    const QNetworkInformation *info = QNetworkInformation::instance();
-    if (!info)
-        return std::nullopt;
-    switch (info->reachability()) {
+    switch (reachability) {
     case QNetworkInformation::Reachability::Unknown:
         return std::nullopt;
     case QNetworkInformation::Reachability::Disconnected:
@@ -38,7 +36,7 @@ std::optional<Connectivity::Kind> NetworkConnectivity::current() const
     case QNetworkInformation::Reachability::Online:
         break;
     }
-    switch (info->transportMedium()) {
+    switch (medium) {
     case QNetworkInformation::TransportMedium::Ethernet:
         return Kind::Ethernet;
     case QNetworkInformation::TransportMedium::WiFi:
@@ -50,7 +48,17 @@ std::optional<Connectivity::Kind> NetworkConnectivity::current() const
     case QNetworkInformation::TransportMedium::Unknown:
         break;
     }
-    return Kind::Other;
+    // A backend without media (GNetworkMonitor, say) always answers Unknown: that says nothing about the link.
+    return namesMedia ? Kind::Other : Kind::UnknownMedium;
+}
+
+std::optional<Connectivity::Kind> NetworkConnectivity::current() const
+{
+    const QNetworkInformation *info = QNetworkInformation::instance();
+    if (!info)
+        return std::nullopt;
+    return kindFor(info->reachability(), info->transportMedium(),
+                   info->supports(QNetworkInformation::Feature::TransportMedium));
 }
 
 void NetworkConnectivity::report()

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QNetworkInformation>
 #include <QObject>
 
 namespace toolkit {
@@ -11,13 +12,22 @@ namespace toolkit {
 class Connectivity : public QObject {
     Q_OBJECT
 public:
-    enum class Kind { None, Ethernet, Wifi, Mobile, Bluetooth, Other };
+    // Other: connected through a medium the platform names but that is none of these (a VPN, say). UnknownMedium:
+    // connected, but the platform does not say over what; that is no error, only nothing to name.
+    enum class Kind { None, Ethernet, Wifi, Mobile, Bluetooth, Other, UnknownMedium };
     Q_ENUM(Kind)
 
     using QObject::QObject;
 
-    // Any kind but None has a connection (Other: connected, the medium unknown).
+    // Any kind but None has a connection.
     static bool isOnline(Kind kind) { return kind != Kind::None; }
+
+    // What the platform's network information says, as a kind: nothing while it has not said whether the machine
+    // is online; None when it is offline; the medium when it names one of ours; Other when it names another one
+    // (it tells media apart, `namesMedia`, and the medium is none of ours); UnknownMedium when it does not tell
+    // media apart at all.
+    static std::optional<Kind> kindFor(QNetworkInformation::Reachability reachability,
+                                       QNetworkInformation::TransportMedium medium, bool namesMedia);
 
     virtual void start() = 0;
     // The state now; nullopt when the platform cannot tell.

@@ -5,8 +5,6 @@
 #include "lockedFiles/common_utils_storage.h"
 
 #include <QDebug>
-#include <QJsonObject>
-#include <QJsonValue>
 
 #include <exception>
 #include <utility>
@@ -27,13 +25,7 @@ QString textOf(const nlohmann::ordered_json &object, const char *key)
 
 std::optional<QString> staffIdFromToken(const QString &token)
 {
-    const std::optional<QJsonObject> payload = common_utils::decodeTokenText(token);
-    if (!payload)
-        return std::nullopt;
-    const QJsonValue id = payload->value(QStringLiteral("_id"));
-    if (!id.isString() || id.toString().isEmpty())
-        return std::nullopt;
-    return id.toString();
+    return common_utils::tokenStaffId(token);
 }
 
 GlobalController::GlobalController(GlobalControllerSeams seams, QObject *parent)
@@ -107,6 +99,9 @@ void GlobalController::fetchInitData(std::function<void()> done)
         // Without the staff member there is no menu to build and no right to answer: the screens show the failed
         // state with a retry instead.
         if (!staffLoaded) {
+            // No profile or master list is loaded without him: nothing is loading any more.
+            if (m_recordLoads == 0)
+                isRecordsLoading.set(false);
             finish();
             return;
         }
@@ -161,8 +156,10 @@ void GlobalController::fetchUserData(std::function<void(bool)> done)
 
 void GlobalController::fetchBackgroundRecords(std::function<void()> done)
 {
-    isRecordsLoading.set(true);
-    auto finish = [done = std::move(done)] {
+    beginRecordsLoad();
+    auto finish = [this, done = std::move(done)](bool ok) {
+        m_profileFailed = !ok;
+        endRecordsLoad();
         if (done)
             done();
     };
@@ -177,26 +174,24 @@ void GlobalController::fetchBackgroundRecords(std::function<void()> done)
                 businessInfo = api_utils::apiSingleJsonHelper(business_info::businessInfoFromJson, reply);
             } catch (const std::exception &error) {
                 qWarning().noquote() << "business profile unreadable:" << error.what();
-                finish();
+                finish(false);
                 return;
             }
             whatsAppBalance.set(businessInfo->smsLimit);
             whatsAppOnSale.set(businessInfo->whatsAppOnSale);
-            // A failed version check ends this load where it stands: the records stay marked as loading until the
-            // next load of the master lists ends.
-            checkMyVersion([this, finish](bool ok) {
-                if (ok)
-                    isRecordsLoading.set(false);
-                finish();
-            });
+            // A failed version check ends this load as failed: the screens offer a retry rather than waiting for a
+            // load of the master lists that may never come (the periodic reload loads only the profile).
+            checkMyVersion([finish](bool ok) { finish(ok); });
         },
-        [finish](const ApiFailure &) { finish(); });
+        [finish](const ApiFailure &) { finish(false); });
 }
 
 void GlobalController::fetchRecords(std::function<void()> done)
 {
-    isRecordsLoading.set(true);
-    auto finish = [done = std::move(done)] {
+    beginRecordsLoad();
+    auto finish = [this, done = std::move(done)](bool ok) {
+        m_listsFailed = !ok;
+        endRecordsLoad();
         if (done)
             done();
     };
@@ -242,13 +237,36 @@ void GlobalController::fetchRecords(std::function<void()> done)
                 paymentMethodList = records::parseListAt<PaymentMethods>(reply.body(), "/data/4/data/docs");
             } catch (const std::exception &error) {
                 qWarning().noquote() << "master lists unreadable:" << error.what();
-                finish();
+                finish(false);
                 return;
             }
-            isRecordsLoading.set(false);
-            finish();
+            finish(true);
         },
-        [finish](const ApiFailure &) { finish(); });
+        [finish](const ApiFailure &) { finish(false); });
+}
+
+void GlobalController::retryRecords(std::function<void()> done)
+{
+    fetchBackgroundRecords([this, done = std::move(done)]() mutable { fetchRecords(std::move(done)); });
+}
+
+void GlobalController::beginRecordsLoad()
+{
+    ++m_recordLoads;
+    recordsLoadState.set(LoadState::Loading);
+    isRecordsLoading.set(true);
+}
+
+void GlobalController::endRecordsLoad()
+{
+    if (m_recordLoads > 0)
+        --m_recordLoads;
+    // Loads may overlap (a sign-in and a profile save, say): the last one to end settles the flag.
+    if (m_recordLoads > 0)
+        return;
+    // The state first: the screens redraw on either and must find both final.
+    recordsLoadState.set(m_profileFailed || m_listsFailed ? LoadState::Failed : LoadState::Loaded);
+    isRecordsLoading.set(false);
 }
 
 void GlobalController::checkMyVersion(std::function<void(bool)> done)
@@ -415,6 +433,10 @@ void GlobalController::handleConnectivity(toolkit::Connectivity::Kind kind)
         if (ui)
             ui->showSnackBar(QStringLiteral("Network Error"), QStringLiteral("Failed to get Network Status"),
                              snackBarMs);
+        break;
+    case Kind::UnknownMedium:
+        // Online over a medium the platform does not name: no banner to show and nothing wrong to report.
+        connectionStatus.set(1);
         break;
     }
 }

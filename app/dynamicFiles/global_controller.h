@@ -64,7 +64,9 @@ struct GlobalControllerSeams {
 // Loads: with a usable token the staff member, then the business profile, then the version check, then the menu
 // and the master lists; without one only the version check. Failures are shown by the REST client and otherwise
 // dropped. A staff record that cannot be loaded leaves staffLoadState at Failed (staffInfo empty, no menu built),
-// which screens show with a retry that calls fetchInitData().
+// which screens show with a retry that calls fetchInitData(). isRecordsLoading ends with every load of the
+// profile or the master lists, however it ended; recordsLoadState says whether something failed (the home page then
+// offers a retry that calls retryRecords()).
 class GlobalController : public toolkit::Controller {
     Q_OBJECT
 public:
@@ -94,11 +96,18 @@ public:
     toolkit::Rx<double> uploadProgress{0};
     // The one shared save-button state drawn by every RmButton bound to it.
     toolkit::Rx<ButtonState> buttonState{ButtonState::Idle};
+    // The pending return of a failed save button to idle (common_utils::apiFailButtonWork); 0 when none.
+    toolkit::Clock::TimerId failedButtonReset = 0;
     // Identifies the shared form; renewed each time the form page or the cart page opens.
     quint64 sharedFormKey = 1;
     toolkit::Rx<QString> newPassword;
     toolkit::Rx<bool> isUserLoading{true};
+    // Set while the business profile (with the version check) or the master lists load, and at start until the first
+    // such load; cleared when the last running one ends, whatever its outcome.
     toolkit::Rx<bool> isRecordsLoading{true};
+    // Failed while the last load of the business profile and version check, or of the master lists, failed (an
+    // unreadable record or version reply counts as a failure); Loaded once both have succeeded.
+    toolkit::Rx<LoadState> recordsLoadState{LoadState::NotLoaded};
     toolkit::Rx<bool> isFetchingUser{false};
     toolkit::RxList<Notice> notices;
     toolkit::Rx<bool> hideSignUp{false};
@@ -128,6 +137,8 @@ public:
     void fetchBackgroundRecords(std::function<void()> done = {});
     // The master lists from one "common/getMultipleAll".
     void fetchRecords(std::function<void()> done = {});
+    // The business profile with the version check, then the master lists: the retry of a failed load of them.
+    void retryRecords(std::function<void()> done = {});
     // The software version; `done` gets false when the check failed.
     void checkMyVersion(std::function<void(bool)> done = {});
     // "Retry" of the offline banner: the current connection, when the platform can tell.
@@ -158,6 +169,8 @@ protected:
 
 private:
     bool isAllowed(const char *key);
+    void beginRecordsLoad();
+    void endRecordsLoad();
     void followConnectivity();
     void handleConnectivity(toolkit::Connectivity::Kind kind);
     void applyVersion(const nlohmann::ordered_json &data);
@@ -168,6 +181,10 @@ private:
     QMetaObject::Connection m_connectivitySubscription;
     toolkit::Clock::TimerId m_connectivityStart = 0;
     toolkit::Clock::TimerId m_offlineBanner = 0;
+    // Loads of the profile or the master lists running now; the last one to end clears isRecordsLoading.
+    int m_recordLoads = 0;
+    bool m_profileFailed = false;
+    bool m_listsFailed = false;
 };
 
 // The "_id" in the payload of a sign-in token (common_utils::decodeTokenText); nothing when the text is not such a

@@ -49,6 +49,19 @@ const QStringList &stateNames()
     return names;
 }
 
+QString callingCodeDigits(const QString &countryCode)
+{
+    QString digits = countryCode;
+    digits.remove(u'+');
+    digits.removeIf([](QChar c) { return c.isSpace(); });
+    return digits;
+}
+
+bool offersStateList(const QString &countryCode)
+{
+    return callingCodeDigits(countryCode) == u"91";
+}
+
 const QStringList &ugstStates()
 {
     static const QStringList states{

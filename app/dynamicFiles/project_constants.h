@@ -10,6 +10,12 @@ namespace project_constants {
 // country code "91", in the order they are offered.
 const QStringList &stateNames();
 
+// The business's calling code as it goes before a customer's contact: the digits alone, without the "+" or the
+// spaces a profile may have been saved with ("+91", " 91" and "+ 91" all give "91").
+QString callingCodeDigits(const QString &countryCode);
+// Whether a business with this calling code picks states from stateNames(): India's "91", however it is written.
+bool offersStateList(const QString &countryCode);
+
 // The union territories whose sales and purchases are taxed as UGST. "Ladakh" is deliberately not here.
 const QStringList &ugstStates();
 

@@ -258,6 +258,19 @@ QSslConfiguration ApiEnvironment::sslConfiguration() const
     return configuration;
 }
 
+toolkit::FetchPolicy ApiEnvironment::fetchPolicy(qint64 maxBytes) const
+{
+    toolkit::FetchPolicy policy;
+    policy.network = m_network;
+    QPointer<const ApiEnvironment> self(this);
+    policy.sslConfiguration = [self] {
+        return self ? self->sslConfiguration() : QSslConfiguration::defaultConfiguration();
+    };
+    policy.transferTimeout = m_transferTimeout;
+    policy.maxBytes = maxBytes;
+    return policy;
+}
+
 ApiEnvironment::~ApiEnvironment() = default;
 
 void ApiEnvironment::setTokenSource(std::function<QString()> source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lockedFiles/api_settings.h"
+#include "toolkit/fetch_policy.h"
 
 #include <QByteArray>
 #include <QList>
@@ -108,6 +109,11 @@ public:
     // Made on first use: setting up TLS loads the TLS backend, which a start-up with nothing to send over https
     // (or not yet) should not wait for.
     QSslConfiguration sslConfiguration() const;
+    // The policy of the other fetches of the application (media pictures): this client's manager (no cookies, no
+    // cache, no redirects), its certificate authorities and time-out, and bodies of at most `maxBytes`. It follows
+    // later changes of the time-out only when asked again; once the environment is gone it falls back to Qt's TLS
+    // defaults and the fetcher's own manager.
+    toolkit::FetchPolicy fetchPolicy(qint64 maxBytes) const;
 
     // The environment BasicApiProvider() uses; not owned. Cleared automatically when it is destroyed.
     static void setCurrent(ApiEnvironment *environment);

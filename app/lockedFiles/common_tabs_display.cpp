@@ -238,6 +238,7 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
     m_list->setObjectName(QStringLiteral("rowsTab%1").arg(m_tab + 1));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setEstimatedRowHeight(72);
+    m_list->setBottomInset(common_tabs_display::floatingButtonRoom);
     m_list->setRowKind([this](int index) { return index < recordCount() ? recordKind : loadingKind; });
     m_list->setRowBuilder([this](int index, QWidget *recycled) { return buildRow(index, recycled); });
     connect(m_list, &toolkit::VirtualList::nearEnd, this, &ListArea::onNearEnd);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "dynamicFiles/global_controller.h"
@@ -62,6 +63,20 @@ bool isPlainComponent(const QString &component)
 QString urlComponent(const QString &component)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(component));
+}
+
+// The file name in an upload reply: its "data" when that is a text that is not blank.
+std::optional<QString> storedFileName(const nlohmann::ordered_json &envelope)
+{
+    if (!envelope.is_object())
+        return std::nullopt;
+    const auto data = envelope.find("data");
+    if (data == envelope.end() || !data->is_string())
+        return std::nullopt;
+    const QString name = QString::fromStdString(data->get<std::string>());
+    if (name.trimmed().isEmpty())
+        return std::nullopt;
+    return name;
 }
 
 // The text of a JSON value: a string as it is, anything else as compact JSON.
@@ -146,7 +161,14 @@ void apiFailButtonWork(GlobalController *global, const QString &label)
     toolkit::Clock *clock = global->services().clock;
     if (!clock)
         return;
-    clock->singleShot(failedButtonMs, global, [global] { prepareButtonState(global, text(buttonIdle)); });
+    // Each failure shows its full time, and the return to idle only ends the failure: a request started meanwhile
+    // (loading) or its outcome keeps its state, so the button cannot take presses in the middle of it.
+    clock->cancel(global->failedButtonReset);
+    global->failedButtonReset = clock->singleShot(failedButtonMs, global, [global] {
+        global->failedButtonReset = 0;
+        if (global->buttonState.value() == ButtonState::Fail)
+            prepareButtonState(global, text(buttonIdle));
+    });
 }
 
 nlohmann::ordered_json regexFilter(const QString &field, const QString &typed)
@@ -484,25 +506,33 @@ void serverImageUpload(GlobalController *global, ApiEnvironment *environment, co
     QPointer<GlobalController> guardedGlobal(global);
     if (global)
         global->uploadProgress.set(0);
-    BasicApiProvider(environment ? environment : ApiEnvironment::current())
-        .formApi(
-            QStringLiteral("common/media/") + folder, bytes,
-            [guardedGlobal](double percent) {
-                if (guardedGlobal)
-                    guardedGlobal->uploadProgress.set(percent);
-            },
-            receiver,
-            [onStored](const ApiReply &reply) {
-                const nlohmann::ordered_json &envelope = reply.envelope();
-                const nlohmann::ordered_json data =
-                    envelope.is_object() && envelope.contains("data") ? envelope["data"] : nlohmann::ordered_json();
-                if (onStored)
-                    onStored(jsonText(data));
-            },
-            [onFailure](const ApiFailure &failure) {
+    ApiEnvironment *used = environment ? environment : ApiEnvironment::current();
+    QPointer<ApiEnvironment> guardedEnvironment(used);
+    BasicApiProvider(used).formApi(
+        QStringLiteral("common/media/") + folder, bytes,
+        [guardedGlobal](double percent) {
+            if (guardedGlobal)
+                guardedGlobal->uploadProgress.set(percent);
+        },
+        receiver,
+        [onStored, onFailure, guardedEnvironment](const ApiReply &reply) {
+            const std::optional<QString> fileName = storedFileName(reply.envelope());
+            if (!fileName) {
+                // A success status without a file name stored nothing that a record could point to: storing
+                // the text "null" would send a broken picture with the next save.
+                if (guardedEnvironment)
+                    guardedEnvironment->showError(QString::fromUtf16(uploadWithoutFileName));
                 if (onFailure)
-                    onFailure(failure.message.isEmpty() ? failure.description : failure.message);
-            });
+                    onFailure(QStringLiteral("upload reply without a stored file name"));
+                return;
+            }
+            if (onStored)
+                onStored(*fileName);
+        },
+        [onFailure](const ApiFailure &failure) {
+            if (onFailure)
+                onFailure(failure.message.isEmpty() ? failure.description : failure.message);
+        });
 }
 
 } // namespace api_utils

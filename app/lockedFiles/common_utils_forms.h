@@ -77,8 +77,9 @@ QVariantMap sharedFormValues(const GlobalController *global);
 // changes nothing.
 void prepareButtonState(GlobalController *global, const QString &state);
 
-// The error path of every save: for the label "Save" the button shows "fail" and goes back to "idle" 2 s later
-// (on the global controller's clock); other labels change nothing.
+// The error path of every save: for the label "Save" the button shows "fail" and goes back to "idle" 2 s after the
+// latest failure (on the global controller's clock), unless another state was set meanwhile (a new request's
+// "loading", say), which stays; other labels change nothing.
 void apiFailButtonWork(GlobalController *global, const QString &label);
 
 // ---- filters from typed text
@@ -179,9 +180,13 @@ void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const Q
                      const nlohmann::ordered_json &useWhere, QObject *receiver,
                      std::function<void(QStringList)> onResult, std::function<void(QString)> onFailure = {});
 
+// Shown when the server accepted an upload but named no stored file.
+inline constexpr const char16_t *uploadWithoutFileName = u"Upload Failed: the server did not name the stored file.";
+
 // Uploads picture bytes to "common/media/" followed by the folder: uploadProgress goes to 0 and then follows the
-// upload in percent. Gives the stored file name (the reply's "data" as text) or the failure's text. Nothing runs
-// once the receiver is gone.
+// upload in percent. Gives the stored file name (the reply's "data", a text that is not blank) or the failure's
+// text. A reply without such a name is a failed upload, shown as an error toast like the REST client's failures.
+// Nothing runs once the receiver is gone.
 void serverImageUpload(GlobalController *global, ApiEnvironment *environment, const QString &folder,
                        const QByteArray &bytes, QObject *receiver, std::function<void(QString)> onStored,
                        std::function<void(QString)> onFailure = {});

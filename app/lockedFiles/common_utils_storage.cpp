@@ -125,7 +125,18 @@ bool isLoggedIn()
     const std::optional<QString> token = getMyStorage(QString::fromUtf16(tokenKey));
     if (!token || token->trimmed().isEmpty())
         return false;
-    return decodeTokenText(*token).has_value();
+    return tokenStaffId(*token).has_value();
+}
+
+std::optional<QString> tokenStaffId(const QString &token)
+{
+    const std::optional<QJsonObject> payload = decodeTokenText(token);
+    if (!payload)
+        return std::nullopt;
+    const QJsonValue id = payload->value(QStringLiteral("_id"));
+    if (!id.isString() || id.toString().isEmpty())
+        return std::nullopt;
+    return id.toString();
 }
 
 std::optional<QJsonObject> decodeTokenText(const QString &token, QString *error)

@@ -48,9 +48,13 @@ bool setStyleStorage(const QString &key, const QJsonValue &value);
 bool setMyStorageIfNull(const QString &key, const QJsonValue &value);
 
 // Whether somebody is signed in: a token is stored, it is not blank (empty or white space only) and its payload can
-// be read. A token whose payload cannot be read would only fail later in every screen that needs it, so it counts
-// as signed out.
+// be read and names the staff member (a non-empty text "_id", tokenStaffId). Any other token would only fail later
+// in every screen that needs it (the dashboard could load nobody), so it counts as signed out.
 bool isLoggedIn();
+
+// The staff member's "_id" in the payload of a sign-in token; nothing when the text is not such a token or the
+// payload has no non-empty text "_id".
+std::optional<QString> tokenStaffId(const QString &token);
 
 // The payload of a JSON Web Token: the middle of its three dot-separated parts, base64url with or without padding,
 // holding a JSON object. The signature is not checked (the server does that). Nothing, with `error` set, when the

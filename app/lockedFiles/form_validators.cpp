@@ -19,8 +19,6 @@ toolkit::ValidationRule required()
 toolkit::ValidationRule numeric()
 {
     return [](const QString &text) -> std::optional<QString> {
-        if (text.isEmpty())
-            return std::nullopt;
         // Plain decimal notation only: the amounts are later read with the same notation, so "0x1F", "NaN" or
         // "Infinity" would pass here and then fail, or become an amount that cannot be sent.
         static const QRegularExpression decimal(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));

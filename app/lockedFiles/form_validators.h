@@ -5,14 +5,15 @@
 #include "toolkit/widgets/form_field.h"
 
 // The validation rules of the application's forms, with the messages every form shows. Each rule checks the text
-// of one field; a field with several rules shows the first failing one. Apart from `required`, the rules let an
-// empty field pass, so an optional field may stay empty and a required one adds `required` first.
+// of one field; a field with several rules shows the first failing one, so the order of the rules decides the
+// message. `required`, `numeric` and `minLength` refuse an empty text (an empty number is no number); `email` and
+// `maxLength` let it pass, so an optional field may stay empty and a required one adds `required` first.
 namespace form_validators {
 
 // "This field cannot be empty." for an empty text or one of blanks only.
 toolkit::ValidationRule required();
 // "Value must be numeric." for a text that is not a finite decimal number ("12", "-3.5", "1e3"; blanks around it
-// allowed).
+// allowed), the empty text included.
 toolkit::ValidationRule numeric();
 // "This field requires a valid email address." for a text that is not of the form name@domain.tld.
 toolkit::ValidationRule email();

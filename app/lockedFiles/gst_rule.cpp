@@ -1,6 +1,7 @@
 #include "lockedFiles/gst_rule.h"
 
 #include "dynamicFiles/project_constants.h"
+#include "lockedFiles/money.h"
 
 namespace gst_rule {
 
@@ -18,12 +19,13 @@ GstSplit splitGst(const QString &gstType, double gstAmount)
 {
     GstSplit split;
     if (gstType == sgst) {
-        split.sgst = gstAmount / 2;
-        split.cgst = gstAmount / 2;
+        // Halving is exact in binary; the one rounding is to the third decimal.
+        split.sgst = money::dec3(gstAmount / 2);
+        split.cgst = split.sgst;
     } else if (gstType == igst) {
-        split.igst = gstAmount;
+        split.igst = money::dec2(gstAmount);
     } else {
-        split.ugst = gstAmount;
+        split.ugst = money::dec2(gstAmount);
     }
     return split;
 }

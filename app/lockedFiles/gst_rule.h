@@ -22,7 +22,10 @@ struct GstSplit {
     double ugst = 0;
 };
 
-// "SGST" halves the amount into SGST and CGST, "IGST" takes all of it, any other type puts all of it on UGST.
+// The one split of a GST amount into tax heads, as the sale export writes it: "SGST" halves the amount, each half
+// rounded to 3 decimals (10.005 gives 5.003 and 5.003, so the two halves may exceed the whole by a thousandth),
+// "IGST" takes all of it and any other type puts all of it on UGST; a whole amount is taken at 2 decimals. Every
+// value is rounded once, by money::roundTo().
 GstSplit splitGst(const QString &gstType, double gstAmount);
 
 } // namespace gst_rule

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -108,6 +109,70 @@ QString shortestText(double value)
     if (text.find('.') == std::string::npos)
         text += ".0";
     return QString::fromLatin1(text);
+}
+
+std::optional<qint64> toUnits(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > 9)
+        return std::nullopt;
+    // Cheap bound first, so that no long text is built for a value far out of range; the exact bound follows.
+    if (std::fabs(value) >= static_cast<double>(maxUnits))
+        return std::nullopt;
+    std::string digits = fixedAscii(value, decimals);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    qint64 units = 0;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), units);
+    if (parsed.ec != std::errc() || units > maxUnits || units < -maxUnits)
+        return std::nullopt;
+    return units;
+}
+
+double fromUnits(qint64 units, int decimals)
+{
+    static constexpr std::array<double, 10> scale{1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const auto at = static_cast<std::size_t>(std::clamp(decimals, 0, 9));
+    // Both operands are exact, so the quotient is the decimal value rounded once to the nearest double.
+    return static_cast<double>(units) / scale.at(at) + 0.0;
+}
+
+PriceSplit splitPrice(Paise price, qint64 gstPercent)
+{
+    const auto rate = static_cast<quint64>(std::clamp<qint64>(gstPercent, 0, 100));
+    const quint64 divisor = 100 + rate;
+    // On the magnitude, so that halves go away from zero for refunds too; unsigned, so that no magnitude overflows.
+    const quint64 magnitude = price < 0 ? 0 - static_cast<quint64>(price) : static_cast<quint64>(price);
+    // price × rate / divisor = whole × rate + part × rate / divisor, and part × rate stays small.
+    const quint64 whole = magnitude / divisor;
+    const quint64 part = magnitude % divisor;
+    const quint64 gst = whole * rate + (2 * part * rate + divisor) / (2 * divisor);
+    PriceSplit split;
+    split.gst = price < 0 ? -static_cast<Paise>(gst) : static_cast<Paise>(gst);
+    split.basic = price - split.gst;
+    return split;
+}
+
+ExactSum::ExactSum(int decimals)
+    : m_decimals(decimals)
+{}
+
+void ExactSum::add(double value)
+{
+    const double rounded = roundTo(value, m_decimals);
+    m_rounded += rounded;
+    if (!m_exact)
+        return;
+    const std::optional<qint64> units = toUnits(rounded, m_decimals);
+    // Both terms are within ±2^53, so the sum cannot overflow a qint64 before it is checked.
+    if (!units || std::llabs(m_units + *units) > maxUnits) {
+        m_exact = false;
+        return;
+    }
+    m_units += *units;
+}
+
+double ExactSum::value() const
+{
+    return m_exact ? fromUnits(m_units, m_decimals) : m_rounded + 0.0;
 }
 
 QString roundOffText(double netAmount, double subTotal)

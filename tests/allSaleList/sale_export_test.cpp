@@ -118,28 +118,51 @@ TEST(SaleExport, WithoutInvoicesBothSheetsHoldTitleHeaderEmptyRowAndZeroTotals)
               (std::vector<std::string>{"t:TOTAL", "t:", "t:", "t:", "t:", "t:", "i:0", "r:0", "t:", "t:"}));
 }
 
-TEST(SaleExport, GstGoesToTheColumnsOfItsType)
+// Given amounts left with float noise and columns whose double sums would carry noise, when both sheets are built,
+// then every amount is written at its decimals (2, the SGST and CGST halves 3) and every TOTAL is the exact sum of
+// the cells above it.
+TEST(SaleExport, AmountsAreWrittenAtTheirDecimalsAndTotalledExactly)
 {
-    struct Case {
-        const char *type;
-        double amount;
-        double sgst, cgst, igst, ugst;
+    struct Amounts {
+        const char *gstType;
+        double gst, taxable, discount, net;
+        json cash;
     };
-    const Case cases[] = {
-        // 10.005 is held as 10.00500000000000078…, so its half rounds up at the third decimal.
-        {"SGST", 10.005, 5.003, 5.003, 0, 0}, {"SGST", 4576.28, 2288.14, 2288.14, 0, 0},
-        {"SGST", 0.001, 0.001, 0.001, 0, 0},  {"IGST", 18.0, 0, 0, 18.0, 0},
-        {"UGST", 7.5, 0, 0, 0, 7.5},          {"", 3.25, 0, 0, 0, 3.25},
-        {"sgst", 2.0, 0, 0, 0, 2.0},          {"CGST", 2.0, 0, 0, 0, 2.0},
+    const Amounts amounts[] = {
+        {"SGST", 2440.53, 100.1, 0.1, 1200.1, "1200.1"},
+        {"SGST", 1800.0, 200.2, 0.2, 2300.2, 2300.2},
+        // Stored by arithmetic that left noise behind.
+        {"IGST", 762.5599999999999, 300.3, 0.0, 1914.5000000000002, 1914.4999999999998},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.amount));
-        const sale_export::GstColumns gst = sale_export::gstColumns(QString::fromUtf8(c.type), c.amount);
-        EXPECT_EQ(gst.sgst, c.sgst);
-        EXPECT_EQ(gst.cgst, c.cgst);
-        EXPECT_EQ(gst.igst, c.igst);
-        EXPECT_EQ(gst.ugst, c.ugst);
+    QList<SaleInvoice> invoices;
+    for (const Amounts &a : amounts) {
+        json invoice = invoiceB();
+        invoice["gstType"] = a.gstType;
+        invoice["finalGstAmount"] = a.gst;
+        invoice["finalBasicPrice"] = a.taxable;
+        invoice["invDiscount"] = a.discount;
+        invoice["finalNetAmount"] = a.net;
+        invoice["paymentLogs"] = json::array({json{{"pm-cash", a.cash}}});
+        invoices.append(readInvoice(invoice));
     }
+
+    const Rows records = describe(sale_export::saleRecordsRows(invoices, methods(), kRange));
+    ASSERT_EQ(records.size(), 7u);
+    auto amountCells = [](const std::vector<std::string> &row) {
+        return std::vector<std::string>(row.begin() + 7, row.begin() + 14); // Taxable Amount … Net. Amount
+    };
+    EXPECT_EQ(amountCells(records[2]),
+              (std::vector<std::string>{"r:100.1", "r:1220.265", "r:1220.265", "r:0", "r:0", "r:0.1", "r:1200.1"}));
+    EXPECT_EQ(amountCells(records[4]),
+              (std::vector<std::string>{"r:300.3", "r:0", "r:0", "r:762.56", "r:0", "r:0", "r:1914.5"}));
+    EXPECT_EQ(records[4][15], "r:1914.5");
+    EXPECT_EQ(amountCells(records[6]), (std::vector<std::string>{"r:600.6", "r:2120.265", "r:2120.265", "r:762.56",
+                                                                 "r:0", "r:0.3", "r:5414.8"}));
+    EXPECT_EQ(records[6][15], "r:5414.8");
+
+    const Rows details = describe(sale_export::saleDetailsRows(invoices, kRange));
+    ASSERT_FALSE(details.empty());
+    EXPECT_EQ(details.back()[7], "r:5414.8");
 }
 
 TEST(SaleExport, PaymentAmountIsTheFirstEntryHoldingTheKey)

@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 namespace new_sale_test {
 namespace {
 
+// The unit added later is split like a cart line: GST rounded once, basic = price − GST.
 TEST(AddSaleLaterBody, GstComesOutOfTheUndiscountedPriceAndEveryAmountHasTwoDecimals)
 {
     const struct {
@@ -26,6 +27,11 @@ TEST(AddSaleLaterBody, GstComesOutOfTheUndiscountedPriceAndEveryAmountHasTwoDeci
         {1000, 18, 50, 847.46, 152.54, 50, 950},
         {1000, 12, 50, 892.86, 107.14, 50, 950},
         {500, 0, 0.125, 500, 0, 0.13, 499.87},
+        {15999, 18, 0, 13558.47, 2440.53, 0, 15999},
+        // GST exactly 2187.465: rounded once, away from zero; the basic is what is left (not 7812.38 as well).
+        {9999.84, 28, 0, 7812.37, 2187.47, 0, 9999.84},
+        {999, 18, 9.99, 846.61, 152.39, 9.99, 989.01},
+        {333.33, 18, 0.005, 282.48, 50.85, 0.01, 333.32},
     };
     for (const auto &c : cases) {
         StockProduct unit;

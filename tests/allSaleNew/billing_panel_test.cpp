@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_widgets.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
@@ -156,6 +157,171 @@ TEST_F(BillingPanelTest, MemberIsLookedUpOnlyByACompleteContactOrAChosenSuggesti
     EXPECT_EQ(asked[1]["useWhere"]["$and"][0]["$or"][0]["memberName"]["$regex"], "^Ravi \\(Kumar\\)$");
     EXPECT_EQ(asked[1]["useWhere"]["$and"][1], (nlohmann::ordered_json{{"memberType", "Customer"}}));
     EXPECT_TRUE(controller->memberFound);
+}
+
+TEST_F(BillingPanelTest, OpenPanelFollowsEveryChangeOfTheCartAndItsSaveBillsWhatItShows)
+{
+    auto *view = qobject_cast<ShoppingView *>(navigator->currentPage());
+    ASSERT_NE(view, nullptr);
+    chooseBill(u"Sale Bill"_s);
+    auto shows = [&](double total, const QString &button) {
+        EXPECT_EQ(view->sideBarTitleLabel()->text(), u"Total : "_s + common_utils::indianPriceFormat(total));
+        ASSERT_NE(view->sideBarSaveButton(), nullptr);
+        EXPECT_EQ(view->sideBarSaveButton()->button()->look().text, button);
+    };
+    shows(1000, u"Save 1 Item"_s);
+
+    // The item form stays usable beside the open panel: a second unit goes in with its button.
+    lookUp(u"SKU-P0002"_s);
+    itemForm()->findChild<RmButton *>(u"addToCart"_s)->button()->click();
+    settle();
+    ASSERT_EQ(controller->cartItems.size(), 2);
+    EXPECT_TRUE(cartPage()->endDrawerOpen.value());
+    shows(2000, u"Save 2 Items"_s);
+
+    // A row's delete takes the line out of the panel's totals too.
+    controller->removeSaleStockLine(0);
+    settle();
+    shows(1000, u"Save 1 Item"_s);
+
+    // What the panel shows is what its save bills.
+    server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{"_id":"inv1"}})"));
+    fillPanel({});
+    cartPage()->saveFromSideBar();
+    ASSERT_TRUE(waitFor([&] { return requestsTo("custom/saveSale").size() == 1; }));
+    ASSERT_TRUE(waitAllSettled());
+    const auto body = nlohmann::ordered_json::parse(requestsTo("custom/saveSale").front().body);
+    EXPECT_EQ(body["finalQty"], 1);
+    ASSERT_EQ(body["finalCart"].size(), 1u);
+    EXPECT_EQ(body["finalCart"][0]["productId"], "id-SKU-P0002");
+    EXPECT_EQ(body["finalNetAmount"], 1000.0);
+}
+
+TEST_F(BillingPanelTest, PanelClosesWhenItsLastLineIsRemoved)
+{
+    chooseBill(u"Hold"_s);
+    ASSERT_TRUE(cartPage()->endDrawerOpen.value());
+    controller->removeSaleStockLine(0);
+    settle();
+    EXPECT_FALSE(cartPage()->endDrawerOpen.value()) << "nothing is left to bill";
+}
+
+// The member look-up answers by contact: "9876543210" is Ravi Kumar, "9123456789" is Meena Shah, any other contact
+// belongs to no member yet.
+class MemberByContactTest : public BillingPanelTest {
+protected:
+    void SetUp() override
+    {
+        BillingPanelTest::SetUp();
+        server.respond("common/getOne", [](const Request &request) {
+            const auto body = nlohmann::ordered_json::parse(request.body);
+            if (body["useModel"] != "MemberInfo")
+                return unitFor(request);
+            const std::string pattern = body["useWhere"]["$and"][0]["$or"][1]["memberContact"]["$regex"];
+            if (pattern == "^9876543210$")
+                return Reply::with(200, reply(memberJson(), "Member Profile"));
+            if (pattern == "^9123456789$") {
+                nlohmann::ordered_json meena = memberJson();
+                meena["_id"] = "member-meena";
+                meena["memberContact"] = "9123456789";
+                meena["memberName"] = "Meena Shah";
+                meena["memberEmail"] = "meena@example.com";
+                meena["memberGst"] = "24AAAAA0000A1Z5";
+                meena["memberAddress"] = "4, Ring Road";
+                meena["memberCity"] = "Vadodara";
+                meena["memberState"] = "Goa";
+                return Reply::with(200, reply(meena, "Member Profile"));
+            }
+            return Reply::with(200, R"({"message":"Member Profile","data":null})");
+        });
+        chooseBill(u"Sale Bill"_s);
+    }
+
+    QString text(const QString &name) const
+    {
+        toolkit::FormField *found = panelField(name);
+        return found ? found->text() : u"<missing>"_s;
+    }
+    void lookUpContact(const QString &typed)
+    {
+        const std::size_t before = memberLookUps().size();
+        type(typeAheadOf(u"memberContactHelp"_s), typed);
+        fakes.clock.advance(AllSaleController::lookupDelayMs);
+        ASSERT_TRUE(waitFor([&] { return memberLookUps().size() > before; }));
+        ASSERT_TRUE(waitAllSettled());
+    }
+    // The clerk takes back the last digit of the contact.
+    void eraseLastDigit()
+    {
+        QLineEdit *edit = typeAheadOf(u"memberContactHelp"_s)->lineEdit();
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+};
+
+TEST_F(MemberByContactTest, CorrectedContactForgetsTheMemberFoundAndLooksUpAgain)
+{
+    lookUpContact(u"9876543210"_s);
+    ASSERT_TRUE(controller->memberFound);
+    ASSERT_EQ(text(u"memberNameHelp"_s), u"Ravi Kumar"_s);
+
+    // The moment the contact is no longer Ravi's, nothing of Ravi's stays in the panel.
+    eraseLastDigit();
+    EXPECT_FALSE(controller->memberFound);
+    EXPECT_EQ(text(u"memberContactHelp"_s), u"987654321"_s);
+    for (const char16_t *name : {u"memberNameHelp", u"memberEmail", u"memberGst", u"memberAddress"})
+        EXPECT_EQ(text(QString::fromUtf16(name)), QString()) << QString::fromUtf16(name).toStdString();
+    EXPECT_EQ(text(u"memberCityHelp"_s), u"Pune"_s) << "back to the business's city";
+    EXPECT_EQ(text(u"memberState"_s), u"Maharashtra"_s) << "back to the business's state";
+
+    // Another member's contact fills in that member.
+    typeAheadOf(u"memberContactHelp"_s)->lineEdit()->selectAll();
+    lookUpContact(u"9123456789"_s);
+    EXPECT_TRUE(controller->memberFound);
+    EXPECT_EQ(text(u"memberNameHelp"_s), u"Meena Shah"_s);
+    EXPECT_EQ(text(u"memberEmail"_s), u"meena@example.com"_s);
+    EXPECT_EQ(text(u"memberGst"_s), u"24AAAAA0000A1Z5"_s);
+    EXPECT_EQ(text(u"memberAddress"_s), u"4, Ring Road"_s);
+    EXPECT_EQ(text(u"memberCityHelp"_s), u"Vadodara"_s);
+    EXPECT_EQ(text(u"memberState"_s), u"Goa"_s);
+
+    // A new customer's contact leaves the panel empty for the clerk, and the save sends what the clerk typed.
+    eraseLastDigit();
+    type(typeAheadOf(u"memberContactHelp"_s), u"0"_s);
+    fakes.clock.advance(AllSaleController::lookupDelayMs);
+    ASSERT_TRUE(waitFor([&] { return memberLookUps().size() == 3; }));
+    ASSERT_TRUE(waitAllSettled());
+    EXPECT_FALSE(controller->memberFound);
+    EXPECT_EQ(text(u"memberNameHelp"_s), QString());
+    panelField(u"memberNameHelp"_s)->setText(u"Kiran Rao"_s);
+    panelField(u"memberAddress"_s)->setText(u"7, Hill Street"_s);
+    server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{"_id":"inv1"}})"));
+    controller->saveFormData1();
+    ASSERT_TRUE(waitFor([&] { return requestsTo("custom/saveSale").size() == 1; }));
+    ASSERT_TRUE(waitAllSettled());
+    const auto body = nlohmann::ordered_json::parse(requestsTo("custom/saveSale").front().body);
+    EXPECT_EQ(body["memberContact"], "9123456780");
+    EXPECT_EQ(body["memberName"], "Kiran Rao");
+    EXPECT_EQ(body["memberAddress"], "7, Hill Street");
+    EXPECT_FALSE(body.contains("memberEmail"));
+    EXPECT_FALSE(body.contains("memberGst"));
+    EXPECT_EQ(body["memberCity"], "Pune");
+}
+
+TEST_F(MemberByContactTest, LookUpOfAContactChangedSinceFillsNothing)
+{
+    server.respond("common/getOne",
+                   [](const Request &) { return Reply::with(200, reply(memberJson(), "Member Profile")).heldBack(); });
+    type(typeAheadOf(u"memberContactHelp"_s), u"9876543210"_s);
+    fakes.clock.advance(AllSaleController::lookupDelayMs);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    // The contact is corrected while Ravi's record is on its way.
+    eraseLastDigit();
+    server.release();
+    ASSERT_TRUE(waitAllSettled());
+    EXPECT_FALSE(controller->memberFound);
+    EXPECT_EQ(text(u"memberNameHelp"_s), QString());
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // only the unit of the text on screen is ever taken, and a line goes in only with a sound price.
 #include "allSaleNew/loopback_sale.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QToolButton>
 
 #include <atomic>
@@ -237,6 +240,110 @@ TEST_F(ItemFormTest, CartRowsReadRemoveAndCopyTheLinesOfTheCart)
     EXPECT_EQ(controller->saleStockLine(0)->stockProduct.sku, u"SKU-R0002"_s);
     controller->removeSaleStockLine(5);
     EXPECT_EQ(controller->cartItems.size(), 1);
+}
+
+// The item form used from the keyboard, as at a counter with a scanner: the window is active, keys go wherever the
+// focus is, and clicks arrive as the window system delivers them.
+class ItemFormKeyboardTest : public LoopbackSaleTest {
+protected:
+    void SetUp() override
+    {
+        LoopbackSaleTest::SetUp();
+        QApplication::setActiveWindow(navigator.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(navigator.get()));
+    }
+
+    // Keys typed into whatever has the focus.
+    static void typeIntoFocus(const QString &text) { QTest::keyClicks(static_cast<QWidget *>(nullptr), text); }
+    static void pressEnter(QWidget *into) { QTest::keyClick(into, Qt::Key_Return); }
+
+    void clickAt(QWidget *target)
+    {
+        const QPoint at = target->mapTo(navigator->window(), target->rect().center());
+        QTest::mouseClick(navigator->window()->windowHandle(), Qt::LeftButton, {}, at);
+        settle();
+        // The offscreen platform activates every window it shows, a suggestion list included, and does not hand the
+        // activation back when the list hides, as a desktop's window manager does.
+        QApplication::setActiveWindow(navigator.get());
+    }
+};
+
+TEST_F(ItemFormKeyboardTest, SkuFieldHasTheFocusAsSoonAsTheFormOpens)
+{
+    ASSERT_NE(openCart(), nullptr);
+    ASSERT_NE(skuField(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), skuField()->lineEdit());
+    typeIntoFocus(u"SKU-K0001"_s);
+    EXPECT_EQ(itemText(u"skuHelp"_s), u"SKU-K0001"_s) << "no scanned character is lost";
+    fakes.clock.advance(AllSaleController::lookupDelayMs);
+    ASSERT_TRUE(waitFor([&] { return controller->selectedUnit.has_value(); }));
+    EXPECT_EQ(controller->selectedUnit->sku, u"SKU-K0001"_s);
+}
+
+TEST_F(ItemFormKeyboardTest, EnterInTheItemFormPressesAddToCart)
+{
+    ASSERT_NE(openCart(), nullptr);
+    const struct {
+        const char16_t *sku;
+        const char16_t *field; // where Enter is pressed
+    } cases[] = {
+        {u"SKU-E0001", u"skuHelp"},
+        {u"SKU-E0002", u"sellingPrice"},
+        {u"SKU-E0003", u"discount"},
+        {u"SKU-E0004", u"hideSku"},
+    };
+    for (const auto &c : cases) {
+        lookUp(QString::fromUtf16(c.sku));
+        QWidget *target = nullptr;
+        if (auto *text = field(itemForm(), QString::fromUtf16(c.field)))
+            target = text->lineEdit();
+        else
+            target = itemForm()->findChild<QCheckBox *>(QString::fromUtf16(c.field));
+        ASSERT_NE(target, nullptr) << QString::fromUtf16(c.field).toStdString();
+        target->setFocus();
+        pressEnter(target);
+        ASSERT_FALSE(controller->cartItems.isEmpty()) << QString::fromUtf16(c.field).toStdString();
+        EXPECT_EQ(controller->cartItems.items().constLast().product.sku, QString::fromUtf16(c.sku));
+    }
+    EXPECT_EQ(controller->cartItems.size(), 4);
+    EXPECT_EQ(QApplication::focusWidget(), skuField()->lineEdit()) << "ready for the next unit";
+
+    // A read-only field keeps its own Enter.
+    lookUp(u"SKU-E0005"_s);
+    pressEnter(field(itemForm(), u"brand"_s)->lineEdit());
+    EXPECT_EQ(controller->cartItems.size(), 4);
+}
+
+TEST_F(ItemFormKeyboardTest, OpenSuggestionListNeitherSwallowsTheFirstClickOnAddToCartNorItsOwnEnter)
+{
+    server.respond("common/typeData", [](const Request &) {
+        return Reply::with(200, R"({"message":"Type Data","data":["SKU-L0001","SKU-L0002"]})");
+    });
+    ASSERT_NE(openCart(), nullptr);
+    toolkit::TypeAheadField *sku = skuField();
+    ASSERT_NE(sku, nullptr);
+    QAbstractItemView *list = sku->completer()->popup();
+
+    // The unit is typed, looked up and shown while the suggestion list is still open under the field.
+    typeIntoFocus(u"SKU-L0001"_s);
+    fakes.clock.advance(AllSaleController::lookupDelayMs);
+    ASSERT_TRUE(waitFor([&] { return controller->selectedUnit.has_value() && list->isVisible(); }));
+    ASSERT_TRUE(waitAllSettled());
+    ASSERT_TRUE(list->isVisible());
+    clickAt(itemForm()->findChild<RmButton *>(u"addToCart"_s)->button());
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_EQ(controller->cartItems.size(), 1) << "the first click adds the line";
+
+    // Enter on a highlighted suggestion chooses it and adds nothing.
+    typeIntoFocus(u"SKU-L000"_s);
+    ASSERT_TRUE(waitFor([&] { return list->isVisible(); }));
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(itemText(u"skuHelp"_s), u"SKU-L0002"_s);
+    EXPECT_EQ(controller->cartItems.size(), 1);
+    EXPECT_FALSE(list->isVisible());
 }
 
 } // namespace

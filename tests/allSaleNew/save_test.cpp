@@ -3,8 +3,10 @@
 // its print page; against the local server the units leave the stock.
 #include "allSaleNew/loopback_sale.h"
 
+#include "dynamicFiles/project_constants.h"
 #include "localserver/test_server.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 
 #include "core/demo_seed.h"
 
@@ -172,6 +174,98 @@ TEST_F(SaveTest, FailedSaveKeepsCartAndPanelAndMayBeRetriedOnceTheButtonIsIdle)
     cartPage()->saveFromSideBar();
     ASSERT_TRUE(waitFor([&] { return requestsTo("custom/saveSale").size() == 2; }));
     ASSERT_TRUE(waitAllSettled());
+}
+
+TEST_F(SaveTest, ReplyArrivingAfterItsPageClosedLeavesTheNextCartPageAlone)
+{
+    server.respond("custom/saveSale", [](const Request &) {
+        return Reply::with(200, R"({"message":"Invoice VS-12 Saved","data":{"_id":"inv12"}})").heldBack();
+    });
+    fillPanel({});
+    controller->saveFormData1();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+
+    // The clerk leaves the page while the save runs and starts the next sale with another unit.
+    cartPage()->closePage();
+    settle();
+    ASSERT_EQ(routes(), QStringList{u"/dashboard"_s});
+    ASSERT_NE(openCart(), nullptr);
+    typeSku(u"SKU-S0002"_s);
+    ASSERT_TRUE(waitFor([&] { return controller->selectedUnit.has_value(); }));
+    controller->addToCart();
+    ASSERT_EQ(controller->cartItems.size(), 2) << "the unsaved line is still in the cart";
+    ASSERT_EQ(server.heldCount(), 1u);
+
+    server.release();
+    ASSERT_TRUE(waitAllSettled());
+    EXPECT_TRUE(toasts().contains(u"toast success: Invoice VS-12 Saved"_s));
+    ASSERT_EQ(controller->cartItems.size(), 1) << "the sold line leaves the cart, the new one stays";
+    EXPECT_EQ(controller->cartItems.at(0).product.sku, u"SKU-S0002"_s);
+    EXPECT_EQ(global->buttonState.value(), ButtonState::Idle) << "the next page's button is not the reply's";
+    advance(AllSaleController::printDelayMs);
+    EXPECT_EQ(routes(), (QStringList{u"/dashboard"_s, u"/shopping"_s})) << "the next page stays, nothing opens over it";
+
+    // The next page's save works at the first press and bills its own line only.
+    server.script("custom/saveSale", Reply::with(200, R"({"message":"Invoice VS-13 Saved","data":{"_id":"inv13"}})"));
+    chooseBill(u"Sale Bill"_s);
+    fillPanel({});
+    cartPage()->saveFromSideBar();
+    ASSERT_TRUE(waitFor([&] { return requestsTo("custom/saveSale").size() == 2; }));
+    ASSERT_TRUE(waitAllSettled());
+    const auto body = nlohmann::ordered_json::parse(requestsTo("custom/saveSale").back().body);
+    ASSERT_EQ(body["finalCart"].size(), 1u);
+    EXPECT_EQ(body["finalCart"][0]["productId"], "id-SKU-S0002");
+    EXPECT_TRUE(controller->cartItems.isEmpty());
+}
+
+TEST_F(SaveTest, FailedReplyAfterItsPageClosedLeavesTheNextPagesButtonAlone)
+{
+    server.respond("custom/saveSale", [](const Request &) {
+        return Reply::with(409, R"({"message":"SKU SKU-S0001 is not in stock"})").heldBack();
+    });
+    fillPanel({});
+    controller->saveFormData1();
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    cartPage()->closePage();
+    settle();
+    ASSERT_NE(openCart(), nullptr);
+    server.release();
+    ASSERT_TRUE(waitAllSettled());
+    EXPECT_EQ(global->buttonState.value(), ButtonState::Idle);
+    EXPECT_EQ(controller->cartItems.size(), 1) << "nothing was sold";
+}
+
+// The calling code may have been saved as "+91", " 91" or "+ 91": the state list is offered all the same, and the
+// print page gets the digits alone before the contact, as from the sale list.
+TEST_F(SaveTest, CallingCodeCountsHoweverItIsWritten)
+{
+    for (const QString &code : {u"91"_s, u"+91"_s, u" 91"_s, u"+ 91"_s}) {
+        global->businessInfo->countryCode = code;
+        controller->sideBarDisplay(sale_calculation::BillKind::SaleBill);
+        settle();
+        auto *state = panel()->findChild<toolkit::SearchableDropDownField *>(u"memberState"_s);
+        ASSERT_NE(state, nullptr) << "'" << code.toStdString() << "'";
+        QStringList offered;
+        for (const toolkit::DropDownEntry &entry : state->entries())
+            offered << entry.mainValue;
+        EXPECT_EQ(offered, project_constants::stateNames()) << "'" << code.toStdString() << "'";
+    }
+    global->businessInfo->countryCode = u"1"_s;
+    controller->sideBarDisplay(sale_calculation::BillKind::SaleBill);
+    settle();
+    EXPECT_EQ(panel()->findChild<toolkit::SearchableDropDownField *>(u"memberState"_s), nullptr);
+
+    global->businessInfo->countryCode = u"+ 91"_s;
+    controller->sideBarDisplay(sale_calculation::BillKind::SaleBill);
+    settle();
+    server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{"_id":"inv7"}})"));
+    fillPanel({});
+    controller->saveFormData1();
+    ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); }));
+    settle();
+    advance(AllSaleController::printDelayMs);
+    ASSERT_EQ(routes(), (QStringList{u"/dashboard"_s, u"/print"_s}));
+    EXPECT_EQ(navigator->currentArguments().value(u"customerContact"_s), u"919876543210"_s);
 }
 
 // ---- against the local server and its demo tenant

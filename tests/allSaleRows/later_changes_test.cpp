@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/common_widgets.h"
 #include "sale_rows_support.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -107,6 +108,13 @@ TEST_F(InvoiceEditTest, FailedUpdateKeepsTheFormOpenAndEndsTheBusyState)
     EXPECT_FALSE(global->isProcessing());
     EXPECT_TRUE(controller->calls.isEmpty()) << "nothing refetched";
     EXPECT_EQ(sink->shown, QStringList{u"Database down"_s});
+    // Save shows "Failed" and takes no press for 2 s.
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Fail);
+    page()->commonButtonClick();
+    settleEvents();
+    EXPECT_EQ(server.requestCount(), 1u);
+    fakes.clock.advance(2000);
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Idle);
 }
 
 TEST_F(InvoiceEditTest, GstBillingNeedsTheCustomersGstNumber)

@@ -164,6 +164,9 @@ protected:
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), u"Are you sure?");
         EXPECT_EQ(box->text(), u"You won't be able to revert this!");
+        // Enter and Escape answer "Cancel".
+        EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton *>(QStringLiteral("Cancel")));
+        EXPECT_EQ(box->escapeButton(), box->findChild<QPushButton *>(QStringLiteral("Cancel")));
         auto *chosen = box->findChild<QPushButton *>(button);
         ASSERT_NE(chosen, nullptr) << button.toStdString();
         chosen->click();

@@ -334,4 +334,41 @@ TEST_F(SaleRowsTest, DetailCardListsEveryUnitInInvoiceOrder)
     EXPECT_EQ(card.units().first()->skuButton()->text(), u"861234500000037 | ");
 }
 
+// Given Sale Details cards in the list, when the date range brings other invoices (other numbers of units) to the
+// same rows, then each recycled card is measured again: its row is as tall as a card built afresh for that invoice.
+TEST_F(SaleRowsTest, DetailRowsTakeTheHeightOfTheirNewInvoiceWhenTheListIsReplaced)
+{
+    MyTab2DisplayArea area(controller.get(), true, true, {}, global.get());
+    area.resize(1000, 700);
+    area.show();
+    settleEvents();
+    toolkit::VirtualList *list = area.list();
+    const QList<SaleInvoice> invoices = controller->tab2Data.items();
+    ASSERT_EQ(list->rowCount(), invoices.size());
+
+    auto freshHeight = [&](int index) {
+        Tab2Display fresh(index, controller.get(), list->viewport());
+        fresh.ensurePolished();
+        const int width = list->viewport()->width();
+        return fresh.hasHeightForWidth() ? fresh.heightForWidth(width) : fresh.sizeHint().height();
+    };
+    // The three-unit invoice first, then the one-unit ones, and back: every card serves another invoice each time.
+    const QList<QList<int>> orders{{2, 0, 1}, {0, 2, 1}, {1, 0, 2}};
+    for (const QList<int> &order : orders) {
+        QList<SaleInvoice> next;
+        for (int i : order)
+            next.append(invoices.at(i));
+        controller->tab2Data.reset(next);
+        settleEvents();
+        ASSERT_EQ(list->rowCount(), next.size());
+        for (int row = 0; row < next.size(); ++row) {
+            auto *card = qobject_cast<Tab2Display *>(list->rowWidget(row));
+            ASSERT_NE(card, nullptr);
+            ASSERT_EQ(card->units().size(), next.at(row).stock.size());
+            EXPECT_EQ(list->rowHeight(row), freshHeight(row)) << "row " << row << " of " << next.at(row).stock.size();
+            EXPECT_EQ(card->height(), list->rowHeight(row));
+        }
+    }
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 #include "modules/dashboard/views/dashboard_view.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -14,6 +17,8 @@
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/dashboard/widgets/side_bar_options_list.h"
 #include "testlib/qt_printers.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -211,4 +216,67 @@ TEST(NoticeDialog, ClosesOnlyThroughOkay)
     EXPECT_FALSE(dialog->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(DashboardViewTest, TheIconOnlyMainTabsCarryTheirMenuTitlesAsTooltips)
+{
+    dashboard->prepareMenu();
+    const QStringList titles{u"Home"_s, u"Accounts"_s, u"Purchase"_s, u"Current Stock"_s, u"Sale"_s};
+    for (const int width : {700, 1200}) {
+        SCOPED_TRACE(width);
+        showView(width);
+        CustomTabBar *bar = width < 768 ? view->bottomTabBar() : view->appBar()->tabBar();
+        ASSERT_EQ(bar->tabCount(), titles.size());
+        for (int i = 0; i < titles.size(); ++i)
+            EXPECT_EQ(bar->tabButton(i)->toolTip(), titles.at(i));
+        view.reset();
+    }
+}
+
+TEST_F(DashboardViewTest, TheDateChipTurnsToTheNewDayAtMidnight)
+{
+    dashboard->prepareMenu();
+    showView(1200);
+    CustomAppBar *bar = view->appBar();
+    EXPECT_EQ(bar->dateChipText(), u"14\nDec - 2026");
+
+    // 08:00 on the 14th: one second before midnight it is still the 14th, at midnight the 15th.
+    fakes.clock.advance(qint64(16 * 60 * 60 - 1) * 1000);
+    EXPECT_EQ(bar->dateChipText(), u"14\nDec - 2026");
+    fakes.clock.advance(1000);
+    EXPECT_EQ(bar->dateChipText(), u"15\nDec - 2026");
+    // And again the night after, across the month's end.
+    fakes.clock.advance(qint64(17) * 24 * 60 * 60 * 1000);
+    EXPECT_EQ(bar->dateChipText(), u"01\nJan - 2027");
+
+    // A clock that jumped ahead (a computer woken from sleep) shows the new day when the window is activated.
+    fakes.clock.setNow(QDateTime(QDate(2027, 1, 3), QTime(9, 30)));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    QEvent activated(QEvent::ActivationChange);
+    QApplication::sendEvent(bar, &activated);
+    EXPECT_EQ(bar->dateChipText(), u"03\nJan - 2027");
+}
+
+TEST(ConfirmDialog, EnterAndEscapeGiveTheAnswerThatChangesNothing)
+{
+    for (const auto &[acceptText, destructive] :
+         {std::pair{u"Logout"_s, true}, std::pair{u"Reload Application"_s, false}}) {
+        SCOPED_TRACE(acceptText.toStdString());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            QWidget parent;
+            parent.show();
+            int accepted = 0;
+            dashboard_actions::confirm(&parent, acceptText, destructive, [&] { ++accepted; });
+            auto *box = parent.findChild<QMessageBox *>(u"confirmDialog"_s);
+            ASSERT_NE(box, nullptr);
+            auto *cancel = box->findChild<QPushButton *>(u"confirmCancel"_s);
+            EXPECT_EQ(box->defaultButton(), cancel);
+            EXPECT_EQ(box->escapeButton(), cancel);
+            EXPECT_EQ(box->findChild<QPushButton *>(u"confirmAccept"_s)->text(), acceptText);
+            QTest::keyClick(box, key);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(accepted, 0) << key;
+        }
+    }
 }

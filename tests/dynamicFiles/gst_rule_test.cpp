@@ -1,6 +1,9 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/gst_rule.h"
 
+#include <iterator>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "testlib/qt_printers.h"
@@ -32,28 +35,85 @@ INSTANTIATE_TEST_SUITE_P(
                       GstCase{"bavaria", "Bavaria", "IGST"}, GstCase{"", "", "IGST"},
                       GstCase{"", "Maharashtra", "IGST"}, GstCase{"delhi", "Maharashtra", "IGST"}));
 
-TEST(GstSplit, SplitsTheAmountByType)
+// The split the sale export writes: SGST and CGST halves at 3 decimals, a whole amount at 2.
+TEST(GstSplit, GstGoesToTheHeadsOfItsType)
 {
-    const auto s = gst_rule::splitGst(QStringLiteral("SGST"), 1800.0);
-    EXPECT_DOUBLE_EQ(s.sgst, 900.0);
-    EXPECT_DOUBLE_EQ(s.cgst, 900.0);
-    EXPECT_DOUBLE_EQ(s.igst + s.ugst, 0.0);
-
-    EXPECT_DOUBLE_EQ(gst_rule::splitGst(QStringLiteral("IGST"), 1800.0).igst, 1800.0);
-    EXPECT_DOUBLE_EQ(gst_rule::splitGst(QStringLiteral("UGST"), 1800.0).ugst, 1800.0);
-    // An unknown type is shown under UGST, as the exports have always done.
-    EXPECT_DOUBLE_EQ(gst_rule::splitGst(QString(), 1800.0).ugst, 1800.0);
+    struct Case {
+        const char *type;
+        double amount;
+        double sgst, cgst, igst, ugst;
+    };
+    const Case cases[] = {
+        // 10.005 is held as 10.00500000000000078…, so its half rounds up at the third decimal.
+        {"SGST", 10.005, 5.003, 5.003, 0, 0},
+        {"SGST", 4576.28, 2288.14, 2288.14, 0, 0},
+        {"SGST", 2440.53, 1220.265, 1220.265, 0, 0},
+        {"SGST", 0.001, 0.001, 0.001, 0, 0},
+        {"SGST", 1800.0, 900.0, 900.0, 0, 0},
+        {"IGST", 18.0, 0, 0, 18.0, 0},
+        {"IGST", 762.5599999999999, 0, 0, 762.56, 0},
+        {"UGST", 7.5, 0, 0, 0, 7.5},
+        // An unknown type is shown under UGST, as the exports have always done.
+        {"", 3.25, 0, 0, 0, 3.25},
+        {"sgst", 2.0, 0, 0, 0, 2.0},
+        {"CGST", 2.0, 0, 0, 0, 2.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.amount));
+        const gst_rule::GstSplit gst = gst_rule::splitGst(QString::fromUtf8(c.type), c.amount);
+        EXPECT_EQ(gst.sgst, c.sgst);
+        EXPECT_EQ(gst.cgst, c.cgst);
+        EXPECT_EQ(gst.igst, c.igst);
+        EXPECT_EQ(gst.ugst, c.ugst);
+    }
 }
 
 TEST(StateLists, HoldTheOfferedEntriesInOrder)
 {
+    // Entry by entry, so that two neighbours swapped are caught: "Jammu" and "Kashmir" are separate entries and
+    // "Uttarakhand" comes before "Uttar Pradesh".
+    const char *const offered[] = {"Andaman and Nicobar Islands",
+                                   "Andhra Pradesh",
+                                   "Arunachal Pradesh",
+                                   "Assam",
+                                   "Bihar",
+                                   "Chandigarh",
+                                   "Chhattisgarh",
+                                   "Dadra and Nagar Haveli",
+                                   "Daman and Diu",
+                                   "Delhi",
+                                   "Goa",
+                                   "Gujarat",
+                                   "Haryana",
+                                   "Himachal Pradesh",
+                                   "Jammu",
+                                   "Jharkhand",
+                                   "Karnataka",
+                                   "Kashmir",
+                                   "Kerala",
+                                   "Ladakh",
+                                   "Lakshadweep",
+                                   "Madhya Pradesh",
+                                   "Maharashtra",
+                                   "Manipur",
+                                   "Meghalaya",
+                                   "Mizoram",
+                                   "Nagaland",
+                                   "Odisha",
+                                   "Puducherry",
+                                   "Punjab",
+                                   "Rajasthan",
+                                   "Sikkim",
+                                   "Tamil Nadu",
+                                   "Telangana",
+                                   "Tripura",
+                                   "Uttarakhand",
+                                   "Uttar Pradesh",
+                                   "West Bengal"};
     const QStringList &states = project_constants::stateNames();
-    ASSERT_EQ(states.size(), 38);
-    EXPECT_EQ(states.first(), QStringLiteral("Andaman and Nicobar Islands"));
-    EXPECT_EQ(states.indexOf(QStringLiteral("Jammu")) + 1, states.indexOf(QStringLiteral("Jharkhand")));
-    EXPECT_LT(states.indexOf(QStringLiteral("Uttarakhand")), states.indexOf(QStringLiteral("Uttar Pradesh")));
-    EXPECT_EQ(states.last(), QStringLiteral("West Bengal"));
-    EXPECT_EQ(QStringList(states).removeDuplicates(), 0);
+    ASSERT_EQ(states.size(), std::ssize(offered));
+    for (qsizetype i = 0; i < states.size(); ++i)
+        EXPECT_EQ(states.at(i), QString::fromUtf8(offered[i])) << "entry " << i + 1;
 
     const QStringList &ugst = project_constants::ugstStates();
     EXPECT_EQ(ugst,

@@ -45,13 +45,18 @@ TEST_P(SplashNavigation, GivenTheStoredTokenWhenThreeSecondsPassThenTheSplashIsR
     EXPECT_EQ(routes(), c.after) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, SplashNavigation,
-                         ::testing::Values(SplashCase{"signed in",
-                                                      entry_test::makeToken(R"({"_id":"s1","newDbName":"demo"})"),
-                                                      {u"/dashboard"_s}},
-                                           SplashCase{"no token", std::nullopt, {u"/walkthrough"_s}},
-                                           SplashCase{"blank token", u"  "_s, {u"/walkthrough"_s}}),
-                         [](const ::testing::TestParamInfo<SplashCase> &info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, SplashNavigation,
+    ::testing::Values(
+        SplashCase{"signed in", entry_test::makeToken(R"({"_id":"s1","newDbName":"demo"})"), {u"/dashboard"_s}},
+        SplashCase{"no token", std::nullopt, {u"/walkthrough"_s}},
+        SplashCase{"blank token", u"  "_s, {u"/walkthrough"_s}},
+        // Readable, but naming nobody: the dashboard would have no staff
+        // member to load.
+        SplashCase{"token without _id", entry_test::makeToken(R"({"newDbName":"demo"})"), {u"/walkthrough"_s}},
+        SplashCase{
+            "token with an empty _id", entry_test::makeToken(R"({"_id":"","newDbName":"demo"})"), {u"/walkthrough"_s}}),
+    [](const ::testing::TestParamInfo<SplashCase> &info) { return std::to_string(info.index); });
 
 class Walkthrough : public entry_test::EntryApp {
 protected:

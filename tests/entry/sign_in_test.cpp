@@ -131,7 +131,7 @@ TEST_F(SignInScreen, FieldMessagesFollowWhatIsTyped)
          {},
          {},
          u"This is Required"_s,
-         u"Value must have a length greater than or equal to 6"_s,
+         u"Value must be numeric."_s,
          u"This field cannot be empty."_s},
         {"number of another country",
          u"US"_s,
@@ -237,6 +237,39 @@ TEST_F(SignInScreen, AReplyWithoutAUsableTokenIsAFailureAndStoresNothing)
         fakes.clock.advance(2000);
         EXPECT_EQ(global()->buttonState(), ButtonState::Idle) << c.label;
     }
+}
+
+// One sign-in at a time: while a request is on its way a double click on "Let's Try Demo!" sends nothing more, and
+// the return to idle of an earlier failure does not make "Sign In" pressable in the middle of it.
+TEST_F(SignInScreen, OneSignInAtATime)
+{
+    server.script("entry/signIn", LoopbackServer::Reply::with(401, R"({"message":"Wrong Password"})"));
+    fill(u"9876543210"_s, u"123456"_s, u"wrong"_s);
+    pressSignIn();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return global()->buttonState() == ButtonState::Fail; }, 5000));
+    ASSERT_EQ(signInRequests(), 1u);
+
+    // Within the 2 s of "Failed", the demo starts a sign-in that the server holds back; the second click of the
+    // double click comes while it is on its way.
+    server.script("entry/signIn", LoopbackServer::Reply::with(401, R"({"message":"Wrong Password"})").heldBack());
+    auto *demo = view->findChild<QPushButton *>(u"tryDemo"_s);
+    ASSERT_NE(demo, nullptr);
+    QTest::mouseClick(demo, Qt::LeftButton);
+    QTest::mouseClick(demo, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }, 5000));
+    EXPECT_EQ(global()->buttonState(), ButtonState::Loading);
+
+    fakes.clock.advance(2000); // the first failure's return to idle falls due
+    EXPECT_EQ(global()->buttonState(), ButtonState::Loading);
+    pressSignIn();
+    QTest::qWait(100);
+    EXPECT_EQ(signInRequests(), 2u);
+
+    server.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return global()->buttonState() == ButtonState::Fail; }, 5000));
+    fakes.clock.advance(2000);
+    EXPECT_EQ(global()->buttonState(), ButtonState::Idle);
+    EXPECT_EQ(signInRequests(), 2u);
 }
 
 // The sign-in over real HTTP against the local server with its demo tenant.

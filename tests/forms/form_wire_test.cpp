@@ -249,6 +249,49 @@ TEST_F(FormsTest, SingleUploadChecksTheSizeThenStoresTheNameInTheSlot)
     }
 }
 
+// Given a server that accepts the upload but names no stored file, the upload counts as failed: the slot stays
+// empty (a later save must not send "null" as the picture) and the error is shown.
+TEST_F(FormsTest, UploadReplyWithoutAFileNameIsAFailedUpload)
+{
+    const struct {
+        const char *label;
+        const char *reply;
+    } cases[] = {
+        {"no data", R"({"message":"Uploaded"})"},
+        {"data null", R"({"message":"Uploaded","data":null})"},
+        {"data blank", R"({"message":"Uploaded","data":"  "})"},
+        {"data an object", R"({"message":"Uploaded","data":{"name":"p1.jpg"}})"},
+        {"not JSON", "stored"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        server.script("common/media/profilePicture", Reply::with(200, c.reply));
+        FormModule target;
+        target.setApiEnvironment(env.get());
+        target.firstImageName.clear();
+        sink->shown.clear();
+        fakes.filePicker.queueAnswer({fileOf(1'000)});
+
+        bool done = false;
+        common_utils::prepareUploader(global.get(), &target, u"firstImage"_s, u"profilePicture"_s,
+                                      [&] { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+
+        EXPECT_EQ(target.firstImageName, QString());
+        EXPECT_FALSE(target.isFileSelected.value());
+        EXPECT_FALSE(target.isFileUploading.value());
+        EXPECT_EQ(sink->shown, QStringList{QString::fromUtf16(api_utils::uploadWithoutFileName)});
+    }
+
+    // The same folder naming its file stores it.
+    server.script("common/media/profilePicture", Reply::with(200, R"({"message":"Uploaded","data":"p1.jpg"})"));
+    std::optional<QString> stored;
+    api_utils::serverImageUpload(global.get(), env.get(), u"profilePicture"_s, "bytes", module.get(),
+                                 [&](const QString &name) { stored = name; });
+    ASSERT_TRUE(waitFor([&] { return stored.has_value(); }));
+    EXPECT_EQ(*stored, u"p1.jpg"_s);
+}
+
 TEST_F(FormsTest, NothingPickedWarnsAndRemoveEmptiesTheSlot)
 {
     bool done = false;

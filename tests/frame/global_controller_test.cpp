@@ -329,7 +329,77 @@ TEST_F(GlobalControllerTest, FailedVersionCheckStopsTheProfileLoadThere)
     EXPECT_EQ(server.requestCount(), 4u);
     EXPECT_TRUE(global->notices.isEmpty());
     EXPECT_FALSE(global->isUserLoading.value());
-    EXPECT_FALSE(global->isRecordsLoading.value()) << "cleared by the master lists that follow";
+    EXPECT_FALSE(global->isRecordsLoading.value());
+    EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Failed)
+        << "the master lists that follow do not hide the failed version check";
+}
+
+// Given a signed-in session, when the periodic reload of the profile fails anywhere (the profile, the version check,
+// or a reply that cannot be read), then the records stop loading and say they failed; a reload that succeeds
+// clears the failure.
+TEST_F(GlobalControllerTest, EveryProfileReloadEndsTheRecordsLoadingWhateverItsOutcome)
+{
+    struct Case {
+        const char *label;
+        Reply profile;
+        Reply version;
+    };
+    const Reply goodProfile = Reply::with(200, envelope(fixtureJson("dataModels/business_info.json")));
+    const Reply goodVersion = Reply::with(200, versionReply("1.3.5", false));
+    const Case cases[] = {
+        {"version check refused", goodProfile, Reply::with(500, R"({"message":"Down for maintenance"})")},
+        {"version reply unreadable", goodProfile, Reply::with(200, R"({"message":"OK","data":{"status":1}})")},
+        {"profile refused", Reply::with(500, R"({"message":"Database busy"})"), goodVersion},
+        {"profile unreadable", Reply::with(200, R"({"message":"OK","data":null})"), goodVersion},
+    };
+    token = staffToken;
+    auto global = makeController();
+    load(*global);
+    ASSERT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Loaded);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        server.respond("common/getOne", [reply = c.profile](const LoopbackServer::Request &) { return reply; });
+        server.script("common/getSoftwareVersion", c.version);
+        bool done = false;
+        global->fetchBackgroundRecords([&done] { done = true; });
+        EXPECT_TRUE(global->isRecordsLoading.value());
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_FALSE(global->isRecordsLoading.value());
+        EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Failed);
+
+        server.respond("common/getOne", [goodProfile](const LoopbackServer::Request &) { return goodProfile; });
+        server.script("common/getSoftwareVersion", goodVersion);
+        done = false;
+        global->fetchBackgroundRecords([&done] { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        EXPECT_FALSE(global->isRecordsLoading.value());
+        EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Loaded);
+    }
+}
+
+// Given master lists that cannot be read at start, the records stop loading as failed with the lists kept as they
+// were; the retry loads the profile and the lists again.
+TEST_F(GlobalControllerTest, UnreadableMasterListsEndTheLoadAsFailedAndTheRetryLoadsThemAgain)
+{
+    token = staffToken;
+    server.script("common/getMultipleAll", Reply::with(200, R"({"message":"OK","data":[{"data":{"docs":7}}]})"));
+    auto global = makeController();
+    load(*global);
+    EXPECT_FALSE(global->isRecordsLoading.value());
+    EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Failed);
+    EXPECT_TRUE(global->productTypes.isEmpty());
+
+    server.script("common/getMultipleAll", Reply::with(200, masterListsReply()));
+    const std::size_t before = server.requestCount();
+    bool done = false;
+    global->retryRecords([&done] { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const std::vector<std::string> lines = requestLines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + std::ptrdiff_t(before), lines.end()),
+              std::vector<std::string>(signedInStartUp.begin() + 1, signedInStartUp.end()));
+    EXPECT_FALSE(global->isRecordsLoading.value());
+    EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Loaded);
+    EXPECT_FALSE(global->productTypes.isEmpty());
 }
 
 TEST_F(GlobalControllerTest, ConnectivityIsFollowedFromFiveSecondsAfterReady)
@@ -362,6 +432,9 @@ TEST_F(GlobalControllerTest, ConnectivityIsFollowedFromFiveSecondsAfterReady)
         {Kind::Bluetooth, 1, {u"hide"_s, u"connected Bluetooth"_s}},
         {Kind::Mobile, 1, {u"hide"_s, u"connected Mobile Data"_s}},
         {Kind::Other, 1, {u"hide"_s, u"snack Network Error: Failed to get Network Status (3000 ms)"_s}},
+        {Kind::None, 0, {u"hide"_s}},
+        // Online, but the platform names no medium: connected, and no error.
+        {Kind::UnknownMedium, 1, {u"hide"_s}},
         {Kind::None, 0, {u"hide"_s}},
     };
     for (const Step &step : steps) {

@@ -89,6 +89,8 @@ TEST_F(BusinessProfileTest, FieldsCheckTheirRulesByCountryCode)
         {"91", "bankType", "", empty},
         {"91", "businessWebsite", "", {}},
         {"1", "state", "Ontario", {}},
+        {"+91", "state", "", empty},
+        {" 91", "businessContact", "981234567", tooShort},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.countryCode) + " " + c.key + " '" + c.text + "'");
@@ -108,7 +110,7 @@ TEST_F(BusinessProfileTest, FieldsCheckTheirRulesByCountryCode)
         field->validate();
         EXPECT_EQ(field->errorText(), c.message);
         EXPECT_EQ(qobject_cast<toolkit::SearchableDropDownField *>(form->field(u"state"_s)) != nullptr,
-                  std::string(c.countryCode) == "91");
+                  std::string(c.countryCode).find("91") != std::string::npos);
     }
     EXPECT_EQ(server.requestCount(), 0u);
 }
@@ -252,6 +254,10 @@ TEST_F(BusinessProfileTest, RefusalsAndFailuresSendNothingOrKeepTheFormOpen)
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(global->isProcessing.value());
     EXPECT_TRUE(requestsTo("common/getOne").empty());
+    // The form page's Save shows the failure for 2 s.
+    EXPECT_EQ(global->buttonState.value(), ButtonState::Fail);
+    fakes.clock.advance(2000);
+    EXPECT_EQ(global->buttonState.value(), ButtonState::Idle);
 }
 
 // With the country code "91" the State is chosen from the shared list, starting at the profile's state; the

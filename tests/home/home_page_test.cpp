@@ -185,6 +185,40 @@ TEST_F(HomePageTest, SkeletonBalanceAndSupportChat)
     EXPECT_EQ(view->whatsAppButton()->toolTip(), u"Connect with us on WhatsApp"_s);
 }
 
+// Given figures on screen, when a reload of the shop's records fails (the version check of the periodic reload,
+// say), then the page leaves its skeleton for the failure view; "Retry" loads the records again and the figures
+// come back.
+TEST_F(HomePageTest, AFailedRecordsLoadEndsTheSkeletonWithARetry)
+{
+    server.script("custom/dashboardData", Reply::with(200, envelope(figures({1, 2}))));
+    server.script("common/getOne", Reply::with(200, envelope(fixtureJson("dataModels/business_info.json"))));
+    server.script("common/getSoftwareVersion", Reply::with(500, R"({"message":"Down for maintenance"})"));
+    open();
+    ASSERT_TRUE(loaded());
+    ASSERT_EQ(view->screen(), Screen::Figures);
+
+    bool done = false;
+    global->fetchBackgroundRecords([&done] { done = true; });
+    EXPECT_EQ(view->screen(), Screen::Skeleton);
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_FALSE(global->isRecordsLoading.value());
+    ASSERT_EQ(view->screen(), Screen::Failed);
+
+    server.script("common/getSoftwareVersion",
+                  Reply::with(200, envelope({{"softVersion", "1.0.0"}, {"forceUpdate", false}})));
+    auto emptyList = [] { return nlohmann::ordered_json{{"data", {{"docs", nlohmann::ordered_json::array()}}}}; };
+    server.script("common/getMultipleAll",
+                  Reply::with(200, envelope(nlohmann::ordered_json::array(
+                                       {emptyList(), emptyList(), emptyList(), emptyList(), emptyList()}))));
+    auto *retry = view->currentPage()->findChild<QPushButton *>(u"retryButton"_s);
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(waitFor([&] { return !requestsTo("common/getMultipleAll").empty() && !global->isRecordsLoading(); }));
+    EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Loaded);
+    EXPECT_EQ(view->screen(), Screen::Figures);
+    EXPECT_EQ(requestsTo("custom/dashboardData").size(), 1u) << "the figures had loaded: only the records again";
+}
+
 // A page closed while its figures load is gone when the reply arrives; a load overtaken by a newer one is dropped.
 TEST_F(HomePageTest, LateRepliesAreDropped)
 {

@@ -12,7 +12,9 @@
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "lists_support.h"
 #include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -33,7 +35,12 @@ void settle()
 // controller that is never started.
 class FormPageTest : public ::testing::Test {
 protected:
-    GlobalController global{idleSeams()};
+    toolkit::FakeClock clock;
+    GlobalController global{[this] {
+        GlobalControllerSeams seams = idleSeams();
+        seams.services.clock = &clock;
+        return seams;
+    }()};
     std::unique_ptr<toolkit::Navigator> navigator = std::make_unique<toolkit::Navigator>();
     std::unique_ptr<toolkit::ControllerRegistry> registry =
         std::make_unique<toolkit::ControllerRegistry>(navigator.get());
@@ -179,6 +186,34 @@ TEST_F(FormPageTest, OpeningMakesSaveUsableAndSaveCommitsTheFocusedFieldFirst)
     EXPECT_EQ(saves, 2);
 }
 
+// Given a module whose save fails (its error path calls the shared fail helper and clears the busy flag), the Save
+// button shows "Failed" and refuses presses, by mouse or otherwise, for 2 s; then it is ready again.
+TEST_F(FormPageTest, AFailedSaveShowsFailedAndRefusesPressesForTwoSeconds)
+{
+    CommonAreaView *view = open(u"NEW"_s, false);
+    ASSERT_NE(view, nullptr);
+    view->controller()->saveButtonTrigger = [this] {
+        ++saves;
+        global.isProcessing.set(true);
+        common_utils::apiFailButtonWork(&global, u"Save"_s);
+        global.isProcessing.set(false);
+    };
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    ASSERT_EQ(saves, 1);
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Fail);
+    EXPECT_EQ(view->saveButton()->button()->look().text, u"Failed"_s);
+
+    clock.advance(1999);
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    view->controller()->commonButtonClick();
+    EXPECT_EQ(saves, 1);
+
+    clock.advance(1);
+    EXPECT_EQ(view->saveButton()->state(), ButtonState::Idle);
+    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    EXPECT_EQ(saves, 2);
+}
+
 TEST_F(FormPageTest, CancellingTheConfirmationDeletesNothing)
 {
     CommonAreaView *view = open(u"EDIT"_s, true);
@@ -186,6 +221,44 @@ TEST_F(FormPageTest, CancellingTheConfirmationDeletesNothing)
     confirm(view, u"confirmCancel"_s);
     EXPECT_EQ(deletes, 0);
     EXPECT_EQ(navigator->currentPage(), view);
+
+    // Enter and Escape answer "Cancel" too.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        view->deleteButton()->click();
+        QMessageBox *box = confirmation(view);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton *>(u"confirmCancel"_s));
+        EXPECT_EQ(box->escapeButton(), box->findChild<QPushButton *>(u"confirmCancel"_s));
+        QTest::keyClick(box, key);
+        settle();
+        EXPECT_EQ(deletes, 0) << key;
+        EXPECT_EQ(confirmation(view), nullptr);
+    }
+}
+
+TEST_F(FormPageTest, TheBackArrowAndEscapeLeaveThePageWithoutSaving)
+{
+    navigator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(navigator.get()));
+    for (const bool byKey : {false, true}) {
+        CommonAreaView *view = open(u"EDIT"_s, true);
+        ASSERT_NE(view, nullptr);
+        auto *bar = view->findChild<toolkit::AppBar *>(u"formTopBar"_s);
+        ASSERT_NE(bar, nullptr);
+        auto *arrow = qobject_cast<QToolButton *>(bar->leading());
+        ASSERT_NE(arrow, nullptr) << "the arrow on the left of the title";
+        EXPECT_EQ(arrow->objectName(), u"backButton");
+        EXPECT_LT(arrow->mapTo(bar, QPoint()).x(), view->titleLabel()->mapTo(bar, QPoint()).x());
+        EXPECT_GT(view->deleteButton()->mapTo(bar, QPoint()).x(), view->titleLabel()->mapTo(bar, QPoint()).x());
+        field->setText(u"typed"_s);
+        if (byKey)
+            QTest::keyClick(field, Qt::Key_Escape);
+        else
+            arrow->click();
+        settle();
+        EXPECT_EQ(navigator->routeNames(), QStringList{u"/list"_s});
+        EXPECT_EQ(saves, 0);
+    }
 }
 
 TEST_F(FormPageTest, ASecondDeleteWaitsForTheFirstToEnd)

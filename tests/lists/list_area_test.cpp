@@ -148,6 +148,30 @@ TEST_F(ListAreaTest, ANextPageAppendsBelowTheRowsInView)
     EXPECT_EQ(fourth->text(), u"record 3");
 }
 
+// A floating button over the area's bottom-right corner, where the module screens put theirs, covers none of the
+// rows once the list is scrolled to its end, whether the list is long or ends inside the view.
+TEST_F(ListAreaTest, AFloatingButtonCoversNoRowAtTheEndOfTheList)
+{
+    for (const int count : {30, 4}) {
+        SCOPED_TRACE(count);
+        module.tab1Data.reset(FakeModule::records(count));
+        module.tab1MoreData.set(false);
+        show();
+        const int size = common_tabs_display::floatingButtonSize;
+        const int margin = common_tabs_display::floatingButtonMargin;
+        const QRect button(area->width() - size - margin, area->height() - size - margin, size, size);
+        scrollTo(list()->verticalScrollBar()->maximum());
+
+        QWidget *last = list()->rowWidget(count - 1);
+        ASSERT_NE(last, nullptr);
+        ASSERT_TRUE(last->isVisible());
+        const QRect lastRow(last->mapTo(area.get(), QPoint()), last->size());
+        EXPECT_LE(lastRow.bottom(), button.top()) << "the last row ends above the button";
+        EXPECT_EQ(list()->distanceToEnd(), 0);
+        area.reset();
+    }
+}
+
 // Paging by scroll position: one request per arrival at the end, none while loading, and a list that ends inside
 // the view, or is jumped to its end, still asks.
 TEST_F(ListAreaTest, AsksForTheNextPageWhenTheEndComesNear)

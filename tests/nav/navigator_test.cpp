@@ -1,14 +1,20 @@
+#include <functional>
+#include <utility>
+
 #include <QCoreApplication>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "testlib/qt_printers.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/navigator.h"
 
 using namespace Qt::StringLiterals;
@@ -308,4 +314,146 @@ TEST(Navigator, APageBelowIsNotShownInPassingWhileThePagesAboveAreReplaced)
     EXPECT_TRUE(frame->isVisible());
     navigator.resize(500, 200);
     EXPECT_EQ(frame->geometry(), navigator.rect());
+}
+
+namespace {
+
+QToolButton *backButtonOf(QWidget *page)
+{
+    return page ? page->findChild<QToolButton *>(u"backButton"_s) : nullptr;
+}
+
+// A page with a top bar, as the application's pages build them.
+QWidget *pageWithBar(const QString &title)
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    auto *bar = new toolkit::AppBar(page);
+    bar->setTitle(new QLabel(title));
+    column->addWidget(bar);
+    column->addStretch(1);
+    return page;
+}
+
+// A page that shows a drawer above itself until Escape closes it.
+class PageWithDrawer : public QWidget, public toolkit::DismissibleOverlays {
+public:
+    bool drawerOpen = true;
+    bool dismissOverlay() override { return std::exchange(drawerOpen, false); }
+};
+
+// A navigator shown as the active window, so window-wide keys reach it.
+struct ActiveNavigator {
+    Navigator navigator;
+
+    ActiveNavigator()
+    {
+        navigator.resize(480, 360);
+        navigator.show();
+        navigator.activateWindow();
+    }
+    bool active() { return QTest::qWaitForWindowActive(&navigator); }
+};
+
+} // namespace
+
+TEST(NavigatorBack, EveryPageAboveAnotherGetsTheArrowAndTheBottomPageNever)
+{
+    Navigator navigator;
+    navigator.push(u"/dashboard"_s, [] { return pageWithBar(u"Dashboard"_s); });
+    EXPECT_EQ(backButtonOf(navigator.currentPage()), nullptr) << "the bottom page";
+
+    navigator.push(u"/common-area"_s, [] { return pageWithBar(u"Edit Sale Invoice"_s); });
+    QToolButton *arrow = backButtonOf(navigator.currentPage());
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->toolTip(), u"Back");
+    auto *bar = navigator.currentPage()->findChild<toolkit::AppBar *>();
+    EXPECT_EQ(bar->leading(), arrow) << "in the leading slot of the page's top bar";
+
+    // A page without a top bar gets it at its top-left corner.
+    navigator.push(u"/member-media"_s, [] { return new QWidget; });
+    arrow = backButtonOf(navigator.currentPage());
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->parentWidget(), navigator.currentPage());
+    EXPECT_LT(arrow->x(), 10);
+    EXPECT_LT(arrow->y(), 10);
+
+    // A page that replaces the whole stack, or the only page, is the bottom one again.
+    navigator.clearAndPush(u"/splash"_s, [] { return pageWithBar(u"Splash"_s); });
+    EXPECT_EQ(backButtonOf(navigator.currentPage()), nullptr);
+    navigator.replace(u"/login"_s, [] { return pageWithBar(u"Login"_s); });
+    EXPECT_EQ(backButtonOf(navigator.currentPage()), nullptr);
+    // A page that replaces a page above another keeps the way back.
+    navigator.push(u"/shopping"_s, [] { return pageWithBar(u"New Sale Info"_s); });
+    navigator.replace(u"/print"_s, [] { return pageWithBar(u"Print & Share"_s); });
+    EXPECT_NE(backButtonOf(navigator.currentPage()), nullptr);
+}
+
+TEST(NavigatorBack, ArrowEscapeAltLeftAndTheMouseBackButtonCloseTheTopPageOnly)
+{
+    const struct {
+        const char *way;
+        std::function<void(Navigator &)> goBack;
+    } cases[] = {
+        {"back arrow", [](Navigator &n) { backButtonOf(n.currentPage())->click(); }},
+        {"Escape", [](Navigator &n) { QTest::keyClick(n.currentPage(), Qt::Key_Escape); }},
+        {"Alt+Left", [](Navigator &n) { QTest::keyClick(n.currentPage(), Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse back button",
+         [](Navigator &n) {
+             QWidget *inside = n.currentPage()->findChild<QLabel *>();
+             QTest::mouseClick(inside ? inside : n.currentPage(), Qt::BackButton);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        ActiveNavigator shown;
+        ASSERT_TRUE(shown.active());
+        Navigator &navigator = shown.navigator;
+        navigator.push(u"/dashboard"_s, [] { return pageWithBar(u"Dashboard"_s); });
+        navigator.push(u"/shopping"_s, [] { return pageWithBar(u"New Sale Info"_s); });
+        navigator.push(u"/print"_s, [] { return pageWithBar(u"Print & Share"_s); });
+
+        c.goBack(navigator);
+        EXPECT_EQ(navigator.routeNames(), (QStringList{u"/dashboard"_s, u"/shopping"_s}));
+        c.goBack(navigator);
+        EXPECT_EQ(navigator.routeNames(), QStringList{u"/dashboard"_s});
+        // The bottom page has no arrow, and the keys leave it in place.
+        QTest::keyClick(navigator.currentPage(), Qt::Key_Escape);
+        QTest::keyClick(navigator.currentPage(), Qt::Key_Left, Qt::AltModifier);
+        QTest::mouseClick(navigator.currentPage(), Qt::BackButton);
+        EXPECT_EQ(navigator.routeNames(), QStringList{u"/dashboard"_s});
+        flushDeletes();
+    }
+}
+
+TEST(NavigatorBack, EscapeClosesWhatThePageShowsAboveItselfFirst)
+{
+    ActiveNavigator shown;
+    ASSERT_TRUE(shown.active());
+    Navigator &navigator = shown.navigator;
+    navigator.push(u"/dashboard"_s, [] { return new QWidget; });
+    PageWithDrawer *page = nullptr;
+    navigator.push(u"/shopping"_s, [&] { return page = new PageWithDrawer; });
+
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_FALSE(page->drawerOpen);
+    EXPECT_EQ(navigator.depth(), 2) << "the first Escape only closes the drawer";
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 1);
+}
+
+TEST(NavigatorBack, AnArrowClickedAfterItsPageWentDoesNotCloseThePageBelow)
+{
+    Navigator navigator;
+    navigator.push(u"/dashboard"_s, [] { return new QWidget; });
+    navigator.push(u"/shopping"_s, [] { return new QWidget; });
+    navigator.push(u"/print"_s, [] { return new QWidget; });
+    QPointer<QToolButton> printArrow = backButtonOf(navigator.currentPage());
+    ASSERT_TRUE(printArrow);
+    navigator.back();
+    // The print page is on its way out but not deleted yet: a queued second click reaches its arrow.
+    ASSERT_TRUE(printArrow);
+    printArrow->click();
+    EXPECT_EQ(navigator.routeNames(), (QStringList{u"/dashboard"_s, u"/shopping"_s}));
+    flushDeletes();
 }

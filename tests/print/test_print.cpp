@@ -5,6 +5,7 @@
 #include "lockedFiles/api_service.h"
 #include "testlib/loopback_server.h"
 #include "testlib/qt_printers.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/widgets/form_field.h"
 
@@ -548,6 +549,9 @@ TEST_F(PrintPageFixture, WhatsAppAsksFirstAndCancellingSendsNothing)
     auto *box = child<QMessageBox>("smsConfirmation");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->informativeText(), qs("Send WhatsApp to +919876543210"));
+    // Enter and Escape both answer "Cancel".
+    EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton *>(qs("cancelSms")));
+    EXPECT_EQ(box->escapeButton(), box->findChild<QPushButton *>(qs("cancelSms")));
     QTest::mouseClick(box->findChild<QPushButton *>(qs("cancelSms")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(requests.smsCalls.isEmpty());
@@ -673,6 +677,50 @@ TEST(PrintRoute, APageOpenedWithoutArgumentsClosesItselfAndAsksForNothing)
     QCoreApplication::processEvents();
     ASSERT_EQ(requests.pdfCalls.size(), 2);
     EXPECT_EQ(requests.pdfCalls[1].body["selectedType"], "other_sale");
+}
+
+TEST(PrintRoute, ThePageOpenedAfterASaleHasAWayBackByArrowAndByKey)
+{
+    toolkit::Navigator navigator;
+    toolkit::ControllerRegistry registry(&navigator);
+    ScriptedRequests requests;
+    PrintDependencies deps;
+    deps.requests = &requests;
+    print_page::registerController(registry, navigator, deps);
+    navigator.resize(900, 700);
+    navigator.show();
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    navigator.push(qs("/all-sale"), [] { return new QWidget; });
+    navigator.push(qs("/shopping"), [] { return new QWidget; });
+
+    const struct {
+        const char *way;
+        std::function<void(QWidget *)> goBack;
+    } cases[] = {
+        {"back arrow", [](QWidget *page) { page->findChild<QToolButton *>(qs("backButton"))->click(); }},
+        {"Escape", [](QWidget *page) { QTest::keyClick(page, Qt::Key_Escape); }},
+        {"Alt+Left", [](QWidget *page) { QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse back button",
+         [](QWidget *page) { QTest::mouseClick(page->findChild<QToolButton *>(qs("printTitle")), Qt::BackButton); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        print_page::open(navigator, registry, saleArguments());
+        QCoreApplication::processEvents();
+        auto *page = qobject_cast<PrintView *>(navigator.currentPage());
+        ASSERT_NE(page, nullptr);
+        auto *bar = page->findChild<toolkit::AppBar *>(qs("printTopBar"));
+        ASSERT_NE(bar, nullptr);
+        auto *arrow = qobject_cast<QToolButton *>(bar->leading());
+        ASSERT_NE(arrow, nullptr) << "the arrow sits in the page's top bar";
+        EXPECT_EQ(arrow->toolTip(), qs("Back"));
+        c.goBack(page);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(navigator.routeNames(), (QStringList{qs("/all-sale"), qs("/shopping")}));
+        EXPECT_EQ(registry.livingCount(), 0) << "the page's controller goes with it";
+    }
 }
 
 // --- preview widget -----------------------------------------------------------------------------------------------

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "lockedFiles/money.h"
 #include "testlib/qt_printers.h"
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,8 @@ std::vector<std::string> keysOf(const nlohmann::ordered_json &object)
     return keys;
 }
 
-// The price includes GST, the GST comes out of the undiscounted price, and every amount keeps 3 decimals.
+// The price includes GST, the GST comes out of the undiscounted price, rounded once to the paisa, and the basic
+// amount is the rest; price and discount are held at 2 decimals.
 TEST(SaleCalculation, SplitsTheLinePrice)
 {
     struct Case {
@@ -40,16 +43,18 @@ TEST(SaleCalculation, SplitsTheLinePrice)
     };
     const Case cases[] = {
         {11800, 100, 18, 1800.0, 10000.0, 11700.0, 100.0},
-        {1000, 50, 12, 107.143, 892.857, 950.0, 50.0},
-        {15999, 0, 18, 2440.525, 13558.475, 15999.0, 0.0},
-        {8499.5, 0, 18, 1296.534, 7202.966, 8499.5, 0.0},
+        {1000, 50, 12, 107.14, 892.86, 950.0, 50.0},
+        // 2440.525 4… is rounded once: not to 2440.525 first and then up to 2440.53 with the basic up to 13558.48.
+        {15999, 0, 18, 2440.53, 13558.47, 15999.0, 0.0},
+        {8499.5, 0, 18, 1296.53, 7202.97, 8499.5, 0.0},
         {8500, 0.5, 18, 1296.61, 7203.39, 8499.5, 0.5},
         {500, 0, 0, 0.0, 500.0, 500.0, 0.0},
-        // The discount is held at 3 decimals before it is taken off: halves go away from zero, judged on the
-        // double's exact value (0.0625 is exact; 0.1235 is really 0.12349999…).
-        {100, 0.0625, 5, 4.762, 95.238, 99.937, 0.063},
-        {100, 0.1235, 5, 4.762, 95.238, 99.877, 0.123},
-        {100, 0.0004, 5, 4.762, 95.238, 100.0, 0.0},
+        // Price and discount are held at 2 decimals: halves go away from zero, judged on the double's exact value
+        // (0.125 is exact; 0.1235 is really 0.12349999…; 333.335 is really 333.33499…).
+        {100, 0.125, 5, 4.76, 95.24, 99.87, 0.13},
+        {100, 0.1235, 5, 4.76, 95.24, 99.88, 0.12},
+        {100, 0.0004, 5, 4.76, 95.24, 100.0, 0.0},
+        {333.335, 0, 18, 50.85, 282.48, 333.33, 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.price << " less " << c.discount << " at " << c.gst << "%");
@@ -78,7 +83,7 @@ TEST(SaleCalculation, TotalsAndRoundOff)
         {{11700.0}, 11700.0, 11700.0, "0.0"},
         {{100.4}, 100.4, 100.0, "-0.4"},
         {{100.6}, 100.6, 101.0, "+0.4"},
-        // 3-decimal lines: the subtotal rounds to 2 decimals (0.125 is exact, so it goes up) before the net.
+        // A line given with more decimals counts at whole paise (0.125 is exact, so it goes up) before the net.
         {{1000.125}, 1000.13, 1000.0, "-0.13"},
         {{0.25, 0.25}, 0.5, 1.0, "+0.5"},
         {{}, 0.0, 0.0, "0.0"},
@@ -100,7 +105,7 @@ TEST(SaleCalculation, TotalsAndRoundOff)
     }
 }
 
-// The sent line carries 2 decimals while the cart line keeps 3; the totals add the held 3-decimal values.
+// The sent lines carry the cart lines' amounts; the totals are the sums of the lines as sent.
 TEST(SaleCalculation, SentLinesAndTotalsFromSplitLines)
 {
     const QList<SaleCart> lines{splitLine(unit("a", 12), 1000, 50, false), splitLine(unit("b", 12), 1000, 50, true)};
@@ -110,15 +115,82 @@ TEST(SaleCalculation, SentLinesAndTotalsFromSplitLines)
               R"("sellingPrice":950.0,"currentStatus":"onHold","hideSku":false},)"
               R"({"productId":"b","saleBasicPrice":892.86,"saleGstAmount":107.14,"saleDiscount":50.0,)"
               R"("sellingPrice":950.0,"currentStatus":"onHold","hideSku":true}])");
-    // 2 × 892.857 = 1785.714 → 1785.71, not 2 × 892.86; 2 × 107.143 = 214.286 → 214.29.
-    EXPECT_DOUBLE_EQ(t.finalBasicPrice, 1785.71);
-    EXPECT_DOUBLE_EQ(t.finalGstAmount, 214.29);
+    EXPECT_DOUBLE_EQ(t.finalBasicPrice, 1785.72);
+    EXPECT_DOUBLE_EQ(t.finalGstAmount, 214.28);
     EXPECT_DOUBLE_EQ(t.invDiscount, 100.0);
     EXPECT_DOUBLE_EQ(t.finalSubTotal, 1900.0);
     EXPECT_EQ(sideBarSaveBtn(t), u"Save 2 Items");
     EXPECT_TRUE(sideBarTitle(t).startsWith(u"Total : "));
     EXPECT_TRUE(sideBarTitle(t).endsWith(u"1,900.00"));
     EXPECT_EQ(sideBarSaveBtn(finalCalculation(lines.mid(0, 1), QStringLiteral("soldOut"))), u"Save 1 Item");
+}
+
+// For every bill, each sent line's basic + GST is its price and its selling price the price less its discount, and
+// each header total is the sum of the sent lines: no paisa appears or goes missing between the lines and the header.
+struct BillCase {
+    const char *name;
+    struct Item {
+        double price, discount;
+        qint64 gst;
+    };
+    std::vector<Item> items;
+    double basic, gst, discount, subTotal;
+};
+
+void PrintTo(const BillCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BillAddsUp : public ::testing::TestWithParam<BillCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Bills, BillAddsUp,
+                         ::testing::Values(BillCase{"15999 at 18%", {{15999, 0, 18}}, 13558.47, 2440.53, 0, 15999},
+                                           BillCase{"999 at 18%", {{999, 0, 18}}, 846.61, 152.39, 0, 999},
+                                           BillCase{"three lines of 333.33 at 18%",
+                                                    {{333.33, 0, 18}, {333.33, 0, 18}, {333.33, 0, 18}},
+                                                    847.44,
+                                                    152.55,
+                                                    0,
+                                                    999.99},
+                                           BillCase{"mixed rates and discounts",
+                                                    {{11800, 100, 18}, {8500, 0.5, 18}, {1000, 50, 12}},
+                                                    18096.25,
+                                                    3203.75,
+                                                    150.5,
+                                                    21149.5}));
+
+TEST_P(BillAddsUp, LinesAddUpToTheirPriceAndTheHeaderToItsLines)
+{
+    const BillCase &c = GetParam();
+    QList<SaleCart> lines;
+    for (const BillCase::Item &item : c.items)
+        lines.append(splitLine(unit("u", item.gst), item.price, item.discount, false));
+
+    const SaleTotals t = finalCalculation(lines, QStringLiteral("soldOut"));
+
+    auto paise = [](const nlohmann::ordered_json &amount) { return money::toPaise(amount.get<double>()).value(); };
+    ASSERT_EQ(t.finalCart.size(), c.items.size());
+    money::Paise basic = 0, gst = 0, discount = 0, selling = 0;
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+        const nlohmann::ordered_json &sent = t.finalCart[i];
+        const money::Paise price = money::toPaise(c.items[i].price).value();
+        SCOPED_TRACE(sent.dump());
+        EXPECT_EQ(paise(sent["saleBasicPrice"]) + paise(sent["saleGstAmount"]), price);
+        EXPECT_EQ(paise(sent["sellingPrice"]), price - paise(sent["saleDiscount"]));
+        basic += paise(sent["saleBasicPrice"]);
+        gst += paise(sent["saleGstAmount"]);
+        discount += paise(sent["saleDiscount"]);
+        selling += paise(sent["sellingPrice"]);
+    }
+    EXPECT_EQ(money::toPaise(t.finalBasicPrice), basic);
+    EXPECT_EQ(money::toPaise(t.finalGstAmount), gst);
+    EXPECT_EQ(money::toPaise(t.invDiscount), discount);
+    EXPECT_EQ(money::toPaise(t.finalSubTotal), selling);
+    EXPECT_EQ(t.finalBasicPrice, c.basic);
+    EXPECT_EQ(t.finalGstAmount, c.gst);
+    EXPECT_EQ(t.invDiscount, c.discount);
+    EXPECT_EQ(t.finalSubTotal, c.subTotal);
 }
 
 TEST(SaleCalculation, PriceAndDiscountChecks)
@@ -135,14 +207,21 @@ TEST(SaleCalculation, PriceAndDiscountChecks)
         {11800, 0, ok},
         {11800, 11800, ok},
         {0.01, 0.01, ok},
-        {100, 100.0004, ok}, // held as 100.000
+        {100, 100.004, ok}, // held as 100.00
+        {100, -0.004, ok},  // held as 0.00
+        {0.005, 0.005, ok}, // 0.005 is really 0.00500000000000000010…: held as 0.01
+        {1e13, 0, ok},
         {0, 0, priceFault},
+        {0.004, 0, priceFault}, // held as 0.00
         {-5, 0, priceFault},
         {nan, 0, priceFault},
         {inf, 0, priceFault},
+        {1e14, 0, priceRangeFault}, // more paise than a double can count one by one
         {100, -1, discountFault},
-        {100, -0.0006, discountFault}, // held as -0.001
+        {100, -0.006, discountFault}, // held as -0.01
+        {100, 100.006, discountFault},
         {100, 100.01, discountFault},
+        {100, 1e300, discountFault},
         {100, nan, discountFault},
         {100, inf, discountFault},
     };

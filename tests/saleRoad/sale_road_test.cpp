@@ -1,7 +1,10 @@
 // The road of a sale on the wired application against the local server's demo shop: a staff member opens Sale,
 // puts two units into the cart by SKU, saves a sale bill and sees its print preview; the invoice then appears in the
 // sale list, one unit is removed and the invoice cancelled, each only with the delete right.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,12 +96,14 @@ protected:
         return units.empty() ? Json() : units.front();
     }
 
-    // SKUs of units in stock that no other test of this suite has sold.
-    std::vector<std::string> freeSkus(std::size_t count)
+    // SKUs of units in stock that no other test of this suite has sold, of any GST rate or of `gstPercent`.
+    std::vector<std::string> freeSkus(std::size_t count, std::optional<std::int64_t> gstPercent = std::nullopt)
     {
         std::vector<std::string> skus;
         for (const Json &unit : find("PurchaseStock", Json{{"currentStatus", "inStock"}, {"status", 1}})) {
             const std::string sku = unit["sku"].get<std::string>();
+            if (gstPercent && unit["gstPercent"] != *gstPercent)
+                continue;
             if (std::find(used.begin(), used.end(), sku) == used.end())
                 skus.push_back(sku);
             if (skus.size() == count)
@@ -132,13 +137,27 @@ protected:
             waitMs));
     }
 
-    // Opens a new sale with `skus` in the cart and the sale-bill panel filled in.
-    void fillSaleBill(AllSaleController *sale, const std::vector<std::string> &skus)
+    // What the item form is given for a unit instead of its model's price and no discount.
+    struct PriceDiscount {
+        QString price;
+        QString discount;
+    };
+
+    // Opens a new sale with `skus` in the cart (at `prices`, in the same order, when given) and the sale-bill panel
+    // filled in.
+    void fillSaleBill(AllSaleController *sale, const std::vector<std::string> &skus,
+                      const std::vector<PriceDiscount> &prices = {})
     {
         sale->myFormTab1(u"NEW"_s);
         ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
-        for (const std::string &sku : skus) {
-            lookUp(sale, QString::fromStdString(sku));
+        for (std::size_t i = 0; i < skus.size(); ++i) {
+            lookUp(sale, QString::fromStdString(skus[i]));
+            if (i < prices.size()) {
+                QWidget *page = root->navigator()->currentPage();
+                ASSERT_NE(field(page, u"sellingPrice"_s), nullptr);
+                field(page, u"sellingPrice"_s)->setText(prices[i].price);
+                field(page, u"discount"_s)->setText(prices[i].discount);
+            }
             sale->addToCart();
         }
         ASSERT_EQ(sale->cartItems.size(), qsizetype(skus.size()));
@@ -162,6 +181,33 @@ protected:
     }
 
     std::size_t liveInvoices() { return find("SaleInvoice", Json{{"status", 1}}).size(); }
+
+    struct LineAmounts {
+        double basic, gst, discount, selling;
+    };
+    static void expectLine(const sale_invoice::Stock &unit, const LineAmounts &e)
+    {
+        SCOPED_TRACE(unit.sku.toStdString());
+        EXPECT_DOUBLE_EQ(unit.saleBasicPrice, e.basic);
+        EXPECT_DOUBLE_EQ(unit.saleGstAmount, e.gst);
+        EXPECT_DOUBLE_EQ(unit.saleDiscount, e.discount);
+        EXPECT_DOUBLE_EQ(unit.sellingPrice, e.selling);
+    }
+
+    struct InvoiceAmounts {
+        double basic, gst, discount, subTotal, net;
+        const char *roundOff;
+    };
+    static void expectTotals(const SaleInvoice &invoice, const InvoiceAmounts &e)
+    {
+        SCOPED_TRACE(invoice.invNumberDisplay.toStdString());
+        EXPECT_DOUBLE_EQ(invoice.finalBasicPrice, e.basic);
+        EXPECT_DOUBLE_EQ(invoice.finalGstAmount, e.gst);
+        EXPECT_DOUBLE_EQ(invoice.invDiscount, e.discount);
+        EXPECT_DOUBLE_EQ(invoice.finalSubTotal, e.subTotal);
+        EXPECT_DOUBLE_EQ(invoice.finalNetAmount, e.net);
+        EXPECT_EQ(invoice.finalRoundOff, QString::fromLatin1(e.roundOff));
+    }
 
     static std::unique_ptr<localserver::testing::TestServer> server;
     static std::vector<std::string> used;
@@ -238,9 +284,10 @@ TEST_F(SaleRoad, ListedInvoiceLosesAUnitThenIsCancelledOnlyWithTheDeleteRight)
 {
     AllSaleController *sale = openSale();
     ASSERT_NE(sale, nullptr);
-    const std::vector<std::string> skus = freeSkus(2);
+    // Prices whose GST is not a whole number of paise: 999.00 at 18 % holds 152.389 8…, 15999.00 holds 2440.525 4….
+    const std::vector<std::string> skus = freeSkus(2, 18);
     ASSERT_EQ(skus.size(), 2u);
-    fillSaleBill(sale, skus);
+    fillSaleBill(sale, skus, {{u"999"_s, u"9.99"_s}, {u"15999"_s, u"0"_s}});
     shopping()->saveFromSideBar();
     ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->cartItems.isEmpty(); }, waitMs));
     fakes.clock.advance(ShoppingController::closeDelayMs);
@@ -250,9 +297,12 @@ TEST_F(SaleRoad, ListedInvoiceLosesAUnitThenIsCancelledOnlyWithTheDeleteRight)
     settleList(sale);
 
     // The new invoice is in both tabs of today's list.
-    auto findInvoice = [sale]() -> std::optional<SaleInvoice> {
+    auto findInvoice = [sale, &skus]() -> std::optional<SaleInvoice> {
         for (const SaleInvoice &invoice : sale->tab1Data.items()) {
-            if (invoice.memberId.memberContact == u"9000012345" && invoice.finalQty == 2)
+            const bool holdsFirstUnit =
+                std::any_of(invoice.stock.begin(), invoice.stock.end(),
+                            [&](const sale_invoice::Stock &unit) { return unit.sku.toStdString() == skus[0]; });
+            if (invoice.memberId.memberContact == u"9000012345" && invoice.finalQty == 2 && holdsFirstUnit)
                 return invoice;
         }
         return std::nullopt;
@@ -261,34 +311,48 @@ TEST_F(SaleRoad, ListedInvoiceLosesAUnitThenIsCancelledOnlyWithTheDeleteRight)
     const SaleInvoice invoice = *findInvoice();
     EXPECT_EQ(sale->tab1Data.size(), sale->tab2Data.size());
     ASSERT_EQ(invoice.stock.size(), 2);
+    // The unit sold at 999 goes first, the one at 15999 stays until the invoice is cancelled.
+    const bool cheapFirst = invoice.stock.at(0).sku.toStdString() == skus[0];
+    const sale_invoice::Stock removed = invoice.stock.at(cheapFirst ? 0 : 1);
+    const sale_invoice::Stock kept = invoice.stock.at(cheapFirst ? 1 : 0);
+    ASSERT_EQ(removed.sku.toStdString(), skus[0]);
+
+    // Each line's basic + GST is its price and the invoice's totals are the sums of its lines.
+    expectLine(removed, {846.61, 152.39, 9.99, 989.01});
+    expectLine(kept, {13558.47, 2440.53, 0, 15999});
+    expectTotals(invoice, {14405.08, 2592.92, 9.99, 16988.01, 16988, "-0.01"});
 
     // Without the delete right nothing is sent.
     global()->staffInfo->accessLevel.activityControls["delete_data"] = false;
-    sale->deleteSaleLine(invoice.id, invoice.stock.at(0).id, 2);
+    sale->deleteSaleLine(invoice.id, removed.id, 2);
     QTest::qWait(200);
-    EXPECT_EQ(unitBySku(invoice.stock.at(0).sku.toStdString())["currentStatus"], "soldOut");
+    EXPECT_EQ(unitBySku(removed.sku.toStdString())["currentStatus"], "soldOut");
     EXPECT_TRUE(toastTexts().contains(u"Limited Access!"_s));
 
     // With it, the unit leaves the invoice and is back in stock; the list reloads.
     global()->staffInfo->accessLevel.activityControls["delete_data"] = true;
-    sale->deleteSaleLine(invoice.id, invoice.stock.at(0).id, 2);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return unitBySku(invoice.stock.at(0).sku.toStdString())["currentStatus"] == "inStock"; }, waitMs));
+    sale->deleteSaleLine(invoice.id, removed.id, 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return unitBySku(removed.sku.toStdString())["currentStatus"] == "inStock"; }, waitMs));
     settleList(sale);
+    std::optional<SaleInvoice> reduced;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (const SaleInvoice &listed : sale->tab1Data.items()) {
-                if (listed.id == invoice.id)
-                    return listed.stock.size() == 1;
+                if (listed.id == invoice.id && listed.stock.size() == 1)
+                    reduced = listed;
             }
-            return false;
+            return reduced.has_value();
         },
         waitMs));
+    // The invoice now reads as if it had been saved with the remaining unit alone.
+    EXPECT_EQ(reduced->finalQty, 1);
+    expectTotals(*reduced, {13558.47, 2440.53, 0, 15999, 15999, "0.0"});
 
     // Cancelling the invoice through its last unit brings that unit back too.
-    sale->deleteSaleLine(invoice.id, invoice.stock.at(1).id, 1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return unitBySku(invoice.stock.at(1).sku.toStdString())["currentStatus"] == "inStock"; }, waitMs));
+    sale->deleteSaleLine(invoice.id, kept.id, 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return unitBySku(kept.sku.toStdString())["currentStatus"] == "inStock"; }, waitMs));
     EXPECT_EQ(find("SaleInvoice", Json{{"_id", invoice.id.toStdString()}}).front()["status"], 0);
     settleList(sale);
     ASSERT_TRUE(QTest::qWaitFor(

@@ -59,22 +59,26 @@ INSTANTIATE_TEST_SUITE_P(Tokens, DecodeTokenText,
 
 using Storage = shell_test::AppFixture;
 
-TEST_F(Storage, SignedInOnlyWithADecodableNonBlankToken)
+TEST_F(Storage, SignedInOnlyWithADecodableNonBlankTokenThatNamesTheStaffMember)
 {
     start();
     struct Case {
         const char *label;
         std::optional<QString> token;
+        bool decodes;
         bool signedIn;
     };
     const Case cases[] = {
-        {"absent", std::nullopt, false},
-        {"empty", u""_s, false},
-        {"spaces", u"    "_s, false},
-        {"tabs and newlines", u"\t\n "_s, false},
-        {"malformed", u"not-a-token"_s, false},
-        {"payload not JSON", makeToken("garbage"), false},
-        {"valid", shell_test::validToken(), true},
+        {"absent", std::nullopt, false, false},
+        {"empty", u""_s, false, false},
+        {"spaces", u"    "_s, false, false},
+        {"tabs and newlines", u"\t\n "_s, false, false},
+        {"malformed", u"not-a-token"_s, false, false},
+        {"payload not JSON", makeToken("garbage"), false, false},
+        {"payload without _id", makeToken(R"({"newDbName":"shop_one"})"), true, false},
+        {"_id empty", makeToken(R"({"_id":"","newDbName":"shop_one"})"), true, false},
+        {"_id not a text", makeToken(R"({"_id":7,"newDbName":"shop_one"})"), true, false},
+        {"valid", shell_test::validToken(), true, true},
     };
     for (const Case &c : cases) {
         if (c.token)
@@ -83,8 +87,8 @@ TEST_F(Storage, SignedInOnlyWithADecodableNonBlankToken)
             root->context().mainBox->erase();
         EXPECT_EQ(common_utils::isLoggedIn(), c.signedIn) << c.label;
         QString error;
-        EXPECT_EQ(common_utils::decodeToken(&error).has_value(), c.signedIn) << c.label;
-        EXPECT_EQ(error.isEmpty(), c.signedIn) << c.label;
+        EXPECT_EQ(common_utils::decodeToken(&error).has_value(), c.decodes) << c.label;
+        EXPECT_EQ(error.isEmpty(), c.decodes) << c.label;
     }
 }
 

@@ -94,6 +94,9 @@ TEST(SaleStockDisplayRow, DeleteRemovesTheLineOnlyWhenConfirmed)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), u"Are you sure?");
         EXPECT_EQ(box->text(), u"You won't be able to revert this!");
+        // Enter and Escape answer "Cancel".
+        EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton *>(u"Cancel"_s));
+        EXPECT_EQ(box->escapeButton(), box->findChild<QPushButton *>(u"Cancel"_s));
         box->findChild<QPushButton *>(button)->click();
         settle();
     }

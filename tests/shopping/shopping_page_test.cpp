@@ -14,6 +14,7 @@
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/shopping_view.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/services.h"
@@ -157,6 +158,34 @@ TEST_F(ShoppingPageTest, TitleFollowsModeAndEachOpeningGetsAFreshItemForm)
         EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
     }
     EXPECT_EQ(host.cart.size(), 1) << "leaving the page keeps the host's cart";
+}
+
+TEST_F(ShoppingPageTest, TheBackArrowSitsInTheTopBarAndEscapeClosesTheOpenPanelBeforeThePage)
+{
+    host.cart.append(u"unit A"_s);
+    ShoppingView *view = open();
+    ASSERT_NE(view, nullptr);
+    const QList<QToolButton *> arrows = view->findChildren<QToolButton *>(u"backButton"_s);
+    ASSERT_EQ(arrows.size(), 1) << "one way back, the navigator's";
+    EXPECT_EQ(view->findChild<toolkit::AppBar *>()->leading(), arrows.first());
+    navigator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(navigator.get()));
+
+    // The billing panel, then the speed dial, then the page.
+    view->controller()->openEndDrawer();
+    QTest::keyClick(view, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(view->controller()->endDrawerOpen.value());
+    view->speedDialButton()->click();
+    ASSERT_FALSE(view->speedDialMenu()->isHidden());
+    QTest::keyClick(view, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(view->speedDialMenu()->isHidden());
+    EXPECT_EQ(navigator->depth(), 2);
+    QTest::keyClick(view, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
+    EXPECT_EQ(host.cart.size(), 1) << "leaving by Escape keeps the host's cart";
 }
 
 TEST_F(ShoppingPageTest, SpeedDialShowsOnlyWhileTheCartHoldsALine)

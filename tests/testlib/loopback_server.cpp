@@ -66,6 +66,7 @@ LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server, bool tls
             res.set_header(name, value);
         res.set_content(reply.body, reply.contentType);
     };
+    m_server->Get(".*", handler);
     m_server->Post(".*", handler);
     m_server->Put(".*", handler);
     m_server->set_keep_alive_timeout(1);

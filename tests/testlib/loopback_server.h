@@ -17,7 +17,7 @@ namespace httplib {
 class Server;
 }
 
-// An HTTP server on 127.0.0.1 (ephemeral port) in its own thread, answering every POST and PUT below
+// An HTTP server on 127.0.0.1 (ephemeral port) in its own thread, answering every GET, POST and PUT below
 // /varnell/_api/ from a script and recording what it received.
 class LoopbackServer {
 public:

@@ -32,7 +32,7 @@ TEST(FormValidators, Required)
 TEST(FormValidators, NumericAcceptsDecimalNumbersOnly)
 {
     expectRule(form_validators::numeric(), QStringLiteral("Value must be numeric."),
-               {{"", true},       {"0", true},         {"12", true},     {"-3.5", true},   {"+4", true},
+               {{"", false},      {"0", true},         {"12", true},     {"-3.5", true},   {"+4", true},
                 {" 42 ", true},   {".5", true},        {"5.", true},     {"1e3", true},    {"2.5E-2", true},
                 {"abc", false},   {"12a", false},      {"1,000", false}, {"1 000", false}, {"0x1F", false},
                 {"NaN", false},   {"Infinity", false}, {"1e999", false}, {"-", false},     {".", false},

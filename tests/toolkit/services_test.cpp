@@ -42,6 +42,43 @@ TEST(NetworkConnectivity, StartsWithOrWithoutAPlatformBackend)
     EXPECT_LE(changes.count(), 1);
     if (changes.count() == 1) {
         EXPECT_TRUE(connectivity.current().has_value());
+        // A backend that tells no media apart (GNetworkMonitor, say) never makes an online machine look like an
+        // unknown network.
+        const QNetworkInformation *info = QNetworkInformation::instance();
+        if (info && !info->supports(QNetworkInformation::Feature::TransportMedium)) {
+            EXPECT_NE(changes.at(0).at(0).value<Connectivity::Kind>(), Connectivity::Kind::Other);
+        }
+    }
+}
+
+// What the platform says, as a kind: an unknown reachability is no state at all (nothing is reported), and an
+// unknown medium is another network only when the platform tells media apart.
+TEST(NetworkConnectivity, KindFollowsReachabilityThenTheMedium)
+{
+    using Reach = QNetworkInformation::Reachability;
+    using Medium = QNetworkInformation::TransportMedium;
+    using Kind = Connectivity::Kind;
+    const struct {
+        Reach reachability;
+        Medium medium;
+        bool namesMedia;
+        std::optional<Kind> kind;
+    } cases[] = {
+        {Reach::Unknown, Medium::Unknown, false, std::nullopt},
+        {Reach::Unknown, Medium::WiFi, true, std::nullopt},
+        {Reach::Disconnected, Medium::Unknown, true, Kind::None},
+        {Reach::Disconnected, Medium::Ethernet, true, Kind::None},
+        {Reach::Online, Medium::Ethernet, true, Kind::Ethernet},
+        {Reach::Online, Medium::WiFi, true, Kind::Wifi},
+        {Reach::Site, Medium::Cellular, true, Kind::Mobile},
+        {Reach::Local, Medium::Bluetooth, true, Kind::Bluetooth},
+        {Reach::Online, Medium::Unknown, true, Kind::Other},
+        {Reach::Online, Medium::Unknown, false, Kind::UnknownMedium},
+        {Reach::Local, Medium::Unknown, false, Kind::UnknownMedium},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Connectivity::kindFor(c.reachability, c.medium, c.namesMedia), c.kind)
+            << int(c.reachability) << " " << int(c.medium) << " " << c.namesMedia;
     }
 }
 

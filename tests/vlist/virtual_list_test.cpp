@@ -365,6 +365,26 @@ TEST_F(VirtualListTest, GivenAHeaderAndAFooterThenTheyFrameTheRowsAndScrollWithT
     EXPECT_EQ(bar->maximum(), m_list.contentHeight() - m_list.viewport()->height());
 }
 
+TEST_F(VirtualListTest, GivenABottomInsetThenTheEndLeavesThatRoomBelowTheLastRowAndTheFooter)
+{
+    constexpr int inset = 72;
+    auto *footer = new QLabel(QStringLiteral("spinner"));
+    footer->setFixedHeight(30);
+    m_list.setFooter(footer);
+    m_list.setBottomInset(inset);
+    for (const int rows : {40, 2}) {
+        SCOPED_TRACE(rows);
+        show(rows);
+        EXPECT_EQ(m_list.contentHeight(), rows * kRowHeight + 30 + inset);
+        QScrollBar *bar = m_list.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        expectPlaced(rows - 1);
+        // Scrolled to the end, the room lies between the footer and the view's bottom edge.
+        EXPECT_LE(footer->geometry().bottom() + 1, m_list.viewport()->height() - inset);
+        EXPECT_EQ(m_list.distanceToEnd(), 0);
+    }
+}
+
 // nearEnd(): which moves of a list make it ask for more, and how often.
 struct NearEndCase {
     const char *name;

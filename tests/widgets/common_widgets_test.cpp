@@ -1,6 +1,7 @@
 #include "lockedFiles/common_widgets.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -9,12 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include "lockedFiles/api_service.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/searchable_drop_down.h"
+#include "testlib/fixtures.h"
+#include "testlib/loopback_server.h"
 #include "theme/material_theme.h"
 #include "toolkit/clock.h"
 #include "toolkit/widgets/lottie_view.h"
+#include "toolkit/widgets/network_image.h"
 #include "toolkit/widgets/skeleton_list.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -301,6 +308,48 @@ TEST(UploadTiles, UploadedImageIs200WideAtItsProportions)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return uploaded.image()->status() == toolkit::NetworkImageView::Status::Ready; }, 5000));
     EXPECT_EQ(uploaded.image()->size(), QSize(200, 50));
+}
+
+// Pictures from the media server follow the REST client's policy: over https they trust the extra authority the
+// client trusts (and only with it), and one larger than an upload may be is refused.
+TEST(MediaPictures, FollowTheRestClientsCertificateAuthorityAndSizeCap)
+{
+    const QString dir = testlib::fixturesDir() + u"/api_service/"_s;
+    LoopbackServer server(QString(dir + u"loopback_server.pem"_s).toStdString(),
+                          QString(dir + u"loopback_server.key"_s).toStdString());
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    LoopbackServer::Reply reply = LoopbackServer::Reply::with(200, png.toStdString());
+    reply.contentType = "image/png";
+    server.script("profilePicture/logo.png", reply);
+    const QUrl url(server.apiBase() + u"profilePicture/logo.png"_s);
+
+    struct Case {
+        const char *label;
+        QString caFile;
+        qint64 cap;
+        toolkit::NetworkImageView::Status status;
+    };
+    const Case cases[] = {
+        {"platform authorities only", QString(), 3'000'000, toolkit::NetworkImageView::Status::Failed},
+        {"the client's extra authority", dir + u"extra_ca.pem"_s, 3'000'000, toolkit::NetworkImageView::Status::Ready},
+        {"larger than the cap", dir + u"extra_ca.pem"_s, png.size() - 1, toolkit::NetworkImageView::Status::Failed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ApiEnvironment environment(ApiSettings::fromValues(server.apiBase(), QString(), c.caFile));
+        ASSERT_TRUE(environment.settings().isValid());
+        toolkit::NetworkImageView::setFetchPolicy(environment.fetchPolicy(c.cap));
+        toolkit::NetworkImageView view;
+        view.setUrl(url);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.status() == c.status; }, 5000));
+        EXPECT_EQ(toolkit::NetworkImageView::fetchPolicy().network, environment.network());
+    }
+    toolkit::NetworkImageView::setFetchPolicy({});
 }
 
 TEST(ZoomImages, EnlargedWidthIsHalfTheWindowAbove1000)

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -215,6 +217,65 @@ TEST(NetworkImageView, ANewAddressDropsTheOldFetch)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.status() == NetworkImageView::Status::Ready; }, 5000));
     EXPECT_EQ(view.image().size(), QSize(8, 8));
     EXPECT_EQ(view.url(), second.url());
+}
+
+// Sets the fetch policy of every image view for one test and puts the default back afterwards.
+class PolicyForTest {
+public:
+    explicit PolicyForTest(toolkit::FetchPolicy policy) { NetworkImageView::setFetchPolicy(std::move(policy)); }
+    ~PolicyForTest() { NetworkImageView::setFetchPolicy({}); }
+    PolicyForTest(const PolicyForTest &) = delete;
+    PolicyForTest &operator=(const PolicyForTest &) = delete;
+};
+
+// A manager that counts the requests it is asked to create.
+class CountingNetwork : public QNetworkAccessManager {
+public:
+    int created = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        ++created;
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
+// Given a policy with its own manager and a cap, a picture within the cap loads through that manager, and one above it
+// fails (the announced size is enough to stop it).
+TEST(NetworkImageView, FetchesThroughThePolicysManagerAndRefusesPicturesAboveTheCap)
+{
+    const QByteArray picture = ImageServer::png(QSize(30, 20));
+    CountingNetwork network;
+    for (const auto &[cap, ready] : {std::pair{picture.size(), true}, std::pair{picture.size() - 1, false}}) {
+        SCOPED_TRACE(cap);
+        toolkit::FetchPolicy policy;
+        policy.network = &network;
+        policy.maxBytes = cap;
+        PolicyForTest guard(policy);
+        ImageServer server;
+        NetworkImageView view;
+        view.setUrl(server.url());
+        ASSERT_TRUE(server.waitForRequest());
+        server.answer(200, picture);
+        const auto expected = ready ? NetworkImageView::Status::Ready : NetworkImageView::Status::Failed;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.status() == expected; }, 5000));
+        EXPECT_EQ(view.image().isNull(), !ready);
+    }
+    EXPECT_EQ(network.created, 2);
+}
+
+// Given a server that never answers, the fetch fails once the policy's time-out has passed.
+TEST(NetworkImageView, GivesUpAfterThePolicysTimeOut)
+{
+    toolkit::FetchPolicy policy;
+    policy.transferTimeout = std::chrono::milliseconds(300);
+    PolicyForTest guard(policy);
+    ImageServer server;
+    NetworkImageView view;
+    view.setUrl(server.url());
+    ASSERT_TRUE(server.waitForRequest());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.status() == NetworkImageView::Status::Failed; }, 5000));
 }
 
 bool hasVisiblePixels(const QImage &image)

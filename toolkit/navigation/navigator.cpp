@@ -2,15 +2,51 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QToolButton>
+
+#include "toolkit/navigation/app_bar.h"
+#include "toolkit/widgets/icon_font.h"
 
 namespace toolkit {
 
 Q_LOGGING_CATEGORY(lcNavigator, "varnell.toolkit.navigator")
 
+namespace {
+
+constexpr char32_t arrowBackSymbol = 0xE5C4;
+
+QList<QKeySequence> backKeys()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Back);
+    for (const QKeySequence &key : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+        if (!keys.contains(key))
+            keys << key;
+    }
+    return keys;
+}
+
+} // namespace
+
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent)
-{}
+{
+    // Window-wide: they work wherever the focus is in the window (or when nothing has it), yet not while a dialog or
+    // a pop-up is in front, since those are windows of their own.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &Navigator::escapePressed);
+    auto *backKey = new QShortcut(this);
+    backKey->setKeys(backKeys());
+    backKey->setContext(Qt::WindowShortcut);
+    connect(backKey, &QShortcut::activated, this, &Navigator::back);
+    // The mouse's back button reaches whatever widget is under the pointer, and many widgets take every button they
+    // are given; it is seen here before any of them.
+    qApp->installEventFilter(this);
+}
 
 Navigator::~Navigator()
 {
@@ -69,6 +105,14 @@ void Navigator::back()
 {
     run([this] {
         if (canGoBack())
+            removeTop();
+    });
+}
+
+void Navigator::backFrom(RouteId route)
+{
+    run([this, route] {
+        if (canGoBack() && currentRoute() == route)
             removeTop();
     });
 }
@@ -136,6 +180,54 @@ void Navigator::doPush(const QString &name, const PageFactory &factory, const QV
     page->hide();
     page->setParent(this);
     page->setGeometry(rect());
+    if (m_stack.size() > 1)
+        giveBackButton(page, id);
+}
+
+void Navigator::giveBackButton(QWidget *page, RouteId route)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("backButton"));
+    button->setToolTip(QStringLiteral("Back"));
+    button->setAccessibleName(QStringLiteral("Back"));
+    // No colour of its own: the glyph takes the palette's text colour when painted, so it follows a theme switch.
+    button->setIcon(IconFont::icon(IconFont::Family::MaterialIcons, arrowBackSymbol));
+    button->setIconSize({24, 24});
+    button->setFixedSize(48, 48);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    // Only its own page: a second click that arrives after the page went must not close the page below.
+    connect(button, &QToolButton::clicked, this, [this, route] { backFrom(route); });
+    if (auto *bar = page->findChild<AppBar *>()) {
+        bar->setLeading(button);
+        return;
+    }
+    button->setParent(page);
+    button->move(4, 4);
+    button->raise();
+}
+
+void Navigator::escapePressed()
+{
+    if (auto *overlays = dynamic_cast<DismissibleOverlays *>(currentPage())) {
+        if (overlays->dismissOverlay())
+            return;
+    }
+    back();
+}
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton &&
+        watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        QWidget *top = currentPage();
+        if (top && (widget == top || top->isAncestorOf(widget))) {
+            back();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Navigator::removeTop()

@@ -12,6 +12,15 @@
 
 namespace toolkit {
 
+// A page that shows things above its own content (a drawer, an open menu) and closes them on Escape before the page
+// itself is closed.
+class DismissibleOverlays {
+public:
+    virtual ~DismissibleOverlays() = default;
+    // Closes the innermost open overlay and returns true; false when none was open.
+    virtual bool dismissOverlay() = 0;
+};
+
 // Builds a page. Called by the navigator once the new route is in front, so whatever the page looks up while it
 // is built (its controller, Navigator::currentArguments()) already belongs to that route.
 using PageFactory = std::function<QWidget *()>;
@@ -37,6 +46,14 @@ struct Route {
 //
 // The last page is never closed by back(): with one page left the request is ignored (the window's own close ends
 // the run). clearAndPush() and replace() may remove the last page because they put another in its place.
+//
+// Going back is the navigator's own affair, so every page shown above another offers it without asking: the page
+// gets a back arrow (tooltip "Back") in the leading slot of its AppBar, or at its top-left corner when it has no
+// AppBar, and Escape, Alt+Left (the platform's Back keys) and the mouse's back button close it while the window is
+// active and no dialog is in front. A page put at the bottom of the stack (the first one, or one that replaced or
+// cleared everything) never shows the arrow. Escape first asks a page that is a DismissibleOverlays to close what
+// it shows above itself; only when nothing was open does it close the page. Closing a page by these means is the
+// same back() as any other: whatever the page still waits for is its own to drop when its route goes.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +77,8 @@ public:
     void clearAndPush(const QString &name, PageFactory factory, const QVariantMap &arguments = {});
     // Removes the top route unless it is the last one.
     void back();
+    // Removes `route` when it is the top one and not the last; a route that is no longer in front stays.
+    void backFrom(RouteId route);
     bool canGoBack() const { return m_stack.size() > 1; }
 
     int depth() const { return int(m_stack.size()); }
@@ -90,6 +109,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Entry {
@@ -103,6 +123,8 @@ private:
     void doPush(const QString &name, const PageFactory &factory, const QVariantMap &arguments);
     void removeTop();
     void showTop();
+    void giveBackButton(QWidget *page, RouteId route);
+    void escapePressed();
 
     QList<Entry> m_stack;
     QList<Route> m_routes;

@@ -22,7 +22,23 @@ QNetworkAccessManager *imageNetwork()
     return network;
 }
 
+FetchPolicy &currentPolicy()
+{
+    static FetchPolicy policy;
+    return policy;
+}
+
 } // namespace
+
+void NetworkImageView::setFetchPolicy(FetchPolicy policy)
+{
+    currentPolicy() = std::move(policy);
+}
+
+const FetchPolicy &NetworkImageView::fetchPolicy()
+{
+    return currentPolicy();
+}
 
 NetworkImageView::NetworkImageView(QWidget *parent)
     : QWidget(parent)
@@ -55,13 +71,24 @@ void NetworkImageView::setUrl(const QUrl &url)
         update();
         return;
     }
+    const FetchPolicy &policy = fetchPolicy();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply *reply = imageNetwork()->get(request);
+    request.setTransferTimeout(static_cast<int>(policy.transferTimeout.count()));
+    if (url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && policy.sslConfiguration)
+        request.setSslConfiguration(policy.sslConfiguration());
+    QNetworkAccessManager *network = policy.network ? policy.network.data() : imageNetwork();
+    QNetworkReply *reply = network->get(request);
     m_reply = reply;
     const quint64 id = m_request;
+    m_maxBytes = policy.maxBytes;
     connect(reply, &QNetworkReply::finished, this, [this, reply, id] { onFinished(reply, id); });
+    // A picture larger than the cap is not received to its end: the announced or received size stops it.
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (received > m_maxBytes || total > m_maxBytes)
+            reply->abort();
+    });
     setStatus(Status::Loading);
     update();
 }
@@ -72,7 +99,7 @@ void NetworkImageView::onFinished(QNetworkReply *reply, quint64 request)
     if (request != m_request)
         return;
     m_reply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > m_maxBytes) {
         setStatus(Status::Failed);
         update();
         return;

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "toolkit/fetch_policy.h"
+
 class QNetworkReply;
 
 namespace toolkit {
@@ -14,7 +16,9 @@ namespace toolkit {
 // An image fetched from an address (http, https or file) and drawn into the widget, fitted or covering, optionally
 // cut to a circle. Nothing is cached: each address set is fetched again. The fetch and the decoding belong to the
 // widget; destroying it aborts the fetch and any late result is dropped. A placeholder is drawn while loading and a
-// crossed frame when the fetch or the decoding failed. Needs a QCoreApplication, which owns the shared manager.
+// crossed frame when the fetch or the decoding failed, the time-out passed or the picture was larger than the
+// policy's cap. Every view fetches under one policy (setFetchPolicy), which the application sets to its REST
+// client's; without one, a manager of the toolkit's own (owned by the QCoreApplication) and the policy's defaults.
 class NetworkImageView : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +36,10 @@ public:
 
     void setFit(Fit fit);
     void setCircular(bool circular);
+
+    // The policy of every fetch started from now on, in every view.
+    static void setFetchPolicy(FetchPolicy policy);
+    static const FetchPolicy &fetchPolicy();
 
 signals:
     void statusChanged(toolkit::NetworkImageView::Status status);
@@ -54,6 +62,7 @@ private:
     Fit m_fit = Fit::Contain;
     bool m_circular = false;
     quint64 m_request = 0; // results of older requests are dropped
+    qint64 m_maxBytes = 0; // the cap of the fetch in flight
     QPointer<QNetworkReply> m_reply;
 };
 

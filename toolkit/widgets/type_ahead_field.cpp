@@ -3,10 +3,13 @@
 #include <utility>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStringListModel>
+#include <QWindow>
 
 namespace toolkit {
 
@@ -21,6 +24,12 @@ TypeAheadField::TypeAheadField(QWidget *parent)
     m_completer->setWidget(lineEdit());
     connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this, &TypeAheadField::chooseSuggestion);
     connect(this, &FormField::textEdited, this, &TypeAheadField::ask);
+    // The completer filters its popup's events once the popup exists; a filter installed later runs first, so this
+    // one sees a press outside the list before the completer swallows it. Qt's own replay of such a press is off:
+    // it happens on some platforms only, and would then come twice.
+    QAbstractItemView *popup = m_completer->popup();
+    popup->setAttribute(Qt::WA_NoMouseReplay);
+    popup->installEventFilter(this);
 }
 
 TypeAheadField::~TypeAheadField() = default;
@@ -39,6 +48,28 @@ void TypeAheadField::chooseSuggestion(const QString &suggestion)
     setText(suggestion);
     validate();
     emit suggestionSelected(suggestion);
+}
+
+bool TypeAheadField::eventFilter(QObject *watched, QEvent *event)
+{
+    QAbstractItemView *popup = m_completer->popup();
+    if (watched != popup || event->type() != QEvent::MouseButtonPress || !popup->isVisible())
+        return FormField::eventFilter(watched, event);
+    auto *press = static_cast<QMouseEvent *>(event);
+    const QPoint global = press->globalPosition().toPoint();
+    if (popup->rect().contains(popup->mapFromGlobal(global)))
+        return FormField::eventFilter(watched, event);
+    // Outside the list: close it, then hand the press to the window under the pointer, which delivers it (focus
+    // included) as if the list had never been open.
+    popup->hide();
+    QWidget *target = QApplication::widgetAt(global);
+    QWindow *window = target ? target->window()->windowHandle() : nullptr;
+    if (window) {
+        QMouseEvent replay(QEvent::MouseButtonPress, window->mapFromGlobal(press->globalPosition()),
+                           press->globalPosition(), press->button(), press->buttons(), press->modifiers());
+        QCoreApplication::sendEvent(window, &replay);
+    }
+    return true;
 }
 
 void TypeAheadField::ask(const QString &text)

@@ -19,6 +19,9 @@ namespace toolkit {
 // reply overtaken by further typing) is dropped. Shorter texts clear the suggestions without asking. Answers that
 // arrive after the field is gone are dropped. Choosing a suggestion puts it into the field and emits
 // suggestionSelected().
+//
+// A press outside the open suggestion list closes it and still reaches what was pressed, so the first click on a
+// button beside the field is never spent on closing the list.
 class TypeAheadField : public FormField {
     Q_OBJECT
 public:
@@ -40,6 +43,9 @@ public:
 
 signals:
     void suggestionSelected(const QString &suggestion);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void ask(const QString &text);

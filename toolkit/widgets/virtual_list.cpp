@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QEvent>
+#include <QLayout>
 #include <QScrollBar>
 
 namespace toolkit {
@@ -63,6 +64,15 @@ void VirtualList::setHeader(QWidget *header)
 void VirtualList::setFooter(QWidget *footer)
 {
     replaceSlot(m_footer, footer);
+    relayout();
+}
+
+void VirtualList::setBottomInset(int pixels)
+{
+    pixels = std::max(0, pixels);
+    if (pixels == m_bottomInset)
+        return;
+    m_bottomInset = pixels;
     relayout();
 }
 
@@ -174,7 +184,7 @@ int VirtualList::rowHeight(int index) const
 
 int VirtualList::contentHeight() const
 {
-    return m_headerHeight + rowsHeight() + m_footerHeight;
+    return m_headerHeight + rowsHeight() + m_footerHeight + m_bottomInset;
 }
 
 int VirtualList::distanceToEnd() const
@@ -308,6 +318,8 @@ void VirtualList::layoutPass()
             if (m_measured[slot])
                 continue;
             const LiveRow *built = findLive(i);
+            if (built && built->widget)
+                settleLayouts(built->widget);
             const int height = built ? measure(built->widget, width) : 0;
             m_measured[slot] = true;
             if (height != m_heights[slot]) {
@@ -455,6 +467,20 @@ VirtualList::LiveRow *VirtualList::findLive(int index)
 const VirtualList::LiveRow *VirtualList::findLive(int index) const
 {
     return const_cast<VirtualList *>(this)->findLive(index);
+}
+
+void VirtualList::settleLayouts(QWidget *widget)
+{
+    // A refilled widget asks for its new layout only through posted events: a nested layout that changed marks its
+    // widget for a layout request, and until that is served the parent's layout keeps the widget's old size. Served
+    // here, innermost first, so that a recycled row is measured for the content it shows now.
+    const QList<QWidget *> descendants = widget->findChildren<QWidget *>();
+    for (auto it = descendants.crbegin(); it != descendants.crend(); ++it) {
+        if (QLayout *layout = (*it)->layout())
+            layout->activate();
+    }
+    if (QLayout *layout = widget->layout())
+        layout->activate();
 }
 
 int VirtualList::measure(QWidget *widget, int width) const

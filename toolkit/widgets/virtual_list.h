@@ -23,9 +23,10 @@ namespace toolkit {
 // the widget serves other rows later.
 //
 // Heights may differ from row to row: an unmeasured row counts with the estimated height, a built row with its
-// height for the viewport's width (heightForWidth, else sizeHint). Rows are measured again when the width changes
-// and when rowChanged() says so. Row positions live in a prefix sum of the heights, so finding the rows in view is a
-// binary search, whatever the row count.
+// height for the viewport's width (heightForWidth, else sizeHint), with its layouts brought up to date first, so that a
+// recycled widget is measured for what it shows now. Rows are measured again when they are built again (a reset, a
+// recycled widget), when the width changes and when rowChanged() says so. Row positions live in a prefix sum of the
+// heights, so finding the rows in view is a binary search, whatever the row count.
 //
 // Near the end: nearEnd() is emitted when the distance from the bottom of the viewport to the end of the content is
 // at most nearEndThreshold() pixels, a list shorter than its viewport being at distance 0. It is emitted once per
@@ -57,6 +58,10 @@ public:
     QWidget *header() const { return m_header; }
     void setFooter(QWidget *footer);
     QWidget *footer() const { return m_footer; }
+    // Empty room after the last row and the footer, part of the content: a button floating over the list's bottom
+    // edge then covers this room, never a row, once the list is scrolled to its end.
+    void setBottomInset(int pixels);
+    int bottomInset() const { return m_bottomInset; }
 
     // Rows are replaced by `count` fresh ones: every measurement is dropped and the view returns to the top.
     void resetRows(int count);
@@ -123,6 +128,7 @@ private:
     QWidget *takeFromPool(int kind);
     LiveRow *findLive(int index);
     const LiveRow *findLive(int index) const;
+    static void settleLayouts(QWidget *widget);
     int measure(QWidget *widget, int width) const;
     int rowAt(int y) const;
     void rebuildOffsets(int from);
@@ -136,6 +142,7 @@ private:
     QPointer<QWidget> m_footer;
     int m_headerHeight = 0;
     int m_footerHeight = 0;
+    int m_bottomInset = 0;
 
     std::vector<int> m_heights;
     std::vector<bool> m_measured;

@@ -15,6 +15,7 @@
 #include "dynamicFiles/print/pdf_preview.h"
 #include "lockedFiles/form_validators.h"
 #include "theme/material_theme.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/form_field.h"
 
 namespace {
@@ -41,11 +42,9 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // Top bar: the title centred, the header button on the right.
-    auto *bar = new QWidget(this);
+    // Top bar: the title centred, the header button on the right; the navigator puts the back arrow on the left.
+    auto *bar = new toolkit::AppBar(this);
     bar->setObjectName(QStringLiteral("printTopBar"));
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(8, 4, 8, 4);
     m_title = new QToolButton(bar);
     m_title->setObjectName(QStringLiteral("printTitle"));
     // A button reads "&" as the mark of its shortcut letter; "&&" shows the character.
@@ -53,16 +52,18 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
     m_title->setAccessibleName(QStringLiteral("Print & Share"));
     m_title->setAutoRaise(true);
     m_title->setFont(MaterialTheme::active().textTheme.titleLarge.font(font()));
-    barLayout->addSpacing(50);
-    barLayout->addStretch(1);
-    barLayout->addWidget(m_title);
-    barLayout->addStretch(1);
+    // Centred in the space between the sides, not stretched across it.
+    auto *titleBox = new QWidget(bar);
+    auto *titleRow = new QHBoxLayout(titleBox);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->addWidget(m_title, 0, Qt::AlignCenter);
+    bar->setTitle(titleBox);
     m_headerButton = new QToolButton(bar);
     m_headerButton->setObjectName(QStringLiteral("headerButton"));
     m_headerButton->setFixedWidth(50);
     m_headerButton->setIconSize(QSize(36, 36));
     m_headerButton->setAutoRaise(true);
-    barLayout->addWidget(m_headerButton);
+    bar->addAction(m_headerButton);
     layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
@@ -271,7 +272,9 @@ void PrintView::confirmSms(const QString &contact)
     cancel->setObjectName(QStringLiteral("cancelSms"));
     QPushButton *send = box->addButton(QStringLiteral("Send"), QMessageBox::AcceptRole);
     send->setObjectName(QStringLiteral("sendSms"));
+    // Enter and Escape give the answer that changes nothing.
     box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     connect(box, &QMessageBox::buttonClicked, this, [this, send](QAbstractButton *clicked) {
         if (clicked == send && m_controller)
             m_controller->sendSms();

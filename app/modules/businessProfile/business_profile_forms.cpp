@@ -116,7 +116,8 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     , m_uploader(uploader)
 {
     setObjectName(QStringLiteral("businessInfoForm"));
-    const bool india = profile.countryCode == u"91";
+    // India however the calling code was saved ("+91", " 91"): the state list and ten-digit contacts.
+    const bool india = project_constants::offersStateList(profile.countryCode);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -426,6 +427,8 @@ void saveBusinessInfo(GlobalController *global, BusinessProfileForm *form, std::
                 finish(true);
             },
             [global, finish](const ApiFailure &) {
+                // "Failed" on Save for 2 s before the busy flag goes, so the button never looks ready between.
+                common_utils::apiFailButtonWork(global, QStringLiteral("Save"));
                 global->isProcessing.set(false);
                 finish(false);
             });

@@ -107,7 +107,9 @@ void CommonAreaController::onReady()
 
 void CommonAreaController::commonButtonClick()
 {
-    if (m_global && m_global->isProcessing.value())
+    // Busy saving, or showing "Failed" for the 2 s after a failed save: the press is refused, as on the button.
+    if (m_global && (m_global->isProcessing.value() || m_global->buttonState.value() == ButtonState::Loading ||
+                     m_global->buttonState.value() == ButtonState::Fail))
         return;
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();

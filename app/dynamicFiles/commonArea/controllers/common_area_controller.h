@@ -65,7 +65,8 @@ public:
     GlobalController *global() const { return m_global; }
 
     // Save: takes the keyboard focus away from the focused field (so it commits its text), then runs
-    // saveButtonTrigger. Nothing while a save or delete runs (GlobalController::isProcessing).
+    // saveButtonTrigger. Nothing while a save or delete runs (GlobalController::isProcessing), nor while the shared
+    // save-button state is loading or shows the failure of a save (common_utils::apiFailButtonWork: 2 s).
     void commonButtonClick();
     // Runs the confirmed delete unless one runs already or the page is busy saving.
     void runDelete();

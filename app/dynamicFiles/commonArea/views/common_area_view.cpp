@@ -12,6 +12,7 @@
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
 #include "theme/material_theme.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/form_scope.h"
@@ -51,13 +52,9 @@ void CommonAreaView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Top bar: the title in the middle, the delete box on the right.
-    auto *bar = new QWidget(page);
+    // Top bar: the title in the middle, the delete box on the right; the navigator puts the back arrow on the left.
+    auto *bar = new toolkit::AppBar(page);
     bar->setObjectName(QStringLiteral("formTopBar"));
-    bar->setFixedHeight(56);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(56, 0, 0, 0);
-    barRow->setSpacing(0);
     m_title = new toolkit::AutoFitLabel(controller->pageTitle.value(), bar);
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -66,21 +63,19 @@ void CommonAreaView::build()
         if (m_controller)
             m_title->setText(m_controller->pageTitle.value());
     });
-    barRow->addWidget(m_title, 1);
+    bar->setTitle(m_title);
     if (controller->offersDelete()) {
         m_delete = new QToolButton(bar);
         m_delete->setObjectName(QStringLiteral("deleteData"));
         m_delete->setToolTip(QStringLiteral("Delete Data"));
         m_delete->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE872, Qt::white));
         m_delete->setIconSize({36, 36});
-        m_delete->setFixedSize(50, 56);
+        m_delete->setFixedSize(50, toolkit::AppBar::barHeight);
         m_delete->setAutoRaise(true);
         m_delete->setStyleSheet(QStringLiteral("QToolButton { background: #D32F2F; border: none; }"
                                                "QToolButton:disabled { background: #9E9E9E; }"));
         connect(m_delete, &QToolButton::clicked, this, &CommonAreaView::askDelete);
-        barRow->addWidget(m_delete);
-    } else {
-        barRow->addSpacing(56);
+        bar->addAction(m_delete);
     }
     column->addWidget(bar);
 
@@ -162,7 +157,9 @@ void CommonAreaView::askDelete()
     cancel->setObjectName(QStringLiteral("confirmCancel"));
     QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("confirmDelete"));
+    // Enter and Escape give the answer that changes nothing.
     box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     connect(remove, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->runDelete();

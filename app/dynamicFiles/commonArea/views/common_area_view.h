@@ -17,7 +17,8 @@ class AutoFitLabel;
 
 // The shared form page: the title ("New …" or "Edit …"), "Delete Data" on the right of the top bar when editing a
 // record the caller lets delete, the module's fields on the twelve-column grid in a scrolling form, and a Save button
-// (the shared save button, busy and not pressable while GlobalController::isProcessing is set). Delete asks
+// (the shared save button: busy while GlobalController::isProcessing is set, otherwise the shared save-button state,
+// so "Failed" for 2 s after a module's failed save; pressable only when idle). Delete asks
 // "Are you sure?" first and is not offered again while a delete runs. A click beside the fields takes the focus away.
 class CommonAreaView : public QWidget {
     Q_OBJECT

@@ -105,6 +105,7 @@ public:
     toolkit::Rx<QString> sideBarTitleText{QStringLiteral("Billing Info")};
     toolkit::Rx<QString> sideBarSaveBtnText{QStringLiteral("Save")};
     QString defaultCity;
+    // A member filled the panel; forgotten as soon as the contact changes.
     bool memberFound = false;
     sale_calculation::SaleTotals totals;
     sale_calculation::BillKind billKind = sale_calculation::BillKind::SaleBill;
@@ -120,14 +121,17 @@ public:
     void sideBarDisplay(sale_calculation::BillKind kind);
     // Fills the panel from the member the text finds (a complete contact, or a chosen suggestion).
     void searchMemberData(const QString &text);
-    // The sent lines and totals of the cart; sets the panel's title and button label.
+    // The sent lines and totals of the cart; sets the panel's title and button label. Runs again at every change of
+    // the cart while the panel is open, so the panel always shows what its save would bill.
     void finalCalculation();
 
     // CartHost
     QWidget *cartBuilder(QWidget *parent, int index) override;
     const toolkit::Rx<QString> &sideBarTitle() const override { return sideBarTitleText; }
     const toolkit::Rx<QString> &sideBarSaveBtn() const override { return sideBarSaveBtnText; }
-    // The billing panel's save (also ModuleController's): posts "custom/saveSale".
+    // The billing panel's save (also ModuleController's): posts "custom/saveSale". Its reply takes the sold lines out
+    // of the cart whatever is on screen, but touches the shared button, the panel, the page and the print page only
+    // while the cart page that sent it is still the open one.
     void saveFormData1() override;
 
     // SaleStockCartSource (the cart rows)
@@ -195,6 +199,8 @@ private:
     QPointer<toolkit::TypeAheadField> m_memberContactField;
     QPointer<toolkit::TypeAheadField> m_memberNameField;
     QPointer<toolkit::TypeAheadField> m_memberCityField;
+    // The contact of the member that filled the panel, as the panel showed it.
+    QString m_foundContact;
     // A save of the billing panel runs.
     bool m_saving = false;
     // _id of the invoices whose cards are expanded.
@@ -229,8 +235,15 @@ private:
     void forgetSelectedUnit();
     // The SKU field changed: the unit is forgotten at once and looked up once the typing has paused.
     void skuTextChanged();
-    // The panel's contact changed: looked up once the typing has paused, when complete.
+    // The panel's contact changed: a member found for the earlier contact is forgotten with what it filled in, and
+    // the contact is looked up once the typing has paused, when complete.
     void contactTextChanged();
+    // Forgets the member found for another contact than `contact`, and takes what it filled out of the panel.
+    void forgetMemberUnlessContact(const QString &contact);
+    // A line was added to or removed from the cart: the open panel shows the new totals, or closes with the last line.
+    void cartChanged();
+    // Takes the lines of these units out of the cart (the units a save has sold).
+    void removeSoldLines(const QSet<QString> &unitIds);
     void saveItemLater(const QString &memberContact, const QString &invoiceId);
     // Builds the item form (with "Add To Cart" on the cart page, without it on the add-item form); the SKU field it
     // makes becomes m_skuField.

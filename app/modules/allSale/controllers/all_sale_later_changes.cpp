@@ -14,6 +14,7 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/print/print_view.h"
+#include "dynamicFiles/project_constants.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -104,10 +105,9 @@ QString AllSaleController::paymentLogText(const SaleInvoice &invoice, const QStr
 
 QVariantMap AllSaleController::printArguments(const SaleInvoice &invoice) const
 {
-    QString countryCode = m_global && m_global->businessInfo ? m_global->businessInfo->countryCode : QString();
     // The server wants the digits alone in front of the number.
-    countryCode.remove(u'+');
-    countryCode.remove(u' ');
+    const QString countryCode = project_constants::callingCodeDigits(
+        m_global && m_global->businessInfo ? m_global->businessInfo->countryCode : QString());
     QVariantMap arguments;
     arguments.insert(QStringLiteral("selectedId"), invoice.id);
     arguments.insert(QStringLiteral("selectedType"), QStringLiteral("sale_invoice"));
@@ -206,6 +206,8 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
                         controller->m_global->isProcessing.set(false);
                 },
                 [controller](const ApiFailure &) {
+                    // "Failed" on Save for 2 s before the busy flag goes, so the button never looks ready between.
+                    common_utils::apiFailButtonWork(controller->m_global, QStringLiteral("Save"));
                     if (controller->m_global)
                         controller->m_global->isProcessing.set(false);
                 });

@@ -10,6 +10,7 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/print/print_view.h"
+#include "dynamicFiles/project_constants.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -115,6 +116,14 @@ void AllSaleController::myFormTab1(const QString &, const QString &)
     if (!page || page->isClosed() || !page->isPageInFront())
         return;
     m_salePage = page;
+    // The billing panel follows the cart for as long as this page lives.
+    cartItems.subscribe(page, [self] {
+        if (self)
+            self->cartChanged();
+    });
+    // A scanner starts typing as soon as the page is up: its first characters belong in the SKU field.
+    if (m_skuField)
+        m_skuField->lineEdit()->setFocus(Qt::OtherFocusReason);
     QPointer<ShoppingController> pageGuard(page);
     page->runForPage(ShoppingController::speedDialFillDelayMs, [self, pageGuard] {
         if (!self || !pageGuard)
@@ -241,6 +250,31 @@ void AllSaleController::removeSaleStockLine(int index)
     cartItems.removeAt(index);
 }
 
+void AllSaleController::removeSoldLines(const QSet<QString> &unitIds)
+{
+    QList<sale_calculation::SaleCart> kept;
+    for (const sale_calculation::SaleCart &line : cartItems.items()) {
+        if (!unitIds.contains(line.product.id))
+            kept << line;
+    }
+    if (kept.size() != cartItems.size())
+        cartItems.reset(std::move(kept));
+}
+
+void AllSaleController::cartChanged()
+{
+    // Lines can still be added and removed while the panel is open: it shows, and its save bills, the cart as it
+    // is now. With the last line gone there is nothing left to bill, and the speed dial that opened it is gone too.
+    ShoppingController *page = shoppingController();
+    if (!page || !page->endDrawerOpen.value())
+        return;
+    if (cartItems.isEmpty()) {
+        page->closeEndDrawer();
+        return;
+    }
+    finalCalculation();
+}
+
 void AllSaleController::copySku(const QString &sku)
 {
     if (!m_global)
@@ -264,6 +298,7 @@ void AllSaleController::sideBarDisplay(sale_calculation::BillKind kind)
     const std::optional<BusinessInfo> &business = m_global->businessInfo;
     defaultCity = business ? business->city : QString();
     memberFound = false;
+    m_foundContact.clear();
     // A member look-up of an earlier panel fills nothing in this one.
     ++m_memberGeneration;
     if (toolkit::Clock *timers = clock())
@@ -315,6 +350,7 @@ void AllSaleController::sideBarDisplay(sale_calculation::BillKind kind)
 
 void AllSaleController::contactTextChanged()
 {
+    forgetMemberUnlessContact(m_memberContactField ? m_memberContactField->text() : QString());
     toolkit::Clock *timers = clock();
     if (!timers)
         return;
@@ -325,6 +361,20 @@ void AllSaleController::contactTextChanged()
         if (m_memberContactField && m_memberContactField->text().size() == contactLength)
             searchMemberData(m_memberContactField->text());
     });
+}
+
+void AllSaleController::forgetMemberUnlessContact(const QString &contact)
+{
+    // A look-up still on its way was asked for an earlier text: what it finds belongs to another customer.
+    ++m_memberGeneration;
+    if (!memberFound || contact == m_foundContact)
+        return;
+    // Otherwise the save would send the new contact with the earlier customer's name, e-mail, GST number and
+    // address, and the server would write them into the record of the customer the new contact belongs to.
+    memberFound = false;
+    m_foundContact.clear();
+    const QString businessState = m_global && m_global->businessInfo ? m_global->businessInfo->state : QString();
+    sale_forms::clearMember(sideBarForm(), defaultCity, businessState);
 }
 
 void AllSaleController::searchMemberData(const QString &text)
@@ -344,6 +394,7 @@ void AllSaleController::searchMemberData(const QString &text)
                          return;
                      memberFound = true;
                      sale_forms::showMember(panel, *member);
+                     m_foundContact = m_memberContactField ? m_memberContactField->text() : QString();
                  });
 }
 
@@ -388,25 +439,38 @@ void AllSaleController::saveFormData1()
     }
     const sale_calculation::BillKind kind = billKind;
     const nlohmann::ordered_json body = sale_calculation::saveSaleBody(kind, totals, values, business);
-    const QString customerContact = business.countryCode + values.memberContact;
+    // The print page, like the sale list, puts the calling code's digits alone before the contact.
+    const QString customerContact = project_constants::callingCodeDigits(business.countryCode) + values.memberContact;
     const QString email = values.memberEmail;
+    QSet<QString> soldUnits;
+    for (const sale_calculation::SaleCart &line : cartItems.items())
+        soldUnits.insert(line.product.id);
 
     m_saving = true;
     QPointer<AllSaleController> self(this);
     QPointer<ShoppingController> page(shoppingController());
+    // Whether the cart page that sent the save is still the open one. Once it has closed, the shared button, the
+    // panel and the page belong to whatever cart page is open now, which the reply must leave alone.
+    auto ownPageOpen = [self, page] { return self && page && page == self->shoppingController(); };
     // The global controller receives the reply: it lives for the whole run, so the button never stays "loading".
     BasicApiProvider(apiEnvironment())
         .jsonApi(
             QStringLiteral("custom/saveSale"), QStringLiteral("POST"), body, true, m_global,
-            [self, global, page, kind, customerContact, email](const ApiReply &reply) {
-                common_utils::prepareButtonState(global, QStringLiteral("success"));
+            [self, global, page, ownPageOpen, kind, customerContact, email, soldUnits](const ApiReply &reply) {
+                const bool ownPage = ownPageOpen();
+                if (ownPage || !self)
+                    common_utils::prepareButtonState(global, QStringLiteral("success"));
                 if (!self)
                     return;
                 self->m_saving = false;
-                self->cartItems.clear();
-                if (page)
-                    page->closeAfterSave();
+                // The units are sold whichever page is open now; lines added since stay in the cart.
+                self->removeSoldLines(soldUnits);
                 self->showToast(reply.message(), QStringLiteral("success"));
+                if (!ownPage) {
+                    common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("Server"));
+                    return;
+                }
+                page->closeAfterSave();
                 if (kind == sale_calculation::BillKind::SaleBill) {
                     const nlohmann::ordered_json &envelope = reply.envelope();
                     const QString id =
@@ -430,10 +494,11 @@ void AllSaleController::saveFormData1()
                 }
                 common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("Server"));
             },
-            [self, refused](const ApiFailure &) {
+            [self, ownPageOpen, refused](const ApiFailure &) {
                 if (self)
                     self->m_saving = false;
-                refused();
+                if (ownPageOpen() || !self)
+                    refused();
             });
 }
 
@@ -462,6 +527,8 @@ void AllSaleController::addItemLater(const QString &memberContact, const QString
     const QString route = QStringLiteral("/common-area");
     context->navigator->push(route, AppPages::factory(route), arguments);
     m_itemLaterPage = context->registry->existing<CommonAreaController>();
+    if (m_skuField)
+        m_skuField->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void AllSaleController::saveItemLater(const QString &memberContact, const QString &invoiceId)

@@ -307,7 +307,9 @@ void ExpandedTileChildSale::askDelete()
     cancel->setObjectName(QStringLiteral("Cancel"));
     QPushButton *accept = box->addButton(label, QMessageBox::DestructiveRole);
     accept->setObjectName(label);
+    // Enter and Escape give the answer that changes nothing.
     box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     // The unit and invoice were fixed when this line was drawn; the controller checks the delete right now.
     connect(accept, &QPushButton::clicked, this, [this] {
         if (m_controller)

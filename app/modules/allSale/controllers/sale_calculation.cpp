@@ -5,6 +5,7 @@
 #include "lockedFiles/money.h"
 
 #include <cmath>
+#include <optional>
 
 namespace sale_calculation {
 
@@ -13,6 +14,11 @@ namespace {
 std::string utf8(const QString &text)
 {
     return text.toStdString();
+}
+
+money::Paise paiseOf(double amount)
+{
+    return money::toPaise(amount).value_or(0);
 }
 
 } // namespace
@@ -37,11 +43,14 @@ QString memberTypeText(BillKind kind)
 
 QString priceDiscountFault(double price, double discount)
 {
-    if (!std::isfinite(price) || !(price > 0))
+    // The line keeps both at 2 decimals; judge the values it will hold.
+    if (!std::isfinite(price) || !(money::dec2(price) > 0))
         return priceFault;
-    // The line keeps the discount at 3 decimals; judge the value it will hold.
-    const double held = money::dec3(discount);
-    if (!std::isfinite(discount) || held < 0 || held > price)
+    const std::optional<money::Paise> pricePaise = money::toPaise(price);
+    if (!pricePaise)
+        return priceRangeFault;
+    const std::optional<money::Paise> discountPaise = money::toPaise(discount);
+    if (!discountPaise || *discountPaise < 0 || *discountPaise > *pricePaise)
         return discountFault;
     return {};
 }
@@ -51,13 +60,13 @@ SaleCart splitLine(const StockProduct &unit, double price, double discount, bool
     SaleCart line;
     line.product = unit;
     line.gstPercent = unit.product.productType.gstPercent;
-    const double g = static_cast<double>(line.gstPercent);
-    const double b = money::dec3(discount);
-    const double c = price * g / (g + 100);
-    line.saleBasicPrice = money::dec3(price - c);
-    line.saleGstAmount = money::dec3(c);
-    line.sellingPrice = money::dec3(price - b);
-    line.saleDiscount = b;
+    const money::Paise pricePaise = money::toPaise(price).value_or(0);
+    const money::Paise discountPaise = money::toPaise(discount).value_or(0);
+    const money::PriceSplit split = money::splitPrice(pricePaise, line.gstPercent);
+    line.saleBasicPrice = money::fromPaise(split.basic);
+    line.saleGstAmount = money::fromPaise(split.gst);
+    line.saleDiscount = money::fromPaise(discountPaise);
+    line.sellingPrice = money::fromPaise(pricePaise - discountPaise);
     line.hideSku = hideSku;
     return line;
 }
@@ -65,26 +74,32 @@ SaleCart splitLine(const StockProduct &unit, double price, double discount, bool
 SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billType)
 {
     SaleTotals t;
+    money::Paise basic = 0, gst = 0, discount = 0, selling = 0;
     for (const SaleCart &line : lines) {
+        // Lines come from splitLine() and already hold whole paise; the rounding here only reads them.
+        const money::Paise lineBasic = paiseOf(line.saleBasicPrice);
+        const money::Paise lineGst = paiseOf(line.saleGstAmount);
+        const money::Paise lineDiscount = paiseOf(line.saleDiscount);
+        const money::Paise lineSelling = paiseOf(line.sellingPrice);
         nlohmann::ordered_json sent = nlohmann::ordered_json::object();
         sent["productId"] = utf8(line.product.id);
-        sent["saleBasicPrice"] = money::dec2(line.saleBasicPrice);
-        sent["saleGstAmount"] = money::dec2(line.saleGstAmount);
-        sent["saleDiscount"] = money::dec2(line.saleDiscount);
-        sent["sellingPrice"] = money::dec2(line.sellingPrice);
+        sent["saleBasicPrice"] = money::fromPaise(lineBasic);
+        sent["saleGstAmount"] = money::fromPaise(lineGst);
+        sent["saleDiscount"] = money::fromPaise(lineDiscount);
+        sent["sellingPrice"] = money::fromPaise(lineSelling);
         sent["currentStatus"] = utf8(billType);
         sent["hideSku"] = line.hideSku;
         t.finalCart.push_back(std::move(sent));
         ++t.finalQty;
-        t.finalBasicPrice += line.saleBasicPrice;
-        t.finalGstAmount += line.saleGstAmount;
-        t.invDiscount += line.saleDiscount;
-        t.finalSubTotal += line.sellingPrice;
+        basic += lineBasic;
+        gst += lineGst;
+        discount += lineDiscount;
+        selling += lineSelling;
     }
-    t.finalBasicPrice = money::dec2(t.finalBasicPrice);
-    t.finalGstAmount = money::dec2(t.finalGstAmount);
-    t.invDiscount = money::dec2(t.invDiscount);
-    t.finalSubTotal = money::dec2(t.finalSubTotal);
+    t.finalBasicPrice = money::fromPaise(basic);
+    t.finalGstAmount = money::fromPaise(gst);
+    t.invDiscount = money::fromPaise(discount);
+    t.finalSubTotal = money::fromPaise(selling);
     t.finalNetAmount = money::dec0(t.finalSubTotal);
     t.finalRoundOff = money::roundOffText(t.finalNetAmount, t.finalSubTotal);
     return t;

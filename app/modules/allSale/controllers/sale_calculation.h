@@ -11,7 +11,9 @@
 // "custom/saveSale" for the three kinds of bill.
 namespace sale_calculation {
 
-// One cart line. Amounts keep 3 decimals; the price includes GST, so GST is taken out of the undiscounted price.
+// One cart line, every amount in whole paise (2 decimals), exactly as it is sent: basic + GST is the price, and the
+// price less the discount is the selling price. The price includes GST, so GST is taken out of the undiscounted
+// price.
 struct SaleCart {
     StockProduct product;
     qint64 gstPercent = 0; // of the unit's product type
@@ -28,15 +30,17 @@ enum class BillKind { SaleBill, Hold, ExchangeOut };
 QString billTypeText(BillKind kind);   // "soldOut", "onHold", "exchangedOut"
 QString memberTypeText(BillKind kind); // "Customer", or "Barter" for an exchange out
 
-// Why a price and discount cannot make a cart line, or an empty text when they can: the price must be above 0 and
-// the discount (taken at 3 decimals, as the line keeps it) between 0 and the price. NaN and infinities are refused.
+// Why a price and discount cannot make a cart line, or an empty text when they can: both are judged at 2 decimals,
+// as the line keeps them; the price must be above 0 (and within what paise can count, money::maxUnits) and the
+// discount between 0 and the price. NaN and infinities are refused.
 QString priceDiscountFault(double price, double discount);
 inline const QString priceFault = QStringLiteral("Price must be above 0");
+inline const QString priceRangeFault = QStringLiteral("Price is too large");
 inline const QString discountFault = QStringLiteral("Discount must be between 0 and the price");
 
-// The cart line for `unit` sold at `price` (GST included) less `discount`. GST = price × g / (g + 100) with g the
-// unit's product type's gstPercent; basic = price − GST; selling price = price − discount; each at 3 decimals.
-// Callers check priceDiscountFault() first.
+// The cart line for `unit` sold at `price` (GST included) less `discount`, price and discount taken at 2 decimals:
+// the GST at the unit's product type's gstPercent and the basic amount by money::splitPrice() (GST rounded once,
+// basic = price − GST), selling price = price − discount. Callers check priceDiscountFault() first.
 SaleCart splitLine(const StockProduct &unit, double price, double discount, bool hideSku);
 
 // The cart as sent and its totals.
@@ -51,8 +55,9 @@ struct SaleTotals {
     QString finalRoundOff;     // "+0.5", "-0.49", "0.0"
 };
 
-// Builds the sent lines (amounts at 2 decimals, "currentStatus" `billType`) and the totals: line sums at 2
-// decimals, the net the subtotal rounded to whole rupees, the round-off the difference as signed text.
+// Builds the sent lines (amounts at 2 decimals, "currentStatus" `billType`) and the totals: each the sum, in paise,
+// of the lines' amounts as sent, so the header always equals the sum of its lines; the net is the subtotal rounded
+// to whole rupees, the round-off the difference as signed text.
 SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billType);
 
 // The billing panel's title and save-button label for these totals: "Total : ₹20,200.00", "Save 2 Items".

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/gst_rule.h"
 #include "lockedFiles/money.h"
 
 namespace {
@@ -81,20 +82,6 @@ double paymentAmount(const QList<nlohmann::ordered_json> &paymentLogs, const QSt
     return amountOf(paymentLogs, key.toStdString());
 }
 
-GstColumns gstColumns(const QString &gstType, double gstAmount)
-{
-    GstColumns columns;
-    if (gstType == u"SGST") {
-        columns.sgst = money::dec3(gstAmount / 2);
-        columns.cgst = columns.sgst;
-    } else if (gstType == u"IGST") {
-        columns.igst = gstAmount;
-    } else {
-        columns.ugst = gstAmount;
-    }
-    return columns;
-}
-
 QString unitDescription(const sale_invoice::Stock &unit)
 {
     static const QString separator = QStringLiteral(" | ");
@@ -126,42 +113,46 @@ QList<XlsxRow> saleRecordsRows(const QList<SaleInvoice> &invoices, const QList<P
     rows.append(XlsxRow{QStringLiteral("All Sale"), rangeText(range)});
     rows.append(header);
 
-    // Totals add the cells as written, so SGST and CGST are summed after their rounding.
+    // Totals add the cells as written, in whole units: SGST and CGST after their rounding to 3 decimals.
     qint64 quantity = 0;
-    double taxable = 0, sgst = 0, cgst = 0, igst = 0, ugst = 0, discount = 0, net = 0;
-    std::vector<double> payments(keys.size(), 0.0);
+    money::ExactSum taxable(2), sgst(3), cgst(3), igst(2), ugst(2), discount(2), net(2);
+    std::vector<money::ExactSum> payments(keys.size(), money::ExactSum(2));
     UserDates userDate;
     for (const SaleInvoice &invoice : invoices) {
-        const GstColumns gst = gstColumns(invoice.gstType, invoice.finalGstAmount);
+        const gst_rule::GstSplit gst = gst_rule::splitGst(invoice.gstType, invoice.finalGstAmount);
+        const double taxableCell = money::dec2(invoice.finalBasicPrice);
+        const double discountCell = money::dec2(invoice.invDiscount);
+        const double netCell = money::dec2(invoice.finalNetAmount);
         XlsxRow row;
         row.reserve(header.size());
         row << userDate(invoice.invDate) << invoice.invNumberDisplay << financeName(invoice)
             << invoice.memberId.memberName << invoice.memberId.memberContact
             << (invoice.isGstBilling ? invoice.memberId.memberGst : QStringLiteral("-")) << invoice.finalQty
-            << invoice.finalBasicPrice << gst.sgst << gst.cgst << gst.igst << gst.ugst << invoice.invDiscount
-            << invoice.finalNetAmount << invoice.finalRoundOff;
+            << taxableCell << gst.sgst << gst.cgst << gst.igst << gst.ugst << discountCell << netCell
+            << invoice.finalRoundOff;
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            const double amount = amountOf(invoice.paymentLogs, keys[k]);
-            payments[k] += amount;
+            const double amount = money::dec2(amountOf(invoice.paymentLogs, keys[k]));
+            payments[k].add(amount);
             row << amount;
         }
         rows.append(std::move(row));
 
         quantity += invoice.finalQty;
-        taxable += invoice.finalBasicPrice;
-        sgst += gst.sgst;
-        cgst += gst.cgst;
-        igst += gst.igst;
-        ugst += gst.ugst;
-        discount += invoice.invDiscount;
-        net += invoice.finalNetAmount;
+        taxable.add(taxableCell);
+        sgst.add(gst.sgst);
+        cgst.add(gst.cgst);
+        igst.add(gst.igst);
+        ugst.add(gst.ugst);
+        discount.add(discountCell);
+        net.add(netCell);
     }
 
     rows.append(emptyRow(header.size()));
     XlsxRow total{QStringLiteral("TOTAL"), QString(), QString(), QString(), QString(), QString()};
-    total << quantity << taxable << sgst << cgst << igst << ugst << discount << net << QString();
-    for (const double sum : payments)
-        total << sum;
+    total << quantity << taxable.value() << sgst.value() << cgst.value() << igst.value() << ugst.value()
+          << discount.value() << net.value() << QString();
+    for (const money::ExactSum &sum : payments)
+        total << sum.value();
     rows.append(std::move(total));
     return rows;
 }
@@ -178,22 +169,23 @@ QList<XlsxRow> saleDetailsRows(const QList<SaleInvoice> &invoices, const DateRan
     rows.append(header);
 
     qint64 quantity = 0;
-    double net = 0;
+    money::ExactSum net(2);
     UserDates userDate;
     const QString none;
     for (const SaleInvoice &invoice : invoices) {
+        const double netCell = money::dec2(invoice.finalNetAmount);
         rows.append(XlsxRow{userDate(invoice.invDate), invoice.invNumberDisplay, financeName(invoice),
                             invoice.memberId.memberName, invoice.memberId.memberContact,
                             invoice.isGstBilling ? QStringLiteral("YES") : QStringLiteral("-"), invoice.finalQty,
-                            invoice.finalNetAmount, none, none});
+                            netCell, none, none});
         for (const sale_invoice::Stock &unit : invoice.stock)
             rows.append(XlsxRow{none, none, none, none, none, none, none, none, unitDescription(unit), unit.sku});
         quantity += invoice.finalQty;
-        net += invoice.finalNetAmount;
+        net.add(netCell);
     }
 
     rows.append(emptyRow(header.size()));
-    rows.append(XlsxRow{QStringLiteral("TOTAL"), none, none, none, none, none, quantity, net, none, none});
+    rows.append(XlsxRow{QStringLiteral("TOTAL"), none, none, none, none, none, quantity, net.value(), none, none});
     return rows;
 }
 

@@ -13,8 +13,10 @@
 // export can be checked and timed on its own.
 //
 // Cells are typed: texts stay texts (invoice numbers, contacts, the stored round-off), counts are whole numbers and
-// amounts are reals. Dates are shown as "dd-MMM-y" through date_time_handler; a date that cannot be read is shown as
-// an empty text rather than failing the export.
+// amounts are reals. Amounts are written at 2 decimals, the SGST and CGST halves at 3 (gst_rule::splitGst()), so a
+// stored 762.5599999999999 is written 762.56; each TOTAL is the exact sum of the cells above it as written. Dates are
+// shown as "dd-MMM-y" through date_time_handler; a date that cannot be read is shown as an empty text rather than
+// failing the export.
 namespace sale_export {
 
 // The date range of the list as the title rows show it: "y-MM-dd" texts, either may be empty.
@@ -41,16 +43,6 @@ const nlohmann::ordered_json *paymentEntry(const QList<nlohmann::ordered_json> &
 // read as a number from its text form ("1500.50" and 1500.5 alike); 0 when no entry holds the key or its value does
 // not read as a number. Entries that are not objects are passed over.
 double paymentAmount(const QList<nlohmann::ordered_json> &paymentLogs, const QString &key);
-
-// GST of an invoice split into the export's columns by its type: "SGST" halves it (each half rounded to 3
-// decimals) into SGST and CGST, "IGST" keeps it whole under IGST, and any other type puts it whole under UGST.
-struct GstColumns {
-    double sgst = 0;
-    double cgst = 0;
-    double igst = 0;
-    double ugst = 0;
-};
-GstColumns gstColumns(const QString &gstType, double gstAmount);
 
 // The unit's line under "Description": brand | model | colour | GST percent followed by "%".
 QString unitDescription(const sale_invoice::Stock &unit);

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -161,6 +162,46 @@ nlohmann::ordered_json exactMatch(const char *field, const QString &text)
     return filter;
 }
 
+// Runs an action on Enter in the widget it watches: the item form's Enter presses "Add To Cart". A line edit whose
+// suggestion list is open never sees the Enter here (the list takes it to choose a suggestion or to close).
+class EnterPresses : public QObject {
+public:
+    EnterPresses(std::function<void()> action, QObject *parent)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_action) {
+                m_action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+void pressOnEnter(QWidget *widget, const std::function<void()> &action)
+{
+    widget->installEventFilter(new EnterPresses(action, widget));
+}
+
+// A state drop-down set to `state` when the list offers it, else left without a choice.
+void selectState(toolkit::SearchableDropDownField *field, const QString &state)
+{
+    if (project_constants::stateNames().contains(state))
+        field->setSelectedEntry(toolkit::DropDownEntry{state, state.toLower(), state, {}});
+    else
+        field->setSelectedEntry(std::nullopt);
+}
+
 nlohmann::ordered_json memberSuggestionWhere(const QString &field, const QString &typed, const QString &memberType)
 {
     nlohmann::ordered_json where = nlohmann::ordered_json::object();
@@ -208,6 +249,13 @@ QList<QWidget *> itemFormCells(ApiEnvironment *environment, const ItemFormAction
         auto *add = new RmButton(QStringLiteral("Add To Cart"), actions.addToCart, nullptr, 45, 0, 16);
         add->setObjectName(QStringLiteral("addToCart"));
         cells << new OnePart(add);
+        // Enter in any field the user fills presses the button, so a line goes in without reaching for the mouse.
+        for (const char16_t *name : {u"sellingPrice", u"discount"}) {
+            if (auto *amount = card->findChild<toolkit::FormField *>(QString::fromUtf16(name)))
+                pressOnEnter(amount->lineEdit(), actions.addToCart);
+        }
+        pressOnEnter(sku->lineEdit(), actions.addToCart);
+        pressOnEnter(hideSku, actions.addToCart);
     }
     return cells;
 }
@@ -282,17 +330,15 @@ std::optional<ItemValues> itemValues(QWidget *form)
 nlohmann::ordered_json addSaleLaterBody(const StockProduct &unit, const ItemValues &values, const QString &saleContact,
                                         const QString &invoiceId)
 {
-    const double g = static_cast<double>(unit.product.productType.gstPercent);
-    const double a = values.price;
-    const double b = money::dec2(values.discount);
-    // The price includes GST; the discount does not reduce it.
-    const double c = a * g / (g + 100);
+    // The same split as a cart line: the caller has checked the price and discount with priceDiscountFault().
+    const sale_calculation::SaleCart line =
+        sale_calculation::splitLine(unit, values.price, values.discount, values.hideSku);
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["productId"] = unit.id.toStdString();
-    body["saleBasicPrice"] = money::dec2(a - c);
-    body["saleGstAmount"] = money::dec2(c);
-    body["saleDiscount"] = b;
-    body["sellingPrice"] = money::dec2(a - b);
+    body["saleBasicPrice"] = line.saleBasicPrice;
+    body["saleGstAmount"] = line.saleGstAmount;
+    body["saleDiscount"] = line.saleDiscount;
+    body["sellingPrice"] = line.sellingPrice;
     body["hideSku"] = values.hideSku;
     body["currentStatus"] = "soldOut";
     body["saleContact"] = saleContact.toStdString();
@@ -334,8 +380,11 @@ QList<QWidget *> billingPanelCells(ApiEnvironment *environment, const PanelSetup
             return memberSuggestionWhere(QStringLiteral("memberContact"), typed, memberType);
         },
         contact));
-    if (actions.contactChanged)
+    if (actions.contactChanged) {
         QObject::connect(contact, &toolkit::FormField::textEdited, contact, actions.contactChanged);
+        // Before the chosen contact is looked up: the member found for the earlier one must be forgotten first.
+        QObject::connect(contact, &toolkit::TypeAheadField::suggestionSelected, contact, actions.contactChanged);
+    }
     if (actions.suggestionChosen)
         QObject::connect(contact, &toolkit::TypeAheadField::suggestionSelected, contact, actions.suggestionChosen);
     add(contact);
@@ -366,16 +415,14 @@ QList<QWidget *> billingPanelCells(ApiEnvironment *environment, const PanelSetup
         [](const QString &typed) { return common_utils::regexFilter(QStringLiteral("memberCity"), typed); }, city));
     add(city);
 
-    if (setup.countryCode == u"91") {
+    if (project_constants::offersStateList(setup.countryCode)) {
         auto *state = new toolkit::SearchableDropDownField;
         common_utils::useBasicCallbacks(state, project_constants::stateNames());
         state->setObjectName(QStringLiteral("memberState"));
         state->setLabel(QStringLiteral("State"));
         state->setHint(QStringLiteral("Select State"));
         state->setRules({rules::required()});
-        if (project_constants::stateNames().contains(setup.businessState))
-            state->setSelectedEntry(
-                toolkit::DropDownEntry{setup.businessState, setup.businessState.toLower(), setup.businessState, {}});
+        selectState(state, setup.businessState);
         if (actions.stateChanged)
             QObject::connect(state, &toolkit::SearchableDropDownField::entrySelected, state,
                              [changed = actions.stateChanged] { changed(); });
@@ -448,6 +495,17 @@ void showMember(QWidget *panel, const MemberInfo &member)
     } else {
         setFieldText(panel, QStringLiteral("memberState"), member.memberState);
     }
+}
+
+void clearMember(QWidget *panel, const QString &defaultCity, const QString &businessState)
+{
+    for (const char16_t *name : {u"memberNameHelp", u"memberEmail", u"memberGst", u"memberAddress"})
+        setFieldText(panel, QString::fromUtf16(name), QString());
+    setFieldText(panel, QStringLiteral("memberCityHelp"), defaultCity);
+    if (auto *state = fieldOf<toolkit::SearchableDropDownField>(panel, QStringLiteral("memberState")))
+        selectState(state, businessState);
+    else
+        setFieldText(panel, QStringLiteral("memberState"), businessState);
 }
 
 sale_calculation::SalePanel panelValues(QWidget *panel, const PanelFields &fields, bool rememberedWhatsApp)

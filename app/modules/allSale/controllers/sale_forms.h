@@ -59,8 +59,9 @@ struct ItemFormActions {
 };
 
 // The card of the item form: "Search SKU" (suggestions from 6 characters), read-only "Brand", "Model", "Color",
-// "SKU", then "Price", "Discount" and the "Hide SKU" check box, and "Add To Cart" when asked for. The SKU field is
-// written to `skuField`. Suggestion requests are dropped with the field.
+// "SKU", then "Price", "Discount" and the "Hide SKU" check box, and "Add To Cart" when asked for; Enter in the SKU,
+// price or discount field or on the check box then presses it too. The SKU field is written to `skuField`.
+// Suggestion requests are dropped with the field.
 QList<QWidget *> itemFormCells(ApiEnvironment *environment, const ItemFormActions &actions,
                                toolkit::TypeAheadField **skuField = nullptr);
 
@@ -88,8 +89,9 @@ struct ItemValues {
 // Nothing when the price or the discount is not a number.
 std::optional<ItemValues> itemValues(QWidget *form);
 
-// The body of "custom/addSaleLater": the unit sold on the invoice at `price` less `discount`, GST taken out of the
-// undiscounted price, every amount at 2 decimals.
+// The body of "custom/addSaleLater": the unit sold on the invoice at `price` less `discount`, its amounts those of a
+// cart line (sale_calculation::splitLine(): GST out of the undiscounted price, rounded once; basic = price − GST),
+// every amount at 2 decimals. Callers check sale_calculation::priceDiscountFault() first.
 nlohmann::ordered_json addSaleLaterBody(const StockProduct &unit, const ItemValues &values, const QString &saleContact,
                                         const QString &invoiceId);
 
@@ -146,6 +148,9 @@ WhatsAppBox whatsAppBox(qint64 balance, bool rememberedChoice);
 nlohmann::ordered_json memberLookupBody(const QString &text, const QString &memberType);
 // Writes a member found by the look-up into the panel.
 void showMember(QWidget *panel, const MemberInfo &member);
+// Takes back what showMember() wrote, except the contact: name, e-mail, GST number and address empty, the city and
+// the state back to the panel's starting values.
+void clearMember(QWidget *panel, const QString &defaultCity, const QString &businessState);
 
 // The panel's values as a sale saves them; `rememberedWhatsApp` when the panel has no WhatsApp check box.
 sale_calculation::SalePanel panelValues(QWidget *panel, const PanelFields &fields, bool rememberedWhatsApp);

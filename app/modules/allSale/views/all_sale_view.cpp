@@ -248,7 +248,7 @@ AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Acti
     m_add->setToolTip(QStringLiteral("Sale Stock"));
     m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145));
     m_add->setIconSize({28, 28});
-    m_add->setFixedSize(56, 56);
+    m_add->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
     connect(m_add, &QToolButton::clicked, this, [this] {
         if (m_controller)
             common_utils::prepareInputForm(m_controller, QStringLiteral("NEW"));
@@ -288,7 +288,8 @@ void AllSaleView::place()
 {
     if (!m_panel)
         return;
-    m_add->move(width() - m_add->width() - 16, height() - m_add->height() - 16);
+    m_add->move(width() - m_add->width() - common_tabs_display::floatingButtonMargin,
+                height() - m_add->height() - common_tabs_display::floatingButtonMargin);
     m_add->raise();
     m_scrim->setGeometry(rect());
     const int panelWidth = std::min(drawerWidth, width());

@@ -44,9 +44,14 @@ void confirm(QWidget *parent, const QString &acceptText, bool destructive, std::
     box->setObjectName(QStringLiteral("confirmDialog"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setText(QStringLiteral("Are you sure?"));
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
     QPushButton *accept =
         box->addButton(acceptText, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    accept->setObjectName(QStringLiteral("confirmAccept"));
+    // Enter and Escape give the answer that changes nothing.
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     QObject::connect(box, &QMessageBox::buttonClicked, box,
                      [accept, onAccept = std::move(onAccept)](QAbstractButton *b) {
                          if (b == accept && onAccept)

@@ -1,6 +1,9 @@
 #include "modules/dashboard/widgets/dashboard_bars.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,6 +69,12 @@ void CustomTabBar::rebuild()
         button->setObjectName(QStringLiteral("mainTab%1").arg(i));
         button->setIcon(iconOf(icons.at(i)));
         button->setIconSize(QSize(30, 30));
+        // The tabs show only their icons: the menu title says what each one opens.
+        if (i < m_controller->mainTabs.size()) {
+            const QString title = m_controller->mainTabs.at(i).title;
+            button->setToolTip(title);
+            button->setAccessibleName(title);
+        }
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -170,15 +179,42 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
 
 void CustomAppBar::refreshDateChip()
 {
+    toolkit::Clock *clock = m_controller->seams().clock;
+    if (m_midnightTimer) {
+        clock->cancel(m_midnightTimer);
+        m_midnightTimer = 0;
+    }
     if (m_controller->global()->isUserLoading()) {
         m_day->clear();
         m_monthYear->clear();
         return;
     }
-    const QDate today = m_controller->seams().clock->now().toLocalTime().date();
+    const QDateTime now = clock->now().toLocalTime();
+    const QDate today = now.date();
     m_day->setText(today.toString(QStringLiteral("dd")));
     m_monthYear->setText(today.toString(QStringLiteral("MMM")) + QStringLiteral(" - ") +
                          today.toString(QStringLiteral("yyyy")));
+    // Next local midnight (where a time change skips it, the first moment of the next day), then again from there.
+    const qint64 untilMidnight = now.msecsTo(QDateTime(today.addDays(1), QTime(0, 0)));
+    const int delay = int(std::clamp<qint64>(untilMidnight, 1, 24 * 60 * 60 * 1000));
+    m_midnightTimer = clock->singleShot(delay, this, [this] {
+        m_midnightTimer = 0;
+        refreshDateChip();
+    });
+}
+
+QString CustomAppBar::dateChipText() const
+{
+    if (m_day->text().isEmpty())
+        return {};
+    return m_day->text() + QLatin1Char('\n') + m_monthYear->text();
+}
+
+void CustomAppBar::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshDateChip();
 }
 
 void CustomAppBar::applyWidth(int windowWidth)

@@ -38,7 +38,8 @@ private:
 };
 
 // The top bar: menu button, logo, the main tab bar on wide windows, the date chip and the notifications and
-// settings buttons.
+// settings buttons. The date chip follows the dashboard's clock: it turns to the new day at local midnight, and
+// looks again whenever the window is activated (a timer does not count the time a computer spends asleep).
 class CustomAppBar : public QFrame {
     Q_OBJECT
 public:
@@ -50,6 +51,11 @@ public:
     QLabel *logo() const { return m_logo; }
     CustomTabBar *tabBar() const { return m_tabBar; }
     QWidget *dateChip() const { return m_dateChip; }
+    // The chip's two lines, "dd" and "MMM - yyyy"; empty while the staff member loads.
+    QString dateChipText() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void refreshDateChip();
@@ -62,4 +68,5 @@ private:
     QLabel *m_day;
     QLabel *m_monthYear;
     int m_windowWidth = 0;
+    quint64 m_midnightTimer = 0;
 };

@@ -40,6 +40,7 @@ HomePageView::HomePageView(HomePageController *controller, GlobalController *glo
     m_controller->isLoading.subscribe(this, redrawLater);
     m_controller->figuresState.subscribe(this, redrawLater);
     m_global->isRecordsLoading.subscribe(this, redrawLater);
+    m_global->recordsLoadState.subscribe(this, redrawLater);
     m_global->whatsAppBalance.subscribe(this, redrawLater);
     m_global->staffLoadState.subscribe(this, redrawLater);
     // The cards and the chart take their colours when they are built.
@@ -66,13 +67,14 @@ void HomePageView::redraw()
         screen = Screen::Refused;
     else if (m_controller->isLoading.value() || m_global->isRecordsLoading.value())
         screen = Screen::Skeleton;
-    else if (state == State::Failed)
+    else if (state == State::Failed || recordsFailed())
         screen = Screen::Failed;
     else if (state == State::Loaded && m_controller->dashboardData)
         screen = Screen::Figures;
 
-    // Only the figures change while the screen stays the same (a new balance, reloaded figures).
-    if (!m_firstDraw && screen == m_screen && screen != Screen::Figures)
+    // Only the figures change while the screen stays the same (a new balance, reloaded figures); the failure page
+    // names what failed.
+    if (!m_firstDraw && screen == m_screen && screen != Screen::Figures && screen != Screen::Failed)
         return;
     m_firstDraw = false;
     m_screen = screen;
@@ -127,19 +129,30 @@ QWidget *HomePageView::buildFigures()
     return scroll;
 }
 
+bool HomePageView::recordsFailed() const
+{
+    return m_global && m_global->recordsLoadState.value() == GlobalController::LoadState::Failed;
+}
+
 QWidget *HomePageView::buildFailed()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("homeFailed"));
     auto *column = new QVBoxLayout(page);
-    column->addWidget(new EmptyFailureNoInternetView(QStringLiteral("Figures Not Available"),
-                                                     QStringLiteral("The figures could not be loaded."),
+    const bool records = recordsFailed();
+    column->addWidget(new EmptyFailureNoInternetView(records ? QStringLiteral("Records Not Available")
+                                                             : QStringLiteral("Figures Not Available"),
+                                                     records ? QStringLiteral("The shop's records could not be loaded.")
+                                                             : QStringLiteral("The figures could not be loaded."),
                                                      QString::fromLatin1(common_widgets::kFailureAnimation)),
                       1);
     auto *retry = new QPushButton(QStringLiteral("Retry"), page);
     retry->setObjectName(QStringLiteral("retryButton"));
+    // Loads again what failed: the shop's records, the figures, or both.
     connect(retry, &QPushButton::clicked, this, [this] {
-        if (m_controller)
+        if (recordsFailed())
+            m_global->retryRecords();
+        if (m_controller && m_controller->figuresState.value() == HomePageController::FiguresState::Failed)
             m_controller->fetchDataTab1();
     });
     column->addWidget(retry, 0, Qt::AlignHCenter);

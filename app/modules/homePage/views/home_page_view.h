@@ -14,7 +14,8 @@ class UrlLauncher;
 
 // The home page: the skeleton while figures load, then the four figure cards and the "Collections" chart, with a
 // floating WhatsApp button to the support contact. Shows a neutral screen instead of figures when the staff
-// member's page controls refuse "home", and a placeholder with "Retry" when the figures could not be loaded.
+// member's page controls refuse "home", and a placeholder with "Retry" when the figures or the shop's records
+// (GlobalController::recordsLoadState) could not be loaded.
 class HomePageView : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ private:
     void redraw();
     QWidget *buildFigures();
     QWidget *buildFailed();
+    // The last load of the shop's records (profile, version check, master lists) failed.
+    bool recordsFailed() const;
     QWidget *buildRefused();
     void placeWhatsAppButton();
     void openSupportChat();

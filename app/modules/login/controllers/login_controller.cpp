@@ -65,6 +65,8 @@ QString LoginController::tokenFromReply(const nlohmann::ordered_json &envelope)
 
 void LoginController::outerPageValidation()
 {
+    if (isSigningIn())
+        return;
     if (builderFormKey && !builderFormKey())
         return;
     saveFormData();
@@ -77,6 +79,8 @@ void LoginController::fail()
 
 void LoginController::saveFormData()
 {
+    if (isSigningIn())
+        return;
     common_utils::prepareButtonState(QStringLiteral("loading"));
     if (!toolkit::phone_numbers::isValidMobileNumber(phoneRegion(), phoneNumber())) {
         errorToast(QString::fromUtf16(invalidMasterContact));
@@ -91,9 +95,11 @@ void LoginController::saveFormData()
     const nlohmann::ordered_json body =
         signInBody(deviceInfo, QString::number(callingCode), phoneNumber(), loginUserName(), loginPassword());
 
+    isSigningIn.set(true);
     BasicApiProvider().jsonApi(
         QStringLiteral("entry/signIn"), QStringLiteral("POST"), body, /*withToken=*/false, this,
         [this](const ApiReply &reply) {
+            isSigningIn.set(false);
             const QString token = tokenFromReply(reply.envelope());
             if (token.isEmpty()) {
                 // A success status without a usable token is no sign-in: nothing is stored.
@@ -115,11 +121,16 @@ void LoginController::saveFormData()
                 context->navigator->clearAndPush(AppPages::dashboard(), AppPages::factory(AppPages::dashboard()));
             }
         },
-        [this](const ApiFailure &) { fail(); });
+        [this](const ApiFailure &) {
+            isSigningIn.set(false);
+            fail();
+        });
 }
 
 void LoginController::demoCredentials()
 {
+    if (isSigningIn())
+        return;
     const project_constants::DemoSignIn &demo = project_constants::demoSignIn();
     phoneRegion.set(QStringLiteral("IN"));
     phoneNumber.set(demo.contact);

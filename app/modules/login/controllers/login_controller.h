@@ -24,6 +24,9 @@ public:
     toolkit::Rx<QString> loginUserName;
     toolkit::Rx<QString> loginPassword;
     toolkit::Rx<bool> hidePassword{true};
+    // A sign-in request is on its way. One sign-in at a time: "Sign In" and "Let's Try Demo!" do nothing meanwhile
+    // (a second request would open a second server session that nobody signs out).
+    toolkit::Rx<bool> isSigningIn{false};
     // Checks the sign-in form as the page shows it, moving the focus to the first invalid field; set by the view.
     // Without one the form counts as valid.
     std::function<bool()> builderFormKey;
@@ -31,9 +34,10 @@ public:
     // "Sign In" (common_utils::outerPageValidation): validates the sign-in form and, when it is valid, signs in.
     void outerPageValidation();
     // The sign-in itself; the form has been validated. The phone number is checked here: the phone field lies
-    // outside the form.
+    // outside the form. Nothing while a sign-in is on its way.
     void saveFormData();
-    // "Let's Try Demo!": fills in the demo account (India) and signs in as "Sign In" would.
+    // "Let's Try Demo!": fills in the demo account (India) and signs in as "Sign In" would; nothing, not even the
+    // filling in, while a sign-in is on its way.
     void demoCredentials();
 
     // The body of "entry/signIn", keys in the order the server reads them.

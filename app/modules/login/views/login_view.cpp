@@ -157,6 +157,8 @@ LoginView::LoginView(QWidget *parent)
     footerLayout->setContentsMargins(16, 0, 16, 0);
     auto *demo = textButton(QStringLiteral("Let's Try Demo!"), theme.colorScheme.secondary, "tryDemo", footer);
     connect(demo, &QPushButton::clicked, this, [this] { m_controller->demoCredentials(); });
+    // Not offered while a sign-in is on its way (the controller ignores it then anyway).
+    m_controller->isSigningIn.subscribe(demo, [this, demo] { demo->setEnabled(!m_controller->isSigningIn()); });
     footerLayout->addWidget(demo);
     footerLayout->addStretch();
     auto *signUp =

@@ -156,7 +156,9 @@ void SaleStockDisplay::askDelete()
     cancel->setObjectName(QStringLiteral("Cancel"));
     QPushButton *remove = box->addButton(QStringLiteral("Delete Item"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("Delete Item"));
+    // Enter and Escape give the answer that changes nothing.
     box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
     connect(remove, &QPushButton::clicked, this, [this] {
         // The row may have been redrawn for another line meanwhile; it removes the line at its position now.
         if (SaleStockCartSource *source = cart())

@@ -10,6 +10,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/form_scope.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr char32_t backSymbol = 0xE5C4;
 constexpr char32_t saveSymbol = 0xE161;
 constexpr char32_t closeSymbol = 0xE5CD;
 constexpr int drawerWidth = 380;
@@ -91,23 +91,9 @@ void ShoppingView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Top bar: back arrow, title centred.
-    auto *bar = new QWidget(page);
+    // Top bar: the title centred; the navigator puts the back arrow in its leading slot.
+    auto *bar = new toolkit::AppBar(page);
     bar->setObjectName(QStringLiteral("shoppingTopBar"));
-    bar->setFixedHeight(56);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(0, 0, 0, 0);
-    auto *back = new QToolButton(bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(materialIcon(backSymbol));
-    back->setIconSize({24, 24});
-    back->setFixedSize(56, 56);
-    back->setAutoRaise(true);
-    connect(back, &QToolButton::clicked, this, [this] {
-        if (m_controller)
-            m_controller->closePage();
-    });
-    barRow->addWidget(back);
     m_title = new toolkit::AutoFitLabel(controller->pageTitle.value(), bar);
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -116,8 +102,7 @@ void ShoppingView::build()
         if (m_controller)
             m_title->setText(m_controller->pageTitle.value());
     });
-    barRow->addWidget(m_title, 1);
-    barRow->addSpacing(56);
+    bar->setTitle(m_title);
     column->addWidget(bar);
 
     // Body: the item form over the cart rows, scrolling together.
@@ -317,6 +302,20 @@ void ShoppingView::rebuildSaveButton()
         global ? &global->buttonState : nullptr, 45, 0, 16, m_saveFooter);
     m_saveButton->setObjectName(QStringLiteral("sideBarSave"));
     m_saveFooter->layout()->addWidget(m_saveButton);
+}
+
+bool ShoppingView::dismissOverlay()
+{
+    if (m_controller && m_controller->endDrawerOpen.value()) {
+        m_controller->closeEndDrawer();
+        return true;
+    }
+    if (m_speedDialMenu && !m_speedDialMenu->isHidden()) {
+        m_speedDialMenu->hide();
+        m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
+        return true;
+    }
+    return false;
 }
 
 void ShoppingView::resizeEvent(QResizeEvent *event)

@@ -18,10 +18,11 @@ namespace toolkit {
 class AutoFitLabel;
 }
 
-// The cart page: a top bar with a back arrow and the title, the caller's item form (bound to
+// The cart page: a top bar with the title (and the navigator's back arrow), the caller's item form (bound to
 // GlobalController::sharedFormKey) over the cart rows the caller builds, the "Save Bill" speed dial while the cart
-// holds a line, and the billing panel sliding over the page's trailing edge when the caller opens it.
-class ShoppingView : public QWidget {
+// holds a line, and the billing panel sliding over the page's trailing edge when the caller opens it. Escape closes
+// the open billing panel or speed dial before it closes the page.
+class ShoppingView : public QWidget, public toolkit::DismissibleOverlays {
     Q_OBJECT
 public:
     // With the page's controller from the application's registry (a fresh one per opening).
@@ -47,6 +48,8 @@ public:
     QWidget *sideBarForm() const { return m_sideBarForm; }
     toolkit::AutoFitLabel *sideBarTitleLabel() const { return m_sideBarTitle; }
     RmButton *sideBarSaveButton() const { return m_saveButton; }
+
+    bool dismissOverlay() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,0 +1,98 @@
+// Given a type-ahead field whose suggestion list is open, when the user presses something outside the list, then the
+// list closes and the press still does what it does with no list open; a press on a suggestion still chooses it.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include "toolkit/widgets/type_ahead_field.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TypeAheadPopupTest : public ::testing::Test {
+protected:
+    QWidget window;
+    toolkit::TypeAheadField *field = new toolkit::TypeAheadField;
+    toolkit::FormField *other = new toolkit::FormField;
+    QPushButton *button = new QPushButton(u"Add To Cart"_s);
+
+    void SetUp() override
+    {
+        auto *column = new QVBoxLayout(&window);
+        column->addWidget(field);
+        // Room for the list under the field, whatever the style's row height: the presses land beside it.
+        column->addSpacing(240);
+        column->addWidget(other);
+        column->addWidget(button);
+        column->addStretch();
+        field->setMinimumChars(2);
+        field->setSuggestionSource([](const QString &text, const toolkit::TypeAheadField::Reply &reply) {
+            reply({text + u"-1"_s, text + u"-2"_s});
+        });
+        window.resize(400, 500);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QAbstractItemView *list() const { return field->completer()->popup(); }
+
+    void openList()
+    {
+        field->lineEdit()->setFocus();
+        QTest::keyClicks(field->lineEdit(), u"ab"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list()->isVisible(); }, 2000));
+        // Lets the platform take in the list's showing before anything is clicked, as a user's pause would.
+        QCoreApplication::processEvents();
+    }
+
+    // A click as the window system delivers it: at a point of the window, wherever the keyboard and mouse grabs are.
+    void clickAt(QWidget *target)
+    {
+        const QPoint at = target->mapTo(&window, target->rect().center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        // The offscreen platform activates every window it shows, the list included, and does not hand the
+        // activation back when the list hides, as a desktop's window manager does.
+        QApplication::setActiveWindow(&window);
+    }
+};
+
+TEST_F(TypeAheadPopupTest, FirstPressOutsideTheOpenListClosesItAndStillReachesItsTarget)
+{
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    openList();
+    clickAt(button);
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_EQ(clicked.count(), 1) << "the first click is not spent on closing the list";
+
+    openList();
+    clickAt(other->lineEdit());
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_TRUE(other->lineEdit()->hasFocus()) << "a field pressed beside the list takes the focus";
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(TypeAheadPopupTest, PressOnASuggestionStillChoosesIt)
+{
+    QSignalSpy chosen(field, &toolkit::TypeAheadField::suggestionSelected);
+    openList();
+    const QRect second = list()->visualRect(list()->model()->index(1, 0));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, second.center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), u"ab-2"_s);
+    EXPECT_EQ(field->text(), u"ab-2"_s);
+    EXPECT_FALSE(list()->isVisible());
+}
+
+} // namespace
