@@ -21,7 +21,8 @@ Script &script()
 
 } // namespace
 
-void ask(QWidget *parent, const Question &question, QObject *context, std::function<void(bool accepted)> answered)
+QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
+                 std::function<void(bool accepted)> answered)
 {
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
@@ -35,29 +36,34 @@ void ask(QWidget *parent, const Question &question, QObject *context, std::funct
     if (!script().answers.isEmpty()) {
         script().asked.append(question);
         deliver(script().answers.takeFirst());
-        return;
+        return nullptr;
     }
 
     auto *box = new QMessageBox(parent);
-    box->setObjectName(QStringLiteral("confirmDialog"));
+    box->setObjectName(question.dialogName);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(question.title);
-    box->setInformativeText(question.message);
+    box->setIcon(question.destructive ? QMessageBox::Warning : QMessageBox::Question);
+    box->setWindowTitle(question.title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(question.message.isEmpty() ? question.title : question.message);
+    box->setInformativeText(question.detail);
     QPushButton *cancel = box->addButton(question.cancelText, QMessageBox::RejectRole);
+    cancel->setObjectName(question.cancelName.isEmpty() ? question.cancelText : question.cancelName);
     QPushButton *accept = box->addButton(question.acceptText,
                                          question.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    accept->setObjectName(question.acceptName.isEmpty() ? question.acceptText : question.acceptName);
     // Enter and Escape take the answer that changes nothing.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, accept, deliver] { deliver(box->clickedButton() == accept); });
     box->open();
+    return box;
 }
 
-void confirm(QWidget *parent, const Question &question, QObject *context, std::function<void()> onAccept)
+QMessageBox *confirm(QWidget *parent, const Question &question, QObject *context, std::function<void()> onAccept)
 {
-    ask(parent, question, context, [onAccept = std::move(onAccept)](bool accepted) {
+    return ask(parent, question, context, [onAccept = std::move(onAccept)](bool accepted) {
         if (accepted && onAccept)
             onAccept();
     });

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QObject;
 class QWidget;
 
@@ -12,13 +13,20 @@ namespace toolkit {
 
 // A question that asks the user to confirm an action ("Are you sure?" / "You won't be able to revert this!").
 struct Question {
+    // The window title, and the text when there is no message.
     QString title = QStringLiteral("Are you sure?");
     QString message;
+    // A line under the text, shown as plain text (it may hold what a customer typed).
+    QString detail;
     // The label of the button that goes ahead ("Delete", "Logout").
     QString acceptText = QStringLiteral("Okay");
     QString cancelText = QStringLiteral("Cancel");
-    // The action cannot be undone: the accept button is drawn as destructive.
+    // The action cannot be undone: the accept button is drawn as destructive and the box warns.
     bool destructive = false;
+    // Object names of the box and its buttons; an empty button name takes the button's text.
+    QString dialogName = QStringLiteral("confirmDialog");
+    QString acceptName;
+    QString cancelName;
 };
 
 // The one way the application asks for a confirmation. The dialog does not block: `answered` runs later with the
@@ -29,10 +37,12 @@ struct Question {
 // takes the next one at once (no dialog is shown) and is recorded in askedQuestions().
 namespace confirmation {
 
-void ask(QWidget *parent, const Question &question, QObject *context, std::function<void(bool accepted)> answered);
+// Returns the dialog shown (owned by `parent`, deleted when it closes), or null when a scripted answer was taken.
+QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
+                 std::function<void(bool accepted)> answered);
 
 // Only where the action matters: `onAccept` runs when the user goes ahead.
-void confirm(QWidget *parent, const Question &question, QObject *context, std::function<void()> onAccept);
+QMessageBox *confirm(QWidget *parent, const Question &question, QObject *context, std::function<void()> onAccept);
 
 void setNextAnswers(QList<bool> answers);
 // The questions asked while answers were scripted, oldest first; clearScript() forgets them and the answers left.

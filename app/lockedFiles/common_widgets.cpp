@@ -59,6 +59,17 @@ const QColor kRed300(0xE5, 0x73, 0x73);
 
 namespace common_widgets {
 
+toolkit::Question deleteQuestion(const QString &acceptText, const QString &acceptName)
+{
+    toolkit::Question question;
+    question.message = QStringLiteral("You won't be able to revert this!");
+    question.acceptText = acceptText;
+    question.acceptName = acceptName;
+    question.destructive = true;
+    question.dialogName = QStringLiteral("deleteConfirmation");
+    return question;
+}
+
 QWidget *drawerScrim(QWidget *parent, QObject *clicks)
 {
     auto *scrim = new QWidget(parent);

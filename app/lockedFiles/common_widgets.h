@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "lockedFiles/button_state.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/rx.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/column_grid_layout.h"
@@ -38,6 +39,10 @@ QString assetPath(const QString &name);
 inline constexpr char kEmptyAnimation[] = "animations/empty.json";
 inline constexpr char kFailureAnimation[] = "animations/failure.json";
 inline constexpr char kNoInternetAnimation[] = "animations/no_internet.json";
+
+// "Are you sure?" / "You won't be able to revert this!" before a destructive action with the button `acceptText`
+// (named `acceptName`, or by its text when empty), in a box named "deleteConfirmation".
+toolkit::Question deleteQuestion(const QString &acceptText, const QString &acceptName = {});
 
 // The dimmed layer under an open drawer, hidden at first; `clicks` filters its events (a click closes the drawer).
 QWidget *drawerScrim(QWidget *parent, QObject *clicks);

@@ -15,6 +15,7 @@
 #include "dynamicFiles/print/pdf_preview.h"
 #include "lockedFiles/form_validators.h"
 #include "theme/material_theme.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/form_field.h"
 
@@ -260,26 +261,16 @@ void PrintView::openEmailDialog(const QString &initialAddress)
 
 void PrintView::confirmSms(const QString &contact)
 {
-    auto *box = new QMessageBox(this);
-    box->setObjectName(QStringLiteral("smsConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Question);
-    box->setWindowTitle(QStringLiteral("Are you sure?"));
-    box->setText(QStringLiteral("Are you sure?"));
-    box->setInformativeText(QStringLiteral("Send WhatsApp to +") + contact);
-    box->setTextFormat(Qt::PlainText);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelSms"));
-    QPushButton *send = box->addButton(QStringLiteral("Send"), QMessageBox::AcceptRole);
-    send->setObjectName(QStringLiteral("sendSms"));
-    // Enter and Escape give the answer that changes nothing.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [this, send](QAbstractButton *clicked) {
-        if (clicked == send && m_controller)
+    toolkit::Question question;
+    question.detail = QStringLiteral("Send WhatsApp to +") + contact;
+    question.acceptText = QStringLiteral("Send");
+    question.acceptName = QStringLiteral("sendSms");
+    question.cancelName = QStringLiteral("cancelSms");
+    question.dialogName = QStringLiteral("smsConfirmation");
+    toolkit::confirmation::confirm(this, question, this, [this] {
+        if (m_controller)
             m_controller->sendSms();
     });
-    box->open();
 }
 
 void print_page::registerController(toolkit::ControllerRegistry &registry, toolkit::Navigator &navigator,

@@ -148,22 +148,11 @@ void CommonAreaView::askDelete()
 {
     if (!m_controller || m_confirmation || m_controller->isDeleting.value())
         return;
-    // Shown without a nested event loop: the answer arrives through the box's buttons.
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Are you sure?"),
-                                QStringLiteral("You won't be able to revert this!"), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("deleteConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("confirmCancel"));
-    QPushButton *remove = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("confirmDelete"));
-    // Enter and Escape give the answer that changes nothing.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(remove, &QPushButton::clicked, this, [this] {
+    toolkit::Question question =
+        common_widgets::deleteQuestion(QStringLiteral("Delete"), QStringLiteral("confirmDelete"));
+    question.cancelName = QStringLiteral("confirmCancel");
+    m_confirmation = toolkit::confirmation::confirm(this, question, this, [this] {
         if (m_controller)
             m_controller->runDelete();
     });
-    m_confirmation = box;
-    box->open();
 }

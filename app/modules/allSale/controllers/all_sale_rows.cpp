@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/shopping/views/sale_stock_display.h"
@@ -299,24 +300,11 @@ void ExpandedTileChildSale::askDelete()
     if (m_confirmation)
         return;
     const QString label = deleteLabel(m_lineCount);
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Are you sure?"),
-                                QStringLiteral("You won't be able to revert this!"), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("deleteConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    QPushButton *accept = box->addButton(label, QMessageBox::DestructiveRole);
-    accept->setObjectName(label);
-    // Enter and Escape give the answer that changes nothing.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
     // The unit and invoice were fixed when this line was drawn; the controller checks the delete right now.
-    connect(accept, &QPushButton::clicked, this, [this] {
+    m_confirmation = toolkit::confirmation::confirm(this, common_widgets::deleteQuestion(label), this, [this] {
         if (m_controller)
             m_controller->deleteSaleLine(m_invoiceId, m_stockId, m_lineCount);
     });
-    m_confirmation = box;
-    box->open();
 }
 
 // ---- ExpandedTileSale

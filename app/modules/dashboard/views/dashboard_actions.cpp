@@ -16,6 +16,7 @@
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "routes/app_pages.h"
 #include "theme/theme_service.h"
+#include "toolkit/confirmation.h"
 
 namespace {
 
@@ -40,24 +41,12 @@ QWidget *dialogParent()
 
 void confirm(QWidget *parent, const QString &acceptText, bool destructive, std::function<void()> onAccept)
 {
-    auto *box = new QMessageBox(parent);
-    box->setObjectName(QStringLiteral("confirmDialog"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setText(QStringLiteral("Are you sure?"));
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("confirmCancel"));
-    QPushButton *accept =
-        box->addButton(acceptText, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    accept->setObjectName(QStringLiteral("confirmAccept"));
-    // Enter and Escape give the answer that changes nothing.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    QObject::connect(box, &QMessageBox::buttonClicked, box,
-                     [accept, onAccept = std::move(onAccept)](QAbstractButton *b) {
-                         if (b == accept && onAccept)
-                             onAccept();
-                     });
-    box->open();
+    toolkit::Question question;
+    question.acceptText = acceptText;
+    question.acceptName = QStringLiteral("confirmAccept");
+    question.cancelName = QStringLiteral("confirmCancel");
+    question.destructive = destructive;
+    toolkit::confirmation::confirm(parent, question, nullptr, std::move(onAccept));
 }
 
 void showNoticeDialog(QWidget *parent, const QString &message, std::function<void()> okay)

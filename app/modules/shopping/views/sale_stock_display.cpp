@@ -148,22 +148,10 @@ void SaleStockDisplay::askDelete()
 {
     if (m_confirmation)
         return;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Are you sure?"),
-                                QStringLiteral("You won't be able to revert this!"), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("deleteConfirmation"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    QPushButton *remove = box->addButton(QStringLiteral("Delete Item"), QMessageBox::DestructiveRole);
-    remove->setObjectName(QStringLiteral("Delete Item"));
-    // Enter and Escape give the answer that changes nothing.
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(remove, &QPushButton::clicked, this, [this] {
-        // The row may have been redrawn for another line meanwhile; it removes the line at its position now.
-        if (SaleStockCartSource *source = cart())
-            source->removeSaleStockLine(m_index);
-    });
-    m_confirmation = box;
-    box->open();
+    // The row may have been redrawn for another line meanwhile; it removes the line at its position now.
+    m_confirmation = toolkit::confirmation::confirm(this, common_widgets::deleteQuestion(QStringLiteral("Delete Item")),
+                                                    this, [this] {
+                                                        if (SaleStockCartSource *source = cart())
+                                                            source->removeSaleStockLine(m_index);
+                                                    });
 }
