@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "../frame/frame_support.h"
 #include "core/demo_seed.h"
-#include "localserver/test_server.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "testlib/frame_support.h"
 #include "testlib/qt_printers.h"
+#include "testlib/test_server.h"
 
 using namespace Qt::StringLiterals;
 

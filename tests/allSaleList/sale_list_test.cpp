@@ -8,10 +8,10 @@
 #include <memory>
 #include <mutex>
 
-#include "../frame/frame_support.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "sale_list_support.h"
+#include "testlib/frame_support.h"
 #include "testlib/qt_printers.h"
 #include "testlib/xlsx_reading.h"
 

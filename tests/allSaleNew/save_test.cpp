@@ -4,8 +4,8 @@
 #include "allSaleNew/loopback_sale.h"
 
 #include "dynamicFiles/project_constants.h"
-#include "localserver/test_server.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "testlib/test_server.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
 #include "core/demo_seed.h"

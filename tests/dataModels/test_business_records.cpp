@@ -1,6 +1,6 @@
 // Business profile, home figures and PDF buffer: the records read from one object.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/business_info.h"
 #include "dataModels/dashboard_data.h"

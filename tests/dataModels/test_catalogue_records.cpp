@@ -1,6 +1,6 @@
 // Value entries, product types, product models and payment methods.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/payment_methods.h"
 #include "dataModels/product_model.h"

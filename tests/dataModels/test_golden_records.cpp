@@ -1,7 +1,7 @@
 // Every record read from a complete golden fixture and written back byte for byte: all keys once, in table order,
 // numbers and date-times in the writer's form.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/access_controls.h"
 #include "dataModels/business_info.h"

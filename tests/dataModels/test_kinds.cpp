@@ -1,7 +1,7 @@
 // The reading kinds, the list and one-record parsers and the error paths, on a probe record that has one field of
 // every kind.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/core/record_codec.h"
 

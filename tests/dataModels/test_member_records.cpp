@@ -1,7 +1,7 @@
 // Members, ledger entries and transactions, member documents, and pre-owned units (which nest members and a
 // transaction).
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/member_info.h"
 #include "dataModels/member_media.h"

@@ -1,6 +1,6 @@
 // Staff logins, the signed-in staff member and access levels.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/access_controls.h"
 #include "dataModels/single_staff_info.h"

@@ -1,6 +1,6 @@
 // Stock units, current-stock summaries and stock-audit headers.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/current_stock.h"
 #include "dataModels/stock_audit.h"

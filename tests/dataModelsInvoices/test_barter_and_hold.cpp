@@ -1,7 +1,7 @@
 // Exchange entries and holds: one unit per entry as a single object, the unit's own key order, and the exchange's
 // transaction, which goes back to the server exactly as it was read.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/barter_info.h"
 #include "dataModels/on_hold.h"

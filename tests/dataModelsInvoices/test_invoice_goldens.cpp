@@ -1,7 +1,7 @@
 // Every invoice and entry record read from a complete golden fixture and written back byte for byte: all keys once,
 // in table order (nested shapes in their own orders), numbers and date-times in the writer's form.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/barter_info.h"
 #include "dataModels/on_hold.h"

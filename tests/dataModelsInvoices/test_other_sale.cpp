@@ -1,7 +1,7 @@
 // Other sales: the null reply, missing lines, the subtotal and discount kept in the form they were read, and the
 // lines of goods with their own shape.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/other_sale.h"
 

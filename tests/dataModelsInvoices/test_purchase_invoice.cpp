@@ -1,7 +1,7 @@
 // Purchase invoices: the vendor's bill number as text, the required transaction, the model's colours written last,
 // and keys of other documents that are read past.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/purchase_invoice.h"
 

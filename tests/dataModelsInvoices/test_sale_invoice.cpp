@@ -1,7 +1,7 @@
 // Sale invoices: the optional finance company and transaction, the payment breakdown of any shape, the round-off
 // text, the line and product-type orders of this document, and what fails a whole page.
 
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 #include "dataModels/sale_invoice.h"
 

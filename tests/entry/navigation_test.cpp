@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "dynamicFiles/project_constants.h"
-#include "entry_fixture.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
 #include "modules/walkthrough/views/walkthrough_view.h"
+#include "testlib/entry_fixture.h"
 #include "testlib/loopback_server.h"
 #include "testlib/qt_printers.h"
 

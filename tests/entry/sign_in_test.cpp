@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "dynamicFiles/project_constants.h"
-#include "entry_fixture.h"
-#include "localserver/test_server.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/login/controllers/my_device_info.h"
 #include "routes/placeholder_page.h"
+#include "testlib/entry_fixture.h"
 #include "testlib/loopback_server.h"
 #include "testlib/qt_printers.h"
+#include "testlib/test_server.h"
 #include "toolkit/widgets/phone_field.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/frame_support.h"
+#include "testlib/frame_support.h"
 
 #include "dataModels/single_type.h"
 #include "dynamicFiles/global_controller.h"

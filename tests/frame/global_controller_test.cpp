@@ -1,4 +1,4 @@
-#include "frame_support.h"
+#include "testlib/frame_support.h"
 
 #include "dynamicFiles/global_controller.h"
 

@@ -1,4 +1,4 @@
-#include "frame_support.h"
+#include "testlib/frame_support.h"
 
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_tabs_handler.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/frame_support.h"
+#include "testlib/frame_support.h"
 
 #include "dataModels/business_info.h"
 #include "dataModels/single_staff_info.h"

@@ -1,5 +1,5 @@
 // Sign-in, tokens and passwords: every call with a token is checked for signature, expiry, tenant and session.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/auth.h"
 #include "core/date_time.h"

@@ -1,5 +1,5 @@
 // Bad input gets a 4xx with a message, and nothing of a refused request is kept.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include <gtest/gtest.h>
 

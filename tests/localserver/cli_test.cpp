@@ -1,6 +1,6 @@
 // The program as scripts start it: the exact command line, the port line on stdout, the request log on stderr,
 // HTTPS with its own certificate, and a clean stop on SIGTERM.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/demo_seed.h"
 

@@ -1,7 +1,7 @@
 // Given the demo tenant, when every model is read back over HTTP, then each document carries exactly the keys
 // and JSON kinds that the app's strict record readers require (key lists kept here, apart from the server's).
 #include "record_shapes.h"
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/demo_seed.h"
 

@@ -1,6 +1,6 @@
 // Given a small shop with known documents, when a list is asked for with a filter, sort and page,
 // then exactly the expected documents come back in the expected order.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/date_time.h"
 

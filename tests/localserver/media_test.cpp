@@ -1,5 +1,5 @@
 // Uploads land under a fresh name in the tenant's folder; only those files are ever served back.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // invoices, members and ledger follow, every invoice still reads in the app's strict reader, and a refused
 // request leaves nothing behind.
 #include "record_shapes.h"
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/demo_seed.h"
 #include "core/money.h"

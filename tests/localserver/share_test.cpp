@@ -1,5 +1,5 @@
 // Invoices come back as real PDF documents; e-mail and WhatsApp go to the outbox.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/demo_seed.h"
 

@@ -9,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../entry/entry_fixture.h"
 #include "core/demo_seed.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
-#include "localserver/test_server.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -22,6 +20,8 @@
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
+#include "testlib/entry_fixture.h"
+#include "testlib/test_server.h"
 #include "toolkit/widgets/progress_button.h"
 
 using namespace Qt::StringLiterals;

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "../frame/frame_support.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
@@ -16,6 +15,7 @@
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
+#include "testlib/frame_support.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;

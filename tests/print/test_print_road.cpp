@@ -6,7 +6,7 @@
 #include "dynamicFiles/print/pdf_preview.h"
 #include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/api_service.h"
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include <QTest>
 

@@ -12,17 +12,17 @@
 
 #include <gtest/gtest.h>
 
-#include "../entry/entry_fixture.h"
 #include "core/demo_seed.h"
 #include "dynamicFiles/main_binding.h"
 #include "dynamicFiles/print/print_controller.h"
-#include "localserver/test_server.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/all_sale_view.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/shopping_view.h"
+#include "testlib/entry_fixture.h"
+#include "testlib/test_server.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/type_ahead_field.h"
 

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "../entry/entry_fixture.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "dynamicFiles/print/print_view.h"
 #include "dynamicFiles/project_constants.h"
-#include "localserver/test_server.h"
 #include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
 #include "routes/placeholder_page.h"
+#include "testlib/entry_fixture.h"
+#include "testlib/test_server.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/auth.h"
 #include "core/date_time.h"

@@ -1,4 +1,4 @@
-#include "record_test_support.h"
+#include "testlib/record_test_support.h"
 
 namespace records_test {
 
