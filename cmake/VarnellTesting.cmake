@@ -2,6 +2,7 @@
 # One executable per area, run by ctest offscreen. GUI tests get a QApplication, the others a QCoreApplication.
 function(varnell_add_test name)
     cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    list(TRANSFORM ARG_LIBS REPLACE "^Qt6::Test$" varnell_qttest)
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE varnell_testmain_gui)
@@ -9,6 +10,11 @@ function(varnell_add_test name)
         target_link_libraries(${name} PRIVATE varnell_testmain_core)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} varnell_testlib Varnell::options)
+    # The tests of the application library share one precompiled header; the others see other Qt modules and
+    # macros, with which the compiler would reject it.
+    if(TARGET varnell_test_pch AND "app" IN_LIST ARG_LIBS)
+        target_precompile_headers(${name} REUSE_FROM varnell_test_pch)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)

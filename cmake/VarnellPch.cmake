@@ -1,0 +1,33 @@
+# Precompiled headers for the Qt-heavy targets. Nearly every source of `app`, `toolkit` and the tests parses the
+# same Qt Widgets, Core and Network headers (and nlohmann/json, gtest), which costs more than the file's own code;
+# a precompiled header parses them once per target, and the tests share one through REUSE_FROM.
+#
+# With VARNELL_PCH=OFF every file is compiled on its own includes alone, which shows a missing #include.
+option(VARNELL_PCH "Use precompiled headers for the Qt-heavy targets" ON)
+
+# The headers most of the widget code includes; keep to the stable ones (Qt, the standard library, json), never our
+# own headers, so an edit in the tree does not rebuild every file.
+set(VARNELL_PCH_STD <algorithm> <functional> <memory> <optional> <string> <utility> <vector>)
+set(VARNELL_PCH_QT_CORE
+    <QByteArray> <QList> <QLocale> <QLoggingCategory> <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>
+    <QVariantMap>)
+set(VARNELL_PCH_QT_WIDGETS
+    <QApplication> <QCheckBox> <QDialog> <QFrame> <QHBoxLayout> <QIcon> <QLabel> <QLineEdit> <QMessageBox>
+    <QMouseEvent> <QPainter> <QPushButton> <QScrollArea> <QStackedWidget> <QToolButton> <QVBoxLayout> <QWidget>)
+set(VARNELL_PCH_QT_NETWORK <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>)
+
+# varnell_precompile_headers(<target> [JSON] [TESTS])
+function(varnell_precompile_headers target)
+    if(NOT VARNELL_PCH)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "JSON;TESTS" "" "" ${ARGN})
+    set(headers ${VARNELL_PCH_STD} ${VARNELL_PCH_QT_CORE} ${VARNELL_PCH_QT_WIDGETS} ${VARNELL_PCH_QT_NETWORK})
+    if(ARG_JSON)
+        list(APPEND headers <nlohmann/json.hpp>)
+    endif()
+    if(ARG_TESTS)
+        list(APPEND headers <QSignalSpy> <QTemporaryDir> <QTest> <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()

@@ -1,0 +1,1 @@
+// The tests' precompiled header is made with this target (see tests/CMakeLists.txt); it holds no code.
