@@ -1,9 +1,16 @@
+# What keeps the compile time down as the tree grows: precompiled headers and unity builds.
+#
 # Precompiled headers for the Qt-heavy targets. Nearly every source of `app`, `toolkit` and the tests parses the
 # same Qt Widgets, Core and Network headers (and nlohmann/json, gtest), which costs more than the file's own code;
 # a precompiled header parses them once per target, and the tests share one through REUSE_FROM.
 #
 # With VARNELL_PCH=OFF every file is compiled on its own includes alone, which shows a missing #include.
 option(VARNELL_PCH "Use precompiled headers for the Qt-heavy targets" ON)
+# Unity builds for the libraries: in a Debug build with the sanitizers most of a file's time goes into generating the
+# same inline Qt, json and standard library code again in every object, and a batch of files makes it once. Batches
+# stay small so an edit rebuilds a few files only; VARNELL_UNITY=OFF builds every file on its own. The tests and the
+# local server keep one object per file: their files define same-named helpers and fixtures in anonymous namespaces.
+option(VARNELL_UNITY "Unity builds for app, its records and the toolkit" ON)
 
 # The headers most of the widget code includes; keep to the stable ones (Qt, the standard library, json), never our
 # own headers, so an edit in the tree does not rebuild every file.
@@ -15,6 +22,13 @@ set(VARNELL_PCH_QT_WIDGETS
     <QApplication> <QCheckBox> <QDialog> <QFrame> <QHBoxLayout> <QIcon> <QLabel> <QLineEdit> <QMessageBox>
     <QMouseEvent> <QPainter> <QPushButton> <QScrollArea> <QStackedWidget> <QToolButton> <QVBoxLayout> <QWidget>)
 set(VARNELL_PCH_QT_NETWORK <QNetworkAccessManager> <QNetworkReply> <QNetworkRequest>)
+
+# varnell_unity_build(<target>)
+function(varnell_unity_build target)
+    if(VARNELL_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()
 
 # varnell_precompile_headers(<target> [JSON] [TESTS])
 function(varnell_precompile_headers target)
