@@ -15,6 +15,7 @@
 #include "dataModels/stock_product.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/form_page.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/views/sale_stock_display.h"
@@ -250,7 +251,7 @@ private:
     std::function<QList<QWidget *>()> itemFormBuilder(bool withAddToCart);
     // The cart page opened by myFormTab1 and the add-item form opened by addItemLater.
     QPointer<ShoppingController> m_salePage;
-    QPointer<CommonAreaController> m_itemLaterPage;
+    form_page::Handle m_itemLaterPage;
     toolkit::Clock::TimerId m_skuTimer = 0;
     toolkit::Clock::TimerId m_contactTimer = 0;
 };

@@ -517,16 +517,12 @@ void AllSaleController::addItemLater(const QString &memberContact, const QString
 
     QPointer<AllSaleController> self(this);
     CommonAreaController::FieldsBuilder fields = itemFormBuilder(false);
-    CommonAreaController::FormAction save = [self, memberContact, invoiceId] {
+    auto save = [self, memberContact, invoiceId] {
         if (self)
             self->saveItemLater(memberContact, invoiceId);
     };
-    const QVariantMap arguments =
-        CommonAreaController::arguments(QStringLiteral("Sale Item"), QStringLiteral("NEW"), std::move(fields),
-                                        std::move(save), CommonAreaController::FormAction([] {}), false);
-    const QString route = QStringLiteral("/common-area");
-    context->navigator->push(route, AppPages::factory(route), arguments);
-    m_itemLaterPage = context->registry->existing<CommonAreaController>();
+    m_itemLaterPage =
+        form_page::open({QStringLiteral("Sale Item"), FormMode::New, std::move(fields), std::move(save), {}});
     if (m_skuField)
         m_skuField->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
@@ -561,13 +557,12 @@ void AllSaleController::saveItemLater(const QString &memberContact, const QStrin
     }
     const nlohmann::ordered_json body = sale_forms::addSaleLaterBody(*selectedUnit, *values, memberContact, invoiceId);
     QPointer<AllSaleController> self(this);
-    QPointer<CommonAreaController> page(m_itemLaterPage);
+    const form_page::Handle page = m_itemLaterPage;
     BasicApiProvider(apiEnvironment())
         .jsonApi(
             QStringLiteral("custom/addSaleLater"), QStringLiteral("POST"), body, true, m_global,
             [self, global, page](const ApiReply &reply) {
-                if (page)
-                    page->closePage();
+                page.close();
                 global->showToast(reply.message(), QStringLiteral("success"));
                 if (self) {
                     self->forgetSelectedUnit();
