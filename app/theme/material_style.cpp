@@ -14,6 +14,10 @@ MaterialStyle::MaterialStyle()
 void MaterialStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                   const QWidget *widget) const
 {
+    if (element == PE_FrameLineEdit) {
+        drawLineEditFrame(option, painter);
+        return;
+    }
     if (element != PE_IndicatorCheckBox) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
@@ -60,5 +64,25 @@ void MaterialStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), 2, 2);
     }
+    painter->restore();
+}
+
+void MaterialStyle::drawLineEditFrame(const QStyleOption *option, QPainter *painter)
+{
+    // The outline of a text box, as the form fields draw theirs: the outline colour, primary and thicker while the
+    // box has the focus, faint while it is disabled.
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    const bool focused = option->state & State_HasFocus;
+    QColor colour = focused ? scheme.primary : colour_pairs::textBoxOutline.foreground(scheme);
+    if (!(option->state & State_Enabled)) {
+        colour = scheme.onSurface;
+        colour.setAlphaF(0.12F);
+    }
+    const qreal width = focused ? 2 : 1;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colour, width));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(option->rect).adjusted(width / 2, width / 2, -width / 2, -width / 2), 4, 4);
     painter->restore();
 }

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -48,6 +49,7 @@ const ScreenPair screenPairs[] = {
     {{"hint and placeholder text", &ColorScheme::onSurfaceVariant, &ColorScheme::surface, textMinimum}},
     {{"text on a card", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHighest, textMinimum}},
     {{"form field outline on a page", &ColorScheme::outline, &ColorScheme::surface, graphicMinimum}},
+    {colour_pairs::textBoxOutline},
     {{"form field outline on a card", &ColorScheme::outline, &ColorScheme::surfaceContainerHighest, graphicMinimum}},
     {{"field error text", &ColorScheme::error, &ColorScheme::surface, textMinimum}},
     {{"field error text on a card", &ColorScheme::error, &ColorScheme::surfaceContainerHighest, textMinimum}},
@@ -169,6 +171,29 @@ TEST_F(DrawnContrast, CheckBoxesStandOutOnCardsAndPagesInBothThemes)
                 EXPECT_GE(strongestContrast(image, indicator, surface), graphicMinimum);
             }
         }
+    }
+}
+
+// Given a search box on a page, in each theme, then its frame stands out from the page by at least 3:1.
+TEST_F(DrawnContrast, TextBoxFramesStandOutInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const AppTheme theme = dark ? MaterialTheme().dark() : MaterialTheme().light();
+        MaterialTheme::apply(theme);
+        QFrame page;
+        page.setAutoFillBackground(true);
+        auto *search = new QLineEdit(&page);
+        search->setPlaceholderText(QStringLiteral("Search..."));
+        search->setGeometry(10, 10, 200, 30);
+        // Its look at rest: a focused box is drawn in the focus colour.
+        search->setFocusPolicy(Qt::NoFocus);
+        page.resize(220, 50);
+        page.show();
+        QApplication::processEvents();
+        const QImage image = page.grab().toImage();
+        // The box's left edge, away from its text.
+        EXPECT_GE(strongestContrast(image, QRect(10, 20, 2, 10), theme.colorScheme.surface), graphicMinimum);
     }
 }
 
