@@ -63,7 +63,7 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     m_add->setToolTip(options.addToolTip);
     m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145));
     m_add->setIconSize({28, 28});
-    m_add->setFixedSize(56, 56);
+    m_add->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
     connect(m_add, &QToolButton::clicked, this, [this] {
         if (m_controller)
             common_utils::prepareInputForm(m_controller, formModeName(FormMode::New));
@@ -196,7 +196,8 @@ void ModuleScreen::openForm(int tab, FormMode mode)
 void ModuleScreen::place()
 {
     if (m_add) {
-        m_add->move(width() - m_add->width() - 16, height() - m_add->height() - 16);
+        m_add->move(width() - m_add->width() - common_tabs_display::floatingButtonMargin,
+                    height() - m_add->height() - common_tabs_display::floatingButtonMargin);
         m_add->raise();
     }
     if (m_scrim)
