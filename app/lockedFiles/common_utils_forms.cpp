@@ -38,7 +38,7 @@ QString text(const char16_t *literal)
 void warn(GlobalController *global, const QString &message)
 {
     if (global)
-        global->showToast(message, QStringLiteral("warning"));
+        global->showToast(message, toolkit::MessageKind::Warning);
 }
 
 // Takes the keyboard focus away from the focused field, so an editor that commits on focus loss has done so.
@@ -442,7 +442,7 @@ void commonDeleteFormData(GlobalController *global, ModuleController *controller
                 if (navigator && formRoute != 0 && navigator->currentRoute() == formRoute)
                     navigator->back();
                 if (guardedGlobal)
-                    guardedGlobal->showToast(reply.message(), QStringLiteral("success"));
+                    guardedGlobal->showToast(reply.message(), toolkit::MessageKind::Success);
                 common_utils::resetThenFetchNewData(controller, tab, QStringLiteral("Server"));
                 finish(true);
             },

@@ -421,7 +421,7 @@ void saveBusinessInfo(GlobalController *global, BusinessProfileForm *form, std::
             [global, guardedForm, closeFormPage, finish](const ApiReply &reply) {
                 if (guardedForm && closeFormPage)
                     closeFormPage();
-                global->showToast(reply.message(), QStringLiteral("success"));
+                global->showToast(reply.message(), toolkit::MessageKind::Success);
                 global->fetchInitData();
                 global->isProcessing.set(false);
                 finish(true);

@@ -280,7 +280,7 @@ QString AllSaleController::todayText() const
     return clock ? date_time_handler::myTodayDate(clock->now()) : date_time_handler::myTodayDate();
 }
 
-void AllSaleController::showToast(const QString &message, const QString &kind) const
+void AllSaleController::showToast(const QString &message, toolkit::MessageKind kind) const
 {
     if (m_global)
         m_global->showToast(message, kind);

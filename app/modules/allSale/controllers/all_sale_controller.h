@@ -187,7 +187,7 @@ protected:
 
 private:
     ShoppingController *shoppingController() const;
-    void showToast(const QString &message, const QString &kind) const;
+    void showToast(const QString &message, toolkit::MessageKind kind) const;
 
     QPointer<GlobalController> m_global;
     // Request generations: a reply is taken only while its generation is still the latest.

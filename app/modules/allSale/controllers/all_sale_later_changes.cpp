@@ -170,7 +170,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
         edit.isGstBilling = fields->gstBilling && fields->gstBilling->isChecked();
         // A GST bill names the customer's GST number, as a new sale requires.
         if (edit.isGstBilling && !invoice.isGstBilling && sale_forms::isBlank(invoice.memberId.memberGst)) {
-            g->showToast(QStringLiteral("GST is Made Compulsory"), QStringLiteral("error"));
+            g->showToast(QStringLiteral("GST is Made Compulsory"), toolkit::MessageKind::Error);
             return;
         }
         g->isProcessing.set(true);
@@ -181,7 +181,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
                 QStringLiteral("common/updateOne"), QStringLiteral("PUT"), body, true, controller,
                 [controller, page](const ApiReply &reply) {
                     page->close();
-                    controller->showToast(reply.message(), QStringLiteral("success"));
+                    controller->showToast(reply.message(), toolkit::MessageKind::Success);
                     common_utils::resetThenFetchNewData(controller, controller->selectedTab(),
                                                         QStringLiteral("Server"));
                     if (controller->m_global)
@@ -211,7 +211,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
                 QStringLiteral("custom/cancelInvoice"), QStringLiteral("POST"), body, true, controller,
                 [controller, page, done](const ApiReply &reply) {
                     page->close();
-                    controller->showToast(reply.message(), QStringLiteral("success"));
+                    controller->showToast(reply.message(), toolkit::MessageKind::Success);
                     common_utils::resetThenFetchNewData(controller, 0, QStringLiteral("Server"));
                     done();
                 },
@@ -278,7 +278,7 @@ void AllSaleController::deleteSaleLine(const QString &invoiceId, const QString &
     }
     BasicApiProvider(apiEnvironment())
         .jsonApi(path, QStringLiteral("POST"), body, true, this, [this](const ApiReply &reply) {
-            showToast(reply.message(), QStringLiteral("success"));
+            showToast(reply.message(), toolkit::MessageKind::Success);
             common_utils::resetThenFetchNewData(this, 0, QStringLiteral("Server"));
         });
 }

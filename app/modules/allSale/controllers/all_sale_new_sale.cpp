@@ -189,7 +189,7 @@ void AllSaleController::searchStockData(const QString &sku)
                          return;
                      std::optional<StockProduct> unit = recordInData<StockProduct>(reply);
                      if (!unit || !sale_forms::isTypedUnit(*unit, typed)) {
-                         showToast(typed + QStringLiteral(" SKU Not Found"), QStringLiteral("warning"));
+                         showToast(typed + QStringLiteral(" SKU Not Found"), toolkit::MessageKind::Warning);
                          return;
                      }
                      selectedUnit = std::move(unit);
@@ -206,13 +206,13 @@ void AllSaleController::addToCart()
     if (!toolkit::validateForm(form))
         return;
     if (!selectedUnit) {
-        showToast(noProductSelected, QStringLiteral("error"));
+        showToast(noProductSelected, toolkit::MessageKind::Error);
         return;
     }
     const StockProduct unit = *selectedUnit;
     for (const sale_calculation::SaleCart &line : cartItems.items()) {
         if (line.product.id == unit.id || line.product.sku.compare(unit.sku, Qt::CaseInsensitive) == 0) {
-            showToast(QStringLiteral("Same SKU Already In Cart"), QStringLiteral("error"));
+            showToast(QStringLiteral("Same SKU Already In Cart"), toolkit::MessageKind::Error);
             return;
         }
     }
@@ -221,7 +221,7 @@ void AllSaleController::addToCart()
         return;
     const QString fault = sale_calculation::priceDiscountFault(values->price, values->discount);
     if (!fault.isEmpty()) {
-        showToast(fault, QStringLiteral("error"));
+        showToast(fault, toolkit::MessageKind::Error);
         return;
     }
     cartItems.append(sale_calculation::splitLine(unit, values->price, values->discount, values->hideSku));
@@ -283,7 +283,7 @@ void AllSaleController::copySku(const QString &sku)
         clipboard->setText(sku);
     if (toolkit::Clock *timers = clock())
         timers->singleShot(skuCopiedDelayMs, this,
-                           [this] { showToast(QStringLiteral("SKU Copied"), QStringLiteral("success")); });
+                           [this] { showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success); });
 }
 
 // ---- the billing panel
@@ -425,7 +425,7 @@ void AllSaleController::saveFormData1()
     const sale_calculation::SalePanel values = sale_forms::panelValues(panel, fields, m_global->whatsAppOnSale.value());
     const QString refusal = sale_forms::saveRefusal(values);
     if (!refusal.isEmpty()) {
-        showToast(refusal, QStringLiteral("error"));
+        showToast(refusal, toolkit::MessageKind::Error);
         refused();
         return;
     }
@@ -465,7 +465,7 @@ void AllSaleController::saveFormData1()
                 self->m_saving = false;
                 // The units are sold whichever page is open now; lines added since stay in the cart.
                 self->removeSoldLines(soldUnits);
-                self->showToast(reply.message(), QStringLiteral("success"));
+                self->showToast(reply.message(), toolkit::MessageKind::Success);
                 if (!ownPage) {
                     common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("Server"));
                     return;
@@ -476,7 +476,7 @@ void AllSaleController::saveFormData1()
                     const QString id =
                         envelope.is_object() && envelope.contains("data") ? textAt(envelope["data"], "_id") : QString();
                     if (id.isEmpty()) {
-                        self->showToast(printNotOpened, QStringLiteral("warning"));
+                        self->showToast(printNotOpened, toolkit::MessageKind::Warning);
                     } else if (toolkit::Clock *timers = self->clock()) {
                         QVariantMap arguments{{QStringLiteral("selectedId"), id},
                                               {QStringLiteral("selectedType"), QStringLiteral("sale_invoice")},
@@ -538,7 +538,7 @@ void AllSaleController::saveItemLater(const QString &memberContact, const QStrin
     QPointer<GlobalController> global(m_global);
     global->isProcessing.set(true);
     auto stop = [global](const QString &message) {
-        global->showToast(message, QStringLiteral("error"));
+        global->showToast(message, toolkit::MessageKind::Error);
         global->isProcessing.set(false);
     };
     if (!selectedUnit) {
@@ -563,7 +563,7 @@ void AllSaleController::saveItemLater(const QString &memberContact, const QStrin
             QStringLiteral("custom/addSaleLater"), QStringLiteral("POST"), body, true, m_global,
             [self, global, page](const ApiReply &reply) {
                 page.close();
-                global->showToast(reply.message(), QStringLiteral("success"));
+                global->showToast(reply.message(), toolkit::MessageKind::Success);
                 if (self) {
                     self->forgetSelectedUnit();
                     common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("Server"));

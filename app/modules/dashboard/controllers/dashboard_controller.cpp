@@ -448,12 +448,12 @@ void DashboardController::fetchSideBarBodyData(int tab, nlohmann::ordered_json b
             [this, tab](const ApiFailure &) { (tab == 0 ? isLoadingSideBarTab1 : isLoadingSideBarTab2).set(false); });
 }
 
-void DashboardController::toast(const QString &message, const QString &msgType)
+void DashboardController::toast(const QString &message, toolkit::MessageKind kind)
 {
     if (m_seams.showToast)
-        m_seams.showToast(message, msgType);
+        m_seams.showToast(message, kind);
     else
-        m_global->showToast(message, msgType);
+        m_global->showToast(message, kind);
 }
 
 void DashboardController::serverLogoutAction()
@@ -476,7 +476,7 @@ void DashboardController::serverLogoutAction()
                 dynamic_utils::localLogoutAction(QString());
             guard->m_seams.clock->singleShot(logoutToastDelayMs, guard, [guard] {
                 if (guard)
-                    guard->toast(QStringLiteral("Logout Successfully"), QStringLiteral("success"));
+                    guard->toast(QStringLiteral("Logout Successfully"), toolkit::MessageKind::Success);
             });
         };
         nlohmann::ordered_json body;

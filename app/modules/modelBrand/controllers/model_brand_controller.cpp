@@ -143,7 +143,7 @@ void ModelBrandController::saveFormData1(const ModelFormValues &values)
 {
     if (values.pcolors.isEmpty()) {
         if (m_global)
-            m_global->showToast(QStringLiteral("No Color Selected"), QStringLiteral("error"));
+            m_global->showToast(QStringLiteral("No Color Selected"), toolkit::MessageKind::Error);
         m_masters.refuse();
         return;
     }
