@@ -79,7 +79,7 @@ void GlobalController::post(const QString &path, const nlohmann::ordered_json &b
                             ApiReplyHandler onReply, ApiFailureHandler onFailure)
 {
     BasicApiProvider(apiEnvironment())
-        .jsonApi(path, QStringLiteral("POST"), body, withToken, this, std::move(onReply), std::move(onFailure));
+        .jsonApi(path, HttpMethod::Post, body, withToken, this, std::move(onReply), std::move(onFailure));
 }
 
 void GlobalController::fetchInitData(std::function<void()> done)

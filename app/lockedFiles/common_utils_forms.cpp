@@ -437,7 +437,7 @@ void commonDeleteFormData(GlobalController *global, ModuleController *controller
     const toolkit::Navigator::RouteId formRoute = navigator ? navigator->currentRoute() : 0;
     BasicApiProvider(controller->apiEnvironment())
         .jsonApi(
-            QStringLiteral("common/updateOne"), QStringLiteral("PUT"), body, true, controller,
+            QStringLiteral("common/updateOne"), HttpMethod::Put, body, true, controller,
             [guardedGlobal, controller, tab, finish, navigator, formRoute](const ApiReply &reply) {
                 if (navigator && formRoute != 0 && navigator->currentRoute() == formRoute)
                     navigator->back();
@@ -460,7 +460,7 @@ void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const Q
     body["useMessage"] = "Type Data";
     BasicApiProvider(environment ? environment : ApiEnvironment::current())
         .jsonApi(
-            QStringLiteral("common/typeData"), QStringLiteral("POST"), body, true, receiver,
+            QStringLiteral("common/typeData"), HttpMethod::Post, body, true, receiver,
             [onResult, onFailure](const ApiReply &reply) {
                 const nlohmann::ordered_json &envelope = reply.envelope();
                 if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_array()) {

@@ -171,7 +171,7 @@ void AllSaleController::sendListPage()
     // The controller is the receiver: nothing runs once it has gone.
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("common/getAll"), QStringLiteral("POST"), listRequestBody(), true, this,
+            QStringLiteral("common/getAll"), HttpMethod::Post, listRequestBody(), true, this,
             [this, generation](const ApiReply &reply) { takeListPage(generation, reply); },
             [this, generation](const ApiFailure &) { listPageFailed(generation); });
 }

@@ -178,7 +178,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
         AllSaleController *controller = self;
         BasicApiProvider(controller->apiEnvironment())
             .jsonApi(
-                QStringLiteral("common/updateOne"), QStringLiteral("PUT"), body, true, controller,
+                QStringLiteral("common/updateOne"), HttpMethod::Put, body, true, controller,
                 [controller, page](const ApiReply &reply) {
                     page->close();
                     controller->showToast(reply.message(), toolkit::MessageKind::Success);
@@ -208,7 +208,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
         AllSaleController *controller = self;
         BasicApiProvider(controller->apiEnvironment())
             .jsonApi(
-                QStringLiteral("custom/cancelInvoice"), QStringLiteral("POST"), body, true, controller,
+                QStringLiteral("custom/cancelInvoice"), HttpMethod::Post, body, true, controller,
                 [controller, page, done](const ApiReply &reply) {
                     page->close();
                     controller->showToast(reply.message(), toolkit::MessageKind::Success);
@@ -276,11 +276,10 @@ void AllSaleController::deleteSaleLine(const QString &invoiceId, const QString &
         path = QStringLiteral("custom/cancelInvoice");
         body["stockIds"] = nlohmann::ordered_json::array({stockId.toStdString()});
     }
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(path, QStringLiteral("POST"), body, true, this, [this](const ApiReply &reply) {
-            showToast(reply.message(), toolkit::MessageKind::Success);
-            common_utils::resetThenFetchNewData(this, 0, QStringLiteral("Server"));
-        });
+    BasicApiProvider(apiEnvironment()).jsonApi(path, HttpMethod::Post, body, true, this, [this](const ApiReply &reply) {
+        showToast(reply.message(), toolkit::MessageKind::Success);
+        common_utils::resetThenFetchNewData(this, 0, QStringLiteral("Server"));
+    });
 }
 
 void AllSaleController::openPrintPage(const SaleInvoice &invoice)

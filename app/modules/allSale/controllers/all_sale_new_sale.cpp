@@ -182,7 +182,7 @@ void AllSaleController::searchStockData(const QString &sku)
         return;
     const quint64 generation = m_skuGeneration;
     BasicApiProvider(apiEnvironment())
-        .jsonApi(QStringLiteral("common/getOne"), QStringLiteral("POST"), sale_forms::unitLookupBody(typed), true, this,
+        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post, sale_forms::unitLookupBody(typed), true, this,
                  [this, generation, typed](const ApiReply &reply) {
                      // Only the reply to the latest look-up, while its form is still on screen.
                      if (generation != m_skuGeneration || !itemForm())
@@ -383,7 +383,7 @@ void AllSaleController::searchMemberData(const QString &text)
         return;
     const quint64 generation = ++m_memberGeneration;
     BasicApiProvider(apiEnvironment())
-        .jsonApi(QStringLiteral("common/getOne"), QStringLiteral("POST"),
+        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post,
                  sale_forms::memberLookupBody(text.trimmed(), memberType()), true, this,
                  [this, generation](const ApiReply &reply) {
                      if (generation != m_memberGeneration || memberFound)
@@ -455,7 +455,7 @@ void AllSaleController::saveFormData1()
     // The global controller receives the reply: it lives for the whole run, so the button never stays "loading".
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("custom/saveSale"), QStringLiteral("POST"), body, true, m_global,
+            QStringLiteral("custom/saveSale"), HttpMethod::Post, body, true, m_global,
             [self, global, page, ownPageOpen, kind, customerContact, email, soldUnits](const ApiReply &reply) {
                 const bool ownPage = ownPageOpen();
                 if (ownPage || !self)
@@ -560,7 +560,7 @@ void AllSaleController::saveItemLater(const QString &memberContact, const QStrin
     const form_page::Handle page = m_itemLaterPage;
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("custom/addSaleLater"), QStringLiteral("POST"), body, true, m_global,
+            QStringLiteral("custom/addSaleLater"), HttpMethod::Post, body, true, m_global,
             [self, global, page](const ApiReply &reply) {
                 page.close();
                 global->showToast(reply.message(), toolkit::MessageKind::Success);

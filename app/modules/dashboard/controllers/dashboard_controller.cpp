@@ -432,7 +432,7 @@ void DashboardController::fetchSideBarBodyData(int tab, nlohmann::ordered_json b
     loading.set(true);
     BasicApiProvider(m_seams.api ? m_seams.api : ApiEnvironment::current())
         .jsonApi(
-            QStringLiteral("common/getAll"), QStringLiteral("POST"), body, true, this,
+            QStringLiteral("common/getAll"), HttpMethod::Post, body, true, this,
             [this, tab](const ApiReply &reply) {
                 toolkit::RxList<nlohmann::ordered_json> &list = tab == 0 ? sideBarTab1Data : sideBarTab2Data;
                 const nlohmann::ordered_json &envelope = reply.envelope();
@@ -483,7 +483,7 @@ void DashboardController::serverLogoutAction()
         body["skipMiddleWare"] = true;
         BasicApiProvider(guard->m_seams.api ? guard->m_seams.api : ApiEnvironment::current())
             .jsonApi(
-                QStringLiteral("entry/logOut"), QStringLiteral("POST"), body, true, guard,
+                QStringLiteral("entry/logOut"), HttpMethod::Post, body, true, guard,
                 [finish](const ApiReply &) { finish(false); },
                 [finish](const ApiFailure &failure) {
                     // A rejected token has signed the user out already, with its own message.
