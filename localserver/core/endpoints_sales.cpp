@@ -7,6 +7,8 @@
 #include "core/money.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -369,15 +371,57 @@ std::string skuOf(Repository &repo, const std::string &unitId)
     return unit ? textOf(*unit, "sku") : unitId;
 }
 
-money::Lines linesOf(Repository &repo, const std::vector<std::string> &unitIds)
+// The GST rate of a unit's line: the rate the unit carries (the one its invoice prints), else its product type's.
+std::optional<std::int64_t> gstRateOf(Repository &repo, const Json &unit)
+{
+    const auto own = unit.find("gstPercent");
+    if (own != unit.end() && own->is_number())
+        return static_cast<std::int64_t>(std::llround(own->get<double>()));
+    const Json *model = repo.storedById("ProductModel", textOf(unit, "product"));
+    const Json *type = model ? repo.storedById("ProductType", textOf(*model, "productType")) : nullptr;
+    if (type && type->contains("gstPercent") && (*type)["gstPercent"].is_number())
+        return static_cast<std::int64_t>(std::llround((*type)["gstPercent"].get<double>()));
+    return std::nullopt;
+}
+
+// The stored line of a unit, as it was sent.
+money::Line storedLine(const Json &unit)
+{
+    return {money::toPaise(numberOf(unit, "saleBasicPrice")), money::toPaise(numberOf(unit, "saleGstAmount")),
+            money::toPaise(numberOf(unit, "saleDiscount")), money::toPaise(numberOf(unit, "sellingPrice"))};
+}
+
+money::Lines storedLines(Repository &repo, const std::vector<std::string> &unitIds)
+{
+    money::Lines lines;
+    for (const std::string &id : unitIds) {
+        if (const Json *unit = repo.storedById("PurchaseStock", id))
+            lines.push_back(storedLine(*unit));
+    }
+    return lines;
+}
+
+// The lines of these units by the counter's rule (GST rounded once from the undiscounted price, basic the rest).
+// A unit whose stored basic or GST does not follow the rule (a line rounded twice by an older client) is written
+// with the rule's amounts, so the invoice's lines add up to its totals.
+money::Lines ruledLines(Repository &repo, const std::vector<std::string> &unitIds)
 {
     money::Lines lines;
     for (const std::string &id : unitIds) {
         const Json *unit = repo.storedById("PurchaseStock", id);
         if (!unit)
             continue;
-        lines.push_back({numberOf(*unit, "saleBasicPrice"), numberOf(*unit, "saleGstAmount"),
-                         numberOf(*unit, "saleDiscount"), numberOf(*unit, "sellingPrice")});
+        const money::Line stored = storedLine(*unit);
+        const std::optional<std::int64_t> rate = gstRateOf(repo, *unit);
+        money::Line line = rate ? money::lineOf(stored.selling, stored.discount, *rate)
+                                : money::Line{stored.selling + stored.discount - stored.gst, stored.gst,
+                                              stored.discount, stored.selling};
+        if (line.basic != stored.basic || line.gst != stored.gst) {
+            repo.update("PurchaseStock", id,
+                        Json{{"saleBasicPrice", money::jsonAmount(line.basic)},
+                             {"saleGstAmount", money::jsonAmount(line.gst)}});
+        }
+        lines.push_back(line);
     }
     return lines;
 }
@@ -402,8 +446,9 @@ void adjustLedger(Repository &repo, const Json &invoice, bool cancelled)
 void rewriteInvoice(Repository &repo, Json invoice, const std::vector<std::string> &oldIds,
                     const std::vector<std::string> &newIds)
 {
-    const double extraDiscount = money::invoiceLevelDiscount(numberOf(invoice, "invDiscount"), linesOf(repo, oldIds));
-    const money::Totals totals = money::totalsOf(linesOf(repo, newIds), extraDiscount);
+    const money::Paise extraDiscount =
+        money::invoiceLevelDiscount(money::toPaise(numberOf(invoice, "invDiscount")), storedLines(repo, oldIds));
+    const money::Totals totals = money::totalsOf(ruledLines(repo, newIds), extraDiscount);
     invoice["stock"] = newIds;
     invoice["finalQty"] = static_cast<std::int64_t>(newIds.size());
     invoice["finalBasicPrice"] = money::jsonAmount(totals.basic);
