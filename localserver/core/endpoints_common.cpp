@@ -10,6 +10,8 @@
 namespace localserver {
 namespace {
 
+constexpr std::size_t maxQueriesPerRequest = 50;
+
 std::optional<std::int64_t> positiveWhole(const Json &body, const char *key)
 {
     const auto found = body.find(key);
@@ -70,6 +72,9 @@ Reply getMultipleAll(RequestContext &ctx)
     const Json &queries = member(ctx.body, "useData");
     if (!queries.is_array())
         throw badRequest("useData must be an array of queries");
+    // Each query may answer a whole model; many of them in one request would hold the server for long.
+    if (queries.size() > maxQueriesPerRequest)
+        throw badRequest("useData holds more than " + std::to_string(maxQueriesPerRequest) + " queries");
     Json results = Json::array();
     for (const Json &query : queries) {
         if (!query.is_object())

@@ -15,6 +15,11 @@ namespace localserver {
 namespace {
 
 constexpr int maxDepth = 32;
+// Bounds of one filter, so that no request can make the server compare or compile without end: the length of a
+// $in or $nin list, the branches of one $and or $or, and the conditions of the whole filter.
+constexpr std::size_t maxListLength = 1000;
+constexpr std::size_t maxBranches = 100;
+constexpr std::size_t maxConditions = 1000;
 constexpr std::size_t maxPatternLength = 1000;
 
 enum class Op { Eq, Ne, Gt, Gte, Lt, Lte, Regex, In, Nin };
@@ -288,6 +293,31 @@ void compileField(const std::string &field, const Json &value, std::vector<Node>
     }
 }
 
+// Checks the bounds of a filter as sent, before anything of it is compiled: the length of each $in and $nin list,
+// the branches of each $and and $or, and the conditions of the whole filter (every key of every object in it).
+void checkBounds(const Json &where, std::size_t &conditions)
+{
+    if (where.is_array()) {
+        for (const Json &item : where)
+            checkBounds(item, conditions);
+        return;
+    }
+    if (!where.is_object())
+        return;
+    for (const auto &[key, value] : where.items()) {
+        if (++conditions > maxConditions)
+            throw badRequest("Filter has more than " + std::to_string(maxConditions) + " conditions");
+        if ((key == "$in" || key == "$nin") && value.is_array()) {
+            if (value.size() > maxListLength)
+                throw badRequest(key + " lists more than " + std::to_string(maxListLength) + " values");
+            continue;
+        }
+        if ((key == "$and" || key == "$or") && value.is_array() && value.size() > maxBranches)
+            throw badRequest(key + " has more than " + std::to_string(maxBranches) + " filters");
+        checkBounds(value, conditions);
+    }
+}
+
 Node compileNode(const Json &where, int depth)
 {
     if (depth > maxDepth)
@@ -380,6 +410,8 @@ std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path)
 Filter Filter::compile(const Json &where)
 {
     Filter filter;
+    std::size_t conditions = 0;
+    checkBounds(where, conditions);
     filter.m_root = std::make_shared<const Node>(compileNode(where.is_null() ? Json::object() : where, 0));
     return filter;
 }

@@ -2,6 +2,7 @@
 
 #include "core/api.h"
 #include "core/server_config.h"
+#include "core/sign_in_throttle.h"
 #include "core/store.h"
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 namespace httplib {
 class Server;
+class ContentReader;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -45,8 +47,9 @@ public:
 
 private:
     void setupRoutes();
-    void handleApi(const httplib::Request &req, httplib::Response &res);
-    void handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder);
+    void handleApi(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
+    void handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder,
+                      const httplib::ContentReader &reader);
     void handleMedia(const httplib::Request &req, httplib::Response &res);
     void authenticate(const httplib::Request &req, RequestContext &ctx);
     std::int64_t now() const;
@@ -57,6 +60,8 @@ private:
     EndpointTable m_endpoints;
     std::unique_ptr<httplib::Server> m_http;
     std::mutex m_mutex;
+    SignInThrottle m_throttle;
+    int m_listenSocket = -1;
     int m_port = 0;
 };
 

@@ -115,6 +115,13 @@ Json defaultFor(const Field &field, const std::string &now)
     return nullptr;
 }
 
+void checkSize(const Json &doc)
+{
+    if (dumpJson(doc).size() > Repository::maxDocumentBytes)
+        throw ApiError(413, "Record too large: at most " + std::to_string(Repository::maxDocumentBytes / 1024) +
+                                " KiB may be stored in one record");
+}
+
 } // namespace
 
 Repository::Repository(Store &store, std::string tenant, std::int64_t nowMillis)
@@ -357,6 +364,7 @@ Json Repository::insert(const std::string &model, const Json &data)
             throw badRequest("\"" + std::string(field.name) + "\" is required");
     }
     applyPassword(*schema, doc, data, true);
+    checkSize(doc);
     if (model == "AdminStaff")
         doc["loginToken"] = Json::array();
     doc["createdAt"] = now;
@@ -401,6 +409,7 @@ Json Repository::update(const std::string &model, const std::string &id, const J
     if (model == "AdminStaff" && doc.value("status", 1) == 0)
         doc["loginToken"] = Json::array();
     doc["updatedAt"] = nowText();
+    checkSize(doc);
     put(model, doc);
     return doc;
 }

@@ -16,6 +16,9 @@ namespace localserver {
 // Lives for one request, inside that request's transaction; reads are cached for the request.
 class Repository {
 public:
+    // Largest stored document (its JSON text); a write that would store a larger one is refused with 413.
+    static constexpr std::size_t maxDocumentBytes = 1024 * 1024;
+
     Repository(Store &store, std::string tenant, std::int64_t nowMillis);
 
     const std::string &tenant() const { return m_tenant; }

@@ -61,7 +61,7 @@ private:
 
 } // namespace
 
-Store::Store(const std::filesystem::path &file)
+Store::Store(const std::filesystem::path &file, bool durable)
 {
     if (sqlite3_open_v2(file.string().c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -70,7 +70,7 @@ Store::Store(const std::filesystem::path &file)
         throw std::runtime_error("cannot open database " + file.string() + ": " + message);
     }
     exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS tenants (name TEXT PRIMARY KEY, country_code TEXT NOT NULL, "
          "reg_contact TEXT NOT NULL)");
     exec("CREATE UNIQUE INDEX IF NOT EXISTS tenants_contact ON tenants (country_code, reg_contact)");

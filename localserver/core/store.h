@@ -33,7 +33,9 @@ struct OutboxEntry {
 // Every operation throws std::runtime_error on a database failure.
 class Store {
 public:
-    explicit Store(const std::filesystem::path &file);
+    // durable: every commit reaches the disk before it returns (synchronous=FULL), so an acknowledged write
+    // survives a power loss; otherwise commits may be lost then, never the database's consistency.
+    explicit Store(const std::filesystem::path &file, bool durable = true);
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
