@@ -1,6 +1,8 @@
 #include "core/api_error.h"
 #include "core/endpoints.h"
 #include "core/filter.h"
+#include "core/generic_write_rules.h"
+#include "core/rights.h"
 #include "core/server_config.h"
 
 #include <algorithm>
@@ -109,7 +111,11 @@ Reply insertOne(RequestContext &ctx)
 {
     const ModelSchema &schema = Repository::schemaOf(member(ctx.body, "useModel"));
     const std::string model(schema.name);
-    const Json doc = ctx.repo->insert(model, member(ctx.body, "useData"));
+    const Json &data = member(ctx.body, "useData");
+    rights::require(*ctx.repo, ctx.staffId, rights::Right::Add);
+    rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, nullptr, data);
+    generic_write_rules::checkInsert(model, data);
+    const Json doc = ctx.repo->insert(model, data);
     if (model == "AdminStaff")
         checkUniqueStaffContact(*ctx.repo, doc);
     return {messageOf(ctx.body, "Added Successfully"), ctx.repo->expand(model, doc)};
@@ -123,9 +129,33 @@ Reply updateOne(RequestContext &ctx)
     const std::string id = textParam(ctx.body, "useUpdateWhere");
     if (id.empty())
         throw badRequest("useUpdateWhere must be the _id of the document to change");
-    const Json doc = ctx.repo->update(model, id, member(ctx.body, "useData"));
-    if (model == "AdminStaff")
+    const Json &data = member(ctx.body, "useData");
+    const Json *stored = ctx.repo->storedById(model, id);
+    if (!stored)
+        throw ApiError(404, "Record Not Found");
+    const Json existing = *stored;
+    // Setting the status to 0 is the soft delete and needs the delete right; any other change the edit right.
+    const bool deletes = data.is_object() && data.contains("status") &&
+                         data["status"] != existing.value("status", Json(1)) &&
+                         (data["status"] == 0 || data["status"] == "0");
+    const bool edits = data.is_object() && std::any_of(data.items().begin(), data.items().end(),
+                                                       [](const auto &item) { return item.key() != "status"; });
+    if (deletes)
+        rights::require(*ctx.repo, ctx.staffId, rights::Right::Delete);
+    if (edits || !deletes)
+        rights::require(*ctx.repo, ctx.staffId, rights::Right::Edit);
+    rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, &existing, data);
+    generic_write_rules::checkUpdate(model, existing, data);
+    Json doc = ctx.repo->update(model, id, data);
+    if (model == "AdminStaff") {
         checkUniqueStaffContact(*ctx.repo, doc);
+        // A new password ends the member's other sessions: on other devices it must be signed in again.
+        const auto password = data.find("staffPassword");
+        if (password != data.end() && password->is_string() && !password->get_ref<const std::string &>().empty()) {
+            doc["loginToken"] = id == ctx.staffId ? Json::array({ctx.tokenDigest}) : Json::array();
+            ctx.repo->put(model, doc);
+        }
+    }
     const bool isDelete = member(ctx.body, "isDelete") == true;
     return {messageOf(ctx.body, isDelete ? "Deleted Successfully" : "Updated Successfully"),
             ctx.repo->expand(model, doc)};

@@ -5,6 +5,7 @@
 #include "core/date_time.h"
 #include "core/endpoints.h"
 #include "core/money.h"
+#include "core/rights.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,6 +316,7 @@ Reply saveExchangeOut(Repository &repo, const Json &body, const std::vector<Cart
 Reply saveSale(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Add);
     const Json &body = ctx.body;
     const std::string billType = textParam(body, "billType");
     if (billType != soldOut && billType != onHold && billType != exchangedOut)
@@ -466,6 +468,7 @@ void rewriteInvoice(Repository &repo, Json invoice, const std::vector<std::strin
 Reply deleteSaleSingle(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Delete);
     const Json invoice = liveInvoice(repo, ctx.body, "invId");
     const std::string display = textOf(invoice, "invNumberDisplay");
     const std::string unitId = textParam(ctx.body, "stockId");
@@ -491,6 +494,7 @@ Reply deleteSaleSingle(RequestContext &ctx)
 Reply cancelInvoice(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Delete);
     Json invoice = liveInvoice(repo, ctx.body, "invId");
     const std::string display = textOf(invoice, "invNumberDisplay");
     const auto named = ctx.body.find("stockIds");
@@ -521,6 +525,7 @@ Reply cancelInvoice(RequestContext &ctx)
 Reply addSaleLater(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Edit);
     const Json &body = ctx.body;
     const Json invoice = liveInvoice(repo, body, "useUpdateWhere");
     const Json &unit = liveUnit(repo, body.contains("productId") ? body["productId"] : Json(), "\"productId\" ");

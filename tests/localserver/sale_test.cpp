@@ -428,14 +428,12 @@ TEST_F(SaleTest, RemovingOneUnitRecomputesTheInvoiceAndLedger)
         SCOPED_TRACE(c.name);
         const Sale sale = sellTwo();
         if (c.invoiceDiscount > 0) {
-            const HttpResult paid = m_server.put(
-                "common/updateOne",
-                Json{{"useModel", "SaleInvoice"},
-                     {"useData",
-                      {{"invDiscount", 100 + c.invoiceDiscount}, {"finalSubTotal", 20199.5 - c.invoiceDiscount}}},
-                     {"useUpdateWhere", sale.invoiceId}},
-                m_token);
-            ASSERT_EQ(paid.status, 200) << paid.body;
+            // As the payment collected later records it (generic writes may not change an invoice's totals).
+            m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+                repo.update(
+                    "SaleInvoice", sale.invoiceId,
+                    Json{{"invDiscount", 100 + c.invoiceDiscount}, {"finalSubTotal", 20199.5 - c.invoiceDiscount}});
+            });
         }
         const HttpResult result =
             post("custom/deleteSaleSingle",
