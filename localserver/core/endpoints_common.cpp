@@ -178,6 +178,45 @@ std::string textParam(const Json &body, const char *key, const std::string &fall
     return found->get<std::string>();
 }
 
+namespace {
+
+// Whether a path reads the same in the stored form as in the reply form: its first key is kept as it is (not a
+// reference, which replies embed, nor a key replies leave out or mask).
+bool readsAsStored(const ModelSchema &schema, const std::string &path)
+{
+    const std::string first = path.substr(0, path.find('.'));
+    const auto listed = [&first](const std::vector<std::string_view> &keys) {
+        return std::find(keys.begin(), keys.end(), first) != keys.end();
+    };
+    if (listed(schema.privateKeys) || listed(schema.maskedKeys))
+        return false;
+    const Field *field = schema.field(first);
+    return !field || (field->kind != Kind::Ref && field->kind != Kind::RefList);
+}
+
+// The documents a query matches, in its order, as pointers to their stored form; nullopt when its filter or sort
+// looks into references or hidden keys, which only the reply form answers.
+std::optional<std::vector<const Json *>> matchStored(Repository &repo, const ModelSchema &schema, const Filter &filter,
+                                                     const Json &useSort)
+{
+    std::vector<std::string> paths = filter.paths();
+    for (std::string &field : sortFields(useSort))
+        paths.push_back(std::move(field));
+    for (const std::string &path : paths) {
+        if (!readsAsStored(schema, path))
+            return std::nullopt;
+    }
+    std::vector<const Json *> matched;
+    for (const Json &doc : repo.stored(std::string(schema.name))) {
+        if (filter.matches(doc))
+            matched.push_back(&doc);
+    }
+    sortDocuments(matched, useSort);
+    return matched;
+}
+
+} // namespace
+
 std::vector<Json> findDocuments(Repository &repo, const Json &query)
 {
     if (!query.is_object())
@@ -185,8 +224,14 @@ std::vector<Json> findDocuments(Repository &repo, const Json &query)
     const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
     const Filter filter = Filter::compile(member(query, "useWhere"));
     const Json &useSort = member(query, "useSort");
+    const std::string model(schema.name);
     std::vector<Json> matched;
-    for (Json &doc : repo.expandAll(std::string(schema.name))) {
+    if (const auto stored = matchStored(repo, schema, filter, useSort)) {
+        for (const Json *doc : *stored)
+            matched.push_back(repo.expand(model, *doc));
+        return matched;
+    }
+    for (Json &doc : repo.expandAll(model)) {
         if (filter.matches(doc))
             matched.push_back(std::move(doc));
     }
@@ -200,18 +245,37 @@ Json listPage(Repository &repo, const Json &query)
         throw badRequest("A query must be a JSON object");
     const auto limit = positiveWhole(query, "useLimit");
     const std::int64_t page = positiveWhole(query, "usePage").value_or(1);
-    std::vector<Json> matched = findDocuments(repo, query);
+    const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
+    const Filter filter = Filter::compile(member(query, "useWhere"));
+    const Json &useSort = member(query, "useSort");
+    const std::string model(schema.name);
     Json docs = Json::array();
     bool hasNext = false;
-    if (!limit) {
-        for (Json &doc : matched)
-            docs.push_back(std::move(doc));
+    // Only the page's documents are expanded when the filter and the sort read the stored form.
+    if (const auto stored = matchStored(repo, schema, filter, useSort)) {
+        const std::int64_t total = static_cast<std::int64_t>(stored->size());
+        const std::int64_t first = limit ? (page - 1) * *limit : 0;
+        const std::int64_t end = limit ? std::min(total, first + *limit) : total;
+        for (std::int64_t i = first; i < end; ++i)
+            docs.push_back(repo.expand(model, *(*stored)[static_cast<std::size_t>(i)]));
+        hasNext = limit && first + *limit < total;
     } else {
-        const std::int64_t total = static_cast<std::int64_t>(matched.size());
-        const std::int64_t first = (page - 1) * *limit;
-        for (std::int64_t i = first; i < total && i < first + *limit; ++i)
-            docs.push_back(std::move(matched[static_cast<std::size_t>(i)]));
-        hasNext = first + *limit < total;
+        std::vector<Json> matched;
+        for (Json &doc : repo.expandAll(model)) {
+            if (filter.matches(doc))
+                matched.push_back(std::move(doc));
+        }
+        sortDocuments(matched, useSort);
+        if (!limit) {
+            for (Json &doc : matched)
+                docs.push_back(std::move(doc));
+        } else {
+            const std::int64_t total = static_cast<std::int64_t>(matched.size());
+            const std::int64_t first = (page - 1) * *limit;
+            for (std::int64_t i = first; i < total && i < first + *limit; ++i)
+                docs.push_back(std::move(matched[static_cast<std::size_t>(i)]));
+            hasNext = first + *limit < total;
+        }
     }
     return Json{{"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(page + 1) : Json()}};
 }

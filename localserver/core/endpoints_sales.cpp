@@ -188,8 +188,8 @@ std::string findOrCreateMember(Repository &repo, const Json &body, const std::st
         if (!value.empty() && value != "null")
             details[key] = value;
     }
-    for (const Json &member : repo.stored("MemberInfo")) {
-        if (isLive(member) && textOf(member, "memberContact") == contact && textOf(member, "memberType") == memberType)
+    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
+        if (isLive(member) && textOf(member, "memberType") == memberType)
             return textOf(repo.update("MemberInfo", textOf(member, "_id"), details), "_id");
     }
     details["memberContact"] = contact;
@@ -227,13 +227,8 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
     if (!quantity.is_number() || quantity.get<double>() != static_cast<double>(lines.size()))
         throw badRequest("\"finalQty\" must be the number of lines in the cart (" + std::to_string(lines.size()) + ")");
 
-    std::int64_t last = 0;
-    for (const Json &invoice : repo.stored("SaleInvoice")) {
-        const auto number = invoice.find("invNumber");
-        if (number != invoice.end() && number->is_number_integer())
-            last = std::max(last, number->get<std::int64_t>());
-    }
-    const std::int64_t invNumber = last + 1;
+    const std::int64_t invNumber =
+        std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SaleInvoice", "invNumber")) + 1;
     const Json *profile = businessProfile(repo);
     const std::string prefix = profile ? textOf(*profile, "regPrefix") : textParam(body, "regPrefix");
     const std::string display = prefix + std::to_string(invNumber);

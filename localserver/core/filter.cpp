@@ -421,15 +421,17 @@ bool Filter::matches(const Json &doc) const
     return evaluate(*m_root, doc);
 }
 
-void sortDocuments(std::vector<Json> &docs, const Json &useSort)
+namespace {
+
+std::vector<std::pair<std::string, int>> sortKeys(const Json &useSort)
 {
     std::vector<std::pair<std::string, int>> keys;
     if (useSort.is_null())
-        return;
+        return keys;
     if (useSort.is_string()) {
         const std::string &field = useSort.get_ref<const std::string &>();
         if (field.empty())
-            return;
+            return keys;
         checkFieldName(field);
         keys.emplace_back(field, 1);
     } else if (useSort.is_object()) {
@@ -443,16 +445,59 @@ void sortDocuments(std::vector<Json> &docs, const Json &useSort)
     } else {
         throw badRequest("useSort must be a field name, an object of field names to 1 or -1, or null");
     }
+    return keys;
+}
+
+template <typename Doc, typename Get>
+void sortBy(std::vector<Doc> &docs, const Json &useSort, Get get)
+{
+    const std::vector<std::pair<std::string, int>> keys = sortKeys(useSort);
     if (keys.empty())
         return;
-    std::stable_sort(docs.begin(), docs.end(), [&](const Json &a, const Json &b) {
+    std::stable_sort(docs.begin(), docs.end(), [&](const Doc &a, const Doc &b) {
         for (const auto &[field, direction] : keys) {
-            const int order = compareSortValues(sortValue(a, field), sortValue(b, field));
+            const int order = compareSortValues(sortValue(get(a), field), sortValue(get(b), field));
             if (order != 0)
                 return direction > 0 ? order < 0 : order > 0;
         }
         return false;
     });
+}
+
+void collectPaths(const Filter::Node &node, std::vector<std::string> &out)
+{
+    if (node.type == Filter::Node::Type::Condition)
+        out.push_back(node.path);
+    for (const Filter::Node &child : node.children)
+        collectPaths(child, out);
+}
+
+} // namespace
+
+void sortDocuments(std::vector<Json> &docs, const Json &useSort)
+{
+    sortBy(docs, useSort, [](const Json &doc) -> const Json & { return doc; });
+}
+
+void sortDocuments(std::vector<const Json *> &docs, const Json &useSort)
+{
+    sortBy(docs, useSort, [](const Json *doc) -> const Json & { return *doc; });
+}
+
+std::vector<std::string> sortFields(const Json &useSort)
+{
+    std::vector<std::string> fields;
+    for (const auto &[field, direction] : sortKeys(useSort))
+        fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::string> Filter::paths() const
+{
+    std::vector<std::string> out;
+    if (m_root)
+        collectPaths(*m_root, out);
+    return out;
 }
 
 } // namespace localserver

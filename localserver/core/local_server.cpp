@@ -10,7 +10,11 @@
 #include <httplib.h>
 #include <re2/re2.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -116,6 +120,49 @@ UploadedFile readUpload(const httplib::Request &req, const httplib::ContentReade
     if (!read && !file.bodyTooLarge)
         throw badRequest("The upload could not be read");
     return file;
+}
+
+// The socket of this request's connection, found by its two ends: the library does not hand it to handlers. Each
+// worker serves one connection at a time, so the last one found is tried first.
+int connectionSocket(const httplib::Request &req, int serverPort)
+{
+    thread_local int cached = -1;
+    const auto matches = [&](int fd) {
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 || local.sin_family != AF_INET ||
+            ntohs(local.sin_port) != serverPort)
+            return false;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
+            ntohs(peer.sin_port) != req.remote_port)
+            return false;
+        char address[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        return req.remote_addr == address;
+    };
+    if (cached >= 0 && matches(cached))
+        return cached;
+    const int last = static_cast<int>(std::min<long>(::sysconf(_SC_OPEN_MAX), 65536));
+    for (int fd = 3; fd < last; ++fd) {
+        if (matches(fd))
+            return cached = fd;
+    }
+    return -1;
+}
+
+// Acknowledges at once what the client has sent so far. A client that writes its headers and its body in two
+// writes with Nagle's algorithm on holds the body back until the headers are acknowledged, and on a keep-alive
+// connection Linux delays that acknowledgement by up to 40 ms: every request would wait that long.
+void acknowledgeNow(const httplib::Request &req, int serverPort)
+{
+    if (!req.has_header("Content-Length") && req.get_header_value("Transfer-Encoding").empty())
+        return;
+    const int fd = connectionSocket(req, serverPort);
+    const int yes = 1;
+    if (fd >= 0)
+        ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
 }
 
 // The account a sign-in body names, for throttling: country code, master contact and user, as sent.
@@ -389,6 +436,7 @@ void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx)
 void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader)
 {
     const std::string path = req.matches[1];
+    acknowledgeNow(req, m_port);
     try {
         static const std::string mediaPrefix = "common/media/";
         if (path.starts_with(mediaPrefix) && req.method == "POST") {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ private:
     std::int64_t m_now;
     std::map<std::string, std::vector<Json>> m_cache;
     std::map<std::string, std::map<std::string, std::size_t>> m_index;
+    // Documents read one by one (by id) while their model's whole list is not loaded; nullopt: not there.
+    std::map<std::string, std::map<std::string, std::optional<Json>>> m_single;
     std::map<std::string, Json> m_expanded;
     int m_depth = 0;
 };

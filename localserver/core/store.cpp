@@ -77,6 +77,11 @@ Store::Store(const std::filesystem::path &file, bool durable)
     exec("CREATE TABLE IF NOT EXISTS documents (seq INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
          "model TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, UNIQUE (tenant, model, id))");
     exec("CREATE INDEX IF NOT EXISTS documents_model ON documents (tenant, model, seq)");
+    // The keys a sale looks up in a large shop: the last invoice number and the customer of a contact.
+    exec("CREATE INDEX IF NOT EXISTS documents_inv_number ON documents "
+         "(tenant, model, json_extract(body, '$.invNumber'))");
+    exec("CREATE INDEX IF NOT EXISTS documents_member_contact ON documents "
+         "(tenant, model, json_extract(body, '$.memberContact'))");
     exec("CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
          "channel TEXT NOT NULL, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, "
          "attachment BLOB, created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
@@ -155,6 +160,44 @@ std::optional<Json> Store::document(const std::string &tenant, const std::string
     if (!stmt.step())
         return std::nullopt;
     return Json::parse(stmt.text(0));
+}
+
+namespace {
+
+// The JSON path of an indexed key, spelled as its index spells it so that the index answers.
+const char *indexedPath(const std::string &key)
+{
+    if (key == "invNumber")
+        return "'$.invNumber'";
+    if (key == "memberContact")
+        return "'$.memberContact'";
+    throw std::logic_error("no index on " + key);
+}
+
+} // namespace
+
+std::int64_t Store::largestNumber(const std::string &tenant, const std::string &model, const std::string &key)
+{
+    const std::string path = indexedPath(key);
+    const std::string sql = "SELECT json_extract(body, " + path + ") FROM documents WHERE tenant = ? AND model = ? " +
+                            "AND json_type(body, " + path + ") = 'integer' ORDER BY json_extract(body, " + path +
+                            ") DESC LIMIT 1";
+    Statement stmt(m_db, sql.c_str());
+    stmt.bind(1, tenant).bind(2, model);
+    return stmt.step() ? stmt.integer(0) : 0;
+}
+
+std::vector<Json> Store::documentsWithText(const std::string &tenant, const std::string &model, const std::string &key,
+                                           const std::string &value)
+{
+    const std::string sql = "SELECT body FROM documents WHERE tenant = ? AND model = ? AND json_extract(body, " +
+                            std::string(indexedPath(key)) + ") = ? ORDER BY seq";
+    Statement stmt(m_db, sql.c_str());
+    stmt.bind(1, tenant).bind(2, model).bind(3, value);
+    std::vector<Json> docs;
+    while (stmt.step())
+        docs.push_back(Json::parse(stmt.text(0)));
+    return docs;
 }
 
 void Store::putDocument(const std::string &tenant, const std::string &model, const Json &doc)

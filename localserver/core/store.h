@@ -52,6 +52,12 @@ public:
     // Stored documents of one model of one tenant, oldest first.
     std::vector<Json> documents(const std::string &tenant, const std::string &model);
     std::optional<Json> document(const std::string &tenant, const std::string &model, const std::string &id);
+    // Look-ups answered by an index, without reading the model's other documents:
+    // the largest whole number held at an indexed key (0 when none), and the documents whose text at an indexed
+    // key equals `value`, oldest first. Indexed keys: "invNumber", "memberContact".
+    std::int64_t largestNumber(const std::string &tenant, const std::string &model, const std::string &key);
+    std::vector<Json> documentsWithText(const std::string &tenant, const std::string &model, const std::string &key,
+                                        const std::string &value);
     // Inserts or replaces the document with the id held in doc["_id"].
     void putDocument(const std::string &tenant, const std::string &model, const Json &doc);
 
