@@ -282,13 +282,13 @@ Json listPage(Repository &repo, const Json &query)
 
 void registerCommonEndpoints(EndpointTable &table)
 {
-    table.add("common/getAll", "POST", Access::Token, getAll);
-    table.add("common/getOne", "POST", Access::Token, getOne);
-    table.add("common/getMultipleAll", "POST", Access::Token, getMultipleAll);
-    table.add("common/typeData", "POST", Access::Token, typeData);
+    table.add("common/getAll", "POST", Access::Token, getAll, Mode::Read);
+    table.add("common/getOne", "POST", Access::Token, getOne, Mode::Read);
+    table.add("common/getMultipleAll", "POST", Access::Token, getMultipleAll, Mode::Read);
+    table.add("common/typeData", "POST", Access::Token, typeData, Mode::Read);
     table.add("common/insertOne", "POST", Access::Token, insertOne);
     table.add("common/updateOne", "PUT", Access::Token, updateOne);
-    table.add("common/getSoftwareVersion", "POST", Access::Public, getSoftwareVersion);
+    table.add("common/getSoftwareVersion", "POST", Access::Public, getSoftwareVersion, Mode::Read);
 }
 
 Json defaultSoftwareVersion()

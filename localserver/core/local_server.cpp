@@ -403,7 +403,26 @@ void LocalServer::setupRoutes()
                 [this](const httplib::Request &req, httplib::Response &res) { handleMedia(req, res); });
 }
 
-void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx)
+std::unique_ptr<Store> LocalServer::takeReader()
+{
+    {
+        std::lock_guard lock(m_readersMutex);
+        if (!m_readers.empty()) {
+            std::unique_ptr<Store> reader = std::move(m_readers.back());
+            m_readers.pop_back();
+            return reader;
+        }
+    }
+    return std::make_unique<Store>(m_config.dataDir / "varnell.sqlite", m_config.durableCommits);
+}
+
+void LocalServer::giveBackReader(std::unique_ptr<Store> reader)
+{
+    std::lock_guard lock(m_readersMutex);
+    m_readers.push_back(std::move(reader));
+}
+
+void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx, Store &store)
 {
     const std::string header = req.get_header_value("authorization");
     static const RE2 bearer(R"((?i)bearer[ ]+(\S+)[ ]*)");
@@ -419,9 +438,9 @@ void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx)
     case auth::TokenCheck::Valid:
         break;
     }
-    if (!m_store->tenantExists(claims.tenant))
+    if (!store.tenantExists(claims.tenant))
         throw ApiError(401, auth::invalidToken);
-    const auto staff = m_store->document(claims.tenant, "AdminStaff", claims.staffId);
+    const auto staff = store.document(claims.tenant, "AdminStaff", claims.staffId);
     if (!staff || staff->value("status", 0) == 0)
         throw ApiError(401, auth::invalidToken);
     const std::string digest = auth::tokenDigest(token);
@@ -473,15 +492,21 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
 
         std::string replyText;
         try {
-            std::lock_guard lock(m_mutex);
+            // A read runs on a connection of its own while others read and one writes; a write waits its turn.
+            const bool reads = endpoint->mode == Mode::Read;
+            std::unique_ptr<Store> reader = reads ? takeReader() : nullptr;
+            std::unique_lock<std::mutex> writeLock(m_mutex, std::defer_lock);
+            if (!reads)
+                writeLock.lock();
+            Store &store = reads ? *reader : *m_store;
             const std::int64_t nowMillis = now();
-            Transaction tx(*m_store);
+            Transaction tx(store, !reads);
             Json body;
-            RequestContext ctx{body, m_config, *m_store, m_secret, nowMillis};
+            RequestContext ctx{body, m_config, store, m_secret, nowMillis};
             std::unique_ptr<Repository> repo;
             if (endpoint->access == Access::Token) {
-                authenticate(req, ctx);
-                repo = std::make_unique<Repository>(*m_store, ctx.tenant, nowMillis);
+                authenticate(req, ctx, store);
+                repo = std::make_unique<Repository>(store, ctx.tenant, nowMillis);
                 ctx.repo = repo.get();
             }
             if (bodyFault)
@@ -493,6 +518,8 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
             if (replyText.size() > m_config.maxReplyBytes)
                 throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");
             tx.commit();
+            if (reader)
+                giveBackReader(std::move(reader));
         } catch (const ApiError &error) {
             if (isSignIn && error.status() == 401)
                 m_throttle.recordFailure(account, req.remote_addr, now());
@@ -527,7 +554,7 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
     {
         std::lock_guard lock(m_mutex);
         Transaction tx(*m_store);
-        authenticate(req, ctx);
+        authenticate(req, ctx, *m_store);
         tx.commit();
     }
     if (!mediaFolders().contains(folder))

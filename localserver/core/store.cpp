@@ -69,6 +69,8 @@ Store::Store(const std::filesystem::path &file, bool durable)
         sqlite3_close(m_db);
         throw std::runtime_error("cannot open database " + file.string() + ": " + message);
     }
+    // Readers and the writer wait for each other's short locks (checkpoints, first opening) instead of failing.
+    sqlite3_busy_timeout(m_db, 10000);
     exec("PRAGMA journal_mode=WAL");
     exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS tenants (name TEXT PRIMARY KEY, country_code TEXT NOT NULL, "
@@ -108,6 +110,11 @@ void Store::exec(const char *sql)
 void Store::begin()
 {
     exec("BEGIN IMMEDIATE");
+}
+
+void Store::beginRead()
+{
+    exec("BEGIN DEFERRED");
 }
 
 void Store::commit()

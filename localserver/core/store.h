@@ -29,7 +29,8 @@ struct OutboxEntry {
 };
 
 // The documents of every tenant in one SQLite file, each kept as JSON text with its tenant, model and id.
-// Not thread-safe: the server serialises requests and runs each inside one transaction (Transaction below).
+// Not thread-safe: one connection, used by one request at a time inside one transaction (Transaction below);
+// the server serialises writes and gives each parallel read a connection of its own.
 // Every operation throws std::runtime_error on a database failure.
 class Store {
 public:
@@ -40,7 +41,10 @@ public:
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
+    // A write transaction (one at a time, taken at once) or a read transaction (a snapshot of the last commit,
+    // which never waits for a writer in WAL mode).
     void begin();
+    void beginRead();
     void commit();
     void rollback();
 
@@ -75,10 +79,13 @@ private:
 // One request's unit of work: rolled back unless committed, so a refused request leaves nothing behind.
 class Transaction {
 public:
-    explicit Transaction(Store &store)
+    explicit Transaction(Store &store, bool write = true)
         : m_store(store)
     {
-        m_store.begin();
+        if (write)
+            m_store.begin();
+        else
+            m_store.beginRead();
     }
     ~Transaction()
     {

@@ -126,6 +126,39 @@ TEST(DurabilityTest, ManyClientsSellingOneUnitOneWins)
     expectEachUnitOnAtMostOneInvoice(client, token);
 }
 
+TEST(DurabilityTest, ReadsAreAnsweredWhileAWriteIsInProgress)
+{
+    TestServer server(true);
+    httplib::Client client("127.0.0.1", server.port());
+    const std::string token = signIn(client);
+    std::atomic<bool> writing = false;
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        // A long write: the server's write lock and an open write transaction, with a change not yet committed.
+        server.withRepo(demo::tenantName, [&](Repository &repo) {
+            repo.insert("SingleValue", Json{{"valueType", "brand"}, {"valueName", "Uncommitted"}});
+            writing = true;
+            while (!done)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    });
+    while (!writing)
+        std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<Json> brands = all(client, token, "SingleValue", Json{{"valueType", "brand"}});
+    const auto waited = std::chrono::steady_clock::now() - start;
+    done = true;
+    writer.join();
+    EXPECT_LT(waited, std::chrono::seconds(2)) << "the read waited for the write";
+    EXPECT_FALSE(brands.empty());
+    EXPECT_TRUE(std::none_of(brands.begin(), brands.end(), [](const Json &brand) {
+        return brand["valueName"] == "Uncommitted";
+    })) << "a read sees only committed writes";
+    // Once committed, it is read.
+    const std::vector<Json> after = all(client, token, "SingleValue", Json{{"valueName", "Uncommitted"}});
+    EXPECT_EQ(after.size(), 1u);
+}
+
 // The program itself, killed with SIGKILL while clients keep selling, then started again on the same folder.
 TEST(DurabilityTest, KilledMidWriteKeepsEveryAcknowledgedSale)
 {
