@@ -194,25 +194,44 @@ bool readsAsStored(const ModelSchema &schema, const std::string &path)
     return !field || (field->kind != Kind::Ref && field->kind != Kind::RefList);
 }
 
-// The documents a query matches, in its order, as pointers to their stored form; nullopt when its filter or sort
-// looks into references or hidden keys, which only the reply form answers.
-std::optional<std::vector<const Json *>> matchStored(Repository &repo, const ModelSchema &schema, const Filter &filter,
-                                                     const Json &useSort)
+// The ids of the documents a query matches, in its order; nullopt when its filter or sort looks into references
+// or hidden keys, which only the reply form answers. Only the keys the filter and the sort read are taken from the
+// database, so the cost follows what is read, not the size of the documents.
+std::optional<std::vector<std::string>> matchStored(Repository &repo, const ModelSchema &schema, const Filter &filter,
+                                                    const Json &useSort)
 {
     std::vector<std::string> paths = filter.paths();
     for (std::string &field : sortFields(useSort))
         paths.push_back(std::move(field));
+    std::vector<std::string> keys;
     for (const std::string &path : paths) {
         if (!readsAsStored(schema, path))
             return std::nullopt;
+        const std::string key = path.substr(0, path.find('.'));
+        if (key.find_first_of("\"\\") != std::string::npos)
+            return std::nullopt;
+        if (key != "_id" && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
     }
+    std::vector<Json> docs = repo.store().projections(repo.tenant(), std::string(schema.name), keys);
     std::vector<const Json *> matched;
-    for (const Json &doc : repo.stored(std::string(schema.name))) {
+    for (const Json &doc : docs) {
         if (filter.matches(doc))
             matched.push_back(&doc);
     }
     sortDocuments(matched, useSort);
-    return matched;
+    std::vector<std::string> ids;
+    ids.reserve(matched.size());
+    for (const Json *doc : matched)
+        ids.push_back((*doc)["_id"].get<std::string>());
+    return ids;
+}
+
+// A matched document in reply form.
+Json expandedById(Repository &repo, const std::string &model, const std::string &id)
+{
+    const Json *doc = repo.storedById(model, id);
+    return doc ? repo.expand(model, *doc) : Json();
 }
 
 } // namespace
@@ -226,9 +245,9 @@ std::vector<Json> findDocuments(Repository &repo, const Json &query)
     const Json &useSort = member(query, "useSort");
     const std::string model(schema.name);
     std::vector<Json> matched;
-    if (const auto stored = matchStored(repo, schema, filter, useSort)) {
-        for (const Json *doc : *stored)
-            matched.push_back(repo.expand(model, *doc));
+    if (const auto ids = matchStored(repo, schema, filter, useSort)) {
+        for (const std::string &id : *ids)
+            matched.push_back(expandedById(repo, model, id));
         return matched;
     }
     for (Json &doc : repo.expandAll(model)) {
@@ -252,12 +271,12 @@ Json listPage(Repository &repo, const Json &query)
     Json docs = Json::array();
     bool hasNext = false;
     // Only the page's documents are expanded when the filter and the sort read the stored form.
-    if (const auto stored = matchStored(repo, schema, filter, useSort)) {
-        const std::int64_t total = static_cast<std::int64_t>(stored->size());
+    if (const auto ids = matchStored(repo, schema, filter, useSort)) {
+        const std::int64_t total = static_cast<std::int64_t>(ids->size());
         const std::int64_t first = limit ? (page - 1) * *limit : 0;
         const std::int64_t end = limit ? std::min(total, first + *limit) : total;
         for (std::int64_t i = first; i < end; ++i)
-            docs.push_back(repo.expand(model, *(*stored)[static_cast<std::size_t>(i)]));
+            docs.push_back(expandedById(repo, model, (*ids)[static_cast<std::size_t>(i)]));
         hasNext = limit && first + *limit < total;
     } else {
         std::vector<Json> matched;

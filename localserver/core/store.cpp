@@ -47,6 +47,7 @@ public:
                     : std::string();
     }
     std::int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
     std::vector<unsigned char> blob(int column) const
     {
         const auto *data = static_cast<const unsigned char *>(sqlite3_column_blob(m_stmt, column));
@@ -204,6 +205,35 @@ std::vector<Json> Store::documentsWithText(const std::string &tenant, const std:
     std::vector<Json> docs;
     while (stmt.step())
         docs.push_back(Json::parse(stmt.text(0)));
+    return docs;
+}
+
+std::vector<Json> Store::projections(const std::string &tenant, const std::string &model,
+                                     const std::vector<std::string> &keys)
+{
+    // "->" gives each value as the JSON text it was stored as (numbers digit for digit), NULL when it is missing.
+    std::string sql = "SELECT id";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sql += ", body -> ?" + std::to_string(i + 3);
+    sql += " FROM documents WHERE tenant = ?1 AND model = ?2 ORDER BY seq";
+    Statement stmt(m_db, sql.c_str());
+    stmt.bind(1, tenant).bind(2, model);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].find_first_of("\"\\") != std::string::npos)
+            throw std::invalid_argument("key not projectable: " + keys[i]);
+        stmt.bind(static_cast<int>(i) + 3, "$.\"" + keys[i] + "\"");
+    }
+    std::vector<Json> docs;
+    while (stmt.step()) {
+        Json doc = Json::object();
+        doc["_id"] = stmt.text(0);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const int column = static_cast<int>(i) + 1;
+            if (!stmt.isNull(column))
+                doc[keys[i]] = Json::parse(stmt.text(column));
+        }
+        docs.push_back(std::move(doc));
+    }
     return docs;
 }
 

@@ -62,6 +62,10 @@ public:
     std::int64_t largestNumber(const std::string &tenant, const std::string &model, const std::string &key);
     std::vector<Json> documentsWithText(const std::string &tenant, const std::string &model, const std::string &key,
                                         const std::string &value);
+    // Every document of one model of one tenant reduced to its "_id" and the given top-level keys (those it has),
+    // oldest first: what a list needs to filter and sort, read without decoding whole documents.
+    std::vector<Json> projections(const std::string &tenant, const std::string &model,
+                                  const std::vector<std::string> &keys);
     // Inserts or replaces the document with the id held in doc["_id"].
     void putDocument(const std::string &tenant, const std::string &model, const Json &doc);
 
