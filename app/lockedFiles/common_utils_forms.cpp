@@ -103,7 +103,7 @@ std::optional<SearchableDropDown> fromDropDownEntry(const std::optional<toolkit:
 
 namespace common_utils {
 
-void prepareInputForm(ModuleController *controller, const QString &formMode, const QString &editReference)
+void prepareInputForm(ModuleController *controller, FormMode formMode, const QString &editReference)
 {
     if (!controller)
         return;

@@ -66,7 +66,7 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     m_add->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
     connect(m_add, &QToolButton::clicked, this, [this] {
         if (m_controller)
-            common_utils::prepareInputForm(m_controller, formModeName(FormMode::New));
+            common_utils::prepareInputForm(m_controller, FormMode::New);
     });
 
     connect(controller, &ModuleController::formRequested, this,
@@ -88,7 +88,7 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
             row = new RecordRow;
             QObject::connect(row, &RecordRow::editRequested, row, [controller, row] {
                 if (controller)
-                    common_utils::prepareInputForm(controller, formModeName(FormMode::Edit), row->values().id);
+                    common_utils::prepareInputForm(controller, FormMode::Edit, row->values().id);
             });
         }
         row->setValues(rowValues(index));

@@ -96,8 +96,8 @@ public:
     // ---- the new sale
 
     // Opens a new sale: the cart page with the item form; the speed dial is filled shortly after.
-    void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
-    void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+    void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
+    void myFormTab2(FormMode formMode, const QString &editReference = {}) override;
 
     // The unit found by the last SKU look-up; cleared when it goes into the cart, when a form with a SKU field opens,
     // and when a look-up starts or finds nothing.

@@ -84,7 +84,7 @@ CommonAreaController::FieldsBuilder AllSaleController::itemFormBuilder(bool with
     };
 }
 
-void AllSaleController::myFormTab1(const QString &, const QString &)
+void AllSaleController::myFormTab1(FormMode, const QString &)
 {
     if (!m_global || !m_global->isAddAllowed())
         return;
@@ -145,7 +145,7 @@ void AllSaleController::myFormTab1(const QString &, const QString &)
     });
 }
 
-void AllSaleController::myFormTab2(const QString &formMode, const QString &editReference)
+void AllSaleController::myFormTab2(FormMode formMode, const QString &editReference)
 {
     myFormTab1(formMode, editReference);
 }
