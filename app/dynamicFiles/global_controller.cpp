@@ -69,17 +69,17 @@ std::optional<QString> GlobalController::signedInStaffId() const
     return staffIdFromToken(m_seams.storedToken());
 }
 
-void GlobalController::showToast(const QString &message, const QString &msgType) const
+void GlobalController::showToast(const QString &message, toolkit::MessageKind kind) const
 {
     if (m_seams.ui)
-        m_seams.ui->showToast(message, msgType);
+        m_seams.ui->showToast(message, kind);
 }
 
 void GlobalController::post(const QString &path, const nlohmann::ordered_json &body, bool withToken,
                             ApiReplyHandler onReply, ApiFailureHandler onFailure)
 {
     BasicApiProvider(apiEnvironment())
-        .jsonApi(path, QStringLiteral("POST"), body, withToken, this, std::move(onReply), std::move(onFailure));
+        .jsonApi(path, HttpMethod::Post, body, withToken, this, std::move(onReply), std::move(onFailure));
 }
 
 void GlobalController::fetchInitData(std::function<void()> done)
@@ -347,7 +347,7 @@ bool GlobalController::isAllowed(const char *key)
         if (found->is_boolean() && found->get<bool>())
             return true;
     }
-    showToast(limitedAccess, QStringLiteral("warning"));
+    showToast(limitedAccess, toolkit::MessageKind::Warning);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/connectivity.h"
 #include "toolkit/controller.h"
+#include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
 #include "toolkit/services.h"
 
@@ -28,8 +29,8 @@
 class GlobalUi {
 public:
     virtual ~GlobalUi() = default;
-    // A toast; msgType "success", "error", "warning" or "info".
-    virtual void showToast(const QString &message, const QString &msgType) = 0;
+    // A toast of that kind.
+    virtual void showToast(const QString &message, toolkit::MessageKind kind) = 0;
     // "You are Connected to " followed by the kind ("Bluetooth", "Wifi", "Ethernet", "Mobile Data").
     virtual void showConnectedBanner(const QString &kind) = 0;
     // "No Network Connectivity!" with the action "Retry", which calls GlobalController::checkMyConnect.
@@ -158,7 +159,7 @@ public:
     bool isSignedIn() const { return signedInStaffId().has_value(); }
 
     void renewSharedFormKey() { ++sharedFormKey; }
-    void showToast(const QString &message, const QString &msgType = QStringLiteral("success")) const;
+    void showToast(const QString &message, toolkit::MessageKind kind = toolkit::MessageKind::Success) const;
     const toolkit::Services &services() const { return m_seams.services; }
     ApiEnvironment *apiEnvironment() const;
 

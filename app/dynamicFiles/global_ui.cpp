@@ -28,9 +28,9 @@ GlobalUiAdapter::GlobalUiAdapter(QObject *parent)
     : QObject(parent)
 {}
 
-void GlobalUiAdapter::showToast(const QString &message, const QString &msgType)
+void GlobalUiAdapter::showToast(const QString &message, toolkit::MessageKind kind)
 {
-    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, msgType);
+    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, toolkit::messageKindName(kind));
 }
 
 void GlobalUiAdapter::showConnectedBanner(const QString &kind)

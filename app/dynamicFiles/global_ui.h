@@ -21,7 +21,7 @@ public:
     // "Okay" call.
     void setController(GlobalController *controller) { m_controller = controller; }
 
-    void showToast(const QString &message, const QString &msgType) override;
+    void showToast(const QString &message, toolkit::MessageKind kind) override;
     void showConnectedBanner(const QString &kind) override;
     void showOfflineBanner() override;
     void hideBanner() override;

@@ -412,12 +412,12 @@ BasicApiProvider::BasicApiProvider(ApiEnvironment *environment)
     : m_environment(environment)
 {}
 
-void BasicApiProvider::jsonApi(const QString &path, const QString &method, const nlohmann::ordered_json &body,
+void BasicApiProvider::jsonApi(const QString &path, HttpMethod method, const nlohmann::ordered_json &body,
                                bool withToken, QObject *receiver, ApiReplyHandler onReply,
                                ApiFailureHandler onFailure) const
 {
-    const CallPtr call =
-        newCall(m_environment, receiver, std::move(onReply), std::move(onFailure), withToken, method + u' ' + path);
+    const CallPtr call = newCall(m_environment, receiver, std::move(onReply), std::move(onFailure), withToken,
+                                 httpMethodName(method) + u' ' + path);
     std::optional<QNetworkRequest> request = prepareRequest(call, path);
     if (!request)
         return;
@@ -433,7 +433,8 @@ void BasicApiProvider::jsonApi(const QString &path, const QString &method, const
     }
     // Sent with every call, with or without a token; Qt adds the true content length of the encoded body.
     request->setRawHeader("content-type", "application/json");
-    QNetworkReply *reply = m_environment->network()->sendCustomRequest(*request, method.toLatin1(), encoded);
+    QNetworkReply *reply =
+        m_environment->network()->sendCustomRequest(*request, httpMethodName(method).toLatin1(), encoded);
     watch(reply, call);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lockedFiles/api_settings.h"
+#include "lockedFiles/module_kinds.h"
 #include "toolkit/fetch_policy.h"
 
 #include <QByteArray>
@@ -162,8 +163,8 @@ public:
     BasicApiProvider();
     explicit BasicApiProvider(ApiEnvironment *environment);
 
-    // `method` such as "POST" or "PUT"; `body` is sent as UTF-8 JSON in the order it was built.
-    void jsonApi(const QString &path, const QString &method, const nlohmann::ordered_json &body, bool withToken,
+    // `body` is sent as UTF-8 JSON in the order it was built.
+    void jsonApi(const QString &path, HttpMethod method, const nlohmann::ordered_json &body, bool withToken,
                  QObject *receiver, ApiReplyHandler onReply, ApiFailureHandler onFailure = {}) const;
 
     // POSTs `fileBytes` as the one multipart part "mediaFile" ("picture.jpg", application/octet-stream), always

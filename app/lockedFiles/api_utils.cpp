@@ -52,7 +52,7 @@ void api_utils::fetchBodyData(ModuleController *controller, int tab, nlohmann::o
     };
     BasicApiProvider(controller->apiEnvironment())
         .jsonApi(
-            useApi, QStringLiteral("POST"), body, true, controller,
+            useApi, HttpMethod::Post, body, true, controller,
             [controller, tab, generation, finish](const ApiReply &reply) {
                 if (controller->tabGeneration(tab) == generation) {
                     try {
@@ -111,6 +111,5 @@ void api_utils::saveXlsx(GlobalController *global, QList<toolkit::XlsxRow> rows,
 void api_utils::releaseNote(ApiEnvironment *environment, const nlohmann::ordered_json &body, QObject *receiver)
 {
     BasicApiProvider(environment)
-        .jsonApi(QStringLiteral("custom/releaseNote"), QStringLiteral("POST"), body, true, receiver,
-                 [](const ApiReply &) {});
+        .jsonApi(QStringLiteral("custom/releaseNote"), HttpMethod::Post, body, true, receiver, [](const ApiReply &) {});
 }

@@ -28,9 +28,9 @@ ModuleController::~ModuleController() = default;
 void ModuleController::fetchDataTab1(const QString &) {}
 void ModuleController::fetchDataTab2(const QString &) {}
 void ModuleController::fetchDataTab3(const QString &) {}
-void ModuleController::myFormTab1(const QString &, const QString &) {}
-void ModuleController::myFormTab2(const QString &, const QString &) {}
-void ModuleController::myFormTab3(const QString &, const QString &) {}
+void ModuleController::myFormTab1(FormMode, const QString &) {}
+void ModuleController::myFormTab2(FormMode, const QString &) {}
+void ModuleController::myFormTab3(FormMode, const QString &) {}
 void ModuleController::saveFormData1() {}
 void ModuleController::saveFormData2() {}
 void ModuleController::saveFormData() {}
@@ -66,7 +66,7 @@ void ModuleController::fetchDataTab(int index, const QString &reason)
     }
 }
 
-void ModuleController::myFormTab(int index, const QString &formMode, const QString &editReference)
+void ModuleController::myFormTab(int index, FormMode formMode, const QString &editReference)
 {
     switch (index) {
     case 0:

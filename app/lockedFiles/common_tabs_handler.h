@@ -105,9 +105,9 @@ public:
     virtual void fetchDataTab2(const QString &reason);
     virtual void fetchDataTab3(const QString &reason);
     // Opens the add ("NEW") or edit ("EDIT") form of the tab. The defaults do nothing.
-    virtual void myFormTab1(const QString &formMode, const QString &editReference = {});
-    virtual void myFormTab2(const QString &formMode, const QString &editReference = {});
-    virtual void myFormTab3(const QString &formMode, const QString &editReference = {});
+    virtual void myFormTab1(FormMode formMode, const QString &editReference = {});
+    virtual void myFormTab2(FormMode formMode, const QString &editReference = {});
+    virtual void myFormTab3(FormMode formMode, const QString &editReference = {});
     // Save the open form: the shared form page calls saveFormData1 for tab 0, else saveFormData2; pages with a form
     // of their own call saveFormData. The defaults do nothing.
     virtual void saveFormData1();
@@ -129,7 +129,7 @@ public:
     static bool isTabIndex(int index) { return index >= 0 && index < maxTabs; }
 
     void fetchDataTab(int index, const QString &reason);
-    void myFormTab(int index, const QString &formMode, const QString &editReference = {});
+    void myFormTab(int index, FormMode formMode, const QString &editReference = {});
 
     // Typed record lists, reached by index. Without records (a controller that only uses the other members) the
     // tab holds none: clearing does nothing and parsing a page fails.

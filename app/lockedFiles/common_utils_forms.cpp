@@ -38,7 +38,7 @@ QString text(const char16_t *literal)
 void warn(GlobalController *global, const QString &message)
 {
     if (global)
-        global->showToast(message, QStringLiteral("warning"));
+        global->showToast(message, toolkit::MessageKind::Warning);
 }
 
 // Takes the keyboard focus away from the focused field, so an editor that commits on focus loss has done so.
@@ -103,7 +103,7 @@ std::optional<SearchableDropDown> fromDropDownEntry(const std::optional<toolkit:
 
 namespace common_utils {
 
-void prepareInputForm(ModuleController *controller, const QString &formMode, const QString &editReference)
+void prepareInputForm(ModuleController *controller, FormMode formMode, const QString &editReference)
 {
     if (!controller)
         return;
@@ -437,12 +437,12 @@ void commonDeleteFormData(GlobalController *global, ModuleController *controller
     const toolkit::Navigator::RouteId formRoute = navigator ? navigator->currentRoute() : 0;
     BasicApiProvider(controller->apiEnvironment())
         .jsonApi(
-            QStringLiteral("common/updateOne"), QStringLiteral("PUT"), body, true, controller,
+            QStringLiteral("common/updateOne"), HttpMethod::Put, body, true, controller,
             [guardedGlobal, controller, tab, finish, navigator, formRoute](const ApiReply &reply) {
                 if (navigator && formRoute != 0 && navigator->currentRoute() == formRoute)
                     navigator->back();
                 if (guardedGlobal)
-                    guardedGlobal->showToast(reply.message(), QStringLiteral("success"));
+                    guardedGlobal->showToast(reply.message(), toolkit::MessageKind::Success);
                 common_utils::resetThenFetchNewData(controller, tab, QStringLiteral("Server"));
                 finish(true);
             },
@@ -460,7 +460,7 @@ void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const Q
     body["useMessage"] = "Type Data";
     BasicApiProvider(environment ? environment : ApiEnvironment::current())
         .jsonApi(
-            QStringLiteral("common/typeData"), QStringLiteral("POST"), body, true, receiver,
+            QStringLiteral("common/typeData"), HttpMethod::Post, body, true, receiver,
             [onResult, onFailure](const ApiReply &reply) {
                 const nlohmann::ordered_json &envelope = reply.envelope();
                 if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_array()) {

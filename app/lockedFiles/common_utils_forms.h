@@ -14,6 +14,7 @@
 
 #include "dataModels/payment_methods.h"
 #include "dataModels/single_type.h"
+#include "lockedFiles/module_kinds.h"
 #include "lockedFiles/searchable_drop_down.h"
 #include "toolkit/rx.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -58,7 +59,7 @@ inline constexpr qint64 maxUploadBytes = 3'000'000;
 // Opens the add ("NEW") or edit ("EDIT") form of the tab in front: formEditReference back to "0", then the
 // controller's myFormTab1/2/3 for selectedTab 0/1/2 with the mode and the reference. The module's form sets
 // formEditReference to the record's id when it opens for editing.
-void prepareInputForm(ModuleController *controller, const QString &formMode, const QString &editReference = {});
+void prepareInputForm(ModuleController *controller, FormMode formMode, const QString &editReference = {});
 
 // The Save of the shared form page: takes the keyboard focus away (so the focused field commits its text),
 // validates the form bound to GlobalController::sharedFormKey (the first invalid field gets the focus and is

@@ -28,7 +28,7 @@ void changePassword(const QString &newPassword, QObject *receiver, const ToastFu
     body["useNewPassword"] = newPassword.toStdString();
     body["skipMiddleWare"] = true;
     body["useMessage"] = "Staff ";
-    BasicApiProvider().jsonApi(QStringLiteral("entry/changePassword"), QStringLiteral("POST"), body, true, receiver,
+    BasicApiProvider().jsonApi(QStringLiteral("entry/changePassword"), HttpMethod::Post, body, true, receiver,
                                [onChanged = std::move(onChanged)](const ApiReply &) {
                                    if (onChanged)
                                        onChanged();

@@ -27,6 +27,19 @@ private:
 
 namespace master_forms {
 
+// The form factory of a two-tab master screen: `first` builds tab 1's form content, `second` tab 2's, each given
+// the controller while it lives.
+template <class Controller, class First, class Second>
+ModuleScreen::FormFactory perTab(Controller *controller, First first, Second second)
+{
+    QPointer<Controller> guard(controller);
+    return [guard, first, second](int tab, FormMode) -> ModuleScreen::FormContent {
+        if (!guard)
+            return {};
+        return tab == 0 ? first(guard.data()) : second(guard.data());
+    };
+}
+
 // The content of a name-and-remarks form page: the picture of `pictureSlot` ("" for a form without one), the fields
 // loaded with `values`, and `save` with the typed values while the controller lives.
 template <class Controller>

@@ -66,7 +66,7 @@ void MasterRecords::save(int tab, nlohmann::ordered_json useData)
             m_guard.succeeded();
             emit m_controller->formFinished();
             if (m_global)
-                m_global->showToast(reply.message(), QStringLiteral("success"));
+                m_global->showToast(reply.message(), toolkit::MessageKind::Success);
             m_globalListsReloaded = 0;
             common_utils::resetThenFetchNewData(m_controller, m_controller->selectedTab(), QStringLiteral("Server"));
         },

@@ -154,9 +154,8 @@ protected:
     }
 
     // Opens the add or edit form of a tab after the right's check; `pictureSlot` "" for a form without a picture.
-    void openForm(int tab, const QString &formMode, const QString &editReference, const QString &pictureSlot)
+    void openForm(int tab, FormMode mode, const QString &editReference, const QString &pictureSlot)
     {
-        const FormMode mode = formModeFromName(formMode);
         QString picture;
         if (mode == FormMode::Edit) {
             if (tab == 0)

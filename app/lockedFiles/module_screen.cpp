@@ -63,10 +63,10 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     m_add->setToolTip(options.addToolTip);
     m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145));
     m_add->setIconSize({28, 28});
-    m_add->setFixedSize(56, 56);
+    m_add->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
     connect(m_add, &QToolButton::clicked, this, [this] {
         if (m_controller)
-            common_utils::prepareInputForm(m_controller, formModeName(FormMode::New));
+            common_utils::prepareInputForm(m_controller, FormMode::New);
     });
 
     connect(controller, &ModuleController::formRequested, this,
@@ -88,7 +88,7 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
             row = new RecordRow;
             QObject::connect(row, &RecordRow::editRequested, row, [controller, row] {
                 if (controller)
-                    common_utils::prepareInputForm(controller, formModeName(FormMode::Edit), row->values().id);
+                    common_utils::prepareInputForm(controller, FormMode::Edit, row->values().id);
             });
         }
         row->setValues(rowValues(index));
@@ -196,7 +196,8 @@ void ModuleScreen::openForm(int tab, FormMode mode)
 void ModuleScreen::place()
 {
     if (m_add) {
-        m_add->move(width() - m_add->width() - 16, height() - m_add->height() - 16);
+        m_add->move(width() - m_add->width() - common_tabs_display::floatingButtonMargin,
+                    height() - m_add->height() - common_tabs_display::floatingButtonMargin);
         m_add->raise();
     }
     if (m_scrim)

@@ -90,6 +90,7 @@ public:
     ModuleController *controller() const { return m_controller; }
     MyTabBar *tabBar() const { return m_tabBar; }
     ListArea *area(int tab) const { return m_areas.value(tab); }
+    QStackedWidget *tabs() const { return m_tabs; }
     QToolButton *addButton() const { return m_add; }
     QWidget *drawer() const { return m_drawer; }
     bool isDrawerOpen() const;

@@ -41,8 +41,8 @@ void sendSave(ApiEnvironment *environment, const nlohmann::ordered_json &body, c
               QObject *receiver, std::function<void(const ApiReply &)> onSaved, std::function<void()> onFailed)
 {
     BasicApiProvider(environment)
-        .jsonApi(savePath(editReference), httpMethodName(saveMethod(editReference)), body, true, receiver,
-                 std::move(onSaved), [onFailed = std::move(onFailed)](const ApiFailure &) {
+        .jsonApi(savePath(editReference), saveMethod(editReference), body, true, receiver, std::move(onSaved),
+                 [onFailed = std::move(onFailed)](const ApiFailure &) {
                      if (onFailed)
                          onFailed();
                  });

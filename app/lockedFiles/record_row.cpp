@@ -8,14 +8,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
 
-// The price symbol in front of each price of a row.
-QString priceSymbol()
+// The price-tag symbol in front of each price of a row.
+QPixmap priceSymbol(const QColor &colour)
 {
-    return QString(QChar(0x20B9));
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE54E, colour).pixmap(16, 16);
 }
 
 } // namespace
@@ -43,6 +44,10 @@ RecordRow::RecordRow(QWidget *parent)
     bold.setBold(true);
     m_title->setFont(bold);
     m_text->addWidget(m_title);
+    m_priceRow = new QWidget(this);
+    new QHBoxLayout(m_priceRow);
+    m_priceRow->layout()->setContentsMargins(0, 0, 0, 0);
+    m_text->addWidget(m_priceRow);
     m_row->addLayout(m_text, 1);
 
     m_edit = new ListTrailingIcon([this] { emit editRequested(); }, this);
@@ -66,13 +71,7 @@ void RecordRow::setValues(const RecordRowValues &values)
     m_row->insertWidget(0, m_leading, 0, Qt::AlignVCenter);
 
     m_title->setText(values.title);
-    QStringList texts = values.lines;
-    if (!values.prices.isEmpty()) {
-        QStringList priced;
-        for (const QString &price : values.prices)
-            priced << priceSymbol() + QLatin1Char(' ') + price;
-        texts << priced.join(QStringLiteral("    "));
-    }
+    const QStringList &texts = values.lines;
     while (m_lines.size() > texts.size())
         delete m_lines.takeLast();
     while (m_lines.size() < texts.size()) {
@@ -80,11 +79,37 @@ void RecordRow::setValues(const RecordRowValues &values)
         line->setObjectName(QStringLiteral("rowLine"));
         line->setTextFormat(Qt::PlainText);
         line->setForegroundRole(QPalette::Text);
-        m_text->addWidget(line);
+        // The lines stand between the title and the price row.
+        m_text->insertWidget(m_text->indexOf(m_priceRow), line);
         m_lines << line;
     }
-    for (qsizetype i = 0; i < texts.size(); ++i)
+    for (qsizetype i = 0; i < texts.size(); ++i) {
         m_lines[i]->setText(texts[i]);
+        // An empty line (a record without remarks) takes no room, so the title stays beside the picture.
+        m_lines[i]->setVisible(!texts[i].isEmpty());
+    }
+
+    // Each price after its symbol; the row is rebuilt whole, as a recycled row may show other prices.
+    auto *prices = static_cast<QHBoxLayout *>(m_priceRow->layout());
+    while (QLayoutItem *item = prices->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_prices.clear();
+    const QPixmap symbol = priceSymbol(palette().color(QPalette::Text));
+    for (const QString &price : values.prices) {
+        auto *tag = new QLabel(m_priceRow);
+        tag->setPixmap(symbol);
+        prices->addWidget(tag);
+        auto *text = new QLabel(price, m_priceRow);
+        text->setObjectName(QStringLiteral("rowPrice"));
+        text->setTextFormat(Qt::PlainText);
+        prices->addWidget(text);
+        prices->addSpacing(12);
+        m_prices << text;
+    }
+    prices->addStretch(1);
+    m_priceRow->setVisible(!values.prices.isEmpty());
     m_text->setSpacing(values.dense ? 0 : 4);
     m_edit->setVisible(values.showEdit);
     setCursor(values.tapEdits ? Qt::PointingHandCursor : Qt::ArrowCursor);

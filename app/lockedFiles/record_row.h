@@ -22,7 +22,7 @@ struct RecordRowValues {
     QString title;
     // Lines under the title, one line each, in order.
     QStringList lines;
-    // Prices shown on one line after the other lines, each after a price symbol (already formatted).
+    // Prices shown on one line after the other lines, each after a price-tag symbol (already formatted).
     QStringList prices;
     // The picture's media URL; an empty one shows the initials of `title` instead.
     QUrl picture;
@@ -47,6 +47,7 @@ public:
     const RecordRowValues &values() const { return m_values; }
     toolkit::AutoFitLabel *titleLabel() const { return m_title; }
     QList<QLabel *> lineLabels() const { return m_lines; }
+    QList<QLabel *> priceLabels() const { return m_prices; }
     ListTrailingIcon *editButton() const { return m_edit; }
     // The picture or initials widget at the start.
     QWidget *leading() const { return m_leading; }
@@ -64,5 +65,7 @@ private:
     QWidget *m_leading = nullptr;
     toolkit::AutoFitLabel *m_title;
     QList<QLabel *> m_lines;
+    QWidget *m_priceRow;
+    QList<QLabel *> m_prices;
     ListTrailingIcon *m_edit;
 };

@@ -4,7 +4,10 @@
 #include <utility>
 
 #include <QApplication>
+#include <QPointer>
 #include <QStyle>
+
+#include "theme/material_style.h"
 
 namespace {
 
@@ -232,11 +235,15 @@ void MaterialTheme::apply(const AppTheme &theme)
     if (!app)
         return;
     // Native styles (Windows' in particular) draw many controls without the palette; Fusion honours every role, so
-    // the dark theme really is dark everywhere.
-    // Once a style sheet is set the style reports no name of its own; it then wraps the Fusion style set here.
-    const QString styleName = QApplication::style()->name();
-    if (!styleName.isEmpty() && styleName.compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStringLiteral("Fusion"));
+    // the dark theme really is dark everywhere, and MaterialStyle draws from the scheme what Fusion shades from the
+    // window colour. Set once per application: it reads the active scheme whenever it paints. (Once a style sheet is
+    // set, the application's style is a wrapper around this one.)
+    static QPointer<QStyle> installed;
+    if (!installed) {
+        auto *style = new MaterialStyle;
+        QApplication::setStyle(style);
+        installed = style;
+    }
     // The fields read their decoration when the palette change reaches them, so it goes first.
     toolkit::FormField::setDecoration(theme.inputDecoration);
     QApplication::setFont(theme.font);

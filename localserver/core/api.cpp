@@ -4,9 +4,9 @@
 
 namespace localserver {
 
-void EndpointTable::add(const std::string &path, const std::string &method, Access access, Handler handler)
+void EndpointTable::add(const std::string &path, const std::string &method, Access access, Handler handler, Mode mode)
 {
-    if (!m_endpoints.emplace(path, Endpoint{method, access, std::move(handler)}).second)
+    if (!m_endpoints.emplace(path, Endpoint{method, access, std::move(handler), mode}).second)
         throw std::logic_error("endpoint registered twice: " + path);
 }
 

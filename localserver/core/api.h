@@ -36,19 +36,25 @@ struct Reply {
 
 enum class Access { Public, Token };
 
+// Read: the handler writes nothing, so it runs on a reading connection of its own, in parallel with other reads
+// and with the one write in progress. Write: it runs in the one write transaction at a time.
+enum class Mode { Write, Read };
+
 using Handler = std::function<Reply(RequestContext &)>;
 
 struct Endpoint {
     std::string method; // "POST" or "PUT"
     Access access = Access::Token;
     Handler handler;
+    Mode mode = Mode::Write;
 };
 
 // The table of JSON endpoints below /varnell/_api/, by path ("common/getAll"). Screens of later work add their
 // own custom/ endpoints here (see registerCustomEndpoints in endpoints.h).
 class EndpointTable {
 public:
-    void add(const std::string &path, const std::string &method, Access access, Handler handler);
+    void add(const std::string &path, const std::string &method, Access access, Handler handler,
+             Mode mode = Mode::Write);
     const Endpoint *find(const std::string &path) const;
 
 private:

@@ -1,6 +1,8 @@
 #include "core/api_error.h"
 #include "core/endpoints.h"
 #include "core/filter.h"
+#include "core/generic_write_rules.h"
+#include "core/rights.h"
 #include "core/server_config.h"
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 
 namespace localserver {
 namespace {
+
+constexpr std::size_t maxQueriesPerRequest = 50;
 
 std::optional<std::int64_t> positiveWhole(const Json &body, const char *key)
 {
@@ -70,6 +74,9 @@ Reply getMultipleAll(RequestContext &ctx)
     const Json &queries = member(ctx.body, "useData");
     if (!queries.is_array())
         throw badRequest("useData must be an array of queries");
+    // Each query may answer a whole model; many of them in one request would hold the server for long.
+    if (queries.size() > maxQueriesPerRequest)
+        throw badRequest("useData holds more than " + std::to_string(maxQueriesPerRequest) + " queries");
     Json results = Json::array();
     for (const Json &query : queries) {
         if (!query.is_object())
@@ -104,7 +111,11 @@ Reply insertOne(RequestContext &ctx)
 {
     const ModelSchema &schema = Repository::schemaOf(member(ctx.body, "useModel"));
     const std::string model(schema.name);
-    const Json doc = ctx.repo->insert(model, member(ctx.body, "useData"));
+    const Json &data = member(ctx.body, "useData");
+    rights::require(*ctx.repo, ctx.staffId, rights::Right::Add);
+    rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, nullptr, data);
+    generic_write_rules::checkInsert(model, data);
+    const Json doc = ctx.repo->insert(model, data);
     if (model == "AdminStaff")
         checkUniqueStaffContact(*ctx.repo, doc);
     return {messageOf(ctx.body, "Added Successfully"), ctx.repo->expand(model, doc)};
@@ -118,9 +129,33 @@ Reply updateOne(RequestContext &ctx)
     const std::string id = textParam(ctx.body, "useUpdateWhere");
     if (id.empty())
         throw badRequest("useUpdateWhere must be the _id of the document to change");
-    const Json doc = ctx.repo->update(model, id, member(ctx.body, "useData"));
-    if (model == "AdminStaff")
+    const Json &data = member(ctx.body, "useData");
+    const Json *stored = ctx.repo->storedById(model, id);
+    if (!stored)
+        throw ApiError(404, "Record Not Found");
+    const Json existing = *stored;
+    // Setting the status to 0 is the soft delete and needs the delete right; any other change the edit right.
+    const bool deletes = data.is_object() && data.contains("status") &&
+                         data["status"] != existing.value("status", Json(1)) &&
+                         (data["status"] == 0 || data["status"] == "0");
+    const bool edits = data.is_object() && std::any_of(data.items().begin(), data.items().end(),
+                                                       [](const auto &item) { return item.key() != "status"; });
+    if (deletes)
+        rights::require(*ctx.repo, ctx.staffId, rights::Right::Delete);
+    if (edits || !deletes)
+        rights::require(*ctx.repo, ctx.staffId, rights::Right::Edit);
+    rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, &existing, data);
+    generic_write_rules::checkUpdate(model, existing, data);
+    Json doc = ctx.repo->update(model, id, data);
+    if (model == "AdminStaff") {
         checkUniqueStaffContact(*ctx.repo, doc);
+        // A new password ends the member's other sessions: on other devices it must be signed in again.
+        const auto password = data.find("staffPassword");
+        if (password != data.end() && password->is_string() && !password->get_ref<const std::string &>().empty()) {
+            doc["loginToken"] = id == ctx.staffId ? Json::array({ctx.tokenDigest}) : Json::array();
+            ctx.repo->put(model, doc);
+        }
+    }
     const bool isDelete = member(ctx.body, "isDelete") == true;
     return {messageOf(ctx.body, isDelete ? "Deleted Successfully" : "Updated Successfully"),
             ctx.repo->expand(model, doc)};
@@ -143,6 +178,64 @@ std::string textParam(const Json &body, const char *key, const std::string &fall
     return found->get<std::string>();
 }
 
+namespace {
+
+// Whether a path reads the same in the stored form as in the reply form: its first key is kept as it is (not a
+// reference, which replies embed, nor a key replies leave out or mask).
+bool readsAsStored(const ModelSchema &schema, const std::string &path)
+{
+    const std::string first = path.substr(0, path.find('.'));
+    const auto listed = [&first](const std::vector<std::string_view> &keys) {
+        return std::find(keys.begin(), keys.end(), first) != keys.end();
+    };
+    if (listed(schema.privateKeys) || listed(schema.maskedKeys))
+        return false;
+    const Field *field = schema.field(first);
+    return !field || (field->kind != Kind::Ref && field->kind != Kind::RefList);
+}
+
+// The ids of the documents a query matches, in its order; nullopt when its filter or sort looks into references
+// or hidden keys, which only the reply form answers. Only the keys the filter and the sort read are taken from the
+// database, so the cost follows what is read, not the size of the documents.
+std::optional<std::vector<std::string>> matchStored(Repository &repo, const ModelSchema &schema, const Filter &filter,
+                                                    const Json &useSort)
+{
+    std::vector<std::string> paths = filter.paths();
+    for (std::string &field : sortFields(useSort))
+        paths.push_back(std::move(field));
+    std::vector<std::string> keys;
+    for (const std::string &path : paths) {
+        if (!readsAsStored(schema, path))
+            return std::nullopt;
+        const std::string key = path.substr(0, path.find('.'));
+        if (key.find_first_of("\"\\") != std::string::npos)
+            return std::nullopt;
+        if (key != "_id" && std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+    }
+    std::vector<Json> docs = repo.store().projections(repo.tenant(), std::string(schema.name), keys);
+    std::vector<const Json *> matched;
+    for (const Json &doc : docs) {
+        if (filter.matches(doc))
+            matched.push_back(&doc);
+    }
+    sortDocuments(matched, useSort);
+    std::vector<std::string> ids;
+    ids.reserve(matched.size());
+    for (const Json *doc : matched)
+        ids.push_back((*doc)["_id"].get<std::string>());
+    return ids;
+}
+
+// A matched document in reply form.
+Json expandedById(Repository &repo, const std::string &model, const std::string &id)
+{
+    const Json *doc = repo.storedById(model, id);
+    return doc ? repo.expand(model, *doc) : Json();
+}
+
+} // namespace
+
 std::vector<Json> findDocuments(Repository &repo, const Json &query)
 {
     if (!query.is_object())
@@ -150,8 +243,14 @@ std::vector<Json> findDocuments(Repository &repo, const Json &query)
     const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
     const Filter filter = Filter::compile(member(query, "useWhere"));
     const Json &useSort = member(query, "useSort");
+    const std::string model(schema.name);
     std::vector<Json> matched;
-    for (Json &doc : repo.expandAll(std::string(schema.name))) {
+    if (const auto ids = matchStored(repo, schema, filter, useSort)) {
+        for (const std::string &id : *ids)
+            matched.push_back(expandedById(repo, model, id));
+        return matched;
+    }
+    for (Json &doc : repo.expandAll(model)) {
         if (filter.matches(doc))
             matched.push_back(std::move(doc));
     }
@@ -165,31 +264,50 @@ Json listPage(Repository &repo, const Json &query)
         throw badRequest("A query must be a JSON object");
     const auto limit = positiveWhole(query, "useLimit");
     const std::int64_t page = positiveWhole(query, "usePage").value_or(1);
-    std::vector<Json> matched = findDocuments(repo, query);
+    const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
+    const Filter filter = Filter::compile(member(query, "useWhere"));
+    const Json &useSort = member(query, "useSort");
+    const std::string model(schema.name);
     Json docs = Json::array();
     bool hasNext = false;
-    if (!limit) {
-        for (Json &doc : matched)
-            docs.push_back(std::move(doc));
+    // Only the page's documents are expanded when the filter and the sort read the stored form.
+    if (const auto ids = matchStored(repo, schema, filter, useSort)) {
+        const std::int64_t total = static_cast<std::int64_t>(ids->size());
+        const std::int64_t first = limit ? (page - 1) * *limit : 0;
+        const std::int64_t end = limit ? std::min(total, first + *limit) : total;
+        for (std::int64_t i = first; i < end; ++i)
+            docs.push_back(expandedById(repo, model, (*ids)[static_cast<std::size_t>(i)]));
+        hasNext = limit && first + *limit < total;
     } else {
-        const std::int64_t total = static_cast<std::int64_t>(matched.size());
-        const std::int64_t first = (page - 1) * *limit;
-        for (std::int64_t i = first; i < total && i < first + *limit; ++i)
-            docs.push_back(std::move(matched[static_cast<std::size_t>(i)]));
-        hasNext = first + *limit < total;
+        std::vector<Json> matched;
+        for (Json &doc : repo.expandAll(model)) {
+            if (filter.matches(doc))
+                matched.push_back(std::move(doc));
+        }
+        sortDocuments(matched, useSort);
+        if (!limit) {
+            for (Json &doc : matched)
+                docs.push_back(std::move(doc));
+        } else {
+            const std::int64_t total = static_cast<std::int64_t>(matched.size());
+            const std::int64_t first = (page - 1) * *limit;
+            for (std::int64_t i = first; i < total && i < first + *limit; ++i)
+                docs.push_back(std::move(matched[static_cast<std::size_t>(i)]));
+            hasNext = first + *limit < total;
+        }
     }
     return Json{{"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(page + 1) : Json()}};
 }
 
 void registerCommonEndpoints(EndpointTable &table)
 {
-    table.add("common/getAll", "POST", Access::Token, getAll);
-    table.add("common/getOne", "POST", Access::Token, getOne);
-    table.add("common/getMultipleAll", "POST", Access::Token, getMultipleAll);
-    table.add("common/typeData", "POST", Access::Token, typeData);
+    table.add("common/getAll", "POST", Access::Token, getAll, Mode::Read);
+    table.add("common/getOne", "POST", Access::Token, getOne, Mode::Read);
+    table.add("common/getMultipleAll", "POST", Access::Token, getMultipleAll, Mode::Read);
+    table.add("common/typeData", "POST", Access::Token, typeData, Mode::Read);
     table.add("common/insertOne", "POST", Access::Token, insertOne);
     table.add("common/updateOne", "PUT", Access::Token, updateOne);
-    table.add("common/getSoftwareVersion", "POST", Access::Public, getSoftwareVersion);
+    table.add("common/getSoftwareVersion", "POST", Access::Public, getSoftwareVersion, Mode::Read);
 }
 
 Json defaultSoftwareVersion()

@@ -87,7 +87,7 @@ Reply releaseNote(RequestContext &ctx)
 
 void registerCustomEndpoints(EndpointTable &table)
 {
-    table.add("custom/dashboardData", "POST", Access::Token, dashboardData);
+    table.add("custom/dashboardData", "POST", Access::Token, dashboardData, Mode::Read);
     table.add("custom/releaseNote", "POST", Access::Token, releaseNote);
     registerSalesEndpoints(table);
 }

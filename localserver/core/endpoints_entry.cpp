@@ -88,6 +88,8 @@ Reply changePassword(RequestContext &ctx)
         throw badRequest("Minimum 6 Characters Required");
     Json staff = callerRecord(ctx);
     staff["staffPassword"] = auth::hashPassword(password);
+    // Every other session of the member ends; this one goes on.
+    staff["loginToken"] = Json::array({ctx.tokenDigest});
     staff["updatedAt"] = ctx.repo->nowText();
     ctx.repo->put("AdminStaff", staff);
     return {"Password Changed", nullptr};

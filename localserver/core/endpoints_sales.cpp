@@ -5,8 +5,11 @@
 #include "core/date_time.h"
 #include "core/endpoints.h"
 #include "core/money.h"
+#include "core/rights.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -185,8 +188,8 @@ std::string findOrCreateMember(Repository &repo, const Json &body, const std::st
         if (!value.empty() && value != "null")
             details[key] = value;
     }
-    for (const Json &member : repo.stored("MemberInfo")) {
-        if (isLive(member) && textOf(member, "memberContact") == contact && textOf(member, "memberType") == memberType)
+    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
+        if (isLive(member) && textOf(member, "memberType") == memberType)
             return textOf(repo.update("MemberInfo", textOf(member, "_id"), details), "_id");
     }
     details["memberContact"] = contact;
@@ -224,13 +227,8 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
     if (!quantity.is_number() || quantity.get<double>() != static_cast<double>(lines.size()))
         throw badRequest("\"finalQty\" must be the number of lines in the cart (" + std::to_string(lines.size()) + ")");
 
-    std::int64_t last = 0;
-    for (const Json &invoice : repo.stored("SaleInvoice")) {
-        const auto number = invoice.find("invNumber");
-        if (number != invoice.end() && number->is_number_integer())
-            last = std::max(last, number->get<std::int64_t>());
-    }
-    const std::int64_t invNumber = last + 1;
+    const std::int64_t invNumber =
+        std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SaleInvoice", "invNumber")) + 1;
     const Json *profile = businessProfile(repo);
     const std::string prefix = profile ? textOf(*profile, "regPrefix") : textParam(body, "regPrefix");
     const std::string display = prefix + std::to_string(invNumber);
@@ -313,6 +311,7 @@ Reply saveExchangeOut(Repository &repo, const Json &body, const std::vector<Cart
 Reply saveSale(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Add);
     const Json &body = ctx.body;
     const std::string billType = textParam(body, "billType");
     if (billType != soldOut && billType != onHold && billType != exchangedOut)
@@ -369,15 +368,57 @@ std::string skuOf(Repository &repo, const std::string &unitId)
     return unit ? textOf(*unit, "sku") : unitId;
 }
 
-money::Lines linesOf(Repository &repo, const std::vector<std::string> &unitIds)
+// The GST rate of a unit's line: the rate the unit carries (the one its invoice prints), else its product type's.
+std::optional<std::int64_t> gstRateOf(Repository &repo, const Json &unit)
+{
+    const auto own = unit.find("gstPercent");
+    if (own != unit.end() && own->is_number())
+        return static_cast<std::int64_t>(std::llround(own->get<double>()));
+    const Json *model = repo.storedById("ProductModel", textOf(unit, "product"));
+    const Json *type = model ? repo.storedById("ProductType", textOf(*model, "productType")) : nullptr;
+    if (type && type->contains("gstPercent") && (*type)["gstPercent"].is_number())
+        return static_cast<std::int64_t>(std::llround((*type)["gstPercent"].get<double>()));
+    return std::nullopt;
+}
+
+// The stored line of a unit, as it was sent.
+money::Line storedLine(const Json &unit)
+{
+    return {money::toPaise(numberOf(unit, "saleBasicPrice")), money::toPaise(numberOf(unit, "saleGstAmount")),
+            money::toPaise(numberOf(unit, "saleDiscount")), money::toPaise(numberOf(unit, "sellingPrice"))};
+}
+
+money::Lines storedLines(Repository &repo, const std::vector<std::string> &unitIds)
+{
+    money::Lines lines;
+    for (const std::string &id : unitIds) {
+        if (const Json *unit = repo.storedById("PurchaseStock", id))
+            lines.push_back(storedLine(*unit));
+    }
+    return lines;
+}
+
+// The lines of these units by the counter's rule (GST rounded once from the undiscounted price, basic the rest).
+// A unit whose stored basic or GST does not follow the rule (a line rounded twice by an older client) is written
+// with the rule's amounts, so the invoice's lines add up to its totals.
+money::Lines ruledLines(Repository &repo, const std::vector<std::string> &unitIds)
 {
     money::Lines lines;
     for (const std::string &id : unitIds) {
         const Json *unit = repo.storedById("PurchaseStock", id);
         if (!unit)
             continue;
-        lines.push_back({numberOf(*unit, "saleBasicPrice"), numberOf(*unit, "saleGstAmount"),
-                         numberOf(*unit, "saleDiscount"), numberOf(*unit, "sellingPrice")});
+        const money::Line stored = storedLine(*unit);
+        const std::optional<std::int64_t> rate = gstRateOf(repo, *unit);
+        money::Line line = rate ? money::lineOf(stored.selling, stored.discount, *rate)
+                                : money::Line{stored.selling + stored.discount - stored.gst, stored.gst,
+                                              stored.discount, stored.selling};
+        if (line.basic != stored.basic || line.gst != stored.gst) {
+            repo.update("PurchaseStock", id,
+                        Json{{"saleBasicPrice", money::jsonAmount(line.basic)},
+                             {"saleGstAmount", money::jsonAmount(line.gst)}});
+        }
+        lines.push_back(line);
     }
     return lines;
 }
@@ -402,8 +443,9 @@ void adjustLedger(Repository &repo, const Json &invoice, bool cancelled)
 void rewriteInvoice(Repository &repo, Json invoice, const std::vector<std::string> &oldIds,
                     const std::vector<std::string> &newIds)
 {
-    const double extraDiscount = money::invoiceLevelDiscount(numberOf(invoice, "invDiscount"), linesOf(repo, oldIds));
-    const money::Totals totals = money::totalsOf(linesOf(repo, newIds), extraDiscount);
+    const money::Paise extraDiscount =
+        money::invoiceLevelDiscount(money::toPaise(numberOf(invoice, "invDiscount")), storedLines(repo, oldIds));
+    const money::Totals totals = money::totalsOf(ruledLines(repo, newIds), extraDiscount);
     invoice["stock"] = newIds;
     invoice["finalQty"] = static_cast<std::int64_t>(newIds.size());
     invoice["finalBasicPrice"] = money::jsonAmount(totals.basic);
@@ -421,6 +463,7 @@ void rewriteInvoice(Repository &repo, Json invoice, const std::vector<std::strin
 Reply deleteSaleSingle(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Delete);
     const Json invoice = liveInvoice(repo, ctx.body, "invId");
     const std::string display = textOf(invoice, "invNumberDisplay");
     const std::string unitId = textParam(ctx.body, "stockId");
@@ -446,6 +489,7 @@ Reply deleteSaleSingle(RequestContext &ctx)
 Reply cancelInvoice(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Delete);
     Json invoice = liveInvoice(repo, ctx.body, "invId");
     const std::string display = textOf(invoice, "invNumberDisplay");
     const auto named = ctx.body.find("stockIds");
@@ -476,6 +520,7 @@ Reply cancelInvoice(RequestContext &ctx)
 Reply addSaleLater(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Edit);
     const Json &body = ctx.body;
     const Json invoice = liveInvoice(repo, body, "useUpdateWhere");
     const Json &unit = liveUnit(repo, body.contains("productId") ? body["productId"] : Json(), "\"productId\" ");

@@ -15,6 +15,11 @@ namespace localserver {
 namespace {
 
 constexpr int maxDepth = 32;
+// Bounds of one filter, so that no request can make the server compare or compile without end: the length of a
+// $in or $nin list, the branches of one $and or $or, and the conditions of the whole filter.
+constexpr std::size_t maxListLength = 1000;
+constexpr std::size_t maxBranches = 100;
+constexpr std::size_t maxConditions = 1000;
 constexpr std::size_t maxPatternLength = 1000;
 
 enum class Op { Eq, Ne, Gt, Gte, Lt, Lte, Regex, In, Nin };
@@ -288,6 +293,31 @@ void compileField(const std::string &field, const Json &value, std::vector<Node>
     }
 }
 
+// Checks the bounds of a filter as sent, before anything of it is compiled: the length of each $in and $nin list,
+// the branches of each $and and $or, and the conditions of the whole filter (every key of every object in it).
+void checkBounds(const Json &where, std::size_t &conditions)
+{
+    if (where.is_array()) {
+        for (const Json &item : where)
+            checkBounds(item, conditions);
+        return;
+    }
+    if (!where.is_object())
+        return;
+    for (const auto &[key, value] : where.items()) {
+        if (++conditions > maxConditions)
+            throw badRequest("Filter has more than " + std::to_string(maxConditions) + " conditions");
+        if ((key == "$in" || key == "$nin") && value.is_array()) {
+            if (value.size() > maxListLength)
+                throw badRequest(key + " lists more than " + std::to_string(maxListLength) + " values");
+            continue;
+        }
+        if ((key == "$and" || key == "$or") && value.is_array() && value.size() > maxBranches)
+            throw badRequest(key + " has more than " + std::to_string(maxBranches) + " filters");
+        checkBounds(value, conditions);
+    }
+}
+
 Node compileNode(const Json &where, int depth)
 {
     if (depth > maxDepth)
@@ -380,6 +410,8 @@ std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path)
 Filter Filter::compile(const Json &where)
 {
     Filter filter;
+    std::size_t conditions = 0;
+    checkBounds(where, conditions);
     filter.m_root = std::make_shared<const Node>(compileNode(where.is_null() ? Json::object() : where, 0));
     return filter;
 }
@@ -389,15 +421,17 @@ bool Filter::matches(const Json &doc) const
     return evaluate(*m_root, doc);
 }
 
-void sortDocuments(std::vector<Json> &docs, const Json &useSort)
+namespace {
+
+std::vector<std::pair<std::string, int>> sortKeys(const Json &useSort)
 {
     std::vector<std::pair<std::string, int>> keys;
     if (useSort.is_null())
-        return;
+        return keys;
     if (useSort.is_string()) {
         const std::string &field = useSort.get_ref<const std::string &>();
         if (field.empty())
-            return;
+            return keys;
         checkFieldName(field);
         keys.emplace_back(field, 1);
     } else if (useSort.is_object()) {
@@ -411,16 +445,59 @@ void sortDocuments(std::vector<Json> &docs, const Json &useSort)
     } else {
         throw badRequest("useSort must be a field name, an object of field names to 1 or -1, or null");
     }
+    return keys;
+}
+
+template <typename Doc, typename Get>
+void sortBy(std::vector<Doc> &docs, const Json &useSort, Get get)
+{
+    const std::vector<std::pair<std::string, int>> keys = sortKeys(useSort);
     if (keys.empty())
         return;
-    std::stable_sort(docs.begin(), docs.end(), [&](const Json &a, const Json &b) {
+    std::stable_sort(docs.begin(), docs.end(), [&](const Doc &a, const Doc &b) {
         for (const auto &[field, direction] : keys) {
-            const int order = compareSortValues(sortValue(a, field), sortValue(b, field));
+            const int order = compareSortValues(sortValue(get(a), field), sortValue(get(b), field));
             if (order != 0)
                 return direction > 0 ? order < 0 : order > 0;
         }
         return false;
     });
+}
+
+void collectPaths(const Filter::Node &node, std::vector<std::string> &out)
+{
+    if (node.type == Filter::Node::Type::Condition)
+        out.push_back(node.path);
+    for (const Filter::Node &child : node.children)
+        collectPaths(child, out);
+}
+
+} // namespace
+
+void sortDocuments(std::vector<Json> &docs, const Json &useSort)
+{
+    sortBy(docs, useSort, [](const Json &doc) -> const Json & { return doc; });
+}
+
+void sortDocuments(std::vector<const Json *> &docs, const Json &useSort)
+{
+    sortBy(docs, useSort, [](const Json *doc) -> const Json & { return *doc; });
+}
+
+std::vector<std::string> sortFields(const Json &useSort)
+{
+    std::vector<std::string> fields;
+    for (const auto &[field, direction] : sortKeys(useSort))
+        fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::string> Filter::paths() const
+{
+    std::vector<std::string> out;
+    if (m_root)
+        collectPaths(*m_root, out);
+    return out;
 }
 
 } // namespace localserver

@@ -17,6 +17,8 @@ public:
     static Filter compile(const Json &where);
 
     bool matches(const Json &doc) const;
+    // The field paths the filter looks at ("memberId.memberName").
+    std::vector<std::string> paths() const;
 
     struct Node;
 
@@ -27,6 +29,10 @@ private:
 // Orders documents by a "useSort" value: a field name (ascending), an object of field names to 1 or -1, or null
 // (insertion order). Ties keep their order. Throws ApiError (400) for any other form.
 void sortDocuments(std::vector<Json> &docs, const Json &useSort);
+void sortDocuments(std::vector<const Json *> &docs, const Json &useSort);
+
+// The field names of a "useSort" value, checked as sortDocuments checks them.
+std::vector<std::string> sortFields(const Json &useSort);
 
 // The values found at a dotted path; arrays on the way are searched element by element.
 std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path);

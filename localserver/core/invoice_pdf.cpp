@@ -1,6 +1,7 @@
 #include "core/invoice_pdf.h"
 
 #include "core/date_time.h"
+#include "core/money.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace localserver {
@@ -49,11 +51,37 @@ QString esc(const QString &value)
     return value.toHtmlEscaped();
 }
 
-QString money(double value)
+// Amounts are printed from whole paise, rounded once from the stored value.
+long long paiseOf(double rupees)
+{
+    return std::llround(money::roundTo(rupees, 2) * 100.0);
+}
+
+// The central and state shares of a GST split in two: the central half rounded to the paisa (halves away from
+// zero), the state share the rest, so the two printed amounts always add up to the GST.
+struct GstHalves {
+    long long central = 0;
+    long long state = 0;
+};
+
+GstHalves halvesOf(double gst)
+{
+    const long long paise = paiseOf(gst);
+    const long long central = paise < 0 ? -((-paise + 1) / 2) : (paise + 1) / 2;
+    return {central, paise - central};
+}
+
+QString amountText(long long paise)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", paise < 0 ? "-" : "",
+                  static_cast<long long>(std::llabs(paise) / 100), static_cast<long long>(std::llabs(paise) % 100));
     return QString::fromLatin1(buffer);
+}
+
+QString shownAmount(double value)
+{
+    return amountText(paiseOf(value));
 }
 
 QString shownDate(const Json &doc, const char *key)
@@ -142,10 +170,24 @@ std::vector<Line> otherSaleLines(const Json &invoice)
     return lines;
 }
 
+// How an invoice's GST is printed: "SGST" splits it into central and state halves (CGST and SGST columns),
+// "IGST" prints it whole under IGST, and any other type whole under UGST, as the sale export does.
+enum class GstColumn { CentralAndState, Integrated, UnionTerritory };
+
+GstColumn gstColumnOf(const std::string &gstType)
+{
+    if (gstType == "SGST")
+        return GstColumn::CentralAndState;
+    if (gstType == "IGST")
+        return GstColumn::Integrated;
+    return GstColumn::UnionTerritory;
+}
+
 QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, const InvoicePrintOptions &options)
 {
-    const QString gstType = text(invoice, "gstType");
-    const bool split = gstType != QLatin1String("IGST") && gstType != QLatin1String("UGST");
+    const GstColumn column = gstColumnOf(text(invoice, "gstType").toStdString());
+    const bool split = column == GstColumn::CentralAndState;
+    const QString gstType = column == GstColumn::Integrated ? QStringLiteral("IGST") : QStringLiteral("UGST");
     const std::vector<Line> lines = kind == InvoiceKind::Sale ? saleLines(invoice) : otherSaleLines(invoice);
 
     QString html;
@@ -196,13 +238,15 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
                     .arg(index++)
                     .arg(esc(line.item), esc(line.sku), esc(line.hsn))
                     .arg(line.gstPercent)
-                    .arg(money(line.basic));
-        if (split)
-            html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%1</td>").arg(money(line.gst / 2));
-        else
-            html += QStringLiteral("<td align=\"right\">%1</td>").arg(money(line.gst));
+                    .arg(shownAmount(line.basic));
+        if (split) {
+            const GstHalves halves = halvesOf(line.gst);
+            html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td>")
+                        .arg(amountText(halves.central), amountText(halves.state));
+        } else
+            html += QStringLiteral("<td align=\"right\">%1</td>").arg(shownAmount(line.gst));
         html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td></tr>")
-                    .arg(money(line.discount), money(line.amount));
+                    .arg(shownAmount(line.discount), shownAmount(line.amount));
     }
     html += QStringLiteral("</table><br/>");
 
@@ -212,17 +256,18 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     const auto row = [&html](const QString &label, const QString &value) {
         html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(label, value);
     };
-    row(QStringLiteral("Taxable Amount"), money(number(invoice, "finalBasicPrice")));
+    row(QStringLiteral("Taxable Amount"), shownAmount(number(invoice, "finalBasicPrice")));
     if (split) {
-        row(QStringLiteral("CGST"), money(gstTotal / 2));
-        row(QStringLiteral("SGST"), money(gstTotal / 2));
+        const GstHalves halves = halvesOf(gstTotal);
+        row(QStringLiteral("CGST"), amountText(halves.central));
+        row(QStringLiteral("SGST"), amountText(halves.state));
     } else {
-        row(esc(gstType), money(gstTotal));
+        row(esc(gstType), shownAmount(gstTotal));
     }
-    row(QStringLiteral("Discount"), money(number(invoice, "invDiscount")));
-    row(QStringLiteral("Sub Total"), money(number(invoice, "finalSubTotal")));
+    row(QStringLiteral("Discount"), shownAmount(number(invoice, "invDiscount")));
+    row(QStringLiteral("Sub Total"), shownAmount(number(invoice, "finalSubTotal")));
     row(QStringLiteral("Round Off"), esc(text(invoice, "finalRoundOff")));
-    row(QStringLiteral("<b>Net Amount</b>"), QStringLiteral("<b>%1</b>").arg(money(net)));
+    row(QStringLiteral("<b>Net Amount</b>"), QStringLiteral("<b>%1</b>").arg(shownAmount(net)));
     html += QStringLiteral("</table><br clear=\"all\"/>");
     html += QStringLiteral("<p><b>Amount in words:</b> %1</p>").arg(esc(QString::fromStdString(amountInWords(net))));
 

@@ -10,8 +10,16 @@
 #include <httplib.h>
 #include <re2/re2.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 
 namespace localserver {
@@ -20,8 +28,153 @@ namespace {
 constexpr const char *apiPrefix = "/varnell/_api/";
 constexpr std::size_t maxUploadBytes = 3000000;
 constexpr int maxBodyDepth = 64;
+constexpr std::size_t maxKeysPerObject = 2000;
 
-thread_local std::chrono::steady_clock::time_point requestStart;
+// When the request now served on this thread had its headers read; unset between requests, so a request refused
+// before routing (malformed, too long) is never timed from an earlier one.
+thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
+
+// A body past its limit is still read (and dropped) up to this many times the limit, so the client gets to read the
+// refusal; a longer one has its connection dropped.
+constexpr std::size_t drainFactor = 16;
+
+const char *const bodyTooLarge = "Request body too large";
+
+// The whole body of a request, however it is sent, up to `limit` bytes; nullopt when it is longer.
+// A body announced longer than the limit is skipped by the library before any of it reaches us.
+bool announcedTooLarge(const httplib::Request &req, std::size_t limit)
+{
+    const std::string length = req.get_header_value("Content-Length");
+    return !length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limit;
+}
+
+// The whole body of a request, however it is sent, up to `limit` bytes; nullopt when it is longer. Throws 400
+// when the body cannot be read.
+std::optional<std::string> readBody(const httplib::Request &req, const httplib::ContentReader &reader,
+                                    std::size_t limit)
+{
+    std::string body;
+    std::size_t seen = 0;
+    bool tooLarge = announcedTooLarge(req, limit);
+    const bool read = reader([&](const char *data, std::size_t length) {
+        seen += length;
+        if (seen > limit) {
+            tooLarge = true;
+            body.clear();
+            body.shrink_to_fit();
+            return seen <= limit * drainFactor;
+        }
+        body.append(data, length);
+        return true;
+    });
+    if (tooLarge)
+        return std::nullopt;
+    if (!read)
+        throw badRequest("The request body could not be read");
+    return body;
+}
+
+// The part "mediaFile" of a multipart upload, read up to `fileLimit` bytes (more marks it too large), with the
+// whole body held to `bodyLimit`.
+struct UploadedFile {
+    bool found = false;
+    bool fileTooLarge = false;
+    bool bodyTooLarge = false;
+    std::string filename;
+    std::string content;
+};
+
+UploadedFile readUpload(const httplib::Request &req, const httplib::ContentReader &reader, std::size_t fileLimit,
+                        std::size_t bodyLimit)
+{
+    UploadedFile file;
+    file.bodyTooLarge = announcedTooLarge(req, bodyLimit);
+    bool inFile = false;
+    std::size_t seen = 0;
+    const bool read = reader(
+        [&](const httplib::MultipartFormData &part) {
+            inFile = part.name == "mediaFile" && !file.found;
+            if (inFile) {
+                file.found = true;
+                file.filename = part.filename;
+            }
+            return true;
+        },
+        [&](const char *data, std::size_t length) {
+            seen += length;
+            if (seen > bodyLimit) {
+                file.bodyTooLarge = true;
+                file.content.clear();
+                return seen <= bodyLimit * drainFactor;
+            }
+            if (inFile && !file.fileTooLarge) {
+                if (file.content.size() + length > fileLimit) {
+                    file.fileTooLarge = true;
+                    file.content.clear();
+                } else {
+                    file.content.append(data, length);
+                }
+            }
+            return true;
+        });
+    if (!read && !file.bodyTooLarge)
+        throw badRequest("The upload could not be read");
+    return file;
+}
+
+// The socket of this request's connection, found by its two ends: the library does not hand it to handlers. Each
+// worker serves one connection at a time, so the last one found is tried first.
+int connectionSocket(const httplib::Request &req, int serverPort)
+{
+    thread_local int cached = -1;
+    const auto matches = [&](int fd) {
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 || local.sin_family != AF_INET ||
+            ntohs(local.sin_port) != serverPort)
+            return false;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
+            ntohs(peer.sin_port) != req.remote_port)
+            return false;
+        char address[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        return req.remote_addr == address;
+    };
+    if (cached >= 0 && matches(cached))
+        return cached;
+    const int last = static_cast<int>(std::min<long>(::sysconf(_SC_OPEN_MAX), 65536));
+    for (int fd = 3; fd < last; ++fd) {
+        if (matches(fd))
+            return cached = fd;
+    }
+    return -1;
+}
+
+// Acknowledges at once what the client has sent so far. A client that writes its headers and its body in two
+// writes with Nagle's algorithm on holds the body back until the headers are acknowledged, and on a keep-alive
+// connection Linux delays that acknowledgement by up to 40 ms: every request would wait that long.
+void acknowledgeNow(const httplib::Request &req, int serverPort)
+{
+    if (!req.has_header("Content-Length") && req.get_header_value("Transfer-Encoding").empty())
+        return;
+    const int fd = connectionSocket(req, serverPort);
+    const int yes = 1;
+    if (fd >= 0)
+        ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+}
+
+// The account a sign-in body names, for throttling: country code, master contact and user, as sent.
+std::string signInAccount(const Json &body)
+{
+    std::string account;
+    for (const char *key : {"countryCode", "regContact", "loginUserName"}) {
+        const auto found = body.find(key);
+        account += (found != body.end() && found->is_string() ? found->get<std::string>() : std::string()) + "\n";
+    }
+    return account;
+}
 
 const std::set<std::string> &mediaFolders()
 {
@@ -57,11 +210,21 @@ Json parseBody(const std::string &text)
     if (text.empty())
         return Json::object();
     Json body;
+    // Keys of each object being parsed: an object keeps its keys in order and each new key is compared with the
+    // ones before it, so the keys of one object are bounded.
+    std::vector<std::size_t> keys;
     try {
-        // The depth check runs while parsing, so a deeply nested body is refused before it is built.
-        body = Json::parse(text, [](int depth, Json::parse_event_t, Json &) {
+        // The checks run while parsing, so a deeply nested or too wide body is refused before it is built.
+        body = Json::parse(text, [&keys](int depth, Json::parse_event_t event, Json &) {
             if (depth > maxBodyDepth)
                 throw badRequest("Request body is nested too deeply");
+            if (event == Json::parse_event_t::object_start)
+                keys.push_back(0);
+            else if (event == Json::parse_event_t::object_end && !keys.empty())
+                keys.pop_back();
+            else if (event == Json::parse_event_t::key && !keys.empty() && ++keys.back() > maxKeysPerObject)
+                throw badRequest("An object of the request body has more than " + std::to_string(maxKeysPerObject) +
+                                 " keys");
             return true;
         });
     } catch (const Json::exception &) {
@@ -102,6 +265,8 @@ std::string lowerExtension(const std::string &filename)
 
 LocalServer::LocalServer(ServerConfig config)
     : m_config(std::move(config))
+    , m_throttle(m_config.signInFailuresPerAccount, m_config.signInFailuresPerAddress,
+                 m_config.signInWindowSeconds * 1000)
 {
     if (m_config.dataDir.empty())
         throw std::runtime_error("no data folder given");
@@ -110,7 +275,7 @@ LocalServer::LocalServer(ServerConfig config)
         m_config.clock = date_time::systemNowMillis;
     if (m_config.softwareVersion.is_null())
         m_config.softwareVersion = loadSoftwareVersion(m_config.dataDir);
-    m_store = std::make_unique<Store>(m_config.dataDir / "varnell.sqlite");
+    m_store = std::make_unique<Store>(m_config.dataDir / "varnell.sqlite", m_config.durableCommits);
     m_secret = auth::loadOrCreateSecret(m_config.dataDir);
     if (m_config.demo) {
         Transaction tx(*m_store);
@@ -153,6 +318,9 @@ int LocalServer::bind()
             throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(m_config.port));
         m_port = m_config.port;
     }
+    // The listen queue is fixed at bind time by the library; listening again on the bound socket enlarges it.
+    if (m_listenSocket >= 0)
+        ::listen(m_listenSocket, m_config.listenBacklog);
     return m_port;
 }
 
@@ -169,18 +337,38 @@ void LocalServer::stop()
 void LocalServer::setupRoutes()
 {
     m_http->set_payload_max_length(m_config.maxBodyBytes);
+    // Replies go out at once: without this, headers and body leave in two writes and the second waits for the
+    // client's delayed acknowledgement of the first (about 40 ms per request on a keep-alive connection).
+    m_http->set_tcp_nodelay(true);
+    m_http->set_socket_options([this](int socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        m_listenSocket = socket;
+    });
+    m_http->set_read_timeout(m_config.readTimeoutSeconds, 0);
+    m_http->set_write_timeout(m_config.readTimeoutSeconds, 0);
+    m_http->set_keep_alive_timeout(m_config.keepAliveTimeoutSeconds);
+    m_http->set_keep_alive_max_count(m_config.keepAliveMaxRequests);
+    const auto workers = static_cast<std::size_t>(std::max(1, m_config.workerThreads));
+    m_http->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     m_http->set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
         requestStart = std::chrono::steady_clock::now();
         return httplib::Server::HandlerResponse::Unhandled;
     });
+    // Called once the reply has been written: the time from the request's headers to its last reply byte, body
+    // reading, waiting for the database and rendering included.
     m_http->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
+        const auto start = requestStart;
+        requestStart.reset();
         if (!m_config.log)
             return;
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - requestStart);
+        const std::string duration = start ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                std::chrono::steady_clock::now() - *start)
+                                                                .count()) +
+                                                 "ms"
+                                           : std::string("-");
         // Only the method, the path (never the query or headers, where a token could travel) and the outcome.
-        m_config.log(req.method + " " + req.path + " " + std::to_string(res.status) + " " +
-                     std::to_string(elapsed.count()) + "ms");
+        m_config.log(req.method + " " + req.path + " " + std::to_string(res.status) + " " + duration);
     });
     m_http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (!res.body.empty())
@@ -204,14 +392,37 @@ void LocalServer::setupRoutes()
         }
     });
 
+    // Bodies are read by the handlers themselves, so that the limit holds for chunked bodies too.
     const std::string apiPattern = std::string(apiPrefix) + "(.+)";
-    m_http->Post(apiPattern, [this](const httplib::Request &req, httplib::Response &res) { handleApi(req, res); });
-    m_http->Put(apiPattern, [this](const httplib::Request &req, httplib::Response &res) { handleApi(req, res); });
+    const auto api = [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
+        handleApi(req, res, reader);
+    };
+    m_http->Post(apiPattern, api);
+    m_http->Put(apiPattern, api);
     m_http->Get("/varnell/_media/(.*)",
                 [this](const httplib::Request &req, httplib::Response &res) { handleMedia(req, res); });
 }
 
-void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx)
+std::unique_ptr<Store> LocalServer::takeReader()
+{
+    {
+        std::lock_guard lock(m_readersMutex);
+        if (!m_readers.empty()) {
+            std::unique_ptr<Store> reader = std::move(m_readers.back());
+            m_readers.pop_back();
+            return reader;
+        }
+    }
+    return std::make_unique<Store>(m_config.dataDir / "varnell.sqlite", m_config.durableCommits);
+}
+
+void LocalServer::giveBackReader(std::unique_ptr<Store> reader)
+{
+    std::lock_guard lock(m_readersMutex);
+    m_readers.push_back(std::move(reader));
+}
+
+void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx, Store &store)
 {
     const std::string header = req.get_header_value("authorization");
     static const RE2 bearer(R"((?i)bearer[ ]+(\S+)[ ]*)");
@@ -227,9 +438,9 @@ void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx)
     case auth::TokenCheck::Valid:
         break;
     }
-    if (!m_store->tenantExists(claims.tenant))
+    if (!store.tenantExists(claims.tenant))
         throw ApiError(401, auth::invalidToken);
-    const auto staff = m_store->document(claims.tenant, "AdminStaff", claims.staffId);
+    const auto staff = store.document(claims.tenant, "AdminStaff", claims.staffId);
     if (!staff || staff->value("status", 0) == 0)
         throw ApiError(401, auth::invalidToken);
     const std::string digest = auth::tokenDigest(token);
@@ -241,13 +452,14 @@ void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx)
     ctx.tokenDigest = digest;
 }
 
-void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res)
+void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader)
 {
     const std::string path = req.matches[1];
+    acknowledgeNow(req, m_port);
     try {
         static const std::string mediaPrefix = "common/media/";
         if (path.starts_with(mediaPrefix) && req.method == "POST") {
-            handleUpload(req, res, path.substr(mediaPrefix.size()));
+            handleUpload(req, res, path.substr(mediaPrefix.size()), reader);
             return;
         }
         const Endpoint *endpoint = m_endpoints.find(path);
@@ -255,22 +467,68 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res)
             throw ApiError(404, "Not Found");
         if (endpoint->method != req.method)
             throw ApiError(405, "Method Not Allowed");
-
-        std::lock_guard lock(m_mutex);
-        const std::int64_t nowMillis = now();
-        Transaction tx(*m_store);
-        Json body;
-        RequestContext ctx{body, m_config, *m_store, m_secret, nowMillis};
-        std::unique_ptr<Repository> repo;
-        if (endpoint->access == Access::Token) {
-            authenticate(req, ctx);
-            repo = std::make_unique<Repository>(*m_store, ctx.tenant, nowMillis);
-            ctx.repo = repo.get();
+        const std::optional<std::string> text = readBody(req, reader, m_config.maxBodyBytes);
+        if (!text)
+            throw ApiError(413, bodyTooLarge);
+        // Parsed before the database is touched; a token fault still answers before a body fault.
+        Json parsed;
+        std::optional<ApiError> bodyFault;
+        try {
+            parsed = parseBody(*text);
+        } catch (const ApiError &error) {
+            bodyFault = error;
         }
-        body = parseBody(req.body);
-        Reply reply = endpoint->handler(ctx);
-        tx.commit();
-        sendJson(res, 200, Json{{"message", reply.message}, {"data", std::move(reply.data)}});
+
+        const bool isSignIn = path == "entry/signIn";
+        const std::string account = isSignIn && !bodyFault ? signInAccount(parsed) : std::string();
+        if (isSignIn) {
+            const std::int64_t wait = m_throttle.waitMillis(account, req.remote_addr, now());
+            if (wait > 0) {
+                const std::int64_t minutes = (wait + 59999) / 60000;
+                throw ApiError(429, "Too many failed sign-ins; try again in " + std::to_string(minutes) +
+                                        (minutes == 1 ? " minute" : " minutes"));
+            }
+        }
+
+        std::string replyText;
+        try {
+            // A read runs on a connection of its own while others read and one writes; a write waits its turn.
+            const bool reads = endpoint->mode == Mode::Read;
+            std::unique_ptr<Store> reader = reads ? takeReader() : nullptr;
+            std::unique_lock<std::mutex> writeLock(m_mutex, std::defer_lock);
+            if (!reads)
+                writeLock.lock();
+            Store &store = reads ? *reader : *m_store;
+            const std::int64_t nowMillis = now();
+            Transaction tx(store, !reads);
+            Json body;
+            RequestContext ctx{body, m_config, store, m_secret, nowMillis};
+            std::unique_ptr<Repository> repo;
+            if (endpoint->access == Access::Token) {
+                authenticate(req, ctx, store);
+                repo = std::make_unique<Repository>(store, ctx.tenant, nowMillis);
+                ctx.repo = repo.get();
+            }
+            if (bodyFault)
+                throw *bodyFault;
+            body = std::move(parsed);
+            Reply reply = endpoint->handler(ctx);
+            replyText = dumpJson(Json{{"message", reply.message}, {"data", std::move(reply.data)}});
+            // Refused before anything is kept: the request is answered whole or not at all.
+            if (replyText.size() > m_config.maxReplyBytes)
+                throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");
+            tx.commit();
+            if (reader)
+                giveBackReader(std::move(reader));
+        } catch (const ApiError &error) {
+            if (isSignIn && error.status() == 401)
+                m_throttle.recordFailure(account, req.remote_addr, now());
+            throw;
+        }
+        if (isSignIn)
+            m_throttle.recordSuccess(account);
+        res.status = 200;
+        res.set_content(std::move(replyText), "application/json; charset=utf-8");
     } catch (const ApiError &error) {
         sendError(res, error.status(), error.what());
     } catch (const std::exception &error) {
@@ -280,25 +538,33 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res)
     }
 }
 
-void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder)
+void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder,
+                               const httplib::ContentReader &reader)
 {
-    std::lock_guard lock(m_mutex);
+    UploadedFile file;
+    if (req.is_multipart_form_data()) {
+        file = readUpload(req, reader, maxUploadBytes, m_config.maxBodyBytes);
+    } else if (!readBody(req, reader, m_config.maxBodyBytes)) {
+        file.bodyTooLarge = true;
+    }
+    if (file.bodyTooLarge)
+        throw ApiError(413, bodyTooLarge);
     Json body = Json::object();
     RequestContext ctx{body, m_config, *m_store, m_secret, now()};
     {
+        std::lock_guard lock(m_mutex);
         Transaction tx(*m_store);
-        authenticate(req, ctx);
+        authenticate(req, ctx, *m_store);
         tx.commit();
     }
     if (!mediaFolders().contains(folder))
         throw ApiError(404, "Unknown media folder");
-    if (!req.is_multipart_form_data() || !req.has_file("mediaFile"))
+    if (!file.found)
         throw badRequest("The upload must be multipart form data with the part \"mediaFile\"");
-    const httplib::MultipartFormData file = req.get_file_value("mediaFile");
+    if (file.fileTooLarge)
+        throw ApiError(413, "File Size Not Allowed");
     if (file.content.empty())
         throw badRequest("The uploaded file is empty");
-    if (file.content.size() > maxUploadBytes)
-        throw ApiError(413, "File Size Not Allowed");
     std::string ext = lowerExtension(file.filename);
     if (!mediaTypes().contains(ext))
         ext = "bin";

@@ -2,14 +2,17 @@
 
 #include "core/api.h"
 #include "core/server_config.h"
+#include "core/sign_in_throttle.h"
 #include "core/store.h"
 
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace httplib {
 class Server;
+class ContentReader;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -19,7 +22,8 @@ namespace localserver {
 // The REST and media server on 127.0.0.1: JSON endpoints below /varnell/_api/, uploads to
 // /varnell/_api/common/media/<folder>, files below /varnell/_media/<tenant>/<folder>/<file>.
 // Construction opens (or creates) the data folder: database, token secret, media folder, TLS certificate when
-// asked, and the demo tenant when asked. Requests are served one at a time, each in one database transaction.
+// asked, and the demo tenant when asked. Each request runs in one database transaction: writes one at a time,
+// reads in parallel on connections of their own.
 class LocalServer {
 public:
     explicit LocalServer(ServerConfig config);
@@ -45,10 +49,14 @@ public:
 
 private:
     void setupRoutes();
-    void handleApi(const httplib::Request &req, httplib::Response &res);
-    void handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder);
+    void handleApi(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
+    void handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder,
+                      const httplib::ContentReader &reader);
     void handleMedia(const httplib::Request &req, httplib::Response &res);
-    void authenticate(const httplib::Request &req, RequestContext &ctx);
+    void authenticate(const httplib::Request &req, RequestContext &ctx, Store &store);
+    // A connection for a read of its own, from the pool (opened when none is free), and its return.
+    std::unique_ptr<Store> takeReader();
+    void giveBackReader(std::unique_ptr<Store> reader);
     std::int64_t now() const;
 
     ServerConfig m_config;
@@ -56,7 +64,11 @@ private:
     std::string m_secret;
     EndpointTable m_endpoints;
     std::unique_ptr<httplib::Server> m_http;
-    std::mutex m_mutex;
+    std::mutex m_mutex; // the one write at a time
+    std::mutex m_readersMutex;
+    std::vector<std::unique_ptr<Store>> m_readers;
+    SignInThrottle m_throttle;
+    int m_listenSocket = -1;
     int m_port = 0;
 };
 

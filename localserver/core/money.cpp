@@ -28,11 +28,47 @@ double roundTo(double value, int decimals)
     return value < 0 && result != 0 ? -result : result;
 }
 
+Paise toPaise(double rupees)
+{
+    if (!std::isfinite(rupees) || std::fabs(rupees) >= 9.0e13)
+        return 0;
+    return std::llround(roundTo(rupees, 2) * 100.0);
+}
+
+double rupees(Paise paise)
+{
+    // Through the decimal text, so that 0.1 reads as the double nearest to 0.1 and not as 10 / 100.
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", paise < 0 ? "-" : "",
+                  static_cast<long long>(std::llabs(paise) / 100), static_cast<long long>(std::llabs(paise) % 100));
+    return std::strtod(text, nullptr);
+}
+
+Paise divideRounded(Paise numerator, Paise denominator)
+{
+    const Paise magnitude = (2 * (numerator < 0 ? -numerator : numerator) + denominator) / (2 * denominator);
+    return numerator < 0 ? -magnitude : magnitude;
+}
+
+Paise includedGst(Paise price, std::int64_t ratePercent)
+{
+    if (ratePercent <= 0)
+        return 0;
+    return divideRounded(price * ratePercent, 100 + ratePercent);
+}
+
 Json jsonAmount(double value)
 {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15)
         return static_cast<std::int64_t>(value);
     return value;
+}
+
+Json jsonAmount(Paise paise)
+{
+    if (paise % 100 == 0)
+        return paise / 100;
+    return rupees(paise);
 }
 
 std::string roundOffText(double net, double subTotal)
@@ -48,32 +84,36 @@ std::string roundOffText(double net, double subTotal)
     return difference > 0 ? "+" + text : text;
 }
 
-Totals totalsOf(const Lines &lines, double invoiceDiscount)
+Line lineOf(Paise selling, Paise discount, std::int64_t ratePercent)
+{
+    const Paise price = selling + discount;
+    const Paise gst = includedGst(price, ratePercent);
+    return {price - gst, gst, discount, selling};
+}
+
+Totals totalsOf(const Lines &lines, Paise invoiceDiscount)
 {
     Totals totals;
-    double selling = 0;
+    Paise selling = 0;
     for (const Line &line : lines) {
         totals.basic += line.basic;
         totals.gst += line.gst;
         totals.discount += line.discount;
         selling += line.selling;
     }
-    totals.basic = roundTo(totals.basic, 2);
-    totals.gst = roundTo(totals.gst, 2);
-    totals.discount = roundTo(totals.discount + invoiceDiscount, 2);
-    totals.subTotal = roundTo(selling - invoiceDiscount, 2);
-    totals.net = roundTo(totals.subTotal, 0);
-    totals.roundOff = roundOffText(totals.net, totals.subTotal);
+    totals.discount += invoiceDiscount;
+    totals.subTotal = selling - invoiceDiscount;
+    totals.net = divideRounded(totals.subTotal, 100) * 100;
+    totals.roundOff = roundOffText(rupees(totals.net - totals.subTotal), 0);
     return totals;
 }
 
-double invoiceLevelDiscount(double invDiscount, const Lines &lines)
+Paise invoiceLevelDiscount(Paise invDiscount, const Lines &lines)
 {
-    double lineDiscounts = 0;
+    Paise lineDiscounts = 0;
     for (const Line &line : lines)
         lineDiscounts += line.discount;
-    const double extra = roundTo(invDiscount - lineDiscounts, 2);
-    return std::fabs(extra) < 0.005 ? 0.0 : extra;
+    return invDiscount - lineDiscounts;
 }
 
 } // namespace localserver::money

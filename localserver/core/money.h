@@ -2,45 +2,66 @@
 
 #include "core/json.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// Amounts of sale invoices as the server recomputes them when an invoice changes: the same rounding as the
-// counter's cart, so a recomputed invoice reads like a freshly saved one.
+// Amounts of sale invoices as the server recomputes them when an invoice changes: the same rule as the counter's
+// cart, so a recomputed invoice reads like a freshly saved one. Amounts are added and compared in paise; each
+// rounding happens once.
 namespace localserver::money {
+
+using Paise = std::int64_t;
 
 // value rounded to the given number of decimals, halves away from zero, decided on the exact double value
 // (1.005 is stored a little below 1.005 and rounds to 1.0; 0.125 is exact and rounds to 0.13).
 double roundTo(double value, int decimals);
 
+// An amount in rupees as whole paise (rounded to 2 decimals as above), and back as the nearest double.
+Paise toPaise(double rupees);
+double rupees(Paise paise);
+
+// numerator / denominator (denominator > 0) rounded to a whole number, halves away from zero, exactly.
+Paise divideRounded(Paise numerator, Paise denominator);
+
+// The GST included in a price at a rate in percent: price × rate / (100 + rate), rounded once to the paisa.
+Paise includedGst(Paise price, std::int64_t ratePercent);
+
 // A JSON number for an amount: whole amounts without a point, others as they are.
 Json jsonAmount(double value);
+Json jsonAmount(Paise paise);
 
 // Round-off text of net minus subtotal at 2 decimals, in its shortest form: "+0.5", "-0.49", "0.0".
 std::string roundOffText(double net, double subTotal);
 
+// One line of an invoice. basic + gst is the price before the line's discount; selling is after it.
 struct Line {
-    double basic = 0;
-    double gst = 0;
-    double discount = 0;
-    double selling = 0; // after the line's discount
+    Paise basic = 0;
+    Paise gst = 0;
+    Paise discount = 0;
+    Paise selling = 0;
 };
 using Lines = std::vector<Line>;
 
+// A line by the counter's rule: the GST is taken from the undiscounted price (price = selling + discount) and
+// rounded once, the basic amount is the rest of the price.
+Line lineOf(Paise selling, Paise discount, std::int64_t ratePercent);
+
 struct Totals {
-    double basic = 0;
-    double gst = 0;
-    double discount = 0;
-    double subTotal = 0;
-    double net = 0;
+    Paise basic = 0;
+    Paise gst = 0;
+    Paise discount = 0;
+    Paise subTotal = 0;
+    Paise net = 0; // whole rupees
     std::string roundOff;
 };
 
-// Totals of an invoice of these lines, with a discount on the whole invoice on top of the lines' own.
-Totals totalsOf(const Lines &lines, double invoiceDiscount);
+// Totals of an invoice of these lines, with a discount on the whole invoice on top of the lines' own: the sums
+// of the lines, the net amount rounded to whole rupees.
+Totals totalsOf(const Lines &lines, Paise invoiceDiscount);
 
 // The part of an invoice's discount that no line carries (given on the whole invoice, as at payment); 0 when the
 // lines account for all of it.
-double invoiceLevelDiscount(double invDiscount, const Lines &lines);
+Paise invoiceLevelDiscount(Paise invDiscount, const Lines &lines);
 
 } // namespace localserver::money

@@ -115,6 +115,13 @@ Json defaultFor(const Field &field, const std::string &now)
     return nullptr;
 }
 
+void checkSize(const Json &doc)
+{
+    if (dumpJson(doc).size() > Repository::maxDocumentBytes)
+        throw ApiError(413, "Record too large: at most " + std::to_string(Repository::maxDocumentBytes / 1024) +
+                                " KiB may be stored in one record");
+}
+
 } // namespace
 
 Repository::Repository(Store &store, std::string tenant, std::int64_t nowMillis)
@@ -148,10 +155,17 @@ const std::vector<Json> &Repository::stored(const std::string &model)
 
 const Json *Repository::storedById(const std::string &model, const std::string &id)
 {
-    const auto &docs = stored(model);
-    const auto &index = m_index[model];
-    const auto found = index.find(id);
-    return found == index.end() ? nullptr : &docs[found->second];
+    if (const auto cached = m_cache.find(model); cached != m_cache.end()) {
+        const auto &index = m_index[model];
+        const auto found = index.find(id);
+        return found == index.end() ? nullptr : &cached->second[found->second];
+    }
+    // One document is read by its key, not the model's whole list: a look-up costs the same in a large shop.
+    auto &single = m_single[model];
+    auto found = single.find(id);
+    if (found == single.end())
+        found = single.emplace(id, m_store.document(m_tenant, model, id)).first;
+    return found->second ? &*found->second : nullptr;
 }
 
 Json Repository::expand(const std::string &model, const Json &stored)
@@ -357,6 +371,7 @@ Json Repository::insert(const std::string &model, const Json &data)
             throw badRequest("\"" + std::string(field.name) + "\" is required");
     }
     applyPassword(*schema, doc, data, true);
+    checkSize(doc);
     if (model == "AdminStaff")
         doc["loginToken"] = Json::array();
     doc["createdAt"] = now;
@@ -401,6 +416,7 @@ Json Repository::update(const std::string &model, const std::string &id, const J
     if (model == "AdminStaff" && doc.value("status", 1) == 0)
         doc["loginToken"] = Json::array();
     doc["updatedAt"] = nowText();
+    checkSize(doc);
     put(model, doc);
     return doc;
 }
@@ -408,6 +424,11 @@ Json Repository::update(const std::string &model, const std::string &id, const J
 void Repository::put(const std::string &model, const Json &doc)
 {
     m_store.putDocument(m_tenant, model, doc);
+    if (const auto single = m_single.find(model); single != m_single.end()) {
+        const std::string id = doc.at("_id").get<std::string>();
+        if (const auto found = single->second.find(id); found != single->second.end())
+            found->second = doc;
+    }
     // Later reads of this request see the write; anything embedded may have changed with it.
     if (const auto cached = m_cache.find(model); cached != m_cache.end()) {
         auto &index = m_index[model];

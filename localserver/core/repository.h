@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace localserver {
 // Lives for one request, inside that request's transaction; reads are cached for the request.
 class Repository {
 public:
+    // Largest stored document (its JSON text); a write that would store a larger one is refused with 413.
+    static constexpr std::size_t maxDocumentBytes = 1024 * 1024;
+
     Repository(Store &store, std::string tenant, std::int64_t nowMillis);
 
     const std::string &tenant() const { return m_tenant; }
@@ -54,6 +58,8 @@ private:
     std::int64_t m_now;
     std::map<std::string, std::vector<Json>> m_cache;
     std::map<std::string, std::map<std::string, std::size_t>> m_index;
+    // Documents read one by one (by id) while their model's whole list is not loaded; nullopt: not there.
+    std::map<std::string, std::map<std::string, std::optional<Json>>> m_single;
     std::map<std::string, Json> m_expanded;
     int m_depth = 0;
 };

@@ -14,8 +14,26 @@ struct ServerConfig {
     int port = 0; // 0: any free port
     bool tls = false;
     bool demo = false;
-    // Largest request body accepted; uploads of up to 3,000,000 bytes fit with their multipart framing.
+    // Largest request body accepted, however it is sent (with a length or chunked); uploads of up to 3,000,000
+    // bytes fit with their multipart framing.
     std::size_t maxBodyBytes = 4 * 1024 * 1024;
+    // Largest reply; a longer one is refused with 413 (a smaller page, useLimit, answers).
+    std::size_t maxReplyBytes = 64 * 1024 * 1024;
+    // Connections. Each open connection holds a worker while it is served or idles between keep-alive requests,
+    // so there are enough workers that idle or slow clients cannot hold them all; a client that sends nothing of
+    // its headers or body for readTimeoutSeconds is dropped.
+    int workerThreads = 64;
+    int readTimeoutSeconds = 5;
+    int keepAliveTimeoutSeconds = 5;
+    std::size_t keepAliveMaxRequests = 1000;
+    int listenBacklog = 128;
+    // Failed sign-ins allowed per account (country code, master contact and user) and per client address within
+    // the window, before sign-ins are refused with 429 until the window moves on.
+    int signInFailuresPerAccount = 5;
+    int signInFailuresPerAddress = 30;
+    std::int64_t signInWindowSeconds = 15 * 60;
+    // Every acknowledged write is on disk before the reply (SQLite synchronous=FULL). Off only to measure its cost.
+    bool durableCommits = true;
     std::int64_t tokenLifetimeSeconds = 30LL * 24 * 60 * 60;
     // The reply of common/getSoftwareVersion; read from <dataDir>/software_version.json when that file exists.
     Json softwareVersion;

@@ -47,6 +47,7 @@ public:
                     : std::string();
     }
     std::int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
     std::vector<unsigned char> blob(int column) const
     {
         const auto *data = static_cast<const unsigned char *>(sqlite3_column_blob(m_stmt, column));
@@ -61,7 +62,7 @@ private:
 
 } // namespace
 
-Store::Store(const std::filesystem::path &file)
+Store::Store(const std::filesystem::path &file, bool durable)
 {
     if (sqlite3_open_v2(file.string().c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -69,14 +70,21 @@ Store::Store(const std::filesystem::path &file)
         sqlite3_close(m_db);
         throw std::runtime_error("cannot open database " + file.string() + ": " + message);
     }
+    // Readers and the writer wait for each other's short locks (checkpoints, first opening) instead of failing.
+    sqlite3_busy_timeout(m_db, 10000);
     exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS tenants (name TEXT PRIMARY KEY, country_code TEXT NOT NULL, "
          "reg_contact TEXT NOT NULL)");
     exec("CREATE UNIQUE INDEX IF NOT EXISTS tenants_contact ON tenants (country_code, reg_contact)");
     exec("CREATE TABLE IF NOT EXISTS documents (seq INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
          "model TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, UNIQUE (tenant, model, id))");
     exec("CREATE INDEX IF NOT EXISTS documents_model ON documents (tenant, model, seq)");
+    // The keys a sale looks up in a large shop: the last invoice number and the customer of a contact.
+    exec("CREATE INDEX IF NOT EXISTS documents_inv_number ON documents "
+         "(tenant, model, json_extract(body, '$.invNumber'))");
+    exec("CREATE INDEX IF NOT EXISTS documents_member_contact ON documents "
+         "(tenant, model, json_extract(body, '$.memberContact'))");
     exec("CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
          "channel TEXT NOT NULL, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, "
          "attachment BLOB, created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
@@ -103,6 +111,11 @@ void Store::exec(const char *sql)
 void Store::begin()
 {
     exec("BEGIN IMMEDIATE");
+}
+
+void Store::beginRead()
+{
+    exec("BEGIN DEFERRED");
 }
 
 void Store::commit()
@@ -155,6 +168,73 @@ std::optional<Json> Store::document(const std::string &tenant, const std::string
     if (!stmt.step())
         return std::nullopt;
     return Json::parse(stmt.text(0));
+}
+
+namespace {
+
+// The JSON path of an indexed key, spelled as its index spells it so that the index answers.
+const char *indexedPath(const std::string &key)
+{
+    if (key == "invNumber")
+        return "'$.invNumber'";
+    if (key == "memberContact")
+        return "'$.memberContact'";
+    throw std::logic_error("no index on " + key);
+}
+
+} // namespace
+
+std::int64_t Store::largestNumber(const std::string &tenant, const std::string &model, const std::string &key)
+{
+    const std::string path = indexedPath(key);
+    const std::string sql = "SELECT json_extract(body, " + path + ") FROM documents WHERE tenant = ? AND model = ? " +
+                            "AND json_type(body, " + path + ") = 'integer' ORDER BY json_extract(body, " + path +
+                            ") DESC LIMIT 1";
+    Statement stmt(m_db, sql.c_str());
+    stmt.bind(1, tenant).bind(2, model);
+    return stmt.step() ? stmt.integer(0) : 0;
+}
+
+std::vector<Json> Store::documentsWithText(const std::string &tenant, const std::string &model, const std::string &key,
+                                           const std::string &value)
+{
+    const std::string sql = "SELECT body FROM documents WHERE tenant = ? AND model = ? AND json_extract(body, " +
+                            std::string(indexedPath(key)) + ") = ? ORDER BY seq";
+    Statement stmt(m_db, sql.c_str());
+    stmt.bind(1, tenant).bind(2, model).bind(3, value);
+    std::vector<Json> docs;
+    while (stmt.step())
+        docs.push_back(Json::parse(stmt.text(0)));
+    return docs;
+}
+
+std::vector<Json> Store::projections(const std::string &tenant, const std::string &model,
+                                     const std::vector<std::string> &keys)
+{
+    // "->" gives each value as the JSON text it was stored as (numbers digit for digit), NULL when it is missing.
+    std::string sql = "SELECT id";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sql += ", body -> ?" + std::to_string(i + 3);
+    sql += " FROM documents WHERE tenant = ?1 AND model = ?2 ORDER BY seq";
+    Statement stmt(m_db, sql.c_str());
+    stmt.bind(1, tenant).bind(2, model);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].find_first_of("\"\\") != std::string::npos)
+            throw std::invalid_argument("key not projectable: " + keys[i]);
+        stmt.bind(static_cast<int>(i) + 3, "$.\"" + keys[i] + "\"");
+    }
+    std::vector<Json> docs;
+    while (stmt.step()) {
+        Json doc = Json::object();
+        doc["_id"] = stmt.text(0);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const int column = static_cast<int>(i) + 1;
+            if (!stmt.isNull(column))
+                doc[keys[i]] = Json::parse(stmt.text(column));
+        }
+        docs.push_back(std::move(doc));
+    }
+    return docs;
 }
 
 void Store::putDocument(const std::string &tenant, const std::string &model, const Json &doc)

@@ -29,16 +29,22 @@ struct OutboxEntry {
 };
 
 // The documents of every tenant in one SQLite file, each kept as JSON text with its tenant, model and id.
-// Not thread-safe: the server serialises requests and runs each inside one transaction (Transaction below).
+// Not thread-safe: one connection, used by one request at a time inside one transaction (Transaction below);
+// the server serialises writes and gives each parallel read a connection of its own.
 // Every operation throws std::runtime_error on a database failure.
 class Store {
 public:
-    explicit Store(const std::filesystem::path &file);
+    // durable: every commit reaches the disk before it returns (synchronous=FULL), so an acknowledged write
+    // survives a power loss; otherwise commits may be lost then, never the database's consistency.
+    explicit Store(const std::filesystem::path &file, bool durable = true);
     ~Store();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
+    // A write transaction (one at a time, taken at once) or a read transaction (a snapshot of the last commit,
+    // which never waits for a writer in WAL mode).
     void begin();
+    void beginRead();
     void commit();
     void rollback();
 
@@ -50,6 +56,16 @@ public:
     // Stored documents of one model of one tenant, oldest first.
     std::vector<Json> documents(const std::string &tenant, const std::string &model);
     std::optional<Json> document(const std::string &tenant, const std::string &model, const std::string &id);
+    // Look-ups answered by an index, without reading the model's other documents:
+    // the largest whole number held at an indexed key (0 when none), and the documents whose text at an indexed
+    // key equals `value`, oldest first. Indexed keys: "invNumber", "memberContact".
+    std::int64_t largestNumber(const std::string &tenant, const std::string &model, const std::string &key);
+    std::vector<Json> documentsWithText(const std::string &tenant, const std::string &model, const std::string &key,
+                                        const std::string &value);
+    // Every document of one model of one tenant reduced to its "_id" and the given top-level keys (those it has),
+    // oldest first: what a list needs to filter and sort, read without decoding whole documents.
+    std::vector<Json> projections(const std::string &tenant, const std::string &model,
+                                  const std::vector<std::string> &keys);
     // Inserts or replaces the document with the id held in doc["_id"].
     void putDocument(const std::string &tenant, const std::string &model, const Json &doc);
 
@@ -67,10 +83,13 @@ private:
 // One request's unit of work: rolled back unless committed, so a refused request leaves nothing behind.
 class Transaction {
 public:
-    explicit Transaction(Store &store)
+    explicit Transaction(Store &store, bool write = true)
         : m_store(store)
     {
-        m_store.begin();
+        if (write)
+            m_store.begin();
+        else
+            m_store.beginRead();
     }
     ~Transaction()
     {

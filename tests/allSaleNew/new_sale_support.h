@@ -178,7 +178,7 @@ protected:
 
     ShoppingView *openCart()
     {
-        controller->myFormTab1(QStringLiteral("NEW"));
+        controller->myFormTab1(FormMode::New);
         settle();
         return qobject_cast<ShoppingView *>(navigator->currentPage());
     }

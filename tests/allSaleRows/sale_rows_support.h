@@ -28,9 +28,9 @@ public:
 
     void fetchDataTab1(const QString &reason) override { calls << QStringLiteral("fetch1 ") + reason; }
     void fetchDataTab2(const QString &reason) override { calls << QStringLiteral("fetch2 ") + reason; }
-    void myFormTab1(const QString &mode, const QString &reference) override
+    void myFormTab1(FormMode mode, const QString &reference) override
     {
-        calls << QStringLiteral("form1 %1 %2 ref=%3").arg(mode, reference, formEditReference());
+        calls << QStringLiteral("form1 %1 %2 ref=%3").arg(formModeName(mode), reference, formEditReference());
     }
 };
 

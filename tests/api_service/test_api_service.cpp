@@ -56,8 +56,7 @@ protected:
 
     // Sends one JSON call whose outcome lands in `outcome` (which must outlive the call).
     void send(Outcome &outcome, QObject *receiver, const QString &path, bool withToken,
-              const nlohmann::ordered_json &body = {{"useModel", "SaleInvoice"}},
-              const QString &method = QStringLiteral("POST"))
+              const nlohmann::ordered_json &body = {{"useModel", "SaleInvoice"}}, HttpMethod method = HttpMethod::Post)
     {
         BasicApiProvider(env.get()).jsonApi(
             path, method, body, withToken, receiver, [&outcome](const ApiReply &r) { outcome.reply = r; },
@@ -65,7 +64,7 @@ protected:
     }
 
     Outcome call(const QString &path, bool withToken, const nlohmann::ordered_json &body = {{"useModel", "X"}},
-                 const QString &method = QStringLiteral("POST"))
+                 HttpMethod method = HttpMethod::Post)
     {
         Outcome outcome;
         QObject receiver;
@@ -116,7 +115,8 @@ TEST_P(JsonApiWire, SendsTheJsonBodyWithExactlyTheHeadersOfTheCall)
         Reply::with(200,
                     R"({"message":"Fetched","data":{"docs":[{"_id":"a1"}],"hasNextPage":false,"nextPage":null}})"));
 
-    const Outcome outcome = call(QStringLiteral("common/getAll"), c.withToken, body, qs(c.method));
+    const HttpMethod method = std::string(c.method) == "PUT" ? HttpMethod::Put : HttpMethod::Post;
+    const Outcome outcome = call(QStringLiteral("common/getAll"), c.withToken, body, method);
 
     ASSERT_EQ(server.requestCount(), 1u);
     const LoopbackServer::Request request = server.requests().front();
@@ -206,7 +206,7 @@ TEST_P(FailurePath, ReportsOnceAndFailsTheCaller)
     const FailureCase &c = GetParam();
     server.script("common/updateOne", Reply::with(c.status, c.body));
 
-    const Outcome outcome = call(QStringLiteral("common/updateOne"), c.withToken, {{"useModel", "X"}}, qs("PUT"));
+    const Outcome outcome = call(QStringLiteral("common/updateOne"), c.withToken, {{"useModel", "X"}}, HttpMethod::Put);
 
     if (!c.kind) {
         EXPECT_TRUE(outcome.reply);
@@ -411,7 +411,7 @@ TEST_P(ReceiverGone, HandlersAreDroppedButFailuresStillReported)
     bool handled = false;
     // The handlers touch the receiver, as real ones do: running them now would be a use after free.
     BasicApiProvider(env.get()).jsonApi(
-        QStringLiteral("common/insertOne"), QStringLiteral("POST"), {{"useModel", "X"}}, true, receiver,
+        QStringLiteral("common/insertOne"), HttpMethod::Post, {{"useModel", "X"}}, true, receiver,
         [&handled, receiver](const ApiReply &) {
             receiver->setObjectName(QStringLiteral("reply"));
             handled = true;
@@ -484,7 +484,7 @@ TEST_F(ApiServiceTest, WithoutEnvironmentTheCallFailsQuietly)
     Outcome outcome;
     QObject receiver;
     BasicApiProvider(nullptr).jsonApi(
-        QStringLiteral("common/getAll"), QStringLiteral("POST"), {}, true, &receiver,
+        QStringLiteral("common/getAll"), HttpMethod::Post, {}, true, &receiver,
         [&outcome](const ApiReply &r) { outcome.reply = r; }, [&outcome](const ApiFailure &f) { outcome.failure = f; });
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.done(); }, 5000));

@@ -28,7 +28,7 @@ inline QString signedInToken()
 
 class NoUi : public GlobalUi {
 public:
-    void showToast(const QString &, const QString &) override {}
+    void showToast(const QString &, toolkit::MessageKind) override {}
     void showConnectedBanner(const QString &) override {}
     void showOfflineBanner() override {}
     void hideBanner() override {}
@@ -102,8 +102,8 @@ protected:
                 onAccept();
         };
         seams.localLogout = [this](const QString &message) { events << QStringLiteral("local logout ") + message; };
-        seams.showToast = [this](const QString &message, const QString &type) {
-            events << QStringLiteral("toast %1: %2").arg(type, message);
+        seams.showToast = [this](const QString &message, toolkit::MessageKind kind) {
+            events << QStringLiteral("toast %1: %2").arg(toolkit::messageKindName(kind), message);
         };
         dashboard = std::make_unique<DashboardController>(global.get(), seams);
         dashboard->start();

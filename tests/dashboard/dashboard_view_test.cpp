@@ -1,9 +1,11 @@
 #include "modules/dashboard/views/dashboard_view.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/dashboard/widgets/side_bar_options_list.h"
 #include "testlib/qt_printers.h"
+#include "theme/colour_pairs.h"
+#include "theme/material_theme.h"
 
 using namespace Qt::StringLiterals;
 
@@ -279,4 +283,58 @@ TEST(ConfirmDialog, EnterAndEscapeGiveTheAnswerThatChangesNothing)
             EXPECT_EQ(accepted, 0) << key;
         }
     }
+}
+
+namespace {
+
+// The highest contrast any mostly opaque pixel of a picture keeps against `background`.
+double strongestContrast(const QPixmap &picture, const QColor &background)
+{
+    const QImage image = picture.toImage();
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() >= 128)
+                best = std::max(best, colour_pairs::contrastRatio(pixel, background));
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+// Given the side menu in either theme, switched at any time, when an entry is chosen or not, then its symbol and
+// title keep their contrast with its tile, and the tiles stand on the menu's colour.
+TEST_F(DashboardViewTest, SideMenuEntriesStayReadableInBothThemesAndWhenChosen)
+{
+    dashboard->prepareMenu();
+    showView(1200);
+    for (const bool dark : {false, true, false}) {
+        const AppTheme theme = dark ? MaterialTheme().dark() : MaterialTheme().light();
+        MaterialTheme::apply(theme);
+        QCoreApplication::processEvents();
+        SideBarOptionsList *menu = view->desktopSideBar();
+        EXPECT_EQ(menu->palette().color(QPalette::Window), theme.colorScheme.secondary);
+        for (const QString &chosen : {QString(), u"searchSku"_s}) {
+            SCOPED_TRACE(std::string(dark ? "dark" : "light") + ", chosen: " + chosen.toStdString());
+            if (!chosen.isEmpty())
+                QTest::mouseClick(menu->option(chosen), Qt::LeftButton);
+            for (const QString &key : {u"searchSku"_s, u"searchPreOwned"_s}) {
+                LeftMenuOption *option = menu->option(key);
+                ASSERT_NE(option, nullptr);
+                const QColor tile = option->tileColour();
+                EXPECT_EQ(option->palette().color(QPalette::Window), tile) << key.toStdString();
+                EXPECT_GE(colour_pairs::contrastRatio(option->foregroundColour(), tile), colour_pairs::textMinimum);
+                EXPECT_GE(strongestContrast(option->iconLabel()->pixmap(), tile), colour_pairs::graphicMinimum)
+                    << key.toStdString();
+                EXPECT_GE(colour_pairs::contrastRatio(tile, theme.colorScheme.secondary) >=
+                              colour_pairs::graphicMinimum,
+                          option->isHighlighted())
+                    << "a chosen entry's tile stands out from the menu";
+            }
+        }
+        dashboard->topBottomSelected(0);
+    }
+    MaterialTheme::apply(MaterialTheme().dark());
 }

@@ -50,9 +50,9 @@ TEST_F(FormsTest, AddFormOpensTheFormOfTheTabInFrontWithANewRecordReference)
 {
     module->formEditReference.set(u"rec-left-from-an-edit"_s);
     module->selectedTab.set(1);
-    common_utils::prepareInputForm(module.get(), u"NEW"_s);
+    common_utils::prepareInputForm(module.get(), FormMode::New);
     module->selectedTab.set(0);
-    common_utils::prepareInputForm(module.get(), u"EDIT"_s, u"rec5"_s);
+    common_utils::prepareInputForm(module.get(), FormMode::Edit, u"rec5"_s);
     EXPECT_EQ(module->calls, QStringList({u"form2 NEW  ref=0"_s, u"form1 EDIT rec5 ref=0"_s}));
 }
 

@@ -21,9 +21,18 @@ public:
         fetchTab2 = {{"useModel", "ProductType"}, {"useSort", "typeName"}, {"useMessage", "Types"}};
     }
 
-    void myFormTab1(const QString &mode, const QString &reference) override { record(u"form1", mode, reference); }
-    void myFormTab2(const QString &mode, const QString &reference) override { record(u"form2", mode, reference); }
-    void myFormTab3(const QString &mode, const QString &reference) override { record(u"form3", mode, reference); }
+    void myFormTab1(FormMode mode, const QString &reference) override
+    {
+        record(u"form1", formModeName(mode), reference);
+    }
+    void myFormTab2(FormMode mode, const QString &reference) override
+    {
+        record(u"form2", formModeName(mode), reference);
+    }
+    void myFormTab3(FormMode mode, const QString &reference) override
+    {
+        record(u"form3", formModeName(mode), reference);
+    }
     void saveFormData1() override { calls << QStringLiteral("save1"); }
     void saveFormData2() override { calls << QStringLiteral("save2"); }
     void saveFormData() override { calls << QStringLiteral("save"); }

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 namespace localserver::testing {
 namespace {
@@ -57,9 +59,11 @@ protected:
         return docs.empty() ? Json() : docs.front();
     }
 
+    // Units of the 18 % rate, which the amounts of these tests are computed at.
     std::vector<Json> unitsWithStatus(const std::string &status, std::size_t count)
     {
-        std::vector<Json> units = find("PurchaseStock", Json{{"currentStatus", status}, {"status", 1}});
+        std::vector<Json> units =
+            find("PurchaseStock", Json{{"currentStatus", status}, {"status", 1}, {"gstPercent", 18}});
         EXPECT_GE(units.size(), count) << status;
         units.resize(std::min(units.size(), count));
         return units;
@@ -424,14 +428,12 @@ TEST_F(SaleTest, RemovingOneUnitRecomputesTheInvoiceAndLedger)
         SCOPED_TRACE(c.name);
         const Sale sale = sellTwo();
         if (c.invoiceDiscount > 0) {
-            const HttpResult paid = m_server.put(
-                "common/updateOne",
-                Json{{"useModel", "SaleInvoice"},
-                     {"useData",
-                      {{"invDiscount", 100 + c.invoiceDiscount}, {"finalSubTotal", 20199.5 - c.invoiceDiscount}}},
-                     {"useUpdateWhere", sale.invoiceId}},
-                m_token);
-            ASSERT_EQ(paid.status, 200) << paid.body;
+            // As the payment collected later records it (generic writes may not change an invoice's totals).
+            m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+                repo.update(
+                    "SaleInvoice", sale.invoiceId,
+                    Json{{"invDiscount", 100 + c.invoiceDiscount}, {"finalSubTotal", 20199.5 - c.invoiceDiscount}});
+            });
         }
         const HttpResult result =
             post("custom/deleteSaleSingle",
@@ -456,6 +458,120 @@ TEST_F(SaleTest, RemovingOneUnitRecomputesTheInvoiceAndLedger)
                   "Invoice # " + invoice["invNumberDisplay"].get<std::string>() + " | 1 PC");
         expectBackInStock(byId("PurchaseStock", sale.unitIds[1]));
         EXPECT_EQ(byId("PurchaseStock", sale.unitIds[0])["currentStatus"], "soldOut");
+    }
+}
+
+// Amounts that are not exact at 2 decimals: after a unit is removed or added, every line still adds up to its
+// price with its GST rounded once from the undiscounted price, and the totals are the sums of the lines, as a bill
+// saved afresh with those lines would carry them.
+TEST_F(SaleTest, LaterChangesKeepLinesAndTotalsToThePaisa)
+{
+    const Amounts third = {282.48, 50.85, 0, 333.33};          // 333.33 at 18 %
+    const Amounts big = {13558.47, 2440.53, 0, 15999};         // 15999 at 18 %
+    const Amounts bigTwice = {13558.48, 2440.53, 0, 15999};    // the same, basic rounded twice by an older client
+    const Amounts bigLess = {13558.47, 2440.53, 0.5, 15998.5}; // 15999 less 0.50, GST on the undiscounted price
+    const Amounts small = {846.61, 152.39, 0, 999};            // 999 at 18 %
+    struct Header {
+        double basic;
+        double gst;
+        double discount;
+        double subTotal;
+        double net;
+        const char *roundOff;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Amounts> sold;
+        std::optional<std::size_t> removed; // the line removed, or
+        std::optional<Amounts> added;       // the line added later
+        std::vector<Amounts> lines;         // the invoice's lines afterwards
+        Header header;
+    };
+    const std::vector<Case> cases = {
+        {"three lines of 333.33, one removed",
+         {third, third, third},
+         1,
+         {},
+         {third, third},
+         {564.96, 101.7, 0, 666.66, 667, "+0.34"}},
+        {"15999 and 999, the 999 removed", {big, small}, 1, {}, {big}, {13558.47, 2440.53, 0, 15999, 15999, "0.0"}},
+        {"a line rounded twice is mended when another is removed",
+         {bigTwice, small},
+         1,
+         {},
+         {big},
+         {13558.47, 2440.53, 0, 15999, 15999, "0.0"}},
+        {"333.33 added to 15999 less 0.50",
+         {bigLess},
+         {},
+         third,
+         {bigLess, third},
+         {13840.95, 2491.38, 0.5, 16331.83, 16332, "+0.17"}},
+        {"15999 sent rounded twice added to 333.33",
+         {third},
+         {},
+         bigTwice,
+         {third, big},
+         {13840.95, 2491.38, 0, 16332.33, 16332, "-0.33"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Json> units = unitsWithStatus("inStock", c.sold.size() + 1);
+        ASSERT_EQ(units.size(), c.sold.size() + 1);
+        Json cart = Json::array();
+        std::int64_t basic = 0, gst = 0, discount = 0, selling = 0;
+        for (std::size_t i = 0; i < c.sold.size(); ++i) {
+            cart.push_back(cartLine(units[i], c.sold[i], "soldOut", false));
+            basic += std::llround(c.sold[i].basic * 100);
+            gst += std::llround(c.sold[i].gst * 100);
+            discount += std::llround(c.sold[i].discount * 100);
+            selling += std::llround(c.sold[i].selling * 100);
+        }
+        Json body = saveBody("soldOut", "Customer", cart, "9000012345");
+        body["finalBasicPrice"] = basic / 100.0;
+        body["finalGstAmount"] = gst / 100.0;
+        body["invDiscount"] = discount / 100.0;
+        body["finalSubTotal"] = selling / 100.0;
+        body["finalNetAmount"] = std::llround(selling / 100.0);
+        body["finalRoundOff"] = "0.0";
+        const HttpResult saved = post("custom/saveSale", body);
+        ASSERT_EQ(saved.status, 200) << saved.body;
+        const std::string invoiceId = saved.json["data"]["_id"];
+
+        HttpResult changed;
+        if (c.removed) {
+            changed = post("custom/deleteSaleSingle",
+                           Json{{"skipMiddleWare", true}, {"invId", invoiceId}, {"stockId", units[*c.removed]["_id"]}});
+        } else {
+            const Amounts &line = *c.added;
+            changed = post("custom/addSaleLater", Json{{"productId", units.back()["_id"]},
+                                                       {"saleBasicPrice", line.basic},
+                                                       {"saleGstAmount", line.gst},
+                                                       {"saleDiscount", line.discount},
+                                                       {"sellingPrice", line.selling},
+                                                       {"hideSku", false},
+                                                       {"currentStatus", "soldOut"},
+                                                       {"saleContact", "9000012345"},
+                                                       {"useUpdateWhere", invoiceId},
+                                                       {"skipMiddleWare", true}});
+        }
+        ASSERT_EQ(changed.status, 200) << changed.body;
+
+        const Json invoice = byId("SaleInvoice", invoiceId);
+        expectReads(invoice, shapes::saleInvoice, "invoice");
+        ASSERT_EQ(invoice["stock"].size(), c.lines.size());
+        EXPECT_EQ(invoice["finalQty"], c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i + 1));
+            expectAmounts(invoice["stock"][i], c.lines[i]);
+        }
+        EXPECT_DOUBLE_EQ(invoice["finalBasicPrice"].get<double>(), c.header.basic);
+        EXPECT_DOUBLE_EQ(invoice["finalGstAmount"].get<double>(), c.header.gst);
+        EXPECT_DOUBLE_EQ(invoice["invDiscount"].get<double>(), c.header.discount);
+        EXPECT_DOUBLE_EQ(invoice["finalSubTotal"].get<double>(), c.header.subTotal);
+        EXPECT_DOUBLE_EQ(invoice["finalNetAmount"].get<double>(), c.header.net);
+        EXPECT_EQ(invoice["finalRoundOff"], c.header.roundOff);
+        EXPECT_DOUBLE_EQ(invoice["transaction"]["transAmount"].get<double>(), c.header.net);
     }
 }
 
@@ -661,6 +777,26 @@ TEST(SaleMoneyTest, RoundingAndRoundOffMatchTheCounter)
     };
     for (const RoundOff &c : roundOffs)
         EXPECT_EQ(money::roundOffText(c.net, c.subTotal), c.text) << c.net << " - " << c.subTotal;
+
+    struct Gst {
+        money::Paise price;
+        int rate;
+        money::Paise gst;
+    };
+    const std::vector<Gst> gsts = {
+        {1599900, 18, 244053}, {33333, 18, 5085},
+        {1180000, 18, 180000}, {14, 12, 2}, // exactly half a paisa: away from zero
+        {99900, 28, 21853},    {50000, 0, 0},
+    };
+    for (const Gst &c : gsts) {
+        SCOPED_TRACE(std::to_string(c.price) + " at " + std::to_string(c.rate));
+        EXPECT_EQ(money::includedGst(c.price, c.rate), c.gst);
+        const money::Line line = money::lineOf(c.price, 0, c.rate);
+        EXPECT_EQ(line.basic + line.gst, c.price);
+    }
+    EXPECT_EQ(money::toPaise(13558.475), 1355848);
+    EXPECT_EQ(money::toPaise(-0.495), -49);
+    EXPECT_DOUBLE_EQ(money::rupees(1355847), 13558.47);
 
     EXPECT_TRUE(money::jsonAmount(20200.0).is_number_integer());
     EXPECT_TRUE(money::jsonAmount(20199.5).is_number_float());

@@ -145,6 +145,70 @@ TEST_F(ShareTest, OtherSalePdfListsItsLines)
         EXPECT_TRUE(text.contains(QString::fromStdString(line["otherSku"].get<std::string>())));
 }
 
+// A GST of 2440.53 split in two prints 1220.27 and 1220.26, so the halves add up to the GST on every line and in
+// the totals; types other than "SGST" and "IGST" print whole under UGST, as the export writes them.
+TEST(InvoicePdfGstTest, GstColumnsFollowTheTypeAndHalvesAddUp)
+{
+    TestServer server(true);
+    const std::string token = server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+    struct Case {
+        const char *gstType;
+        std::vector<std::string> shown;
+        std::vector<std::string> notShown;
+    };
+    const std::vector<Case> cases = {
+        {"SGST", {"CGST", "SGST", "1220.27", "1220.26"}, {"IGST", "UGST"}},
+        {"IGST", {"IGST", "2440.53"}, {"CGST", "UGST", "1220.27"}},
+        {"UGST", {"UGST", "2440.53"}, {"CGST", "IGST", "1220.27"}},
+        {"Union", {"UGST", "2440.53"}, {"CGST", "IGST", "Union", "1220.27"}},
+    };
+    const Json units = server
+                           .post("common/getAll",
+                                 Json{{"useModel", "PurchaseStock"},
+                                      {"useWhere", {{"currentStatus", "inStock"}, {"status", 1}, {"gstPercent", 18}}}},
+                                 token)
+                           .json["data"]["docs"];
+    ASSERT_GE(units.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.gstType);
+        const Json line = {{"productId", units[i]["_id"]},
+                           {"saleBasicPrice", 13558.47},
+                           {"saleGstAmount", 2440.53},
+                           {"saleDiscount", 0},
+                           {"sellingPrice", 15999},
+                           {"currentStatus", "soldOut"},
+                           {"hideSku", false}};
+        const HttpResult saved = server.post("custom/saveSale",
+                                             Json{{"finalCart", Json::array({line})},
+                                                  {"finalQty", 1},
+                                                  {"finalBasicPrice", 13558.47},
+                                                  {"finalGstAmount", 2440.53},
+                                                  {"finalSubTotal", 15999},
+                                                  {"invDiscount", 0},
+                                                  {"finalNetAmount", 15999},
+                                                  {"finalRoundOff", "0.0"},
+                                                  {"gstType", c.gstType},
+                                                  {"billType", "soldOut"},
+                                                  {"memberType", "Customer"},
+                                                  {"invDate", "2026-12-14"},
+                                                  {"memberContact", "9000012345"},
+                                                  {"memberName", "Asha Kulkarni"}},
+                                             token);
+        ASSERT_EQ(saved.status, 200) << saved.body;
+        const HttpResult pdf = server.post(
+            "share/getPdf", Json{{"selectedId", saved.json["data"]["_id"]}, {"selectedType", "sale_invoice"}}, token);
+        ASSERT_EQ(pdf.status, 200) << pdf.message();
+        const QString text = pdfText(pdfBytes(pdf));
+        if (text.isEmpty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        for (const std::string &shown : c.shown)
+            EXPECT_TRUE(text.contains(QString::fromStdString(shown))) << shown << "\n" << text.toStdString();
+        for (const std::string &hidden : c.notShown)
+            EXPECT_FALSE(text.contains(QString::fromStdString(hidden))) << hidden << "\n" << text.toStdString();
+    }
+}
+
 TEST_F(ShareTest, EmailAndWhatsAppGoToTheOutbox)
 {
     const Json invoice = firstInvoice(Json::object());

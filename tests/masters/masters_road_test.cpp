@@ -190,7 +190,7 @@ TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
     colors->tab2SearchText = first.valueName;
     common_utils::resetThenFetchNewData(colors, 1, u"search"_s);
     ASSERT_TRUE(settled(colors));
-    common_utils::prepareInputForm(colors, u"EDIT"_s, first.id);
+    common_utils::prepareInputForm(colors, FormMode::Edit, first.id);
     auto *form = openedForm<NameRemarksForm>();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->values().name, first.valueName);
@@ -201,7 +201,7 @@ TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
     EXPECT_NE(find("SingleValue", Json{{"_id", second.id.toStdString()}}).front()["remarks"], "Edited");
 
     // "Delete Data" after the confirmation: the record stays with status 0 and leaves the list.
-    common_utils::prepareInputForm(colors, u"EDIT"_s, first.id);
+    common_utils::prepareInputForm(colors, FormMode::Edit, first.id);
     ASSERT_NE(openedForm<NameRemarksForm>(), nullptr);
     auto *page = root->navigator()->currentPage();
     auto *remove = page->findChild<QAbstractButton *>(u"deleteData"_s);

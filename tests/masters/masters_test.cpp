@@ -185,7 +185,7 @@ TEST_F(MastersTest, ABrandInsertSendsTheListRequestWithTheBrandAsUseData)
 
     QSignalSpy opened(models.get(), &ModuleController::formRequested);
     QSignalSpy finished(models.get(), &ModuleController::formFinished);
-    models->myFormTab2(u"NEW"_s);
+    models->myFormTab2(FormMode::New);
     ASSERT_EQ(opened.size(), 1);
     models->saveFormData2({u"Orvane"_s, u"Local brand"_s});
     ASSERT_TRUE(waitForRequests("common/insertOne", 1));
@@ -248,7 +248,7 @@ TEST_F(MastersTest, APaymentMethodCarriesOnlyItsNameAndRemarksAndIsDeletedFromIt
     common_utils::resetThenFetchNewData(finance.get(), 1, u"topTabBar"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 2));
 
-    finance->myFormTab2(u"NEW"_s);
+    finance->myFormTab2(FormMode::New);
     finance->saveFormData2({u"Upi"_s, u"Any app"_s});
     ASSERT_TRUE(waitForRequests("common/insertOne", 1));
     EXPECT_EQ(bodies("common/insertOne").front()["useData"].dump(), R"({"methodName":"Upi","remarks":"Any app"})");
@@ -268,7 +268,7 @@ TEST_F(MastersTest, AProductTypeSendsItsRateAsANumberAndItsPreOwnedFlag)
 {
     auto types = started<ProductTypeColorController>();
     ASSERT_TRUE(waitForRequests("common/getAll", 1));
-    types->myFormTab1(u"NEW"_s);
+    types->myFormTab1(FormMode::New);
     types->saveFormData1({u"Mobile"_s, u"8517"_s, u"12"_s, true});
     ASSERT_TRUE(waitForRequests("common/insertOne", 1));
     EXPECT_EQ(bodies("common/insertOne").front()["useData"].dump(),
@@ -292,7 +292,7 @@ TEST_P(MasterRights, ARefusedRightOpensNoFormAndWarns)
     auto models = started<ModelBrandController>();
     ASSERT_TRUE(waitForRequests("common/getAll", 1));
     QSignalSpy opened(models.get(), &ModuleController::formRequested);
-    models->myFormTab2(formModeName(right.mode), u"brand-s"_s);
+    models->myFormTab2(right.mode, u"brand-s"_s);
     EXPECT_EQ(opened.size(), 0);
     EXPECT_TRUE(ui.shown.contains(u"toast warning: Limited Access!"_s));
 }

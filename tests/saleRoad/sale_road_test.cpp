@@ -148,7 +148,7 @@ protected:
     void fillSaleBill(AllSaleController *sale, const std::vector<std::string> &skus,
                       const std::vector<PriceDiscount> &prices = {})
     {
-        sale->myFormTab1(u"NEW"_s);
+        sale->myFormTab1(FormMode::New);
         ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
         for (std::size_t i = 0; i < skus.size(); ++i) {
             lookUp(sale, QString::fromStdString(skus[i]));
@@ -255,7 +255,7 @@ TEST_F(SaleRoad, SaleBillSellsTheUnitsShowsThePrintPageAndCannotSellThemTwice)
     // The same units put into the cart again are refused by the server: nothing is saved, the cart stays.
     root->navigator()->back();
     QCoreApplication::processEvents();
-    sale->myFormTab1(u"NEW"_s);
+    sale->myFormTab1(FormMode::New);
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
     for (const sale_calculation::SaleCart &line : lines)
         sale->cartItems.append(line);

@@ -22,9 +22,9 @@ class RecordingUi : public GlobalUi {
 public:
     QStringList shown;
 
-    void showToast(const QString &message, const QString &msgType) override
+    void showToast(const QString &message, toolkit::MessageKind kind) override
     {
-        shown << QStringLiteral("toast %1: %2").arg(msgType, message);
+        shown << QStringLiteral("toast %1: %2").arg(toolkit::messageKindName(kind), message);
     }
     void showConnectedBanner(const QString &kind) override { shown << QStringLiteral("connected ") + kind; }
     void showOfflineBanner() override { shown << QStringLiteral("offline"); }

@@ -23,13 +23,16 @@ HttpResult toResult(const httplib::Result &result)
 
 } // namespace
 
-TestServer::TestServer(bool demo, std::function<std::int64_t()> clock)
+TestServer::TestServer(bool demo, std::function<std::int64_t()> clock,
+                       const std::function<void(ServerConfig &)> &adjust)
 {
     m_dataDirPath = m_dir.path().toStdString();
     ServerConfig config;
     config.dataDir = m_dataDirPath;
     config.demo = demo;
     config.clock = std::move(clock);
+    if (adjust)
+        adjust(config);
     m_server = std::make_unique<LocalServer>(config);
     m_port = m_server->bind();
     m_thread = std::thread([this] { m_server->run(); });

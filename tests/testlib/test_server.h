@@ -26,7 +26,9 @@ struct HttpResult {
 // lifetime, and an HTTP client speaking to it.
 class TestServer {
 public:
-    explicit TestServer(bool demo = false, std::function<std::int64_t()> clock = {});
+    // adjust (may be empty) changes the server's configuration before it starts.
+    explicit TestServer(bool demo = false, std::function<std::int64_t()> clock = {},
+                        const std::function<void(ServerConfig &)> &adjust = {});
     ~TestServer();
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "toolkit/clock.h"
+#include "toolkit/message_kind.h"
 
 class QLabel;
 class QPainter;
@@ -16,12 +17,6 @@ class QRectF;
 
 namespace toolkit {
 
-// What a message reports; decides its colour and symbol.
-enum class MessageKind { Success, Error, Warning, Info };
-
-// "error", "warning" and "info" name those kinds; "success" and any other text give Success.
-MessageKind messageKindFromName(const QString &name);
-QString messageKindName(MessageKind kind);
 // The default colour of a kind.
 QColor defaultMessageColour(MessageKind kind);
 // Draws the kind's symbol (tick, cross, exclamation mark, "i") in white on a disc of the colour, inside the box.

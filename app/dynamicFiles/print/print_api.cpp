@@ -12,7 +12,7 @@ Q_LOGGING_CATEGORY(lcPrint, "varnell.print")
 
 const QString getPdfPath = QStringLiteral("share/getPdf");
 const QString sendSmsPath = QStringLiteral("share/sendSms");
-const QString post = QStringLiteral("POST");
+constexpr HttpMethod post = HttpMethod::Post;
 
 BasicApiProvider provider(ApiEnvironment *environment)
 {

@@ -417,11 +417,11 @@ void saveBusinessInfo(GlobalController *global, BusinessProfileForm *form, std::
     // the form page was closed while the request ran.
     BasicApiProvider(global->apiEnvironment())
         .jsonApi(
-            QStringLiteral("common/updateOne"), QStringLiteral("PUT"), body, true, global,
+            QStringLiteral("common/updateOne"), HttpMethod::Put, body, true, global,
             [global, guardedForm, closeFormPage, finish](const ApiReply &reply) {
                 if (guardedForm && closeFormPage)
                     closeFormPage();
-                global->showToast(reply.message(), QStringLiteral("success"));
+                global->showToast(reply.message(), toolkit::MessageKind::Success);
                 global->fetchInitData();
                 global->isProcessing.set(false);
                 finish(true);

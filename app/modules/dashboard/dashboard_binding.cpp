@@ -11,6 +11,7 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/form_page.h"
 #include "lockedFiles/module_registry.h"
 #include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -27,28 +28,28 @@ using ProfileDisplay = std::function<std::optional<BusinessFormPage>(std::functi
 
 // Opens a business-profile form on the shared form page. A successful save closes that page only, never the one
 // below it.
-void openProfileForm(const QPointer<toolkit::ControllerRegistry> &registry, DashboardController *dashboard,
-                     const ProfileDisplay &display)
+void openProfileForm(DashboardController *dashboard, const ProfileDisplay &display)
 {
-    AppContext *context = AppContext::current();
-    if (!registry || !context || !context->navigator)
-        return;
-    auto formPage = std::make_shared<QPointer<CommonAreaController>>();
-    std::optional<BusinessFormPage> page = display([formPage] {
-        if (*formPage)
-            (*formPage)->closePage();
-    });
+    auto formPage = std::make_shared<form_page::Handle>();
+    std::optional<BusinessFormPage> page = display([formPage] { formPage->close(); });
     if (!page)
         return;
     if (dashboard->scaffoldKey)
         dashboard->scaffoldKey->closeEndDrawer();
     QPointer<BusinessProfileForm> form = page->formFields;
-    const QVariantMap arguments = CommonAreaController::arguments(
-        page->formTitle, page->formMode, [form] { return form ? QList<QWidget *>{form.data()} : QList<QWidget *>{}; },
-        page->saveButtonTrigger, page->deleteButtonTrigger, page->showDelete);
-    const QString route = QStringLiteral("/common-area");
-    context->navigator->push(route, AppPages::factory(route), arguments);
-    *formPage = registry->existing<CommonAreaController>();
+    form_page::FormPage opening;
+    opening.title = page->formTitle;
+    opening.mode = formModeFromName(page->formMode);
+    opening.cells = [form] { return form ? QList<QWidget *>{form.data()} : QList<QWidget *>{}; };
+    opening.onSave = page->saveButtonTrigger;
+    if (page->showDelete) {
+        opening.onDelete = [remove = page->deleteButtonTrigger](std::function<void()> done) {
+            if (remove)
+                remove();
+            done();
+        };
+    }
+    *formPage = form_page::open(std::move(opening));
     // A form the page did not take (it closed at once) belongs to nobody.
     if (form && !form->parent())
         delete form.data();
@@ -122,14 +123,14 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
     QPointer<GlobalController> globalGuard(global);
     dashboard->businessInfoDisplay = [registryGuard, dashboard, logoSlot, globalGuard] {
         if (globalGuard) {
-            openProfileForm(registryGuard, dashboard, [globalGuard, logoSlot](std::function<void()> close) {
+            openProfileForm(dashboard, [globalGuard, logoSlot](std::function<void()> close) {
                 return business_profile::businessInfoDisplay(globalGuard, logoSlot, {}, std::move(close));
             });
         }
     };
     dashboard->softwarePresetDisplay = [registryGuard, dashboard, globalGuard] {
         if (globalGuard) {
-            openProfileForm(registryGuard, dashboard, [globalGuard](std::function<void()> close) {
+            openProfileForm(dashboard, [globalGuard](std::function<void()> close) {
                 return business_profile::softwarePresetDisplay(globalGuard, std::move(close));
             });
         }

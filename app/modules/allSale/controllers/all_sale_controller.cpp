@@ -171,7 +171,7 @@ void AllSaleController::sendListPage()
     // The controller is the receiver: nothing runs once it has gone.
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("common/getAll"), QStringLiteral("POST"), listRequestBody(), true, this,
+            QStringLiteral("common/getAll"), HttpMethod::Post, listRequestBody(), true, this,
             [this, generation](const ApiReply &reply) { takeListPage(generation, reply); },
             [this, generation](const ApiFailure &) { listPageFailed(generation); });
 }
@@ -280,7 +280,7 @@ QString AllSaleController::todayText() const
     return clock ? date_time_handler::myTodayDate(clock->now()) : date_time_handler::myTodayDate();
 }
 
-void AllSaleController::showToast(const QString &message, const QString &kind) const
+void AllSaleController::showToast(const QString &message, toolkit::MessageKind kind) const
 {
     if (m_global)
         m_global->showToast(message, kind);

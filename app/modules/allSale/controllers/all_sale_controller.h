@@ -15,6 +15,7 @@
 #include "dataModels/stock_product.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/form_page.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/views/sale_stock_display.h"
@@ -95,8 +96,8 @@ public:
     // ---- the new sale
 
     // Opens a new sale: the cart page with the item form; the speed dial is filled shortly after.
-    void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
-    void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+    void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
+    void myFormTab2(FormMode formMode, const QString &editReference = {}) override;
 
     // The unit found by the last SKU look-up; cleared when it goes into the cart, when a form with a SKU field opens,
     // and when a look-up starts or finds nothing.
@@ -186,7 +187,7 @@ protected:
 
 private:
     ShoppingController *shoppingController() const;
-    void showToast(const QString &message, const QString &kind) const;
+    void showToast(const QString &message, toolkit::MessageKind kind) const;
 
     QPointer<GlobalController> m_global;
     // Request generations: a reply is taken only while its generation is still the latest.
@@ -250,7 +251,7 @@ private:
     std::function<QList<QWidget *>()> itemFormBuilder(bool withAddToCart);
     // The cart page opened by myFormTab1 and the add-item form opened by addItemLater.
     QPointer<ShoppingController> m_salePage;
-    QPointer<CommonAreaController> m_itemLaterPage;
+    form_page::Handle m_itemLaterPage;
     toolkit::Clock::TimerId m_skuTimer = 0;
     toolkit::Clock::TimerId m_contactTimer = 0;
 };

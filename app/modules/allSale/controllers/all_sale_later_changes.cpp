@@ -21,6 +21,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/form_page.h"
 #include "lockedFiles/form_validators.h"
 #include "routes/app_pages.h"
 #include "toolkit/widgets/form_scope.h"
@@ -36,27 +37,8 @@ struct InvoiceEditFields {
     QPointer<QCheckBox> gstBilling;
 };
 
-using FormPageSlot = std::shared_ptr<QPointer<CommonAreaController>>;
-
-// Pushes the shared form page and gives back the slot of its controller, so a reply closes that page only.
-FormPageSlot pushFormPage(const QVariantMap &arguments)
-{
-    auto slot = std::make_shared<QPointer<CommonAreaController>>();
-    AppContext *context = AppContext::current();
-    if (!context || !context->navigator)
-        return slot;
-    const QString route = QStringLiteral("/common-area");
-    context->navigator->push(route, AppPages::factory(route), arguments);
-    if (context->registry)
-        *slot = context->registry->existing<CommonAreaController>();
-    return slot;
-}
-
-void closeFormPage(const FormPageSlot &slot)
-{
-    if (slot && *slot)
-        (*slot)->closePage();
-}
+// The form page an opening pushed, filled once it is open, so a reply closes that page only.
+using FormPageSlot = std::shared_ptr<form_page::Handle>;
 
 } // namespace
 
@@ -136,7 +118,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
 
     auto fields = std::make_shared<InvoiceEditFields>();
     QPointer<GlobalController> global = m_global;
-    CommonAreaController::FieldsBuilder build = [fields, invoice, global] {
+    auto build = [fields, invoice, global] {
         auto *date = new SaleDateField(invoice.invDate.toLocalTime());
         date->setObjectName(QStringLiteral("invDate"));
         date->setLabel(QStringLiteral("Sale Date"));
@@ -173,9 +155,9 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
         return QList<QWidget *>{new TwoPart(date), new TwoPart(finance), new OnePart(gst)};
     };
 
-    auto page = std::make_shared<FormPageSlot>();
+    auto page = std::make_shared<form_page::Handle>();
     QPointer<AllSaleController> self(this);
-    CommonAreaController::FormAction save = [self, fields, invoice, page] {
+    auto save = [self, fields, invoice, page] {
         if (!self || !self->m_global)
             return;
         GlobalController *g = self->m_global;
@@ -188,7 +170,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
         edit.isGstBilling = fields->gstBilling && fields->gstBilling->isChecked();
         // A GST bill names the customer's GST number, as a new sale requires.
         if (edit.isGstBilling && !invoice.isGstBilling && sale_forms::isBlank(invoice.memberId.memberGst)) {
-            g->showToast(QStringLiteral("GST is Made Compulsory"), QStringLiteral("error"));
+            g->showToast(QStringLiteral("GST is Made Compulsory"), toolkit::MessageKind::Error);
             return;
         }
         g->isProcessing.set(true);
@@ -196,10 +178,10 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
         AllSaleController *controller = self;
         BasicApiProvider(controller->apiEnvironment())
             .jsonApi(
-                QStringLiteral("common/updateOne"), QStringLiteral("PUT"), body, true, controller,
+                QStringLiteral("common/updateOne"), HttpMethod::Put, body, true, controller,
                 [controller, page](const ApiReply &reply) {
-                    closeFormPage(*page);
-                    controller->showToast(reply.message(), QStringLiteral("success"));
+                    page->close();
+                    controller->showToast(reply.message(), toolkit::MessageKind::Success);
                     common_utils::resetThenFetchNewData(controller, controller->selectedTab(),
                                                         QStringLiteral("Server"));
                     if (controller->m_global)
@@ -213,7 +195,7 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
                 });
     };
 
-    CommonAreaController::TrackedAction cancel = [self, invoice, page](std::function<void()> done) {
+    auto cancel = [self, invoice, page](std::function<void()> done) {
         if (!self || !self->m_global || !self->m_global->isDeleteAllowed()) {
             done();
             return;
@@ -226,18 +208,18 @@ void AllSaleController::myFormInvoice(const QString &invoiceId)
         AllSaleController *controller = self;
         BasicApiProvider(controller->apiEnvironment())
             .jsonApi(
-                QStringLiteral("custom/cancelInvoice"), QStringLiteral("POST"), body, true, controller,
+                QStringLiteral("custom/cancelInvoice"), HttpMethod::Post, body, true, controller,
                 [controller, page, done](const ApiReply &reply) {
-                    closeFormPage(*page);
-                    controller->showToast(reply.message(), QStringLiteral("success"));
+                    page->close();
+                    controller->showToast(reply.message(), toolkit::MessageKind::Success);
                     common_utils::resetThenFetchNewData(controller, 0, QStringLiteral("Server"));
                     done();
                 },
                 [done](const ApiFailure &) { done(); });
     };
 
-    *page = pushFormPage(CommonAreaController::arguments(QStringLiteral("Sale Invoice"), QStringLiteral("EDIT"),
-                                                         std::move(build), std::move(save), std::move(cancel), true));
+    *page = form_page::open(
+        {QStringLiteral("Sale Invoice"), FormMode::Edit, std::move(build), std::move(save), std::move(cancel)});
 }
 
 // ---- the payment information
@@ -248,7 +230,7 @@ void AllSaleController::myFormPayment()
         return;
     const SaleInvoice invoice = *paymentInvoice;
     QPointer<GlobalController> global = m_global;
-    CommonAreaController::FieldsBuilder build = [invoice, global] {
+    auto build = [invoice, global] {
         const auto shown = [](const QString &name, const QString &label, const QString &value) {
             auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
             field->setObjectName(name);
@@ -268,12 +250,13 @@ void AllSaleController::myFormPayment()
         }
         return cells;
     };
-    auto page = std::make_shared<FormPageSlot>();
-    CommonAreaController::FormAction close = [page] { closeFormPage(*page); };
-    CommonAreaController::FormAction noDelete = [] {};
-    *page = pushFormPage(CommonAreaController::arguments(
-        QStringLiteral("Payment Info : Total : ") + common_utils::indianPriceFormat(invoice.finalNetAmount),
-        QStringLiteral("NEW"), std::move(build), std::move(close), std::move(noDelete), false));
+    auto page = std::make_shared<form_page::Handle>();
+    *page = form_page::open(
+        {QStringLiteral("Payment Info : Total : ") + common_utils::indianPriceFormat(invoice.finalNetAmount),
+         FormMode::New,
+         std::move(build),
+         [page] { page->close(); },
+         {}});
 }
 
 // ---- one unit of a card
@@ -293,11 +276,10 @@ void AllSaleController::deleteSaleLine(const QString &invoiceId, const QString &
         path = QStringLiteral("custom/cancelInvoice");
         body["stockIds"] = nlohmann::ordered_json::array({stockId.toStdString()});
     }
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(path, QStringLiteral("POST"), body, true, this, [this](const ApiReply &reply) {
-            showToast(reply.message(), QStringLiteral("success"));
-            common_utils::resetThenFetchNewData(this, 0, QStringLiteral("Server"));
-        });
+    BasicApiProvider(apiEnvironment()).jsonApi(path, HttpMethod::Post, body, true, this, [this](const ApiReply &reply) {
+        showToast(reply.message(), toolkit::MessageKind::Success);
+        common_utils::resetThenFetchNewData(this, 0, QStringLiteral("Server"));
+    });
 }
 
 void AllSaleController::openPrintPage(const SaleInvoice &invoice)

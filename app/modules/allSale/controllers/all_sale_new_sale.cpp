@@ -84,7 +84,7 @@ CommonAreaController::FieldsBuilder AllSaleController::itemFormBuilder(bool with
     };
 }
 
-void AllSaleController::myFormTab1(const QString &, const QString &)
+void AllSaleController::myFormTab1(FormMode, const QString &)
 {
     if (!m_global || !m_global->isAddAllowed())
         return;
@@ -145,7 +145,7 @@ void AllSaleController::myFormTab1(const QString &, const QString &)
     });
 }
 
-void AllSaleController::myFormTab2(const QString &formMode, const QString &editReference)
+void AllSaleController::myFormTab2(FormMode formMode, const QString &editReference)
 {
     myFormTab1(formMode, editReference);
 }
@@ -182,14 +182,14 @@ void AllSaleController::searchStockData(const QString &sku)
         return;
     const quint64 generation = m_skuGeneration;
     BasicApiProvider(apiEnvironment())
-        .jsonApi(QStringLiteral("common/getOne"), QStringLiteral("POST"), sale_forms::unitLookupBody(typed), true, this,
+        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post, sale_forms::unitLookupBody(typed), true, this,
                  [this, generation, typed](const ApiReply &reply) {
                      // Only the reply to the latest look-up, while its form is still on screen.
                      if (generation != m_skuGeneration || !itemForm())
                          return;
                      std::optional<StockProduct> unit = recordInData<StockProduct>(reply);
                      if (!unit || !sale_forms::isTypedUnit(*unit, typed)) {
-                         showToast(typed + QStringLiteral(" SKU Not Found"), QStringLiteral("warning"));
+                         showToast(typed + QStringLiteral(" SKU Not Found"), toolkit::MessageKind::Warning);
                          return;
                      }
                      selectedUnit = std::move(unit);
@@ -206,13 +206,13 @@ void AllSaleController::addToCart()
     if (!toolkit::validateForm(form))
         return;
     if (!selectedUnit) {
-        showToast(noProductSelected, QStringLiteral("error"));
+        showToast(noProductSelected, toolkit::MessageKind::Error);
         return;
     }
     const StockProduct unit = *selectedUnit;
     for (const sale_calculation::SaleCart &line : cartItems.items()) {
         if (line.product.id == unit.id || line.product.sku.compare(unit.sku, Qt::CaseInsensitive) == 0) {
-            showToast(QStringLiteral("Same SKU Already In Cart"), QStringLiteral("error"));
+            showToast(QStringLiteral("Same SKU Already In Cart"), toolkit::MessageKind::Error);
             return;
         }
     }
@@ -221,7 +221,7 @@ void AllSaleController::addToCart()
         return;
     const QString fault = sale_calculation::priceDiscountFault(values->price, values->discount);
     if (!fault.isEmpty()) {
-        showToast(fault, QStringLiteral("error"));
+        showToast(fault, toolkit::MessageKind::Error);
         return;
     }
     cartItems.append(sale_calculation::splitLine(unit, values->price, values->discount, values->hideSku));
@@ -283,7 +283,7 @@ void AllSaleController::copySku(const QString &sku)
         clipboard->setText(sku);
     if (toolkit::Clock *timers = clock())
         timers->singleShot(skuCopiedDelayMs, this,
-                           [this] { showToast(QStringLiteral("SKU Copied"), QStringLiteral("success")); });
+                           [this] { showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success); });
 }
 
 // ---- the billing panel
@@ -383,7 +383,7 @@ void AllSaleController::searchMemberData(const QString &text)
         return;
     const quint64 generation = ++m_memberGeneration;
     BasicApiProvider(apiEnvironment())
-        .jsonApi(QStringLiteral("common/getOne"), QStringLiteral("POST"),
+        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post,
                  sale_forms::memberLookupBody(text.trimmed(), memberType()), true, this,
                  [this, generation](const ApiReply &reply) {
                      if (generation != m_memberGeneration || memberFound)
@@ -425,7 +425,7 @@ void AllSaleController::saveFormData1()
     const sale_calculation::SalePanel values = sale_forms::panelValues(panel, fields, m_global->whatsAppOnSale.value());
     const QString refusal = sale_forms::saveRefusal(values);
     if (!refusal.isEmpty()) {
-        showToast(refusal, QStringLiteral("error"));
+        showToast(refusal, toolkit::MessageKind::Error);
         refused();
         return;
     }
@@ -455,7 +455,7 @@ void AllSaleController::saveFormData1()
     // The global controller receives the reply: it lives for the whole run, so the button never stays "loading".
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("custom/saveSale"), QStringLiteral("POST"), body, true, m_global,
+            QStringLiteral("custom/saveSale"), HttpMethod::Post, body, true, m_global,
             [self, global, page, ownPageOpen, kind, customerContact, email, soldUnits](const ApiReply &reply) {
                 const bool ownPage = ownPageOpen();
                 if (ownPage || !self)
@@ -465,7 +465,7 @@ void AllSaleController::saveFormData1()
                 self->m_saving = false;
                 // The units are sold whichever page is open now; lines added since stay in the cart.
                 self->removeSoldLines(soldUnits);
-                self->showToast(reply.message(), QStringLiteral("success"));
+                self->showToast(reply.message(), toolkit::MessageKind::Success);
                 if (!ownPage) {
                     common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("Server"));
                     return;
@@ -476,7 +476,7 @@ void AllSaleController::saveFormData1()
                     const QString id =
                         envelope.is_object() && envelope.contains("data") ? textAt(envelope["data"], "_id") : QString();
                     if (id.isEmpty()) {
-                        self->showToast(printNotOpened, QStringLiteral("warning"));
+                        self->showToast(printNotOpened, toolkit::MessageKind::Warning);
                     } else if (toolkit::Clock *timers = self->clock()) {
                         QVariantMap arguments{{QStringLiteral("selectedId"), id},
                                               {QStringLiteral("selectedType"), QStringLiteral("sale_invoice")},
@@ -517,16 +517,12 @@ void AllSaleController::addItemLater(const QString &memberContact, const QString
 
     QPointer<AllSaleController> self(this);
     CommonAreaController::FieldsBuilder fields = itemFormBuilder(false);
-    CommonAreaController::FormAction save = [self, memberContact, invoiceId] {
+    auto save = [self, memberContact, invoiceId] {
         if (self)
             self->saveItemLater(memberContact, invoiceId);
     };
-    const QVariantMap arguments =
-        CommonAreaController::arguments(QStringLiteral("Sale Item"), QStringLiteral("NEW"), std::move(fields),
-                                        std::move(save), CommonAreaController::FormAction([] {}), false);
-    const QString route = QStringLiteral("/common-area");
-    context->navigator->push(route, AppPages::factory(route), arguments);
-    m_itemLaterPage = context->registry->existing<CommonAreaController>();
+    m_itemLaterPage =
+        form_page::open({QStringLiteral("Sale Item"), FormMode::New, std::move(fields), std::move(save), {}});
     if (m_skuField)
         m_skuField->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
@@ -542,7 +538,7 @@ void AllSaleController::saveItemLater(const QString &memberContact, const QStrin
     QPointer<GlobalController> global(m_global);
     global->isProcessing.set(true);
     auto stop = [global](const QString &message) {
-        global->showToast(message, QStringLiteral("error"));
+        global->showToast(message, toolkit::MessageKind::Error);
         global->isProcessing.set(false);
     };
     if (!selectedUnit) {
@@ -561,14 +557,13 @@ void AllSaleController::saveItemLater(const QString &memberContact, const QStrin
     }
     const nlohmann::ordered_json body = sale_forms::addSaleLaterBody(*selectedUnit, *values, memberContact, invoiceId);
     QPointer<AllSaleController> self(this);
-    QPointer<CommonAreaController> page(m_itemLaterPage);
+    const form_page::Handle page = m_itemLaterPage;
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("custom/addSaleLater"), QStringLiteral("POST"), body, true, m_global,
+            QStringLiteral("custom/addSaleLater"), HttpMethod::Post, body, true, m_global,
             [self, global, page](const ApiReply &reply) {
-                if (page)
-                    page->closePage();
-                global->showToast(reply.message(), QStringLiteral("success"));
+                page.close();
+                global->showToast(reply.message(), toolkit::MessageKind::Success);
                 if (self) {
                     self->forgetSelectedUnit();
                     common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("Server"));

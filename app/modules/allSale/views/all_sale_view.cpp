@@ -208,109 +208,14 @@ AllSaleView::AllSaleView(AllSaleController *controller, QWidget *parent)
 {}
 
 AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Actions actions, QWidget *parent)
-    : QWidget(parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr,
+                   {{{true, true}, {true, true}}, QStringLiteral("Sale Stock")}, parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("AllSaleView"));
     if (!controller)
         return;
-    GlobalController *global = controller->global();
-    // A busy flag left set by an earlier screen never shows "Download Excel" as running here.
-    if (global)
-        global->isProcessing.set(false);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_tabBar = new MyTabBar(controller, this);
-    m_tabBar->setFixedHeight(MyTabBar::barHeight);
-    column->addWidget(m_tabBar);
-    m_tabs = new QStackedWidget(this);
-    m_tabs->setObjectName(QStringLiteral("tabs"));
-    const QIcon filter = common_tabs_display::filterSymbol();
     // Both filter buttons open the one panel, the end drawer.
-    m_tab1 = new MyTab1DisplayArea(
-        controller, true, true, filter, [this] { openEndDrawer(); }, global, m_tabs);
-    m_tab2 = new MyTab2DisplayArea(controller, true, true, filter, global, m_tabs);
-    connect(m_tab2, &ListArea::drawerRequested, this, [this] { openEndDrawer(); });
-    m_tabs->addWidget(m_tab1);
-    m_tabs->addWidget(m_tab2);
-    column->addWidget(m_tabs, 1);
-    const auto showTab = [this] {
-        if (m_controller)
-            m_tabs->setCurrentIndex(std::clamp(m_controller->selectedTab(), 0, m_tabs->count() - 1));
-    };
-    controller->selectedTab.subscribe(this, showTab);
-    showTab();
-
-    m_add = new QToolButton(this);
-    m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setToolTip(QStringLiteral("Sale Stock"));
-    m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145));
-    m_add->setIconSize({28, 28});
-    m_add->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
-    connect(m_add, &QToolButton::clicked, this, [this] {
-        if (m_controller)
-            common_utils::prepareInputForm(m_controller, QStringLiteral("NEW"));
-    });
-
-    m_scrim = common_widgets::drawerScrim(this, this);
-    m_panel = new AllSaleFilterPanel(controller, std::move(actions), this);
-    m_panel->hide();
-    place();
-}
-
-bool AllSaleView::isEndDrawerOpen() const
-{
-    return m_panel && m_panel->isVisibleTo(this);
-}
-
-void AllSaleView::openEndDrawer()
-{
-    if (!m_panel)
-        return;
-    place();
-    m_scrim->show();
-    m_scrim->raise();
-    m_panel->show();
-    m_panel->raise();
-}
-
-void AllSaleView::closeEndDrawer()
-{
-    if (!m_panel)
-        return;
-    m_panel->hide();
-    m_scrim->hide();
-}
-
-void AllSaleView::place()
-{
-    if (!m_panel)
-        return;
-    m_add->move(width() - m_add->width() - common_tabs_display::floatingButtonMargin,
-                height() - m_add->height() - common_tabs_display::floatingButtonMargin);
-    m_add->raise();
-    m_scrim->setGeometry(rect());
-    const int panelWidth = std::min(drawerWidth, width());
-    m_panel->setGeometry(width() - panelWidth, 0, panelWidth, height());
-    if (isEndDrawerOpen()) {
-        m_scrim->raise();
-        m_panel->raise();
-    }
-}
-
-void AllSaleView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    place();
-}
-
-bool AllSaleView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_scrim && event->type() == QEvent::MouseButtonRelease) {
-        closeEndDrawer();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    m_panel = new AllSaleFilterPanel(controller, std::move(actions));
+    setDrawer(m_panel);
 }

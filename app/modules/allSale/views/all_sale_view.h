@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "lockedFiles/module_screen.h"
+
 class AllSaleController;
 class GlobalController;
 class ListArea;
@@ -61,40 +63,22 @@ private:
 // The Sale screen: the tab bar over "Sale Records" and "Sale Details", each list with its search row and a filter
 // button that opens the filter panel in the end drawer, and the "Sale Stock" add button. Holds no state: it redraws
 // from its controller.
-class AllSaleView : public QWidget {
+class AllSaleView : public ModuleScreen {
     Q_OBJECT
 public:
-    static constexpr int drawerWidth = 300;
-
     explicit AllSaleView(AllSaleController *controller, QWidget *parent = nullptr);
     // `actions` reach the filter panel (see AllSaleFilterPanel::Actions).
     AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Actions actions, QWidget *parent = nullptr);
 
     AllSaleController *controller() const { return m_controller; }
-    MyTabBar *tabBar() const { return m_tabBar; }
-    ListArea *tab1Area() const { return m_tab1; }
-    ListArea *tab2Area() const { return m_tab2; }
-    QStackedWidget *tabs() const { return m_tabs; }
-    QToolButton *addButton() const { return m_add; }
+    ListArea *tab1Area() const { return area(0); }
+    ListArea *tab2Area() const { return area(1); }
     AllSaleFilterPanel *filterPanel() const { return m_panel; }
-
-    bool isEndDrawerOpen() const;
-    void openEndDrawer();
-    void closeEndDrawer();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool isEndDrawerOpen() const { return isDrawerOpen(); }
+    void openEndDrawer() { openDrawer(); }
+    void closeEndDrawer() { closeDrawer(); }
 
 private:
-    void place();
-
     QPointer<AllSaleController> m_controller;
-    MyTabBar *m_tabBar = nullptr;
-    QStackedWidget *m_tabs = nullptr;
-    ListArea *m_tab1 = nullptr;
-    ListArea *m_tab2 = nullptr;
-    QToolButton *m_add = nullptr;
-    QWidget *m_scrim = nullptr;
     AllSaleFilterPanel *m_panel = nullptr;
 };

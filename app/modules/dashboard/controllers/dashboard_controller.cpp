@@ -432,7 +432,7 @@ void DashboardController::fetchSideBarBodyData(int tab, nlohmann::ordered_json b
     loading.set(true);
     BasicApiProvider(m_seams.api ? m_seams.api : ApiEnvironment::current())
         .jsonApi(
-            QStringLiteral("common/getAll"), QStringLiteral("POST"), body, true, this,
+            QStringLiteral("common/getAll"), HttpMethod::Post, body, true, this,
             [this, tab](const ApiReply &reply) {
                 toolkit::RxList<nlohmann::ordered_json> &list = tab == 0 ? sideBarTab1Data : sideBarTab2Data;
                 const nlohmann::ordered_json &envelope = reply.envelope();
@@ -448,12 +448,12 @@ void DashboardController::fetchSideBarBodyData(int tab, nlohmann::ordered_json b
             [this, tab](const ApiFailure &) { (tab == 0 ? isLoadingSideBarTab1 : isLoadingSideBarTab2).set(false); });
 }
 
-void DashboardController::toast(const QString &message, const QString &msgType)
+void DashboardController::toast(const QString &message, toolkit::MessageKind kind)
 {
     if (m_seams.showToast)
-        m_seams.showToast(message, msgType);
+        m_seams.showToast(message, kind);
     else
-        m_global->showToast(message, msgType);
+        m_global->showToast(message, kind);
 }
 
 void DashboardController::serverLogoutAction()
@@ -476,14 +476,14 @@ void DashboardController::serverLogoutAction()
                 dynamic_utils::localLogoutAction(QString());
             guard->m_seams.clock->singleShot(logoutToastDelayMs, guard, [guard] {
                 if (guard)
-                    guard->toast(QStringLiteral("Logout Successfully"), QStringLiteral("success"));
+                    guard->toast(QStringLiteral("Logout Successfully"), toolkit::MessageKind::Success);
             });
         };
         nlohmann::ordered_json body;
         body["skipMiddleWare"] = true;
         BasicApiProvider(guard->m_seams.api ? guard->m_seams.api : ApiEnvironment::current())
             .jsonApi(
-                QStringLiteral("entry/logOut"), QStringLiteral("POST"), body, true, guard,
+                QStringLiteral("entry/logOut"), HttpMethod::Post, body, true, guard,
                 [finish](const ApiReply &) { finish(false); },
                 [finish](const ApiFailure &failure) {
                     // A rejected token has signed the user out already, with its own message.

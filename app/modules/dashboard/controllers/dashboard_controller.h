@@ -13,6 +13,7 @@
 #include "modules/dashboard/widgets/connected_screen.h"
 #include "toolkit/clock.h"
 #include "toolkit/controller.h"
+#include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
 
 class ApiEnvironment;
@@ -55,8 +56,8 @@ struct DashboardSeams {
     // The local sign-out (dynamic_utils::localLogoutAction when empty); called with an empty message, the success
     // toast is shown by the controller.
     std::function<void(const QString &message)> localLogout;
-    // A toast; msgType "success" or "error" (GlobalController::showToast when empty).
-    std::function<void(const QString &message, const QString &msgType)> showToast;
+    // A toast (GlobalController::showToast when empty).
+    std::function<void(const QString &message, toolkit::MessageKind kind)> showToast;
 };
 
 // The dashboard's state: the menu built from the staff member's page controls, what the body shows, the drawers,
@@ -165,7 +166,7 @@ private:
     void showNotice();
     void stopTimers();
     void markVisited(const QString &key, const QString &groupKey);
-    void toast(const QString &message, const QString &msgType);
+    void toast(const QString &message, toolkit::MessageKind kind);
 
     GlobalController *m_global;
     DashboardSeams m_seams;

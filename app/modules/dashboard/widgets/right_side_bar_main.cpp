@@ -274,10 +274,7 @@ void RightSideBarMain::rebuildSettings()
         GlobalController *global = m_controller->global();
         auto *sheet = new ChangePassword(
             global->newPassword,
-            [global](toolkit::MessageKind kind, const QString &text) {
-                global->showToast(text, kind == toolkit::MessageKind::Success ? QStringLiteral("success")
-                                                                              : QStringLiteral("error"));
-            },
+            [global](toolkit::MessageKind kind, const QString &text) { global->showToast(text, kind); },
             dashboard_actions::dialogParent());
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();

@@ -10,25 +10,40 @@
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_actions.h"
 #include "modules/dashboard/widgets/menu_icons.h"
+#include "theme/colour_pairs.h"
 #include "toolkit/widgets/auto_fit_label.h"
 
 namespace {
-
-QLabel *iconLabel(const MenuIcon &icon, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(toolkit::IconFont::icon(icon.family, icon.codePoint).pixmap(22, 22));
-    return label;
-}
 
 QToolButton *footerButton(const MenuIcon &icon, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(toolkit::IconFont::icon(icon.family, icon.codePoint));
+    button->setProperty("menuIcon", QVariant::fromValue(int(icon.family)));
+    button->setProperty("menuCodePoint", QVariant::fromValue(uint(icon.codePoint)));
     button->setIconSize(QSize(24, 24));
     button->setAutoRaise(true);
     return button;
+}
+
+void setIconColour(QToolButton *button, const QColor &colour)
+{
+    const auto family = toolkit::IconFont::Family(button->property("menuIcon").toInt());
+    const auto codePoint = char32_t(button->property("menuCodePoint").toUInt());
+    button->setIcon(toolkit::IconFont::icon(family, codePoint, colour));
+}
+
+// Window and text roles of a part of the menu, so its labels, buttons and background follow the scheme.
+void paint(QWidget *widget, const QColor &background, const QColor &foreground)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    // A scroll area fills its list with the base colour.
+    palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::WindowText, foreground);
+    palette.setColor(QPalette::ButtonText, foreground);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -46,12 +61,16 @@ LeftMenuOption::LeftMenuOption(const ConnectedScreen &entry, DashboardController
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(10);
-    row->addWidget(iconLabel(entry.icon, this));
-    auto *title = new toolkit::AutoFitLabel(this);
-    title->setText(entry.title);
-    row->addWidget(title, 1);
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("menuOptionIcon"));
+    row->addWidget(m_icon);
+    m_title = new toolkit::AutoFitLabel(this);
+    m_title->setObjectName(QStringLiteral("menuOptionTitle"));
+    m_title->setText(entry.title);
+    row->addWidget(m_title, 1);
     showHighlight();
     controller->selectedMenuKey.subscribe(this, [this] { showHighlight(); });
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &LeftMenuOption::showHighlight);
 }
 
 bool LeftMenuOption::isHighlighted() const
@@ -59,12 +78,29 @@ bool LeftMenuOption::isHighlighted() const
     return m_controller->selectedMenuKey() == m_entry.accessKey;
 }
 
+QColor LeftMenuOption::foregroundColour() const
+{
+    return isHighlighted() ? colour_pairs::sideMenuSelectedEntry.foreground()
+                           : colour_pairs::sideMenuEntry.foreground();
+}
+
+QColor LeftMenuOption::tileColour() const
+{
+    return isHighlighted() ? colour_pairs::sideMenuSelectedEntry.background()
+                           : colour_pairs::sideMenuEntry.background();
+}
+
 void LeftMenuOption::showHighlight()
 {
     setProperty("highlighted", isHighlighted());
-    setFrameShape(isHighlighted() ? QFrame::StyledPanel : QFrame::NoFrame);
-    setBackgroundRole(isHighlighted() ? QPalette::Highlight : QPalette::Window);
-    setForegroundRole(isHighlighted() ? QPalette::HighlightedText : QPalette::WindowText);
+    setFrameShape(QFrame::NoFrame);
+    // The symbol is drawn once into a picture, so it is drawn again in the colour of the new state.
+    const QColor foreground = foregroundColour();
+    paint(this, tileColour(), foreground);
+    // Said again for the application's style sheet, which hands polished widgets the application's palette.
+    setStyleSheet(QStringLiteral("LeftMenuOption { background: %1; }").arg(tileColour().name(QColor::HexRgb)));
+    m_title->setColour(foreground);
+    m_icon->setPixmap(toolkit::IconFont::icon(m_entry.icon.family, m_entry.icon.codePoint, foreground).pixmap(22, 22));
 }
 
 void LeftMenuOption::mouseReleaseEvent(QMouseEvent *event)
@@ -92,9 +128,13 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
     column->setSpacing(0);
 
     auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sideBarScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The menu's colour shows through the scrolling list.
+    scroll->viewport()->setAutoFillBackground(false);
     m_items = new QWidget(scroll);
+    m_items->setObjectName(QStringLiteral("sideBarItems"));
     m_itemsLayout = new QVBoxLayout(m_items);
     m_itemsLayout->setContentsMargins(4, 0, 4, 0);
     m_itemsLayout->setSpacing(2);
@@ -102,6 +142,7 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
     column->addWidget(scroll, 1);
 
     auto *footer = new QFrame(this);
+    m_footer = footer;
     footer->setObjectName(QStringLiteral("sideBarFooter"));
     footer->setAutoFillBackground(true);
     auto *buttons = new QHBoxLayout(footer);
@@ -114,21 +155,47 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
     for (QToolButton *button : {reload, call, theme, logout}) {
         buttons->addStretch(1);
         buttons->addWidget(button);
+        m_footerButtons << button;
     }
     buttons->addStretch(1);
     column->addWidget(footer);
 
     connect(reload, &QToolButton::clicked, this, [controller] { dashboard_actions::reloadApplication(controller); });
     connect(call, &QToolButton::clicked, this, [controller] { dashboard_actions::callSupport(controller); });
-    connect(theme, &QToolButton::clicked, this, [theme] {
+    connect(theme, &QToolButton::clicked, this, [this, theme] {
         dashboard_actions::switchTheme();
         const MenuIcon icon = dashboard_actions::isDarkMode() ? menu_icons::darkTheme() : menu_icons::lightTheme();
-        theme->setIcon(toolkit::IconFont::icon(icon.family, icon.codePoint));
+        theme->setProperty("menuCodePoint", QVariant::fromValue(uint(icon.codePoint)));
+        theme->setProperty("menuIcon", QVariant::fromValue(int(icon.family)));
+        applyColours();
     });
     connect(logout, &QToolButton::clicked, this, [controller] { controller->serverLogoutAction(); });
 
     rebuild();
     connect(controller, &DashboardController::menuChanged, this, &SideBarOptionsList::rebuild);
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &SideBarOptionsList::applyColours);
+    applyColours();
+}
+
+void SideBarOptionsList::applyColours()
+{
+    paint(this, colour_pairs::sideMenuEntry.background(), colour_pairs::sideMenuEntry.foreground());
+    paint(m_footer, colour_pairs::sideMenuFooter.background(), colour_pairs::sideMenuFooter.foreground());
+    // The application's style sheet gives every widget it polishes the application's palette, so the list inside
+    // the scroll area and the group headers would not inherit the colours above: they are said here as well.
+    const auto name = [](const QColor &colour) { return colour.name(QColor::HexRgb); };
+    setStyleSheet(QStringLiteral("SideBarOptionsList, QScrollArea#sideBarScroll, QWidget#qt_scrollarea_viewport,"
+                                 " QWidget#sideBarItems { background: %1; border: none; }"
+                                 " QToolButton[menuGroupHeader=\"true\"] { color: %2; border: none; background: %1; }"
+                                 " QFrame#sideBarFooter { background: %3; }")
+                      .arg(name(colour_pairs::sideMenuEntry.background()),
+                           name(colour_pairs::sideMenuEntry.foreground()),
+                           name(colour_pairs::sideMenuFooter.background())));
+    for (QToolButton *button : std::as_const(m_footerButtons))
+        setIconColour(button, colour_pairs::sideMenuFooter.foreground());
+    // Group headers draw their symbol from their own colour too.
+    for (QToolButton *header : m_items->findChildren<QToolButton *>())
+        setIconColour(header, colour_pairs::sideMenuEntry.foreground());
 }
 
 LeftMenuOption *SideBarOptionsList::option(const QString &key) const
@@ -160,11 +227,15 @@ void SideBarOptionsList::rebuild()
         auto *header = new QToolButton(group);
         header->setObjectName(QStringLiteral("menuGroupHeader_") + entry.accessKey);
         header->setText(entry.title);
-        header->setIcon(toolkit::IconFont::icon(entry.icon.family, entry.icon.codePoint));
+        header->setProperty("menuIcon", QVariant::fromValue(int(entry.icon.family)));
+        header->setProperty("menuCodePoint", QVariant::fromValue(uint(entry.icon.codePoint)));
+        setIconColour(header, colour_pairs::sideMenuEntry.foreground());
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         header->setAutoRaise(true);
         header->setCheckable(true);
         header->setChecked(true);
+        // Folded or not, the header is drawn flat on the menu's colour (a pressed-in panel would be another surface).
+        header->setProperty("menuGroupHeader", true);
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         groupColumn->addWidget(header);
         auto *children = new QWidget(group);

@@ -8,7 +8,15 @@
 class DashboardController;
 class QVBoxLayout;
 
-// One side-menu entry: its icon and title; the entry shown in the body is highlighted. A click chooses it.
+class QLabel;
+class QToolButton;
+
+namespace toolkit {
+class AutoFitLabel;
+}
+
+// One side-menu entry: its icon and title in the on-primary colour on the menu's secondary colour; the entry shown
+// in the body is highlighted (primary colour on an on-primary tile). A click chooses it.
 class LeftMenuOption : public QFrame {
     Q_OBJECT
 public:
@@ -17,6 +25,11 @@ public:
 
     const ConnectedScreen &entry() const { return m_entry; }
     bool isHighlighted() const;
+    // The colours the entry is drawn in now: its icon and title, and its tile.
+    QColor foregroundColour() const;
+    QColor tileColour() const;
+    QLabel *iconLabel() const { return m_icon; }
+    toolkit::AutoFitLabel *titleLabel() const { return m_title; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -27,9 +40,12 @@ private:
     ConnectedScreen m_entry;
     DashboardController *m_controller;
     QString m_groupKey;
+    QLabel *m_icon = nullptr;
+    toolkit::AutoFitLabel *m_title = nullptr;
 };
 
-// The side menu: the allowed entries and groups, and a footer with reload, support call, theme switch and logout.
+// The side menu, on the theme's secondary colour: the allowed entries and groups, and a footer on the secondary
+// container with reload, support call, theme switch and logout. Follows a theme switch.
 class SideBarOptionsList : public QFrame {
     Q_OBJECT
 public:
@@ -42,8 +58,11 @@ public:
 
 private:
     void rebuild();
+    void applyColours();
 
     DashboardController *m_controller;
+    QWidget *m_footer = nullptr;
+    QList<QToolButton *> m_footerButtons;
     QWidget *m_items = nullptr;
     QVBoxLayout *m_itemsLayout = nullptr;
 };

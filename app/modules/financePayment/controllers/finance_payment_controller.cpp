@@ -61,12 +61,12 @@ void FinancePaymentController::fetchDataTab2(const QString &)
     fetchPage(1, where);
 }
 
-void FinancePaymentController::myFormTab1(const QString &formMode, const QString &editReference)
+void FinancePaymentController::myFormTab1(FormMode formMode, const QString &editReference)
 {
     openForm(0, formMode, editReference, QString::fromUtf16(common_utils::firstImageSlot));
 }
 
-void FinancePaymentController::myFormTab2(const QString &formMode, const QString &editReference)
+void FinancePaymentController::myFormTab2(FormMode formMode, const QString &editReference)
 {
     // The payment method form has no picture: the picture slot is left as it is.
     openForm(1, formMode, editReference, QString());

@@ -23,8 +23,8 @@ public:
 
     void fetchDataTab1(const QString &reason) override;
     void fetchDataTab2(const QString &reason) override;
-    void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
-    void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+    void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
+    void myFormTab2(FormMode formMode, const QString &editReference = {}) override;
 
     master_records::NameRemarks financeForm() const;
     master_records::NameRemarks paymentMethodForm() const;

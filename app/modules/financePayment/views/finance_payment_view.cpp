@@ -11,21 +11,18 @@ FinancePaymentView::FinancePaymentView(FinancePaymentController *controller, QWi
     setObjectName(QStringLiteral("FinancePaymentView"));
     if (!controller)
         return;
-    QPointer<FinancePaymentController> guard(controller);
     useTabRows(controller);
-    setFormFactory([guard](int tab, FormMode) -> FormContent {
-        if (!guard)
-            return {};
-        if (tab == 0) {
+    setFormFactory(master_forms::perTab(
+        controller,
+        [](FinancePaymentController *c) {
             return master_forms::nameRemarks(
-                guard.data(),
-                {QStringLiteral("Finance Company"), QStringLiteral("valueName"), QStringLiteral("HDB/BFL")},
-                QString::fromUtf16(common_utils::firstImageSlot), guard->financeForm(),
+                c, {QStringLiteral("Finance Company"), QStringLiteral("valueName"), QStringLiteral("HDB/BFL")},
+                QString::fromUtf16(common_utils::firstImageSlot), c->financeForm(),
                 &FinancePaymentController::saveFormData1);
-        }
-        return master_forms::nameRemarks(
-            guard.data(),
-            {QStringLiteral("Payment Method"), QStringLiteral("methodName"), QStringLiteral("Cash/Paytm/Bank")},
-            QString(), guard->paymentMethodForm(), &FinancePaymentController::saveFormData2);
-    });
+        },
+        [](FinancePaymentController *c) {
+            return master_forms::nameRemarks(
+                c, {QStringLiteral("Payment Method"), QStringLiteral("methodName"), QStringLiteral("Cash/Paytm/Bank")},
+                QString(), c->paymentMethodForm(), &FinancePaymentController::saveFormData2);
+        }));
 }

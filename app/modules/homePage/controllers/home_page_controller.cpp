@@ -99,7 +99,7 @@ void HomePageController::fetchDataTab1(std::function<void()> done)
         if (done)
             done();
     };
-    BasicApiProvider(api).jsonApi(QString::fromLatin1(dashboardDataPath), QStringLiteral("POST"),
+    BasicApiProvider(api).jsonApi(QString::fromLatin1(dashboardDataPath), HttpMethod::Post,
                                   nlohmann::ordered_json::object(), true, this, onReply, onFailure);
 }
 

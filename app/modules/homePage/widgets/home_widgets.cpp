@@ -1,5 +1,6 @@
 #include "modules/homePage/widgets/home_widgets.h"
 
+#include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
 
 #include <QBarCategoryAxis>
@@ -10,6 +11,7 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -45,12 +47,20 @@ AnalyticInfoCard::AnalyticInfoCard(const AnalyticInfo &info, QWidget *parent)
     m_title->setFont(weighted(15, 600));
     m_title->setToolTip(info.title);
 
-    const QColor primary = MaterialTheme::active().colorScheme.primary;
-    const QColor onPrimary = MaterialTheme::active().colorScheme.onPrimary;
+    const QColor primary = colour_pairs::infoCardSymbol.background();
+    const QColor onPrimary = colour_pairs::infoCardSymbol.foreground();
     auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("symbol"));
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(info.icon.pixmap(24, 24));
+    // The symbol comes in whatever colour it was made with; on the badge it is drawn in the colour meant for it.
+    QPixmap symbol = info.icon.pixmap(24, 24);
+    if (!symbol.isNull()) {
+        QPainter tint(&symbol);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(symbol.rect(), onPrimary);
+    }
+    icon->setPixmap(symbol);
     icon->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 20px; color: %2;").arg(primary.name(), onPrimary.name()));
 
@@ -106,9 +116,14 @@ BarChartUsers::BarChartUsers(const QList<VisitGraph> &visitGraph, QWidget *paren
     chart->setAnimationDuration(150);
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
 
+    // The chart's own theme draws for a white page: labels and lines take the colours meant for the card instead.
+    const QColor labelColour = colour_pairs::chartAxisLabels.foreground();
+    const QColor lineColour = colour_pairs::chartAxisLines.foreground();
     auto *days = new QBarCategoryAxis;
     days->append(labels);
     days->setLabelsFont(weighted(11, 700));
+    days->setLabelsBrush(labelColour);
+    days->setLinePenColor(lineColour);
     days->setGridLineVisible(false);
     chart->addAxis(days, Qt::AlignBottom);
     series->attachAxis(days);
@@ -116,6 +131,9 @@ BarChartUsers::BarChartUsers(const QList<VisitGraph> &visitGraph, QWidget *paren
     auto *counts = new QValueAxis;
     counts->setRange(0, qreal(highest));
     counts->setLabelFormat(QStringLiteral("%d"));
+    counts->setLabelsBrush(labelColour);
+    counts->setLinePenColor(lineColour);
+    counts->setGridLineColor(MaterialTheme::active().colorScheme.outlineVariant);
     chart->addAxis(counts, Qt::AlignRight);
     series->attachAxis(counts);
 

@@ -97,7 +97,7 @@ void LoginController::saveFormData()
 
     isSigningIn.set(true);
     BasicApiProvider().jsonApi(
-        QStringLiteral("entry/signIn"), QStringLiteral("POST"), body, /*withToken=*/false, this,
+        QStringLiteral("entry/signIn"), HttpMethod::Post, body, /*withToken=*/false, this,
         [this](const ApiReply &reply) {
             isSigningIn.set(false);
             const QString token = tokenFromReply(reply.envelope());

@@ -117,12 +117,12 @@ void ModelBrandController::filterHelper(const QString &typeId)
     common_utils::resetThenFetchNewData(this, 0, QStringLiteral("filter"));
 }
 
-void ModelBrandController::myFormTab1(const QString &formMode, const QString &editReference)
+void ModelBrandController::myFormTab1(FormMode formMode, const QString &editReference)
 {
     openForm(0, formMode, editReference, QString::fromUtf16(common_utils::firstImageSlot));
 }
 
-void ModelBrandController::myFormTab2(const QString &formMode, const QString &editReference)
+void ModelBrandController::myFormTab2(FormMode formMode, const QString &editReference)
 {
     openForm(1, formMode, editReference, QString::fromUtf16(common_utils::secondImageSlot));
 }
@@ -143,7 +143,7 @@ void ModelBrandController::saveFormData1(const ModelFormValues &values)
 {
     if (values.pcolors.isEmpty()) {
         if (m_global)
-            m_global->showToast(QStringLiteral("No Color Selected"), QStringLiteral("error"));
+            m_global->showToast(QStringLiteral("No Color Selected"), toolkit::MessageKind::Error);
         m_masters.refuse();
         return;
     }

@@ -48,8 +48,8 @@ public:
     void fetchDataTab2(const QString &reason) override;
     // Lists the models of the product type `typeId`, titled "Models @ <type>".
     void filterHelper(const QString &typeId);
-    void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
-    void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+    void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
+    void myFormTab2(FormMode formMode, const QString &editReference = {}) override;
 
     // What the open form starts with: the edited record's values, or a new record's presets.
     ModelFormValues modelForm() const;

@@ -104,22 +104,22 @@ ModelBrandView::ModelBrandView(ModelBrandController *controller, QWidget *parent
     setObjectName(QStringLiteral("ModelBrandView"));
     if (!controller)
         return;
-    QPointer<ModelBrandController> guard(controller);
-    GlobalController *global = controller->global();
     useTabRows(controller);
-    setFormFactory([guard, global](int tab, FormMode) -> FormContent {
-        if (!guard)
-            return {};
-        if (tab == 0)
-            return loadedForm(new ModelForm(global, guard), guard.data(), guard->modelForm(),
-                              &ModelBrandController::saveFormData1);
-        return master_forms::nameRemarks(
-            guard.data(), {QStringLiteral("Brand Name"), QStringLiteral("valueName"), QStringLiteral("Samsung/Apple")},
-            QString::fromUtf16(common_utils::secondImageSlot), guard->brandForm(),
-            &ModelBrandController::saveFormData2);
-    });
+    setFormFactory(master_forms::perTab(
+        controller,
+        [](ModelBrandController *c) {
+            return loadedForm(new ModelForm(c->global(), c), c, c->modelForm(), &ModelBrandController::saveFormData1);
+        },
+        [](ModelBrandController *c) {
+            return master_forms::nameRemarks(
+                c, {QStringLiteral("Brand Name"), QStringLiteral("valueName"), QStringLiteral("Samsung/Apple")},
+                QString::fromUtf16(common_utils::secondImageSlot), c->brandForm(),
+                &ModelBrandController::saveFormData2);
+        }));
 
     // The drawer: the product type whose models are listed.
+    QPointer<ModelBrandController> guard(controller);
+    GlobalController *global = controller->global();
     m_typeFilter = record_form::dropDownField(QStringLiteral("Product Type"), typeEntries(global));
     m_typeFilter->setObjectName(QStringLiteral("filter1Type"));
     connect(m_typeFilter, &toolkit::SearchableDropDownField::entrySelected, this,

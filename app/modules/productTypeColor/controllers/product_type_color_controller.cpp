@@ -85,12 +85,12 @@ void ProductTypeColorController::filterHelper(const QString &gstPercent)
     common_utils::resetThenFetchNewData(this, 0, QStringLiteral("filter"));
 }
 
-void ProductTypeColorController::myFormTab1(const QString &formMode, const QString &editReference)
+void ProductTypeColorController::myFormTab1(FormMode formMode, const QString &editReference)
 {
     openForm(0, formMode, editReference, QString::fromUtf16(common_utils::firstImageSlot));
 }
 
-void ProductTypeColorController::myFormTab2(const QString &formMode, const QString &editReference)
+void ProductTypeColorController::myFormTab2(FormMode formMode, const QString &editReference)
 {
     openForm(1, formMode, editReference, QString::fromUtf16(common_utils::secondImageSlot));
 }

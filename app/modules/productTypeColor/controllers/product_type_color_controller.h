@@ -40,8 +40,8 @@ public:
     void fetchDataTab1(const QString &reason) override;
     void fetchDataTab2(const QString &reason) override;
     void filterHelper(const QString &gstPercent);
-    void myFormTab1(const QString &formMode, const QString &editReference = {}) override;
-    void myFormTab2(const QString &formMode, const QString &editReference = {}) override;
+    void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
+    void myFormTab2(FormMode formMode, const QString &editReference = {}) override;
 
     ProductTypeFormValues productTypeForm() const;
     master_records::NameRemarks colorForm() const;

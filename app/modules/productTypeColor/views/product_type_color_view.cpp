@@ -51,22 +51,22 @@ ProductTypeColorView::ProductTypeColorView(ProductTypeColorController *controlle
     setObjectName(QStringLiteral("ProductTypeColorView"));
     if (!controller)
         return;
-    QPointer<ProductTypeColorController> guard(controller);
-    GlobalController *global = controller->global();
     useTabRows(controller);
-    setFormFactory([guard, global](int tab, FormMode) -> FormContent {
-        if (!guard)
-            return {};
-        if (tab == 0)
-            return loadedForm(new ProductTypeForm(global, guard), guard.data(), guard->productTypeForm(),
+    setFormFactory(master_forms::perTab(
+        controller,
+        [](ProductTypeColorController *c) {
+            return loadedForm(new ProductTypeForm(c->global(), c), c, c->productTypeForm(),
                               &ProductTypeColorController::saveFormData1);
-        return master_forms::nameRemarks(
-            guard.data(),
-            {QStringLiteral("Color Name"), QStringLiteral("valueName"), QStringLiteral("White/Black/Gold")},
-            QString::fromUtf16(common_utils::secondImageSlot), guard->colorForm(),
-            &ProductTypeColorController::saveFormData2);
-    });
+        },
+        [](ProductTypeColorController *c) {
+            return master_forms::nameRemarks(
+                c, {QStringLiteral("Color Name"), QStringLiteral("valueName"), QStringLiteral("White/Black/Gold")},
+                QString::fromUtf16(common_utils::secondImageSlot), c->colorForm(),
+                &ProductTypeColorController::saveFormData2);
+        }));
 
+    // The drawer: the GST rate whose product types are listed.
+    QPointer<ProductTypeColorController> guard(controller);
     m_gstFilter = new PickListField(product_type_color_controller::gstRates());
     m_gstFilter->setObjectName(QStringLiteral("filter1Gst"));
     m_gstFilter->setLabel(QStringLiteral("GST %"));

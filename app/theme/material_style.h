@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The Fusion style with the controls it draws from fixed shades of the window colour drawn from the active colour
+// scheme instead: a check box is an outline in the on-surface-variant colour, filled with the primary colour and an
+// on-primary tick when checked, and a text box's frame is the outline colour (primary while focused), so both stay
+// visible on every surface of both themes.
+class MaterialStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    MaterialStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+
+private:
+    static void drawLineEditFrame(const QStyleOption *option, QPainter *painter);
+};

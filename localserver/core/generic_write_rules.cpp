@@ -1,0 +1,128 @@
+#include "core/generic_write_rules.h"
+
+#include "core/api_error.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace localserver::generic_write_rules {
+namespace {
+
+struct Rule {
+    const char *model;
+    const char *owner; // what changes these fields, for the refusal
+    std::vector<const char *> fields;
+    bool insertRefused; // records of this model are only made by their endpoints
+};
+
+const std::vector<Rule> &rules()
+{
+    static const std::vector<Rule> table = {
+        {"PurchaseStock",
+         "a sale, hold, exchange or purchase",
+         {"currentStatus", "saleBasicPrice", "saleGstAmount", "saleDiscount", "saleDate", "hideSku"},
+         false},
+        {"SaleInvoice",
+         "saving, paying, changing or cancelling the sale",
+         {"invNumber", "invNumberDisplay", "stock", "finalQty", "finalBasicPrice", "finalGstAmount", "finalSubTotal",
+          "invDiscount", "finalNetAmount", "finalRoundOff", "status"},
+         true},
+        {"OnHold", "saving or returning the hold", {"stock", "status"}, true},
+        {"Barter", "saving or cancelling the exchange", {"stock", "status"}, true},
+    };
+    return table;
+}
+
+const Rule *ruleOf(const std::string &model)
+{
+    for (const Rule &rule : rules()) {
+        if (model == rule.model)
+            return &rule;
+    }
+    return nullptr;
+}
+
+// A status sent as a number or its text, as generic writes may send it.
+std::optional<double> statusValue(const Json &value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        try {
+            return std::stod(value.get<std::string>());
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool sameValue(const std::string &key, const Json &stored, const Json &sent)
+{
+    if (key == "status") {
+        const auto a = statusValue(stored);
+        const auto b = statusValue(sent);
+        return a && b && *a == *b;
+    }
+    return stored == sent;
+}
+
+[[noreturn]] void refuse(const std::string &field, const Rule &rule)
+{
+    throw badRequest("\"" + field + "\" of a " + rule.model + " record changes only through " + rule.owner);
+}
+
+} // namespace
+
+void checkInsert(const std::string &model, const Json &data)
+{
+    const Rule *rule = ruleOf(model);
+    if (!rule || !data.is_object())
+        return;
+    if (rule->insertRefused)
+        throw badRequest(std::string("A ") + rule->model + " record is made only by " + rule->owner);
+    // A unit enters the stock in stock, with no sale on it.
+    for (const char *field : rule->fields) {
+        const auto found = data.find(field);
+        if (found == data.end() || found->is_null())
+            continue;
+        const std::string key = field;
+        const bool harmless = key == "currentStatus"                  ? *found == "inStock"
+                              : key == "saleDate" || key == "hideSku" ? true
+                                                                      : found->is_number() && found->get<double>() == 0;
+        if (!harmless)
+            refuse(key, *rule);
+    }
+}
+
+void checkUpdate(const std::string &model, const Json &existing, const Json &data)
+{
+    const Rule *rule = ruleOf(model);
+    if (!data.is_object())
+        return;
+    if (model == "PurchaseStock") {
+        // A unit that is sold, held or exchanged is on a record that the generic delete would strand, and its
+        // selling price is the one it was sold at.
+        const bool inStock = existing.value("currentStatus", std::string()) == "inStock";
+        const auto status = data.find("status");
+        if (!inStock && status != data.end() && !sameValue("status", existing.value("status", Json(1)), *status))
+            throw badRequest("SKU " + existing.value("sku", std::string()) +
+                             " is not in stock; it leaves through its sale, hold or exchange");
+        const auto price = data.find("sellingPrice");
+        if (!inStock && price != data.end() && *price != existing.value("sellingPrice", Json()))
+            refuse("sellingPrice", *rule);
+    }
+    if (!rule)
+        return;
+    for (const char *field : rule->fields) {
+        const auto found = data.find(field);
+        if (found == data.end())
+            continue;
+        const auto stored = existing.find(field);
+        if (stored == existing.end() || !sameValue(field, *stored, *found))
+            refuse(field, *rule);
+    }
+}
+
+} // namespace localserver::generic_write_rules
