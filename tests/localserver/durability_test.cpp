@@ -1,6 +1,6 @@
 // Given many clients selling at once, or the server killed in the middle of writing, a unit is sold at most once,
 // and every sale the server acknowledged is there after a restart.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/demo_seed.h"
 

@@ -1,7 +1,7 @@
 // Given hostile or careless clients (huge, chunked or endless bodies, unbounded queries, password guessing, slow
 // and idle connections), every request is refused or answered with a JSON message, nothing of a refused request
 // is kept, and the server keeps answering everyone else promptly.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

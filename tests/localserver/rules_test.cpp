@@ -2,7 +2,7 @@
 // change what only the sale endpoints keep consistent (while every generic write the app's screens make still
 // works), each token writes only what its access level allows, and a new password ends the member's other
 // sessions.
-#include "test_server.h"
+#include "testlib/test_server.h"
 
 #include "core/demo_seed.h"
 
