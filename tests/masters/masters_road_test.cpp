@@ -20,7 +20,7 @@
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
-#include "testlib/entry_fixture.h"
+#include "testlib/demo_shop_fixture.h"
 #include "testlib/test_server.h"
 #include "toolkit/widgets/progress_button.h"
 
@@ -30,31 +30,15 @@ namespace demo = localserver::demo;
 
 namespace {
 
-constexpr int waitMs = 15000;
-
-class MastersRoad : public entry_test::EntryApp {
+class MastersRoad : public entry_test::DemoShopApp {
 protected:
-    static void SetUpTestSuite() { server = std::make_unique<localserver::testing::TestServer>(/*demo=*/true); }
-    static void TearDownTestSuite() { server.reset(); }
-
     void SetUp() override
     {
-        token = server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-        start(server->port());
-        LoginView *login = openLogin();
-        ASSERT_NE(login, nullptr);
-        QTest::mouseClick(login->findChild<QPushButton *>(u"tryDemo"_s), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                auto *view = dashboardView();
-                return view && view->shown() == DashboardView::Shown::Frame;
-            },
-            waitMs));
+        DemoShopApp::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->colorValues.isEmpty(); }, waitMs));
     }
-
-    DashboardView *dashboardView() const { return qobject_cast<DashboardView *>(root->navigator()->currentPage()); }
 
     // Chooses an entry of the side menu's "Master" group and gives back the screen it shows.
     template <class View>
@@ -110,9 +94,6 @@ protected:
             docs.push_back(doc);
         return docs;
     }
-
-    static inline std::unique_ptr<localserver::testing::TestServer> server;
-    std::string token;
 };
 
 TEST_F(MastersRoad, ANewColourAndAModelInItAreOfferedEverywhereWithoutARestart)

@@ -21,7 +21,7 @@
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/shopping_view.h"
-#include "testlib/entry_fixture.h"
+#include "testlib/demo_shop_fixture.h"
 #include "testlib/test_server.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/type_ahead_field.h"
@@ -32,31 +32,8 @@ namespace demo = localserver::demo;
 
 namespace {
 
-constexpr int waitMs = 15000;
-
-class SaleRoad : public entry_test::EntryApp {
+class SaleRoad : public entry_test::DemoShopApp {
 protected:
-    static void SetUpTestSuite() { server = std::make_unique<localserver::testing::TestServer>(/*demo=*/true); }
-    static void TearDownTestSuite() { server.reset(); }
-
-    void SetUp() override
-    {
-        token = server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-        start(server->port());
-        LoginView *login = openLogin();
-        ASSERT_NE(login, nullptr);
-        QTest::mouseClick(login->findChild<QPushButton *>(u"tryDemo"_s), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                auto *view = dashboardView();
-                return view && view->shown() == DashboardView::Shown::Frame;
-            },
-            waitMs));
-    }
-
-    DashboardView *dashboardView() const { return qobject_cast<DashboardView *>(root->navigator()->currentPage()); }
-
     // Opens Sale in the dashboard and waits for its first list.
     AllSaleController *openSale()
     {
@@ -209,12 +186,9 @@ protected:
         EXPECT_EQ(invoice.finalRoundOff, QString::fromLatin1(e.roundOff));
     }
 
-    static std::unique_ptr<localserver::testing::TestServer> server;
     static std::vector<std::string> used;
-    std::string token;
 };
 
-std::unique_ptr<localserver::testing::TestServer> SaleRoad::server;
 std::vector<std::string> SaleRoad::used;
 
 TEST_F(SaleRoad, SaleBillSellsTheUnitsShowsThePrintPageAndCannotSellThemTwice)
