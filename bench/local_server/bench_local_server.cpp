@@ -13,6 +13,7 @@
 #include "core/demo_seed.h"
 #include "core/local_server.h"
 #include "core/repository.h"
+#include "testlib/sale_bodies.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -147,26 +148,7 @@ public:
         std::vector<double> times;
         int n = 0;
         for (const Json &unit : units) {
-            const Json body = {{"finalCart", Json::array({{{"productId", unit["_id"]},
-                                                           {"saleBasicPrice", 847.46},
-                                                           {"saleGstAmount", 152.54},
-                                                           {"saleDiscount", 0},
-                                                           {"sellingPrice", 1000},
-                                                           {"currentStatus", "soldOut"},
-                                                           {"hideSku", false}}})},
-                               {"finalQty", 1},
-                               {"finalBasicPrice", 847.46},
-                               {"finalGstAmount", 152.54},
-                               {"finalSubTotal", 1000},
-                               {"invDiscount", 0},
-                               {"finalNetAmount", 1000},
-                               {"finalRoundOff", "0.0"},
-                               {"gstType", "SGST"},
-                               {"billType", "soldOut"},
-                               {"memberType", "Customer"},
-                               {"invDate", "2026-12-14"},
-                               {"memberContact", "90000300" + std::to_string(10 + n++ % 80)},
-                               {"memberName", "Bench Buyer"}};
+            const Json body = sale_bodies::oneUnitSale(unit, "90000300" + std::to_string(10 + n++ % 80), "Bench Buyer");
             const auto start = Clock::now();
             post("custom/saveSale", body);
             times.push_back(millisSince(start));

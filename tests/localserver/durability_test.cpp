@@ -1,5 +1,6 @@
 // Given many clients selling at once, or the server killed in the middle of writing, a unit is sold at most once,
 // and every sale the server acknowledged is there after a restart.
+#include "testlib/sale_bodies.h"
 #include "testlib/test_server.h"
 
 #include "core/demo_seed.h"
@@ -23,26 +24,7 @@ namespace {
 
 Json saleOf(const Json &unit, const std::string &contact)
 {
-    return Json{{"finalCart", Json::array({{{"productId", unit["_id"]},
-                                            {"saleBasicPrice", 847.46},
-                                            {"saleGstAmount", 152.54},
-                                            {"saleDiscount", 0},
-                                            {"sellingPrice", 1000},
-                                            {"currentStatus", "soldOut"},
-                                            {"hideSku", false}}})},
-                {"finalQty", 1},
-                {"finalBasicPrice", 847.46},
-                {"finalGstAmount", 152.54},
-                {"finalSubTotal", 1000},
-                {"invDiscount", 0},
-                {"finalNetAmount", 1000},
-                {"finalRoundOff", "0.0"},
-                {"gstType", "SGST"},
-                {"billType", "soldOut"},
-                {"memberType", "Customer"},
-                {"invDate", "2026-12-14"},
-                {"memberContact", contact},
-                {"memberName", "Buyer " + contact}};
+    return sale_bodies::oneUnitSale(unit, contact, "Buyer " + contact);
 }
 
 std::optional<Json> call(httplib::Client &client, const std::string &path, const Json &body, const std::string &token,
