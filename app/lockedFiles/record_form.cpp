@@ -240,6 +240,19 @@ void PictureUploader::redraw()
 
 namespace record_form {
 
+QWidget *inCell(Cell cell, QWidget *child)
+{
+    switch (cell) {
+    case Cell::Full:
+        return new OnePart(child);
+    case Cell::Half:
+        return new TwoPart(child);
+    case Cell::Third:
+        break;
+    }
+    return new ThreePart(child);
+}
+
 toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRule> rules, const QString &hint)
 {
     auto *field = new toolkit::FormField;
@@ -307,15 +320,6 @@ toolkit::ValidationRule required()
     return form_validators::required();
 }
 
-toolkit::ValidationRule numeric()
-{
-    return [](const QString &text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("Value must be numeric.");
-        return form_validators::numeric()(text);
-    };
-}
-
 double decimalOf(const QString &text)
 {
     bool ok = false;
@@ -353,19 +357,7 @@ void RecordForm::place(record_form::Cell cell, const QString &key, QWidget *fiel
 
 void RecordForm::putWidget(record_form::Cell cell, QWidget *widget)
 {
-    QWidget *wrapped = nullptr;
-    switch (cell) {
-    case record_form::Cell::Full:
-        wrapped = new OnePart(widget);
-        break;
-    case record_form::Cell::Half:
-        wrapped = new TwoPart(widget);
-        break;
-    case record_form::Cell::Third:
-        wrapped = new ThreePart(widget);
-        break;
-    }
-    m_grid->addWidget(wrapped);
+    m_grid->addWidget(record_form::inCell(cell, widget));
 }
 
 QString RecordForm::text(const QString &key) const

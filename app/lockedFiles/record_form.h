@@ -97,6 +97,9 @@ namespace record_form {
 // The width of a field's cell in the form's 12-column grid (full width on narrow windows).
 enum class Cell { Full, Half, Third };
 
+// `child` in a cell of that width (OnePart, TwoPart or ThreePart), for a form laid out in cards of its own.
+QWidget *inCell(Cell cell, QWidget *child);
+
 // A one-line text field.
 toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRule> rules = {},
                               const QString &hint = {});
@@ -113,9 +116,8 @@ toolkit::SearchableDropDownField *dropDownField(const QString &label, QList<tool
 // Shows the entry of `id` as chosen (nothing for an id the drop-down does not offer), without counting as a choice.
 void showChoice(toolkit::SearchableDropDownField *field, const QString &id);
 
-// "This field cannot be empty." and "Value must be numeric." (an empty text is not a number).
+// "This field cannot be empty."
 toolkit::ValidationRule required();
-toolkit::ValidationRule numeric();
 
 // The number a field's text holds, as the server stores it (0 for a text that is not a number, which the field's
 // rules have refused before a save).

@@ -15,9 +15,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,38 +29,25 @@ QIcon awesome(char32_t codePoint)
     return IconFont::icon(IconFont::Family::FontAwesome, codePoint);
 }
 
-enum class Cell { Full, Half, Third };
+using record_form::Cell;
+using record_form::inCell;
 
-QWidget *inCell(Cell cell, QWidget *child)
+// The kit's fields, filled with the profile's value.
+toolkit::FormField *filled(toolkit::FormField *field, const QString &value)
 {
-    switch (cell) {
-    case Cell::Full:
-        return new OnePart(child);
-    case Cell::Half:
-        return new TwoPart(child);
-    case Cell::Third:
-        break;
-    }
-    return new ThreePart(child);
+    field->setText(value);
+    return field;
 }
 
 toolkit::FormField *textField(const QString &label, const QString &value, QList<toolkit::ValidationRule> fieldRules,
                               const QString &hint = {})
 {
-    auto *field = new toolkit::FormField;
-    field->setLabel(label);
-    field->setHint(hint);
-    field->setText(value);
-    field->setRules(std::move(fieldRules));
-    return field;
+    return filled(record_form::textField(label, std::move(fieldRules), hint), value);
 }
 
 toolkit::FormField *digitsField(const QString &label, const QString &value, QList<toolkit::ValidationRule> fieldRules)
 {
-    toolkit::FormField *field = textField(label, value, std::move(fieldRules));
-    field->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field->lineEdit()));
-    return field;
+    return filled(record_form::digitsField(label, std::move(fieldRules)), value);
 }
 
 // The stock age is stored as a whole number of days; a text that is numeric but not whole would be sent as
@@ -87,11 +72,6 @@ toolkit::ValidationRule refusingBlank(toolkit::ValidationRule rule, const QStrin
             return message;
         return rule(text);
     };
-}
-
-toolkit::ValidationRule numericRule()
-{
-    return refusingBlank(rules::numeric(), QStringLiteral("Value must be numeric."));
 }
 
 toolkit::ValidationRule emailRule()
@@ -138,7 +118,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     MyCard *info = section(QStringLiteral("Business Information"), 0xf1ad);
     put(info, Cell::Third, QStringLiteral("businessName"),
         textField(QStringLiteral("Business Name"), profile.businessName, {rules::required()}));
-    QList<toolkit::ValidationRule> contactRules{numericRule()};
+    QList<toolkit::ValidationRule> contactRules{rules::numeric()};
     if (india)
         contactRules << rules::maxLength(10) << rules::minLength(10);
     put(info, Cell::Third, QStringLiteral("businessContact"),
@@ -157,7 +137,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     put(address, Cell::Third, QStringLiteral("address"),
         textField(QStringLiteral("Business Address"), profile.address, {rules::required()}));
     put(address, Cell::Third, QStringLiteral("pinCode"),
-        digitsField(QStringLiteral("Postcode"), profile.pinCode, {numericRule()}));
+        digitsField(QStringLiteral("Postcode"), profile.pinCode, {rules::numeric()}));
     put(address, Cell::Third, QStringLiteral("city"),
         textField(QStringLiteral("City"), profile.city, {rules::required()}));
     if (india) {
@@ -203,7 +183,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     MyCard *helper = section(QStringLiteral("Helper"), 0xf085);
     put(helper, Cell::Half, QStringLiteral("stockAge"),
         digitsField(QStringLiteral("Stock Age"), QString::number(profile.stockAge),
-                    {numericRule(), rules::minLength(1), wholeNumber()}));
+                    {rules::numeric(), rules::minLength(1), wholeNumber()}));
     put(helper, Cell::Half, QStringLiteral("regPrefix"),
         textField(QStringLiteral("Registration Prefix"), profile.regPrefix, {}));
 

@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/form_validators.h"
 #include "lockedFiles/master_forms.h"
 
 #include <QLabel>
@@ -62,11 +63,11 @@ ModelForm::ModelForm(GlobalController *global, ModuleController *uploader, QWidg
     put(Cell::Half, QStringLiteral("modelNumber"),
         record_form::wordsField(QStringLiteral("Model Number"), {}, QStringLiteral("SM-101")));
     put(Cell::Third, QStringLiteral("dealerPrice"),
-        record_form::decimalField(QStringLiteral("Dealer Price"), {record_form::numeric()}));
+        record_form::decimalField(QStringLiteral("Dealer Price"), {form_validators::numeric()}));
     put(Cell::Third, QStringLiteral("sellingPrice"),
-        record_form::decimalField(QStringLiteral("Selling Price"), {record_form::numeric()}));
+        record_form::decimalField(QStringLiteral("Selling Price"), {form_validators::numeric()}));
     put(Cell::Third, QStringLiteral("minQty"),
-        record_form::digitsField(QStringLiteral("Stock Alert Qty"), {record_form::numeric()}));
+        record_form::digitsField(QStringLiteral("Stock Alert Qty"), {form_validators::numeric()}));
 }
 
 void ModelForm::load(const ModelFormValues &values)
