@@ -30,7 +30,7 @@ GlobalUiAdapter::GlobalUiAdapter(QObject *parent)
 
 void GlobalUiAdapter::showToast(const QString &message, toolkit::MessageKind kind)
 {
-    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, toolkit::messageKindName(kind));
+    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, kind);
 }
 
 void GlobalUiAdapter::showConnectedBanner(const QString &kind)
@@ -67,7 +67,7 @@ void GlobalUiAdapter::showSnackBar(const QString &title, const QString &message,
 {
     Q_UNUSED(durationMs)
     common_widgets::myMaterialBanner({{QStringLiteral("message"), QString(title + QStringLiteral(": ") + message)}},
-                                     QStringLiteral("info"));
+                                     toolkit::MessageKind::Info);
 }
 
 void GlobalUiAdapter::showUpdateScreen()

@@ -37,13 +37,17 @@ QString messageText(const QVariant &message)
 
 toolkit::Toast *myMaterialBanner(const QVariantMap &data, const QString &msgType)
 {
+    return myMaterialBanner(data, toolkit::messageKindFromName(msgType));
+}
+
+toolkit::Toast *myMaterialBanner(const QVariantMap &data, toolkit::MessageKind kind)
+{
     const QString text = messageText(data.value(QStringLiteral("message")));
     AppContext *context = AppContext::current();
     if (!context || !context->toasts) {
         qCWarning(lcToasts) << "No toast host; message not shown:" << text;
         return nullptr;
     }
-    const toolkit::MessageKind kind = toolkit::messageKindFromName(msgType);
     // Every kind is drawn in the primary colour of the theme in force now; the symbol tells the kinds apart.
     context->toasts->setKindColour(kind, MaterialTheme::active().colorScheme.primary);
     return context->toasts->show(kind, text);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "toolkit/message_kind.h"
+
 namespace toolkit {
 class Banner;
 class Toast;
@@ -20,6 +22,8 @@ QString messageText(const QVariant &message);
 // data["message"] taken as text; the kind comes from msgType: "error", "warning" and "info" give those kinds,
 // "success" and anything else give success.
 toolkit::Toast *myMaterialBanner(const QVariantMap &data, const QString &msgType = QStringLiteral("success"));
+// The same for a kind the application already holds.
+toolkit::Toast *myMaterialBanner(const QVariantMap &data, toolkit::MessageKind kind);
 
 // The banner across the top: "You are Connected to " followed by `kind` ("Bluetooth", "Wifi", "Ethernet" or
 // "Mobile Data"), in the theme's primary colour on its on-primary colour, with "Dismiss"; it hides itself 2 s

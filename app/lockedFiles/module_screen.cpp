@@ -96,14 +96,13 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
     };
 }
 
-QWidget *ModuleScreen::filterPanel(const QList<QWidget *> &fields)
+QVBoxLayout *ModuleScreen::filterColumn(QWidget *panel)
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("filterDrawer"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
     auto *heading = new QLabel(QStringLiteral("Filters"), panel);
+    heading->setObjectName(QStringLiteral("heading"));
     QFont bold = heading->font();
     bold.setBold(true);
     bold.setPixelSize(18);
@@ -112,6 +111,14 @@ QWidget *ModuleScreen::filterPanel(const QList<QWidget *> &fields)
     auto *divider = new QFrame(panel);
     divider->setFrameShape(QFrame::HLine);
     column->addWidget(divider);
+    return column;
+}
+
+QWidget *ModuleScreen::filterPanel(const QList<QWidget *> &fields)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("filterDrawer"));
+    QVBoxLayout *column = filterColumn(panel);
     for (QWidget *field : fields)
         column->addWidget(field);
     column->addStretch(1);

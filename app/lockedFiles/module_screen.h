@@ -16,6 +16,7 @@ class ModuleController;
 class MyTabBar;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 class RecordForm;
 
 // The frame of a list-and-form screen: the tab bar over one list area per tab, the floating add button, the filter
@@ -84,6 +85,8 @@ public:
     }
     // A drawer's content: "Filters", a divider and the given fields, top to bottom.
     static QWidget *filterPanel(const QList<QWidget *> &fields);
+    // The column of a drawer panel that lays out its own fields, started with "Filters" and a divider.
+    static QVBoxLayout *filterColumn(QWidget *panel);
     // The drawer's content (the screen takes it); without one the filter buttons do nothing.
     void setDrawer(QWidget *content);
 

@@ -1,7 +1,6 @@
 #include "modules/allSale/views/all_sale_view.h"
 
 #include <QDateEdit>
-#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -14,6 +13,7 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/record_form.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -44,17 +44,12 @@ toolkit::SearchableDropDownField *filterDropDown(const QString &name, const QStr
     return field;
 }
 
-// Shows the entry whose id is `id` ("All" for "" or an id the list lacks).
+// Shows the entry whose id is `id` ("All", the first entry, for "" or an id the list lacks).
 void showChoice(toolkit::SearchableDropDownField *field, const QString &id)
 {
-    const QList<toolkit::DropDownEntry> &entries = field->entries();
-    for (const toolkit::DropDownEntry &entry : entries) {
-        if (entry.id == id) {
-            field->setSelectedEntry(entry);
-            return;
-        }
-    }
-    field->setSelectedEntry(entries.isEmpty() ? std::nullopt : std::optional(entries.first()));
+    record_form::showChoice(field, id);
+    if (!field->selectedEntry() && !field->entries().isEmpty())
+        field->setSelectedEntry(field->entries().first());
 }
 
 } // namespace
@@ -82,19 +77,7 @@ AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions ac
         };
     }
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
-    auto *heading = new QLabel(QStringLiteral("Filters"), this);
-    heading->setObjectName(QStringLiteral("heading"));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    heading->setFont(bold);
-    column->addWidget(heading);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    QVBoxLayout *column = ModuleScreen::filterColumn(this);
 
     m_from = rangeEdit(QStringLiteral("fromDate"), this);
     m_to = rangeEdit(QStringLiteral("toDate"), this);
