@@ -96,10 +96,14 @@ void RecordRow::setValues(const RecordRowValues &values)
         delete item;
     }
     m_prices.clear();
-    const QPixmap symbol = priceSymbol(palette().color(QPalette::Text));
+    const QColor textColour = palette().color(QPalette::Text);
+    if (m_priceSymbol.isNull() || m_priceSymbolColour != textColour) {
+        m_priceSymbol = priceSymbol(textColour);
+        m_priceSymbolColour = textColour;
+    }
     for (const QString &price : values.prices) {
         auto *tag = new QLabel(m_priceRow);
-        tag->setPixmap(symbol);
+        tag->setPixmap(m_priceSymbol);
         prices->addWidget(tag);
         auto *text = new QLabel(price, m_priceRow);
         text->setObjectName(QStringLiteral("rowPrice"));

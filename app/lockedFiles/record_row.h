@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -67,5 +69,8 @@ private:
     QList<QLabel *> m_lines;
     QWidget *m_priceRow;
     QList<QLabel *> m_prices;
+    // The price-tag symbol drawn once for the text colour it was drawn in, not again for every recycled row.
+    QPixmap m_priceSymbol;
+    QColor m_priceSymbolColour;
     ListTrailingIcon *m_edit;
 };
