@@ -1,6 +1,5 @@
 #include "host/win32/stub_engine.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <utility>
@@ -29,8 +28,6 @@ std::string RectText(const RECT &rect)
     return std::to_string(rect.left) + ' ' + std::to_string(rect.top) + ' ' + std::to_string(rect.right - rect.left) +
            ' ' + std::to_string(rect.bottom - rect.top);
 }
-
-class StubView;
 
 LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
