@@ -159,7 +159,9 @@ void LoginControlsController::fetchDataTab1(const QString &)
 void LoginControlsController::fetchDataTab2(const QString &)
 {
     list_query::Where where;
-    where.search({QStringLiteral("accessName")}, tab2SearchText).condition({{"status", {{"$ne", 0}}}});
+    if (!tab2SearchText.isEmpty())
+        where.condition(common_utils::regexFilter(QStringLiteral("accessName"), tab2SearchText));
+    where.condition({{"status", {{"$ne", 0}}}});
     fetchPage(1, where);
 }
 
