@@ -168,7 +168,8 @@ PageControlToggle::PageControlToggle(const PageControlChoice &choice, QWidget *p
     // Entries of a group stand a little further in than the group itself.
     row->setContentsMargins(indent + (isSub ? 24 : 0), 2, 0, 2);
     row->setSpacing(8);
-    auto *title = new QPushButton(choice.title, this);
+    // "&" is a letter of the title ("Hold & Pending"), not a shortcut mark.
+    auto *title = new QPushButton(QString(choice.title).replace(u'&', QStringLiteral("&&")), this);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setFocusPolicy(Qt::NoFocus);
     row->addWidget(title);
