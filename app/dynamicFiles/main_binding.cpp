@@ -7,6 +7,7 @@
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/login/controllers/login_controller.h"
+#include "modules/loginControls/controllers/login_controls_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
@@ -76,7 +77,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
                  return registry.find<PrintController>();
              return registry.find<placeholder::PrintController>();
          }},
-        lazy<placeholder::LoginControlsController>(u"LoginControlsController"),
+        lazy<LoginControlsController>(u"LoginControlsController"),
         lazy<placeholder::HomePageController>(u"HomePageController"),
         lazy<placeholder::RegisterEnquiryController>(u"RegisterEnquiryController"),
         lazy<placeholder::MemberProfileController>(u"MemberProfileController"),
