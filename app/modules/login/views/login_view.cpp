@@ -9,14 +9,18 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/project_constants.h"
 #include "dynamicFiles/shared_state.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_toast.h"
 #include "lockedFiles/form_validators.h"
+#include "modules/forget/controllers/forget_controllers.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/login/views/entry_page_frame.h"
+#include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/views/app_logo.h"
+#include "routes/app_pages.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -138,8 +142,15 @@ LoginView::LoginView(QWidget *parent)
                                          [this] { m_password->setPasswordVisible(!m_controller->hidePassword()); });
 
     auto *forgot = textButton(QStringLiteral("Forgot Password?"), theme.colorScheme.secondary, "forgotPassword", this);
-    connect(forgot, &QPushButton::clicked, this,
-            [] { warningToast(QStringLiteral("Forgot Password is Supported on Mobile Apps only")); });
+    connect(forgot, &QPushButton::clicked, this, [] {
+        if (!project_constants::offersPhoneEntryPages()) {
+            warningToast(QStringLiteral("Forgot Password is Supported on Mobile Apps only"));
+            return;
+        }
+        if (AppContext *context = AppContext::current(); context && context->navigator)
+            context->navigator->push(QString::fromUtf16(forget::initRoute),
+                                     AppPages::factory(QString::fromUtf16(forget::initRoute)));
+    });
     column->addWidget(forgot, 0, Qt::AlignRight);
     column->addSpacing(35);
 
@@ -163,8 +174,15 @@ LoginView::LoginView(QWidget *parent)
     footerLayout->addStretch();
     auto *signUp =
         textButton(QStringLiteral("Register Your Business?"), theme.colorScheme.primary, "registerBusiness", footer);
-    connect(signUp, &QPushButton::clicked, this,
-            [] { warningToast(QStringLiteral("SignUp is Supported on Mobile Apps only")); });
+    connect(signUp, &QPushButton::clicked, this, [] {
+        if (!project_constants::offersPhoneEntryPages()) {
+            warningToast(QStringLiteral("SignUp is Supported on Mobile Apps only"));
+            return;
+        }
+        if (AppContext *context = AppContext::current(); context && context->navigator)
+            context->navigator->push(QString::fromUtf16(sign_up::initRoute),
+                                     AppPages::factory(QString::fromUtf16(sign_up::initRoute)));
+    });
     footerLayout->addWidget(signUp);
     if (GlobalController *global = common_utils::globalController()) {
         signUp->setHidden(global->hideSignUp());
