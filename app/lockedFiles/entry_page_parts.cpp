@@ -166,9 +166,12 @@ CodeCheckView::CodeCheckView(CodeCheckController *controller, QWidget *parent)
         if (m_controller)
             m_controller->otpCode.set(text);
     });
-    connect(m_code, &toolkit::CodeEntryField::completed, this, [this] {
-        if (m_controller)
-            m_controller->saveFormData();
+    // The field tells of the sixth digit before its other listeners hear of the change: the code is passed on here.
+    connect(m_code, &toolkit::CodeEntryField::completed, this, [this](const QString &code) {
+        if (!m_controller)
+            return;
+        m_controller->otpCode.set(code);
+        m_controller->saveFormData();
     });
 
     content->addWidget(entry_page::actionButton(
@@ -180,5 +183,12 @@ CodeCheckView::CodeCheckView(CodeCheckController *controller, QWidget *parent)
         QStringLiteral("continueButton")));
     finishColumn();
     addSignInFooter([] { EntryStepController::openSignIn(); });
+    setFocusProxy(m_code);
+}
+
+void CodeCheckView::showEvent(QShowEvent *event)
+{
+    EntryPage::showEvent(event);
+    // Typing starts in the first box.
     m_code->setFocus();
 }

@@ -91,6 +91,9 @@ public:
     CodeCheckController *controller() const { return m_controller; }
     toolkit::CodeEntryField *codeField() const { return m_code; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QPointer<CodeCheckController> m_controller;
     toolkit::CodeEntryField *m_code = nullptr;

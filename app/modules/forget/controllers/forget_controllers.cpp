@@ -60,7 +60,8 @@ nlohmann::ordered_json ForgetFormController::saveForgotPasswordBody(const QStrin
     nlohmann::ordered_json body;
     body["resetPasswordNew"] = newPassword.toStdString();
     body["resetPasswordConfirm"] = confirmPassword.toStdString();
-    for (const auto &[key, value] : argumentsJson(arguments).items())
+    const nlohmann::ordered_json pageArguments = argumentsJson(arguments);
+    for (const auto &[key, value] : pageArguments.items())
         body[key] = value;
     return body;
 }

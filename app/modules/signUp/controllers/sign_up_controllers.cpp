@@ -81,7 +81,8 @@ nlohmann::ordered_json SignUpFormController::signUpBody(const QString &otpId, co
     body["businessState"] = values.businessState.toStdString();
     body["businessCountry"] = values.businessCountry.toStdString();
     body["referralCode"] = values.referralCode.toStdString();
-    for (const auto &[key, value] : argumentsJson(arguments).items())
+    const nlohmann::ordered_json pageArguments = argumentsJson(arguments);
+    for (const auto &[key, value] : pageArguments.items())
         body[key] = value;
     // The request id the server opened for this number, never one a page argument brought along.
     body.erase("otpId");
