@@ -2,6 +2,7 @@
 #include "core/endpoints.h"
 #include "core/filter.h"
 #include "core/generic_write_rules.h"
+#include "core/query_sql.h"
 #include "core/rights.h"
 #include "core/server_config.h"
 
@@ -65,7 +66,7 @@ Reply getOne(RequestContext &ctx)
     Json query = ctx.body;
     query.erase("useLimit");
     query.erase("usePage");
-    const std::vector<Json> docs = findDocuments(*ctx.repo, query);
+    const std::vector<Json> docs = findDocuments(*ctx.repo, query, 1);
     return {"Success", docs.empty() ? Json(nullptr) : docs.front()};
 }
 
@@ -194,11 +195,11 @@ bool readsAsStored(const ModelSchema &schema, const std::string &path)
     return !field || (field->kind != Kind::Ref && field->kind != Kind::RefList);
 }
 
-// The ids of the documents a query matches, in its order; nullopt when its filter or sort looks into references
-// or hidden keys, which only the reply form answers. Only the keys the filter and the sort read are taken from the
-// database, so the cost follows what is read, not the size of the documents.
+// The ids of the documents among those `where` selects that a query matches, in its order; nullopt when its filter
+// or sort looks into references or hidden keys, which only the reply form answers. Only the keys the filter and the
+// sort read are taken from the database, so the cost follows what is read, not the size of the documents.
 std::optional<std::vector<std::string>> matchStored(Repository &repo, const ModelSchema &schema, const Filter &filter,
-                                                    const Json &useSort)
+                                                    const Json &useSort, const SqlText &where)
 {
     std::vector<std::string> paths = filter.paths();
     for (std::string &field : sortFields(useSort))
@@ -213,7 +214,7 @@ std::optional<std::vector<std::string>> matchStored(Repository &repo, const Mode
         if (key != "_id" && std::find(keys.begin(), keys.end(), key) == keys.end())
             keys.push_back(key);
     }
-    std::vector<Json> docs = repo.store().projections(repo.tenant(), std::string(schema.name), keys);
+    std::vector<Json> docs = repo.store().projections(repo.tenant(), std::string(schema.name), keys, where);
     std::vector<const Json *> matched;
     for (const Json &doc : docs) {
         if (filter.matches(doc))
@@ -234,28 +235,68 @@ Json expandedById(Repository &repo, const std::string &model, const std::string 
     return doc ? repo.expand(model, *doc) : Json();
 }
 
-} // namespace
+struct Matches {
+    std::vector<Json> docs; // in reply form
+    bool hasNext = false;
+};
 
-std::vector<Json> findDocuments(Repository &repo, const Json &query)
+// The documents of a query from the first-th match on, at most `limit` of them (all when nothing), in reply form.
+// A filter and sort that SQL can say exactly are answered by the database, which reads only the page (through the
+// indexes it keeps); anything else is matched here, on the rows the part SQL can say selects.
+Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64_t> limit, std::int64_t first)
 {
-    if (!query.is_object())
-        throw badRequest("A query must be a JSON object");
     const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
     const Filter filter = Filter::compile(member(query, "useWhere"));
     const Json &useSort = member(query, "useSort");
     const std::string model(schema.name);
-    std::vector<Json> matched;
-    if (const auto ids = matchStored(repo, schema, filter, useSort)) {
-        for (const std::string &id : *ids)
-            matched.push_back(expandedById(repo, model, id));
-        return matched;
+    const QueryPlan plan = planQuery(schema, filter, useSort);
+    Matches out;
+    if (plan.exact && plan.order) {
+        // One more than the page tells whether another page follows.
+        std::vector<Json> rows =
+            repo.store().find(repo.tenant(), model, plan.where, *plan.order, limit ? *limit + 1 : -1, first);
+        if (limit && static_cast<std::int64_t>(rows.size()) > *limit) {
+            out.hasNext = true;
+            rows.pop_back();
+        }
+        out.docs.reserve(rows.size());
+        for (const Json &doc : rows)
+            out.docs.push_back(repo.expand(model, doc));
+        return out;
     }
-    for (Json &doc : repo.expandAll(model)) {
-        if (filter.matches(doc))
-            matched.push_back(std::move(doc));
+    const auto page = [&](std::size_t total) {
+        const auto begin = std::min(static_cast<std::size_t>(first), total);
+        const auto end = limit ? std::min(total, begin + static_cast<std::size_t>(*limit)) : total;
+        out.hasNext = end < total;
+        return std::pair{begin, end};
+    };
+    // Only the page's documents are expanded when the filter and the sort read the stored form.
+    if (const auto ids = matchStored(repo, schema, filter, useSort, plan.where)) {
+        const auto [begin, end] = page(ids->size());
+        for (std::size_t i = begin; i < end; ++i)
+            out.docs.push_back(expandedById(repo, model, (*ids)[i]));
+        return out;
+    }
+    std::vector<Json> matched;
+    for (const Json &doc : repo.store().find(repo.tenant(), model, plan.where)) {
+        Json expanded = repo.expand(model, doc);
+        if (filter.matches(expanded))
+            matched.push_back(std::move(expanded));
     }
     sortDocuments(matched, useSort);
-    return matched;
+    const auto [begin, end] = page(matched.size());
+    for (std::size_t i = begin; i < end; ++i)
+        out.docs.push_back(std::move(matched[i]));
+    return out;
+}
+
+} // namespace
+
+std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit)
+{
+    if (!query.is_object())
+        throw badRequest("A query must be a JSON object");
+    return matchQuery(repo, query, limit, 0).docs;
 }
 
 Json listPage(Repository &repo, const Json &query)
@@ -264,38 +305,12 @@ Json listPage(Repository &repo, const Json &query)
         throw badRequest("A query must be a JSON object");
     const auto limit = positiveWhole(query, "useLimit");
     const std::int64_t page = positiveWhole(query, "usePage").value_or(1);
-    const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
-    const Filter filter = Filter::compile(member(query, "useWhere"));
-    const Json &useSort = member(query, "useSort");
-    const std::string model(schema.name);
+    const std::int64_t first = limit ? (page - 1) * *limit : 0;
+    Matches matches = matchQuery(repo, query, limit, first);
     Json docs = Json::array();
-    bool hasNext = false;
-    // Only the page's documents are expanded when the filter and the sort read the stored form.
-    if (const auto ids = matchStored(repo, schema, filter, useSort)) {
-        const std::int64_t total = static_cast<std::int64_t>(ids->size());
-        const std::int64_t first = limit ? (page - 1) * *limit : 0;
-        const std::int64_t end = limit ? std::min(total, first + *limit) : total;
-        for (std::int64_t i = first; i < end; ++i)
-            docs.push_back(expandedById(repo, model, (*ids)[static_cast<std::size_t>(i)]));
-        hasNext = limit && first + *limit < total;
-    } else {
-        std::vector<Json> matched;
-        for (Json &doc : repo.expandAll(model)) {
-            if (filter.matches(doc))
-                matched.push_back(std::move(doc));
-        }
-        sortDocuments(matched, useSort);
-        if (!limit) {
-            for (Json &doc : matched)
-                docs.push_back(std::move(doc));
-        } else {
-            const std::int64_t total = static_cast<std::int64_t>(matched.size());
-            const std::int64_t first = (page - 1) * *limit;
-            for (std::int64_t i = first; i < total && i < first + *limit; ++i)
-                docs.push_back(std::move(matched[static_cast<std::size_t>(i)]));
-            hasNext = first + *limit < total;
-        }
-    }
+    for (Json &doc : matches.docs)
+        docs.push_back(std::move(doc));
+    const bool hasNext = matches.hasNext;
     return Json{{"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(page + 1) : Json()}};
 }
 

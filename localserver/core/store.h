@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/query_sql.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -62,10 +63,15 @@ public:
     std::int64_t largestNumber(const std::string &tenant, const std::string &model, const std::string &key);
     std::vector<Json> documentsWithText(const std::string &tenant, const std::string &model, const std::string &key,
                                         const std::string &value);
-    // Every document of one model of one tenant reduced to its "_id" and the given top-level keys (those it has),
-    // oldest first: what a list needs to filter and sort, read without decoding whole documents.
+    // The documents of one model of one tenant that satisfy `where` (see QueryPlan), in `order` (ORDER BY terms;
+    // insertion order when empty), from the offset-th on and at most `limit` of them (-1: all).
+    std::vector<Json> find(const std::string &tenant, const std::string &model, const SqlText &where,
+                           const std::string &order = {}, std::int64_t limit = -1, std::int64_t offset = 0);
+    // The documents of one model of one tenant that satisfy `where`, each reduced to its "_id" and the given
+    // top-level keys (those it has), oldest first: what a list needs to filter and sort, read without decoding
+    // whole documents.
     std::vector<Json> projections(const std::string &tenant, const std::string &model,
-                                  const std::vector<std::string> &keys);
+                                  const std::vector<std::string> &keys, const SqlText &where = {});
     // Inserts or replaces the document with the id held in doc["_id"].
     void putDocument(const std::string &tenant, const std::string &model, const Json &doc);
 
