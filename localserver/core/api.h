@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace localserver {
@@ -32,6 +33,8 @@ struct RequestContext {
 struct Reply {
     std::string message;
     Json data;
+    // When set, the JSON text of "data" instead of `data`: large replies written as text without building them.
+    std::optional<std::string> dataText = {};
 };
 
 enum class Access { Public, Token };

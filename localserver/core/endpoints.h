@@ -27,6 +27,8 @@ void registerSalesEndpoints(EndpointTable &table);
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);
+// The same page as its JSON text (byte for byte dumpJson(listPage(…))), written without building it.
+std::string listPageText(Repository &repo, const Json &query);
 
 // The documents of a query in reply form, filtered and sorted, not paged; the first `limit` of them when given.
 std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit = {});

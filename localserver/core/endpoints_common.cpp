@@ -58,7 +58,7 @@ void checkUniqueStaffContact(Repository &repo, const Json &doc)
 
 Reply getAll(RequestContext &ctx)
 {
-    return {"Success", listPage(*ctx.repo, ctx.body)};
+    return {"Success", nullptr, listPageText(*ctx.repo, ctx.body)};
 }
 
 Reply getOne(RequestContext &ctx)
@@ -78,13 +78,15 @@ Reply getMultipleAll(RequestContext &ctx)
     // Each query may answer a whole model; many of them in one request would hold the server for long.
     if (queries.size() > maxQueriesPerRequest)
         throw badRequest("useData holds more than " + std::to_string(maxQueriesPerRequest) + " queries");
-    Json results = Json::array();
+    std::string results = "[";
     for (const Json &query : queries) {
         if (!query.is_object())
             throw badRequest("every query of useData must be an object");
-        results.push_back(Json{{"data", listPage(*ctx.repo, query)}});
+        if (results.size() > 1)
+            results += ',';
+        results += "{\"data\":" + listPageText(*ctx.repo, query) + "}";
     }
-    return {"Success", results};
+    return {"Success", nullptr, results + "]"};
 }
 
 Reply typeData(RequestContext &ctx)
@@ -228,19 +230,14 @@ std::optional<std::vector<std::string>> matchStored(Repository &repo, const Mode
     return ids;
 }
 
-// A matched document in reply form.
-Json expandedById(Repository &repo, const std::string &model, const std::string &id)
-{
-    const Json *doc = repo.storedById(model, id);
-    return doc ? repo.expand(model, *doc) : Json();
-}
-
 struct Matches {
-    std::vector<Json> docs; // in reply form
+    std::vector<Json> docs;
+    bool expanded = false; // docs in reply form already; otherwise in stored form
     bool hasNext = false;
+    std::string model;
 };
 
-// The documents of a query from the first-th match on, at most `limit` of them (all when nothing), in reply form.
+// The documents of a query from the first-th match on, at most `limit` of them (all when nothing).
 // A filter and sort that SQL can say exactly are answered by the database, which reads only the page (through the
 // indexes it keeps); anything else is matched here, on the rows the part SQL can say selects.
 Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64_t> limit, std::int64_t first)
@@ -251,17 +248,14 @@ Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64
     const std::string model(schema.name);
     const QueryPlan plan = planQuery(schema, filter, useSort);
     Matches out;
+    out.model = model;
     if (plan.exact && plan.order) {
         // One more than the page tells whether another page follows.
-        std::vector<Json> rows =
-            repo.store().find(repo.tenant(), model, plan.where, *plan.order, limit ? *limit + 1 : -1, first);
-        if (limit && static_cast<std::int64_t>(rows.size()) > *limit) {
+        out.docs = repo.store().find(repo.tenant(), model, plan.where, *plan.order, limit ? *limit + 1 : -1, first);
+        if (limit && static_cast<std::int64_t>(out.docs.size()) > *limit) {
             out.hasNext = true;
-            rows.pop_back();
+            out.docs.pop_back();
         }
-        out.docs.reserve(rows.size());
-        for (const Json &doc : rows)
-            out.docs.push_back(repo.expand(model, doc));
         return out;
     }
     const auto page = [&](std::size_t total) {
@@ -270,11 +264,13 @@ Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64
         out.hasNext = end < total;
         return std::pair{begin, end};
     };
-    // Only the page's documents are expanded when the filter and the sort read the stored form.
+    // Only the page's documents are read whole when the filter and the sort read the stored form.
     if (const auto ids = matchStored(repo, schema, filter, useSort, plan.where)) {
         const auto [begin, end] = page(ids->size());
-        for (std::size_t i = begin; i < end; ++i)
-            out.docs.push_back(expandedById(repo, model, (*ids)[i]));
+        for (std::size_t i = begin; i < end; ++i) {
+            if (const Json *doc = repo.storedById(model, (*ids)[i]))
+                out.docs.push_back(*doc);
+        }
         return out;
     }
     std::vector<Json> matched;
@@ -287,7 +283,37 @@ Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64
     const auto [begin, end] = page(matched.size());
     for (std::size_t i = begin; i < end; ++i)
         out.docs.push_back(std::move(matched[i]));
+    out.expanded = true;
     return out;
+}
+
+std::vector<Json> replyDocs(Repository &repo, Matches matches)
+{
+    if (!matches.expanded) {
+        for (Json &doc : matches.docs)
+            doc = repo.expand(matches.model, doc);
+    }
+    return std::move(matches.docs);
+}
+
+struct PageQuery {
+    std::optional<std::int64_t> limit;
+    std::int64_t page = 1;
+};
+
+PageQuery pageOf(const Json &query)
+{
+    if (!query.is_object())
+        throw badRequest("A query must be a JSON object");
+    PageQuery out;
+    out.limit = positiveWhole(query, "useLimit");
+    out.page = positiveWhole(query, "usePage").value_or(1);
+    return out;
+}
+
+Matches pageMatches(Repository &repo, const Json &query, const PageQuery &paging)
+{
+    return matchQuery(repo, query, paging.limit, paging.limit ? (paging.page - 1) * *paging.limit : 0);
 }
 
 } // namespace
@@ -296,22 +322,35 @@ std::vector<Json> findDocuments(Repository &repo, const Json &query, std::option
 {
     if (!query.is_object())
         throw badRequest("A query must be a JSON object");
-    return matchQuery(repo, query, limit, 0).docs;
+    return replyDocs(repo, matchQuery(repo, query, limit, 0));
 }
 
 Json listPage(Repository &repo, const Json &query)
 {
-    if (!query.is_object())
-        throw badRequest("A query must be a JSON object");
-    const auto limit = positiveWhole(query, "useLimit");
-    const std::int64_t page = positiveWhole(query, "usePage").value_or(1);
-    const std::int64_t first = limit ? (page - 1) * *limit : 0;
-    Matches matches = matchQuery(repo, query, limit, first);
-    Json docs = Json::array();
-    for (Json &doc : matches.docs)
-        docs.push_back(std::move(doc));
+    const PageQuery paging = pageOf(query);
+    Matches matches = pageMatches(repo, query, paging);
     const bool hasNext = matches.hasNext;
-    return Json{{"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(page + 1) : Json()}};
+    Json docs = Json::array();
+    for (Json &doc : replyDocs(repo, std::move(matches)))
+        docs.push_back(std::move(doc));
+    return Json{
+        {"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(paging.page + 1) : Json()}};
+}
+
+std::string listPageText(Repository &repo, const Json &query)
+{
+    const PageQuery paging = pageOf(query);
+    const Matches matches = pageMatches(repo, query, paging);
+    std::string text = "{\"docs\":[";
+    for (std::size_t i = 0; i < matches.docs.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += matches.expanded ? dumpJson(matches.docs[i]) : repo.expandText(matches.model, matches.docs[i]);
+    }
+    text += "],\"hasNextPage\":";
+    text += matches.hasNext ? "true,\"nextPage\":" + std::to_string(paging.page + 1) : "false,\"nextPage\":null";
+    text += '}';
+    return text;
 }
 
 void registerCommonEndpoints(EndpointTable &table)

@@ -513,7 +513,9 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
                 throw *bodyFault;
             body = std::move(parsed);
             Reply reply = endpoint->handler(ctx);
-            replyText = dumpJson(Json{{"message", reply.message}, {"data", std::move(reply.data)}});
+            replyText = reply.dataText
+                            ? "{\"message\":" + dumpJson(Json(reply.message)) + ",\"data\":" + *reply.dataText + "}"
+                            : dumpJson(Json{{"message", reply.message}, {"data", std::move(reply.data)}});
             // Refused before anything is kept: the request is answered whole or not at all.
             if (replyText.size() > m_config.maxReplyBytes)
                 throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");

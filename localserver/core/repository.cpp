@@ -210,6 +210,62 @@ Json Repository::expand(const std::string &model, const Json &stored)
     return out;
 }
 
+std::string Repository::expandText(const std::string &model, const Json &stored)
+{
+    const ModelSchema *schema = findSchema(model);
+    if (!schema || !stored.is_object())
+        return dumpJson(stored);
+    const std::string cacheKey = model + "/" + stored.value("_id", std::string());
+    if (const auto found = m_expandedText.find(cacheKey); found != m_expandedText.end())
+        return found->second;
+    if (m_depth >= maxExpandDepth)
+        return dumpJson(stored);
+    ++m_depth;
+    std::string out = "{";
+    bool first = true;
+    for (const auto &[key, value] : stored.items()) {
+        if (contains(schema->privateKeys, key))
+            continue;
+        if (!first)
+            out += ',';
+        first = false;
+        out += dumpJson(Json(key));
+        out += ':';
+        if (contains(schema->maskedKeys, key)) {
+            out += "\"\"";
+            continue;
+        }
+        const Field *field = schema->field(key);
+        if (field && field->kind == Kind::Ref) {
+            const Json *target =
+                value.is_string() ? storedById(std::string(field->ref), value.get<std::string>()) : nullptr;
+            out += target ? expandText(std::string(field->ref), *target) : std::string("null");
+        } else if (field && field->kind == Kind::RefList && value.is_array()) {
+            out += '[';
+            bool firstItem = true;
+            for (const Json &id : value) {
+                const Json *target =
+                    id.is_string() ? storedById(std::string(field->ref), id.get<std::string>()) : nullptr;
+                if (!target)
+                    continue;
+                if (!firstItem)
+                    out += ',';
+                firstItem = false;
+                out += expandText(std::string(field->ref), *target);
+            }
+            out += ']';
+        } else {
+            out += dumpJson(value);
+        }
+    }
+    out += '}';
+    --m_depth;
+    // Records read from a list are written once; only those embedded elsewhere are met again.
+    if (m_depth > 0)
+        m_expandedText[cacheKey] = out;
+    return out;
+}
+
 std::vector<Json> Repository::expandAll(const std::string &model)
 {
     std::vector<Json> out;
@@ -441,6 +497,7 @@ void Repository::put(const std::string &model, const Json &doc)
         }
     }
     m_expanded.clear();
+    m_expandedText.clear();
 }
 
 std::string Repository::newId() const

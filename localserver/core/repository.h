@@ -37,6 +37,9 @@ public:
     // Reply form: references embedded whole and recursively, private keys left out, masked keys empty.
     Json expand(const std::string &model, const Json &stored);
     std::vector<Json> expandAll(const std::string &model);
+    // The reply form's JSON text, byte for byte dumpJson(expand(model, stored)), built without copying embedded
+    // records: each referenced record is written once per request and its text reused.
+    std::string expandText(const std::string &model, const Json &stored);
 
     // Checks and converts the values of a write; the named references must exist. Returns the stored document.
     // Throws ApiError (400) naming the first bad key.
@@ -61,6 +64,7 @@ private:
     // Documents read one by one (by id) while their model's whole list is not loaded; nullopt: not there.
     std::map<std::string, std::map<std::string, std::optional<Json>>> m_single;
     std::map<std::string, Json> m_expanded;
+    std::map<std::string, std::string> m_expandedText;
     int m_depth = 0;
 };
 

@@ -111,6 +111,7 @@ Store::Store(const std::filesystem::path &file, bool durable)
 
 Store::~Store()
 {
+    sqlite3_finalize(m_documentById);
     sqlite3_close(m_db);
 }
 
@@ -179,11 +180,30 @@ std::vector<Json> Store::documents(const std::string &tenant, const std::string 
 
 std::optional<Json> Store::document(const std::string &tenant, const std::string &model, const std::string &id)
 {
-    Statement stmt(m_db, "SELECT body FROM documents WHERE tenant = ? AND model = ? AND id = ?");
-    stmt.bind(1, tenant).bind(2, model).bind(3, id);
-    if (!stmt.step())
-        return std::nullopt;
-    return Json::parse(stmt.text(0));
+    if (!m_documentById &&
+        sqlite3_prepare_v3(m_db, "SELECT body FROM documents WHERE tenant = ? AND model = ? AND id = ?", -1,
+                           SQLITE_PREPARE_PERSISTENT, &m_documentById, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(m_db));
+    sqlite3_stmt *stmt = m_documentById;
+    sqlite3_bind_text(stmt, 1, tenant.data(), static_cast<int>(tenant.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, model.data(), static_cast<int>(model.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 3, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    std::optional<Json> doc;
+    if (rc == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+        const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0));
+        try {
+            doc = Json::parse(text, text + bytes);
+        } catch (...) {
+            sqlite3_reset(stmt);
+            throw;
+        }
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(m_db));
+    return doc;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace localserver {
 
@@ -84,6 +85,8 @@ public:
 private:
     void exec(const char *sql);
     sqlite3 *m_db = nullptr;
+    // Prepared once: references are read one by one, many to a page.
+    sqlite3_stmt *m_documentById = nullptr;
 };
 
 // One request's unit of work: rolled back unless committed, so a refused request leaves nothing behind.

@@ -134,6 +134,8 @@ TEST(QuerySqlTest, DatabaseQueriesAnswerAsTheFilterDoes)
             // Every match, then pages of 7: the first, one in the middle, the last and one past the end.
             Json query = {{"useModel", c.model}, {"useWhere", where}, {"useSort", sort}};
             EXPECT_EQ(listPage(repo, query)["docs"], Json(expected));
+            // The reply is written as text, byte for byte as the page would be dumped.
+            EXPECT_EQ(listPageText(repo, query), dumpJson(listPage(repo, query)));
             const std::size_t pages = expected.size() / 7 + 1;
             for (std::size_t page : {std::size_t{1}, pages / 2 + 1, pages, pages + 1}) {
                 SCOPED_TRACE("page " + std::to_string(page));
