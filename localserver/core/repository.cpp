@@ -115,6 +115,75 @@ Json defaultFor(const Field &field, const std::string &now)
     return nullptr;
 }
 
+// Appends a text as dumpJson writes it. Plain printable ASCII is written as it is; anything to escape or check
+// (quotes, backslashes, control and non-ASCII bytes) goes through the library, so the bytes stay the same.
+void appendText(std::string &out, const std::string &text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += dumpJson(Json(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// Appends the text dumpJson(value) gives, without the library's per-call set-up for every small value.
+void appendJson(std::string &out, const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+        out += "null";
+        return;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
+    case Json::value_t::number_integer:
+        out += std::to_string(value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        out += std::to_string(value.get<std::uint64_t>());
+        return;
+    case Json::value_t::string:
+        appendText(out, value.get_ref<const std::string &>());
+        return;
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json &item : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendJson(out, item);
+        }
+        out += ']';
+        return;
+    }
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto &[key, item] : value.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendText(out, key);
+            out += ':';
+            appendJson(out, item);
+        }
+        out += '}';
+        return;
+    }
+    default:
+        // Fractions (the library's shortest form) and anything else.
+        out += dumpJson(value);
+        return;
+    }
+}
+
 void checkSize(const Json &doc)
 {
     if (dumpJson(doc).size() > Repository::maxDocumentBytes)
@@ -212,16 +281,30 @@ Json Repository::expand(const std::string &model, const Json &stored)
 
 std::string Repository::expandText(const std::string &model, const Json &stored)
 {
+    std::string out;
+    appendExpanded(out, model, stored);
+    return out;
+}
+
+void Repository::appendExpanded(std::string &out, const std::string &model, const Json &stored)
+{
     const ModelSchema *schema = findSchema(model);
-    if (!schema || !stored.is_object())
-        return dumpJson(stored);
+    if (!schema || !stored.is_object()) {
+        appendJson(out, stored);
+        return;
+    }
     const std::string cacheKey = model + "/" + stored.value("_id", std::string());
-    if (const auto found = m_expandedText.find(cacheKey); found != m_expandedText.end())
-        return found->second;
-    if (m_depth >= maxExpandDepth)
-        return dumpJson(stored);
+    if (const auto found = m_expandedText.find(cacheKey); found != m_expandedText.end()) {
+        out += found->second;
+        return;
+    }
+    if (m_depth >= maxExpandDepth) {
+        appendJson(out, stored);
+        return;
+    }
     ++m_depth;
-    std::string out = "{";
+    const std::size_t start = out.size();
+    out += '{';
     bool first = true;
     for (const auto &[key, value] : stored.items()) {
         if (contains(schema->privateKeys, key))
@@ -229,7 +312,7 @@ std::string Repository::expandText(const std::string &model, const Json &stored)
         if (!first)
             out += ',';
         first = false;
-        out += dumpJson(Json(key));
+        appendText(out, key);
         out += ':';
         if (contains(schema->maskedKeys, key)) {
             out += "\"\"";
@@ -239,7 +322,10 @@ std::string Repository::expandText(const std::string &model, const Json &stored)
         if (field && field->kind == Kind::Ref) {
             const Json *target =
                 value.is_string() ? storedById(std::string(field->ref), value.get<std::string>()) : nullptr;
-            out += target ? expandText(std::string(field->ref), *target) : std::string("null");
+            if (target)
+                appendExpanded(out, std::string(field->ref), *target);
+            else
+                out += "null";
         } else if (field && field->kind == Kind::RefList && value.is_array()) {
             out += '[';
             bool firstItem = true;
@@ -251,19 +337,18 @@ std::string Repository::expandText(const std::string &model, const Json &stored)
                 if (!firstItem)
                     out += ',';
                 firstItem = false;
-                out += expandText(std::string(field->ref), *target);
+                appendExpanded(out, std::string(field->ref), *target);
             }
             out += ']';
         } else {
-            out += dumpJson(value);
+            appendJson(out, value);
         }
     }
     out += '}';
     --m_depth;
     // Records read from a list are written once; only those embedded elsewhere are met again.
     if (m_depth > 0)
-        m_expandedText[cacheKey] = out;
-    return out;
+        m_expandedText[cacheKey] = out.substr(start);
 }
 
 std::vector<Json> Repository::expandAll(const std::string &model)

@@ -54,6 +54,7 @@ public:
 
 private:
     Json normaliseValue(const std::string &key, const Field &field, const Json &value);
+    void appendExpanded(std::string &out, const std::string &model, const Json &stored);
     void applyPassword(const ModelSchema &schema, Json &target, const Json &data, bool isInsert);
 
     Store &m_store;
