@@ -1,4 +1,5 @@
 #include "core/api_error.h"
+#include "core/auth.h"
 #include "core/endpoints.h"
 #include "core/filter.h"
 #include "core/generic_write_rules.h"
@@ -164,6 +165,36 @@ Reply updateOne(RequestContext &ctx)
             ctx.repo->expand(model, doc)};
 }
 
+// A generic write run after its read: a staff member's new password is hashed there, before the write lock is
+// taken, so that other writers do not wait for it; the write itself only stores the hash.
+Reply hashingFirst(RequestContext &ctx, Reply (*write)(RequestContext &))
+{
+    std::optional<std::pair<std::string, std::string>> hashed;
+    const Json &data = member(ctx.body, "useData");
+    if (member(ctx.body, "useModel") == "AdminStaff" && data.is_object()) {
+        const auto password = data.find("staffPassword");
+        if (password != data.end() && password->is_string() && password->get_ref<const std::string &>().size() >= 6)
+            hashed.emplace(password->get<std::string>(),
+                           auth::hashPassword(password->get<std::string>(), ctx.config.passwordHashIterations));
+    }
+    ctx.then = [hashed, write](RequestContext &writing) {
+        if (hashed)
+            writing.repo->usePasswordHash(hashed->first, hashed->second);
+        return write(writing);
+    };
+    return {};
+}
+
+Reply insertOneHashingFirst(RequestContext &ctx)
+{
+    return hashingFirst(ctx, insertOne);
+}
+
+Reply updateOneHashingFirst(RequestContext &ctx)
+{
+    return hashingFirst(ctx, updateOne);
+}
+
 Reply getSoftwareVersion(RequestContext &ctx)
 {
     return {"Version Data", ctx.config.softwareVersion};
@@ -231,6 +262,7 @@ std::optional<std::vector<std::string>> matchStored(Repository &repo, const Mode
 }
 
 struct Matches {
+    std::vector<std::string> texts; // stored documents' JSON texts, when the database answered alone
     std::vector<Json> docs;
     bool expanded = false; // docs in reply form already; otherwise in stored form
     bool hasNext = false;
@@ -251,10 +283,11 @@ Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64
     out.model = model;
     if (plan.exact && plan.order) {
         // One more than the page tells whether another page follows.
-        out.docs = repo.store().find(repo.tenant(), model, plan.where, *plan.order, limit ? *limit + 1 : -1, first);
-        if (limit && static_cast<std::int64_t>(out.docs.size()) > *limit) {
+        out.texts =
+            repo.store().findTexts(repo.tenant(), model, plan.where, *plan.order, limit ? *limit + 1 : -1, first);
+        if (limit && static_cast<std::int64_t>(out.texts.size()) > *limit) {
             out.hasNext = true;
-            out.docs.pop_back();
+            out.texts.pop_back();
         }
         return out;
     }
@@ -289,6 +322,8 @@ Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64
 
 std::vector<Json> replyDocs(Repository &repo, Matches matches)
 {
+    for (const std::string &text : matches.texts)
+        matches.docs.push_back(Json::parse(text));
     if (!matches.expanded) {
         for (Json &doc : matches.docs)
             doc = repo.expand(matches.model, doc);
@@ -342,6 +377,11 @@ std::string listPageText(Repository &repo, const Json &query)
     const PageQuery paging = pageOf(query);
     const Matches matches = pageMatches(repo, query, paging);
     std::string text = "{\"docs\":[";
+    for (std::size_t i = 0; i < matches.texts.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += repo.expandStoredText(matches.model, matches.texts[i]);
+    }
     for (std::size_t i = 0; i < matches.docs.size(); ++i) {
         if (i > 0)
             text += ',';
@@ -359,8 +399,8 @@ void registerCommonEndpoints(EndpointTable &table)
     table.add("common/getOne", "POST", Access::Token, getOne, Mode::Read);
     table.add("common/getMultipleAll", "POST", Access::Token, getMultipleAll, Mode::Read);
     table.add("common/typeData", "POST", Access::Token, typeData, Mode::Read);
-    table.add("common/insertOne", "POST", Access::Token, insertOne);
-    table.add("common/updateOne", "PUT", Access::Token, updateOne);
+    table.add("common/insertOne", "POST", Access::Token, insertOneHashingFirst, Mode::ReadThenWrite);
+    table.add("common/updateOne", "PUT", Access::Token, updateOneHashingFirst, Mode::ReadThenWrite);
     table.add("common/getSoftwareVersion", "POST", Access::Public, getSoftwareVersion, Mode::Read);
 }
 

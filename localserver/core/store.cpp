@@ -180,6 +180,15 @@ std::vector<Json> Store::documents(const std::string &tenant, const std::string 
 
 std::optional<Json> Store::document(const std::string &tenant, const std::string &model, const std::string &id)
 {
+    std::optional<std::string> text = documentText(tenant, model, id);
+    if (!text)
+        return std::nullopt;
+    return Json::parse(*text);
+}
+
+std::optional<std::string> Store::documentText(const std::string &tenant, const std::string &model,
+                                               const std::string &id)
+{
     if (!m_documentById &&
         sqlite3_prepare_v3(m_db, "SELECT body FROM documents WHERE tenant = ? AND model = ? AND id = ?", -1,
                            SQLITE_PREPARE_PERSISTENT, &m_documentById, nullptr) != SQLITE_OK)
@@ -189,16 +198,10 @@ std::optional<Json> Store::document(const std::string &tenant, const std::string
     sqlite3_bind_text(stmt, 2, model.data(), static_cast<int>(model.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(stmt, 3, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt);
-    std::optional<Json> doc;
+    std::optional<std::string> doc;
     if (rc == SQLITE_ROW) {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
-        const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0));
-        try {
-            doc = Json::parse(text, text + bytes);
-        } catch (...) {
-            sqlite3_reset(stmt);
-            throw;
-        }
+        doc.emplace(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
     }
     sqlite3_reset(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -262,6 +265,15 @@ std::string modelLiteral(const std::string &model)
 std::vector<Json> Store::find(const std::string &tenant, const std::string &model, const SqlText &where,
                               const std::string &order, std::int64_t limit, std::int64_t offset)
 {
+    std::vector<Json> docs;
+    for (const std::string &text : findTexts(tenant, model, where, order, limit, offset))
+        docs.push_back(Json::parse(text));
+    return docs;
+}
+
+std::vector<std::string> Store::findTexts(const std::string &tenant, const std::string &model, const SqlText &where,
+                                          const std::string &order, std::int64_t limit, std::int64_t offset)
+{
     const std::string sql = "SELECT body FROM documents WHERE tenant = ? AND model = " + modelLiteral(model) +
                             " AND (" + where.sql + ") ORDER BY " + (order.empty() ? std::string("seq") : order) +
                             " LIMIT ? OFFSET ?";
@@ -272,9 +284,9 @@ std::vector<Json> Store::find(const std::string &tenant, const std::string &mode
         stmt.bind(index++, value);
     stmt.bind(index++, SqlValue(limit));
     stmt.bind(index++, SqlValue(offset));
-    std::vector<Json> docs;
+    std::vector<std::string> docs;
     while (stmt.step())
-        docs.push_back(Json::parse(stmt.text(0)));
+        docs.push_back(stmt.text(0));
     return docs;
 }
 

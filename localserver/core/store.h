@@ -58,6 +58,7 @@ public:
     // Stored documents of one model of one tenant, oldest first.
     std::vector<Json> documents(const std::string &tenant, const std::string &model);
     std::optional<Json> document(const std::string &tenant, const std::string &model, const std::string &id);
+    std::optional<std::string> documentText(const std::string &tenant, const std::string &model, const std::string &id);
     // Look-ups answered by an index, without reading the model's other documents:
     // the largest whole number held at an indexed key (0 when none), and the documents whose text at an indexed
     // key equals `value`, oldest first. Indexed keys: "invNumber", "memberContact".
@@ -68,6 +69,9 @@ public:
     // insertion order when empty), from the offset-th on and at most `limit` of them (-1: all).
     std::vector<Json> find(const std::string &tenant, const std::string &model, const SqlText &where,
                            const std::string &order = {}, std::int64_t limit = -1, std::int64_t offset = 0);
+    // The same as the documents' JSON texts.
+    std::vector<std::string> findTexts(const std::string &tenant, const std::string &model, const SqlText &where,
+                                       const std::string &order = {}, std::int64_t limit = -1, std::int64_t offset = 0);
     // The documents of one model of one tenant that satisfy `where`, each reduced to its "_id" and the given
     // top-level keys (those it has), oldest first: what a list needs to filter and sort, read without decoding
     // whole documents.

@@ -112,6 +112,7 @@ TEST(QuerySqlTest, DatabaseQueriesAnswerAsTheFilterDoes)
         {"a type's models with a search", "ProductModel",
          R"({"$and": [{"$or": [{"modelName": {"$regex": "o", "$options": "i"}}, {"modelNumber": {"$regex": "o", "$options": "i"}}]}, {"status": 1}]})",
          R"({"sellingPrice": -1})", true},
+        {"staff: passwords written empty, sessions left out", "AdminStaff", R"({"status": 1})", "null", true},
         {"a staff member's hidden keys are never matched", "AdminStaff", R"({"staffPassword": {"$ne": ""}})", "null",
          false},
     };
