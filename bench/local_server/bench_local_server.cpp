@@ -7,8 +7,11 @@
 //   - durability: custom/saveSale with every commit on disk (synchronous=FULL), against commits that may be lost
 //     on power loss (synchronous=NORMAL);
 //   - scale: a common/getAll page of 20 invoices and a custom/saveSale in a tenant of 20,000 invoices and 30,000
-//     units, against the same in a tenant of 200 invoices; and the time of a page of 1,000 invoices.
-// Usage: bench_local_server [invoices of the large tenant, default 20000]
+//     units, against the same in a tenant of 200 invoices; and a page of 1,000 invoices against the same page
+//     answered by expanding every invoice in memory and filtering there (what a filter the database cannot say
+//     still costs, and what every list cost before lists were asked of the database), and against the time the
+//     page took before (a figure measured on an earlier build, given on the command line).
+// Usage: bench_local_server [invoices of the large tenant, default 20000] [page of 1,000 before, ms, default 4650]
 
 #include "core/demo_seed.h"
 #include "core/local_server.h"
@@ -156,10 +159,12 @@ public:
         return percentile(times, 0.5);
     }
 
-    double pageMillis(int limit, int rounds)
+    // where: the empty filter, or one only the reply form answers (through the embedded member).
+    double pageMillis(int limit, int rounds, bool inMemory = false)
     {
+        const Json where = inMemory ? Json{{"memberId._id", {{"$ne", ""}}}} : Json::object();
         const Json body = {{"useModel", "SaleInvoice"},
-                           {"useWhere", Json::object()},
+                           {"useWhere", where},
                            {"useSort", {{"invNumber", -1}}},
                            {"useLimit", limit},
                            {"usePage", 1}};
@@ -224,6 +229,7 @@ void row(const char *what, double measured, double reference, const char *target
 int main(int argc, char **argv)
 {
     const int largeInvoices = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const double pageBefore = argc > 2 ? std::atof(argv[2]) : 4650.0;
     int qtArgc = 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(qtArgc, argv);
@@ -279,8 +285,12 @@ int main(int argc, char **argv)
         const double largeSave = large.saveSaleMillis(large.inStockUnits(15));
         std::snprintf(label, sizeof label, "saveSale, %d vs 200 invoices", largeInvoices);
         row(label, largeSave, smallSave, "at most 1.5x");
+        const double thousand = large.pageMillis(1000, 5);
         std::snprintf(label, sizeof label, "getAll page of 1000 vs page of 20, %d invoices", largeInvoices);
-        row(label, large.pageMillis(1000, 5), largePage, "page of 1000: at least 5x faster than before");
+        row(label, thousand, largePage, "what 980 more invoices cost");
+        std::snprintf(label, sizeof label, "getAll page of 1000 vs expanded in memory, %d inv.", largeInvoices);
+        row(label, thousand, large.pageMillis(1000, 1, true), "at most 0.2x: 5x faster");
+        row("getAll page of 1000 vs the figure given as before", thousand, pageBefore, "at most 0.2x: 5x faster");
     }
     return 0;
 }

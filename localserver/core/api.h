@@ -8,11 +8,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace localserver {
 
 struct ServerConfig;
+
+// The reply envelope {"message", "data"}; the status is 200 unless a handler throws ApiError.
+struct Reply {
+    std::string message;
+    Json data;
+    // When set, the JSON text of "data" instead of `data`: large replies written as text without building them.
+    std::optional<std::string> dataText = {};
+};
 
 // What a handler gets for one request. For calls with a token, tenant and staffId come from the checked token
 // and repo is the tenant's repository; for calls without one they are empty and repo is null.
@@ -26,19 +35,19 @@ struct RequestContext {
     std::string staffId;
     std::string tokenDigest; // digest of the caller's token, as kept in the staff record's loginToken
     Repository *repo = nullptr;
-};
-
-// The reply envelope {"message", "data"}; the status is 200 unless a handler throws ApiError.
-struct Reply {
-    std::string message;
-    Json data;
+    // Set by a ReadThenWrite handler that has a write to make: run next in the one write transaction at a time,
+    // with a context of its own (the token checked again, a fresh repository on the state then current); its
+    // reply is the request's.
+    std::function<Reply(RequestContext &)> then;
 };
 
 enum class Access { Public, Token };
 
 // Read: the handler writes nothing, so it runs on a reading connection of its own, in parallel with other reads
-// and with the one write in progress. Write: it runs in the one write transaction at a time.
-enum class Mode { Write, Read };
+// and with the one write in progress. Write: it runs in the one write transaction at a time. ReadThenWrite: the
+// handler runs as a read and does its slow work there (hashing or checking a password, rendering a PDF), away
+// from the write lock; the write it leaves in RequestContext::then runs after it as a Write.
+enum class Mode { Write, Read, ReadThenWrite };
 
 using Handler = std::function<Reply(RequestContext &)>;
 

@@ -18,7 +18,6 @@
 namespace localserver::auth {
 namespace {
 
-constexpr int pbkdf2Iterations = 120000;
 constexpr std::size_t saltBytes = 16;
 constexpr std::size_t hashBytes = 32;
 
@@ -129,11 +128,11 @@ std::string toHex(const unsigned char *data, std::size_t size)
 
 } // namespace
 
-std::string hashPassword(const std::string &password)
+std::string hashPassword(const std::string &password, int iterations)
 {
     const Bytes salt = randomBytes(saltBytes);
-    return "pbkdf2_sha256$" + std::to_string(pbkdf2Iterations) + "$" + base64(salt) + "$" +
-           base64(pbkdf2(password, salt, pbkdf2Iterations));
+    return "pbkdf2_sha256$" + std::to_string(iterations) + "$" + base64(salt) + "$" +
+           base64(pbkdf2(password, salt, iterations));
 }
 
 bool verifyPassword(const std::string &password, const std::string &stored)

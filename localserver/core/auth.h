@@ -15,8 +15,11 @@ inline constexpr const char *invalidToken = "Invalid Token";
 inline constexpr const char *malformedToken = "FastifyError [FST_JWT_AUTHORIZATION_TOKEN_INVALID]: Authorization "
                                               "token is invalid: The token is malformed.";
 
+// PBKDF2 iterations of a new password hash: about 0.1 s of one core, paid on every sign-in.
+inline constexpr int defaultHashIterations = 120000;
+
 // "pbkdf2_sha256$<iterations>$<salt>$<hash>" (base64) of a password, with a fresh random salt.
-std::string hashPassword(const std::string &password);
+std::string hashPassword(const std::string &password, int iterations = defaultHashIterations);
 // Constant-time check of a password against a stored hash; false for anything not made by hashPassword.
 bool verifyPassword(const std::string &password, const std::string &stored);
 

@@ -2,6 +2,9 @@
 
 #include "core/api.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace localserver {
 
 // Generic reads and writes by model name: common/getAll, getOne, getMultipleAll, insertOne, updateOne, typeData,
@@ -24,9 +27,11 @@ void registerSalesEndpoints(EndpointTable &table);
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);
+// The same page as its JSON text (byte for byte dumpJson(listPage(…))), written without building it.
+std::string listPageText(Repository &repo, const Json &query);
 
-// The documents of a query in reply form, filtered and sorted, not paged.
-std::vector<Json> findDocuments(Repository &repo, const Json &query);
+// The documents of a query in reply form, filtered and sorted, not paged; the first `limit` of them when given.
+std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit = {});
 
 // Text of a body key that must be a text when present; the fallback when it is absent or null.
 std::string textParam(const Json &body, const char *key, const std::string &fallback = {});

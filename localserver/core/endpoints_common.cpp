@@ -1,7 +1,9 @@
 #include "core/api_error.h"
+#include "core/auth.h"
 #include "core/endpoints.h"
 #include "core/filter.h"
 #include "core/generic_write_rules.h"
+#include "core/query_sql.h"
 #include "core/rights.h"
 #include "core/server_config.h"
 
@@ -57,7 +59,7 @@ void checkUniqueStaffContact(Repository &repo, const Json &doc)
 
 Reply getAll(RequestContext &ctx)
 {
-    return {"Success", listPage(*ctx.repo, ctx.body)};
+    return {"Success", nullptr, listPageText(*ctx.repo, ctx.body)};
 }
 
 Reply getOne(RequestContext &ctx)
@@ -65,7 +67,7 @@ Reply getOne(RequestContext &ctx)
     Json query = ctx.body;
     query.erase("useLimit");
     query.erase("usePage");
-    const std::vector<Json> docs = findDocuments(*ctx.repo, query);
+    const std::vector<Json> docs = findDocuments(*ctx.repo, query, 1);
     return {"Success", docs.empty() ? Json(nullptr) : docs.front()};
 }
 
@@ -77,13 +79,15 @@ Reply getMultipleAll(RequestContext &ctx)
     // Each query may answer a whole model; many of them in one request would hold the server for long.
     if (queries.size() > maxQueriesPerRequest)
         throw badRequest("useData holds more than " + std::to_string(maxQueriesPerRequest) + " queries");
-    Json results = Json::array();
+    std::string results = "[";
     for (const Json &query : queries) {
         if (!query.is_object())
             throw badRequest("every query of useData must be an object");
-        results.push_back(Json{{"data", listPage(*ctx.repo, query)}});
+        if (results.size() > 1)
+            results += ',';
+        results += "{\"data\":" + listPageText(*ctx.repo, query) + "}";
     }
-    return {"Success", results};
+    return {"Success", nullptr, results + "]"};
 }
 
 Reply typeData(RequestContext &ctx)
@@ -161,6 +165,36 @@ Reply updateOne(RequestContext &ctx)
             ctx.repo->expand(model, doc)};
 }
 
+// A generic write run after its read: a staff member's new password is hashed there, before the write lock is
+// taken, so that other writers do not wait for it; the write itself only stores the hash.
+Reply hashingFirst(RequestContext &ctx, Reply (*write)(RequestContext &))
+{
+    std::optional<std::pair<std::string, std::string>> hashed;
+    const Json &data = member(ctx.body, "useData");
+    if (member(ctx.body, "useModel") == "AdminStaff" && data.is_object()) {
+        const auto password = data.find("staffPassword");
+        if (password != data.end() && password->is_string() && password->get_ref<const std::string &>().size() >= 6)
+            hashed.emplace(password->get<std::string>(),
+                           auth::hashPassword(password->get<std::string>(), ctx.config.passwordHashIterations));
+    }
+    ctx.then = [hashed, write](RequestContext &writing) {
+        if (hashed)
+            writing.repo->usePasswordHash(hashed->first, hashed->second);
+        return write(writing);
+    };
+    return {};
+}
+
+Reply insertOneHashingFirst(RequestContext &ctx)
+{
+    return hashingFirst(ctx, insertOne);
+}
+
+Reply updateOneHashingFirst(RequestContext &ctx)
+{
+    return hashingFirst(ctx, updateOne);
+}
+
 Reply getSoftwareVersion(RequestContext &ctx)
 {
     return {"Version Data", ctx.config.softwareVersion};
@@ -194,11 +228,11 @@ bool readsAsStored(const ModelSchema &schema, const std::string &path)
     return !field || (field->kind != Kind::Ref && field->kind != Kind::RefList);
 }
 
-// The ids of the documents a query matches, in its order; nullopt when its filter or sort looks into references
-// or hidden keys, which only the reply form answers. Only the keys the filter and the sort read are taken from the
-// database, so the cost follows what is read, not the size of the documents.
+// The ids of the documents among those `where` selects that a query matches, in its order; nullopt when its filter
+// or sort looks into references or hidden keys, which only the reply form answers. Only the keys the filter and the
+// sort read are taken from the database, so the cost follows what is read, not the size of the documents.
 std::optional<std::vector<std::string>> matchStored(Repository &repo, const ModelSchema &schema, const Filter &filter,
-                                                    const Json &useSort)
+                                                    const Json &useSort, const SqlText &where)
 {
     std::vector<std::string> paths = filter.paths();
     for (std::string &field : sortFields(useSort))
@@ -213,7 +247,7 @@ std::optional<std::vector<std::string>> matchStored(Repository &repo, const Mode
         if (key != "_id" && std::find(keys.begin(), keys.end(), key) == keys.end())
             keys.push_back(key);
     }
-    std::vector<Json> docs = repo.store().projections(repo.tenant(), std::string(schema.name), keys);
+    std::vector<Json> docs = repo.store().projections(repo.tenant(), std::string(schema.name), keys, where);
     std::vector<const Json *> matched;
     for (const Json &doc : docs) {
         if (filter.matches(doc))
@@ -227,76 +261,136 @@ std::optional<std::vector<std::string>> matchStored(Repository &repo, const Mode
     return ids;
 }
 
-// A matched document in reply form.
-Json expandedById(Repository &repo, const std::string &model, const std::string &id)
+struct Matches {
+    std::vector<std::string> texts; // stored documents' JSON texts, when the database answered alone
+    std::vector<Json> docs;
+    bool expanded = false; // docs in reply form already; otherwise in stored form
+    bool hasNext = false;
+    std::string model;
+};
+
+// The documents of a query from the first-th match on, at most `limit` of them (all when nothing).
+// A filter and sort that SQL can say exactly are answered by the database, which reads only the page (through the
+// indexes it keeps); anything else is matched here, on the rows the part SQL can say selects.
+Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64_t> limit, std::int64_t first)
 {
-    const Json *doc = repo.storedById(model, id);
-    return doc ? repo.expand(model, *doc) : Json();
+    const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
+    const Filter filter = Filter::compile(member(query, "useWhere"));
+    const Json &useSort = member(query, "useSort");
+    const std::string model(schema.name);
+    const QueryPlan plan = planQuery(schema, filter, useSort);
+    Matches out;
+    out.model = model;
+    if (plan.exact && plan.order) {
+        // One more than the page tells whether another page follows.
+        out.texts =
+            repo.store().findTexts(repo.tenant(), model, plan.where, *plan.order, limit ? *limit + 1 : -1, first);
+        if (limit && static_cast<std::int64_t>(out.texts.size()) > *limit) {
+            out.hasNext = true;
+            out.texts.pop_back();
+        }
+        return out;
+    }
+    const auto page = [&](std::size_t total) {
+        const auto begin = std::min(static_cast<std::size_t>(first), total);
+        const auto end = limit ? std::min(total, begin + static_cast<std::size_t>(*limit)) : total;
+        out.hasNext = end < total;
+        return std::pair{begin, end};
+    };
+    // Only the page's documents are read whole when the filter and the sort read the stored form.
+    if (const auto ids = matchStored(repo, schema, filter, useSort, plan.where)) {
+        const auto [begin, end] = page(ids->size());
+        for (std::size_t i = begin; i < end; ++i) {
+            if (const Json *doc = repo.storedById(model, (*ids)[i]))
+                out.docs.push_back(*doc);
+        }
+        return out;
+    }
+    std::vector<Json> matched;
+    for (const Json &doc : repo.store().find(repo.tenant(), model, plan.where)) {
+        Json expanded = repo.expand(model, doc);
+        if (filter.matches(expanded))
+            matched.push_back(std::move(expanded));
+    }
+    sortDocuments(matched, useSort);
+    const auto [begin, end] = page(matched.size());
+    for (std::size_t i = begin; i < end; ++i)
+        out.docs.push_back(std::move(matched[i]));
+    out.expanded = true;
+    return out;
+}
+
+std::vector<Json> replyDocs(Repository &repo, Matches matches)
+{
+    for (const std::string &text : matches.texts)
+        matches.docs.push_back(Json::parse(text));
+    if (!matches.expanded) {
+        for (Json &doc : matches.docs)
+            doc = repo.expand(matches.model, doc);
+    }
+    return std::move(matches.docs);
+}
+
+struct PageQuery {
+    std::optional<std::int64_t> limit;
+    std::int64_t page = 1;
+};
+
+PageQuery pageOf(const Json &query)
+{
+    if (!query.is_object())
+        throw badRequest("A query must be a JSON object");
+    PageQuery out;
+    out.limit = positiveWhole(query, "useLimit");
+    out.page = positiveWhole(query, "usePage").value_or(1);
+    return out;
+}
+
+Matches pageMatches(Repository &repo, const Json &query, const PageQuery &paging)
+{
+    return matchQuery(repo, query, paging.limit, paging.limit ? (paging.page - 1) * *paging.limit : 0);
 }
 
 } // namespace
 
-std::vector<Json> findDocuments(Repository &repo, const Json &query)
+std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit)
 {
     if (!query.is_object())
         throw badRequest("A query must be a JSON object");
-    const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
-    const Filter filter = Filter::compile(member(query, "useWhere"));
-    const Json &useSort = member(query, "useSort");
-    const std::string model(schema.name);
-    std::vector<Json> matched;
-    if (const auto ids = matchStored(repo, schema, filter, useSort)) {
-        for (const std::string &id : *ids)
-            matched.push_back(expandedById(repo, model, id));
-        return matched;
-    }
-    for (Json &doc : repo.expandAll(model)) {
-        if (filter.matches(doc))
-            matched.push_back(std::move(doc));
-    }
-    sortDocuments(matched, useSort);
-    return matched;
+    return replyDocs(repo, matchQuery(repo, query, limit, 0));
 }
 
 Json listPage(Repository &repo, const Json &query)
 {
-    if (!query.is_object())
-        throw badRequest("A query must be a JSON object");
-    const auto limit = positiveWhole(query, "useLimit");
-    const std::int64_t page = positiveWhole(query, "usePage").value_or(1);
-    const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
-    const Filter filter = Filter::compile(member(query, "useWhere"));
-    const Json &useSort = member(query, "useSort");
-    const std::string model(schema.name);
+    const PageQuery paging = pageOf(query);
+    Matches matches = pageMatches(repo, query, paging);
+    const bool hasNext = matches.hasNext;
     Json docs = Json::array();
-    bool hasNext = false;
-    // Only the page's documents are expanded when the filter and the sort read the stored form.
-    if (const auto ids = matchStored(repo, schema, filter, useSort)) {
-        const std::int64_t total = static_cast<std::int64_t>(ids->size());
-        const std::int64_t first = limit ? (page - 1) * *limit : 0;
-        const std::int64_t end = limit ? std::min(total, first + *limit) : total;
-        for (std::int64_t i = first; i < end; ++i)
-            docs.push_back(expandedById(repo, model, (*ids)[static_cast<std::size_t>(i)]));
-        hasNext = limit && first + *limit < total;
-    } else {
-        std::vector<Json> matched;
-        for (Json &doc : repo.expandAll(model)) {
-            if (filter.matches(doc))
-                matched.push_back(std::move(doc));
-        }
-        sortDocuments(matched, useSort);
-        if (!limit) {
-            for (Json &doc : matched)
-                docs.push_back(std::move(doc));
-        } else {
-            const std::int64_t total = static_cast<std::int64_t>(matched.size());
-            const std::int64_t first = (page - 1) * *limit;
-            for (std::int64_t i = first; i < total && i < first + *limit; ++i)
-                docs.push_back(std::move(matched[static_cast<std::size_t>(i)]));
-            hasNext = first + *limit < total;
-        }
+    for (Json &doc : replyDocs(repo, std::move(matches)))
+        docs.push_back(std::move(doc));
+    return Json{
+        {"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(paging.page + 1) : Json()}};
+}
+
+std::string listPageText(Repository &repo, const Json &query)
+{
+    const PageQuery paging = pageOf(query);
+    const Matches matches = pageMatches(repo, query, paging);
+    std::string text = "{\"docs\":[";
+    for (std::size_t i = 0; i < matches.texts.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += repo.expandStoredText(matches.model, matches.texts[i]);
     }
-    return Json{{"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(page + 1) : Json()}};
+    for (std::size_t i = 0; i < matches.docs.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += matches.expanded ? dumpJson(matches.docs[i]) : repo.expandText(matches.model, matches.docs[i]);
+    }
+    text += "],\"hasNextPage\":";
+    text += matches.hasNext ? "true,\"nextPage\":" + std::to_string(paging.page + 1) : "false,\"nextPage\":null";
+    text += '}';
+    return text;
 }
 
 void registerCommonEndpoints(EndpointTable &table)
@@ -305,8 +399,8 @@ void registerCommonEndpoints(EndpointTable &table)
     table.add("common/getOne", "POST", Access::Token, getOne, Mode::Read);
     table.add("common/getMultipleAll", "POST", Access::Token, getMultipleAll, Mode::Read);
     table.add("common/typeData", "POST", Access::Token, typeData, Mode::Read);
-    table.add("common/insertOne", "POST", Access::Token, insertOne);
-    table.add("common/updateOne", "PUT", Access::Token, updateOne);
+    table.add("common/insertOne", "POST", Access::Token, insertOneHashingFirst, Mode::ReadThenWrite);
+    table.add("common/updateOne", "PUT", Access::Token, updateOneHashingFirst, Mode::ReadThenWrite);
     table.add("common/getSoftwareVersion", "POST", Access::Public, getSoftwareVersion, Mode::Read);
 }
 

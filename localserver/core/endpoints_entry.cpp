@@ -32,6 +32,8 @@ std::string loginText(const Json &body, const char *key)
     throw ApiError(401, auth::invalidLogin);
 }
 
+// The password is checked as a read, away from the write lock; the session is then added in a write, provided the
+// member is still the one checked (live, same user name, same password).
 Reply signIn(RequestContext &ctx)
 {
     const std::string countryCode = loginText(ctx.body, "countryCode");
@@ -52,21 +54,32 @@ Reply signIn(RequestContext &ctx)
     }
     if (staff.is_null())
         refuseLogin(password);
-    if (!auth::verifyPassword(password, staff.value("staffPassword", std::string())))
+    const std::string checkedHash = staff.value("staffPassword", std::string());
+    if (!auth::verifyPassword(password, checkedHash))
         throw ApiError(401, auth::invalidLogin);
 
-    const std::int64_t now = ctx.nowMillis / 1000;
-    const std::string token = auth::issueToken(
-        ctx.tokenSecret, {staff.at("_id").get<std::string>(), *tenant, now, now + ctx.config.tokenLifetimeSeconds});
-    Json sessions = staff.value("loginToken", Json::array());
-    if (!sessions.is_array())
-        sessions = Json::array();
-    sessions.push_back(auth::tokenDigest(token));
-    while (sessions.size() > maxSessions)
-        sessions.erase(sessions.begin());
-    staff["loginToken"] = std::move(sessions);
-    repo.put("AdminStaff", staff);
-    return {"Login Successfully", token};
+    ctx.then = [tenant = *tenant, staffId = staff.at("_id").get<std::string>(), userName,
+                checkedHash](RequestContext &writing) -> Reply {
+        Repository repo(writing.store, tenant, writing.nowMillis);
+        const Json *current = repo.storedById("AdminStaff", staffId);
+        if (!current || current->value("status", 0) != 1 || current->value("staffContact", std::string()) != userName ||
+            current->value("staffPassword", std::string()) != checkedHash)
+            throw ApiError(401, auth::invalidLogin);
+        Json staff = *current;
+        const std::int64_t now = writing.nowMillis / 1000;
+        const std::string token =
+            auth::issueToken(writing.tokenSecret, {staffId, tenant, now, now + writing.config.tokenLifetimeSeconds});
+        Json sessions = staff.value("loginToken", Json::array());
+        if (!sessions.is_array())
+            sessions = Json::array();
+        sessions.push_back(auth::tokenDigest(token));
+        while (sessions.size() > maxSessions)
+            sessions.erase(sessions.begin());
+        staff["loginToken"] = std::move(sessions);
+        repo.put("AdminStaff", staff);
+        return {"Login Successfully", token};
+    };
+    return {};
 }
 
 Json callerRecord(RequestContext &ctx)
@@ -86,13 +99,18 @@ Reply changePassword(RequestContext &ctx)
     const std::string password = found->get<std::string>();
     if (password.size() < 6)
         throw badRequest("Minimum 6 Characters Required");
-    Json staff = callerRecord(ctx);
-    staff["staffPassword"] = auth::hashPassword(password);
-    // Every other session of the member ends; this one goes on.
-    staff["loginToken"] = Json::array({ctx.tokenDigest});
-    staff["updatedAt"] = ctx.repo->nowText();
-    ctx.repo->put("AdminStaff", staff);
-    return {"Password Changed", nullptr};
+    callerRecord(ctx);
+    // Hashed as a read, away from the write lock; the write only stores it.
+    ctx.then = [hash = auth::hashPassword(password, ctx.config.passwordHashIterations)](RequestContext &writing) {
+        Json staff = callerRecord(writing);
+        staff["staffPassword"] = hash;
+        // Every other session of the member ends; this one goes on.
+        staff["loginToken"] = Json::array({writing.tokenDigest});
+        staff["updatedAt"] = writing.repo->nowText();
+        writing.repo->put("AdminStaff", staff);
+        return Reply{"Password Changed", nullptr};
+    };
+    return {};
 }
 
 Reply logOut(RequestContext &ctx)
@@ -112,8 +130,8 @@ Reply logOut(RequestContext &ctx)
 
 void registerEntryEndpoints(EndpointTable &table)
 {
-    table.add("entry/signIn", "POST", Access::Public, signIn);
-    table.add("entry/changePassword", "POST", Access::Token, changePassword);
+    table.add("entry/signIn", "POST", Access::Public, signIn, Mode::ReadThenWrite);
+    table.add("entry/changePassword", "POST", Access::Token, changePassword, Mode::ReadThenWrite);
     table.add("entry/logOut", "POST", Access::Token, logOut);
 }
 

@@ -4,6 +4,8 @@
 
 #include <re2/re2.h>
 
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace localserver {
@@ -23,6 +25,16 @@ bool flag(const Json &body, const char *key, bool fallback)
     if (!found->is_boolean())
         throw badRequest(std::string(key) + " must be true or false");
     return found->get<bool>();
+}
+
+// The live business profile as stored.
+Json liveProfile(Repository &repo)
+{
+    for (const Json &candidate : repo.stored("BusinessInfo")) {
+        if (candidate.value("status", 0) == 1)
+            return candidate;
+    }
+    throw ApiError(404, "Business Info Not Found");
 }
 
 Json liveBusiness(Repository &repo)
@@ -59,6 +71,10 @@ PrintTarget printTarget(RequestContext &ctx)
 
 std::string render(const PrintTarget &target, bool original, bool showHeader)
 {
+    // One rendering at a time, as before it left the write lock: Qt's text layout shares font caches between
+    // threads, and nothing gains from two renderings at once on a shop's machine.
+    static std::mutex rendering;
+    std::lock_guard lock(rendering);
     try {
         return renderInvoicePdf(target.business, target.invoice, target.kind, {original, showHeader});
     } catch (const std::runtime_error &) {
@@ -94,8 +110,13 @@ Reply getPdf(RequestContext &ctx)
                        target.business.value("businessName", std::string());
         mail.text = "Please find your invoice attached.";
         mail.attachment.assign(pdf.begin(), pdf.end());
-        ctx.store.addOutbox(mail);
-        return {"Email Sent", bufferOf(pdf)};
+        // Rendered from the snapshot read so far, away from the write lock; only the outbox entry is written.
+        ctx.then = [mail = std::make_shared<OutboxEntry>(std::move(mail)),
+                    reply = std::make_shared<Json>(bufferOf(pdf))](RequestContext &writing) {
+            writing.store.addOutbox(*mail);
+            return Reply{"Email Sent", std::move(*reply)};
+        };
+        return {};
     }
     return {"PDF Created", bufferOf(pdf)};
 }
@@ -113,43 +134,41 @@ Reply sendSms(RequestContext &ctx)
     if (!RE2::FullMatch(contact, phonePattern))
         throw badRequest("customerContact must be a phone number with its country code");
 
-    Json profile;
-    for (const Json &candidate : ctx.repo->stored("BusinessInfo")) {
-        if (candidate.value("status", 0) == 1) {
-            profile = candidate;
-            break;
-        }
-    }
-    if (profile.is_null())
-        throw ApiError(404, "Business Info Not Found");
-    const std::int64_t balance = profile.value("smsLimit", static_cast<std::int64_t>(0));
-    if (balance < 1)
+    if (liveProfile(*ctx.repo).value("smsLimit", std::int64_t{0}) < 1)
         throw badRequest("Insufficient WhatsApp Balance");
 
     const bool original = flag(ctx.body, "originalInvoice", true);
+    // Rendered from the snapshot read so far, away from the write lock; the balance is checked again and lowered in
+    // the write.
     const std::string pdf = render(target, original, target.business.value("showPrintHeader", true));
-    OutboxEntry message;
-    message.tenant = ctx.tenant;
-    message.channel = "whatsapp";
-    message.recipient = contact;
-    message.subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string());
-    message.text = "Thank you for shopping with " + target.business.value("businessName", std::string()) +
-                   ". Your invoice " + target.invoice.value("invNumberDisplay", std::string()) + " is attached.";
-    message.attachment.assign(pdf.begin(), pdf.end());
-    ctx.store.addOutbox(message);
-
-    profile["smsLimit"] = balance - 1;
-    profile["updatedAt"] = ctx.repo->nowText();
-    ctx.repo->put("BusinessInfo", profile);
-    return {"WhatsApp Message Sent", Json{{"smsLimit", balance - 1}}};
+    auto message = std::make_shared<OutboxEntry>();
+    message->tenant = ctx.tenant;
+    message->channel = "whatsapp";
+    message->recipient = contact;
+    message->subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string());
+    message->text = "Thank you for shopping with " + target.business.value("businessName", std::string()) +
+                    ". Your invoice " + target.invoice.value("invNumberDisplay", std::string()) + " is attached.";
+    message->attachment.assign(pdf.begin(), pdf.end());
+    ctx.then = [message](RequestContext &writing) {
+        Json profile = liveProfile(*writing.repo);
+        const std::int64_t balance = profile.value("smsLimit", std::int64_t{0});
+        if (balance < 1)
+            throw badRequest("Insufficient WhatsApp Balance");
+        writing.store.addOutbox(*message);
+        profile["smsLimit"] = balance - 1;
+        profile["updatedAt"] = writing.repo->nowText();
+        writing.repo->put("BusinessInfo", profile);
+        return Reply{"WhatsApp Message Sent", Json{{"smsLimit", balance - 1}}};
+    };
+    return {};
 }
 
 } // namespace
 
 void registerShareEndpoints(EndpointTable &table)
 {
-    table.add("share/getPdf", "POST", Access::Token, getPdf);
-    table.add("share/sendSms", "POST", Access::Token, sendSms);
+    table.add("share/getPdf", "POST", Access::Token, getPdf, Mode::ReadThenWrite);
+    table.add("share/sendSms", "POST", Access::Token, sendSms, Mode::ReadThenWrite);
 }
 
 } // namespace localserver

@@ -1,5 +1,7 @@
 #include "core/filter.h"
 
+#include "core/filter_node.h"
+
 #include "core/api_error.h"
 #include "core/date_time.h"
 
@@ -22,22 +24,14 @@ constexpr std::size_t maxBranches = 100;
 constexpr std::size_t maxConditions = 1000;
 constexpr std::size_t maxPatternLength = 1000;
 
-enum class Op { Eq, Ne, Gt, Gte, Lt, Lte, Regex, In, Nin };
-
 } // namespace
-
-struct Filter::Node {
-    enum class Type { And, Or, Condition } type = Type::And;
-    std::vector<Node> children;
-    std::string path;
-    Op op = Op::Eq;
-    Json value;
-    std::shared_ptr<const RE2> regex;
-};
 
 namespace {
 
 using Node = Filter::Node;
+using Op = Filter::Op;
+
+} // namespace
 
 std::optional<double> numberFromText(const std::string &text)
 {
@@ -53,6 +47,8 @@ std::optional<double> numberFromText(const std::string &text)
         return std::nullopt;
     return value;
 }
+
+namespace {
 
 std::optional<double> numberOf(const Json &value)
 {
@@ -482,6 +478,11 @@ void sortDocuments(std::vector<Json> &docs, const Json &useSort)
 void sortDocuments(std::vector<const Json *> &docs, const Json &useSort)
 {
     sortBy(docs, useSort, [](const Json *doc) -> const Json & { return *doc; });
+}
+
+std::vector<std::pair<std::string, int>> sortOrder(const Json &useSort)
+{
+    return sortKeys(useSort);
 }
 
 std::vector<std::string> sortFields(const Json &useSort)

@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ public:
     // The field paths the filter looks at ("memberId.memberName").
     std::vector<std::string> paths() const;
 
+    enum class Op { Eq, Ne, Gt, Gte, Lt, Lte, Regex, In, Nin };
     struct Node;
+    // The compiled tree (core/filter_node.h), for turning the filter into SQL.
+    const Node &root() const { return *m_root; }
 
 private:
     std::shared_ptr<const Node> m_root;
@@ -33,6 +37,11 @@ void sortDocuments(std::vector<const Json *> &docs, const Json &useSort);
 
 // The field names of a "useSort" value, checked as sortDocuments checks them.
 std::vector<std::string> sortFields(const Json &useSort);
+// The same with their directions (1 or -1), in order.
+std::vector<std::pair<std::string, int>> sortOrder(const Json &useSort);
+
+// The number a text reads as, as filters read typed amounts ("18", " 12.5" is not one); nothing otherwise.
+std::optional<double> numberFromText(const std::string &text);
 
 // The values found at a dotted path; arrays on the way are searched element by element.
 std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path);

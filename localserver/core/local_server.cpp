@@ -494,34 +494,52 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
 
         std::string replyText;
         try {
-            // A read runs on a connection of its own while others read and one writes; a write waits its turn.
-            const bool reads = endpoint->mode == Mode::Read;
-            std::unique_ptr<Store> reader = reads ? takeReader() : nullptr;
-            std::unique_lock<std::mutex> writeLock(m_mutex, std::defer_lock);
-            if (!reads)
-                writeLock.lock();
-            Store &store = reads ? *reader : *m_store;
-            const std::int64_t nowMillis = now();
-            Transaction tx(store, !reads);
             Json body;
-            RequestContext ctx{body, m_config, store, m_secret, nowMillis};
-            std::unique_ptr<Repository> repo;
-            if (endpoint->access == Access::Token) {
-                authenticate(req, ctx, store);
-                repo = std::make_unique<Repository>(store, ctx.tenant, nowMillis);
-                ctx.repo = repo.get();
-            }
-            if (bodyFault)
-                throw *bodyFault;
-            body = std::move(parsed);
-            Reply reply = endpoint->handler(ctx);
-            replyText = dumpJson(Json{{"message", reply.message}, {"data", std::move(reply.data)}});
-            // Refused before anything is kept: the request is answered whole or not at all.
-            if (replyText.size() > m_config.maxReplyBytes)
-                throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");
-            tx.commit();
-            if (reader)
-                giveBackReader(std::move(reader));
+            bool bodyTaken = false;
+            std::function<Reply(RequestContext &)> then;
+            // One transaction of the request: a read runs on a connection of its own while others read and one
+            // writes; a write waits its turn.
+            const auto phase = [&](bool write, const std::function<Reply(RequestContext &)> &handler) {
+                std::unique_ptr<Store> reader = write ? nullptr : takeReader();
+                std::unique_lock<std::mutex> writeLock(m_mutex, std::defer_lock);
+                if (write)
+                    writeLock.lock();
+                Store &store = write ? *m_store : *reader;
+                const std::int64_t nowMillis = now();
+                Transaction tx(store, write);
+                RequestContext ctx{body, m_config, store, m_secret, nowMillis};
+                std::unique_ptr<Repository> repo;
+                if (endpoint->access == Access::Token) {
+                    authenticate(req, ctx, store);
+                    repo = std::make_unique<Repository>(store, ctx.tenant, nowMillis);
+                    ctx.repo = repo.get();
+                }
+                if (bodyFault)
+                    throw *bodyFault;
+                if (!bodyTaken) {
+                    body = std::move(parsed);
+                    bodyTaken = true;
+                }
+                Reply reply = handler(ctx);
+                if (!write && ctx.then) {
+                    then = std::move(ctx.then);
+                    tx.commit();
+                    giveBackReader(std::move(reader));
+                    return;
+                }
+                replyText = reply.dataText
+                                ? "{\"message\":" + dumpJson(Json(reply.message)) + ",\"data\":" + *reply.dataText + "}"
+                                : dumpJson(Json{{"message", reply.message}, {"data", std::move(reply.data)}});
+                // Refused before anything is kept: the request is answered whole or not at all.
+                if (replyText.size() > m_config.maxReplyBytes)
+                    throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");
+                tx.commit();
+                if (reader)
+                    giveBackReader(std::move(reader));
+            };
+            phase(endpoint->mode == Mode::Write, endpoint->handler);
+            if (endpoint->mode == Mode::ReadThenWrite && then)
+                phase(true, then);
         } catch (const ApiError &error) {
             if (isSignIn && error.status() == 401)
                 m_throttle.recordFailure(account, req.remote_addr, now());

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 
 namespace localserver {
 namespace {
@@ -115,12 +117,286 @@ Json defaultFor(const Field &field, const std::string &now)
     return nullptr;
 }
 
+// Appends a text as dumpJson writes it. Plain printable ASCII is written as it is; anything to escape or check
+// (quotes, backslashes, control and non-ASCII bytes) goes through the library, so the bytes stay the same.
+void appendText(std::string &out, const std::string &text)
+{
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += dumpJson(Json(text));
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// Appends the text dumpJson(value) gives, without the library's per-call set-up for every small value.
+void appendJson(std::string &out, const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+        out += "null";
+        return;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
+    case Json::value_t::number_integer:
+        out += std::to_string(value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        out += std::to_string(value.get<std::uint64_t>());
+        return;
+    case Json::value_t::string:
+        appendText(out, value.get_ref<const std::string &>());
+        return;
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json &item : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendJson(out, item);
+        }
+        out += ']';
+        return;
+    }
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto &[key, item] : value.items()) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendText(out, key);
+            out += ':';
+            appendJson(out, item);
+        }
+        out += '}';
+        return;
+    }
+    default:
+        // Fractions (the library's shortest form) and anything else.
+        out += dumpJson(value);
+        return;
+    }
+}
+
 void checkSize(const Json &doc)
 {
     if (dumpJson(doc).size() > Repository::maxDocumentBytes)
         throw ApiError(413, "Record too large: at most " + std::to_string(Repository::maxDocumentBytes / 1024) +
                                 " KiB may be stored in one record");
 }
+
+// Writes the reply form of a stored document's JSON text while reading it, without building the document: the
+// keys of the top object are written as Repository::appendExpanded writes them (references embedded through
+// `embed`, private keys left out, masked keys empty), everything else as it is.
+class ExpandingWriter : public nlohmann::json_sax<Json> {
+public:
+    // Writes the record a reference names in reply form; false (and nothing written) when it is not there.
+    using Embed = std::function<bool(std::string &out, const Field &field, const std::string &id)>;
+
+    ExpandingWriter(const ModelSchema &schema, std::string &out, Embed embed)
+        : m_schema(schema)
+        , m_out(out)
+        , m_embed(std::move(embed))
+    {}
+
+    bool null() override
+    {
+        return scalar([&] { m_out += "null"; });
+    }
+    bool boolean(bool value) override
+    {
+        return scalar([&] { m_out += value ? "true" : "false"; });
+    }
+    bool number_integer(number_integer_t value) override
+    {
+        return scalar([&] { m_out += std::to_string(value); });
+    }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        return scalar([&] { m_out += std::to_string(value); });
+    }
+    bool number_float(number_float_t value, const string_t &) override
+    {
+        return scalar([&] { m_out += dumpJson(Json(value)); });
+    }
+    bool string(string_t &value) override
+    {
+        if (m_skip == 0 && m_level == 1 && m_mode == Mode::Ref) {
+            m_mode = Mode::Plain;
+            m_fresh.back() = false;
+            if (!m_embed(m_out, *m_field, value))
+                m_out += "null";
+            return true;
+        }
+        if (m_skip == 0 && m_level == 2 && m_inRefList) {
+            const std::size_t size = m_out.size();
+            if (m_count.back() > 0)
+                m_out += ',';
+            if (m_embed(m_out, *m_field, value))
+                ++m_count.back();
+            else
+                m_out.resize(size);
+            return true;
+        }
+        return scalar([&] { appendText(m_out, value); });
+    }
+    bool binary(binary_t &) override { return false; }
+
+    bool start_object(std::size_t) override { return open('{'); }
+    bool end_object() override { return close('}'); }
+    bool start_array(std::size_t) override { return open('['); }
+    bool end_array() override { return close(']'); }
+
+    bool key(string_t &key) override
+    {
+        if (m_skip > 0)
+            return true;
+        if (m_level != 1) {
+            separate();
+            appendText(m_out, key);
+            m_out += ':';
+            m_fresh.back() = true;
+            return true;
+        }
+        m_mode = Mode::Plain;
+        const auto listed = [&key](const std::vector<std::string_view> &keys) {
+            return std::find(keys.begin(), keys.end(), key) != keys.end();
+        };
+        if (listed(m_schema.privateKeys)) {
+            m_mode = Mode::Skip;
+            return true;
+        }
+        separate();
+        appendText(m_out, key);
+        m_out += ':';
+        m_fresh.back() = true;
+        if (listed(m_schema.maskedKeys)) {
+            m_out += "\"\"";
+            m_mode = Mode::Skip;
+            return true;
+        }
+        m_field = m_schema.field(key);
+        if (m_field && m_field->kind == Kind::Ref)
+            m_mode = Mode::Ref;
+        else if (m_field && m_field->kind == Kind::RefList)
+            m_mode = Mode::RefList;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error) override
+    {
+        throw std::runtime_error(std::string("stored document: ") + error.what());
+    }
+
+private:
+    enum class Mode { Plain, Skip, Ref, RefList };
+
+    // A comma before every element of a container but its first; m_fresh: a key was just written, its value follows.
+    void separate()
+    {
+        if (m_fresh.back()) {
+            m_fresh.back() = false;
+            return;
+        }
+        if (m_count.back()++ > 0)
+            m_out += ',';
+    }
+
+    // A value of the top object whose key decided what becomes of it; true when it is dealt with.
+    bool topValue(bool opens)
+    {
+        if (m_level != 1 || m_mode == Mode::Plain || m_mode == Mode::RefList)
+            return false;
+        const Mode mode = m_mode;
+        m_mode = Mode::Plain;
+        m_fresh.back() = false;
+        if (mode == Mode::Skip) {
+            if (opens)
+                m_skip = 1;
+            return true;
+        }
+        // A reference that is not an id embeds nothing.
+        m_out += "null";
+        if (opens)
+            m_skip = 1;
+        return true;
+    }
+
+    template <typename Write>
+    bool scalar(Write write)
+    {
+        if (m_skip > 0)
+            return true;
+        if (m_level == 2 && m_inRefList)
+            return true;
+        if (topValue(false))
+            return true;
+        if (m_level > 0)
+            separate();
+        write();
+        return true;
+    }
+
+    bool open(char bracket)
+    {
+        if (m_skip > 0) {
+            ++m_skip;
+            return true;
+        }
+        if (m_level == 2 && m_inRefList) {
+            m_skip = 1;
+            return true;
+        }
+        // A list of references: its ids embedded, anything else in it left out. Not a list: written as it is.
+        const bool refList = m_level == 1 && m_mode == Mode::RefList && bracket == '[';
+        if (topValue(true))
+            return true;
+        if (m_level > 0)
+            separate();
+        m_mode = Mode::Plain;
+        m_out += bracket;
+        ++m_level;
+        m_count.push_back(0);
+        m_fresh.push_back(false);
+        if (refList)
+            m_inRefList = true;
+        return true;
+    }
+
+    bool close(char bracket)
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return true;
+        }
+        m_out += bracket;
+        --m_level;
+        m_count.pop_back();
+        m_fresh.pop_back();
+        if (m_level == 1)
+            m_inRefList = false;
+        return true;
+    }
+
+    const ModelSchema &m_schema;
+    std::string &m_out;
+    Embed m_embed;
+    int m_level = 0;
+    int m_skip = 0; // depth inside a value left out
+    Mode m_mode = Mode::Plain;
+    const Field *m_field = nullptr;
+    bool m_inRefList = false;
+    std::vector<std::size_t> m_count = {0};
+    std::vector<bool> m_fresh = {false};
+};
 
 } // namespace
 
@@ -207,6 +483,126 @@ Json Repository::expand(const std::string &model, const Json &stored)
     }
     --m_depth;
     m_expanded[cacheKey] = out;
+    return out;
+}
+
+std::string Repository::expandText(const std::string &model, const Json &stored)
+{
+    std::string out;
+    appendExpanded(out, model, stored);
+    return out;
+}
+
+void Repository::appendExpanded(std::string &out, const std::string &model, const Json &stored)
+{
+    const ModelSchema *schema = findSchema(model);
+    if (!schema || !stored.is_object()) {
+        appendJson(out, stored);
+        return;
+    }
+    const std::string cacheKey = model + "/" + stored.value("_id", std::string());
+    if (const auto found = m_expandedText.find(cacheKey); found != m_expandedText.end()) {
+        out += found->second;
+        return;
+    }
+    if (m_depth >= maxExpandDepth) {
+        appendJson(out, stored);
+        return;
+    }
+    ++m_depth;
+    const std::size_t start = out.size();
+    out += '{';
+    bool first = true;
+    for (const auto &[key, value] : stored.items()) {
+        if (contains(schema->privateKeys, key))
+            continue;
+        if (!first)
+            out += ',';
+        first = false;
+        appendText(out, key);
+        out += ':';
+        if (contains(schema->maskedKeys, key)) {
+            out += "\"\"";
+            continue;
+        }
+        const Field *field = schema->field(key);
+        if (field && field->kind == Kind::Ref) {
+            const Json *target =
+                value.is_string() ? storedById(std::string(field->ref), value.get<std::string>()) : nullptr;
+            if (target)
+                appendExpanded(out, std::string(field->ref), *target);
+            else
+                out += "null";
+        } else if (field && field->kind == Kind::RefList && value.is_array()) {
+            out += '[';
+            bool firstItem = true;
+            for (const Json &id : value) {
+                const Json *target =
+                    id.is_string() ? storedById(std::string(field->ref), id.get<std::string>()) : nullptr;
+                if (!target)
+                    continue;
+                if (!firstItem)
+                    out += ',';
+                firstItem = false;
+                appendExpanded(out, std::string(field->ref), *target);
+            }
+            out += ']';
+        } else {
+            appendJson(out, value);
+        }
+    }
+    out += '}';
+    --m_depth;
+    // Records read from a list are written once; only those embedded elsewhere are met again.
+    if (m_depth > 0)
+        m_expandedText[cacheKey] = out.substr(start);
+}
+
+void Repository::appendExpandedText(std::string &out, const std::string &model, const std::string &text)
+{
+    const ModelSchema *schema = findSchema(model);
+    if (!schema || m_depth >= maxExpandDepth) {
+        appendJson(out, Json::parse(text));
+        return;
+    }
+    ++m_depth;
+    ExpandingWriter writer(*schema, out, [this](std::string &into, const Field &field, const std::string &id) {
+        return appendReference(into, std::string(field.ref), id);
+    });
+    Json::sax_parse(text, &writer);
+    --m_depth;
+}
+
+bool Repository::appendReference(std::string &out, const std::string &model, const std::string &id)
+{
+    if (const auto found = m_expandedText.find(model + "/" + id); found != m_expandedText.end()) {
+        out += found->second;
+        return true;
+    }
+    // A record this request holds as a document (read or written) is written from it.
+    const auto single = m_single.find(model);
+    if (m_cache.contains(model) || (single != m_single.end() && single->second.contains(id))) {
+        const Json *target = storedById(model, id);
+        if (!target)
+            return false;
+        appendExpanded(out, model, *target);
+        return true;
+    }
+    const std::optional<std::string> text = m_store.documentText(m_tenant, model, id);
+    if (!text) {
+        m_single[model][id] = std::nullopt;
+        return false;
+    }
+    const std::size_t start = out.size();
+    appendExpandedText(out, model, *text);
+    m_expandedText[model + "/" + id] = out.substr(start);
+    return true;
+}
+
+std::string Repository::expandStoredText(const std::string &model, const std::string &text)
+{
+    std::string out;
+    appendExpandedText(out, model, text);
     return out;
 }
 
@@ -337,7 +733,9 @@ void Repository::applyPassword(const ModelSchema &schema, Json &target, const Js
         throw wrongKind("staffPassword", Kind::Text);
     if (found->get_ref<const std::string &>().size() < 6)
         throw badRequest("Minimum 6 Characters Required");
-    target["staffPassword"] = auth::hashPassword(found->get<std::string>());
+    const auto prepared = m_passwordHashes.find(found->get_ref<const std::string &>());
+    target["staffPassword"] =
+        prepared != m_passwordHashes.end() ? prepared->second : auth::hashPassword(found->get<std::string>());
 }
 
 Json Repository::insert(const std::string &model, const Json &data)
@@ -441,6 +839,7 @@ void Repository::put(const std::string &model, const Json &doc)
         }
     }
     m_expanded.clear();
+    m_expandedText.clear();
 }
 
 std::string Repository::newId() const

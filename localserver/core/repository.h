@@ -37,11 +37,24 @@ public:
     // Reply form: references embedded whole and recursively, private keys left out, masked keys empty.
     Json expand(const std::string &model, const Json &stored);
     std::vector<Json> expandAll(const std::string &model);
+    // The reply form's JSON text, byte for byte dumpJson(expand(model, stored)), built without copying embedded
+    // records: each referenced record is written once per request and its text reused.
+    std::string expandText(const std::string &model, const Json &stored);
+    // The same of a stored document's JSON text, read as it is written, with the records it references read as
+    // text too.
+    std::string expandStoredText(const std::string &model, const std::string &text);
 
     // Checks and converts the values of a write; the named references must exist. Returns the stored document.
     // Throws ApiError (400) naming the first bad key.
     Json insert(const std::string &model, const Json &data);
     Json update(const std::string &model, const std::string &id, const Json &data);
+
+    // A hash made for this password before the request's write began: a staff write naming the password stores it
+    // instead of hashing while every other writer waits.
+    void usePasswordHash(const std::string &password, std::string hash)
+    {
+        m_passwordHashes[password] = std::move(hash);
+    }
 
     // Writes a document in stored form as it is (for the server's own writes: seeding and custom endpoints).
     void put(const std::string &model, const Json &doc);
@@ -51,6 +64,9 @@ public:
 
 private:
     Json normaliseValue(const std::string &key, const Field &field, const Json &value);
+    void appendExpanded(std::string &out, const std::string &model, const Json &stored);
+    void appendExpandedText(std::string &out, const std::string &model, const std::string &text);
+    bool appendReference(std::string &out, const std::string &model, const std::string &id);
     void applyPassword(const ModelSchema &schema, Json &target, const Json &data, bool isInsert);
 
     Store &m_store;
@@ -61,6 +77,8 @@ private:
     // Documents read one by one (by id) while their model's whole list is not loaded; nullopt: not there.
     std::map<std::string, std::map<std::string, std::optional<Json>>> m_single;
     std::map<std::string, Json> m_expanded;
+    std::map<std::string, std::string> m_expandedText;
+    std::map<std::string, std::string> m_passwordHashes;
     int m_depth = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/auth.h"
 #include "core/json.h"
 
 #include <cstddef>
@@ -35,6 +36,9 @@ struct ServerConfig {
     // Every acknowledged write is on disk before the reply (SQLite synchronous=FULL). Off only to measure its cost.
     bool durableCommits = true;
     std::int64_t tokenLifetimeSeconds = 30LL * 24 * 60 * 60;
+    // PBKDF2 iterations of the password hashes the server makes (1,000 to 10,000,000); sign-ins check each stored
+    // hash with the count it was made with.
+    int passwordHashIterations = auth::defaultHashIterations;
     // The reply of common/getSoftwareVersion; read from <dataDir>/software_version.json when that file exists.
     Json softwareVersion;
     // Source of the current time in milliseconds since the epoch; tests replace it.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace localserver {
@@ -23,6 +24,18 @@ public:
     Statement &bind(int index, const std::string &text)
     {
         sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bind(int index, const SqlValue &value)
+    {
+        if (const auto *text = std::get_if<std::string>(&value))
+            return bind(index, *text);
+        if (const auto *whole = std::get_if<std::int64_t>(&value))
+            sqlite3_bind_int64(m_stmt, index, *whole);
+        else if (const auto *number = std::get_if<double>(&value))
+            sqlite3_bind_double(m_stmt, index, *number);
+        else
+            sqlite3_bind_null(m_stmt, index);
         return *this;
     }
     Statement &bind(int index, const std::vector<unsigned char> &blob)
@@ -72,6 +85,7 @@ Store::Store(const std::filesystem::path &file, bool durable)
     }
     // Readers and the writer wait for each other's short locks (checkpoints, first opening) instead of failing.
     sqlite3_busy_timeout(m_db, 10000);
+    registerSqlFunctions(m_db);
     exec("PRAGMA journal_mode=WAL");
     exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("CREATE TABLE IF NOT EXISTS tenants (name TEXT PRIMARY KEY, country_code TEXT NOT NULL, "
@@ -85,6 +99,8 @@ Store::Store(const std::filesystem::path &file, bool durable)
          "(tenant, model, json_extract(body, '$.invNumber'))");
     exec("CREATE INDEX IF NOT EXISTS documents_member_contact ON documents "
          "(tenant, model, json_extract(body, '$.memberContact'))");
+    for (const std::string &statement : documentIndexStatements())
+        exec(statement.c_str());
     exec("CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
          "channel TEXT NOT NULL, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, "
          "attachment BLOB, created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
@@ -95,6 +111,7 @@ Store::Store(const std::filesystem::path &file, bool durable)
 
 Store::~Store()
 {
+    sqlite3_finalize(m_documentById);
     sqlite3_close(m_db);
 }
 
@@ -163,11 +180,33 @@ std::vector<Json> Store::documents(const std::string &tenant, const std::string 
 
 std::optional<Json> Store::document(const std::string &tenant, const std::string &model, const std::string &id)
 {
-    Statement stmt(m_db, "SELECT body FROM documents WHERE tenant = ? AND model = ? AND id = ?");
-    stmt.bind(1, tenant).bind(2, model).bind(3, id);
-    if (!stmt.step())
+    std::optional<std::string> text = documentText(tenant, model, id);
+    if (!text)
         return std::nullopt;
-    return Json::parse(stmt.text(0));
+    return Json::parse(*text);
+}
+
+std::optional<std::string> Store::documentText(const std::string &tenant, const std::string &model,
+                                               const std::string &id)
+{
+    if (!m_documentById &&
+        sqlite3_prepare_v3(m_db, "SELECT body FROM documents WHERE tenant = ? AND model = ? AND id = ?", -1,
+                           SQLITE_PREPARE_PERSISTENT, &m_documentById, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(m_db));
+    sqlite3_stmt *stmt = m_documentById;
+    sqlite3_bind_text(stmt, 1, tenant.data(), static_cast<int>(tenant.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, model.data(), static_cast<int>(model.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 3, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    std::optional<std::string> doc;
+    if (rc == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+        doc.emplace(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(m_db));
+    return doc;
 }
 
 namespace {
@@ -208,21 +247,68 @@ std::vector<Json> Store::documentsWithText(const std::string &tenant, const std:
     return docs;
 }
 
+namespace {
+
+// The model as a literal of the statement, so that the indexes kept for one model answer; model names come from the
+// schema only.
+std::string modelLiteral(const std::string &model)
+{
+    if (model.empty() || !std::all_of(model.begin(), model.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        }))
+        throw std::invalid_argument("not a model name: " + model);
+    return "'" + model + "'";
+}
+
+} // namespace
+
+std::vector<Json> Store::find(const std::string &tenant, const std::string &model, const SqlText &where,
+                              const std::string &order, std::int64_t limit, std::int64_t offset)
+{
+    std::vector<Json> docs;
+    for (const std::string &text : findTexts(tenant, model, where, order, limit, offset))
+        docs.push_back(Json::parse(text));
+    return docs;
+}
+
+std::vector<std::string> Store::findTexts(const std::string &tenant, const std::string &model, const SqlText &where,
+                                          const std::string &order, std::int64_t limit, std::int64_t offset)
+{
+    const std::string sql = "SELECT body FROM documents WHERE tenant = ? AND model = " + modelLiteral(model) +
+                            " AND (" + where.sql + ") ORDER BY " + (order.empty() ? std::string("seq") : order) +
+                            " LIMIT ? OFFSET ?";
+    Statement stmt(m_db, sql.c_str());
+    int index = 1;
+    stmt.bind(index++, tenant);
+    for (const SqlValue &value : where.params)
+        stmt.bind(index++, value);
+    stmt.bind(index++, SqlValue(limit));
+    stmt.bind(index++, SqlValue(offset));
+    std::vector<std::string> docs;
+    while (stmt.step())
+        docs.push_back(stmt.text(0));
+    return docs;
+}
+
 std::vector<Json> Store::projections(const std::string &tenant, const std::string &model,
-                                     const std::vector<std::string> &keys)
+                                     const std::vector<std::string> &keys, const SqlText &where)
 {
     // "->" gives each value as the JSON text it was stored as (numbers digit for digit), NULL when it is missing.
     std::string sql = "SELECT id";
     for (std::size_t i = 0; i < keys.size(); ++i)
-        sql += ", body -> ?" + std::to_string(i + 3);
-    sql += " FROM documents WHERE tenant = ?1 AND model = ?2 ORDER BY seq";
+        sql += ", body -> ?";
+    sql +=
+        " FROM documents WHERE tenant = ? AND model = " + modelLiteral(model) + " AND (" + where.sql + ") ORDER BY seq";
     Statement stmt(m_db, sql.c_str());
-    stmt.bind(1, tenant).bind(2, model);
+    int index = 1;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (keys[i].find_first_of("\"\\") != std::string::npos)
             throw std::invalid_argument("key not projectable: " + keys[i]);
-        stmt.bind(static_cast<int>(i) + 3, "$.\"" + keys[i] + "\"");
+        stmt.bind(index++, "$.\"" + keys[i] + "\"");
     }
+    stmt.bind(index++, tenant);
+    for (const SqlValue &value : where.params)
+        stmt.bind(index++, value);
     std::vector<Json> docs;
     while (stmt.step()) {
         Json doc = Json::object();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/query_sql.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace localserver {
 
@@ -56,16 +58,25 @@ public:
     // Stored documents of one model of one tenant, oldest first.
     std::vector<Json> documents(const std::string &tenant, const std::string &model);
     std::optional<Json> document(const std::string &tenant, const std::string &model, const std::string &id);
+    std::optional<std::string> documentText(const std::string &tenant, const std::string &model, const std::string &id);
     // Look-ups answered by an index, without reading the model's other documents:
     // the largest whole number held at an indexed key (0 when none), and the documents whose text at an indexed
     // key equals `value`, oldest first. Indexed keys: "invNumber", "memberContact".
     std::int64_t largestNumber(const std::string &tenant, const std::string &model, const std::string &key);
     std::vector<Json> documentsWithText(const std::string &tenant, const std::string &model, const std::string &key,
                                         const std::string &value);
-    // Every document of one model of one tenant reduced to its "_id" and the given top-level keys (those it has),
-    // oldest first: what a list needs to filter and sort, read without decoding whole documents.
+    // The documents of one model of one tenant that satisfy `where` (see QueryPlan), in `order` (ORDER BY terms;
+    // insertion order when empty), from the offset-th on and at most `limit` of them (-1: all).
+    std::vector<Json> find(const std::string &tenant, const std::string &model, const SqlText &where,
+                           const std::string &order = {}, std::int64_t limit = -1, std::int64_t offset = 0);
+    // The same as the documents' JSON texts.
+    std::vector<std::string> findTexts(const std::string &tenant, const std::string &model, const SqlText &where,
+                                       const std::string &order = {}, std::int64_t limit = -1, std::int64_t offset = 0);
+    // The documents of one model of one tenant that satisfy `where`, each reduced to its "_id" and the given
+    // top-level keys (those it has), oldest first: what a list needs to filter and sort, read without decoding
+    // whole documents.
     std::vector<Json> projections(const std::string &tenant, const std::string &model,
-                                  const std::vector<std::string> &keys);
+                                  const std::vector<std::string> &keys, const SqlText &where = {});
     // Inserts or replaces the document with the id held in doc["_id"].
     void putDocument(const std::string &tenant, const std::string &model, const Json &doc);
 
@@ -78,6 +89,8 @@ public:
 private:
     void exec(const char *sql);
     sqlite3 *m_db = nullptr;
+    // Prepared once: references are read one by one, many to a page.
+    sqlite3_stmt *m_documentById = nullptr;
 };
 
 // One request's unit of work: rolled back unless committed, so a refused request leaves nothing behind.

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace localserver::testing {
 namespace {
 
@@ -269,6 +273,53 @@ TEST_F(AuthTest, VersionNeedsNoTokenAndDataCallsDo)
     EXPECT_EQ(version.json["data"]["softVersion"], "1.3.5");
     EXPECT_EQ(version.json["data"]["forceUpdate"], false);
     EXPECT_EQ(m_server.post("common/getAll", Json{{"useModel", "MemberInfo"}}).status, 401);
+}
+
+// Given a server whose password hashes take about a second, when a password change and then a sign-in with the new
+// password are on their way, then another writer is answered before either ends.
+TEST(SlowHashTest, HashingAPasswordDoesNotHoldOtherWriters)
+{
+    TestServer server(false, {}, [](ServerConfig &config) { config.passwordHashIterations = 1000000; });
+    server.addTenant("shop", "91", kContact, kContact, kPassword);
+    const std::string token = server.signIn("91", kContact, kContact, kPassword);
+    struct Case {
+        const char *name;
+        const char *path;
+        Json body;
+        std::string token;
+    };
+    const std::vector<Case> cases = {
+        {"a password change hashes the new password", "entry/changePassword", {{"useNewPassword", "slower1"}}, token},
+        {"a sign-in checks it",
+         "entry/signIn",
+         {{"countryCode", "91"}, {"regContact", kContact}, {"loginUserName", kContact}, {"loginPassword", "slower1"}},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> hashed = false;
+        int hashingStatus = 0;
+        std::thread hashing([&] {
+            httplib::Client client("127.0.0.1", server.port());
+            client.set_read_timeout(60, 0);
+            httplib::Headers headers;
+            if (!c.token.empty())
+                headers.emplace("authorization", "Bearer " + c.token);
+            const auto reply = client.Post((std::string("/varnell/_api/") + c.path).c_str(), headers, c.body.dump(),
+                                           "application/json");
+            hashingStatus = reply ? reply->status : 0;
+            hashed = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const HttpResult write = server.post(
+            "common/insertOne",
+            Json{{"useModel", "SingleValue"}, {"useData", {{"valueType", "brand"}, {"valueName", c.name}}}}, token);
+        const bool writtenFirst = !hashed;
+        hashing.join();
+        EXPECT_EQ(write.status, 200) << write.body;
+        EXPECT_EQ(hashingStatus, 200);
+        EXPECT_TRUE(writtenFirst);
+    }
 }
 
 } // namespace
