@@ -16,6 +16,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/form_page.h"
+#include "lockedFiles/member_lookup.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/shopping/controllers/cart_host.h"
@@ -46,16 +47,14 @@ class AllSaleController : public TabbedModuleController<SaleInvoice, SaleInvoice
     Q_OBJECT
 public:
     static constexpr int pageSize = 1500;
-    // The item form's SKU, and the panel's contact and name, are looked up this long after the last change.
-    static constexpr int lookupDelayMs = 200;
+    // The item form's SKU is looked up this long after the last change (as the panel's contact is).
+    static constexpr int lookupDelayMs = MemberLookup::lookupDelayMs;
     // The print page of a new sale bill opens this long after the save's reply.
     static constexpr int printDelayMs = 800;
     // "SKU Copied" follows the copy after this long.
     static constexpr int skuCopiedDelayMs = 100;
     // The item form's SKU must have this many characters (also the least typed before suggestions are asked for).
     static constexpr int skuMinLength = 6;
-    // A contact is complete at this length; the member look-up runs on a complete contact only.
-    static constexpr int contactLength = 10;
 
     // `global` null: the registered one.
     explicit AllSaleController(GlobalController *global = nullptr, QObject *parent = nullptr);
@@ -108,8 +107,9 @@ public:
     toolkit::Rx<QString> sideBarTitleText{QStringLiteral("Billing Info")};
     toolkit::Rx<QString> sideBarSaveBtnText{QStringLiteral("Save")};
     QString defaultCity;
-    // A member filled the panel; forgotten as soon as the contact changes.
-    bool memberFound = false;
+    // Whether a member filled the panel; forgotten as soon as the contact changes.
+    bool memberFound() const { return m_member.isFound(); }
+    MemberLookup &memberLookup() { return m_member; }
     sale_calculation::SaleTotals totals;
     sale_calculation::BillKind billKind = sale_calculation::BillKind::SaleBill;
     QString memberType() const { return sale_calculation::memberTypeText(billKind); }
@@ -218,15 +218,10 @@ private:
     // Request generations: a reply is taken only while its generation is still the latest.
     quint64 m_listGeneration = 0;
     quint64 m_skuGeneration = 0;
-    quint64 m_memberGeneration = 0;
     // The item form's SKU field of the open cart page or add-item form.
     QPointer<toolkit::TypeAheadField> m_skuField;
-    // The billing panel's text fields.
-    QPointer<toolkit::TypeAheadField> m_memberContactField;
-    QPointer<toolkit::TypeAheadField> m_memberNameField;
-    QPointer<toolkit::TypeAheadField> m_memberCityField;
-    // The contact of the member that filled the panel, as the panel showed it.
-    QString m_foundContact;
+    // The member behind the open billing panel.
+    MemberLookup m_member;
     // A save of the billing panel runs.
     bool m_saving = false;
     // _id of the invoices whose cards are expanded.
@@ -261,11 +256,6 @@ private:
     void forgetSelectedUnit();
     // The SKU field changed: the unit is forgotten at once and looked up once the typing has paused.
     void skuTextChanged();
-    // The panel's contact changed: a member found for the earlier contact is forgotten with what it filled in, and
-    // the contact is looked up once the typing has paused, when complete.
-    void contactTextChanged();
-    // Forgets the member found for another contact than `contact`, and takes what it filled out of the panel.
-    void forgetMemberUnlessContact(const QString &contact);
     // A line was added to or removed from the cart: the open panel shows the new totals, or closes with the last line.
     void cartChanged();
     // Takes the lines of these units out of the cart (the units a save has sold).
@@ -278,5 +268,4 @@ private:
     QPointer<ShoppingController> m_salePage;
     form_page::Handle m_itemLaterPage;
     toolkit::Clock::TimerId m_skuTimer = 0;
-    toolkit::Clock::TimerId m_contactTimer = 0;
 };

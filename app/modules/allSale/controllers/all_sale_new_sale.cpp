@@ -14,6 +14,7 @@
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/reply_record.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "routes/app_pages.h"
@@ -40,20 +41,6 @@ QString textAt(const nlohmann::ordered_json &object, const char *key)
         return {};
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
-}
-
-// The record in the reply's "data"; nothing when "data" is null (none found) or cannot be read.
-template <class Record>
-std::optional<Record> recordInData(const ApiReply &reply)
-{
-    const nlohmann::ordered_json &envelope = reply.envelope();
-    if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_object())
-        return std::nullopt;
-    try {
-        return records::parseOneAt<Record>(reply.body(), "/data");
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -187,7 +174,7 @@ void AllSaleController::searchStockData(const QString &sku)
                      // Only the reply to the latest look-up, while its form is still on screen.
                      if (generation != m_skuGeneration || !itemForm())
                          return;
-                     std::optional<StockProduct> unit = recordInData<StockProduct>(reply);
+                     std::optional<StockProduct> unit = reply_record::recordInData<StockProduct>(reply);
                      if (!unit || !sale_forms::isTypedUnit(*unit, typed)) {
                          showToast(typed + QStringLiteral(" SKU Not Found"), toolkit::MessageKind::Warning);
                          return;
@@ -297,17 +284,13 @@ void AllSaleController::sideBarDisplay(sale_calculation::BillKind kind)
     page->renewSideBarFormKey();
     const std::optional<BusinessInfo> &business = m_global->businessInfo;
     defaultCity = business ? business->city : QString();
-    memberFound = false;
-    m_foundContact.clear();
-    // A member look-up of an earlier panel fills nothing in this one.
-    ++m_memberGeneration;
-    if (toolkit::Clock *timers = clock())
-        timers->cancel(m_contactTimer);
+    toolkit::Clock *timers = clock();
+    // A member found, or a look-up sent, for an earlier panel fills nothing in this one.
+    m_member.start({memberType(), apiEnvironment(), timers});
 
     sale_forms::PanelSetup setup;
     setup.memberType = memberType();
     setup.showWhatsApp = kind == sale_calculation::BillKind::SaleBill;
-    toolkit::Clock *timers = clock();
     setup.now = timers ? timers->now().toLocalTime() : QDateTime::currentDateTime();
     setup.finance = m_global->financeValues;
     setup.countryCode = business ? business->countryCode : QString();
@@ -321,14 +304,6 @@ void AllSaleController::sideBarDisplay(sale_calculation::BillKind kind)
         if (!self)
             return {};
         sale_forms::PanelActions actions;
-        actions.contactChanged = [self](const QString &) {
-            if (self)
-                self->contactTextChanged();
-        };
-        actions.suggestionChosen = [self](const QString &text) {
-            if (self)
-                self->searchMemberData(text);
-        };
         actions.stateChanged = [self] {
             if (self)
                 self->finalCalculation();
@@ -337,65 +312,15 @@ void AllSaleController::sideBarDisplay(sale_calculation::BillKind kind)
             if (self && self->m_global)
                 self->m_global->whatsAppOnSale.set(ticked);
         };
-        sale_forms::PanelFields fields;
-        QList<QWidget *> cells = sale_forms::billingPanelCells(self->apiEnvironment(), setup, actions, &fields);
-        self->m_memberContactField = fields.contact;
-        self->m_memberNameField = fields.name;
-        self->m_memberCityField = fields.city;
-        return cells;
+        return sale_forms::billingPanelCells(self->apiEnvironment(), setup, actions, &self->m_member);
     });
     finalCalculation();
     page->openEndDrawer();
 }
 
-void AllSaleController::contactTextChanged()
-{
-    forgetMemberUnlessContact(m_memberContactField ? m_memberContactField->text() : QString());
-    toolkit::Clock *timers = clock();
-    if (!timers)
-        return;
-    timers->cancel(m_contactTimer);
-    m_contactTimer = timers->singleShot(lookupDelayMs, this, [this] {
-        m_contactTimer = 0;
-        // Only a complete contact: a partial one would fill the panel with whichever member contains it.
-        if (m_memberContactField && m_memberContactField->text().size() == contactLength)
-            searchMemberData(m_memberContactField->text());
-    });
-}
-
-void AllSaleController::forgetMemberUnlessContact(const QString &contact)
-{
-    // A look-up still on its way was asked for an earlier text: what it finds belongs to another customer.
-    ++m_memberGeneration;
-    if (!memberFound || contact == m_foundContact)
-        return;
-    // Otherwise the save would send the new contact with the earlier customer's name, e-mail, GST number and
-    // address, and the server would write them into the record of the customer the new contact belongs to.
-    memberFound = false;
-    m_foundContact.clear();
-    const QString businessState = m_global && m_global->businessInfo ? m_global->businessInfo->state : QString();
-    sale_forms::clearMember(sideBarForm(), defaultCity, businessState);
-}
-
 void AllSaleController::searchMemberData(const QString &text)
 {
-    if (text.trimmed().isEmpty() || memberFound)
-        return;
-    const quint64 generation = ++m_memberGeneration;
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post,
-                 sale_forms::memberLookupBody(text.trimmed(), memberType()), true, this,
-                 [this, generation](const ApiReply &reply) {
-                     if (generation != m_memberGeneration || memberFound)
-                         return;
-                     QWidget *panel = sideBarForm();
-                     const std::optional<MemberInfo> member = recordInData<MemberInfo>(reply);
-                     if (!panel || !member)
-                         return;
-                     memberFound = true;
-                     sale_forms::showMember(panel, *member);
-                     m_foundContact = m_memberContactField ? m_memberContactField->text() : QString();
-                 });
+    m_member.lookUp(text);
 }
 
 void AllSaleController::finalCalculation()
@@ -421,8 +346,7 @@ void AllSaleController::saveFormData1()
         return;
     }
     common_utils::prepareButtonState(m_global, QStringLiteral("loading"));
-    const sale_forms::PanelFields fields{m_memberContactField, m_memberNameField, m_memberCityField};
-    const sale_calculation::SalePanel values = sale_forms::panelValues(panel, fields, m_global->whatsAppOnSale.value());
+    const sale_calculation::SalePanel values = sale_forms::panelValues(panel, m_global->whatsAppOnSale.value());
     const QString refusal = sale_forms::saveRefusal(values);
     if (!refusal.isEmpty()) {
         showToast(refusal, toolkit::MessageKind::Error);

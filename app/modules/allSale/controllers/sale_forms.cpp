@@ -15,7 +15,10 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/form_validators.h"
+#include "lockedFiles/member_lookup.h"
+#include "lockedFiles/member_panel.h"
 #include "lockedFiles/money.h"
+#include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"
@@ -149,19 +152,6 @@ QString unlessBlank(const QString &text)
     return isBlank(text) ? QString() : text;
 }
 
-// {field: {"$regex": "^text$", "$options": "i"}}: the whole value equals the text, ignoring case, whatever the text
-// holds.
-nlohmann::ordered_json exactMatch(const char *field, const QString &text)
-{
-    nlohmann::ordered_json match = nlohmann::ordered_json::object();
-    match["$regex"] =
-        QString(QStringLiteral("^") + common_utils::escapeRegex(text) + QStringLiteral("$")).toStdString();
-    match["$options"] = "i";
-    nlohmann::ordered_json filter = nlohmann::ordered_json::object();
-    filter[field] = std::move(match);
-    return filter;
-}
-
 // Runs an action on Enter in the widget it watches: the item form's Enter presses "Add To Cart". A line edit whose
 // suggestion list is open never sees the Enter here (the list takes it to choose a suggestion or to close).
 class EnterPresses : public QObject {
@@ -191,23 +181,6 @@ private:
 void pressOnEnter(QWidget *widget, const std::function<void()> &action)
 {
     widget->installEventFilter(new EnterPresses(action, widget));
-}
-
-// A state drop-down set to `state` when the list offers it, else left without a choice.
-void selectState(toolkit::SearchableDropDownField *field, const QString &state)
-{
-    if (project_constants::stateNames().contains(state))
-        field->setSelectedEntry(toolkit::DropDownEntry{state, state.toLower(), state, {}});
-    else
-        field->setSelectedEntry(std::nullopt);
-}
-
-nlohmann::ordered_json memberSuggestionWhere(const QString &field, const QString &typed, const QString &memberType)
-{
-    nlohmann::ordered_json where = nlohmann::ordered_json::object();
-    where["$and"] = nlohmann::ordered_json::array(
-        {common_utils::regexFilter(field, typed), {{"memberType", memberType.toStdString()}}, {{"status", 1}}});
-    return where;
 }
 
 } // namespace
@@ -273,8 +246,8 @@ nlohmann::ordered_json unitLookupBody(const QString &sku)
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["useModel"] = "PurchaseStock";
     body["useMessage"] = "Stock Data";
-    body["useWhere"]["$and"] =
-        nlohmann::ordered_json::array({exactMatch("sku", sku), {{"currentStatus", "inStock"}}, {{"status", 1}}});
+    body["useWhere"]["$and"] = nlohmann::ordered_json::array(
+        {member_lookup::exactMatch("sku", sku), {{"currentStatus", "inStock"}}, {{"status", 1}}});
     return body;
 }
 
@@ -350,7 +323,7 @@ nlohmann::ordered_json addSaleLaterBody(const StockProduct &unit, const ItemValu
 // ---- the billing panel
 
 QList<QWidget *> billingPanelCells(ApiEnvironment *environment, const PanelSetup &setup, const PanelActions &actions,
-                                   PanelFields *fields)
+                                   MemberLookup *member)
 {
     QList<QWidget *> cells;
     auto add = [&cells](QWidget *field) { cells << new OnePart(field); };
@@ -371,71 +344,18 @@ QList<QWidget *> billingPanelCells(ApiEnvironment *environment, const PanelSetup
     gstBilling->setObjectName(QStringLiteral("isGstBilling"));
     add(gstBilling);
 
-    const QString memberType = setup.memberType;
-    toolkit::TypeAheadField *contact =
-        typeAhead(QStringLiteral("memberContactHelp"), memberType + QStringLiteral(" Contact"), 4);
-    contact->setSuggestionSource(api_utils::typeAheadSource(
-        environment, QStringLiteral("memberContact"), QStringLiteral("MemberInfo"),
-        [memberType](const QString &typed) {
-            return memberSuggestionWhere(QStringLiteral("memberContact"), typed, memberType);
-        },
-        contact));
-    if (actions.contactChanged) {
-        QObject::connect(contact, &toolkit::FormField::textEdited, contact, actions.contactChanged);
-        // Before the chosen contact is looked up: the member found for the earlier one must be forgotten first.
-        QObject::connect(contact, &toolkit::TypeAheadField::suggestionSelected, contact, actions.contactChanged);
-    }
-    if (actions.suggestionChosen)
-        QObject::connect(contact, &toolkit::TypeAheadField::suggestionSelected, contact, actions.suggestionChosen);
-    add(contact);
-
-    toolkit::TypeAheadField *name =
-        typeAhead(QStringLiteral("memberNameHelp"), memberType + QStringLiteral(" Name"), 5);
-    name->setSuggestionSource(api_utils::typeAheadSource(
-        environment, QStringLiteral("memberName"), QStringLiteral("MemberInfo"),
-        [memberType](const QString &typed) {
-            return memberSuggestionWhere(QStringLiteral("memberName"), typed, memberType);
-        },
-        name));
-    // A name is looked up only once it is chosen from the suggestions: a partial name would fill the panel with
-    // whichever member happens to contain it.
-    if (actions.suggestionChosen)
-        QObject::connect(name, &toolkit::TypeAheadField::suggestionSelected, name, actions.suggestionChosen);
-    add(name);
-
-    add(textField(QStringLiteral("memberEmail"), QStringLiteral("Email-Id"), {rules::email()},
-                  QStringLiteral("customer@example.com")));
-    add(textField(QStringLiteral("memberGst"), QStringLiteral("GST Number"), {}));
-    add(textField(QStringLiteral("memberAddress"), QStringLiteral("Address"), {rules::required()}));
-
-    toolkit::TypeAheadField *city = typeAhead(QStringLiteral("memberCityHelp"), QStringLiteral("City"), 3);
-    city->setText(setup.defaultCity);
-    city->setSuggestionSource(api_utils::typeAheadSource(
-        environment, QStringLiteral("memberCity"), QStringLiteral("MemberInfo"),
-        [](const QString &typed) { return common_utils::regexFilter(QStringLiteral("memberCity"), typed); }, city));
-    add(city);
-
-    if (project_constants::offersStateList(setup.countryCode)) {
-        auto *state = new toolkit::SearchableDropDownField;
-        common_utils::useBasicCallbacks(state, project_constants::stateNames());
-        state->setObjectName(QStringLiteral("memberState"));
-        state->setLabel(QStringLiteral("State"));
-        state->setHint(QStringLiteral("Select State"));
-        state->setRules({rules::required()});
-        selectState(state, setup.businessState);
-        if (actions.stateChanged)
-            QObject::connect(state, &toolkit::SearchableDropDownField::entrySelected, state,
-                             [changed = actions.stateChanged] { changed(); });
-        add(state);
-    } else {
-        toolkit::FormField *state =
-            textField(QStringLiteral("memberState"), QStringLiteral("State"), {rules::required()});
-        state->setText(setup.businessState);
-        if (actions.stateChanged)
-            QObject::connect(state, &toolkit::FormField::textEdited, state,
-                             [changed = actions.stateChanged] { changed(); });
-        add(state);
-    }
+    MemberPanel::Setup members;
+    members.memberType = setup.memberType;
+    members.countryCode = setup.countryCode;
+    members.defaultCity = setup.defaultCity;
+    members.defaultState = setup.businessState;
+    members.environment = environment;
+    auto *memberPanel = new MemberPanel(members, member);
+    if (actions.stateChanged)
+        QObject::connect(memberPanel, &MemberPanel::stateChanged, memberPanel,
+                         [changed = actions.stateChanged] { changed(); });
+    // Its fields carry their own cells.
+    cells << new toolkit::GridCell({12, 12, 12}, memberPanel, 0);
 
     if (setup.showWhatsApp) {
         const WhatsAppBox look = whatsAppBox(setup.whatsAppBalance, setup.whatsAppOnSale);
@@ -457,8 +377,6 @@ QList<QWidget *> billingPanelCells(ApiEnvironment *environment, const PanelSetup
         add(holder);
     }
 
-    if (fields)
-        *fields = PanelFields{contact, name, city};
     return cells;
 }
 
@@ -467,65 +385,26 @@ WhatsAppBox whatsAppBox(qint64 balance, bool rememberedChoice)
     return {balance > 0, balance >= 1 && rememberedChoice, balance < 0};
 }
 
-nlohmann::ordered_json memberLookupBody(const QString &text, const QString &memberType)
-{
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["useModel"] = "MemberInfo";
-    body["useMessage"] = "Member Profile";
-    nlohmann::ordered_json either = nlohmann::ordered_json::object();
-    either["$or"] = nlohmann::ordered_json::array({exactMatch("memberName", text), exactMatch("memberContact", text)});
-    body["useWhere"]["$and"] =
-        nlohmann::ordered_json::array({either, {{"memberType", memberType.toStdString()}}, {{"status", 1}}});
-    return body;
-}
-
-void showMember(QWidget *panel, const MemberInfo &member)
-{
-    setFieldText(panel, QStringLiteral("memberContactHelp"), member.memberContact);
-    setFieldText(panel, QStringLiteral("memberNameHelp"), member.memberName);
-    setFieldText(panel, QStringLiteral("memberEmail"), member.memberEmail);
-    setFieldText(panel, QStringLiteral("memberGst"), member.memberGst);
-    setFieldText(panel, QStringLiteral("memberAddress"), member.memberAddress);
-    setFieldText(panel, QStringLiteral("memberCityHelp"), member.memberCity);
-    if (auto *state = fieldOf<toolkit::SearchableDropDownField>(panel, QStringLiteral("memberState"))) {
-        // The list offers fixed names; a state it lacks keeps the choice there was.
-        if (project_constants::stateNames().contains(member.memberState))
-            state->setSelectedEntry(
-                toolkit::DropDownEntry{member.memberState, member.memberState.toLower(), member.memberState, {}});
-    } else {
-        setFieldText(panel, QStringLiteral("memberState"), member.memberState);
-    }
-}
-
-void clearMember(QWidget *panel, const QString &defaultCity, const QString &businessState)
-{
-    for (const char16_t *name : {u"memberNameHelp", u"memberEmail", u"memberGst", u"memberAddress"})
-        setFieldText(panel, QString::fromUtf16(name), QString());
-    setFieldText(panel, QStringLiteral("memberCityHelp"), defaultCity);
-    if (auto *state = fieldOf<toolkit::SearchableDropDownField>(panel, QStringLiteral("memberState")))
-        selectState(state, businessState);
-    else
-        setFieldText(panel, QStringLiteral("memberState"), businessState);
-}
-
-sale_calculation::SalePanel panelValues(QWidget *panel, const PanelFields &fields, bool rememberedWhatsApp)
+sale_calculation::SalePanel panelValues(QWidget *panel, bool rememberedWhatsApp)
 {
     const QVariantMap values = toolkit::formValues(panel);
     auto value = [&values](const char *key) { return values.value(QString::fromLatin1(key)).toString(); };
+    const auto *memberPanel = panel ? panel->findChild<MemberPanel *>() : nullptr;
+    const MemberValues member = memberPanel ? memberPanel->values() : MemberValues{};
     sale_calculation::SalePanel out;
     out.invDate = value("invDate");
     out.financeCompany = unlessBlank(value("financeCompany"));
     out.isGstBilling = gstBillingTicked(panel);
-    out.memberContactHelp = value("memberContactHelp");
-    out.memberNameHelp = value("memberNameHelp");
-    out.memberEmail = unlessBlank(value("memberEmail"));
-    out.memberGst = unlessBlank(value("memberGst"));
-    out.memberAddress = value("memberAddress");
-    out.memberCityHelp = value("memberCityHelp");
-    out.memberState = value("memberState");
-    out.memberContact = fields.contact ? fields.contact->text() : QString();
-    out.memberName = fields.name ? fields.name->text() : QString();
-    out.memberCity = fields.city ? fields.city->text() : QString();
+    out.memberContactHelp = member.contact;
+    out.memberNameHelp = member.name;
+    out.memberEmail = unlessBlank(member.email);
+    out.memberGst = unlessBlank(member.gst);
+    out.memberAddress = member.address;
+    out.memberCityHelp = member.city;
+    out.memberState = member.state;
+    out.memberContact = member.contact;
+    out.memberName = member.name;
+    out.memberCity = member.city;
     auto *whatsApp = fieldOf<QCheckBox>(panel, QStringLiteral("whatsAppOnSale"));
     out.whatsAppOnSale = whatsApp ? whatsApp->isChecked() : rememberedWhatsApp;
     return out;

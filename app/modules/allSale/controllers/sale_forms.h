@@ -17,6 +17,7 @@
 #include "toolkit/widgets/form_scope.h"
 
 class ApiEnvironment;
+class MemberLookup;
 class QCheckBox;
 class QWidget;
 
@@ -111,28 +112,16 @@ struct PanelSetup {
 };
 
 struct PanelActions {
-    // A change of the contact text by the user (a chosen suggestion included).
-    std::function<void(const QString &text)> contactChanged;
-    // A suggestion chosen in the contact or the name field.
-    std::function<void(const QString &text)> suggestionChosen;
     // Another state chosen.
     std::function<void()> stateChanged;
     // The WhatsApp check box ticked or unticked.
     std::function<void(bool ticked)> whatsAppToggled;
 };
 
-// The text fields of the panel that the save reads besides the form's values.
-struct PanelFields {
-    toolkit::TypeAheadField *contact = nullptr;
-    toolkit::TypeAheadField *name = nullptr;
-    toolkit::TypeAheadField *city = nullptr;
-};
-
-// The billing panel's fields, in order: "Sale Date", "Finance", "Gst Billing", contact, name, "Email-Id",
-// "GST Number", "Address", "City", "State" and, for a sale bill, "Share Invoice on WhatsApp". Suggestion requests
-// are dropped with their field.
+// The billing panel's fields, in order: "Sale Date", "Finance", "Gst Billing", the member fields (MemberPanel, told
+// of the contact's changes and showing what `member` finds), and, for a sale bill, "Share Invoice on WhatsApp".
 QList<QWidget *> billingPanelCells(ApiEnvironment *environment, const PanelSetup &setup, const PanelActions &actions,
-                                   PanelFields *fields);
+                                   MemberLookup *member);
 
 // The WhatsApp check box: usable only with a balance above 0, ticked at the start only with a balance of at least 1
 // and the remembered choice set; a negative balance also says "Low WhatsApp Balance".
@@ -143,17 +132,8 @@ struct WhatsAppBox {
 };
 WhatsAppBox whatsAppBox(qint64 balance, bool rememberedChoice);
 
-// The body of the member look-up ("common/getOne"): the member of `memberType` whose name or contact is exactly
-// `text`, ignoring case.
-nlohmann::ordered_json memberLookupBody(const QString &text, const QString &memberType);
-// Writes a member found by the look-up into the panel.
-void showMember(QWidget *panel, const MemberInfo &member);
-// Takes back what showMember() wrote, except the contact: name, e-mail, GST number and address empty, the city and
-// the state back to the panel's starting values.
-void clearMember(QWidget *panel, const QString &defaultCity, const QString &businessState);
-
 // The panel's values as a sale saves them; `rememberedWhatsApp` when the panel has no WhatsApp check box.
-sale_calculation::SalePanel panelValues(QWidget *panel, const PanelFields &fields, bool rememberedWhatsApp);
+sale_calculation::SalePanel panelValues(QWidget *panel, bool rememberedWhatsApp);
 // Whether "Gst Billing" is ticked.
 bool gstBillingTicked(QWidget *panel);
 // Why the panel cannot be saved (the first failed check), or an empty text.
