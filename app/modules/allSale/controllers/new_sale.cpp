@@ -150,9 +150,10 @@ bool NewSale::addLine(const std::optional<sale_forms::ItemValues> &values)
     return true;
 }
 
-QWidget *NewSale::cartBuilder(QWidget *parent, int index)
+std::optional<CartLine> NewSale::cartLine(int index) const
 {
-    return new SaleStockDisplay(index, this, this, parent);
+    const std::optional<SaleStockLine> line = saleStockLine(index);
+    return line ? std::optional<CartLine>(sale_stock_display::cartLine(*line)) : std::nullopt;
 }
 
 std::optional<SaleStockLine> NewSale::saleStockLine(int index) const

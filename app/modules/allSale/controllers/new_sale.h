@@ -32,7 +32,7 @@ class Clock;
 // billing panel is built on panelWanted() and answers panelSaveAsked() with savePanel() or panelRefused().
 //
 // Owned by the Sale screen's controller (the list it refreshes after a save); lives on the UI thread.
-class NewSale : public QObject, public CartHost, public SaleStockCartSource {
+class NewSale : public QObject, public CartHost {
     Q_OBJECT
 public:
     // The item form's SKU is looked up this long after the last change (as the panel's contact is).
@@ -94,7 +94,9 @@ public:
     void rememberWhatsApp(bool ticked);
 
     // CartHost
-    QWidget *cartBuilder(QWidget *parent, int index) override;
+    std::optional<CartLine> cartLine(int index) const override;
+    void removeCartLine(int index) override { removeSaleStockLine(index); }
+    void copyCartText(const QString &text) override { copySku(text); }
     const toolkit::Rx<QString> &sideBarTitle() const override { return sideBarTitleText; }
     const toolkit::Rx<QString> &sideBarSaveBtn() const override { return sideBarSaveBtnText; }
     // The billing panel's save: asks the open panel for its checked values (panelSaveAsked). The save's reply takes
@@ -105,10 +107,11 @@ public:
     void savePanel(const sale_calculation::SalePanel &values);
     void panelRefused();
 
-    // SaleStockCartSource (the cart rows)
-    std::optional<SaleStockLine> saleStockLine(int index) const override;
-    void removeSaleStockLine(int index) override;
-    void copySku(const QString &sku) override;
+    // The cart's line at `index` as the sale keeps it; nothing past the cart's ends.
+    std::optional<SaleStockLine> saleStockLine(int index) const;
+    void removeSaleStockLine(int index);
+    // Puts `sku` on the clipboard and, shortly after, says "SKU Copied".
+    void copySku(const QString &sku);
 
 signals:
     // "Add To Cart" asked of the item form on screen.
