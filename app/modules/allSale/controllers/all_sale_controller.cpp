@@ -273,14 +273,18 @@ void AllSaleController::downloadExcel()
     api_utils::saveXlsx(m_global, excelRows, QStringLiteral("saleBills"));
 }
 
+toolkit::Clock *AllSaleController::clock() const
+{
+    if (m_global && m_global->services().clock)
+        return m_global->services().clock;
+    AppContext *context = AppContext::current();
+    return context ? context->services.clock : nullptr;
+}
+
 QString AllSaleController::todayText() const
 {
-    toolkit::Clock *clock = m_global ? m_global->services().clock : nullptr;
-    if (!clock) {
-        if (AppContext *context = AppContext::current())
-            clock = context->services.clock;
-    }
-    return clock ? date_time_handler::myTodayDate(clock->now()) : date_time_handler::myTodayDate();
+    toolkit::Clock *today = clock();
+    return today ? date_time_handler::myTodayDate(today->now()) : date_time_handler::myTodayDate();
 }
 
 void AllSaleController::showToast(const QString &message, toolkit::MessageKind kind) const
@@ -355,12 +359,7 @@ void AllSaleController::copySku(const QString &sku)
         return;
     if (toolkit::Clipboard *clipboard = m_global->services().clipboard)
         clipboard->setText(sku);
-    toolkit::Clock *clock = m_global->services().clock;
-    if (!clock) {
-        if (AppContext *context = AppContext::current())
-            clock = context->services.clock;
-    }
-    if (clock)
-        clock->singleShot(skuCopiedDelayMs, this,
-                          [this] { showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success); });
+    if (toolkit::Clock *timers = clock())
+        timers->singleShot(skuCopiedDelayMs, this,
+                           [this] { showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success); });
 }

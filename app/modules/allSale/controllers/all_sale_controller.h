@@ -40,6 +40,9 @@ public:
     ~AllSaleController() override;
 
     GlobalController *global() const { return m_global; }
+    // The clock of the screen's dates and timers: the global controller's, else the application's.
+    toolkit::Clock *clock() const;
+    void showToast(const QString &message, toolkit::MessageKind kind) const;
     NewSale &newSale() { return *m_newSale; }
     InvoiceChanges &invoiceChanges() { return *m_changes; }
 
@@ -134,7 +137,6 @@ protected:
     void onClose() override;
 
 private:
-    void showToast(const QString &message, toolkit::MessageKind kind) const;
     void startListOver();
     void sendListPage();
     void takeListPage(quint64 generation, const ApiReply &reply);

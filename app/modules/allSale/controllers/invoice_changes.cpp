@@ -20,16 +20,7 @@ const QString noUnitToAdd = QStringLiteral("No Product Selected");
 
 InvoiceChanges::InvoiceChanges(AllSaleController *list)
     : QObject(list)
-    , m_units({[this] { return apiEnvironment(); },
-               [this]() -> toolkit::Clock * {
-                   GlobalController *g = global();
-                   if (g && g->services().clock)
-                       return g->services().clock;
-                   AppContext *context = AppContext::current();
-                   return context ? context->services.clock : nullptr;
-               },
-               [this](const QString &message) { showToast(message, toolkit::MessageKind::Warning); }},
-              this)
+    , m_units(list, this)
     , selectedUnit(m_units.selectedUnit)
     , m_list(list)
 {
@@ -50,8 +41,8 @@ ApiEnvironment *InvoiceChanges::apiEnvironment() const
 
 void InvoiceChanges::showToast(const QString &message, toolkit::MessageKind kind) const
 {
-    if (GlobalController *g = global())
-        g->showToast(message, kind);
+    if (m_list)
+        m_list->showToast(message, kind);
 }
 
 void InvoiceChanges::refreshList(std::optional<int> tab)

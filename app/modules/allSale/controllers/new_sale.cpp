@@ -32,9 +32,7 @@ QString textAt(const nlohmann::ordered_json &object, const char *key)
 
 NewSale::NewSale(AllSaleController *list)
     : QObject(list)
-    , m_units({[this] { return apiEnvironment(); }, [this] { return clock(); },
-               [this](const QString &message) { showToast(message, toolkit::MessageKind::Warning); }},
-              this)
+    , m_units(list, this)
     , selectedUnit(m_units.selectedUnit)
     , m_list(list)
     , m_member(this)
@@ -56,17 +54,13 @@ ApiEnvironment *NewSale::apiEnvironment() const
 
 toolkit::Clock *NewSale::clock() const
 {
-    GlobalController *g = global();
-    if (g && g->services().clock)
-        return g->services().clock;
-    AppContext *context = AppContext::current();
-    return context ? context->services.clock : nullptr;
+    return m_list ? m_list->clock() : nullptr;
 }
 
 void NewSale::showToast(const QString &message, toolkit::MessageKind kind) const
 {
-    if (GlobalController *g = global())
-        g->showToast(message, kind);
+    if (m_list)
+        m_list->showToast(message, kind);
 }
 
 ShoppingController *NewSale::shoppingController() const

@@ -2,12 +2,13 @@
 
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/reply_record.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "toolkit/debouncer.h"
 
-UnitLookup::UnitLookup(Setup setup, QObject *parent)
+UnitLookup::UnitLookup(AllSaleController *list, QObject *parent)
     : QObject(parent)
-    , m_setup(std::move(setup))
+    , m_list(list)
 {}
 
 UnitLookup::~UnitLookup() = default;
@@ -16,7 +17,7 @@ void UnitLookup::skuEdited(const QString &sku)
 {
     m_sku = sku;
     forget();
-    toolkit::Clock *clock = m_setup.clock ? m_setup.clock() : nullptr;
+    toolkit::Clock *clock = m_list ? m_list->clock() : nullptr;
     if (!clock)
         return;
     // One look-up once the typing pauses, of the text the field holds then.
@@ -39,7 +40,7 @@ void UnitLookup::searchStockData(const QString &sku)
     if (typed.isEmpty())
         return;
     const LatestReplyGate::Ticket ticket = m_gate.next();
-    BasicApiProvider(m_setup.environment ? m_setup.environment() : nullptr)
+    BasicApiProvider(m_list ? m_list->apiEnvironment() : nullptr)
         .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post, sale_forms::unitLookupBody(typed), true, this,
                  [this, ticket, typed](const ApiReply &reply) {
                      // Only the reply to the latest look-up, while its form is still open.
@@ -47,8 +48,8 @@ void UnitLookup::searchStockData(const QString &sku)
                          return;
                      std::optional<StockProduct> unit = reply_record::recordInData<StockProduct>(reply);
                      if (!unit || !sale_forms::isTypedUnit(*unit, typed)) {
-                         if (m_setup.notFound)
-                             m_setup.notFound(typed + QStringLiteral(" SKU Not Found"));
+                         if (m_list)
+                             m_list->showToast(typed + QStringLiteral(" SKU Not Found"), toolkit::MessageKind::Warning);
                          return;
                      }
                      selectedUnit = std::move(unit);

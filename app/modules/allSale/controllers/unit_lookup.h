@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "dataModels/stock_product.h"
 #include "lockedFiles/reply_gate.h"
 
-class ApiEnvironment;
+class AllSaleController;
 
 namespace toolkit {
 class Clock;
@@ -26,16 +26,8 @@ public:
     // The SKU is looked up this long after the last change.
     static constexpr int lookupDelayMs = 200;
 
-    struct Setup {
-        // Null: the current one.
-        std::function<ApiEnvironment *()> environment;
-        // Null: a typed SKU is never looked up.
-        std::function<toolkit::Clock *()> clock;
-        // "<SKU> SKU Not Found".
-        std::function<void(const QString &message)> notFound;
-    };
-
-    explicit UnitLookup(Setup setup, QObject *parent = nullptr);
+    // `list`: the Sale screen whose REST client, clock and toasts the look-up uses.
+    UnitLookup(AllSaleController *list, QObject *parent);
     ~UnitLookup() override;
 
     // The unit found by the last look-up; cleared when it goes into a line, when a form with a SKU field opens,
@@ -56,7 +48,7 @@ signals:
     void unitForgotten();
 
 private:
-    Setup m_setup;
+    QPointer<AllSaleController> m_list;
     QString m_sku;
     LatestReplyGate m_gate;
     std::unique_ptr<toolkit::Debouncer> m_typing;
