@@ -1,10 +1,8 @@
 #include "modules/allSale/views/sale_billing_form.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
 #include "lockedFiles/common_utils_forms.h"
@@ -27,51 +25,15 @@ toolkit::SearchableDropDownField *financeField(const QList<SingleValue> &finance
     return field;
 }
 
+// "Sale Date", starting at `start`.
+DatePickField *saleDate(const QDateTime &start)
+{
+    auto *field = new DatePickField(start);
+    field->setLabel(QStringLiteral("Sale Date"));
+    return field;
+}
+
 } // namespace
-
-// ---- SaleDateField
-
-SaleDateField::SaleDateField(const QDateTime &start, QWidget *parent)
-    : toolkit::FormField(Kind::ReadOnly, parent)
-    , m_dateTime(start)
-{
-    setLabel(QStringLiteral("Sale Date"));
-    setDate(start.date());
-    setTrailingAction(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE916),
-                      QStringLiteral("Pick a date"));
-    connect(this, &FormField::clicked, this, [this] { openCalendar(); });
-    connect(this, &FormField::trailingActionTriggered, this, [this] { openCalendar(); });
-}
-
-void SaleDateField::setDate(const QDate &date)
-{
-    if (!date.isValid())
-        return;
-    m_dateTime.setDate(date);
-    setText(QLocale::c().toString(m_dateTime.date(), QStringLiteral("ddd, dd-MM-yyyy")));
-}
-
-QVariant SaleDateField::formValue() const
-{
-    return date_time_handler::myDateForInput(m_dateTime);
-}
-
-void SaleDateField::openCalendar()
-{
-    // A popup, not a modal dialog: the page keeps running while the user picks.
-    auto *calendar = new QCalendarWidget(this);
-    calendar->setObjectName(QStringLiteral("saleDateCalendar"));
-    calendar->setWindowFlags(Qt::Popup);
-    calendar->setAttribute(Qt::WA_DeleteOnClose);
-    calendar->setSelectedDate(m_dateTime.date());
-    connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate &date) {
-        setDate(date);
-        validate();
-        calendar->close();
-    });
-    calendar->move(mapToGlobal(QPoint(0, height())));
-    calendar->show();
-}
 
 // ---- SaleBillingForm
 
@@ -81,7 +43,7 @@ SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *s
     , m_setup(setup)
 {
     setObjectName(QStringLiteral("saleBillingForm"));
-    put(Cell::Full, QStringLiteral("invDate"), new SaleDateField(setup.now))->setRules({form_validators::required()});
+    put(Cell::Full, QStringLiteral("invDate"), saleDate(setup.now))->setRules({form_validators::required()});
     put(Cell::Full, QStringLiteral("financeCompany"), financeField(setup.finance));
     put(Cell::Full, QStringLiteral("isGstBilling"), new QCheckBox(QStringLiteral("Gst Billing")));
 
@@ -139,7 +101,7 @@ sale_calculation::SalePanel SaleBillingForm::values() const
     const MemberValues member = m_member->values();
     sale_calculation::SalePanel out;
     out.invDate =
-        date_time_handler::myDateForInput(static_cast<SaleDateField *>(field(QStringLiteral("invDate")))->dateTime());
+        date_time_handler::myDateForInput(static_cast<DatePickField *>(field(QStringLiteral("invDate")))->dateTime());
     out.financeCompany = sale_forms::unlessBlank(chosenId(QStringLiteral("financeCompany")));
     out.isGstBilling = isChecked(QStringLiteral("isGstBilling"));
     out.memberContactHelp = member.contact;
@@ -163,7 +125,7 @@ InvoiceEditForm::InvoiceEditForm(const QList<SingleValue> &finance, QWidget *par
     : RecordForm(parent)
 {
     setObjectName(QStringLiteral("invoiceEditForm"));
-    m_date = put(Cell::Half, QStringLiteral("invDate"), new SaleDateField(QDateTime::currentDateTime()));
+    m_date = put(Cell::Half, QStringLiteral("invDate"), saleDate(QDateTime::currentDateTime()));
     m_date->addRule(form_validators::required());
     auto *company = put(Cell::Half, QStringLiteral("financeCompany"), financeField(finance));
     // The company can be taken off the invoice again.

@@ -3,29 +3,13 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include "lockedFiles/date_pick_field.h"
 #include "lockedFiles/record_form.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/allSale/controllers/sale_forms.h"
 
 class MemberPanel;
 class NewSale;
-
-// A date picked on a calendar, shown as "EEE, dd-MM-yyyy" and given to the form's values as "y-MM-dd". The time of
-// day it started with is kept, so a date picked today still sorts after the sales made earlier today.
-class SaleDateField : public toolkit::FormField, public toolkit::FormValueProvider {
-    Q_OBJECT
-public:
-    explicit SaleDateField(const QDateTime &start, QWidget *parent = nullptr);
-
-    QDateTime dateTime() const { return m_dateTime; }
-    void setDate(const QDate &date);
-    QVariant formValue() const override;
-
-private:
-    void openCalendar();
-
-    QDateTime m_dateTime;
-};
 
 // The billing panel of a new sale on the cart page: "Sale Date", "Finance", "Gst Billing", the member fields
 // (MemberPanel over the sale's MemberLookup) and, for a sale bill, "Share Invoice on WhatsApp". The sale's save asks
@@ -63,5 +47,5 @@ public:
     Values values() const;
 
 private:
-    SaleDateField *m_date = nullptr;
+    DatePickField *m_date = nullptr;
 };
