@@ -237,6 +237,29 @@ TEST_F(SaveTest, FailedReplyAfterItsPageClosedLeavesTheNextPagesButtonAlone)
 
 // The calling code may have been saved as "+91", " 91" or "+ 91": the state list is offered all the same, and the
 // print page gets the digits alone before the contact, as from the sale list.
+TEST_F(SaveTest, OnlyThePanelBuiltLastAnswersTheSave)
+{
+    // A filled panel, then another kind of bill chosen at once: the earlier panel still waits for its deletion when
+    // the save runs.
+    PanelInput earlierInput;
+    earlierInput.name = u"Earlier Customer"_s;
+    fillPanel(earlierInput);
+    QPointer<QWidget> earlier = panel();
+    controller->newSale().sideBarDisplay(sale_calculation::BillKind::Hold);
+    ASSERT_NE(panel(), earlier.data());
+    ASSERT_FALSE(earlier.isNull()) << "the earlier panel is still there";
+    server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{"_id":"inv1"}})"));
+    fillPanel({});
+    controller->saveFormData1();
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); }));
+    ASSERT_TRUE(waitAllSettled());
+    const auto sent = requestsTo("custom/saveSale");
+    ASSERT_EQ(sent.size(), 1u) << "one panel, one save";
+    const auto body = nlohmann::ordered_json::parse(sent[0].body);
+    EXPECT_EQ(body["memberName"], "Asha Patil") << "what the panel on screen holds";
+    EXPECT_EQ(body["finalCart"][0]["currentStatus"], "onHold") << "the hold the clerk chose last";
+}
+
 TEST_F(SaveTest, CallingCodeCountsHoweverItIsWritten)
 {
     for (const QString &code : {u"91"_s, u"+91"_s, u" 91"_s, u"+ 91"_s}) {
