@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "dynamicFiles/dynamic_utils.h"
+#include "dynamicFiles/dynamic_utils_storage.h"
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/print/print_view.h"
 #include "host_services.h"

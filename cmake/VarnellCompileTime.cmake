@@ -10,7 +10,7 @@ option(VARNELL_PCH "Use precompiled headers for the Qt-heavy targets" ON)
 # same inline Qt, json and standard library code again in every object, and a batch of files makes it once. Batches
 # stay small so an edit rebuilds a few files only; VARNELL_UNITY=OFF builds every file on its own. The tests and the
 # local server keep one object per file: their files define same-named helpers and fixtures in anonymous namespaces.
-option(VARNELL_UNITY "Unity builds for app, its records and the toolkit" ON)
+option(VARNELL_UNITY "Unity builds for the application and toolkit libraries" ON)
 
 # The headers most of the widget code includes; keep to the stable ones (Qt, the standard library, json), never our
 # own headers, so an edit in the tree does not rebuild every file.
@@ -30,13 +30,17 @@ function(varnell_unity_build target)
     endif()
 endfunction()
 
-# varnell_precompile_headers(<target> [JSON] [TESTS])
+# varnell_precompile_headers(<target> [CORE] [JSON] [TESTS])
+# CORE leaves out the Qt Widgets headers, for the targets that link Qt Core and Network alone.
 function(varnell_precompile_headers target)
     if(NOT VARNELL_PCH)
         return()
     endif()
-    cmake_parse_arguments(ARG "JSON;TESTS" "" "" ${ARGN})
-    set(headers ${VARNELL_PCH_STD} ${VARNELL_PCH_QT_CORE} ${VARNELL_PCH_QT_WIDGETS} ${VARNELL_PCH_QT_NETWORK})
+    cmake_parse_arguments(ARG "CORE;JSON;TESTS" "" "" ${ARGN})
+    set(headers ${VARNELL_PCH_STD} ${VARNELL_PCH_QT_CORE} ${VARNELL_PCH_QT_NETWORK})
+    if(NOT ARG_CORE)
+        list(APPEND headers ${VARNELL_PCH_QT_WIDGETS})
+    endif()
     if(ARG_JSON)
         list(APPEND headers <nlohmann/json.hpp>)
     endif()

@@ -10,10 +10,12 @@ function(varnell_add_test name)
         target_link_libraries(${name} PRIVATE varnell_testmain_core)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} varnell_testlib Varnell::options)
-    # The tests of the application library share one precompiled header; the others see other Qt modules and
-    # macros, with which the compiler would reject it.
+    # The tests of the application library share one precompiled header, and those of the services alone another;
+    # the others see other Qt modules and macros, with which the compiler would reject either.
     if(TARGET varnell_test_pch AND "app" IN_LIST ARG_LIBS)
         target_precompile_headers(${name} REUSE_FROM varnell_test_pch)
+    elseif(TARGET varnell_test_pch_core AND "app_services" IN_LIST ARG_LIBS AND NOT ARG_GUI)
+        target_precompile_headers(${name} REUSE_FROM varnell_test_pch_core)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)

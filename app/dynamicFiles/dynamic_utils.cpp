@@ -3,8 +3,6 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include "lockedFiles/common_utils_storage.h"
-
 Q_LOGGING_CATEGORY(lcLogout, "varnell.logout", QtInfoMsg)
 
 namespace dynamic_utils {
@@ -101,16 +99,6 @@ quint64 signOutGeneration()
 {
     const LogoutCoordinator *coordinator = LogoutCoordinator::current();
     return coordinator ? coordinator->generation() : 0;
-}
-
-bool setupDefaultStyleStorage()
-{
-    // Every default is tried even when an earlier one could not be written.
-    bool ok = common_utils::setMyStorageIfNull(QStringLiteral("isDarkMode"), true);
-    ok = common_utils::setMyStorageIfNull(QStringLiteral("isSecondLanguage"), false) && ok;
-    ok = common_utils::setMyStorageIfNull(QStringLiteral("showDesktopSideBar"), true) && ok;
-    ok = common_utils::setMyStorageIfNull(QStringLiteral("isFirstLaunch"), false) && ok;
-    return ok;
 }
 
 } // namespace dynamic_utils

@@ -77,9 +77,4 @@ void localLogoutAction(const QString &message);
 // The current coordinator's generation(), 0 when none is installed.
 quint64 signOutGeneration();
 
-// Writes the preference defaults that are not stored yet, in this order: isDarkMode true, isSecondLanguage false,
-// showDesktopSideBar true, isFirstLaunch false. Values already stored are left alone, so a user's choice survives
-// restarts. False when a default could not be written.
-bool setupDefaultStyleStorage();
-
 } // namespace dynamic_utils

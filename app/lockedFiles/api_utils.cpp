@@ -3,11 +3,8 @@
 #include "dataModels/core/json_reader.h"
 #include "dataModels/core/parse_error.h"
 #include "dataModels/core/record_io.h"
-#include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "toolkit/download_saver.h"
-#include "toolkit/when_finished.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -15,8 +12,6 @@
 #include <exception>
 #include <optional>
 #include <utility>
-
-namespace {} // namespace
 
 QByteArray api_utils::jsonTextAt(QByteArrayView body, std::string_view pointer)
 {
@@ -70,42 +65,6 @@ QString api_utils::xlsxFileName(const QString &name, toolkit::RandomSource &rand
 {
     const quint32 number = 1000 + random.bounded(100000);
     return name + u'_' + QString::number(number) + u'_' + date_time_handler::myTodayDate(now) + u".xlsx";
-}
-
-void api_utils::saveXlsx(GlobalController *global, QList<toolkit::XlsxRow> rows, const QString &name,
-                         std::function<void()> done)
-{
-    if (!global) {
-        if (done)
-            done();
-        return;
-    }
-    global->isProcessing.set(true);
-    auto finish = [global, done] {
-        global->isProcessing.set(false);
-        if (done)
-            done();
-    };
-    const toolkit::Services &services = global->services();
-    if (!services.downloads || !services.random || !services.clock) {
-        finish();
-        return;
-    }
-    const QString fileName = xlsxFileName(name, *services.random, services.clock->now());
-    toolkit::whenFinished(toolkit::xlsxBytesAsync(std::move(rows)), global,
-                          [global, fileName, finish](std::optional<toolkit::XlsxResult> workbook) {
-                              if (!workbook || !workbook->ok) {
-                                  finish();
-                                  return;
-                              }
-                              toolkit::whenFinished(global->services().downloads->save(fileName, workbook->bytes),
-                                                    global, [global, finish](std::optional<toolkit::SaveResult> saved) {
-                                                        if (saved && saved->ok)
-                                                            global->showToast(QStringLiteral("File Saved : ") +
-                                                                              saved->path);
-                                                        finish();
-                                                    });
-                          });
 }
 
 void api_utils::releaseNote(ApiEnvironment *environment, const nlohmann::ordered_json &body, QObject *receiver)

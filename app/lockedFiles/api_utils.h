@@ -3,7 +3,6 @@
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "toolkit/random_source.h"
-#include "toolkit/xlsx_writer.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,8 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
-
-class GlobalController;
 
 namespace api_utils {
 
@@ -45,13 +42,6 @@ auto apiSingleJsonHelper(const Parser &parser, const ApiReply &reply)
 // The file name of an export: the name, "_", a random number from 1000 to 100999, "_", the local date of `now` as
 // "y-MM-dd", ".xlsx" (saleBills_52341_2024-03-05.xlsx).
 QString xlsxFileName(const QString &name, toolkit::RandomSource &random, const QDateTime &now);
-
-// Writes the rows into the sheet "Sheet1" of a new workbook (off the UI thread) and saves it in the Downloads
-// folder under xlsxFileName(), then shows the success toast "File Saved : " followed by the saved file's full path.
-// GlobalController::isProcessing is set for the duration. A failure shows nothing. `done` (may be empty) runs at the
-// end; nothing runs once the global controller is gone.
-void saveXlsx(GlobalController *global, QList<toolkit::XlsxRow> rows, const QString &name,
-              std::function<void()> done = {});
 
 // POSTs the release-note acknowledgement {"softVersion", "countryCode", "businessContact"} to "custom/releaseNote"
 // with the token. Not awaited; a failure has been shown by the REST client.

@@ -65,4 +65,14 @@ QString escapeRegex(const QString &text)
     return escaped;
 }
 
+nlohmann::ordered_json regexFilter(const QString &field, const QString &typed)
+{
+    nlohmann::ordered_json match = nlohmann::ordered_json::object();
+    match["$regex"] = escapeRegex(typed.toLower()).toStdString();
+    match["$options"] = "i";
+    nlohmann::ordered_json filter = nlohmann::ordered_json::object();
+    filter[field.toStdString()] = std::move(match);
+    return filter;
+}
+
 } // namespace common_utils

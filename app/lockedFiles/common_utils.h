@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 // Small helpers shared by the screens and the services.
 namespace common_utils {
 
@@ -18,5 +20,10 @@ QString indianPriceFormat(double amount);
 // built from what a user typed matches that text literally: "+9198" searches for a plus sign, "(" is no syntax
 // error. Every filter that puts typed text into a pattern goes through this.
 QString escapeRegex(const QString &text);
+
+// {field: {"$regex": the lower-cased text, escaped to match literally, "$options": "i"}}: the one way a text the
+// user typed goes into a server filter, so "+9198" or "(" search for themselves instead of failing or matching
+// something else.
+nlohmann::ordered_json regexFilter(const QString &field, const QString &typed);
 
 } // namespace common_utils

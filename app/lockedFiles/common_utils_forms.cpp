@@ -171,16 +171,6 @@ void apiFailButtonWork(GlobalController *global, const QString &label)
     });
 }
 
-nlohmann::ordered_json regexFilter(const QString &field, const QString &typed)
-{
-    nlohmann::ordered_json match = nlohmann::ordered_json::object();
-    match["$regex"] = escapeRegex(typed.toLower()).toStdString();
-    match["$options"] = "i";
-    nlohmann::ordered_json filter = nlohmann::ordered_json::object();
-    filter[field.toStdString()] = std::move(match);
-    return filter;
-}
-
 bool searchFilter(const SearchableDropDown &entry, const QString &query)
 {
     return entry.searchValue.contains(query.toLower());

@@ -14,6 +14,7 @@
 
 #include "dataModels/payment_methods.h"
 #include "dataModels/single_type.h"
+#include "lockedFiles/common_utils.h"
 #include "lockedFiles/module_kinds.h"
 #include "lockedFiles/searchable_drop_down.h"
 #include "toolkit/rx.h"
@@ -82,13 +83,6 @@ void prepareButtonState(GlobalController *global, const QString &state);
 // latest failure (on the global controller's clock), unless another state was set meanwhile (a new request's
 // "loading", say), which stays; other labels change nothing.
 void apiFailButtonWork(GlobalController *global, const QString &label);
-
-// ---- filters from typed text
-
-// {field: {"$regex": the lower-cased text, escaped to match literally, "$options": "i"}}: the one way a text the
-// user typed goes into a server filter, so "+9198" or "(" search for themselves instead of failing or matching
-// something else.
-nlohmann::ordered_json regexFilter(const QString &field, const QString &typed);
 
 // ---- searchable drop-downs
 

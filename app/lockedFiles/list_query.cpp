@@ -1,6 +1,6 @@
 #include "lockedFiles/list_query.h"
 
-#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils.h"
 
 namespace list_query {
 

@@ -360,6 +360,11 @@ void RecordForm::putWidget(record_form::Cell cell, QWidget *widget)
     m_grid->addWidget(record_form::inCell(cell, widget));
 }
 
+void RecordForm::putSection(QWidget *section)
+{
+    m_grid->addWidget(section);
+}
+
 QString RecordForm::text(const QString &key) const
 {
     if (auto *field = qobject_cast<toolkit::FormField *>(m_fields.value(key)))

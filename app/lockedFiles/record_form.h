@@ -140,6 +140,9 @@ public:
     }
     // A widget that is no field (the picture tile), in a cell of its own.
     void putWidget(record_form::Cell cell, QWidget *widget);
+    // A form of its own (a MemberPanel), whose fields sit in cells of their own: across the whole width, without a
+    // cell's padding around it, so its fields line up with this form's.
+    void putSection(QWidget *section);
 
     QWidget *field(const QString &key) const { return m_fields.value(key); }
     QStringList keys() const { return m_keys; }

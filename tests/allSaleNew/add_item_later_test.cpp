@@ -73,7 +73,7 @@ TEST_F(AddItemLaterTest, StartsWithoutTheUnitOfAnEarlierLookUpAndRefusesToSaveWi
     // A unit looked up on the cart page, then the page left.
     ASSERT_NE(openCart(), nullptr);
     lookUp(u"SKU-E0001"_s);
-    ASSERT_TRUE(controller->selectedUnit.has_value());
+    ASSERT_TRUE(controller->newSale().selectedUnit.has_value());
     navigator->back();
     settle();
 
@@ -81,7 +81,7 @@ TEST_F(AddItemLaterTest, StartsWithoutTheUnitOfAnEarlierLookUpAndRefusesToSaveWi
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->controller()->pageTitle(), u"New Sale Item"_s);
     EXPECT_EQ(controller->formEditReference(), u"inv7"_s);
-    EXPECT_FALSE(controller->selectedUnit.has_value());
+    EXPECT_FALSE(controller->invoiceChanges().selectedUnit.has_value());
     EXPECT_EQ(itemForm()->findChild<QWidget *>(u"addToCart"_s), nullptr);
     EXPECT_EQ(itemText(u"skuHelp"_s), QString());
 
@@ -102,7 +102,7 @@ TEST_F(AddItemLaterTest, SavesTheLookedUpUnitOnTheInvoiceThenClosesAndForgetsIt)
     CommonAreaView *page = openAddNew();
     ASSERT_NE(page, nullptr);
     lookUp(u"SKU-L0001"_s);
-    ASSERT_TRUE(controller->selectedUnit.has_value());
+    ASSERT_TRUE(controller->invoiceChanges().selectedUnit.has_value());
     EXPECT_EQ(itemText(u"sellingPrice"_s), u"1000.0"_s);
     field(itemForm(), u"discount"_s)->setText(u"50"_s);
 
@@ -117,7 +117,7 @@ TEST_F(AddItemLaterTest, SavesTheLookedUpUnitOnTheInvoiceThenClosesAndForgetsIt)
         R"("useUpdateWhere":"inv7","skipMiddleWare":true})");
     EXPECT_EQ(nlohmann::ordered_json::parse(sent[0].body), expected);
     EXPECT_TRUE(toasts().contains(u"toast success: Unit Added"_s));
-    EXPECT_FALSE(controller->selectedUnit.has_value());
+    EXPECT_FALSE(controller->invoiceChanges().selectedUnit.has_value());
     EXPECT_FALSE(global->isProcessing.value());
 }
 

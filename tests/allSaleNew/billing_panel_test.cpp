@@ -22,8 +22,8 @@ protected:
         LoopbackSaleTest::SetUp();
         ASSERT_NE(openCart(), nullptr);
         lookUp(u"SKU-P0001"_s);
-        controller->addToCart();
-        ASSERT_EQ(controller->cartItems.size(), 1);
+        controller->newSale().addToCart();
+        ASSERT_EQ(controller->newSale().cartItems.size(), 1);
         fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
     }
 
@@ -63,8 +63,8 @@ TEST_F(BillingPanelTest, FieldsAndLabelsFollowTheKindOfBill)
         chooseBill(c.entry);
         EXPECT_TRUE(cartPage()->endDrawerOpen.value()) << c.entry.toStdString();
         EXPECT_NE(cartPage()->sideBarFormKey.value(), previousKey) << "each panel is built anew";
-        EXPECT_EQ(controller->memberType(), c.memberType);
-        EXPECT_EQ(controller->billType(), c.billType);
+        EXPECT_EQ(controller->newSale().memberType(), c.memberType);
+        EXPECT_EQ(controller->newSale().billType(), c.billType);
         ASSERT_NE(panelField(u"memberContactHelp"_s), nullptr);
         EXPECT_EQ(panelField(u"memberContactHelp"_s)->label(), c.memberType + u" Contact"_s);
         EXPECT_EQ(panelField(u"memberNameHelp"_s)->label(), c.memberType + u" Name"_s);
@@ -92,7 +92,7 @@ TEST_F(BillingPanelTest, WhatsAppCheckBoxFollowsTheBalanceAndRemembersTheChoice)
     for (const auto &c : cases) {
         global->whatsAppBalance.set(c.balance);
         global->whatsAppOnSale.set(c.remembered);
-        controller->sideBarDisplay(sale_calculation::BillKind::SaleBill);
+        controller->newSale().sideBarDisplay(sale_calculation::BillKind::SaleBill);
         settle();
         auto *box = panel()->findChild<QCheckBox *>(u"whatsAppOnSale"_s);
         ASSERT_NE(box, nullptr);
@@ -124,7 +124,7 @@ TEST_F(BillingPanelTest, MemberIsLookedUpOnlyByACompleteContactOrAChosenSuggesti
     EXPECT_TRUE(memberLookUps().empty());
     type(typeAheadOf(u"memberContactHelp"_s), u"0"_s);
     fakes.clock.advance(AllSaleController::lookupDelayMs);
-    ASSERT_TRUE(waitFor([&] { return controller->memberFound; }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().memberFound(); }));
     ASSERT_TRUE(waitAllSettled());
 
     std::vector<nlohmann::ordered_json> asked = memberLookUps();
@@ -148,7 +148,7 @@ TEST_F(BillingPanelTest, MemberIsLookedUpOnlyByACompleteContactOrAChosenSuggesti
     EXPECT_EQ(memberLookUps().size(), 1u);
 
     chooseBill(u"Sale Bill"_s);
-    EXPECT_FALSE(controller->memberFound);
+    EXPECT_FALSE(controller->newSale().memberFound());
     EXPECT_EQ(panelField(u"memberNameHelp"_s)->text(), QString()) << "a new panel starts empty";
     typeAheadOf(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi (Kumar)"_s);
     ASSERT_TRUE(waitFor([&] { return memberLookUps().size() == 2; }));
@@ -156,7 +156,7 @@ TEST_F(BillingPanelTest, MemberIsLookedUpOnlyByACompleteContactOrAChosenSuggesti
     asked = memberLookUps();
     EXPECT_EQ(asked[1]["useWhere"]["$and"][0]["$or"][0]["memberName"]["$regex"], "^Ravi \\(Kumar\\)$");
     EXPECT_EQ(asked[1]["useWhere"]["$and"][1], (nlohmann::ordered_json{{"memberType", "Customer"}}));
-    EXPECT_TRUE(controller->memberFound);
+    EXPECT_TRUE(controller->newSale().memberFound());
 }
 
 TEST_F(BillingPanelTest, OpenPanelFollowsEveryChangeOfTheCartAndItsSaveBillsWhatItShows)
@@ -175,12 +175,12 @@ TEST_F(BillingPanelTest, OpenPanelFollowsEveryChangeOfTheCartAndItsSaveBillsWhat
     lookUp(u"SKU-P0002"_s);
     itemForm()->findChild<RmButton *>(u"addToCart"_s)->button()->click();
     settle();
-    ASSERT_EQ(controller->cartItems.size(), 2);
+    ASSERT_EQ(controller->newSale().cartItems.size(), 2);
     EXPECT_TRUE(cartPage()->endDrawerOpen.value());
     shows(2000, u"Save 2 Items"_s);
 
     // A row's delete takes the line out of the panel's totals too.
-    controller->removeSaleStockLine(0);
+    controller->newSale().removeSaleStockLine(0);
     settle();
     shows(1000, u"Save 1 Item"_s);
 
@@ -201,7 +201,7 @@ TEST_F(BillingPanelTest, PanelClosesWhenItsLastLineIsRemoved)
 {
     chooseBill(u"Hold"_s);
     ASSERT_TRUE(cartPage()->endDrawerOpen.value());
-    controller->removeSaleStockLine(0);
+    controller->newSale().removeSaleStockLine(0);
     settle();
     EXPECT_FALSE(cartPage()->endDrawerOpen.value()) << "nothing is left to bill";
 }
@@ -263,12 +263,12 @@ protected:
 TEST_F(MemberByContactTest, CorrectedContactForgetsTheMemberFoundAndLooksUpAgain)
 {
     lookUpContact(u"9876543210"_s);
-    ASSERT_TRUE(controller->memberFound);
+    ASSERT_TRUE(controller->newSale().memberFound());
     ASSERT_EQ(text(u"memberNameHelp"_s), u"Ravi Kumar"_s);
 
     // The moment the contact is no longer Ravi's, nothing of Ravi's stays in the panel.
     eraseLastDigit();
-    EXPECT_FALSE(controller->memberFound);
+    EXPECT_FALSE(controller->newSale().memberFound());
     EXPECT_EQ(text(u"memberContactHelp"_s), u"987654321"_s);
     for (const char16_t *name : {u"memberNameHelp", u"memberEmail", u"memberGst", u"memberAddress"})
         EXPECT_EQ(text(QString::fromUtf16(name)), QString()) << QString::fromUtf16(name).toStdString();
@@ -278,7 +278,7 @@ TEST_F(MemberByContactTest, CorrectedContactForgetsTheMemberFoundAndLooksUpAgain
     // Another member's contact fills in that member.
     typeAheadOf(u"memberContactHelp"_s)->lineEdit()->selectAll();
     lookUpContact(u"9123456789"_s);
-    EXPECT_TRUE(controller->memberFound);
+    EXPECT_TRUE(controller->newSale().memberFound());
     EXPECT_EQ(text(u"memberNameHelp"_s), u"Meena Shah"_s);
     EXPECT_EQ(text(u"memberEmail"_s), u"meena@example.com"_s);
     EXPECT_EQ(text(u"memberGst"_s), u"24AAAAA0000A1Z5"_s);
@@ -292,7 +292,7 @@ TEST_F(MemberByContactTest, CorrectedContactForgetsTheMemberFoundAndLooksUpAgain
     fakes.clock.advance(AllSaleController::lookupDelayMs);
     ASSERT_TRUE(waitFor([&] { return memberLookUps().size() == 3; }));
     ASSERT_TRUE(waitAllSettled());
-    EXPECT_FALSE(controller->memberFound);
+    EXPECT_FALSE(controller->newSale().memberFound());
     EXPECT_EQ(text(u"memberNameHelp"_s), QString());
     panelField(u"memberNameHelp"_s)->setText(u"Kiran Rao"_s);
     panelField(u"memberAddress"_s)->setText(u"7, Hill Street"_s);
@@ -320,7 +320,7 @@ TEST_F(MemberByContactTest, LookUpOfAContactChangedSinceFillsNothing)
     eraseLastDigit();
     server.release();
     ASSERT_TRUE(waitAllSettled());
-    EXPECT_FALSE(controller->memberFound);
+    EXPECT_FALSE(controller->newSale().memberFound());
     EXPECT_EQ(text(u"memberNameHelp"_s), QString());
 }
 

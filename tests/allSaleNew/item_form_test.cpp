@@ -66,13 +66,13 @@ TEST_F(ItemFormTest, OnlyTheLatestLookUpSelectsAUnitWhenRepliesArriveOutOfOrder)
 
     type(skuField(), u"5"_s);
     fakes.clock.advance(AllSaleController::lookupDelayMs);
-    ASSERT_TRUE(waitFor([&] { return controller->selectedUnit.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().selectedUnit.has_value(); }));
     server.release();
     ASSERT_TRUE(waitAllSettled());
 
     EXPECT_EQ(requestsTo("common/getOne").size(), 2u);
-    ASSERT_TRUE(controller->selectedUnit.has_value());
-    EXPECT_EQ(controller->selectedUnit->sku, u"SKU12345"_s);
+    ASSERT_TRUE(controller->newSale().selectedUnit.has_value());
+    EXPECT_EQ(controller->newSale().selectedUnit->sku, u"SKU12345"_s);
     EXPECT_EQ(itemText(u"sku"_s), u"SKU12345"_s);
     EXPECT_EQ(itemText(u"sellingPrice"_s), u"1000.0"_s);
     EXPECT_TRUE(toasts().isEmpty()) << toasts().join(u'\n').toStdString();
@@ -118,12 +118,12 @@ TEST_F(ItemFormTest, TakesOnlyAUnitWhoseSkuIsTheTypedTextAndAsksForItLiterally)
         EXPECT_EQ(body["useWhere"]["$and"][0]["sku"]["$options"], "i");
         EXPECT_EQ(body["useWhere"]["$and"][1], (nlohmann::ordered_json{{"currentStatus", "inStock"}}));
         if (c.taken.isEmpty()) {
-            EXPECT_FALSE(controller->selectedUnit.has_value()) << c.typed.toStdString();
+            EXPECT_FALSE(controller->newSale().selectedUnit.has_value()) << c.typed.toStdString();
             EXPECT_EQ(toasts(), QStringList{u"toast warning: "_s + c.typed + u" SKU Not Found"_s});
             EXPECT_EQ(itemText(u"sku"_s), QString()) << "nothing of another unit is shown";
         } else {
-            ASSERT_TRUE(controller->selectedUnit.has_value()) << c.typed.toStdString();
-            EXPECT_EQ(controller->selectedUnit->sku, c.taken);
+            ASSERT_TRUE(controller->newSale().selectedUnit.has_value()) << c.typed.toStdString();
+            EXPECT_EQ(controller->newSale().selectedUnit->sku, c.taken);
             EXPECT_TRUE(toasts().isEmpty());
         }
     }
@@ -133,15 +133,15 @@ TEST_F(ItemFormTest, AUnitIsForgottenAsSoonAsTheSkuChangesOrALookUpFails)
 {
     ASSERT_NE(openCart(), nullptr);
     lookUp(u"SKU000111"_s);
-    ASSERT_TRUE(controller->selectedUnit.has_value());
+    ASSERT_TRUE(controller->newSale().selectedUnit.has_value());
     EXPECT_FALSE(itemText(u"brand"_s).isEmpty());
 
     // Before the next look-up has even started, the unit no longer counts: Add To Cart cannot sell it.
     type(skuField(), u"2"_s);
-    EXPECT_FALSE(controller->selectedUnit.has_value());
+    EXPECT_FALSE(controller->newSale().selectedUnit.has_value());
     EXPECT_EQ(itemText(u"brand"_s), QString());
-    controller->addToCart();
-    EXPECT_TRUE(controller->cartItems.isEmpty());
+    controller->newSale().addToCart();
+    EXPECT_TRUE(controller->newSale().cartItems.isEmpty());
     EXPECT_EQ(lastToast(), u"toast error: No Product Selected"_s);
 
     // A look-up that fails leaves nothing selected.
@@ -150,7 +150,7 @@ TEST_F(ItemFormTest, AUnitIsForgottenAsSoonAsTheSkuChangesOrALookUpFails)
     fakes.clock.advance(AllSaleController::lookupDelayMs);
     ASSERT_TRUE(waitFor([&] { return !requestsTo("common/getOne").empty() && sink->shown.size() == 1; }));
     ASSERT_TRUE(waitAllSettled());
-    EXPECT_FALSE(controller->selectedUnit.has_value());
+    EXPECT_FALSE(controller->newSale().selectedUnit.has_value());
     EXPECT_EQ(sink->shown, QStringList{u"Database unavailable"_s}) << "reported once, by the REST client";
 }
 
@@ -158,8 +158,8 @@ TEST_F(ItemFormTest, AddToCartRefusesWithoutAUnitTwiceTheSameSkuAndUnsoundPrices
 {
     ASSERT_NE(openCart(), nullptr);
     lookUp(u"SKU-A0001"_s);
-    controller->addToCart();
-    ASSERT_EQ(controller->cartItems.size(), 1);
+    controller->newSale().addToCart();
+    ASSERT_EQ(controller->newSale().cartItems.size(), 1);
 
     const struct {
         const char *name;
@@ -178,15 +178,15 @@ TEST_F(ItemFormTest, AddToCartRefusesWithoutAUnitTwiceTheSameSkuAndUnsoundPrices
     for (const auto &c : cases) {
         if (c.sku.isEmpty()) {
             skuField()->setText(u"SKU-C0001"_s);
-            controller->selectedUnit.reset();
+            controller->newSale().selectedUnit.reset();
         } else {
             lookUp(c.sku);
         }
         field(itemForm(), u"sellingPrice"_s)->setText(c.price);
         field(itemForm(), u"discount"_s)->setText(c.discount);
         ui.shown.clear();
-        controller->addToCart();
-        EXPECT_EQ(controller->cartItems.size(), 1) << c.name;
+        controller->newSale().addToCart();
+        EXPECT_EQ(controller->newSale().cartItems.size(), 1) << c.name;
         EXPECT_EQ(toasts(), QStringList{u"toast error: "_s + c.toast}) << c.name;
     }
 
@@ -195,9 +195,9 @@ TEST_F(ItemFormTest, AddToCartRefusesWithoutAUnitTwiceTheSameSkuAndUnsoundPrices
     field(itemForm(), u"sellingPrice"_s)->setText(u"11800"_s);
     field(itemForm(), u"discount"_s)->setText(u"100"_s);
     itemForm()->findChild<QCheckBox *>(u"hideSku"_s)->setChecked(true);
-    controller->addToCart();
-    ASSERT_EQ(controller->cartItems.size(), 2);
-    const sale_calculation::SaleCart &line = controller->cartItems.at(1);
+    controller->newSale().addToCart();
+    ASSERT_EQ(controller->newSale().cartItems.size(), 2);
+    const sale_calculation::SaleCart &line = controller->newSale().cartItems.at(1);
     EXPECT_EQ(line.product.sku, u"SKU-B0001"_s);
     EXPECT_EQ(line.gstPercent, 18);
     EXPECT_DOUBLE_EQ(line.saleGstAmount, 1800.0);
@@ -205,7 +205,7 @@ TEST_F(ItemFormTest, AddToCartRefusesWithoutAUnitTwiceTheSameSkuAndUnsoundPrices
     EXPECT_DOUBLE_EQ(line.saleDiscount, 100.0);
     EXPECT_DOUBLE_EQ(line.sellingPrice, 11700.0);
     EXPECT_TRUE(line.hideSku);
-    EXPECT_FALSE(controller->selectedUnit.has_value());
+    EXPECT_FALSE(controller->newSale().selectedUnit.has_value());
     EXPECT_EQ(itemText(u"skuHelp"_s), QString());
     EXPECT_EQ(itemText(u"sku"_s), QString());
     EXPECT_EQ(itemText(u"sellingPrice"_s), QString());
@@ -223,10 +223,10 @@ TEST_F(ItemFormTest, CartRowsReadRemoveAndCopyTheLinesOfTheCart)
         ASSERT_NE(add, nullptr);
         add->button()->click();
     }
-    ASSERT_EQ(controller->cartItems.size(), 2);
-    EXPECT_EQ(controller->saleStockLine(1)->stockProduct.sku, u"SKU-R0002"_s);
-    EXPECT_FALSE(controller->saleStockLine(2).has_value());
-    EXPECT_FALSE(controller->saleStockLine(-1).has_value());
+    ASSERT_EQ(controller->newSale().cartItems.size(), 2);
+    EXPECT_EQ(controller->newSale().saleStockLine(1)->stockProduct.sku, u"SKU-R0002"_s);
+    EXPECT_FALSE(controller->newSale().saleStockLine(2).has_value());
+    EXPECT_FALSE(controller->newSale().saleStockLine(-1).has_value());
 
     controller->copySku(u"SKU-R0002"_s);
     EXPECT_EQ(fakes.clipboard.text(), u"SKU-R0002"_s);
@@ -235,11 +235,11 @@ TEST_F(ItemFormTest, CartRowsReadRemoveAndCopyTheLinesOfTheCart)
     fakes.clock.advance(1);
     EXPECT_EQ(lastToast(), u"toast success: SKU Copied"_s);
 
-    controller->removeSaleStockLine(0);
-    ASSERT_EQ(controller->cartItems.size(), 1);
-    EXPECT_EQ(controller->saleStockLine(0)->stockProduct.sku, u"SKU-R0002"_s);
-    controller->removeSaleStockLine(5);
-    EXPECT_EQ(controller->cartItems.size(), 1);
+    controller->newSale().removeSaleStockLine(0);
+    ASSERT_EQ(controller->newSale().cartItems.size(), 1);
+    EXPECT_EQ(controller->newSale().saleStockLine(0)->stockProduct.sku, u"SKU-R0002"_s);
+    controller->newSale().removeSaleStockLine(5);
+    EXPECT_EQ(controller->newSale().cartItems.size(), 1);
 }
 
 // The item form used from the keyboard, as at a counter with a scanner: the window is active, keys go wherever the
@@ -276,8 +276,8 @@ TEST_F(ItemFormKeyboardTest, SkuFieldHasTheFocusAsSoonAsTheFormOpens)
     typeIntoFocus(u"SKU-K0001"_s);
     EXPECT_EQ(itemText(u"skuHelp"_s), u"SKU-K0001"_s) << "no scanned character is lost";
     fakes.clock.advance(AllSaleController::lookupDelayMs);
-    ASSERT_TRUE(waitFor([&] { return controller->selectedUnit.has_value(); }));
-    EXPECT_EQ(controller->selectedUnit->sku, u"SKU-K0001"_s);
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().selectedUnit.has_value(); }));
+    EXPECT_EQ(controller->newSale().selectedUnit->sku, u"SKU-K0001"_s);
 }
 
 TEST_F(ItemFormKeyboardTest, EnterInTheItemFormPressesAddToCart)
@@ -302,16 +302,16 @@ TEST_F(ItemFormKeyboardTest, EnterInTheItemFormPressesAddToCart)
         ASSERT_NE(target, nullptr) << QString::fromUtf16(c.field).toStdString();
         target->setFocus();
         pressEnter(target);
-        ASSERT_FALSE(controller->cartItems.isEmpty()) << QString::fromUtf16(c.field).toStdString();
-        EXPECT_EQ(controller->cartItems.items().constLast().product.sku, QString::fromUtf16(c.sku));
+        ASSERT_FALSE(controller->newSale().cartItems.isEmpty()) << QString::fromUtf16(c.field).toStdString();
+        EXPECT_EQ(controller->newSale().cartItems.items().constLast().product.sku, QString::fromUtf16(c.sku));
     }
-    EXPECT_EQ(controller->cartItems.size(), 4);
+    EXPECT_EQ(controller->newSale().cartItems.size(), 4);
     EXPECT_EQ(QApplication::focusWidget(), skuField()->lineEdit()) << "ready for the next unit";
 
     // A read-only field keeps its own Enter.
     lookUp(u"SKU-E0005"_s);
     pressEnter(field(itemForm(), u"brand"_s)->lineEdit());
-    EXPECT_EQ(controller->cartItems.size(), 4);
+    EXPECT_EQ(controller->newSale().cartItems.size(), 4);
 }
 
 TEST_F(ItemFormKeyboardTest, OpenSuggestionListNeitherSwallowsTheFirstClickOnAddToCartNorItsOwnEnter)
@@ -327,12 +327,12 @@ TEST_F(ItemFormKeyboardTest, OpenSuggestionListNeitherSwallowsTheFirstClickOnAdd
     // The unit is typed, looked up and shown while the suggestion list is still open under the field.
     typeIntoFocus(u"SKU-L0001"_s);
     fakes.clock.advance(AllSaleController::lookupDelayMs);
-    ASSERT_TRUE(waitFor([&] { return controller->selectedUnit.has_value() && list->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().selectedUnit.has_value() && list->isVisible(); }));
     ASSERT_TRUE(waitAllSettled());
     ASSERT_TRUE(list->isVisible());
     clickAt(itemForm()->findChild<RmButton *>(u"addToCart"_s)->button());
     EXPECT_FALSE(list->isVisible());
-    ASSERT_EQ(controller->cartItems.size(), 1) << "the first click adds the line";
+    ASSERT_EQ(controller->newSale().cartItems.size(), 1) << "the first click adds the line";
 
     // Enter on a highlighted suggestion chooses it and adds nothing.
     typeIntoFocus(u"SKU-L000"_s);
@@ -342,7 +342,7 @@ TEST_F(ItemFormKeyboardTest, OpenSuggestionListNeitherSwallowsTheFirstClickOnAdd
     QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
     settle();
     EXPECT_EQ(itemText(u"skuHelp"_s), u"SKU-L0002"_s);
-    EXPECT_EQ(controller->cartItems.size(), 1);
+    EXPECT_EQ(controller->newSale().cartItems.size(), 1);
     EXPECT_FALSE(list->isVisible());
 }
 

@@ -22,8 +22,8 @@ protected:
         LoopbackSaleTest::SetUp();
         ASSERT_NE(openCart(), nullptr);
         lookUp(u"SKU-S0001"_s);
-        controller->addToCart();
-        ASSERT_EQ(controller->cartItems.size(), 1);
+        controller->newSale().addToCart();
+        ASSERT_EQ(controller->newSale().cartItems.size(), 1);
         chooseBill(u"Sale Bill"_s);
         ASSERT_NE(panel(), nullptr);
     }
@@ -60,7 +60,7 @@ TEST_F(SaveTest, RefusedPanelSendsNothingAndTheButtonFailsForTwoSeconds)
         EXPECT_EQ(global->buttonState.value(), ButtonState::Idle);
     }
     EXPECT_TRUE(requestsTo("custom/saveSale").empty());
-    EXPECT_EQ(controller->cartItems.size(), 1) << "the cart stays as it was";
+    EXPECT_EQ(controller->newSale().cartItems.size(), 1) << "the cart stays as it was";
     EXPECT_TRUE(cartPage()->endDrawerOpen.value());
 
     // Ten characters or more pass the contact check; a GST number passes the GST check.
@@ -71,7 +71,7 @@ TEST_F(SaveTest, RefusedPanelSendsNothingAndTheButtonFailsForTwoSeconds)
     passing.gst = u"27ABCDE1234F1Z5"_s;
     fillPanel(passing);
     controller->saveFormData1();
-    ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); }));
     EXPECT_EQ(requestsTo("custom/saveSale").size(), 1u);
 }
 
@@ -81,7 +81,7 @@ TEST_F(SaveTest, SavedSaleBillEmptiesTheCartClosesThePageAndOpensItsPrintPage)
         return Reply::with(200, R"({"message":"Invoice VS-12 Saved","data":{"_id":"inv12"}})").heldBack();
     });
     fakes.clock.setNow(QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
-    controller->sideBarDisplay(sale_calculation::BillKind::SaleBill);
+    controller->newSale().sideBarDisplay(sale_calculation::BillKind::SaleBill);
     settle();
     PanelInput input;
     input.email = u"asha@example.com"_s;
@@ -102,7 +102,7 @@ TEST_F(SaveTest, SavedSaleBillEmptiesTheCartClosesThePageAndOpensItsPrintPage)
     QTest::qWait(300);
     EXPECT_EQ(requestsTo("custom/saveSale").size(), 1u);
     server.release();
-    ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); }));
     settle();
 
     const auto body = nlohmann::ordered_json::parse(requestsTo("custom/saveSale").front().body);
@@ -138,7 +138,7 @@ TEST_F(SaveTest, SavedBillWithoutAnInvoiceIdSaysSoAndOpensNoPrintPage)
     server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{}})"));
     fillPanel({});
     controller->saveFormData1();
-    ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); }));
     settle();
     EXPECT_TRUE(toasts().contains(u"toast success: Sale Saved"_s));
     EXPECT_TRUE(toasts().contains(u"toast warning: Invoice saved; its print preview could not be opened."_s));
@@ -151,7 +151,7 @@ TEST_F(SaveTest, PrintPageIsNotOpenedOnceTheScreenHasGone)
     server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{"_id":"inv3"}})"));
     fillPanel({});
     controller->saveFormData1();
-    ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); }));
     settle();
     controller.reset();
     advance(2000);
@@ -165,7 +165,7 @@ TEST_F(SaveTest, FailedSaveKeepsCartAndPanelAndMayBeRetriedOnceTheButtonIsIdle)
     controller->saveFormData1();
     ASSERT_TRUE(waitFor([&] { return global->buttonState.value() == ButtonState::Fail; }));
     EXPECT_EQ(sink->shown, QStringList{u"SKU SKU-S0001 is not in stock"_s});
-    EXPECT_EQ(controller->cartItems.size(), 1);
+    EXPECT_EQ(controller->newSale().cartItems.size(), 1);
     EXPECT_TRUE(cartPage()->endDrawerOpen.value());
     EXPECT_EQ(panel()->findChild<toolkit::FormField *>(u"memberNameHelp"_s)->text(), u"Asha Patil"_s);
 
@@ -191,16 +191,16 @@ TEST_F(SaveTest, ReplyArrivingAfterItsPageClosedLeavesTheNextCartPageAlone)
     ASSERT_EQ(routes(), QStringList{u"/dashboard"_s});
     ASSERT_NE(openCart(), nullptr);
     typeSku(u"SKU-S0002"_s);
-    ASSERT_TRUE(waitFor([&] { return controller->selectedUnit.has_value(); }));
-    controller->addToCart();
-    ASSERT_EQ(controller->cartItems.size(), 2) << "the unsaved line is still in the cart";
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().selectedUnit.has_value(); }));
+    controller->newSale().addToCart();
+    ASSERT_EQ(controller->newSale().cartItems.size(), 2) << "the unsaved line is still in the cart";
     ASSERT_EQ(server.heldCount(), 1u);
 
     server.release();
     ASSERT_TRUE(waitAllSettled());
     EXPECT_TRUE(toasts().contains(u"toast success: Invoice VS-12 Saved"_s));
-    ASSERT_EQ(controller->cartItems.size(), 1) << "the sold line leaves the cart, the new one stays";
-    EXPECT_EQ(controller->cartItems.at(0).product.sku, u"SKU-S0002"_s);
+    ASSERT_EQ(controller->newSale().cartItems.size(), 1) << "the sold line leaves the cart, the new one stays";
+    EXPECT_EQ(controller->newSale().cartItems.at(0).product.sku, u"SKU-S0002"_s);
     EXPECT_EQ(global->buttonState.value(), ButtonState::Idle) << "the next page's button is not the reply's";
     advance(AllSaleController::printDelayMs);
     EXPECT_EQ(routes(), (QStringList{u"/dashboard"_s, u"/shopping"_s})) << "the next page stays, nothing opens over it";
@@ -215,7 +215,7 @@ TEST_F(SaveTest, ReplyArrivingAfterItsPageClosedLeavesTheNextCartPageAlone)
     const auto body = nlohmann::ordered_json::parse(requestsTo("custom/saveSale").back().body);
     ASSERT_EQ(body["finalCart"].size(), 1u);
     EXPECT_EQ(body["finalCart"][0]["productId"], "id-SKU-S0002");
-    EXPECT_TRUE(controller->cartItems.isEmpty());
+    EXPECT_TRUE(controller->newSale().cartItems.isEmpty());
 }
 
 TEST_F(SaveTest, FailedReplyAfterItsPageClosedLeavesTheNextPagesButtonAlone)
@@ -232,16 +232,39 @@ TEST_F(SaveTest, FailedReplyAfterItsPageClosedLeavesTheNextPagesButtonAlone)
     server.release();
     ASSERT_TRUE(waitAllSettled());
     EXPECT_EQ(global->buttonState.value(), ButtonState::Idle);
-    EXPECT_EQ(controller->cartItems.size(), 1) << "nothing was sold";
+    EXPECT_EQ(controller->newSale().cartItems.size(), 1) << "nothing was sold";
 }
 
 // The calling code may have been saved as "+91", " 91" or "+ 91": the state list is offered all the same, and the
 // print page gets the digits alone before the contact, as from the sale list.
+TEST_F(SaveTest, OnlyThePanelBuiltLastAnswersTheSave)
+{
+    // A filled panel, then another kind of bill chosen at once: the earlier panel still waits for its deletion when
+    // the save runs.
+    PanelInput earlierInput;
+    earlierInput.name = u"Earlier Customer"_s;
+    fillPanel(earlierInput);
+    QPointer<QWidget> earlier = panel();
+    controller->newSale().sideBarDisplay(sale_calculation::BillKind::Hold);
+    ASSERT_NE(panel(), earlier.data());
+    ASSERT_FALSE(earlier.isNull()) << "the earlier panel is still there";
+    server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{"_id":"inv1"}})"));
+    fillPanel({});
+    controller->saveFormData1();
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); }));
+    ASSERT_TRUE(waitAllSettled());
+    const auto sent = requestsTo("custom/saveSale");
+    ASSERT_EQ(sent.size(), 1u) << "one panel, one save";
+    const auto body = nlohmann::ordered_json::parse(sent[0].body);
+    EXPECT_EQ(body["memberName"], "Asha Patil") << "what the panel on screen holds";
+    EXPECT_EQ(body["finalCart"][0]["currentStatus"], "onHold") << "the hold the clerk chose last";
+}
+
 TEST_F(SaveTest, CallingCodeCountsHoweverItIsWritten)
 {
     for (const QString &code : {u"91"_s, u"+91"_s, u" 91"_s, u"+ 91"_s}) {
         global->businessInfo->countryCode = code;
-        controller->sideBarDisplay(sale_calculation::BillKind::SaleBill);
+        controller->newSale().sideBarDisplay(sale_calculation::BillKind::SaleBill);
         settle();
         auto *state = panel()->findChild<toolkit::SearchableDropDownField *>(u"memberState"_s);
         ASSERT_NE(state, nullptr) << "'" << code.toStdString() << "'";
@@ -251,17 +274,17 @@ TEST_F(SaveTest, CallingCodeCountsHoweverItIsWritten)
         EXPECT_EQ(offered, project_constants::stateNames()) << "'" << code.toStdString() << "'";
     }
     global->businessInfo->countryCode = u"1"_s;
-    controller->sideBarDisplay(sale_calculation::BillKind::SaleBill);
+    controller->newSale().sideBarDisplay(sale_calculation::BillKind::SaleBill);
     settle();
     EXPECT_EQ(panel()->findChild<toolkit::SearchableDropDownField *>(u"memberState"_s), nullptr);
 
     global->businessInfo->countryCode = u"+ 91"_s;
-    controller->sideBarDisplay(sale_calculation::BillKind::SaleBill);
+    controller->newSale().sideBarDisplay(sale_calculation::BillKind::SaleBill);
     settle();
     server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{"_id":"inv7"}})"));
     fillPanel({});
     controller->saveFormData1();
-    ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); }));
     settle();
     advance(AllSaleController::printDelayMs);
     ASSERT_EQ(routes(), (QStringList{u"/dashboard"_s, u"/print"_s}));
@@ -319,11 +342,12 @@ protected:
         for (const auto &unit : units) {
             const QString sku = QString::fromStdString(unit["sku"].get<std::string>());
             typeSku(sku);
-            ASSERT_TRUE(waitFor([&] { return controller->selectedUnit && controller->selectedUnit->sku == sku; }))
-                << sku.toStdString();
-            controller->addToCart();
+            ASSERT_TRUE(waitFor([&] {
+                return controller->newSale().selectedUnit && controller->newSale().selectedUnit->sku == sku;
+            })) << sku.toStdString();
+            controller->newSale().addToCart();
         }
-        ASSERT_EQ(controller->cartItems.size(), qsizetype(units.size()));
+        ASSERT_EQ(controller->newSale().cartItems.size(), qsizetype(units.size()));
     }
 
     void advance(qint64 ms)
@@ -347,7 +371,7 @@ TEST_F(LocalServerSaveTest, SaleBillSellsTheUnitsAndOpensThePrintPageOfTheNewInv
     input.contact = u"9000011111"_s;
     fillPanel(input);
     controller->saveFormData1();
-    ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); }));
     settle();
     ASSERT_EQ(global->buttonState.value(), ButtonState::Success) << toasts().join(u'\n').toStdString();
 
@@ -382,7 +406,7 @@ TEST_F(LocalServerSaveTest, HoldAndExchangeOutMoveTheUnitsAndOpenNoPrintPage)
         input.name = u"Karan Shah"_s;
         fillPanel(input);
         controller->saveFormData1();
-        ASSERT_TRUE(waitFor([&] { return controller->cartItems.isEmpty(); })) << c.entry.toStdString();
+        ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.isEmpty(); })) << c.entry.toStdString();
         settle();
         EXPECT_EQ(statusOf(units[0]["_id"].get<std::string>()), c.status);
         advance(2000);

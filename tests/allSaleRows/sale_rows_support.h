@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testlib/events.h"
 #include "testlib/frame_support.h"
 
 #include <QApplication>
@@ -34,12 +35,7 @@ public:
     }
 };
 
-inline void settleEvents()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using testlib::settleEvents;
 
 // Three invoices of the fixture "allSaleRows/sale_invoices.json", in both tabs:
 //  0 "inv-a": 2 units, GST bill, paid (credit given twice, a pre-owned unit, one payment method), financed;
@@ -157,7 +153,7 @@ protected:
     const SaleInvoice &invoice(int index) const { return controller->tab1Data.at(index); }
 
     // Answers the confirmation of a line's delete with the button of that text.
-    static void answer(all_sale_controller::ExpandedTileChildSale *line, const QString &button)
+    static void answer(InvoiceLine *line, const QString &button)
     {
         line->deleteButton()->click();
         QMessageBox *box = line->confirmation();
@@ -171,6 +167,12 @@ protected:
         ASSERT_NE(chosen, nullptr) << button.toStdString();
         chosen->click();
         settleEvents();
+    }
+
+    // The button of an expanded card's body; null when the invoice offers none.
+    static QPushButton *button(InvoiceBody *body, all_sale_controller::SaleCardAction action)
+    {
+        return body->button(int(action));
     }
 
     // The requests the server received, as "METHOD path body".

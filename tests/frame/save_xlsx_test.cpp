@@ -1,6 +1,7 @@
 #include "testlib/frame_support.h"
 
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/api_utils_xlsx.h"
 #include "testlib/xlsx_reading.h"
 #include "toolkit/download_saver.h"
 

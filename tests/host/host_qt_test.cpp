@@ -55,14 +55,16 @@ public:
                                 binDir() + QStringLiteral("/data/") + QStringLiteral(APP_FILE_NAME)));
     }
 
-    // Copies the built program beside data/, so it finds its libraries by its own folder alone; the toolkit library
-    // it links is linked into data/ as an installation has it.
+    // Copies the built program beside data/, so it finds its libraries by its own folder alone; the two toolkit
+    // libraries it links are linked into data/ as an installation has them.
     QString placeHost() const
     {
         const QString target = binDir() + QStringLiteral("/varnell_desk");
         EXPECT_TRUE(QFile::copy(QStringLiteral(BUILT_HOST), target));
         EXPECT_TRUE(QFile::link(QStringLiteral(BUILT_TOOLKIT),
                                 binDir() + QStringLiteral("/data/") + QStringLiteral(TOOLKIT_FILE_NAME)));
+        EXPECT_TRUE(QFile::link(QStringLiteral(BUILT_TOOLKIT_CORE),
+                                binDir() + QStringLiteral("/data/") + QStringLiteral(TOOLKIT_CORE_FILE_NAME)));
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
         return target;
     }
@@ -232,6 +234,8 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_HOST)).absolutePath(), binDir);
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP)).absolutePath(), binDir + QStringLiteral("/data"));
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_TOOLKIT)).absolutePath(), binDir + QStringLiteral("/data"));
+    EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_TOOLKIT_CORE)).absolutePath(), binDir + QStringLiteral("/data"));
+    EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP_SERVICES)).absolutePath(), binDir + QStringLiteral("/data"));
 
     QLibrary library(binDir + QStringLiteral("/data/app"));
     const auto entry = reinterpret_cast<VarnellAppEntryFunction>(library.resolve(VARNELL_APP_ENTRY_NAME));

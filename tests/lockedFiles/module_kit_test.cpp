@@ -1,13 +1,10 @@
-// The request pieces every list-and-form screen is built from: list bodies, save and delete bodies, the latest-reply
-// gate and the save guard.
+// The request pieces every list-and-form screen is built from: list bodies, save and delete bodies and the
+// latest-reply gate. (The save guard works on the global controller: save_guard_test.cpp.)
 #include <gtest/gtest.h>
 
-#include "dynamicFiles/global_controller.h"
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/record_requests.h"
 #include "lockedFiles/reply_gate.h"
-#include "lockedFiles/save_guard.h"
-#include "toolkit/services.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -98,30 +95,6 @@ TEST(ReplyGate, OnlyTheNewestTicketCountsAndADropStalesEveryOne)
     EXPECT_TRUE(gate.isCurrent(second));
     gate.dropAll();
     EXPECT_FALSE(gate.isCurrent(second));
-}
-
-TEST(SaveGuard, OneSaveAtATimeAndAFailureShowsOnTheButtonForTwoSeconds)
-{
-    toolkit::FakeServices fakes;
-    GlobalControllerSeams seams;
-    seams.services = fakes.services();
-    GlobalController global(seams);
-    global.isProcessing.set(false);
-
-    SaveGuard guard(&global);
-    ASSERT_TRUE(guard.begin());
-    EXPECT_TRUE(global.isProcessing());
-    EXPECT_FALSE(guard.begin()) << "a second press while the first save runs";
-    guard.failed();
-    EXPECT_FALSE(global.isProcessing());
-    EXPECT_EQ(global.buttonState(), ButtonState::Fail);
-    fakes.clock.advance(2000);
-    EXPECT_EQ(global.buttonState(), ButtonState::Idle);
-
-    ASSERT_TRUE(guard.begin());
-    guard.succeeded();
-    EXPECT_FALSE(guard.isRunning());
-    EXPECT_FALSE(global.isProcessing());
 }
 
 } // namespace

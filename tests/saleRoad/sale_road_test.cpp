@@ -109,7 +109,8 @@ protected:
         fakes.clock.advance(AllSaleController::lookupDelayMs);
         ASSERT_TRUE(QTest::qWaitFor(
             [sale, sku] {
-                return sale->selectedUnit && sale->selectedUnit->sku.compare(sku, Qt::CaseInsensitive) == 0;
+                return sale->newSale().selectedUnit &&
+                       sale->newSale().selectedUnit->sku.compare(sku, Qt::CaseInsensitive) == 0;
             },
             waitMs));
     }
@@ -135,9 +136,9 @@ protected:
                 field(page, u"sellingPrice"_s)->setText(prices[i].price);
                 field(page, u"discount"_s)->setText(prices[i].discount);
             }
-            sale->addToCart();
+            sale->newSale().addToCart();
         }
-        ASSERT_EQ(sale->cartItems.size(), qsizetype(skus.size()));
+        ASSERT_EQ(sale->newSale().cartItems.size(), qsizetype(skus.size()));
         fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
         ASSERT_EQ(shopping()->speedDialChildren.size(), 3);
         shopping()->speedDialChildren.at(0).action();
@@ -200,9 +201,9 @@ TEST_F(SaleRoad, SaleBillSellsTheUnitsShowsThePrintPageAndCannotSellThemTwice)
     const std::size_t invoicesBefore = liveInvoices();
 
     fillSaleBill(sale, skus);
-    const QList<sale_calculation::SaleCart> lines = sale->cartItems.items();
+    const QList<sale_calculation::SaleCart> lines = sale->newSale().cartItems.items();
     shopping()->saveFromSideBar();
-    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->cartItems.isEmpty(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.isEmpty(); }, waitMs));
 
     // The cart page closes, then the print page opens for the new invoice and loads its PDF.
     fakes.clock.advance(ShoppingController::closeDelayMs);
@@ -232,7 +233,7 @@ TEST_F(SaleRoad, SaleBillSellsTheUnitsShowsThePrintPageAndCannotSellThemTwice)
     sale->myFormTab1(FormMode::New);
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
     for (const sale_calculation::SaleCart &line : lines)
-        sale->cartItems.append(line);
+        sale->newSale().cartItems.append(line);
     fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
     shopping()->speedDialChildren.at(0).action();
     QCoreApplication::processEvents();
@@ -247,7 +248,7 @@ TEST_F(SaleRoad, SaleBillSellsTheUnitsShowsThePrintPageAndCannotSellThemTwice)
     }
     shopping()->saveFromSideBar();
     ASSERT_TRUE(QTest::qWaitFor([this] { return global()->buttonState() == ButtonState::Fail; }, waitMs));
-    EXPECT_EQ(sale->cartItems.size(), 2);
+    EXPECT_EQ(sale->newSale().cartItems.size(), 2);
     EXPECT_TRUE(routes().endsWith(u"/shopping"_s));
     EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
     fakes.clock.advance(2000);
@@ -263,7 +264,7 @@ TEST_F(SaleRoad, ListedInvoiceLosesAUnitThenIsCancelledOnlyWithTheDeleteRight)
     ASSERT_EQ(skus.size(), 2u);
     fillSaleBill(sale, skus, {{u"999"_s, u"9.99"_s}, {u"15999"_s, u"0"_s}});
     shopping()->saveFromSideBar();
-    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->cartItems.isEmpty(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.isEmpty(); }, waitMs));
     fakes.clock.advance(ShoppingController::closeDelayMs);
     fakes.clock.advance(AllSaleController::printDelayMs);
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/print"_s); }, waitMs));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dynamicFiles/dynamic_utils.h"
+#include "dynamicFiles/dynamic_utils_storage.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "shell_fixture.h"
 #include "testlib/qt_printers.h"

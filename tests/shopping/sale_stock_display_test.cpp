@@ -33,20 +33,24 @@ TEST(SaleStockDisplayText, AmountsAndPriceSplit)
     EXPECT_EQ(sale_stock_display::priceSplit(line), u"847.458 + 152.542[18%] - 0.0 = 1000.0");
 }
 
-// A stock sale's cart of lines the tests set directly.
-class FakeSaleCart : public QObject, public SaleStockCartSource {
+// A stock sale's cart of lines the tests set directly, shown as the cart page shows a sale's lines.
+class FakeSaleCart : public QObject, public CartHost {
 public:
     toolkit::RxList<SaleStockLine> lines;
     QStringList copied;
+    toolkit::Rx<QString> title;
 
-    std::optional<SaleStockLine> saleStockLine(int index) const override
+    std::optional<CartLine> cartLine(int index) const override
     {
         if (index < 0 || index >= lines.size())
             return std::nullopt;
-        return lines.at(index);
+        return sale_stock_display::cartLine(lines.at(index));
     }
-    void removeSaleStockLine(int index) override { lines.removeAt(index); }
-    void copySku(const QString &sku) override { copied << sku; }
+    void removeCartLine(int index) override { lines.removeAt(index); }
+    void copyCartText(const QString &text) override { copied << text; }
+    const toolkit::Rx<QString> &sideBarTitle() const override { return title; }
+    const toolkit::Rx<QString> &sideBarSaveBtn() const override { return title; }
+    void saveFormData1() override {}
 
     static SaleStockLine line(const QString &sku, bool hideSku)
     {
@@ -67,11 +71,11 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-TEST(SaleStockDisplayRow, HiddenSkuShowsStarsAndCopiesThePlainSku)
+TEST(CartLineRow, HiddenSkuShowsStarsAndCopiesThePlainSku)
 {
     FakeSaleCart cart;
     cart.lines.append(FakeSaleCart::line(u"SKU-1"_s, true));
-    SaleStockDisplay row(0, &cart, &cart);
+    CartLineRow row(0, CartHostRef::of(&cart));
     row.resize(400, 80);
     row.show();
     EXPECT_EQ(row.skuLabel()->text(), u"***SKU-1***");
@@ -80,12 +84,12 @@ TEST(SaleStockDisplayRow, HiddenSkuShowsStarsAndCopiesThePlainSku)
     EXPECT_EQ(cart.copied, QStringList{u"SKU-1"_s});
 }
 
-TEST(SaleStockDisplayRow, DeleteRemovesTheLineOnlyWhenConfirmed)
+TEST(CartLineRow, DeleteRemovesTheLineOnlyWhenConfirmed)
 {
     FakeSaleCart cart;
     cart.lines.append(FakeSaleCart::line(u"SKU-1"_s, false));
     cart.lines.append(FakeSaleCart::line(u"SKU-2"_s, false));
-    SaleStockDisplay row(1, &cart, &cart);
+    CartLineRow row(1, CartHostRef::of(&cart));
     row.show();
 
     for (const QString &button : {u"Cancel"_s, u"Delete Item"_s}) {

@@ -13,6 +13,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/controllers/shopping_controller.h"
+#include "modules/shopping/views/sale_stock_display.h"
 #include "modules/shopping/views/shopping_view.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
@@ -32,7 +33,8 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// A module controller that opens the cart page: its cart holds plain names, its rows are labels, its save counts.
+// A module controller that opens the cart page: its cart holds plain names, shown as the rows' titles; its save
+// counts.
 class FakeHost : public QObject, public CartHost {
 public:
     toolkit::RxList<QString> cart;
@@ -40,12 +42,16 @@ public:
     toolkit::Rx<QString> saveLabel{u"Save Sale"_s};
     int saves = 0;
 
-    QWidget *cartBuilder(QWidget *parent, int index) override
+    std::optional<CartLine> cartLine(int index) const override
     {
-        auto *row = new QLabel(cart.at(index), parent);
-        row->setObjectName(u"cartRow"_s);
-        return row;
+        if (index < 0 || index >= cart.size())
+            return std::nullopt;
+        CartLine line;
+        line.title = cart.at(index);
+        return line;
     }
+    void removeCartLine(int index) override { cart.removeAt(index); }
+    void copyCartText(const QString &) override {}
     const toolkit::Rx<QString> &sideBarTitle() const override { return title; }
     const toolkit::Rx<QString> &sideBarSaveBtn() const override { return saveLabel; }
     void saveFormData1() override { ++saves; }
@@ -152,7 +158,7 @@ TEST_F(ShoppingPageTest, TitleFollowsModeAndEachOpeningGetsAFreshItemForm)
         EXPECT_NE(global.sharedFormKey, previousKey) << "a fresh item form key per opening";
         previousKey = global.sharedFormKey;
         EXPECT_EQ(toolkit::formForKey(global.sharedFormKey), view->itemForm());
-        EXPECT_EQ(view->cartList()->findChildren<QLabel *>(u"cartRow"_s).size(), 1) << "the kept cart shows again";
+        EXPECT_EQ(view->cartList()->findChildren<CartLineRow *>().size(), 1) << "the kept cart shows again";
         view->findChild<QToolButton *>(u"backButton"_s)->click();
         settle();
         EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
@@ -198,13 +204,13 @@ TEST_F(ShoppingPageTest, SpeedDialShowsOnlyWhileTheCartHoldsALine)
     EXPECT_FALSE(view->speedDialButton()->isHidden());
     host.cart.append(u"unit B"_s);
     settle();
-    EXPECT_EQ(view->cartList()->findChildren<QLabel *>(u"cartRow"_s).size(), 2);
+    EXPECT_EQ(view->cartList()->findChildren<CartLineRow *>().size(), 2);
     host.cart.removeAt(0);
     EXPECT_FALSE(view->speedDialButton()->isHidden());
     host.cart.removeAt(0);
     EXPECT_TRUE(view->speedDialButton()->isHidden());
     settle();
-    EXPECT_TRUE(view->cartList()->findChildren<QLabel *>(u"cartRow"_s).isEmpty());
+    EXPECT_TRUE(view->cartList()->findChildren<CartLineRow *>().isEmpty());
 }
 
 TEST_F(ShoppingPageTest, BillingPanelOpensAsEndDrawerAndSavesOnlyWhenIdle)

@@ -7,6 +7,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -18,6 +19,8 @@
 AllSaleController::AllSaleController(GlobalController *global, QObject *parent)
     : TabbedModuleController<SaleInvoice, SaleInvoice>(parent)
     , m_global(global ? global : common_tabs_display::findGlobalController())
+    , m_newSale(new NewSale(this))
+    , m_changes(new InvoiceChanges(this))
 {
     setObjectName(QStringLiteral("AllSaleController"));
     totalTabs = 2;
@@ -270,18 +273,93 @@ void AllSaleController::downloadExcel()
     api_utils::saveXlsx(m_global, excelRows, QStringLiteral("saleBills"));
 }
 
+toolkit::Clock *AllSaleController::clock() const
+{
+    if (m_global && m_global->services().clock)
+        return m_global->services().clock;
+    AppContext *context = AppContext::current();
+    return context ? context->services.clock : nullptr;
+}
+
 QString AllSaleController::todayText() const
 {
-    toolkit::Clock *clock = m_global ? m_global->services().clock : nullptr;
-    if (!clock) {
-        if (AppContext *context = AppContext::current())
-            clock = context->services.clock;
-    }
-    return clock ? date_time_handler::myTodayDate(clock->now()) : date_time_handler::myTodayDate();
+    toolkit::Clock *today = clock();
+    return today ? date_time_handler::myTodayDate(today->now()) : date_time_handler::myTodayDate();
 }
 
 void AllSaleController::showToast(const QString &message, toolkit::MessageKind kind) const
 {
     if (m_global)
         m_global->showToast(message, kind);
+}
+
+// ---- the screen's protocol, handed to its pieces
+
+void AllSaleController::myFormTab1(FormMode, const QString &)
+{
+    m_newSale->myFormTab1();
+}
+
+void AllSaleController::myFormTab2(FormMode formMode, const QString &editReference)
+{
+    myFormTab1(formMode, editReference);
+}
+
+void AllSaleController::saveFormData1()
+{
+    m_newSale->saveFormData1();
+}
+
+void AllSaleController::myFormPayment()
+{
+    if (paymentInvoice)
+        m_changes->myFormPayment(*paymentInvoice);
+}
+
+// ---- what the cards keep and ask
+
+void AllSaleController::toggleExpanded(int index)
+{
+    if (index < 0 || index >= tab1Data.size())
+        return;
+    const QString id = tab1Data.at(index).id;
+    if (!m_expanded.remove(id))
+        m_expanded.insert(id);
+    // The record is unchanged; the list is told so it draws and measures the card again.
+    tab1Data.update(index, [](SaleInvoice &) {});
+}
+
+const SaleInvoice *AllSaleController::cardInvoice(SaleCardActions::List list, int index) const
+{
+    const auto &data = list == SaleCardActions::List::Records ? tab1Data : tab2Data;
+    return index >= 0 && index < data.size() ? &data.at(index) : nullptr;
+}
+
+void AllSaleController::addUnitToInvoice(const QString &memberContact, const QString &invoiceId)
+{
+    formEditReference.set(QStringLiteral("0"));
+    m_changes->addItemLater(memberContact, invoiceId);
+}
+
+void AllSaleController::editInvoice(const QString &invoiceId)
+{
+    formEditReference.set(QStringLiteral("0"));
+    m_changes->myFormInvoice(invoiceId);
+}
+
+void AllSaleController::showPaymentInfo(const SaleInvoice &invoice)
+{
+    paymentInvoice = invoice;
+    myFormPayment();
+}
+
+void AllSaleController::copySku(const QString &sku)
+{
+    if (!m_global)
+        return;
+    if (toolkit::Clipboard *clipboard = m_global->services().clipboard)
+        clipboard->setText(sku);
+    if (toolkit::Clock *timers = clock())
+        timers->singleShot(skuCopiedDelayMs, this,
+                           [this] { showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QMetaType>
 #include <QObject>
@@ -10,17 +11,31 @@
 #include "toolkit/rx.h"
 #include "toolkit/rx_notifier.h"
 
-class QWidget;
+// One line of a cart as its row shows it: the page draws every host's lines alike.
+struct CartLine {
+    QString title;   // the model's name
+    QString code;    // the SKU or IMEI as shown ("***" around one hidden on the bill)
+    QString details; // "brand | colour"
+    QString price;   // the price split
+    // The stored picture's file name among the profile pictures; "" or "null": the title's initials instead.
+    QString picture;
+    // What a tap on the row copies (the real SKU, also when the bill hides it).
+    QString copyText;
+};
 
-// The module controller that opens the cart page and owns what the page shows: the rows of its cart, the billing
+// The module controller that opens the cart page and owns what the page shows: the lines of its cart, the billing
 // panel's title and button label, and the save. The stock sale, the sale of other goods and the purchase entry
-// implement it. The page never looks inside a cart line.
+// implement it. The page never looks inside a cart line beyond its CartLine.
 class CartHost {
 public:
     virtual ~CartHost() = default;
 
-    // The displayed row of the cart line at `index` (0 to the cart's length - 1), made for `parent`.
-    virtual QWidget *cartBuilder(QWidget *parent, int index) = 0;
+    // The line at `index` (0 to the cart's length - 1); nothing when there is none (the cart changed under the row).
+    virtual std::optional<CartLine> cartLine(int index) const = 0;
+    // A row's delete, after its confirmation: the line now at `index`.
+    virtual void removeCartLine(int index) = 0;
+    // A tap on a row: puts its copy text on the clipboard and says so shortly after.
+    virtual void copyCartText(const QString &text) = 0;
     // Title of the billing panel.
     virtual const toolkit::Rx<QString> &sideBarTitle() const = 0;
     // Label of the billing panel's save button.

@@ -62,6 +62,17 @@ QString shownSku(const SaleStockLine &line)
     return line.hideSku ? QStringLiteral("***") + sku + QStringLiteral("***") : sku;
 }
 
+CartLine cartLine(const SaleStockLine &line)
+{
+    const ProductModel &product = line.stockProduct.product;
+    return {product.modelName,
+            shownSku(line),
+            product.brand.valueName + QStringLiteral(" | ") + line.stockProduct.pcolor.valueName,
+            priceSplit(line),
+            product.profileImage,
+            line.stockProduct.sku};
+}
+
 } // namespace sale_stock_display
 
 namespace {
@@ -80,13 +91,12 @@ toolkit::AutoFitLabel *lineLabel(QWidget *parent, int largest, bool bold)
 
 } // namespace
 
-SaleStockDisplay::SaleStockDisplay(int index, SaleStockCartSource *cart, QObject *cartObject, QWidget *parent)
+CartLineRow::CartLineRow(int index, CartHostRef host, QWidget *parent)
     : QWidget(parent)
     , m_index(index)
-    , m_cart(cart)
-    , m_cartObject(cartObject)
+    , m_host(std::move(host))
 {
-    setObjectName(QStringLiteral("saleStockDisplay"));
+    setObjectName(QStringLiteral("cartLineRow"));
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
@@ -109,49 +119,47 @@ SaleStockDisplay::SaleStockDisplay(int index, SaleStockCartSource *cart, QObject
     m_delete->setToolTip(QStringLiteral("Delete Item"));
     m_delete->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE872));
     m_delete->setAutoRaise(true);
-    connect(m_delete, &QToolButton::clicked, this, &SaleStockDisplay::askDelete);
+    connect(m_delete, &QToolButton::clicked, this, &CartLineRow::askDelete);
     row->addWidget(m_delete);
     refresh();
 }
 
-void SaleStockDisplay::refresh()
+void CartLineRow::refresh()
 {
-    SaleStockCartSource *source = cart();
-    const std::optional<SaleStockLine> line = source ? source->saleStockLine(m_index) : std::nullopt;
+    CartHost *host = m_host.get();
+    const std::optional<CartLine> line = host ? host->cartLine(m_index) : std::nullopt;
     if (!line)
         return;
-    const auto &product = line->stockProduct.product;
-    m_title->setText(product.modelName);
-    m_sku->setText(sale_stock_display::shownSku(*line));
-    m_makeColour->setText(product.brand.valueName + QStringLiteral(" | ") + line->stockProduct.pcolor.valueName);
-    m_price->setText(sale_stock_display::priceSplit(*line));
+    m_title->setText(line->title);
+    m_sku->setText(line->code);
+    m_makeColour->setText(line->details);
+    m_price->setText(line->price);
 
     delete m_picture;
-    m_picture = sale_stock_display::modelPicture(product.modelName, product.profileImage, this);
+    m_picture = sale_stock_display::modelPicture(line->title, line->picture, this);
     m_picture->move(8, (height() - 40) / 2);
     m_picture->show();
 }
 
-void SaleStockDisplay::mouseReleaseEvent(QMouseEvent *event)
+void CartLineRow::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    SaleStockCartSource *source = cart();
-    const std::optional<SaleStockLine> line = source ? source->saleStockLine(m_index) : std::nullopt;
-    // The real SKU, also when the bill hides it.
+    CartHost *host = m_host.get();
+    const std::optional<CartLine> line = host ? host->cartLine(m_index) : std::nullopt;
     if (line)
-        source->copySku(line->stockProduct.sku);
+        host->copyCartText(line->copyText);
 }
 
-void SaleStockDisplay::askDelete()
+void CartLineRow::askDelete()
 {
     if (m_confirmation)
         return;
     // The row may have been redrawn for another line meanwhile; it removes the line at its position now.
     m_confirmation = toolkit::confirmation::confirm(this, common_widgets::deleteQuestion(QStringLiteral("Delete Item")),
                                                     this, [this] {
-                                                        if (SaleStockCartSource *source = cart())
-                                                            source->removeSaleStockLine(m_index);
+                                                        if (CartHost *host = m_host.get())
+                                                            host->removeCartLine(m_index);
                                                     });
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "dataModels/stock_product.h"
+#include "modules/shopping/controllers/cart_host.h"
 
 class QToolButton;
 
@@ -26,17 +27,6 @@ struct SaleStockLine {
     bool hideSku = false;
 };
 
-// The stock sale's cart, as its rows reach it: the line now at a position, and removing one.
-class SaleStockCartSource {
-public:
-    virtual ~SaleStockCartSource() = default;
-    // The line at `index`; nothing when there is none (the cart changed under the row).
-    virtual std::optional<SaleStockLine> saleStockLine(int index) const = 0;
-    virtual void removeSaleStockLine(int index) = 0;
-    // Puts `sku` on the clipboard and, shortly after, says "SKU Copied".
-    virtual void copySku(const QString &sku) = 0;
-};
-
 namespace sale_stock_display {
 // A double as plain decimal text: the shortest text that reads back as the same number, whole numbers with ".0"
 // (1000 is "1000.0"), no grouping, no exponent.
@@ -49,15 +39,18 @@ QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double dis
 QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWidget *parent);
 // The SKU, between "***" when it is hidden on the bill.
 QString shownSku(const SaleStockLine &line);
+// The line as the cart page shows it: model name, shown SKU, brand | colour, price split, picture; a tap copies the
+// real SKU.
+CartLine cartLine(const SaleStockLine &line);
 } // namespace sale_stock_display
 
-// The cart row of one stock unit: picture, model name, SKU, brand and colour, and the price split. A click copies
-// the real SKU; the delete button asks first and removes the line at the row's position. The row keeps no line of
-// its own: it rereads its position each time it is drawn.
-class SaleStockDisplay : public QWidget {
+// The cart row of one line of a host's cart: picture, title, code, details and the price split. A click copies the
+// line's copy text; the delete button asks first and removes the line at the row's position. The row keeps no line
+// of its own: it rereads its position each time it is drawn.
+class CartLineRow : public QWidget {
     Q_OBJECT
 public:
-    SaleStockDisplay(int index, SaleStockCartSource *cart, QObject *cartObject, QWidget *parent = nullptr);
+    CartLineRow(int index, CartHostRef host, QWidget *parent = nullptr);
 
     int index() const { return m_index; }
     toolkit::AutoFitLabel *skuLabel() const { return m_sku; }
@@ -72,12 +65,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    SaleStockCartSource *cart() const { return m_cartObject ? m_cart : nullptr; }
     void askDelete();
 
     int m_index;
-    SaleStockCartSource *m_cart;
-    QPointer<QObject> m_cartObject;
+    CartHostRef m_host;
     QWidget *m_picture = nullptr;
     toolkit::AutoFitLabel *m_title = nullptr;
     toolkit::AutoFitLabel *m_sku = nullptr;

@@ -10,6 +10,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
+#include "modules/shopping/views/sale_stock_display.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/column_grid_layout.h"
@@ -225,11 +226,8 @@ void ShoppingView::rebuildCart()
         return;
     clearLayout(m_cartRows);
     const int length = m_controller->baseCart.size();
-    CartHost *host = m_controller->host();
-    for (int index = 0; host && index < length; ++index) {
-        if (QWidget *row = host->cartBuilder(m_cartList, index))
-            m_cartRows->addWidget(row);
-    }
+    for (int index = 0; m_controller->host() && index < length; ++index)
+        m_cartRows->addWidget(new CartLineRow(index, m_controller->baseController, m_cartList));
     const bool empty = length == 0;
     m_speedDial->setVisible(!empty);
     if (empty) {

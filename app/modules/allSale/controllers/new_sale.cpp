@@ -1,0 +1,355 @@
+#include "modules/allSale/controllers/new_sale.h"
+
+#include <QColor>
+
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/print/print_view.h"
+#include "dynamicFiles/project_constants.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/views/sale_pages.h"
+#include "modules/shopping/controllers/shopping_controller.h"
+#include "routes/app_pages.h"
+#include "toolkit/widgets/icon_font.h"
+
+namespace {
+
+const QString noProductSelected = QStringLiteral("No Product Selected");
+const QString printNotOpened = QStringLiteral("Invoice saved; its print preview could not be opened.");
+
+// The text at `key` of a JSON object; empty when it is missing or not a text.
+QString textAt(const nlohmann::ordered_json &object, const char *key)
+{
+    if (!object.is_object())
+        return {};
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+}
+
+} // namespace
+
+NewSale::NewSale(AllSaleController *list)
+    : QObject(list)
+    , m_units(list, this)
+    , selectedUnit(m_units.selectedUnit)
+    , m_list(list)
+    , m_member(this)
+{
+    setObjectName(QStringLiteral("NewSale"));
+}
+
+NewSale::~NewSale() = default;
+
+GlobalController *NewSale::global() const
+{
+    return m_list ? m_list->global() : nullptr;
+}
+
+ApiEnvironment *NewSale::apiEnvironment() const
+{
+    return m_list ? m_list->apiEnvironment() : nullptr;
+}
+
+toolkit::Clock *NewSale::clock() const
+{
+    return m_list ? m_list->clock() : nullptr;
+}
+
+void NewSale::showToast(const QString &message, toolkit::MessageKind kind) const
+{
+    if (m_list)
+        m_list->showToast(message, kind);
+}
+
+ShoppingController *NewSale::shoppingController() const
+{
+    return m_salePage && !m_salePage->isClosed() ? m_salePage.data() : nullptr;
+}
+
+// ---- opening a new sale
+
+void NewSale::myFormTab1()
+{
+    GlobalController *g = global();
+    if (!g || !g->isAddAllowed() || !m_list)
+        return;
+    // A unit looked up on an earlier form is never sold from this one.
+    m_units.forget();
+
+    QString title = textAt(m_list->fetchTab1, "useMessage");
+    if (title.isEmpty())
+        title = QStringLiteral("Sale Info");
+    ShoppingController *page = sale_pages::openCart(this, title);
+    if (!page)
+        return;
+    m_salePage = page;
+    QPointer<NewSale> self(this);
+    // The billing panel follows the cart for as long as this page lives.
+    cartItems.subscribe(page, [self] {
+        if (self)
+            self->cartChanged();
+    });
+    QPointer<ShoppingController> pageGuard(page);
+    page->runForPage(ShoppingController::speedDialFillDelayMs, [self, pageGuard] {
+        if (!self || !pageGuard)
+            return;
+        using sale_calculation::BillKind;
+        auto entry = [self](const QString &label, char32_t symbol, const QColor &colour, BillKind kind) {
+            const QIcon icon = toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, symbol, Qt::white);
+            return SpeedDialEntry{label, icon, colour, [self, kind] {
+                                      if (self)
+                                          self->sideBarDisplay(kind);
+                                  }};
+        };
+        pageGuard->speedDialChildren.clear();
+        pageGuard->speedDialChildren.append(QList<SpeedDialEntry>{
+            entry(QStringLiteral("Sale Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36), BillKind::SaleBill),
+            entry(QStringLiteral("Hold"), 0xf04c, QColor(0xFF, 0x57, 0x22), BillKind::Hold),
+            entry(QStringLiteral("Exchange Out"), 0xf0ec, QColor(0x3F, 0x51, 0xB5), BillKind::ExchangeOut),
+        });
+    });
+}
+
+// ---- the cart
+
+void NewSale::addToCart()
+{
+    emit addToCartAsked();
+}
+
+bool NewSale::addLine(const std::optional<sale_forms::ItemValues> &values)
+{
+    if (!selectedUnit) {
+        showToast(noProductSelected, toolkit::MessageKind::Error);
+        return false;
+    }
+    const StockProduct unit = *selectedUnit;
+    for (const sale_calculation::SaleCart &line : cartItems.items()) {
+        if (line.product.id == unit.id || line.product.sku.compare(unit.sku, Qt::CaseInsensitive) == 0) {
+            showToast(QStringLiteral("Same SKU Already In Cart"), toolkit::MessageKind::Error);
+            return false;
+        }
+    }
+    if (!values)
+        return false;
+    const QString fault = sale_calculation::priceDiscountFault(values->price, values->discount);
+    if (!fault.isEmpty()) {
+        showToast(fault, toolkit::MessageKind::Error);
+        return false;
+    }
+    cartItems.append(sale_calculation::splitLine(unit, values->price, values->discount, values->hideSku));
+    m_units.forget();
+    return true;
+}
+
+std::optional<CartLine> NewSale::cartLine(int index) const
+{
+    const std::optional<SaleStockLine> line = saleStockLine(index);
+    return line ? std::optional<CartLine>(sale_stock_display::cartLine(*line)) : std::nullopt;
+}
+
+std::optional<SaleStockLine> NewSale::saleStockLine(int index) const
+{
+    if (index < 0 || index >= cartItems.size())
+        return std::nullopt;
+    const sale_calculation::SaleCart &line = cartItems.at(index);
+    return SaleStockLine{line.product,      line.gstPercent,   line.saleBasicPrice, line.saleGstAmount,
+                         line.saleDiscount, line.sellingPrice, line.hideSku};
+}
+
+void NewSale::removeSaleStockLine(int index)
+{
+    cartItems.removeAt(index);
+}
+
+void NewSale::removeSoldLines(const QSet<QString> &unitIds)
+{
+    QList<sale_calculation::SaleCart> kept;
+    for (const sale_calculation::SaleCart &line : cartItems.items()) {
+        if (!unitIds.contains(line.product.id))
+            kept << line;
+    }
+    if (kept.size() != cartItems.size())
+        cartItems.reset(std::move(kept));
+}
+
+void NewSale::cartChanged()
+{
+    // Lines can still be added and removed while the panel is open: it shows, and its save bills, the cart as it
+    // is now. With the last line gone there is nothing left to bill, and the speed dial that opened it is gone too.
+    ShoppingController *page = shoppingController();
+    if (!page || !page->endDrawerOpen.value())
+        return;
+    if (cartItems.isEmpty()) {
+        page->closeEndDrawer();
+        return;
+    }
+    finalCalculation();
+}
+
+void NewSale::copySku(const QString &sku)
+{
+    if (m_list)
+        m_list->copySku(sku);
+}
+
+// ---- the billing panel
+
+void NewSale::sideBarDisplay(sale_calculation::BillKind kind)
+{
+    ShoppingController *page = shoppingController();
+    GlobalController *g = global();
+    if (!page || !g)
+        return;
+    billKind = kind;
+    page->renewSideBarFormKey();
+    const std::optional<BusinessInfo> &business = g->businessInfo;
+    defaultCity = business ? business->city : QString();
+    toolkit::Clock *timers = clock();
+    // A member found, or a look-up sent, for an earlier panel fills nothing in this one.
+    m_member.start({memberType(), apiEnvironment(), timers});
+
+    sale_forms::PanelSetup setup;
+    setup.panel = ++m_panel;
+    setup.memberType = memberType();
+    setup.showWhatsApp = kind == sale_calculation::BillKind::SaleBill;
+    setup.now = timers ? timers->now().toLocalTime() : QDateTime::currentDateTime();
+    setup.finance = g->financeValues;
+    setup.countryCode = business ? business->countryCode : QString();
+    setup.businessState = business ? business->state : QString();
+    setup.defaultCity = defaultCity;
+    setup.whatsAppBalance = g->whatsAppBalance.value();
+    setup.whatsAppOnSale = g->whatsAppOnSale.value();
+    setup.environment = apiEnvironment();
+    emit panelWanted(setup);
+    finalCalculation();
+    page->openEndDrawer();
+}
+
+void NewSale::searchMemberData(const QString &text)
+{
+    m_member.lookUp(text);
+}
+
+void NewSale::rememberWhatsApp(bool ticked)
+{
+    if (GlobalController *g = global())
+        g->whatsAppOnSale.set(ticked);
+}
+
+void NewSale::finalCalculation()
+{
+    totals = sale_calculation::finalCalculation(cartItems.items(), billType());
+    sideBarTitleText.set(sale_calculation::sideBarTitle(totals));
+    sideBarSaveBtnText.set(sale_calculation::sideBarSaveBtn(totals));
+}
+
+// ---- the save
+
+void NewSale::saveFormData1()
+{
+    // One save at a time: a second press while the first one runs starts nothing.
+    if (m_saving || !global())
+        return;
+    emit panelSaveAsked(m_panel);
+}
+
+void NewSale::panelRefused()
+{
+    common_utils::apiFailButtonWork(global(), QStringLiteral("Save"));
+}
+
+void NewSale::savePanel(const sale_calculation::SalePanel &values)
+{
+    GlobalController *g = global();
+    if (m_saving || !g)
+        return;
+    QPointer<GlobalController> globalGuard(g);
+    auto refused = [globalGuard] { common_utils::apiFailButtonWork(globalGuard, QStringLiteral("Save")); };
+    common_utils::prepareButtonState(g, QStringLiteral("loading"));
+    const QString refusal = sale_forms::saveRefusal(values);
+    if (!refusal.isEmpty()) {
+        showToast(refusal, toolkit::MessageKind::Error);
+        refused();
+        return;
+    }
+    // The totals of the cart as it is now: a line may have been removed since the panel was built.
+    finalCalculation();
+    sale_calculation::SaleBusiness business;
+    if (g->businessInfo) {
+        business.regPrefix = g->businessInfo->regPrefix;
+        business.countryCode = g->businessInfo->countryCode;
+        business.state = g->businessInfo->state;
+    }
+    const sale_calculation::BillKind kind = billKind;
+    const nlohmann::ordered_json body = sale_calculation::saveSaleBody(kind, totals, values, business);
+    // The print page, like the sale list, puts the calling code's digits alone before the contact.
+    const QString customerContact = project_constants::callingCodeDigits(business.countryCode) + values.memberContact;
+    const QString email = values.memberEmail;
+    QSet<QString> soldUnits;
+    for (const sale_calculation::SaleCart &line : cartItems.items())
+        soldUnits.insert(line.product.id);
+
+    m_saving = true;
+    QPointer<NewSale> self(this);
+    QPointer<ShoppingController> page(shoppingController());
+    // Whether the cart page that sent the save is still the open one. Once it has closed, the shared button, the
+    // panel and the page belong to whatever cart page is open now, which the reply must leave alone.
+    auto ownPageOpen = [self, page] { return self && page && page == self->shoppingController(); };
+    // Refreshes the list the sale was made from.
+    auto refreshList = [self] {
+        if (self && self->m_list)
+            common_utils::resetThenFetchNewData(self->m_list, self->m_list->selectedTab(), QStringLiteral("Server"));
+    };
+    // The global controller receives the reply: it lives for the whole run, so the button never stays "loading".
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("custom/saveSale"), HttpMethod::Post, body, true, g,
+            [self, globalGuard, page, ownPageOpen, refreshList, kind, customerContact, email,
+             soldUnits](const ApiReply &reply) {
+                const bool ownPage = ownPageOpen();
+                if (ownPage || !self)
+                    common_utils::prepareButtonState(globalGuard, QStringLiteral("success"));
+                if (!self)
+                    return;
+                self->m_saving = false;
+                // The units are sold whichever page is open now; lines added since stay in the cart.
+                self->removeSoldLines(soldUnits);
+                self->showToast(reply.message(), toolkit::MessageKind::Success);
+                if (!ownPage) {
+                    refreshList();
+                    return;
+                }
+                page->closeAfterSave();
+                if (kind == sale_calculation::BillKind::SaleBill) {
+                    const nlohmann::ordered_json &envelope = reply.envelope();
+                    const QString id =
+                        envelope.is_object() && envelope.contains("data") ? textAt(envelope["data"], "_id") : QString();
+                    if (id.isEmpty()) {
+                        self->showToast(printNotOpened, toolkit::MessageKind::Warning);
+                    } else if (toolkit::Clock *timers = self->clock()) {
+                        QVariantMap arguments{{QStringLiteral("selectedId"), id},
+                                              {QStringLiteral("selectedType"), QStringLiteral("sale_invoice")},
+                                              {QStringLiteral("customerContact"), customerContact}};
+                        if (!email.isEmpty())
+                            arguments.insert(QStringLiteral("useEmail"), email);
+                        // The sale is the timer's context: gone, it opens nothing.
+                        timers->singleShot(printDelayMs, self, [arguments] {
+                            AppContext *context = AppContext::current();
+                            if (context && context->navigator)
+                                context->navigator->push(print_page::routeName,
+                                                         AppPages::factory(print_page::routeName), arguments);
+                        });
+                    }
+                }
+                refreshList();
+            },
+            [self, ownPageOpen, refused](const ApiFailure &) {
+                if (self)
+                    self->m_saving = false;
+                if (ownPageOpen() || !self)
+                    refused();
+            });
+}

@@ -1,0 +1,227 @@
+#include "modules/allSale/views/sale_item_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/form_validators.h"
+#include "lockedFiles/money.h"
+#include "modules/allSale/controllers/new_sale.h"
+#include "modules/allSale/controllers/unit_lookup.h"
+#include "toolkit/widgets/column_grid_layout.h"
+#include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/type_ahead_field.h"
+
+namespace {
+
+const QString numericMessage = QStringLiteral("Value must be numeric.");
+
+// A number that must be there: an empty price or discount is refused like a text that is not a number.
+toolkit::ValidationRule numberRule()
+{
+    return [](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return numericMessage;
+        return form_validators::numeric()(text);
+    };
+}
+
+toolkit::FormField *readOnlyField(const QString &name, const QString &label)
+{
+    auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
+    field->setObjectName(name);
+    field->setLabel(label);
+    field->setHint(QStringLiteral("-"));
+    return field;
+}
+
+toolkit::FormField *amountField(const QString &name, const QString &label, const QString &start)
+{
+    auto *field = new toolkit::FormField;
+    field->setObjectName(name);
+    field->setLabel(label);
+    field->setRules({numberRule()});
+    field->setText(start);
+    field->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*")), field->lineEdit()));
+    return field;
+}
+
+// Runs an action on Enter in the widget it watches: the item form's Enter presses "Add To Cart". A line edit whose
+// suggestion list is open never sees the Enter here (the list takes it to choose a suggestion or to close).
+class EnterPresses : public QObject {
+public:
+    EnterPresses(std::function<void()> action, QObject *parent)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_action) {
+                m_action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+void pressOnEnter(QWidget *widget, const std::function<void()> &action)
+{
+    widget->installEventFilter(new EnterPresses(action, widget));
+}
+
+} // namespace
+
+SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *environment, QWidget *parent)
+    : QWidget(parent)
+    , m_units(units)
+    , m_cart(cart)
+{
+    setObjectName(QStringLiteral("saleItemForm"));
+    auto *grid = new toolkit::ColumnGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    m_sku = new toolkit::TypeAheadField;
+    m_sku->setObjectName(QStringLiteral("skuHelp"));
+    m_sku->setLabel(QStringLiteral("Search SKU"));
+    m_sku->setHint(QStringLiteral("-"));
+    m_sku->setMinimumChars(NewSale::skuMinLength);
+    m_sku->setRules({form_validators::minLength(NewSale::skuMinLength)});
+    m_sku->setSuggestionSource(api_utils::typeAheadSource(
+        environment, QStringLiteral("sku"), QStringLiteral("PurchaseStock"), sale_forms::skuSuggestionWhere, m_sku));
+    auto skuEdited = [this](const QString &text) {
+        if (m_units)
+            m_units->skuEdited(text);
+    };
+    connect(m_sku, &toolkit::FormField::textEdited, this, skuEdited);
+    connect(m_sku, &toolkit::TypeAheadField::suggestionSelected, this, skuEdited);
+
+    m_brand = readOnlyField(QStringLiteral("brand"), QStringLiteral("Brand"));
+    m_model = readOnlyField(QStringLiteral("model"), QStringLiteral("Model"));
+    m_colour = readOnlyField(QStringLiteral("pcolor"), QStringLiteral("Color"));
+    m_unitSku = readOnlyField(QStringLiteral("sku"), QStringLiteral("SKU"));
+    m_price = amountField(QStringLiteral("sellingPrice"), QStringLiteral("Price"), {});
+    m_discount = amountField(QStringLiteral("discount"), QStringLiteral("Discount"), QStringLiteral("0"));
+    m_hideSku = new QCheckBox(QStringLiteral("Hide SKU"));
+    m_hideSku->setObjectName(QStringLiteral("hideSku"));
+
+    auto *card = new MyCard(false, QString(), QIcon(),
+                            {
+                                new OnePart(m_sku),
+                                new TwoPart(m_brand),
+                                new TwoPart(m_model),
+                                new TwoPart(m_colour),
+                                new TwoPart(m_unitSku),
+                                new ThreePart(m_price),
+                                new ThreePart(m_discount),
+                                new ThreePart(m_hideSku),
+                            });
+    card->setObjectName(QStringLiteral("itemCard"));
+    grid->addWidget(card);
+
+    if (m_cart) {
+        auto press = [this] { addToCart(); };
+        auto *add = new RmButton(QStringLiteral("Add To Cart"), press, nullptr, 45, 0, 16);
+        add->setObjectName(QStringLiteral("addToCart"));
+        grid->addWidget(new OnePart(add));
+        // Enter in any field the user fills presses the button, so a line goes in without reaching for the mouse.
+        pressOnEnter(m_price->lineEdit(), press);
+        pressOnEnter(m_discount->lineEdit(), press);
+        pressOnEnter(m_sku->lineEdit(), press);
+        pressOnEnter(m_hideSku, press);
+        // The sale's own "Add To Cart" is this form's.
+        connect(m_cart, &NewSale::addToCartAsked, this, press);
+    }
+    if (m_units) {
+        connect(m_units, &UnitLookup::unitFound, this, &SaleItemForm::showUnit);
+        connect(m_units, &UnitLookup::unitForgotten, this, &SaleItemForm::clearUnit);
+        // A unit looked up on an earlier form is never sold from this one, nor one looked up here from the next.
+        m_units->forget();
+    }
+}
+
+SaleItemForm::~SaleItemForm()
+{
+    // A look-up still on its way belongs to this form: what it finds must not go into the next one.
+    if (m_units) {
+        disconnect(m_units, nullptr, this, nullptr);
+        m_units->forget();
+    }
+}
+
+void SaleItemForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A scanner starts typing as soon as the form is up: its first characters belong in the SKU field.
+    if (!m_focused) {
+        m_focused = true;
+        m_sku->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SaleItemForm::showUnit(const StockProduct &unit)
+{
+    const ProductModel &model = unit.product;
+    m_brand->setText(model.brand.valueName);
+    m_model->setText(model.modelName + QStringLiteral(" - ") + model.modelNumber);
+    m_colour->setText(unit.pcolor.valueName);
+    m_unitSku->setText(unit.sku);
+    m_price->setText(money::shortestText(model.sellingPrice));
+}
+
+void SaleItemForm::clearUnit()
+{
+    for (toolkit::FormField *field : {m_brand, m_model, m_colour, m_unitSku})
+        field->setText(QString());
+}
+
+std::optional<sale_forms::ItemValues> SaleItemForm::values() const
+{
+    bool priceOk = false;
+    bool discountOk = false;
+    sale_forms::ItemValues values;
+    values.price = m_price->text().trimmed().toDouble(&priceOk);
+    values.discount = m_discount->text().trimmed().toDouble(&discountOk);
+    if (!priceOk || !discountOk)
+        return std::nullopt;
+    values.hideSku = m_hideSku->isChecked();
+    return values;
+}
+
+bool SaleItemForm::check()
+{
+    // Takes the keyboard focus away, so the field being edited has committed its text.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    return toolkit::validateForm(this);
+}
+
+void SaleItemForm::reset()
+{
+    for (toolkit::FormField *field : findChildren<toolkit::FormField *>())
+        field->reset();
+    m_discount->setText(QStringLiteral("0"));
+    m_hideSku->setChecked(false);
+}
+
+void SaleItemForm::addToCart()
+{
+    if (!m_cart || !check())
+        return;
+    if (m_cart->addLine(values())) {
+        reset();
+        m_sku->lineEdit()->setFocus();
+    }
+}

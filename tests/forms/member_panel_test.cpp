@@ -1,0 +1,259 @@
+// Given a billing panel's member fields over the loopback server, when the user types a contact or chooses a
+// suggestion, then the member of the panel's type is looked up once the typing pauses, fills the panel, and is
+// forgotten with everything it filled in as soon as the contact changes; a reply that is no longer the latest
+// fills nothing.
+#include "testlib/frame_support.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+#include "lockedFiles/member_lookup.h"
+#include "lockedFiles/member_panel.h"
+#include "toolkit/widgets/searchable_drop_down.h"
+#include "toolkit/widgets/type_ahead_field.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Reply = LoopbackServer::Reply;
+using Request = LoopbackServer::Request;
+
+// "9876543210" is Ravi Kumar of Surat, Gujarat; any other contact belongs to nobody.
+nlohmann::ordered_json ravi()
+{
+    nlohmann::ordered_json member = fixtureJson("dataModels/member_info.json").front();
+    member["memberContact"] = "9876543210";
+    member["memberName"] = "Ravi Kumar";
+    member["memberEmail"] = "ravi@example.com";
+    member["memberGst"] = "24AAAAA0000A1Z5";
+    member["memberAddress"] = "12, Lake Road";
+    member["memberCity"] = "Surat";
+    member["memberState"] = "Gujarat";
+    return member;
+}
+
+class MemberPanelTest : public FrameTest {
+protected:
+    MemberLookup lookup;
+    std::unique_ptr<MemberPanel> panel;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        server.script("common/typeData", Reply::with(200, R"({"message":"Type Data","data":[]})"));
+        server.respond("common/getOne", [](const Request &request) {
+            const auto body = nlohmann::ordered_json::parse(request.body);
+            const std::string pattern = body["useWhere"]["$and"][0]["$or"][1]["memberContact"]["$regex"];
+            const std::string found =
+                pattern == "^9876543210$" || pattern.find("Kumar") != std::string::npos
+                    ? nlohmann::ordered_json{{"message", "Member Profile"}, {"data", ravi()}}.dump()
+                    : R"({"message":"Member Profile","data":null})";
+            return Reply::with(200, found);
+        });
+        open(u"Customer"_s);
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        FrameTest::TearDown();
+    }
+
+    // A fresh panel for members of `memberType`, in a business of Pune, Maharashtra.
+    void open(const QString &memberType)
+    {
+        lookup.start({memberType, env.get(), &fakes.clock});
+        MemberPanel::Setup setup;
+        setup.memberType = memberType;
+        setup.countryCode = u"91"_s;
+        setup.defaultCity = u"Pune"_s;
+        setup.defaultState = u"Maharashtra"_s;
+        setup.environment = env.get();
+        panel = std::make_unique<MemberPanel>(setup, &lookup);
+    }
+
+    toolkit::TypeAheadField *typeAhead(const QString &key) const
+    {
+        return qobject_cast<toolkit::TypeAheadField *>(panel->field(key));
+    }
+    std::vector<nlohmann::ordered_json> lookUps() const
+    {
+        std::vector<nlohmann::ordered_json> bodies;
+        for (const Request &request : server.requests()) {
+            if (request.path.ends_with("common/getOne"))
+                bodies.push_back(nlohmann::ordered_json::parse(request.body));
+        }
+        return bodies;
+    }
+    void type(const QString &key, const QString &text)
+    {
+        QLineEdit *edit = typeAhead(key)->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    void eraseLastDigit()
+    {
+        QLineEdit *edit = typeAhead(u"memberContactHelp"_s)->lineEdit();
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    // Every request sent so far has had its reply.
+    bool waitForReplies()
+    {
+        return waitFor([&] { return server.heldCount() == 0 && settled >= int(server.requests().size()); });
+    }
+    // Types Ravi's contact and lets the typing pause: Ravi fills the panel.
+    void lookUpRavi()
+    {
+        type(u"memberContactHelp"_s, u"9876543210"_s);
+        fakes.clock.advance(MemberLookup::lookupDelayMs);
+        ASSERT_TRUE(waitFor([&] { return lookup.isFound(); }));
+        ASSERT_TRUE(waitForReplies());
+    }
+};
+
+TEST_F(MemberPanelTest, LooksUpTheMemberOfThePanelsTypeByTheExactContactOnceTheTypingPauses)
+{
+    for (const QString &memberType : {u"Customer"_s, u"Vendor"_s, u"Barter"_s}) {
+        open(memberType);
+        EXPECT_EQ(typeAhead(u"memberContactHelp"_s)->label(), memberType + u" Contact"_s);
+        EXPECT_EQ(typeAhead(u"memberNameHelp"_s)->label(), memberType + u" Name"_s);
+        const std::size_t before = lookUps().size();
+
+        // Nine digits are no contact; the tenth is, once the typing pauses and not before.
+        type(u"memberContactHelp"_s, u"987654321"_s);
+        fakes.clock.advance(MemberLookup::lookupDelayMs);
+        type(u"memberContactHelp"_s, u"0"_s);
+        fakes.clock.advance(MemberLookup::lookupDelayMs - 1);
+        QTest::qWait(20);
+        EXPECT_EQ(lookUps().size(), before) << memberType.toStdString();
+        fakes.clock.advance(1);
+        ASSERT_TRUE(waitFor([&] { return lookup.isFound(); })) << memberType.toStdString();
+
+        ASSERT_EQ(lookUps().size(), before + 1);
+        EXPECT_EQ(lookUps().back().dump(),
+                  R"({"useModel":"MemberInfo","useMessage":"Member Profile","useWhere":{"$and":[{"$or":[)"
+                  R"({"memberName":{"$regex":"^9876543210$","$options":"i"}},)"
+                  R"({"memberContact":{"$regex":"^9876543210$","$options":"i"}}]},{"memberType":")" +
+                      memberType.toStdString() + R"("},{"status":1}]}})");
+        const MemberValues shown = panel->values();
+        EXPECT_EQ(shown.name, u"Ravi Kumar"_s);
+        EXPECT_EQ(shown.email, u"ravi@example.com"_s);
+        EXPECT_EQ(shown.gst, u"24AAAAA0000A1Z5"_s);
+        EXPECT_EQ(shown.address, u"12, Lake Road"_s);
+        EXPECT_EQ(shown.city, u"Surat"_s);
+        EXPECT_EQ(shown.state, u"Gujarat"_s);
+    }
+}
+
+TEST_F(MemberPanelTest, NameIsLookedUpOnlyWhenChosenAndTextsAreMatchedLiterally)
+{
+    type(u"memberNameHelp"_s, u"Ravi"_s);
+    fakes.clock.advance(1000);
+    QTest::qWait(20);
+    EXPECT_TRUE(lookUps().empty()) << "a name typed in part names nobody";
+
+    typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi (K)"_s);
+    ASSERT_TRUE(waitFor([&] { return lookUps().size() == 1; }));
+    EXPECT_EQ(lookUps()[0]["useWhere"]["$and"][0]["$or"][0]["memberName"]["$regex"], "^Ravi \\(K\\)$");
+    EXPECT_EQ(lookUps()[0]["useWhere"]["$and"][1], (nlohmann::ordered_json{{"memberType", "Customer"}}));
+
+    // Once a member is in, nothing is looked up again until the contact changes.
+    typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi Kumar"_s);
+    ASSERT_TRUE(waitFor([&] { return lookup.isFound(); }));
+    typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi Kumar"_s);
+    QTest::qWait(20);
+    EXPECT_EQ(lookUps().size(), 2u);
+}
+
+TEST_F(MemberPanelTest, AnyChangeOfTheContactForgetsTheMemberAndWhatItFilledIn)
+{
+    const struct {
+        const char *change;
+        std::function<void()> act;
+        QString contactAfter;
+    } cases[] = {
+        {"last digit erased", [this] { eraseLastDigit(); }, u"987654321"_s},
+        {"another contact chosen", [this] { typeAhead(u"memberContactHelp"_s)->chooseSuggestion(u"9123456789"_s); },
+         u"9123456789"_s},
+    };
+    for (const auto &c : cases) {
+        open(u"Customer"_s);
+        lookUpRavi();
+        int forgotten = 0;
+        QObject::connect(&lookup, &MemberLookup::memberForgotten, panel.get(), [&] { ++forgotten; });
+
+        c.act();
+        EXPECT_FALSE(lookup.isFound()) << c.change;
+        EXPECT_EQ(forgotten, 1) << c.change;
+        const MemberValues shown = panel->values();
+        EXPECT_EQ(shown.contact, c.contactAfter) << c.change;
+        EXPECT_EQ(shown.name, QString()) << c.change;
+        EXPECT_EQ(shown.email, QString()) << c.change;
+        EXPECT_EQ(shown.gst, QString()) << c.change;
+        EXPECT_EQ(shown.address, QString()) << c.change;
+        EXPECT_EQ(shown.city, u"Pune"_s) << c.change << ": back to the business's city";
+        EXPECT_EQ(shown.state, u"Maharashtra"_s) << c.change << ": back to the business's state";
+        ASSERT_TRUE(waitForReplies());
+    }
+}
+
+TEST_F(MemberPanelTest, SameContactTypedAgainKeepsTheMember)
+{
+    lookUpRavi();
+    // A suggestion of the very contact the member has changes nothing.
+    typeAhead(u"memberContactHelp"_s)->chooseSuggestion(u"9876543210"_s);
+    EXPECT_TRUE(lookup.isFound());
+    EXPECT_EQ(panel->values().name, u"Ravi Kumar"_s);
+}
+
+TEST_F(MemberPanelTest, ReplyThatIsNoLongerTheLatestFillsNothing)
+{
+    const struct {
+        const char *meanwhile;
+        std::function<void()> act;
+        QString nameAfter;
+    } cases[] = {
+        {"contact corrected", [this] { eraseLastDigit(); }, {}},
+        {"another look-up asked for", [this] { typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Meena Shah"_s); },
+         u"Meena Shah"_s},
+        {"panel built anew", [this] { open(u"Customer"_s); }, {}},
+    };
+    for (const auto &c : cases) {
+        open(u"Customer"_s);
+        const std::size_t before = lookUps().size();
+        type(u"memberContactHelp"_s, u"9876543210"_s);
+        // The look-up is sent now; its reply is read only once the event loop runs again, after the change.
+        fakes.clock.advance(MemberLookup::lookupDelayMs);
+        c.act();
+        ASSERT_TRUE(waitFor([&] { return lookUps().size() > before; })) << c.meanwhile;
+        ASSERT_TRUE(waitForReplies()) << c.meanwhile;
+        QTest::qWait(20);
+        EXPECT_FALSE(lookup.isFound()) << c.meanwhile;
+        EXPECT_EQ(panel->values().name, c.nameAfter) << c.meanwhile;
+    }
+}
+
+TEST_F(MemberPanelTest, StateOutsideTheListKeepsTheChoiceAndOtherCountriesTypeIt)
+{
+    MemberValues values{u"9000000001"_s, u"A"_s, {}, {}, u"Road"_s, u"Town"_s, u"Atlantis"_s};
+    panel->load(values);
+    EXPECT_EQ(panel->values().state, u"Maharashtra"_s) << "the list offers fixed names";
+
+    MemberPanel::Setup abroad;
+    abroad.memberType = u"Vendor"_s;
+    abroad.countryCode = u"1"_s;
+    abroad.defaultState = u"Ohio"_s;
+    abroad.withGst = false;
+    MemberPanel typed(abroad, nullptr);
+    EXPECT_EQ(qobject_cast<toolkit::SearchableDropDownField *>(typed.field(u"memberState"_s)), nullptr);
+    EXPECT_EQ(typed.field(u"memberGst"_s), nullptr);
+    EXPECT_EQ(typed.values().state, u"Ohio"_s);
+    typed.load(values);
+    EXPECT_EQ(typed.values().state, u"Atlantis"_s);
+}
+
+} // namespace
