@@ -121,7 +121,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"memberState", Kind::Text},
                         {"profileImage", Kind::Text}},
                        {},
-                       {},
+                       {"memberPassword"},
                        {}});
     schemas.push_back({"MemberTransaction",
                        {{"memberId", Kind::Text},
