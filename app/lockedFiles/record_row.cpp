@@ -122,6 +122,10 @@ void RecordRow::setValues(const RecordRowValues &values)
 void RecordRow::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (m_values.tapEdits && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    if (m_values.tapEdits)
         emit editRequested();
+    else
+        emit tapped();
 }

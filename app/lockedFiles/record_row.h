@@ -56,6 +56,8 @@ public:
 
 signals:
     void editRequested();
+    // A tap on the row of a record whose tap does not open the edit form (a member's profile, a document's picture).
+    void tapped();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
