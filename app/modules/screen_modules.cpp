@@ -8,6 +8,7 @@
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
+#include "modules/registerEnquiry/views/register_enquiry_view.h"
 
 namespace module_registry {
 
@@ -18,6 +19,7 @@ const QList<ScreenModule> &screens()
         screenModule<ModelBrandController, ModelBrandView>(QStringLiteral("modelBrand")),
         screenModule<ProductTypeColorController, ProductTypeColorView>(QStringLiteral("productTypeColor")),
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
+        screenModule<RegisterEnquiryController, RegisterEnquiryView>(QStringLiteral("registerEnquiry")),
     };
     return modules;
 }

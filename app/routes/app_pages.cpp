@@ -8,6 +8,9 @@
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
+#include "modules/memberAccounts/views/member_accounts_view.h"
+#include "modules/memberMedia/views/member_media_view.h"
+#include "modules/memberProfile/views/member_profile_view.h"
 #include "modules/shopping/views/shopping_view.h"
 #include "modules/splash/views/splash_view.h"
 #include "modules/walkthrough/views/walkthrough_view.h"
@@ -77,6 +80,12 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
         return [] { return new CommonAreaView; };
     if (route == u"/shopping")
         return [] { return new ShoppingView; };
+    if (route == member_profile_page::routeName)
+        return member_profile_page::makePage;
+    if (route == member_accounts_page::routeName)
+        return member_accounts_page::makePage;
+    if (route == member_media_page::routeName)
+        return member_media_page::makePage;
     if (route == AppPages::walkthrough())
         return [] { return new WalkthroughView; };
     if (route == AppPages::login())
