@@ -178,7 +178,10 @@ void MemberAccountsController::myFormTab1(FormMode formMode, const QString &edit
         }
         entryTransType.set(entry->transType);
         m_formValues.transDate = QString::fromStdString(entry->transDate.toDateText());
+        // "400", not "400.0": the amount as a clerk would type it.
         m_formValues.transAmount = money::shortestText(entry->transAmount);
+        if (m_formValues.transAmount.endsWith(u".0"))
+            m_formValues.transAmount.chop(2);
         if (entry->transType == u"Credit" && entry->transPaymentMethod)
             m_formValues.transPaymentMethod = entry->transPaymentMethod->id;
         m_formValues.transDescription = entry->transDescription;

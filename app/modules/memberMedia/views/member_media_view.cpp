@@ -3,14 +3,19 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/date_field.h"
 #include "toolkit/navigation/app_bar.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using record_form::Cell;
 namespace mmc = member_media_controller;
@@ -100,15 +105,35 @@ void MemberMediaView::showPicture(const QUrl &picture)
     dialog->setWindowModality(Qt::WindowModal);
     auto *box = new QVBoxLayout(dialog);
     box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    // A way back that needs no window frame and no keyboard: the close button over the picture's corner.
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    auto *close = new QToolButton(dialog);
+    close->setObjectName(QStringLiteral("closeZoom"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setIcon(common_widgets::symbol(common_widgets::Symbol::Cancel));
+    close->setIconSize({24, 24});
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, dialog, &QDialog::close);
+    closeRow->addWidget(close);
+    box->addLayout(closeRow);
     AppContext *context = AppContext::current();
-    box->addWidget(new ZoomDoubleTapImage(picture, context ? context->services.clock : nullptr, dialog));
+    box->addWidget(new ZoomDoubleTapImage(picture, context ? context->services.clock : nullptr, dialog), 1);
     m_zoom = dialog;
+    // As wide as the enlarged pictures of the application, within the window's height, over the window's middle.
+    const QRect frame = window()->geometry();
+    const int width = ZoomImage::enlargedWidth(frame.width());
+    const int height = std::min(width * 3 / 4, frame.height() - 80);
+    dialog->resize(width, std::max(height, 120));
+    dialog->move(frame.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
     // The dialog fades in rather than popping up.
     auto *grow = new QPropertyAnimation(dialog, "windowOpacity", dialog);
     grow->setDuration(150);
     grow->setStartValue(0.0);
     grow->setEndValue(1.0);
     dialog->show();
+    dialog->activateWindow();
     grow->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
