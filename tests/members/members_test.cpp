@@ -2,8 +2,13 @@
 // rules, the profile's totals over every page of the ledger, the ledger's and the documents' saves, and the rules
 // that the screens hold as pure functions (age label, ledger title, totals).
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -13,13 +18,17 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_field.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/record_row.h"
 #include "modules/memberAccounts/controllers/member_accounts_controller.h"
 #include "modules/memberAccounts/views/member_accounts_view.h"
 #include "modules/memberMedia/controllers/member_media_controller.h"
+#include "modules/memberMedia/views/member_media_view.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
+#include "modules/memberProfile/views/member_profile_view.h"
 #include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
 #include "modules/registerEnquiry/views/register_enquiry_view.h"
 #include "testlib/frame_support.h"
+#include "toolkit/widgets/auto_fit_label.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -229,6 +238,24 @@ TEST_F(MembersTest, OnlyACustomerCardOpensTheProfile)
     members->selectedTab.set(1);
     members->rowTapped(u"m1"_s);
     EXPECT_EQ(profile.size(), 1) << "vendor and barter cards have no tap action";
+}
+
+TEST_F(MembersTest, TappingACustomerCardOnTheScreenAsksForTheProfile)
+{
+    server.script("common/getAll",
+                  LoopbackServer::Reply::with(200, pageOf(json::array({memberJson("m1", "Customer", "Asha")}))));
+    auto members = register_();
+    RegisterEnquiryView view(members.get());
+    ASSERT_TRUE(waitFor([&] { return members->tab1Data.size() == 1; }));
+    QSignalSpy profile(members.get(), &RegisterEnquiryController::profileRequested);
+    std::unique_ptr<QWidget> row(members->tab1builder(0, nullptr));
+    auto *card = qobject_cast<RecordRow *>(row.get());
+    ASSERT_NE(card, nullptr);
+    card->resize(400, 60);
+    EXPECT_EQ(card->titleLabel()->text(), u"Asha");
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(100, 30));
+    ASSERT_EQ(profile.size(), 1);
+    EXPECT_EQ(profile.at(0).at(0).value<MemberInfo>().memberName, u"Asha");
 }
 
 // ---- the member form's saves
@@ -504,6 +531,32 @@ TEST_F(MembersTest, ProfileTotalsCoverEveryPageOfTheLedger)
     EXPECT_EQ(profile->netBalance(), 500.0);
 }
 
+TEST_F(MembersTest, TheDonutShowsDebitCreditAndTheBalanceOnlyOnceThereAreEntries)
+{
+    json entries = json::array();
+    server.respond("common/getAll", [&entries](const LoopbackServer::Request &) {
+        return LoopbackServer::Reply::with(200, pageOf(entries));
+    });
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
+    MemberProfileView view(profile.get());
+    ASSERT_TRUE(waitFor([&] { return profile->totalsLoaded(); }));
+    EXPECT_EQ(view.chart(), nullptr) << "a member without entries shows only the heading";
+
+    entries = json::array({entryJson("e1", "Credit", 2000), entryJson("e2", "Debit", 500)});
+    profile->fetchInitData();
+    ASSERT_TRUE(waitFor([&] { return view.chart() != nullptr; }));
+    const QList<QPieSlice *> slices = view.chart()->slices();
+    ASSERT_EQ(slices.size(), 3);
+    EXPECT_EQ(slices.at(0)->label(), u"D");
+    EXPECT_EQ(slices.at(0)->value(), 500.0);
+    EXPECT_EQ(slices.at(1)->value(), 2000.0);
+    EXPECT_EQ(slices.at(2)->label(), u"B");
+    EXPECT_EQ(slices.at(2)->value(), 1500.0) << "the balance's section is its size, whatever its sign";
+    auto *balance = view.findChild<QLabel *>(u"netBalance"_s);
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(balance->text(), u"-₹1,500.00");
+}
+
 TEST_F(MembersTest, AStaleTotalsReplyNeverOverwritesANewerOne)
 {
     int calls = 0;
@@ -597,6 +650,34 @@ TEST_F(MembersTest, ADocumentNeedsItsPicture)
     ASSERT_TRUE(waitForRequests("common/insertOne", 1));
     EXPECT_EQ(bodies("common/insertOne").front()["useData"].dump(),
               R"({"profileImage":"doc-1.jpg","memberId":"m1","mediaDate":"2026-12-01","remarks":"Aadhaar card"})");
+}
+
+TEST_F(MembersTest, ADocumentOpensEnlargedAndClosesFromItsOwnButton)
+{
+    json doc = {{"_id", "d1"},
+                {"memberId", "m1"},
+                {"mediaDate", "2026-12-01T00:00:00.000Z"},
+                {"profileImage", "doc-1.jpg"},
+                {"remarks", "Aadhaar card"},
+                {"entryType", ""},
+                {"status", 1},
+                {"createdAt", "2026-12-01T00:00:00.000Z"},
+                {"updatedAt", "2026-12-01T00:00:00.000Z"}};
+    server.script("common/getAll", LoopbackServer::Reply::with(200, pageOf(json::array({doc}))));
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
+    auto media = started<MemberMediaController>(profile.get(), global.get());
+    MemberMediaView view(media.get());
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return media->tab1Data.size() == 1; }));
+    EXPECT_EQ(media->row(0).title, u"01-Dec-2026");
+    // (Without a signed-in tenant the document has no media address, so the tap's result is given directly.)
+    emit media->pictureRequested(QUrl(u"http://127.0.0.1:9/varnell/_media/demo/documents/doc-1.jpg"_s));
+    ASSERT_NE(view.zoomDialog(), nullptr);
+    auto *close = view.zoomDialog()->findChild<QToolButton *>(u"closeZoom"_s);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return view.zoomDialog() == nullptr; }));
 }
 
 } // namespace
