@@ -122,7 +122,7 @@ std::vector<ModelSchema> buildSchemas()
                         {"profileImage", Kind::Text}},
                        {},
                        {"memberPassword"},
-                       {}});
+                       {"memberCityHelp", "memberOccupationHelp"}});
     schemas.push_back({"MemberTransaction",
                        {{"memberId", Kind::Text},
                         {"transDate", Kind::DateTime},

@@ -116,6 +116,31 @@ TEST_F(MembersTest, AContactIsRegisteredOncePerMemberType)
     EXPECT_EQ(post("custom/saveNewMember", formBody("Customer", "9000012002")).status, 200);
 }
 
+TEST_F(MembersTest, AnEditKeepsTheFormsValuesButNotItsHelperKeys)
+{
+    ASSERT_EQ(post("custom/saveNewMember", formBody("Vendor", "9000012004")).status, 200);
+    const std::string id = members(Json{{"memberContact", "9000012004"}}).front()["_id"].get<std::string>();
+    const HttpResult edit = m_server.put("common/updateOne",
+                                         Json{{"useModel", "MemberInfo"},
+                                              {"useUpdateWhere", id},
+                                              {"useMessage", "Info"},
+                                              {"useData",
+                                               {{"memberType", "Vendor"},
+                                                {"memberGst", ""},
+                                                {"memberCityHelp", "Nashik"},
+                                                {"memberCity", "Pune"},
+                                                {"memberOccupationHelp", ""}}}},
+                                         m_token);
+    ASSERT_EQ(edit.status, 200) << edit.body;
+    const Json member = members(Json{{"_id", id}}).front();
+    EXPECT_EQ(member["memberCity"], "Pune");
+    EXPECT_FALSE(member.contains("memberCityHelp"));
+    EXPECT_FALSE(member.contains("memberOccupationHelp"));
+    std::vector<std::string> faults;
+    shapes::check(member, shapes::member, "member", true, {}, faults);
+    EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults.front());
+}
+
 TEST_F(MembersTest, MalformedMembersAreRefusedAndKeepNothing)
 {
     const std::size_t before = m_server.countDocuments(demo::tenantName, "MemberInfo");
