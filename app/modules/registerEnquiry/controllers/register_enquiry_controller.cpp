@@ -190,7 +190,8 @@ RecordRowValues memberRow(const MemberInfo &member)
     RecordRowValues row;
     row.id = member.id;
     row.title = member.memberName;
-    row.lines = {member.memberCity, QStringLiteral("\u260E ") + member.memberContact};
+    row.lines = {member.memberCity};
+    row.phone = member.memberContact;
     row.picture = master_records::pictureUrl(member.profileImage);
     row.dense = true;
     return row;

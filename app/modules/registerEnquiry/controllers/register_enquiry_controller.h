@@ -92,7 +92,7 @@ inline const QStringList maritalStatuses = {QStringLiteral("NOT KNOWN"), QString
                                             QStringLiteral("MARRIED"),   QStringLiteral("WIDOWED"),
                                             QStringLiteral("DIVORCED"),  QStringLiteral("SEPARATED")};
 
-// The card of a member: picture or initials, name, city and contact, "Edit Data".
+// The card of a member: picture or initials, name, city, the contact to call, "Edit Data".
 RecordRowValues memberRow(const MemberInfo &member);
 
 // The records of a page with the members' passwords dropped: the screens never hold them.
