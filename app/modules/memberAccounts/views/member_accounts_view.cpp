@@ -6,6 +6,7 @@
 #include "lockedFiles/date_field.h"
 #include "lockedFiles/form_validators.h"
 #include "toolkit/navigation/app_bar.h"
+#include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
 
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ LedgerRow::LedgerRow(QWidget *parent)
     , m_monthYear(new QLabel)
     , m_amount(new QLabel)
     , m_method(new QLabel)
-    , m_description(new QLabel)
+    , m_description(new toolkit::AutoFitLabel)
     , m_symbol(new QLabel)
     , m_time(new QLabel)
     , m_modify(new QToolButton)
@@ -135,6 +136,8 @@ LedgerRow::LedgerRow(QWidget *parent)
     m_amount->setFont(amountFont);
     m_amount->setObjectName(QStringLiteral("transAmount"));
     m_description->setObjectName(QStringLiteral("transDescription"));
+    // Long remarks shrink a little and are then cut with an ellipsis; the whole text is in the tooltip.
+    m_description->setPixelSizes(14, 11);
     m_description->setMinimumWidth(40);
     text->addWidget(m_amount);
     text->addWidget(m_method);
@@ -176,7 +179,10 @@ void LedgerRow::setValues(const mac::LedgerRowValues &values)
     m_monthYear->setText(values.monthYear);
     m_amount->setText(values.amount);
     m_method->setText(values.method);
+    // An entry with neither a payment method nor an entry type leaves no empty line.
+    m_method->setVisible(!values.method.isEmpty());
     m_description->setText(values.description);
+    m_description->setVisible(!values.description.isEmpty());
     m_description->setToolTip(values.description);
     m_symbol->setPixmap(ledgerIcon(values.isCredit ? 0xE147 : 0xE15C, colour).pixmap(28, 28));
     m_symbol->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 18px;").arg(colour.name()));

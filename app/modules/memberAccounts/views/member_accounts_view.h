@@ -10,6 +10,10 @@ class DateField;
 class QLabel;
 class QToolButton;
 
+namespace toolkit {
+class AutoFitLabel;
+}
+
 // The entry form of the ledger: picture, "Date", "Amount", "Payment Method" (chosen for a credit), remarks.
 class LedgerForm : public RecordForm {
     Q_OBJECT
@@ -40,7 +44,7 @@ private:
     QLabel *m_monthYear;
     QLabel *m_amount;
     QLabel *m_method;
-    QLabel *m_description;
+    toolkit::AutoFitLabel *m_description;
     QLabel *m_symbol;
     QLabel *m_time;
     QToolButton *m_modify;
