@@ -634,9 +634,17 @@ TEST_F(MembersTest, ADocumentNeedsItsPicture)
 {
     auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
     auto media = started<MemberMediaController>(profile.get(), global.get());
-    ASSERT_TRUE(waitForRequests("common/getAll", 2));
+    // The profile's totals and the documents are asked for at once; they may arrive in either order.
+    const auto documentsRequest = [this] {
+        for (const json &body : bodies("common/getAll")) {
+            if (body["useModel"] == "MemberMedia")
+                return body;
+        }
+        return json();
+    };
+    ASSERT_TRUE(waitFor([&] { return !documentsRequest().is_null(); }));
     EXPECT_EQ(media->tab1Title(), u"Asha's Media");
-    EXPECT_EQ(bodies("common/getAll").back().dump(),
+    EXPECT_EQ(documentsRequest().dump(),
               R"({"useModel":"MemberMedia","useSort":{"mediaDate":-1},"useMessage":"Media Entry",)"
               R"("useWhere":{"$and":[{"memberId":"m1"},{"status":1}]},"useLimit":20,"usePage":1})");
     common_utils::prepareInputForm(media.get(), FormMode::New);
