@@ -9,8 +9,12 @@
 #include "modules/forget/controllers/forget_controllers.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/loginControls/controllers/login_controls_controller.h"
+#include "modules/memberAccounts/controllers/member_accounts_controller.h"
+#include "modules/memberMedia/controllers/member_media_controller.h"
+#include "modules/memberProfile/controllers/member_profile_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
+#include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/controllers/splash_controller.h"
@@ -81,9 +85,9 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
          }},
         lazy<LoginControlsController>(u"LoginControlsController"),
         lazy<placeholder::HomePageController>(u"HomePageController"),
-        lazy<placeholder::RegisterEnquiryController>(u"RegisterEnquiryController"),
-        lazy<placeholder::MemberProfileController>(u"MemberProfileController"),
-        lazy<placeholder::MemberAccountsController>(u"MemberAccountsController"),
+        lazy<RegisterEnquiryController>(u"RegisterEnquiryController"),
+        lazy<MemberProfileController>(u"MemberProfileController"),
+        lazy<MemberAccountsController>(u"MemberAccountsController"),
         lazy<ProductTypeColorController>(u"ProductTypeColorController"),
         lazy<ModelBrandController>(u"ModelBrandController"),
         lazy<placeholder::AllPurchaseController>(u"AllPurchaseController"),
@@ -102,7 +106,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::StockAuditDetailsController>(u"StockAuditDetailsController"),
         lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
         lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
-        lazy<placeholder::MemberMediaController>(u"MemberMediaController"),
+        lazy<MemberMediaController>(u"MemberMediaController"),
         lazy<placeholder::OtherSearchController>(u"OtherSearchController"),
         lazy<placeholder::OtherAllSaleController>(u"OtherAllSaleController"),
     };

@@ -34,6 +34,7 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     column->setSpacing(0);
     m_tabBar = new MyTabBar(controller, this);
     m_tabBar->setFixedHeight(MyTabBar::barHeight);
+    m_tabBar->setVisible(options.showTabBar);
     column->addWidget(m_tabBar);
     m_tabs = new QStackedWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
@@ -77,12 +78,14 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     place();
 }
 
-void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int index)> rowValues)
+void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int index)> rowValues,
+                                 std::function<void(const QString &id)> onTap)
 {
     if (!m_controller || !ModuleController::isTabIndex(tab))
         return;
     QPointer<ModuleController> controller = m_controller;
-    *m_controller->tab(tab).builder = [controller, rowValues = std::move(rowValues)](int index, QWidget *recycled) {
+    *m_controller->tab(tab).builder = [controller, rowValues = std::move(rowValues),
+                                       onTap = std::move(onTap)](int index, QWidget *recycled) {
         auto *row = qobject_cast<RecordRow *>(recycled);
         if (!row) {
             row = new RecordRow;
@@ -90,6 +93,10 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
                 if (controller)
                     common_utils::prepareInputForm(controller, FormMode::Edit, row->values().id);
             });
+            if (onTap) {
+                // A recycled row serves other records later: the record is read when the tap comes.
+                QObject::connect(row, &RecordRow::tapped, row, [row, onTap] { onTap(row->values().id); });
+            }
         }
         row->setValues(rowValues(index));
         return static_cast<QWidget *>(row);

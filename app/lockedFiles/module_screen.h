@@ -37,6 +37,8 @@ public:
         QList<TabOptions> tabs;
         // The add button's tooltip.
         QString addToolTip = QStringLiteral("Add New");
+        // A page of one list under a title bar of its own (a member's ledger) leaves the tab bar out.
+        bool showTabBar = true;
     };
     // The form of an opening: the form widget (the page takes it) and what its validated Save runs.
     struct FormContent {
@@ -54,8 +56,10 @@ public:
     // The forms of the screen's tabs; without a factory no form opens.
     void setFormFactory(FormFactory factory) { m_formFactory = std::move(factory); }
     // Rows of a tab drawn as RecordRow from the values the controller gives for an index; "Edit Data" (and a tap
-    // where the values say so) opens the record's edit form.
-    void useRecordRows(int tab, std::function<struct RecordRowValues(int index)> rowValues);
+    // where the values say so) opens the record's edit form. Any other tap on a row runs `onTap` (may be empty) with
+    // the record's "_id".
+    void useRecordRows(int tab, std::function<struct RecordRowValues(int index)> rowValues,
+                       std::function<void(const QString &id)> onTap = {});
     // Rows of both tabs of a two-tab controller that gives tab1Row(index) and tab2Row(index).
     template <class Controller>
     void useTabRows(Controller *controller)

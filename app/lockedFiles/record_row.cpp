@@ -1,5 +1,7 @@
 #include "lockedFiles/record_row.h"
 
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,6 +51,19 @@ RecordRow::RecordRow(QWidget *parent)
     new QHBoxLayout(m_priceRow);
     m_priceRow->layout()->setContentsMargins(0, 0, 0, 0);
     m_text->addWidget(m_priceRow);
+    m_phone = new QToolButton(this);
+    m_phone->setObjectName(QStringLiteral("rowPhone"));
+    m_phone->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_phone->setAutoRaise(true);
+    m_phone->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE0B0));
+    m_phone->setIconSize({14, 14});
+    m_phone->setCursor(Qt::PointingHandCursor);
+    connect(m_phone, &QToolButton::clicked, this, [this] {
+        AppContext *context = AppContext::current();
+        common_utils::makePhoneCall(context ? context->services.urlLauncher : nullptr, m_values.phone);
+    });
+    m_phone->hide();
+    m_text->addWidget(m_phone, 0, Qt::AlignLeft);
     m_row->addLayout(m_text, 1);
 
     m_edit = new ListTrailingIcon([this] { emit editRequested(); }, this);
@@ -114,6 +130,8 @@ void RecordRow::setValues(const RecordRowValues &values)
     }
     prices->addStretch(1);
     m_priceRow->setVisible(!values.prices.isEmpty());
+    m_phone->setText(values.phone);
+    m_phone->setVisible(!values.phone.isEmpty());
     m_text->setSpacing(values.dense ? 0 : 4);
     m_edit->setVisible(values.showEdit);
     setCursor(values.tapEdits ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -122,6 +140,10 @@ void RecordRow::setValues(const RecordRowValues &values)
 void RecordRow::mouseReleaseEvent(QMouseEvent *event)
 {
     QFrame::mouseReleaseEvent(event);
-    if (m_values.tapEdits && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    if (m_values.tapEdits)
         emit editRequested();
+    else
+        emit tapped();
 }

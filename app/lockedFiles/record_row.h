@@ -11,6 +11,7 @@ class QLabel;
 class QHBoxLayout;
 class QVBoxLayout;
 class ListTrailingIcon;
+class QToolButton;
 
 namespace toolkit {
 class AutoFitLabel;
@@ -26,6 +27,9 @@ struct RecordRowValues {
     QStringList lines;
     // Prices shown on one line after the other lines, each after a price-tag symbol (already formatted).
     QStringList prices;
+    // A telephone number shown under the lines as a small button with a phone symbol; a press calls it. None: no
+    // button.
+    QString phone;
     // The picture's media URL; an empty one shows the initials of `title` instead.
     QUrl picture;
     // The trailing "Edit Data" button.
@@ -50,12 +54,15 @@ public:
     toolkit::AutoFitLabel *titleLabel() const { return m_title; }
     QList<QLabel *> lineLabels() const { return m_lines; }
     QList<QLabel *> priceLabels() const { return m_prices; }
+    QToolButton *phoneButton() const { return m_phone; }
     ListTrailingIcon *editButton() const { return m_edit; }
     // The picture or initials widget at the start.
     QWidget *leading() const { return m_leading; }
 
 signals:
     void editRequested();
+    // A tap on the row of a record whose tap does not open the edit form (a member's profile, a document's picture).
+    void tapped();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -72,5 +79,6 @@ private:
     // The price-tag symbol drawn once for the text colour it was drawn in, not again for every recycled row.
     QPixmap m_priceSymbol;
     QColor m_priceSymbolColour;
+    QToolButton *m_phone;
     ListTrailingIcon *m_edit;
 };

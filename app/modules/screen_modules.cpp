@@ -10,6 +10,7 @@
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
+#include "modules/registerEnquiry/views/register_enquiry_view.h"
 
 namespace module_registry {
 
@@ -21,6 +22,7 @@ const QList<ScreenModule> &screens()
         screenModule<ProductTypeColorController, ProductTypeColorView>(QStringLiteral("productTypeColor")),
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
         screenModule<LoginControlsController, LoginControlsView>(QStringLiteral("loginControls")),
+        screenModule<RegisterEnquiryController, RegisterEnquiryView>(QStringLiteral("registerEnquiry")),
     };
     return modules;
 }

@@ -9,6 +9,9 @@
 #include "modules/forget/views/forget_views.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
+#include "modules/memberAccounts/views/member_accounts_view.h"
+#include "modules/memberMedia/views/member_media_view.h"
+#include "modules/memberProfile/views/member_profile_view.h"
 #include "modules/shopping/views/shopping_view.h"
 #include "modules/signUp/views/sign_up_views.h"
 #include "modules/splash/views/splash_view.h"
@@ -79,6 +82,20 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
         return [] { return new CommonAreaView; };
     if (route == u"/shopping")
         return [] { return new ShoppingView; };
+    if (route == member_profile_page::routeName || route == member_accounts_page::routeName ||
+        route == member_media_page::routeName) {
+        // The member pages draw from the controllers of the running application.
+        toolkit::PageFactory page = route == member_profile_page::routeName    ? member_profile_page::makePage
+                                    : route == member_accounts_page::routeName ? member_accounts_page::makePage
+                                                                               : member_media_page::makePage;
+        return [page, screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
+            AppContext *context = AppContext::current();
+            if (context && context->registry)
+                return page();
+            return new PlaceholderPage(screen, description);
+        };
+    }
     if (route == AppPages::walkthrough())
         return [] { return new WalkthroughView; };
     if (route == AppPages::login())

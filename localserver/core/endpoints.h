@@ -24,6 +24,9 @@ void registerCustomEndpoints(EndpointTable &table);
 // custom/cancelInvoice, custom/addSaleLater.
 void registerSalesEndpoints(EndpointTable &table);
 
+// custom/saveNewMember: a member registered from the member form.
+void registerMemberEndpoints(EndpointTable &table);
+
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);

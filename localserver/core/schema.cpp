@@ -121,8 +121,8 @@ std::vector<ModelSchema> buildSchemas()
                         {"memberState", Kind::Text},
                         {"profileImage", Kind::Text}},
                        {},
-                       {},
-                       {}});
+                       {"memberPassword"},
+                       {"memberCityHelp", "memberOccupationHelp"}});
     schemas.push_back({"MemberTransaction",
                        {{"memberId", Kind::Text},
                         {"transDate", Kind::DateTime},

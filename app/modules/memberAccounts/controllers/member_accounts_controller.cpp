@@ -1,0 +1,239 @@
+#include "modules/memberAccounts/controllers/member_accounts_controller.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/list_query.h"
+#include "lockedFiles/master_records.h"
+#include "lockedFiles/money.h"
+#include "lockedFiles/record_form.h"
+#include "lockedFiles/record_requests.h"
+#include "modules/memberProfile/controllers/member_profile_controller.h"
+
+namespace member_accounts_controller {
+
+namespace {
+
+const QString credit = QStringLiteral("Credit");
+
+} // namespace
+
+QString ledgerTitle(const QString &memberName, double netBalance)
+{
+    QString title = memberName + QStringLiteral("'s Ledger ");
+    if (netBalance != 0)
+        title += QStringLiteral(" [") + common_utils::indianPriceFormat(netBalance) + QStringLiteral("]");
+    return title;
+}
+
+nlohmann::ordered_json initialRequest()
+{
+    return list_query::initialRequest(QStringLiteral("MemberTransaction"), {{"transDate", -1}}, pageSize,
+                                      QStringLiteral("Ledger Entry"));
+}
+
+nlohmann::ordered_json listRequest(const nlohmann::ordered_json &previous, const QString &memberId,
+                                   const QString &search, int page)
+{
+    list_query::Where where;
+    if (!search.isEmpty())
+        where.condition(common_utils::regexFilter(QStringLiteral("transDescription"), search));
+    where.equals(QStringLiteral("memberId"), memberId).live();
+    return list_query::pageRequest(previous, where, pageSize, page);
+}
+
+std::variant<nlohmann::ordered_json, RefusedEntry> entryData(const LedgerFormValues &values, const QString &memberId,
+                                                             const QString &transType, const QString &profileImage,
+                                                             const QDate &today)
+{
+    const bool isCredit = transType == credit;
+    const QString method = values.transPaymentMethod.trimmed();
+    if (isCredit && (method.isEmpty() || method == u"null"))
+        return RefusedEntry{QStringLiteral("Payment Method Required")};
+    // The amount goes as a number, to the paisa: the ledger sums what it stores.
+    const std::optional<money::Paise> paise = money::toPaise(record_form::decimalOf(values.transAmount));
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    data["profileImage"] = profileImage.toStdString();
+    data["memberId"] = memberId.toStdString();
+    data["transType"] = transType.toStdString();
+    data["transSource"] = "profile";
+    data["transDate"] =
+        (values.transDate.trimmed().isEmpty() ? today.toString(QStringLiteral("yyyy-MM-dd")) : values.transDate)
+            .toStdString();
+    data["transAmount"] = money::fromPaise(paise.value_or(0));
+    if (isCredit)
+        data["transPaymentMethod"] = method.toStdString();
+    data["transDescription"] = values.transDescription.toStdString();
+    return data;
+}
+
+LedgerRowValues entryRow(const MemberTransaction &entry)
+{
+    LedgerRowValues row;
+    row.id = entry.id;
+    row.transType = entry.transType;
+    row.isCredit = entry.transType == credit;
+    const QString date = QString::fromStdString(entry.transDate.toIsoText());
+    row.day = date_time_handler::myNowOnlyDateForUser(date).value_or(QString());
+    row.monthYear = date_time_handler::myNowOnlyMonthForUser(date).value_or(QString()) + QStringLiteral(" - ") +
+                    date_time_handler::myNowOnlyYearForUser(date).value_or(QString());
+    row.amount = common_utils::indianPriceFormat(entry.transAmount);
+    row.method = entry.transPaymentMethod ? entry.transPaymentMethod->methodName : entry.entryType;
+    row.description = entry.transDescription;
+    row.time = date_time_handler::mongoIdTime(entry.id).value_or(QString());
+    row.canModify = entry.entryType != u"Goods";
+    return row;
+}
+
+} // namespace member_accounts_controller
+
+namespace mac = member_accounts_controller;
+
+MemberAccountsController::MemberAccountsController(MemberProfileController *profile, GlobalController *global,
+                                                   QObject *parent)
+    : TabbedModuleController<MemberTransaction>(parent)
+    , m_profile(profile)
+    , m_global(global ? global : master_records::registeredGlobal())
+    , m_guard(m_global)
+{
+    setObjectName(QStringLiteral("MemberAccountsController"));
+    if (!m_profile) {
+        AppContext *context = AppContext::current();
+        if (context && context->registry)
+            m_profile = context->registry->existing<MemberProfileController>();
+    }
+}
+
+QString MemberAccountsController::memberId() const
+{
+    return m_profile ? m_profile->memberId() : QString();
+}
+
+QDate MemberAccountsController::today() const
+{
+    return date_time_handler::currentDateTime().date();
+}
+
+QList<PaymentMethods> MemberAccountsController::paymentMethods() const
+{
+    return m_global ? m_global->paymentMethodList : QList<PaymentMethods>{};
+}
+
+void MemberAccountsController::refreshTitle()
+{
+    if (m_profile && m_profile->useProfileData())
+        tab1Title.set(mac::ledgerTitle(m_profile->useProfileData()->memberName, m_profile->netBalance()));
+}
+
+void MemberAccountsController::onInit()
+{
+    refreshTitle();
+    tab1DataModel = member_transaction::memberTransactionFromJson;
+    fetchTab1 = mac::initialRequest();
+}
+
+void MemberAccountsController::onReady()
+{
+    common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("filter"));
+}
+
+void MemberAccountsController::onClose()
+{
+    // Whatever was changed here shows in the profile's totals when the user is back there.
+    if (m_profile)
+        m_profile->fetchInitData();
+}
+
+void MemberAccountsController::fetchDataTab1(const QString &)
+{
+    // Without a member there is no ledger to ask for.
+    if (!tab1MoreData() || memberId().isEmpty())
+        return;
+    api_utils::fetchBodyData(this, 0, mac::listRequest(fetchTab1, memberId(), tab1SearchText, tab1UsePage()));
+}
+
+void MemberAccountsController::myFormTab1(FormMode formMode, const QString &editReference)
+{
+    if (!m_global)
+        return;
+    entryTransType.set(QStringLiteral("Credit"));
+    common_utils::removeImage(this, QString::fromUtf16(common_utils::firstImageSlot));
+    m_formValues = {};
+    m_methodEnabled = true;
+    if (formMode == FormMode::Edit) {
+        if (!m_global->isEditAllowed())
+            return;
+        const std::optional<MemberTransaction> entry = master_records::findById(tab1Data, editReference);
+        // Goods entries belong to their sale and are not changed here.
+        if (!entry || entry->entryType == u"Goods")
+            return;
+        formEditReference.set(editReference);
+        if (!entry->profileImage.isEmpty() && entry->profileImage != u"null") {
+            firstImageName = entry->profileImage;
+            isFileSelected.set(true);
+        }
+        entryTransType.set(entry->transType);
+        m_formValues.transDate = QString::fromStdString(entry->transDate.toDateText());
+        // "400", not "400.0": the amount as a clerk would type it.
+        m_formValues.transAmount = money::shortestText(entry->transAmount);
+        if (m_formValues.transAmount.endsWith(u".0"))
+            m_formValues.transAmount.chop(2);
+        if (entry->transType == u"Credit" && entry->transPaymentMethod)
+            m_formValues.transPaymentMethod = entry->transPaymentMethod->id;
+        m_formValues.transDescription = entry->transDescription;
+        m_methodEnabled = entry->transType == u"Credit" || entry->transPaymentMethod.has_value();
+    } else {
+        if (!m_global->isAddAllowed())
+            return;
+        formEditReference.set(QStringLiteral("0"));
+        m_formValues.transDate = today().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    emit formRequested(0, formMode);
+}
+
+void MemberAccountsController::saveFormData1(const mac::LedgerFormValues &values)
+{
+    if (!m_guard.begin())
+        return;
+    auto data = mac::entryData(values, memberId(), entryTransType(), firstImageName, today());
+    if (const auto *refused = std::get_if<mac::RefusedEntry>(&data)) {
+        if (m_global)
+            m_global->showToast(refused->message, toolkit::MessageKind::Error);
+        m_guard.failed();
+        return;
+    }
+    const QString reference = formEditReference();
+    const nlohmann::ordered_json body =
+        record_requests::saveBody(fetchTab1, std::get<nlohmann::ordered_json>(std::move(data)), reference);
+    QPointer<MemberAccountsController> self(this);
+    record_requests::sendSave(
+        apiEnvironment(), body, reference, this,
+        [self](const ApiReply &reply) {
+            if (!self)
+                return;
+            self->m_guard.succeeded();
+            emit self->formFinished();
+            if (self->m_global)
+                self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
+            common_utils::resetThenFetchNewData(self, 0, QStringLiteral("server"));
+            if (self->m_profile) {
+                self->m_profile->fetchInitData([self] {
+                    if (self)
+                        self->refreshTitle();
+                });
+            }
+        },
+        [self] {
+            if (self)
+                self->m_guard.failed();
+        });
+}
+
+mac::LedgerRowValues MemberAccountsController::row(int index) const
+{
+    return index >= 0 && index < tab1Data.size() ? mac::entryRow(tab1Data.at(index)) : mac::LedgerRowValues{};
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "dataModels/member_transaction.h"
+#include "dataModels/payment_methods.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/save_guard.h"
+#include "toolkit/rx.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <variant>
+
+class GlobalController;
+class MemberProfileController;
+
+namespace member_accounts_controller {
+
+inline constexpr int pageSize = 20;
+
+// "<name>'s Ledger ", followed by " [<balance in rupees>]" when the balance is not zero.
+QString ledgerTitle(const QString &memberName, double netBalance);
+
+// The first request of the ledger: entries newest "transDate" first, 20 a page.
+nlohmann::ordered_json initialRequest();
+// One page of the member's live entries (with a search over the description when one is typed).
+nlohmann::ordered_json listRequest(const nlohmann::ordered_json &previous, const QString &memberId,
+                                   const QString &search, int page);
+
+// The entry form as typed: the date ("y-MM-dd", "" when none), the amount as typed, the chosen payment method's
+// "_id" ("" when none) and the remarks.
+struct LedgerFormValues {
+    QString transDate;
+    QString transAmount;
+    QString transPaymentMethod;
+    QString transDescription;
+    friend bool operator==(const LedgerFormValues &, const LedgerFormValues &) = default;
+};
+
+// "useData" of an entry: "profileImage", "memberId", "transType", "transSource" "profile", then "transDate" (today
+// when empty), "transAmount" as a number in rupees to the paisa, "transPaymentMethod" (a credit only) and
+// "transDescription". A credit without a payment method has none: "Payment Method Required".
+struct RefusedEntry {
+    QString message;
+};
+std::variant<nlohmann::ordered_json, RefusedEntry> entryData(const LedgerFormValues &values, const QString &memberId,
+                                                             const QString &transType, const QString &profileImage,
+                                                             const QDate &today);
+
+// What the card of an entry shows.
+struct LedgerRowValues {
+    QString id;
+    QString transType;
+    bool isCredit = false;
+    QString day;       // "05"
+    QString monthYear; // "Mar - 2024"
+    QString amount;    // "₹1,500.00"
+    QString method;    // the payment method's name, else the entry type
+    QString description;
+    QString time; // time of day it was made, from its id
+    // Goods entries come from sales: this page never changes them.
+    bool canModify = true;
+    friend bool operator==(const LedgerRowValues &, const LedgerRowValues &) = default;
+};
+LedgerRowValues entryRow(const MemberTransaction &entry);
+
+} // namespace member_accounts_controller
+
+// One member's ledger, opened from the profile: the live entries newest first, 20 a page; a payment (a credit with
+// its payment method) added, entries other than goods changed or deleted; the title carries the balance that the
+// profile computes, and the profile's totals are reloaded after a save and when the page is left.
+class MemberAccountsController : public TabbedModuleController<MemberTransaction> {
+    Q_OBJECT
+public:
+    // `profile` null: the living one of the registry. `global` null: the registered one.
+    explicit MemberAccountsController(MemberProfileController *profile = nullptr, GlobalController *global = nullptr,
+                                      QObject *parent = nullptr);
+
+    GlobalController *global() const { return m_global; }
+    MemberProfileController *profile() const { return m_profile; }
+    QString memberId() const;
+
+    void fetchDataTab1(const QString &reason) override;
+    void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
+
+    // The "transType" of the entry in the form: "Credit" for a new one, the entry's own when editing.
+    toolkit::Rx<QString> entryTransType{QStringLiteral("Credit")};
+    // The open form's first values, and whether its payment method can be chosen.
+    member_accounts_controller::LedgerFormValues formValues() const { return m_formValues; }
+    bool paymentMethodEnabled() const { return m_methodEnabled; }
+    QList<PaymentMethods> paymentMethods() const;
+    QDate today() const;
+
+    using ModuleController::saveFormData1;
+    void saveFormData1(const member_accounts_controller::LedgerFormValues &values);
+
+    member_accounts_controller::LedgerRowValues row(int index) const;
+    // Builds the title again from the profile's balance.
+    void refreshTitle();
+
+protected:
+    void onInit() override;
+    void onReady() override;
+    void onClose() override;
+
+private:
+    QPointer<MemberProfileController> m_profile;
+    QPointer<GlobalController> m_global;
+    SaveGuard m_guard;
+    member_accounts_controller::LedgerFormValues m_formValues;
+    bool m_methodEnabled = true;
+};

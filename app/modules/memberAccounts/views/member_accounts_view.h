@@ -1,0 +1,74 @@
+#pragma once
+
+#include "lockedFiles/module_screen.h"
+#include "lockedFiles/record_form.h"
+#include "modules/memberAccounts/controllers/member_accounts_controller.h"
+
+#include <QFrame>
+
+class DateField;
+class QLabel;
+class QToolButton;
+
+namespace toolkit {
+class AutoFitLabel;
+}
+
+// The entry form of the ledger: picture, "Date", "Amount", "Payment Method" (chosen for a credit), remarks.
+class LedgerForm : public RecordForm {
+    Q_OBJECT
+public:
+    explicit LedgerForm(MemberAccountsController *controller, QWidget *parent = nullptr);
+    void load(const member_accounts_controller::LedgerFormValues &values);
+    member_accounts_controller::LedgerFormValues values() const;
+};
+
+// The card of one ledger entry: its type on a coloured chip, the date box, the amount, the payment method (or the
+// entry type) and the remarks, a credit or debit symbol, the time it was made and, unless it is a goods entry,
+// "Modify". A list recycles it for other entries: setValues() redraws it whole.
+class LedgerRow : public QFrame {
+    Q_OBJECT
+public:
+    explicit LedgerRow(QWidget *parent = nullptr);
+    void setValues(const member_accounts_controller::LedgerRowValues &values);
+    const member_accounts_controller::LedgerRowValues &values() const { return m_values; }
+    QToolButton *modifyButton() const { return m_modify; }
+
+signals:
+    void modifyRequested(const QString &id);
+
+private:
+    member_accounts_controller::LedgerRowValues m_values;
+    QLabel *m_chip;
+    QLabel *m_day;
+    QLabel *m_monthYear;
+    QLabel *m_amount;
+    QLabel *m_method;
+    toolkit::AutoFitLabel *m_description;
+    QLabel *m_symbol;
+    QLabel *m_time;
+    QToolButton *m_modify;
+};
+
+// The ledger page: the title with the balance, the entries and the add button.
+class MemberAccountsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MemberAccountsView(MemberAccountsController *controller, QWidget *parent = nullptr);
+    ModuleScreen *screen() const { return m_screen; }
+    QLabel *title() const { return m_title; }
+
+private:
+    ModuleScreen *m_screen = nullptr;
+    QLabel *m_title = nullptr;
+};
+
+namespace member_accounts_page {
+
+inline const QString routeName = QStringLiteral("/member-accounts");
+
+// Pushes the ledger of the profile in front.
+void open();
+QWidget *makePage();
+
+} // namespace member_accounts_page

@@ -1,0 +1,180 @@
+#include "modules/memberMedia/controllers/member_media_controller.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/list_query.h"
+#include "lockedFiles/master_records.h"
+#include "lockedFiles/record_requests.h"
+#include "modules/memberProfile/controllers/member_profile_controller.h"
+
+namespace member_media_controller {
+
+nlohmann::ordered_json initialRequest()
+{
+    return list_query::initialRequest(QStringLiteral("MemberMedia"), {{"mediaDate", -1}}, pageSize,
+                                      QStringLiteral("Media Entry"));
+}
+
+nlohmann::ordered_json listRequest(const nlohmann::ordered_json &previous, const QString &memberId, int page)
+{
+    list_query::Where where;
+    where.equals(QStringLiteral("memberId"), memberId).live();
+    return list_query::pageRequest(previous, where, pageSize, page);
+}
+
+nlohmann::ordered_json mediaData(const MediaFormValues &values, const QString &memberId, const QString &profileImage,
+                                 const QDate &today)
+{
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    data["profileImage"] = profileImage.toStdString();
+    data["memberId"] = memberId.toStdString();
+    data["mediaDate"] =
+        (values.mediaDate.trimmed().isEmpty() ? today.toString(QStringLiteral("yyyy-MM-dd")) : values.mediaDate)
+            .toStdString();
+    data["remarks"] = values.remarks.toStdString();
+    return data;
+}
+
+QUrl documentUrl(const QString &profileImage)
+{
+    if (profileImage.isEmpty() || profileImage == u"null")
+        return {};
+    return QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::documentsFolder), profileImage));
+}
+
+RecordRowValues documentRow(const MemberMedia &document)
+{
+    RecordRowValues row;
+    row.id = document.id;
+    row.title =
+        date_time_handler::myNowDateForUser(QString::fromStdString(document.mediaDate.toIsoText())).value_or(QString());
+    row.lines = {document.remarks};
+    row.picture = documentUrl(document.profileImage);
+    return row;
+}
+
+} // namespace member_media_controller
+
+namespace mmc = member_media_controller;
+
+MemberMediaController::MemberMediaController(MemberProfileController *profile, GlobalController *global,
+                                             QObject *parent)
+    : TabbedModuleController<MemberMedia>(parent)
+    , m_profile(profile)
+    , m_global(global ? global : master_records::registeredGlobal())
+    , m_guard(m_global)
+{
+    setObjectName(QStringLiteral("MemberMediaController"));
+    if (!m_profile) {
+        AppContext *context = AppContext::current();
+        if (context && context->registry)
+            m_profile = context->registry->existing<MemberProfileController>();
+    }
+}
+
+QString MemberMediaController::memberId() const
+{
+    return m_profile ? m_profile->memberId() : QString();
+}
+
+QDate MemberMediaController::today() const
+{
+    return date_time_handler::currentDateTime().date();
+}
+
+void MemberMediaController::onInit()
+{
+    if (m_profile && m_profile->useProfileData())
+        tab1Title.set(m_profile->useProfileData()->memberName + QStringLiteral("'s Media"));
+    tab1DataModel = member_media::memberMediaFromJson;
+    fetchTab1 = mmc::initialRequest();
+}
+
+void MemberMediaController::onReady()
+{
+    common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("filter"));
+}
+
+void MemberMediaController::fetchDataTab1(const QString &)
+{
+    if (!tab1MoreData() || memberId().isEmpty())
+        return;
+    api_utils::fetchBodyData(this, 0, mmc::listRequest(fetchTab1, memberId(), tab1UsePage()));
+}
+
+void MemberMediaController::myFormTab1(FormMode formMode, const QString &editReference)
+{
+    if (!m_global)
+        return;
+    common_utils::removeImage(this, QString::fromUtf16(common_utils::firstImageSlot));
+    m_formValues = {};
+    if (formMode == FormMode::Edit) {
+        if (!m_global->isEditAllowed())
+            return;
+        const std::optional<MemberMedia> document = master_records::findById(tab1Data, editReference);
+        if (!document)
+            return;
+        formEditReference.set(editReference);
+        if (!document->profileImage.isEmpty() && document->profileImage != u"null") {
+            firstImageName = document->profileImage;
+            isFileSelected.set(true);
+        }
+        m_formValues.mediaDate = QString::fromStdString(document->mediaDate.toDateText());
+        m_formValues.remarks = document->remarks;
+    } else {
+        if (!m_global->isAddAllowed())
+            return;
+        formEditReference.set(QStringLiteral("0"));
+        m_formValues.mediaDate = today().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    emit formRequested(0, formMode);
+}
+
+void MemberMediaController::saveFormData1(const mmc::MediaFormValues &values)
+{
+    if (!m_guard.begin())
+        return;
+    if (firstImageName.isEmpty() || firstImageName == u"null") {
+        if (m_global)
+            m_global->showToast(QStringLiteral("Media File is Required"), toolkit::MessageKind::Error);
+        m_guard.failed();
+        return;
+    }
+    const QString reference = formEditReference();
+    const nlohmann::ordered_json body =
+        record_requests::saveBody(fetchTab1, mmc::mediaData(values, memberId(), firstImageName, today()), reference);
+    QPointer<MemberMediaController> self(this);
+    record_requests::sendSave(
+        apiEnvironment(), body, reference, this,
+        [self](const ApiReply &reply) {
+            if (!self)
+                return;
+            self->m_guard.succeeded();
+            emit self->formFinished();
+            if (self->m_global)
+                self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
+            common_utils::resetThenFetchNewData(self, 0, QStringLiteral("server"));
+        },
+        [self] {
+            if (self)
+                self->m_guard.failed();
+        });
+}
+
+RecordRowValues MemberMediaController::row(int index) const
+{
+    return index >= 0 && index < tab1Data.size() ? mmc::documentRow(tab1Data.at(index)) : RecordRowValues{};
+}
+
+void MemberMediaController::rowTapped(const QString &id)
+{
+    if (const std::optional<MemberMedia> document = master_records::findById(tab1Data, id)) {
+        const QUrl picture = mmc::documentUrl(document->profileImage);
+        if (!picture.isEmpty())
+            emit pictureRequested(picture);
+    }
+}

@@ -1,0 +1,156 @@
+#include "modules/memberMedia/views/member_media_view.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/common_widgets_images.h"
+#include "lockedFiles/date_field.h"
+#include "toolkit/navigation/app_bar.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using record_form::Cell;
+namespace mmc = member_media_controller;
+
+// ---- MediaForm
+
+MediaForm::MediaForm(MemberMediaController *controller, QWidget *parent)
+    : RecordForm(parent)
+{
+    setObjectName(QStringLiteral("mediaForm"));
+    putWidget(Cell::Full, new PictureUploader(controller, controller ? controller->global() : nullptr,
+                                              QString::fromUtf16(common_utils::firstImageSlot),
+                                              QString::fromUtf16(common_utils::documentsFolder)));
+    put(Cell::Full, QStringLiteral("mediaDate"), new DateField(QStringLiteral("Date")))
+        ->setRules({record_form::required()});
+    auto *remarks = new toolkit::FormField(toolkit::FormField::Kind::MultiLine);
+    remarks->setLabel(QStringLiteral("Remarks - If Any"));
+    remarks->setLineCount(4);
+    put(Cell::Full, QStringLiteral("remarks"), remarks);
+}
+
+void MediaForm::load(const mmc::MediaFormValues &values)
+{
+    qobject_cast<DateField *>(field(QStringLiteral("mediaDate")))
+        ->setDate(QDate::fromString(values.mediaDate, QStringLiteral("yyyy-MM-dd")));
+    setText(QStringLiteral("remarks"), values.remarks);
+}
+
+mmc::MediaFormValues MediaForm::values() const
+{
+    return {qobject_cast<DateField *>(field(QStringLiteral("mediaDate")))->formValue().toString(),
+            text(QStringLiteral("remarks"))};
+}
+
+// ---- MemberMediaView
+
+MemberMediaView::MemberMediaView(MemberMediaController *controller, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MemberMediaView"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new toolkit::AppBar(this);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("mediaTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    m_title->setFont(bold);
+    m_title->setMinimumWidth(40);
+    bar->setTitle(m_title);
+    column->addWidget(bar);
+    ModuleScreen::Options options{{{false, false}}, QStringLiteral("Add New")};
+    options.showTabBar = false;
+    m_screen = new ModuleScreen(controller, controller ? controller->global() : nullptr, options, this);
+    column->addWidget(m_screen, 1);
+    if (!controller)
+        return;
+    controller->tab1Title.subscribe(this, [this, controller] { m_title->setText(controller->tab1Title()); });
+    m_title->setText(controller->tab1Title());
+
+    QPointer<MemberMediaController> guard(controller);
+    m_screen->useRecordRows(
+        0, [guard](int index) { return guard ? guard->row(index) : RecordRowValues{}; },
+        [guard](const QString &id) {
+            if (guard)
+                guard->rowTapped(id);
+        });
+    m_screen->setFormFactory([guard](int, FormMode) -> ModuleScreen::FormContent {
+        if (!guard)
+            return {};
+        return ModuleScreen::loadedForm(new MediaForm(guard), guard.data(), guard->formValues(),
+                                        &MemberMediaController::saveFormData1);
+    });
+    connect(controller, &MemberMediaController::pictureRequested, this, &MemberMediaView::showPicture);
+}
+
+void MemberMediaView::showPicture(const QUrl &picture)
+{
+    if (m_zoom)
+        m_zoom->close();
+    auto *dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("documentZoom"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto *box = new QVBoxLayout(dialog);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    // A way back that needs no window frame and no keyboard: the close button over the picture's corner.
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    auto *close = new QToolButton(dialog);
+    close->setObjectName(QStringLiteral("closeZoom"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setIcon(common_widgets::symbol(common_widgets::Symbol::Cancel));
+    close->setIconSize({24, 24});
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, dialog, &QDialog::close);
+    closeRow->addWidget(close);
+    box->addLayout(closeRow);
+    AppContext *context = AppContext::current();
+    box->addWidget(new ZoomDoubleTapImage(picture, context ? context->services.clock : nullptr, dialog), 1);
+    m_zoom = dialog;
+    // As wide as the enlarged pictures of the application, within the window's height, over the window's middle.
+    const QRect frame = window()->geometry();
+    const int width = ZoomImage::enlargedWidth(frame.width());
+    const int height = std::min(width * 3 / 4, frame.height() - 80);
+    dialog->resize(width, std::max(height, 120));
+    dialog->move(frame.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    // The dialog fades in rather than popping up.
+    auto *grow = new QPropertyAnimation(dialog, "windowOpacity", dialog);
+    grow->setDuration(150);
+    grow->setStartValue(0.0);
+    grow->setEndValue(1.0);
+    dialog->show();
+    dialog->activateWindow();
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+namespace member_media_page {
+
+void open()
+{
+    AppContext *context = AppContext::current();
+    if (context && context->navigator)
+        context->navigator->push(routeName, makePage);
+}
+
+QWidget *makePage()
+{
+    AppContext *context = AppContext::current();
+    return new MemberMediaView(context && context->registry ? context->registry->find<MemberMediaController>()
+                                                            : nullptr);
+}
+
+} // namespace member_media_page

@@ -1,0 +1,155 @@
+// A customer's ledger on the wired application against the local server's demo shop: the customer is registered
+// through the member form, a sale to that customer is saved, and a payment is recorded on the ledger page; the
+// profile's totals and the ledger's title follow each step.
+#include <memory>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/demo_seed.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/views/dashboard_view.h"
+#include "modules/memberAccounts/views/member_accounts_view.h"
+#include "modules/memberProfile/views/member_profile_view.h"
+#include "modules/registerEnquiry/views/register_enquiry_view.h"
+#include "testlib/demo_shop_fixture.h"
+#include "testlib/sale_bodies.h"
+#include "testlib/test_server.h"
+#include "toolkit/widgets/type_ahead_field.h"
+
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using localserver::Json;
+
+namespace {
+
+class MembersRoad : public entry_test::DemoShopApp {
+protected:
+    void SetUp() override
+    {
+        DemoShopApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && global()->businessInfo.has_value(); }, waitMs));
+    }
+
+    template <class Form>
+    Form *openedForm()
+    {
+        if (!QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return root->navigator()->currentPage()->findChild<Form *>();
+    }
+
+    void pressSave()
+    {
+        auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save->button(), Qt::LeftButton);
+    }
+
+    bool onTop(const QString &route)
+    {
+        return QTest::qWaitFor([this, route] { return routes().endsWith(route); }, waitMs);
+    }
+
+    std::vector<Json> find(const std::string &model, const Json &where)
+    {
+        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
+        std::vector<Json> docs;
+        for (const Json &doc : reply["data"]["docs"])
+            docs.push_back(doc);
+        return docs;
+    }
+};
+
+TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
+{
+    const std::string contact = "9000011111";
+    const std::string name = "Road Customer";
+
+    // "Accounts" → "Add New": the member form, saved.
+    auto *dashboard = root->registry()->existing<DashboardController>();
+    ASSERT_NE(dashboard, nullptr);
+    dashboard->topBottomSelected(1);
+    QCoreApplication::processEvents();
+    auto *view = qobject_cast<RegisterEnquiryView *>(dashboardView()->bodyWidget());
+    ASSERT_NE(view, nullptr);
+    auto *members = qobject_cast<RegisterEnquiryController *>(view->controller());
+    ASSERT_TRUE(QTest::qWaitFor([members] { return !members->isLoadingTab1(); }, waitMs));
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    auto *form = openedForm<MemberForm>();
+    ASSERT_NE(form, nullptr);
+    form->setText(u"memberContact"_s, QString::fromStdString(contact));
+    form->setText(u"memberName"_s, QString::fromStdString(name));
+    pressSave();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
+    const std::vector<Json> saved = find("MemberInfo", Json{{"memberContact", contact}});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.front()["memberType"], "Customer");
+    EXPECT_EQ(saved.front()["memberState"], "Maharashtra");
+    const QString memberId = QString::fromStdString(saved.front()["_id"].get<std::string>());
+
+    // A sale to that customer, from the counter.
+    const std::vector<Json> units =
+        find("PurchaseStock", Json{{"currentStatus", "inStock"}, {"status", 1}, {"gstPercent", 18}});
+    ASSERT_FALSE(units.empty());
+    ASSERT_EQ(server->post("custom/saveSale", sale_bodies::oneUnitSale(units.front(), contact, name), token).status,
+              200);
+
+    // The customer's card opens the profile: the sale is a debit of 1000.
+    members->tab1SearchText = QString::fromStdString(contact);
+    common_utils::resetThenFetchNewData(members, 0, u"search"_s);
+    ASSERT_TRUE(
+        QTest::qWaitFor([members] { return members->tab1Data.size() == 1 && !members->isLoadingTab1(); }, waitMs));
+    members->rowTapped(memberId);
+    ASSERT_TRUE(onTop(u"/member-profile"_s));
+    auto *profile = root->registry()->existing<MemberProfileController>();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([profile] { return profile->totalsLoaded(); }, waitMs));
+    EXPECT_EQ(profile->totalDebit(), u"1000.000");
+    EXPECT_EQ(profile->totalCredit(), u"0.000");
+
+    // "Accounts": the sale's entry, and the balance in the title.
+    auto *profileView = qobject_cast<MemberProfileView *>(root->navigator()->currentPage());
+    ASSERT_NE(profileView, nullptr);
+    QTest::mouseClick(profileView->findChild<QToolButton *>(u"accountsTile"_s), Qt::LeftButton);
+    ASSERT_TRUE(onTop(u"/member-accounts"_s));
+    auto *ledgerView = qobject_cast<MemberAccountsView *>(root->navigator()->currentPage());
+    ASSERT_NE(ledgerView, nullptr);
+    auto *ledger = qobject_cast<MemberAccountsController *>(ledgerView->screen()->controller());
+    ASSERT_TRUE(QTest::qWaitFor([ledger] { return ledger->tab1Data.size() == 1; }, waitMs));
+    EXPECT_EQ(ledger->tab1Data.at(0).entryType, u"Goods");
+    EXPECT_EQ(ledgerView->title()->text(), u"Road Customer's Ledger  [₹1,000.00]");
+
+    // A payment of 400 in the first payment method.
+    QTest::mouseClick(ledgerView->screen()->addButton(), Qt::LeftButton);
+    auto *entry = openedForm<LedgerForm>();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_FALSE(global()->paymentMethodList.isEmpty());
+    entry->setText(u"transAmount"_s, u"400"_s);
+    entry->choose(u"transPaymentMethod"_s, global()->paymentMethodList.first().id);
+    pressSave();
+    ASSERT_TRUE(onTop(u"/member-accounts"_s));
+    ASSERT_TRUE(QTest::qWaitFor([ledger] { return ledger->tab1Data.size() == 2; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [ledgerView] { return ledgerView->title()->text() == u"Road Customer's Ledger  [₹600.00]"; }, waitMs))
+        << ledgerView->title()->text().toStdString();
+    const std::vector<Json> payments =
+        find("MemberTransaction", Json{{"memberId", memberId.toStdString()}, {"transType", "Credit"}});
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_EQ(payments.front()["transAmount"], 400);
+
+    // Back on the profile, the totals count the payment.
+    root->navigator()->back();
+    ASSERT_TRUE(onTop(u"/member-profile"_s));
+    ASSERT_TRUE(QTest::qWaitFor([profile] { return profile->totalCredit() == u"400.000"; }, waitMs));
+    EXPECT_EQ(profile->netBalance(), 600.0);
+}
+
+} // namespace
