@@ -157,7 +157,7 @@ protected:
     const SaleInvoice &invoice(int index) const { return controller->tab1Data.at(index); }
 
     // Answers the confirmation of a line's delete with the button of that text.
-    static void answer(all_sale_controller::ExpandedTileChildSale *line, const QString &button)
+    static void answer(InvoiceLine *line, const QString &button)
     {
         line->deleteButton()->click();
         QMessageBox *box = line->confirmation();
@@ -171,6 +171,12 @@ protected:
         ASSERT_NE(chosen, nullptr) << button.toStdString();
         chosen->click();
         settleEvents();
+    }
+
+    // The button of an expanded card's body; null when the invoice offers none.
+    static QPushButton *button(InvoiceBody *body, all_sale_controller::SaleCardAction action)
+    {
+        return body->button(int(action));
     }
 
     // The requests the server received, as "METHOD path body".

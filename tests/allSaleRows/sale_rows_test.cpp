@@ -11,7 +11,7 @@
 #include "toolkit/widgets/virtual_list.h"
 
 using namespace Qt::StringLiterals;
-using all_sale_controller::ExpandedTileChildSale;
+using all_sale_controller::SaleCardAction;
 using all_sale_controller::Tab1Display;
 using all_sale_controller::Tab2Display;
 
@@ -36,11 +36,11 @@ TEST_F(SaleRowsTest, CardHeadShowsGstMarkFinanceQuantityAndContactByInvoice)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
         Tab1Display card(c.index, controller.get(), &window);
-        all_sale_controller::InvoiceHead *head = card.head();
+        InvoiceHead *head = card.head();
         EXPECT_EQ(head->dateBlock()->gstMark()->isVisibleTo(&card), c.gstMark);
-        EXPECT_EQ(head->finance()->isVisibleTo(&card), c.finance != nullptr);
+        EXPECT_EQ(head->caption()->isVisibleTo(&card), c.finance != nullptr);
         if (c.finance) {
-            EXPECT_EQ(head->finance()->text(), QString::fromUtf16(c.finance));
+            EXPECT_EQ(head->caption()->text(), QString::fromUtf16(c.finance));
         }
         EXPECT_EQ(head->quantity()->text(), QString::fromUtf16(c.quantity));
         EXPECT_EQ(head->contact()->text(), QString::fromUtf16(c.contact));
@@ -66,7 +66,7 @@ TEST_F(SaleRowsTest, AmountMovesUnderTheNameBelowDesktopWidth)
         window.resize(c.windowWidth, 600);
         Tab1Display card(0, controller.get(), &window);
         Tab2Display details(0, controller.get(), &window);
-        for (all_sale_controller::InvoiceHead *head : {card.head(), details.head()}) {
+        for (InvoiceHead *head : {card.head(), details.head()}) {
             EXPECT_EQ(head->inlineAmount()->isVisibleTo(&window), c.inlineShown);
             EXPECT_EQ(head->amountButton()->isVisibleTo(&window), !c.inlineShown);
             EXPECT_EQ(head->inlineAmount()->text(), u"₹30,000.00");
@@ -105,13 +105,18 @@ TEST_F(SaleRowsTest, ExpandedBodyListsUnitsTotalsAndTheButtonsTheInvoiceAllows)
         EXPECT_EQ(card.expanded(), nullptr) << "cards start collapsed";
         card.expandButton()->click();
         ASSERT_NE(card.expanded(), nullptr);
-        all_sale_controller::ExpandedTileSale *body = card.expanded();
+        InvoiceBody *body = card.expanded();
         EXPECT_EQ(body->totals()->text(), QString::fromUtf16(c.totals));
-        EXPECT_EQ(body->paymentInfoButton() != nullptr, c.paymentInfo);
-        EXPECT_EQ(body->addNewButton()->text(), u"Add New");
-        EXPECT_EQ(body->editButton()->text(), u"Edit");
+        EXPECT_EQ(button(body, SaleCardAction::PaymentInfo) != nullptr, c.paymentInfo);
+        ASSERT_NE(button(body, SaleCardAction::AddNew), nullptr);
+        ASSERT_NE(button(body, SaleCardAction::Edit), nullptr);
+        EXPECT_EQ(button(body, SaleCardAction::AddNew)->text(), u"Add New");
+        EXPECT_EQ(button(body, SaleCardAction::Edit)->text(), u"Edit");
+        if (c.paymentInfo) {
+            EXPECT_EQ(button(body, SaleCardAction::PaymentInfo)->text(), u"Payment Info");
+        }
         QStringList labels;
-        for (ExpandedTileChildSale *line : body->lines())
+        for (InvoiceLine *line : body->lines())
             labels << line->deleteButton()->toolTip();
         EXPECT_EQ(labels, c.deleteLabels);
     }
@@ -122,7 +127,7 @@ TEST_F(SaleRowsTest, UnitLinesShowThePlainSkuAndThePriceSplitInInvoiceOrder)
     controller->toggleExpanded(2);
     Tab1Display card(2, controller.get());
     ASSERT_NE(card.expanded(), nullptr);
-    const QList<ExpandedTileChildSale *> lines = card.expanded()->lines();
+    const QList<InvoiceLine *> lines = card.expanded()->lines();
     ASSERT_EQ(lines.size(), 3);
     const struct {
         const char16_t *sku;
@@ -138,7 +143,7 @@ TEST_F(SaleRowsTest, UnitLinesShowThePlainSkuAndThePriceSplitInInvoiceOrder)
         SCOPED_TRACE(i);
         EXPECT_EQ(lines[i]->skuLabel()->text(), QString::fromUtf16(expected[i].sku));
         EXPECT_EQ(lines[i]->priceLabel()->text(), QString::fromUtf16(expected[i].price));
-        EXPECT_EQ(lines[i]->makeColourLabel()->text(), u"Orvane | Midnight Black");
+        EXPECT_EQ(lines[i]->subTextLabel()->text(), u"Orvane | Midnight Black");
         EXPECT_EQ(lines[i]->findChild<MyTextAvatar *>() != nullptr, expected[i].initials);
     }
 }
@@ -147,7 +152,7 @@ TEST_F(SaleRowsTest, EditAndPaymentInfoButtonsOpenTheirFormsForTheCardsInvoice)
 {
     Tab1Display card(0, controller.get());
     card.expandButton()->click();
-    card.expanded()->editButton()->click();
+    button(card.expanded(), SaleCardAction::Edit)->click();
     settleEvents();
     ASSERT_EQ(navigator->currentName(), u"/common-area");
     EXPECT_EQ(registry->existing<CommonAreaController>()->pageTitle(), u"Edit Sale Invoice");
@@ -155,7 +160,7 @@ TEST_F(SaleRowsTest, EditAndPaymentInfoButtonsOpenTheirFormsForTheCardsInvoice)
     navigator->back();
     settleEvents();
 
-    card.expanded()->paymentInfoButton()->click();
+    button(card.expanded(), SaleCardAction::PaymentInfo)->click();
     settleEvents();
     ASSERT_EQ(navigator->currentName(), u"/common-area");
     ASSERT_TRUE(controller->paymentInvoice.has_value());
@@ -219,7 +224,7 @@ TEST_F(SaleRowsTest, LineDeleteRemovesAUnitOrCancelsAOneUnitInvoice)
         ui.shown.clear();
         Tab1Display card(c.index, controller.get());
         card.expandButton()->click();
-        ExpandedTileChildSale *line = card.expanded()->lines().at(c.line);
+        InvoiceLine *line = card.expanded()->lines().at(c.line);
         answer(line, QString::fromLatin1(c.label));
         ASSERT_TRUE(waitSettled(++calls));
         ASSERT_EQ(sent().size(), std::size_t(calls));
@@ -318,7 +323,7 @@ TEST_F(SaleRowsTest, ContactButtonCallsTheCustomer)
 TEST_F(SaleRowsTest, DetailCardListsEveryUnitInInvoiceOrder)
 {
     Tab2Display card(2, controller.get());
-    const QList<all_sale_controller::ProductInfoBar *> units = card.units();
+    const QList<UnitInfoBar *> units = card.units();
     ASSERT_EQ(units.size(), 3);
     const QStringList skus{u"861234500000045 | "_s, u"861234500000052 | "_s, u"861234500000060 | "_s};
     const QStringList descriptions{u"Orvane | Orvane Note 12 | Midnight Black | 18%"_s,

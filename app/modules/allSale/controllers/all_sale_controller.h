@@ -16,6 +16,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/form_page.h"
+#include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/views/sale_stock_display.h"
@@ -40,7 +41,8 @@ class TypeAheadField;
 // list pages, SKU look-ups, member look-ups).
 class AllSaleController : public TabbedModuleController<SaleInvoice, SaleInvoice>,
                           public CartHost,
-                          public SaleStockCartSource {
+                          public SaleStockCartSource,
+                          public all_sale_controller::SaleCardActions {
     Q_OBJECT
 public:
     static constexpr int pageSize = 1500;
@@ -150,18 +152,41 @@ public:
     void myFormPayment();
     // A card's delete of one unit, after its confirmation: with the delete right, "custom/deleteSaleSingle" for an
     // invoice of two or more units, else "custom/cancelInvoice" with that unit.
-    void deleteSaleLine(const QString &invoiceId, const QString &stockId, int lineCount);
+    void deleteSaleLine(const QString &invoiceId, const QString &stockId, int lineCount) override;
     // The print page of an invoice.
-    void openPrintPage(const SaleInvoice &invoice);
+    void openPrintPage(const SaleInvoice &invoice) override;
     // A telephone call to a contact.
-    void callContact(const QString &contact);
+    void callContact(const QString &contact) override;
 
     // ---- what the invoice cards and the later changes keep and send
     // Whether the card of an invoice is expanded. Kept here by invoice _id, not in the card: row widgets are
     // recycled for other invoices as the list scrolls. Only expanded invoices are held.
-    bool isExpanded(const QString &invoiceId) const { return m_expanded.contains(invoiceId); }
+    bool isExpanded(const QString &invoiceId) const override { return m_expanded.contains(invoiceId); }
     // Expands or collapses the card of tab1Data at `index`; the list measures that row again.
-    void toggleExpanded(int index);
+    void toggleExpanded(int index) override;
+    // The rest of what the cards ask (all_sale_controller::SaleCardActions).
+    QObject *cardContext() override { return this; }
+    const SaleInvoice *cardInvoice(SaleCardActions::List list, int index) const override
+    {
+        const auto &data = list == SaleCardActions::List::Records ? tab1Data : tab2Data;
+        return index >= 0 && index < data.size() ? &data.at(index) : nullptr;
+    }
+    // "Add New" and "Edit" of a card start from no edit reference (a refused right leaves none behind).
+    void addUnitToInvoice(const QString &memberContact, const QString &invoiceId) override
+    {
+        formEditReference.set(QStringLiteral("0"));
+        addItemLater(memberContact, invoiceId);
+    }
+    void editInvoice(const QString &invoiceId) override
+    {
+        formEditReference.set(QStringLiteral("0"));
+        myFormInvoice(invoiceId);
+    }
+    void showPaymentInfo(const SaleInvoice &invoice) override
+    {
+        paymentInvoice = invoice;
+        myFormPayment();
+    }
     // The values of the invoice edit form.
     struct InvoiceEdit {
         QDate invDate;
