@@ -32,8 +32,8 @@ struct DateBlockValues {
     // "MMM - y".
     QString monthYear;
 
-    // The block of a date-time as the server writes it (the date part of its text is used as it stands, not moved
-    // to local time). An unreadable text leaves the day and month empty.
+    // The block of a record's date-time text, read as the date helpers read it (date_time_handler's
+    // myNowOnlyDateForUser and its twins). An unreadable text leaves the day, month and year empty.
     static DateBlockValues fromDateText(const QString &dateTime, bool gstMark = false);
     friend bool operator==(const DateBlockValues &, const DateBlockValues &) = default;
 };

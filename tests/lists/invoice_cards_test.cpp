@@ -1,0 +1,331 @@
+// The kit's invoice cards fed by values alone: what a recycled card keeps of its earlier values (nothing), the ids its
+// signals carry, and where the head puts the amount for the window's width.
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/invoice_cards.h"
+#include "toolkit/confirmation.h"
+#include "toolkit/widgets/auto_fit_label.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A full head: GST mark, invoice number, quantity and finance caption.
+InvoiceHeadValues fullHead()
+{
+    InvoiceHeadValues values;
+    values.id = u"inv-1"_s;
+    values.date = {true, u"05"_s, u"Mar - 2024"_s};
+    values.title = u"Asha Rao"_s;
+    values.contact = u"9800000001"_s;
+    values.amount = u"₹30,000.00"_s;
+    values.number = u"VR/2024/0042"_s;
+    values.quantity = u"2 PC"_s;
+    values.caption = u"Easy Credit Ltd"_s;
+    return values;
+}
+
+// A head of a record without number, quantity, caption or GST mark (an on-hold unit's card).
+InvoiceHeadValues bareHead()
+{
+    InvoiceHeadValues values;
+    values.id = u"hold-7"_s;
+    values.date = {false, u"11"_s, u"Apr - 2024"_s};
+    values.title = u"Ravi Kumar"_s;
+    values.contact = u"9800000002"_s;
+    values.amount = u"₹12,500.00"_s;
+    return values;
+}
+
+InvoiceLineValues line(const QString &id, const QString &title, const QString &picture, const QString &deleteLabel)
+{
+    return {id, title, u"SKU-"_s + id, u"Orvane | Black"_s, u"100.0 + 18.0[18%] - 0.0 = 118.0"_s, picture, deleteLabel};
+}
+
+// Three lines with a delete and a picture on the first, and three buttons.
+InvoiceBodyValues fullBody()
+{
+    return {u"inv-1"_s,
+            u"300.0 + 54.0 - 0.0 = 354.0"_s,
+            {line(u"u1"_s, u"Note 12"_s, u"model-1.png"_s, u"Delete Item"_s),
+             line(u"u2"_s, u"Pad 5"_s, {}, u"Delete Item"_s), line(u"u3"_s, u"Buds"_s, {}, u"Delete Item"_s)},
+            {{1, u"Payment Info"_s, u"paymentInfo"_s}, {2, u"Add New"_s, u"addNew"_s}, {3, u"Edit"_s, u"edit"_s}}};
+}
+
+// One line without a delete or a picture, and one button.
+InvoiceBodyValues smallBody()
+{
+    return {u"inv-2"_s,
+            u"100.0 + 18.0 = 118.0"_s,
+            {line(u"u9"_s, u"Watch"_s, u"null"_s, {})},
+            {{1, u"Payment Info"_s, u"paymentInfo"_s}}};
+}
+
+class InvoiceCardsTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        toolkit::confirmation::clearScript();
+        settle();
+    }
+};
+
+// What a head or body shows, read off its widgets, and what it must show for its values.
+struct Shown {
+    QStringList texts;
+    QList<bool> visible;
+    bool operator==(const Shown &) const = default;
+    friend void PrintTo(const Shown &shown, std::ostream *out)
+    {
+        *out << shown.texts.join(u" / "_s).toStdString() << " visible:";
+        for (bool v : shown.visible)
+            *out << ' ' << v;
+    }
+};
+
+Shown headShows(const InvoiceHead &head, const QWidget *window)
+{
+    return {{head.title()->text(), head.contact()->text(), head.inlineAmount()->text(), head.amountButton()->text(),
+             head.invoiceLink()->text(), head.quantity()->text(), head.caption()->text(),
+             head.dateBlock()->day()->text(), head.dateBlock()->monthYear()->text()},
+            {head.invoiceLink()->isVisibleTo(window), head.quantity()->isVisibleTo(window),
+             head.caption()->isVisibleTo(window), head.dateBlock()->gstMark()->isVisibleTo(window)}};
+}
+
+Shown headExpected(const InvoiceHeadValues &v)
+{
+    return {{v.title, v.contact, v.amount, v.amount, v.number, v.quantity, v.caption, v.date.day, v.date.monthYear},
+            {!v.number.isEmpty(), !v.quantity.isEmpty(), !v.caption.isEmpty(), v.date.gstMark}};
+}
+
+Shown bodyShows(const InvoiceBody &body, const QWidget *window)
+{
+    Shown shown{{body.totals()->text()}, {}};
+    for (const InvoiceLine *l : body.findChildren<InvoiceLine *>()) {
+        if (!l->isVisibleTo(window))
+            continue; // kept from a longer invoice, out of sight
+        const auto *avatar = qobject_cast<const MyTextAvatar *>(l->picture());
+        shown.texts << l->titleLabel()->text() << l->skuLabel()->text() << l->subTextLabel()->text()
+                    << l->priceLabel()->text() << l->deleteButton()->toolTip()
+                    << (avatar ? u"initials "_s + avatar->letters() : l->picture()->objectName());
+        shown.visible << l->deleteButton()->isVisibleTo(window);
+    }
+    for (const QPushButton *b : body.findChildren<QPushButton *>()) {
+        if (b->isVisibleTo(window))
+            shown.texts << b->objectName() + u'=' + b->text();
+    }
+    return shown;
+}
+
+Shown bodyExpected(const InvoiceBodyValues &v)
+{
+    Shown shown{{v.totals}, {}};
+    for (const InvoiceLineValues &l : v.lines) {
+        const bool initials = l.picture.isEmpty() || l.picture == u"null";
+        shown.texts << l.title << l.sku << l.subText << l.priceText << l.deleteLabel
+                    << (initials ? u"initials "_s +
+                                       MyTextAvatar(l.title, toolkit::InitialsAvatar::Shape::Rectangle, 40).letters()
+                                 : u"modelPicture"_s);
+        shown.visible << !l.deleteLabel.isEmpty();
+    }
+    for (const InvoiceCardButton &b : v.buttons)
+        shown.texts << b.name + u'=' + b.label;
+    return shown;
+}
+
+// The lines of fullBody() in another order: each line widget gets another line (picture to initials, initials of
+// one model to those of another, initials to picture).
+InvoiceBodyValues rotatedBody()
+{
+    InvoiceBodyValues values = fullBody();
+    values.id = u"inv-3"_s;
+    values.lines.append(values.lines.takeFirst());
+    values.buttons.removeFirst();
+    return values;
+}
+
+// Given a head or body drawn for one record, when it is recycled for another, then it shows exactly the other
+// record's values: no text, mark, line, delete, button or picture of the first stays.
+TEST_F(InvoiceCardsTest, RecycledPiecesShowNothingOfTheValuesBefore)
+{
+    const struct {
+        const char *name;
+        InvoiceHeadValues head1, head2;
+        InvoiceBodyValues body1, body2;
+    } cases[] = {
+        {"full, then bare", fullHead(), bareHead(), fullBody(), smallBody()},
+        {"bare, then full", bareHead(), fullHead(), smallBody(), fullBody()},
+        {"full, then other lines", fullHead(), fullHead(), fullBody(), rotatedBody()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(800, 600);
+        InvoiceHead head(&window);
+        InvoiceBody body(&window);
+        head.show(c.head1);
+        body.show(c.body1);
+        ASSERT_EQ(headShows(head, &window), headExpected(c.head1));
+        ASSERT_EQ(bodyShows(body, &window), bodyExpected(c.body1));
+        head.show(c.head2);
+        body.show(c.body2);
+        settle();
+        EXPECT_EQ(headShows(head, &window), headExpected(c.head2));
+        EXPECT_EQ(bodyShows(body, &window), bodyExpected(c.body2));
+        EXPECT_EQ(body.lines().size(), c.body2.lines.size());
+        for (const InvoiceCardButton &b : c.body1.buttons)
+            EXPECT_EQ(body.button(b.action) != nullptr, c.body2.buttons.contains(b)) << b.label.toStdString();
+    }
+}
+
+// Given a line whose delete question is open, when the body is recycled for another invoice, then the question is
+// closed and no answer can act on the line drawn now.
+TEST_F(InvoiceCardsTest, RecyclingClosesAnOpenDeleteQuestion)
+{
+    InvoiceBody body;
+    body.show(fullBody());
+    QSignalSpy deletes(&body, &InvoiceBody::lineDeleteConfirmed);
+    InvoiceLine *first = body.lines().at(0);
+    first->deleteButton()->click();
+    QPointer<QMessageBox> box = first->confirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->findChild<QPushButton *>(u"Delete Item"_s), nullptr);
+
+    body.show(smallBody());
+    EXPECT_EQ(first->confirmation(), nullptr);
+    settle();
+    EXPECT_TRUE(box.isNull());
+    EXPECT_TRUE(deletes.isEmpty());
+    // The line drawn now offers no delete.
+    first->deleteButton()->click();
+    EXPECT_EQ(first->confirmation(), nullptr);
+}
+
+// Given pieces shown for one record and then recycled for another, when each control is pressed, then the signal
+// carries the ids and texts of the record shown at that moment.
+TEST_F(InvoiceCardsTest, SignalsCarryTheIdsOfTheValuesShown)
+{
+    QWidget window;
+    window.resize(1000, 800);
+    auto *column = new QVBoxLayout(&window);
+    auto *headPtr = new InvoiceHead(&window);
+    auto *bodyPtr = new InvoiceBody(&window);
+    column->addWidget(headPtr);
+    column->addWidget(bodyPtr);
+    InvoiceHead &head = *headPtr;
+    InvoiceBody &body = *bodyPtr;
+    window.show();
+    QSignalSpy numbers(&head, &InvoiceHead::numberActivated);
+    QSignalSpy calls(&head, &InvoiceHead::callRequested);
+    QSignalSpy actions(&body, &InvoiceBody::actionTriggered);
+    QSignalSpy copies(&body, &InvoiceBody::skuCopyRequested);
+    QSignalSpy deletes(&body, &InvoiceBody::lineDeleteConfirmed);
+
+    const struct {
+        InvoiceHeadValues head;
+        InvoiceBodyValues body;
+        int buttonPlace;
+    } cases[] = {{fullHead(), fullBody(), 2}, {bareHead(), smallBody(), 0}, {fullHead(), fullBody(), 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.head.id.toStdString());
+        numbers.clear();
+        calls.clear();
+        actions.clear();
+        copies.clear();
+        deletes.clear();
+        head.show(c.head);
+        body.show(c.body);
+        settle();
+
+        head.invoiceLink()->click();
+        head.contact()->click();
+        EXPECT_EQ(numbers.size(), 1);
+        EXPECT_EQ(numbers.value(0).value(0).toString(), c.head.id);
+        EXPECT_EQ(calls.value(0).value(0).toString(), c.head.contact);
+
+        const InvoiceCardButton &pressed = c.body.buttons.at(c.buttonPlace);
+        body.button(pressed.action)->click();
+        ASSERT_EQ(actions.size(), 1);
+        EXPECT_EQ(actions[0][0].toInt(), pressed.action);
+        EXPECT_EQ(actions[0][1].toString(), c.body.id);
+
+        InvoiceLine *last = body.lines().last();
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        EXPECT_EQ(copies.value(0).value(0).toString(), c.body.lines.last().sku);
+
+        // The delete asks with the line's label; only "yes" is reported, with the invoice's and the line's ids.
+        toolkit::confirmation::setNextAnswers({false, true});
+        for (int answer = 0; answer < 2 && last->deleteButton()->isVisibleTo(&body); ++answer)
+            last->deleteButton()->click();
+        const QList<toolkit::Question> asked = toolkit::confirmation::askedQuestions();
+        toolkit::confirmation::clearScript();
+        if (c.body.lines.last().deleteLabel.isEmpty()) {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_TRUE(deletes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked[0].acceptText, c.body.lines.last().deleteLabel);
+        EXPECT_EQ(asked[0].message, u"You won't be able to revert this!");
+        ASSERT_EQ(deletes.size(), 1);
+        EXPECT_EQ(deletes[0][0].toString(), c.body.id);
+        EXPECT_EQ(deletes[0][1].toString(), c.body.lines.last().id);
+    }
+}
+
+// Given a head in a window, the amount stands under the title below 960 pixels of window width and on the right-hand
+// button from 960 on, with the cart symbol before the quantity on the wide layout only; resizing the shown window
+// across the boundary moves it.
+TEST_F(InvoiceCardsTest, AmountFollowsTheWindowWidthAtTheDesktopBoundary)
+{
+    const struct {
+        int width;
+        bool onButton;
+    } cases[] = {{959, false}, {960, true}, {400, false}, {1600, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        QWidget window;
+        window.resize(c.width, 600);
+        InvoiceHead head(&window);
+        head.show(fullHead());
+        EXPECT_EQ(head.amountButton()->isVisibleTo(&window), c.onButton);
+        EXPECT_EQ(head.inlineAmount()->isVisibleTo(&window), !c.onButton);
+        EXPECT_EQ(head.findChild<QWidget *>(u"quantityIcon"_s)->isVisibleTo(&window), c.onButton);
+        // A record without a quantity shows no cart symbol at any width.
+        head.show(bareHead());
+        EXPECT_FALSE(head.findChild<QWidget *>(u"quantityIcon"_s)->isVisibleTo(&window));
+        EXPECT_EQ(head.amountButton()->isVisibleTo(&window), c.onButton);
+    }
+
+    QWidget window;
+    window.resize(960, 600);
+    InvoiceHead head(&window);
+    head.show(fullHead());
+    window.show();
+    for (const auto &step : {std::pair{959, false}, std::pair{960, true}}) {
+        window.resize(step.first, 600);
+        head.resize(step.first - 40, 100);
+        EXPECT_EQ(head.amountButton()->isVisible(), step.second) << step.first;
+        EXPECT_EQ(head.inlineAmount()->isVisible(), !step.second) << step.first;
+    }
+}
+
+} // namespace
