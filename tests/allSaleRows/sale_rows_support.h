@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testlib/events.h"
 #include "testlib/frame_support.h"
 
 #include <QApplication>
@@ -34,12 +35,7 @@ public:
     }
 };
 
-inline void settleEvents()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using testlib::settleEvents;
 
 // Three invoices of the fixture "allSaleRows/sale_invoices.json", in both tabs:
 //  0 "inv-a": 2 units, GST bill, paid (credit given twice, a pre-owned unit, one payment method), financed;

@@ -14,6 +14,7 @@
 
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/invoice_cards.h"
+#include "testlib/events.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/auto_fit_label.h"
 
@@ -21,38 +22,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
+using testlib::settleEvents;
 
 // A full head: GST mark, invoice number, quantity and finance caption.
 InvoiceHeadValues fullHead()
 {
-    InvoiceHeadValues values;
-    values.id = u"inv-1"_s;
-    values.date = {true, u"05"_s, u"Mar - 2024"_s};
-    values.title = u"Asha Rao"_s;
-    values.contact = u"9800000001"_s;
-    values.amount = u"₹30,000.00"_s;
-    values.number = u"VR/2024/0042"_s;
-    values.quantity = u"2 PC"_s;
-    values.caption = u"Easy Credit Ltd"_s;
-    return values;
+    return {.id = u"inv-1"_s,
+            .date = {true, u"05"_s, u"Mar - 2024"_s},
+            .title = u"Asha Rao"_s,
+            .contact = u"9800000001"_s,
+            .amount = u"₹30,000.00"_s,
+            .number = u"VR/2024/0042"_s,
+            .quantity = u"2 PC"_s,
+            .caption = u"Easy Credit Ltd"_s};
 }
 
 // A head of a record without number, quantity, caption or GST mark (an on-hold unit's card).
 InvoiceHeadValues bareHead()
 {
-    InvoiceHeadValues values;
-    values.id = u"hold-7"_s;
-    values.date = {false, u"11"_s, u"Apr - 2024"_s};
-    values.title = u"Ravi Kumar"_s;
-    values.contact = u"9800000002"_s;
-    values.amount = u"₹12,500.00"_s;
-    return values;
+    return {.id = u"hold-7"_s,
+            .date = {false, u"11"_s, u"Apr - 2024"_s},
+            .title = u"Ravi Kumar"_s,
+            .contact = u"9800000002"_s,
+            .amount = u"₹12,500.00"_s,
+            .number = {},
+            .quantity = {},
+            .caption = {}};
 }
 
 InvoiceLineValues line(const QString &id, const QString &title, const QString &picture, const QString &deleteLabel)
@@ -84,7 +79,7 @@ protected:
     void TearDown() override
     {
         toolkit::confirmation::clearScript();
-        settle();
+        settleEvents();
     }
 };
 
@@ -187,7 +182,7 @@ TEST_F(InvoiceCardsTest, RecycledPiecesShowNothingOfTheValuesBefore)
         ASSERT_EQ(bodyShows(body, &window), bodyExpected(c.body1));
         head.show(c.head2);
         body.show(c.body2);
-        settle();
+        settleEvents();
         EXPECT_EQ(headShows(head, &window), headExpected(c.head2));
         EXPECT_EQ(bodyShows(body, &window), bodyExpected(c.body2));
         EXPECT_EQ(body.lines().size(), c.body2.lines.size());
@@ -211,7 +206,7 @@ TEST_F(InvoiceCardsTest, RecyclingClosesAnOpenDeleteQuestion)
 
     body.show(smallBody());
     EXPECT_EQ(first->confirmation(), nullptr);
-    settle();
+    settleEvents();
     EXPECT_TRUE(box.isNull());
     EXPECT_TRUE(deletes.isEmpty());
     // The line drawn now offers no delete.
@@ -253,7 +248,7 @@ TEST_F(InvoiceCardsTest, SignalsCarryTheIdsOfTheValuesShown)
         deletes.clear();
         head.show(c.head);
         body.show(c.body);
-        settle();
+        settleEvents();
 
         head.invoiceLink()->click();
         head.contact()->click();
