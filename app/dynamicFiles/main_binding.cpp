@@ -6,6 +6,7 @@
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
+#include "modules/holdPurchase/controllers/hold_purchase_controller.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/loginControls/controllers/login_controls_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
@@ -90,7 +91,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::CurrentStockController>(u"CurrentStockController"),
         lazy<placeholder::AllSaleValueController>(u"AllSaleValueController"),
         lazy<placeholder::AllSaleUploadedController>(u"AllSaleUploadedController"),
-        lazy<placeholder::HoldPurchaseController>(u"HoldPurchaseController"),
+        lazy<HoldPurchaseController>(u"HoldPurchaseController"),
         lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
         lazy<placeholder::AllExchangeController>(u"AllExchangeController"),
