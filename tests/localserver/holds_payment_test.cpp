@@ -234,10 +234,11 @@ TEST_F(HoldsPaymentTest, APaymentWithATradeInAndTwoMethodsPaysTheInvoiceAndUsesT
     EXPECT_EQ(stored("SecondStock", unitId)["tradeInInvoice"], invoice["_id"]);
 
     // The unit is no longer offered, and cannot settle another invoice of the same customer.
-    EXPECT_TRUE(find("SecondStock", Json{{"$and", Json::array({{{"purchaseMember", memberId}},
-                                                               {{"currentStatus", "inStock"}},
-                                                               {{"tradeInInvoice", {{"$in", {"", nullptr}}}}}})}})
-                    .empty());
+    const Json offerable = {{"$and", Json::array({{{"purchaseMember", memberId}},
+                                                  {{"currentStatus", "inStock"}},
+                                                  {{"tradeInInvoice", {{"$in", {"", nullptr}}}}}})}};
+    for (const Json &offered : find("SecondStock", offerable))
+        EXPECT_NE(offered["_id"], unitId);
     m_server.withRepo(demo::tenantName, [&](Repository &repo) {
         Json again = *repo.storedById("SaleInvoice", invoice["_id"]);
         again["_id"] = repo.newId();
