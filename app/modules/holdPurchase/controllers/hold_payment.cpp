@@ -10,13 +10,13 @@ namespace hold_payment {
 
 namespace {
 
-std::string utf8(const QString &text)
+std::string holdUtf8(const QString &text)
 {
     return text.toStdString();
 }
 
 // A typed amount as whole paise (rounded there once); nothing for a text that is no finite amount.
-std::optional<money::Paise> typedPaise(const QString &typed)
+std::optional<money::Paise> holdTypedPaise(const QString &typed)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(typed.trimmed(), &ok);
@@ -24,9 +24,9 @@ std::optional<money::Paise> typedPaise(const QString &typed)
 }
 
 // The amount of a field, refusing a text that is no amount or a negative one.
-std::variant<Refusal, money::Paise> fieldPaise(const QString &label, const QString &typed)
+std::variant<Refusal, money::Paise> holdFieldPaise(const QString &label, const QString &typed)
 {
-    const std::optional<money::Paise> paise = typedPaise(typed);
+    const std::optional<money::Paise> paise = holdTypedPaise(typed);
     if (!paise)
         return Refusal{label + QStringLiteral(" must be a number")};
     if (*paise < 0)
@@ -40,15 +40,15 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
                                                           const std::optional<TradeIn> &tradeIn)
 {
     // Every amount is read once, as paise, before anything is added up.
-    const auto credit = fieldPaise(QStringLiteral("Credit Amount"), form.creditAmount);
+    const auto credit = holdFieldPaise(QStringLiteral("Credit Amount"), form.creditAmount);
     if (const auto *refused = std::get_if<Refusal>(&credit))
         return *refused;
-    const auto discount = fieldPaise(QStringLiteral("Additional Discount"), form.additionalDiscount);
+    const auto discount = holdFieldPaise(QStringLiteral("Additional Discount"), form.additionalDiscount);
     if (const auto *refused = std::get_if<Refusal>(&discount))
         return *refused;
     QList<money::Paise> methodPaise;
     for (const MethodAmount &method : form.methods) {
-        const auto amount = fieldPaise(method.methodName, method.typed);
+        const auto amount = holdFieldPaise(method.methodName, method.typed);
         if (const auto *refused = std::get_if<Refusal>(&amount))
             return *refused;
         methodPaise.append(std::get<money::Paise>(amount));
@@ -58,7 +58,7 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
                                                              {QStringLiteral("EMI Amount"), form.emiAmount},
                                                              {QStringLiteral("Total Emi's"), form.totalEmis}};
         for (const auto &[label, typed] : financeFields) {
-            const auto amount = fieldPaise(label, typed);
+            const auto amount = holdFieldPaise(label, typed);
             if (const auto *refused = std::get_if<Refusal>(&amount))
                 return *refused;
         }
@@ -84,45 +84,45 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
                        common_utils::indianPriceFormat(money::fromPaise(net - paid))};
 
     const QString transDate = date_time_handler::myDateForInput(invoice.invDate.toLocalTime());
-    const std::string memberId = utf8(invoice.memberId.id);
+    const std::string memberId = holdUtf8(invoice.memberId.id);
     nlohmann::ordered_json ledger = nlohmann::ordered_json::array();
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     if (tradeIn)
         entries.push_back({{"second", money::fromPaise(*tradeInPaise)}});
     entries.push_back({{"credit", money::fromPaise(std::get<money::Paise>(credit))}});
     nlohmann::ordered_json formData = nlohmann::ordered_json::object();
-    formData["creditAmount"] = utf8(form.creditAmount);
-    formData["additionalDiscount"] = utf8(form.additionalDiscount);
+    formData["creditAmount"] = holdUtf8(form.creditAmount);
+    formData["additionalDiscount"] = holdUtf8(form.additionalDiscount);
     for (qsizetype i = 0; i < form.methods.size(); ++i) {
         const MethodAmount &method = form.methods.at(i);
-        formData[utf8(method.methodId)] = utf8(method.typed);
+        formData[holdUtf8(method.methodId)] = holdUtf8(method.typed);
         if (methodPaise.at(i) <= 0)
             continue;
         const double amount = money::fromPaise(methodPaise.at(i));
         nlohmann::ordered_json entry = nlohmann::ordered_json::object();
         entry["memberId"] = memberId;
-        entry["transDate"] = utf8(transDate);
+        entry["transDate"] = holdUtf8(transDate);
         entry["transAmount"] = amount;
-        entry["transDescription"] = utf8(QStringLiteral("Invoice #  ") + invoice.invNumberDisplay);
+        entry["transDescription"] = holdUtf8(QStringLiteral("Invoice #  ") + invoice.invNumberDisplay);
         entry["transType"] = "Credit";
         entry["transSource"] = "sale";
-        entry["transPaymentMethod"] = utf8(method.methodId);
+        entry["transPaymentMethod"] = holdUtf8(method.methodId);
         entry["entryType"] = "Goods";
         ledger.push_back(std::move(entry));
-        entries.push_back({{utf8(method.methodId), amount}});
+        entries.push_back({{holdUtf8(method.methodId), amount}});
     }
     if (form.financed) {
-        formData["downPayment"] = utf8(form.downPayment);
-        formData["emiAmount"] = utf8(form.emiAmount);
-        formData["totalEmis"] = utf8(form.totalEmis);
-        formData["emiRemarks"] = utf8(form.emiRemarks);
+        formData["downPayment"] = holdUtf8(form.downPayment);
+        formData["emiAmount"] = holdUtf8(form.emiAmount);
+        formData["totalEmis"] = holdUtf8(form.totalEmis);
+        formData["emiRemarks"] = holdUtf8(form.emiRemarks);
     }
 
     nlohmann::ordered_json invInfo = nlohmann::ordered_json::object();
     invInfo["invDiscount"] = money::fromPaise(*oldDiscount + additional);
     invInfo["finalSubTotal"] = money::fromPaise(subTotal);
     invInfo["finalNetAmount"] = money::fromPaise(net);
-    invInfo["finalRoundOff"] = utf8(money::roundOffText(money::fromPaise(net), money::fromPaise(subTotal)));
+    invInfo["finalRoundOff"] = holdUtf8(money::roundOffText(money::fromPaise(net), money::fromPaise(subTotal)));
     invInfo["isPaymentReceived"] = true;
     invInfo["paymentLogs"] = std::move(entries);
 
@@ -130,15 +130,16 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
     body["paymentLogs"] = std::move(ledger);
     body["formData"] = std::move(formData);
     body["memberId"] = memberId;
-    body["transDate"] = utf8(transDate);
+    body["transDate"] = holdUtf8(transDate);
     body["transAmount"] = money::fromPaise(net);
-    body["transDescription"] = utf8(QStringLiteral("Invoice # ") + invoice.invNumberDisplay + QStringLiteral(" | ") +
-                                    QString::number(invoice.finalQty) + QStringLiteral(" PC"));
-    body["invId"] = utf8(invoice.id);
+    body["transDescription"] =
+        holdUtf8(QStringLiteral("Invoice # ") + invoice.invNumberDisplay + QStringLiteral(" | ") +
+                 QString::number(invoice.finalQty) + QStringLiteral(" PC"));
+    body["invId"] = holdUtf8(invoice.id);
     body["invInfo"] = std::move(invInfo);
     body["emiInfo"] = invoice.financeCompany.has_value() && !invoice.financeCompany->id.isEmpty();
     if (tradeIn)
-        body["secondStockId"] = utf8(tradeIn->unitId);
+        body["secondStockId"] = holdUtf8(tradeIn->unitId);
     return body;
 }
 
@@ -150,7 +151,7 @@ QString paymentTitle(const SaleInvoice &invoice)
 nlohmann::ordered_json tradeInRequest(const QString &memberId)
 {
     nlohmann::ordered_json where = nlohmann::ordered_json::array();
-    where.push_back({{"purchaseMember", utf8(memberId)}});
+    where.push_back({{"purchaseMember", holdUtf8(memberId)}});
     where.push_back({{"status", 1}});
     where.push_back({{"currentStatus", "inStock"}});
     // Not yet counted towards another invoice: the server notes the invoice a unit settled.
@@ -173,8 +174,8 @@ SearchableDropDown tradeInEntry(const SecondStock &unit)
 nlohmann::ordered_json returnBody(const QString &holdId, const QString &unitId)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["useId"] = utf8(holdId);
-    body["stockId"] = utf8(unitId);
+    body["useId"] = holdUtf8(holdId);
+    body["stockId"] = holdUtf8(unitId);
     body["skipMiddleWare"] = true;
     return body;
 }

@@ -13,15 +13,15 @@ using record_form::Cell;
 
 namespace {
 
-const QString creditKey = QStringLiteral("creditAmount");
-const QString discountKey = QStringLiteral("additionalDiscount");
-const QString tradeInKey = QStringLiteral("secondPurchase");
-const QString downPaymentKey = QStringLiteral("downPayment");
-const QString emiAmountKey = QStringLiteral("emiAmount");
-const QString totalEmisKey = QStringLiteral("totalEmis");
-const QString emiRemarksKey = QStringLiteral("emiRemarks");
+const QString payCreditKey = QStringLiteral("creditAmount");
+const QString payDiscountKey = QStringLiteral("additionalDiscount");
+const QString payTradeInKey = QStringLiteral("secondPurchase");
+const QString payDownPaymentKey = QStringLiteral("downPayment");
+const QString payEmiAmountKey = QStringLiteral("emiAmount");
+const QString payTotalEmisKey = QStringLiteral("totalEmis");
+const QString payEmiRemarksKey = QStringLiteral("emiRemarks");
 
-QList<toolkit::ValidationRule> amountRules()
+QList<toolkit::ValidationRule> payAmountRules()
 {
     return {record_form::required(), form_validators::numeric()};
 }
@@ -36,9 +36,9 @@ PaymentForm::PaymentForm(HoldPurchaseController *controller, const PaymentFormSe
     , m_setup(setup)
 {
     setObjectName(QStringLiteral("paymentForm"));
-    put(Cell::Half, creditKey, record_form::decimalField(QStringLiteral("Credit Amount"), amountRules()))
+    put(Cell::Half, payCreditKey, record_form::decimalField(QStringLiteral("Credit Amount"), payAmountRules()))
         ->setText(QStringLiteral("0"));
-    put(Cell::Half, discountKey, record_form::decimalField(QStringLiteral("Additional Discount"), amountRules()))
+    put(Cell::Half, payDiscountKey, record_form::decimalField(QStringLiteral("Additional Discount"), payAmountRules()))
         ->setText(QStringLiteral("0"));
 
     m_progress = new QProgressBar;
@@ -47,7 +47,7 @@ PaymentForm::PaymentForm(HoldPurchaseController *controller, const PaymentFormSe
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(6);
     putWidget(Cell::Full, m_progress);
-    m_tradeIn = put(Cell::Full, tradeInKey, record_form::dropDownField(QStringLiteral("Second Purchase"), {}));
+    m_tradeIn = put(Cell::Full, payTradeInKey, record_form::dropDownField(QStringLiteral("Second Purchase"), {}));
     m_tradeIn->setHint(QStringLiteral("Select Second Purchase"));
     QPointer<HoldPurchaseController> guard(controller);
     connect(m_tradeIn, &toolkit::SearchableDropDownField::entrySelected, this,
@@ -57,7 +57,7 @@ PaymentForm::PaymentForm(HoldPurchaseController *controller, const PaymentFormSe
             });
 
     for (const hold_payment::MethodAmount &method : setup.methods)
-        put(Cell::Half, method.methodId, record_form::decimalField(method.methodName, amountRules()))
+        put(Cell::Half, method.methodId, record_form::decimalField(method.methodName, payAmountRules()))
             ->setText(method.typed);
 
     if (setup.financed) {
@@ -68,10 +68,10 @@ PaymentForm::PaymentForm(HoldPurchaseController *controller, const PaymentFormSe
         bold.setBold(true);
         title->setFont(bold);
         putWidget(Cell::Full, title);
-        put(Cell::Half, downPaymentKey, record_form::decimalField(QStringLiteral("Down Payment"), amountRules()));
-        put(Cell::Half, emiAmountKey, record_form::decimalField(QStringLiteral("EMI Amount"), amountRules()));
-        put(Cell::Half, totalEmisKey, record_form::digitsField(QStringLiteral("Total Emi's"), amountRules()));
-        put(Cell::Half, emiRemarksKey, record_form::wordsField(QStringLiteral("Remarks")));
+        put(Cell::Half, payDownPaymentKey, record_form::decimalField(QStringLiteral("Down Payment"), payAmountRules()));
+        put(Cell::Half, payEmiAmountKey, record_form::decimalField(QStringLiteral("EMI Amount"), payAmountRules()));
+        put(Cell::Half, payTotalEmisKey, record_form::digitsField(QStringLiteral("Total Emi's"), payAmountRules()));
+        put(Cell::Half, payEmiRemarksKey, record_form::wordsField(QStringLiteral("Remarks")));
     }
 
     if (controller) {
@@ -106,17 +106,17 @@ void PaymentForm::showTradeIns()
 hold_payment::PaymentFormValues PaymentForm::values() const
 {
     hold_payment::PaymentFormValues values;
-    values.creditAmount = text(creditKey);
-    values.additionalDiscount = text(discountKey);
-    values.secondPurchase = chosenId(tradeInKey);
+    values.creditAmount = text(payCreditKey);
+    values.additionalDiscount = text(payDiscountKey);
+    values.secondPurchase = chosenId(payTradeInKey);
     for (const hold_payment::MethodAmount &method : m_setup.methods)
         values.methods.append({method.methodId, method.methodName, text(method.methodId)});
     values.financed = m_setup.financed;
     if (m_setup.financed) {
-        values.downPayment = text(downPaymentKey);
-        values.emiAmount = text(emiAmountKey);
-        values.totalEmis = text(totalEmisKey);
-        values.emiRemarks = text(emiRemarksKey);
+        values.downPayment = text(payDownPaymentKey);
+        values.emiAmount = text(payEmiAmountKey);
+        values.totalEmis = text(payTotalEmisKey);
+        values.emiRemarks = text(payEmiRemarksKey);
     }
     return values;
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr char32_t kHoldExpandSymbol = 0xE5CF;
 constexpr char32_t kHoldCollapseSymbol = 0xE5CE;
 
-void styleCard(QFrame *card)
+void holdStyleCard(QFrame *card)
 {
     card->setFrameShape(QFrame::StyledPanel);
     card->setAutoFillBackground(true);
@@ -31,7 +31,7 @@ HoldCard::HoldCard(QWidget *parent)
     , m_unit(new UnitInfoBar(m_head))
 {
     setObjectName(QStringLiteral("holdCard"));
-    styleCard(this);
+    holdStyleCard(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_head);
@@ -82,7 +82,7 @@ PendingCard::PendingCard(QWidget *parent)
     , m_head(new InvoiceHead(this))
 {
     setObjectName(QStringLiteral("pendingCard"));
-    styleCard(this);
+    holdStyleCard(this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
