@@ -7,6 +7,7 @@
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/forget/controllers/forget_controllers.h"
+#include "modules/holdPurchase/controllers/hold_purchase_controller.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/loginControls/controllers/login_controls_controller.h"
 #include "modules/memberAccounts/controllers/member_accounts_controller.h"
@@ -96,7 +97,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::CurrentStockController>(u"CurrentStockController"),
         lazy<placeholder::AllSaleValueController>(u"AllSaleValueController"),
         lazy<placeholder::AllSaleUploadedController>(u"AllSaleUploadedController"),
-        lazy<placeholder::HoldPurchaseController>(u"HoldPurchaseController"),
+        lazy<HoldPurchaseController>(u"HoldPurchaseController"),
         lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
         lazy<placeholder::AllExchangeController>(u"AllExchangeController"),

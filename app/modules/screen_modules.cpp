@@ -4,6 +4,8 @@
 #include "modules/allSale/views/all_sale_view.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/financePayment/views/finance_payment_view.h"
+#include "modules/holdPurchase/controllers/hold_purchase_controller.h"
+#include "modules/holdPurchase/views/hold_purchase_view.h"
 #include "modules/loginControls/controllers/login_controls_controller.h"
 #include "modules/loginControls/views/login_controls_view.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
@@ -23,6 +25,7 @@ const QList<ScreenModule> &screens()
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
         screenModule<LoginControlsController, LoginControlsView>(QStringLiteral("loginControls")),
         screenModule<RegisterEnquiryController, RegisterEnquiryView>(QStringLiteral("registerEnquiry")),
+        screenModule<HoldPurchaseController, HoldPurchaseView>(QStringLiteral("holdPurchase")),
     };
     return modules;
 }

@@ -131,6 +131,9 @@ private:
     std::vector<std::string> m_methods;
     std::vector<Model> m_models;
     std::vector<std::string> m_customers;
+    // The customer of the first sale saved without its payment: the pre-owned unit is bought from them, so the
+    // payment form of that sale offers a trade-in.
+    std::string m_pendingCustomer;
     std::vector<std::string> m_customerStates;
     std::vector<std::string> m_vendors;
     std::vector<std::string> m_barterParties;
@@ -525,6 +528,8 @@ void Seeder::sales()
                 trans = transaction(customer, when, net, display, "Credit", "sale", Json(method));
             } else {
                 logs.push_back(Json{{"credit", net}});
+                if (m_pendingCustomer.empty())
+                    m_pendingCustomer = customer;
             }
             Json doc = common(when);
             doc.update(Json{{"memberId", customer},
@@ -645,10 +650,11 @@ void Seeder::extras()
     hold.update(Json{{"memberId", m_customers[4]}, {"holdDate", at(1, 13)}, {"stock", m_units[held].id}});
     put("OnHold", hold);
 
-    // A pre-owned unit bought from a customer.
+    // A pre-owned unit bought from a customer who has a sale still to pay.
+    const std::string &seller = m_pendingCustomer.empty() ? m_customers[5] : m_pendingCustomer;
     const std::string bought = at(6, 12);
     const std::string payment =
-        transaction(m_customers[5], bought, 7000, "Pre-owned purchase", "Debit", "preOwned", Json(m_methods[0]));
+        transaction(seller, bought, 7000, "Pre-owned purchase", "Debit", "preOwned", Json(m_methods[0]));
     Json second = common(bought);
     second.update(Json{{"invNumber", 1},
                        {"invNumberDisplay", "PO-1"},
@@ -659,7 +665,7 @@ void Seeder::extras()
                        {"purchaseRemarks", "Minor scratches"},
                        {"currentStatus", "inStock"},
                        {"purchaseDate", bought},
-                       {"purchaseMember", m_customers[5]},
+                       {"purchaseMember", seller},
                        {"purchaseTransaction", payment},
                        {"saleDate", bought},
                        {"sellingPrice", 9500},
@@ -670,7 +676,8 @@ void Seeder::extras()
                        {"modelName", "Orbit A22"},
                        {"productType", m_types[0].id},
                        {"saleMember", nullptr},
-                       {"isPaymentReceived", false}});
+                       {"isPaymentReceived", false},
+                       {"tradeInInvoice", ""}});
     put("SecondStock", second);
 
     Json audit = common(at(2, 18));

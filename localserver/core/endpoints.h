@@ -17,7 +17,8 @@ void registerEntryEndpoints(EndpointTable &table);
 // share/getPdf and share/sendSms.
 void registerShareEndpoints(EndpointTable &table);
 
-// custom/dashboardData and custom/releaseNote; the sales, purchase, stock and member screens add theirs here.
+// custom/dashboardData and custom/releaseNote; the sales, holds and payments, purchase, stock and member screens add
+// theirs here.
 void registerCustomEndpoints(EndpointTable &table);
 
 // custom/saveSale (sale bill, hold, exchange out) and the later changes of a sale invoice: custom/deleteSaleSingle,
@@ -26,6 +27,12 @@ void registerSalesEndpoints(EndpointTable &table);
 
 // custom/saveNewMember: a member registered from the member form.
 void registerMemberEndpoints(EndpointTable &table);
+// custom/returnOnHold (a held unit back to stock) and custom/savePayment (the payment of a pending sale invoice).
+void registerHoldPaymentEndpoints(EndpointTable &table);
+
+// The unit as it looks in stock again after its sale or hold ended: no sale amounts, offered at its model's price,
+// its purchase date as sale date, "hideSku" false.
+void returnToStock(Repository &repo, const std::string &unitId);
 
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.

@@ -91,6 +91,7 @@ void registerCustomEndpoints(EndpointTable &table)
     table.add("custom/releaseNote", "POST", Access::Token, releaseNote);
     registerSalesEndpoints(table);
     registerMemberEndpoints(table);
+    registerHoldPaymentEndpoints(table);
 }
 
 } // namespace localserver

@@ -110,7 +110,8 @@ void requireInStock(const Json &unit)
         throw ApiError(409, "SKU " + textOf(unit, "sku") + " is " + statusWords(status) + "; nothing was saved");
 }
 
-// The unit as it looks in stock again: no sale amounts, offered at its model's price.
+} // namespace
+
 void returnToStock(Repository &repo, const std::string &unitId)
 {
     const Json *stored = repo.storedById("PurchaseStock", unitId);
@@ -131,6 +132,8 @@ void returnToStock(Repository &repo, const std::string &unitId)
     unit["updatedAt"] = repo.nowText();
     repo.put("PurchaseStock", unit);
 }
+
+namespace {
 
 // ---- saving a bill from the cart ----
 

@@ -26,10 +26,11 @@ const std::vector<Rule> &rules()
         {"SaleInvoice",
          "saving, paying, changing or cancelling the sale",
          {"invNumber", "invNumberDisplay", "stock", "finalQty", "finalBasicPrice", "finalGstAmount", "finalSubTotal",
-          "invDiscount", "finalNetAmount", "finalRoundOff", "status"},
+          "invDiscount", "finalNetAmount", "finalRoundOff", "status", "isPaymentReceived", "paymentLogs"},
          true},
         {"OnHold", "saving or returning the hold", {"stock", "status"}, true},
         {"Barter", "saving or cancelling the exchange", {"stock", "status"}, true},
+        {"SecondStock", "collecting a pending payment with it", {"tradeInInvoice"}, false},
     };
     return table;
 }
@@ -90,6 +91,7 @@ void checkInsert(const std::string &model, const Json &data)
         const std::string key = field;
         const bool harmless = key == "currentStatus"                  ? *found == "inStock"
                               : key == "saleDate" || key == "hideSku" ? true
+                              : key == "tradeInInvoice"               ? *found == ""
                                                                       : found->is_number() && found->get<double>() == 0;
         if (!harmless)
             refuse(key, *rule);

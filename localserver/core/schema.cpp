@@ -96,7 +96,10 @@ std::vector<ModelSchema> buildSchemas()
                         {"modelName", Kind::Text},
                         {"productType", Kind::Ref, "ProductType"},
                         {"saleMember", Kind::Ref, "MemberInfo", true},
-                        {"isPaymentReceived", Kind::Flag}},
+                        {"isPaymentReceived", Kind::Flag},
+                        // The _id of the sale invoice whose payment this unit's value settled as a trade-in; "" while
+                        // none did, so one unit never settles two invoices.
+                        {"tradeInInvoice", Kind::Text}},
                        {},
                        {},
                        {}});

@@ -237,7 +237,9 @@ const Shape secondStock = {{"_id", 't'},
                            {"modelName", 't'},
                            {"productType", 'r', &productType},
                            {"saleMember", 'R', &member},
-                           {"isPaymentReceived", 'f'}};
+                           {"isPaymentReceived", 'f'},
+                           // The invoice the unit settled as a trade-in: the server's own, which the app never reads.
+                           {"tradeInInvoice", 'a'}};
 const Shape stockAudit = {{"_id", 't'},        {"auditDate", 'd'}, {"auditBrand", 't'}, {"auditRemarks", 't'},
                           {"isComplete", 'f'}, {"status", 'w'},    {"createdAt", 'd'},  {"updatedAt", 'd'}};
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "modules/holdPurchase/controllers/hold_purchase_controller.h"
+
+#include <QFrame>
+#include <QMessageBox>
+#include <QPointer>
+
+class QToolButton;
+class QVBoxLayout;
+
+// The cards of the "Hold & Pending" lists, drawn with the kit's invoice cards. A list recycles a card for other
+// records: show() redraws it whole (and closes a question still open for the record shown before). The cards know
+// nothing of the controller: they report what the user asked for through signals carrying the ids they showed.
+
+// A held unit: date block, customer, contact, the unit's price, and the unit's SKU and description. A tap on the
+// card asks "Are you sure?" with "Return"; returnConfirmed follows a "Return" only.
+class HoldCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit HoldCard(QWidget *parent = nullptr);
+    using QFrame::show;
+    void show(const HoldCardValues &values);
+    const HoldCardValues &values() const { return m_values; }
+
+    InvoiceHead *head() const { return m_head; }
+    UnitInfoBar *unit() const { return m_unit; }
+    QMessageBox *confirmation() const { return m_confirmation; }
+
+signals:
+    void returnConfirmed(const QString &holdId, const QString &unitId);
+    void callRequested(const QString &contact);
+    void skuCopyRequested(const QString &sku);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void askReturn();
+
+    HoldCardValues m_values;
+    InvoiceHead *m_head;
+    UnitInfoBar *m_unit;
+    QPointer<QMessageBox> m_confirmation;
+};
+
+// A pending invoice: the head with the invoice number and quantity, an expand arrow, and while expanded the totals,
+// its units and "Payment Info".
+class PendingCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit PendingCard(QWidget *parent = nullptr);
+    using QFrame::show;
+    void show(const PendingCardValues &values);
+    const PendingCardValues &values() const { return m_values; }
+
+    InvoiceHead *head() const { return m_head; }
+    QToolButton *expandButton() const { return m_expand; }
+    // Null while collapsed.
+    InvoiceBody *body() const { return m_body; }
+
+signals:
+    void toggleRequested();
+    void paymentInfoRequested(const QString &invoiceId);
+    void printRequested(const QString &invoiceId);
+    void callRequested(const QString &contact);
+    void skuCopyRequested(const QString &sku);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void dropBody();
+
+    PendingCardValues m_values;
+    QVBoxLayout *m_column;
+    InvoiceHead *m_head;
+    QToolButton *m_expand;
+    InvoiceBody *m_body = nullptr;
+};
