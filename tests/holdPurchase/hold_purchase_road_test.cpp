@@ -64,8 +64,8 @@ protected:
         skuField->lineEdit()->setFocus();
         QTest::keyClicks(skuField->lineEdit(), QString::fromStdString(sku));
         fakes.clock.advance(AllSaleController::lookupDelayMs);
-        ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->selectedUnit.has_value(); }, waitMs));
-        sale->addToCart();
+        ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().selectedUnit.has_value(); }, waitMs));
+        sale->newSale().addToCart();
         auto *shopping = root->registry()->existing<ShoppingController>();
         ASSERT_NE(shopping, nullptr);
         fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
@@ -85,7 +85,7 @@ protected:
             QTest::qWait(20);
         }
         shopping->saveFromSideBar();
-        ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->cartItems.isEmpty(); }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.isEmpty(); }, waitMs));
         fakes.clock.advance(ShoppingController::closeDelayMs);
         fakes.clock.advance(AllSaleController::printDelayMs);
         QTest::qWait(100);
