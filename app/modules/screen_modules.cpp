@@ -2,6 +2,8 @@
 
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/all_sale_view.h"
+#include "modules/allSaleValue/controllers/all_sale_value_controller.h"
+#include "modules/allSaleValue/views/all_sale_value_view.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/financePayment/views/finance_payment_view.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
@@ -18,6 +20,7 @@ const QList<ScreenModule> &screens()
         screenModule<ModelBrandController, ModelBrandView>(QStringLiteral("modelBrand")),
         screenModule<ProductTypeColorController, ProductTypeColorView>(QStringLiteral("productTypeColor")),
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
+        screenModule<AllSaleValueController, AllSaleValueView>(QStringLiteral("allSaleValue")),
     };
     return modules;
 }
