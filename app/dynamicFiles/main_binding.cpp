@@ -4,6 +4,7 @@
 #include "dynamicFiles/placeholder_controllers.h"
 #include "dynamicFiles/print/print_controller.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 #include "modules/allSaleValue/controllers/all_sale_value_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
@@ -89,7 +90,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<AllSaleController>(u"AllSaleController"),
         lazy<placeholder::CurrentStockController>(u"CurrentStockController"),
         lazy<AllSaleValueController>(u"AllSaleValueController"),
-        lazy<placeholder::AllSaleUploadedController>(u"AllSaleUploadedController"),
+        lazy<AllSaleUploadedController>(u"AllSaleUploadedController"),
         lazy<placeholder::HoldPurchaseController>(u"HoldPurchaseController"),
         lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),

@@ -2,6 +2,8 @@
 
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/all_sale_view.h"
+#include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
+#include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
 #include "modules/allSaleValue/controllers/all_sale_value_controller.h"
 #include "modules/allSaleValue/views/all_sale_value_view.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
@@ -21,6 +23,7 @@ const QList<ScreenModule> &screens()
         screenModule<ProductTypeColorController, ProductTypeColorView>(QStringLiteral("productTypeColor")),
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
         screenModule<AllSaleValueController, AllSaleValueView>(QStringLiteral("allSaleValue")),
+        screenModule<AllSaleUploadedController, AllSaleUploadedView>(QStringLiteral("allSaleUploaded")),
     };
     return modules;
 }
