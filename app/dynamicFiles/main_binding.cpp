@@ -3,6 +3,7 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/placeholder_controllers.h"
 #include "dynamicFiles/print/print_controller.h"
+#include "modules/allExchange/controllers/all_exchange_controller.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 #include "modules/allSaleValue/controllers/all_sale_value_controller.h"
@@ -94,7 +95,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::HoldPurchaseController>(u"HoldPurchaseController"),
         lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
-        lazy<placeholder::AllExchangeController>(u"AllExchangeController"),
+        lazy<AllExchangeController>(u"AllExchangeController"),
         lazy<ShoppingController>(u"ShoppingController"),
         lazy<placeholder::SearchSkuController>(u"SearchSkuController"),
         lazy<placeholder::StockAuditController>(u"StockAuditController"),

@@ -1,5 +1,7 @@
 #include "lockedFiles/module_registry.h"
 
+#include "modules/allExchange/controllers/all_exchange_controller.h"
+#include "modules/allExchange/views/all_exchange_view.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/all_sale_view.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
@@ -24,6 +26,7 @@ const QList<ScreenModule> &screens()
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
         screenModule<AllSaleValueController, AllSaleValueView>(QStringLiteral("allSaleValue")),
         screenModule<AllSaleUploadedController, AllSaleUploadedView>(QStringLiteral("allSaleUploaded")),
+        screenModule<AllExchangeController, AllExchangeView>(QStringLiteral("allExchange")),
     };
     return modules;
 }
