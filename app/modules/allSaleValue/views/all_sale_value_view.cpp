@@ -12,12 +12,12 @@
 
 namespace {
 
-const ModuleScreen::Options screenOptions = {{{false, false}, {false, false}}, QStringLiteral("Options")};
+const ModuleScreen::Options saleValueOptions = {{{false, false}, {false, false}}, QStringLiteral("Options")};
 
 } // namespace
 
 AllSaleValueView::AllSaleValueView(AllSaleValueController *controller, QWidget *parent)
-    : ModuleScreen(controller, controller ? controller->global() : nullptr, screenOptions, parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr, saleValueOptions, parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("AllSaleValueView"));
