@@ -3,7 +3,10 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/placeholder_controllers.h"
 #include "dynamicFiles/print/print_controller.h"
+#include "modules/allExchange/controllers/all_exchange_controller.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
+#include "modules/allSaleValue/controllers/all_sale_value_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/forget/controllers/forget_controllers.h"
@@ -98,9 +101,12 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::AllSaleValueController>(u"AllSaleValueController"),
         lazy<placeholder::AllSaleUploadedController>(u"AllSaleUploadedController"),
         lazy<HoldPurchaseController>(u"HoldPurchaseController"),
+        lazy<AllSaleValueController>(u"AllSaleValueController"),
+        lazy<AllSaleUploadedController>(u"AllSaleUploadedController"),
+        lazy<placeholder::HoldPurchaseController>(u"HoldPurchaseController"),
         lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
-        lazy<placeholder::AllExchangeController>(u"AllExchangeController"),
+        lazy<AllExchangeController>(u"AllExchangeController"),
         lazy<ShoppingController>(u"ShoppingController"),
         lazy<placeholder::SearchSkuController>(u"SearchSkuController"),
         lazy<placeholder::StockAuditController>(u"StockAuditController"),

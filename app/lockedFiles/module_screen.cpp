@@ -66,7 +66,9 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     m_add->setIconSize({28, 28});
     m_add->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
     connect(m_add, &QToolButton::clicked, this, [this] {
-        if (m_controller)
+        if (m_floatingAction)
+            m_floatingAction();
+        else if (m_controller)
             common_utils::prepareInputForm(m_controller, FormMode::New);
     });
 

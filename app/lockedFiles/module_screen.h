@@ -97,6 +97,9 @@ public:
     static QVBoxLayout *filterColumn(QWidget *panel);
     // The drawer's content (the screen takes it); without one the filter buttons do nothing.
     void setDrawer(QWidget *content);
+    // A screen that adds nothing gives the floating button another action (a report's filter or export) and may
+    // change the button's icon and tooltip as its tabs change. Without one the button opens the add form.
+    void setFloatingAction(std::function<void()> action) { m_floatingAction = std::move(action); }
 
     ModuleController *controller() const { return m_controller; }
     MyTabBar *tabBar() const { return m_tabBar; }
@@ -121,6 +124,7 @@ private:
     QPointer<ModuleController> m_controller;
     QPointer<GlobalController> m_global;
     FormFactory m_formFactory;
+    std::function<void()> m_floatingAction;
     MyTabBar *m_tabBar = nullptr;
     QStackedWidget *m_tabs = nullptr;
     QList<ListArea *> m_areas;

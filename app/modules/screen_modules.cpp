@@ -1,7 +1,13 @@
 #include "lockedFiles/module_registry.h"
 
+#include "modules/allExchange/controllers/all_exchange_controller.h"
+#include "modules/allExchange/views/all_exchange_view.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/all_sale_view.h"
+#include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
+#include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
+#include "modules/allSaleValue/controllers/all_sale_value_controller.h"
+#include "modules/allSaleValue/views/all_sale_value_view.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/financePayment/views/finance_payment_view.h"
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
@@ -26,6 +32,9 @@ const QList<ScreenModule> &screens()
         screenModule<LoginControlsController, LoginControlsView>(QStringLiteral("loginControls")),
         screenModule<RegisterEnquiryController, RegisterEnquiryView>(QStringLiteral("registerEnquiry")),
         screenModule<HoldPurchaseController, HoldPurchaseView>(QStringLiteral("holdPurchase")),
+        screenModule<AllSaleValueController, AllSaleValueView>(QStringLiteral("allSaleValue")),
+        screenModule<AllSaleUploadedController, AllSaleUploadedView>(QStringLiteral("allSaleUploaded")),
+        screenModule<AllExchangeController, AllExchangeView>(QStringLiteral("allExchange")),
     };
     return modules;
 }

@@ -95,6 +95,8 @@ private:
     void sales();
     void otherSales();
     void extras();
+    // Gives the first unsold unit from `from` on out in exchange to a barter party on `when`.
+    void barterOut(std::size_t from, const std::string &party, const std::string &when);
 
     std::string transaction(const std::string &memberId, const std::string &when, double amount,
                             const std::string &description, const std::string &type, const std::string &source,
@@ -610,6 +612,35 @@ void Seeder::otherSales()
     }
 }
 
+void Seeder::barterOut(std::size_t from, const std::string &party, const std::string &when)
+{
+    std::size_t index = from;
+    while (m_units[index].sold)
+        ++index;
+    m_units[index].sold = true;
+    const Model &model = m_models[m_units[index].model];
+    Json unit = *m_repo.storedById("PurchaseStock", m_units[index].id);
+    const double saleBasic = round3(model.sellingPrice / (1.0 + model.gst / 100.0));
+    unit["saleBasicPrice"] = saleBasic;
+    unit["saleGstAmount"] = round3(model.sellingPrice - saleBasic);
+    unit["saleDiscount"] = 0;
+    unit["sellingPrice"] = model.sellingPrice;
+    unit["saleDate"] = when;
+    unit["currentStatus"] = "exchangedOut";
+    unit["updatedAt"] = when;
+    m_repo.put("PurchaseStock", unit);
+    const std::string trans =
+        transaction(party, when, model.sellingPrice, "Exchange Out | SKU " + unit["sku"].get<std::string>(), "Debit",
+                    "barter", nullptr);
+    Json barter = common(when);
+    barter.update(Json{{"memberId", party},
+                       {"barterDate", when},
+                       {"barterType", "OUT"},
+                       {"transaction", trans},
+                       {"stock", m_units[index].id}});
+    put("Barter", barter);
+}
+
 // One of each of the remaining kinds, so every screen has something to show.
 void Seeder::extras()
 {
@@ -638,6 +669,8 @@ void Seeder::extras()
                        {"transaction", trans},
                        {"stock", barterUnit}});
     put("Barter", barter);
+    barterOut(inStock + 1, m_barterParties[1], at(2, 12));
+    barterOut(inStock + 2, m_barterParties[0], at(0, 11));
 
     std::size_t held = inStock + 1;
     while (m_units[held].sold)

@@ -33,6 +33,8 @@ void registerHoldPaymentEndpoints(EndpointTable &table);
 // The unit as it looks in stock again after its sale or hold ended: no sale amounts, offered at its model's price,
 // its purchase date as sale date, "hideSku" false.
 void returnToStock(Repository &repo, const std::string &unitId);
+// The sale reports and the exchange register: custom/getProfitLoss, custom/getUploadSale, custom/cancelExchange.
+void registerReportEndpoints(EndpointTable &table);
 
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.

@@ -1,0 +1,221 @@
+#include "modules/allExchange/controllers/all_exchange_controller.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/list_query.h"
+
+namespace all_exchange_controller {
+
+nlohmann::ordered_json firmsBody()
+{
+    list_query::Where where;
+    where.equals(QStringLiteral("memberType"), QStringLiteral("Barter")).live();
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["useModel"] = "MemberInfo";
+    body["useWhere"] = where.toJson();
+    body["useSort"] = "memberName";
+    return body;
+}
+
+nlohmann::ordered_json pageBody(const nlohmann::ordered_json &previous, int tab, const QString &from, const QString &to,
+                                const QString &firm, int page)
+{
+    list_query::Where where;
+    if (!from.isEmpty() && !to.isEmpty())
+        where.between(QStringLiteral("barterDate"), from, to);
+    where.equalsChosen(QStringLiteral("memberId"), firm)
+        .equals(QStringLiteral("barterType"), tab == inTab ? QStringLiteral("IN") : QStringLiteral("OUT"))
+        .live();
+    return list_query::pageRequest(previous, where, AllExchangeController::pageSize, page);
+}
+
+nlohmann::ordered_json cancelBody(const BarterInfo &entry, int tab)
+{
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["skipMiddleWare"] = true;
+    body["invId"] = entry.id.toStdString();
+    body["stockId"] = entry.stock.id.toStdString();
+    body["transaction"] = entry.transaction.toJson();
+    body["exchangeType"] = tab == inTab ? "In" : "Out";
+    return body;
+}
+
+bool canCancel(const BarterInfo &entry, int tab)
+{
+    return tab != inTab || entry.stock.currentStatus == QLatin1String("inStock");
+}
+
+ExchangeRowValues exchangeRow(const BarterInfo &entry, int tab)
+{
+    ExchangeRowValues row;
+    row.id = entry.id;
+    const QString when = entry.barterDate.toIsoString();
+    row.day = date_time_handler::myNowOnlyDateForUser(when).value_or(QString());
+    row.monthYear = date_time_handler::myNowOnlyMonthForUser(when).value_or(QString()) + QStringLiteral(" - ") +
+                    date_time_handler::myNowOnlyYearForUser(when).value_or(QString());
+    row.name = entry.memberId.memberName;
+    row.contact = entry.memberId.memberContact;
+    row.amount = common_utils::indianPriceFormat(entry.transaction.transAmount);
+    if (tab == inTab) {
+        row.status = StockCurrentStatus::statusText(entry.stock.currentStatus);
+        row.stockStatus = entry.stock.currentStatus;
+    }
+    row.sku = entry.stock.sku;
+    row.details = entry.stock.product.brand.valueName + QStringLiteral(" | ") + entry.stock.product.modelName +
+                  QStringLiteral(" | ") + entry.stock.pcolor.valueName;
+    row.cancellable = canCancel(entry, tab);
+    return row;
+}
+
+} // namespace all_exchange_controller
+
+using namespace all_exchange_controller;
+
+AllExchangeController::AllExchangeController(GlobalController *global, QObject *parent)
+    : TabbedModuleController<BarterInfo, BarterInfo>(parent)
+    , m_global(global ? global : common_tabs_display::findGlobalController())
+    , m_cancel(m_global)
+{
+    setObjectName(QStringLiteral("AllExchangeController"));
+    totalTabs = 2;
+}
+
+void AllExchangeController::onInit()
+{
+    tab1Title.set(QStringLiteral("Exchange In"));
+    tab2Title.set(QStringLiteral("Exchange Out"));
+    tab1DataModel = barter_info::barterInfoFromJson;
+    tab2DataModel = barter_info::barterInfoFromJson;
+    fetchTab1 =
+        list_query::initialRequest(QStringLiteral("Barter"), "barterDate", pageSize, QStringLiteral("Barter Info"));
+    fetchTab2 = fetchTab1;
+    const QString today = date_time_handler::myTodayDate();
+    fromDate.set(today);
+    toDate.set(today);
+}
+
+void AllExchangeController::onReady()
+{
+    fetchDropData();
+}
+
+void AllExchangeController::fetchDropData()
+{
+    QPointer<AllExchangeController> self(this);
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(QStringLiteral("common/getAll"), HttpMethod::Post, firmsBody(), true, this,
+                 [self](const ApiReply &reply) {
+                     if (!self)
+                         return;
+                     try {
+                         self->barterFirms.reset(api_utils::apiJsonHelper(member_info::memberInfoFromJson, reply));
+                     } catch (const std::exception &) {
+                         self->barterFirms.clear();
+                         if (self->m_global)
+                             self->m_global->showToast(QStringLiteral("Barter firms could not be read"),
+                                                       toolkit::MessageKind::Error);
+                     }
+                     self->filterHelper(QString());
+                 });
+}
+
+void AllExchangeController::filterHelper(const QString &memberId)
+{
+    QString firmName;
+    bool found = false;
+    for (const MemberInfo &firm : barterFirms.items()) {
+        if (firm.id == memberId) {
+            firmName = firm.memberName;
+            found = true;
+            break;
+        }
+    }
+    const QString shown = found ? firmName : QStringLiteral("All");
+    tab1Title.set(QStringLiteral("Exchange In @ ") + shown);
+    tab2Title.set(QStringLiteral("Exchange Out @ ") + shown);
+    barterFilter.set(found ? memberId : QString());
+    common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("filter"));
+}
+
+void AllExchangeController::chooseRange(const QString &from, const QString &to)
+{
+    fromDate.set(from);
+    toDate.set(to);
+    filterHelper(QString());
+}
+
+void AllExchangeController::fetchDataTab1(const QString &)
+{
+    fetchTab(inTab);
+}
+
+void AllExchangeController::fetchDataTab2(const QString &)
+{
+    fetchTab(outTab);
+}
+
+void AllExchangeController::fetchTab(int index)
+{
+    const TabMembers members = tab(index);
+    if (!members.moreData->value())
+        return;
+    api_utils::fetchBodyData(
+        this, index,
+        pageBody(*members.fetchBody, index, fromDate(), toDate(), barterFilter(), members.usePage->value()));
+}
+
+void AllExchangeController::cancelExchange(int index, const QString &entryId)
+{
+    if (index != inTab && index != outTab)
+        return;
+    const toolkit::RxList<BarterInfo> &list = index == inTab ? tab1Data : tab2Data;
+    std::optional<BarterInfo> entry;
+    for (const BarterInfo &candidate : list.items()) {
+        if (candidate.id == entryId)
+            entry = candidate;
+    }
+    if (!entry || !canCancel(*entry, index))
+        return;
+    if (!m_global || !m_global->isDeleteAllowed())
+        return;
+    if (!m_cancel.begin())
+        return;
+    QPointer<AllExchangeController> self(this);
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("custom/cancelExchange"), HttpMethod::Post, cancelBody(*entry, index), true, this,
+            [self, index](const ApiReply &reply) {
+                if (!self)
+                    return;
+                self->m_cancel.succeeded();
+                if (self->m_global)
+                    self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
+                common_utils::resetThenFetchNewData(self, index, QStringLiteral("topTabBar"));
+            },
+            [self](const ApiFailure &) {
+                if (self)
+                    self->m_cancel.failed();
+            });
+}
+
+void AllExchangeController::callMember(const QString &contact) const
+{
+    if (m_global)
+        common_utils::makePhoneCall(m_global->services().urlLauncher, contact);
+}
+
+ExchangeRowValues AllExchangeController::tab1Row(int index) const
+{
+    return index >= 0 && index < tab1Data.size() ? exchangeRow(tab1Data.at(index), inTab) : ExchangeRowValues{};
+}
+
+ExchangeRowValues AllExchangeController::tab2Row(int index) const
+{
+    return index >= 0 && index < tab2Data.size() ? exchangeRow(tab2Data.at(index), outTab) : ExchangeRowValues{};
+}

@@ -1,0 +1,395 @@
+#include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/clipboard_notice.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/record_form.h"
+#include "lockedFiles/row_parts.h"
+#include "toolkit/confirmation.h"
+#include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/searchable_drop_down.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace all_sale_uploaded_controller;
+
+namespace {
+
+const ModuleScreen::Options saleReportOptions = {{{true, true}, {false, false}}, QStringLiteral("Download Excel")};
+
+QIcon spreadsheetSymbol()
+{
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xF1C3); // file-excel
+}
+
+QLabel *plainLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
+template <class Label>
+Label *boldLabel(Label *label)
+{
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QFrame *cardFrame(QFrame *frame, const QString &name)
+{
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setAutoFillBackground(true);
+    frame->setBackgroundRole(QPalette::Base);
+    return frame;
+}
+
+QList<toolkit::DropDownEntry> brandEntries(const GlobalController *global, bool withAll)
+{
+    QList<SearchableDropDown> options;
+    if (withAll)
+        options << common_utils::allOption();
+    if (global)
+        options += common_utils::singleValueOptions(global->brandValues);
+    return common_utils::toDropDownEntries(options);
+}
+
+QList<toolkit::DropDownEntry> textEntries(const QStringList &texts)
+{
+    QList<toolkit::DropDownEntry> entries;
+    for (const QString &text : texts)
+        entries.append({text, text.toLower(), text, {}});
+    return entries;
+}
+
+} // namespace
+
+// ---- ProfitLossRow
+
+ProfitLossRow::ProfitLossRow(QWidget *parent)
+    : QFrame(parent)
+    , m_date(new DayBlock(this))
+    , m_title(boldLabel(plainLabel(this, QStringLiteral("rowTitle"))))
+    , m_brandColour(plainLabel(this, QStringLiteral("brandColour")))
+    , m_sku(new TapLabel(this))
+    , m_prices(plainLabel(this, QStringLiteral("prices")))
+    , m_difference(boldLabel(new QLabel(this)))
+{
+    cardFrame(this, QStringLiteral("profitLossRow"));
+    m_title->setWordWrap(false);
+    m_sku->setObjectName(QStringLiteral("sku"));
+    m_difference->setObjectName(QStringLiteral("difference"));
+    m_difference->setAlignment(Qt::AlignCenter);
+    m_difference->setMinimumWidth(96);
+    m_difference->setContentsMargins(10, 6, 10, 6);
+    m_difference->setAutoFillBackground(true);
+    m_difference->setBackgroundRole(QPalette::AlternateBase);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(12);
+    row->addWidget(m_date);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(m_title);
+    text->addWidget(m_brandColour);
+    text->addWidget(m_sku);
+    text->addWidget(m_prices);
+    row->addLayout(text, 1);
+    row->addWidget(m_difference, 0, Qt::AlignVCenter);
+    connect(m_sku, &TapLabel::tapped, this, [this] { emit skuTapped(m_values.sku); });
+}
+
+void ProfitLossRow::setValues(const ProfitLossRowValues &values)
+{
+    m_values = values;
+    m_date->setDay(values.day, values.monthYear);
+    m_title->setText(values.title);
+    m_brandColour->setText(values.brandColour);
+    m_sku->setText(values.sku);
+    m_prices->setText(QStringLiteral("Purchase ") + values.purchase + QStringLiteral("   Sale ") + values.sale);
+    m_difference->setText(values.difference);
+    QPalette palette = m_difference->palette();
+    palette.setColor(QPalette::WindowText, values.gain ? QColor(0x1B, 0x8A, 0x3C) : QColor(0xC6, 0x28, 0x28));
+    m_difference->setPalette(palette);
+}
+
+// ---- UploadCard
+
+UploadCard::UploadCard(QWidget *parent)
+    : QFrame(parent)
+    , m_date(new DayBlock(this))
+    , m_name(new TapLabel(this))
+    , m_contact(new TapLabel(this))
+    , m_invoice(new TapLabel(this))
+    , m_quantity(plainLabel(this, QStringLiteral("quantity")))
+    , m_net(boldLabel(new QLabel(this)))
+    , m_units(new QWidget(this))
+    , m_unitColumn(new QVBoxLayout(m_units))
+{
+    cardFrame(this, QStringLiteral("uploadCard"));
+    boldLabel(m_name)->setObjectName(QStringLiteral("name"));
+    m_contact->setObjectName(QStringLiteral("contact"));
+    m_invoice->setObjectName(QStringLiteral("invoiceNumber"));
+    m_net->setObjectName(QStringLiteral("netAmount"));
+    m_unitColumn->setContentsMargins(0, 4, 0, 0);
+    m_unitColumn->setSpacing(2);
+    QPalette link = m_invoice->palette();
+    link.setColor(QPalette::WindowText, link.color(QPalette::Link));
+    m_invoice->setPalette(link);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(12);
+    row->addWidget(m_date, 0, Qt::AlignTop);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    auto *head = new QHBoxLayout;
+    head->addWidget(m_name, 1);
+    head->addWidget(m_net);
+    text->addLayout(head);
+    text->addWidget(m_contact);
+    auto *invoice = new QHBoxLayout;
+    invoice->setSpacing(12);
+    invoice->addWidget(m_invoice);
+    invoice->addWidget(m_quantity, 1);
+    text->addLayout(invoice);
+    text->addWidget(m_units);
+    row->addLayout(text, 1);
+
+    connect(m_name, &TapLabel::tapped, this, [this] { emit nameTapped(m_values.name); });
+    connect(m_contact, &TapLabel::tapped, this, [this] { emit contactTapped(m_values.contact); });
+    connect(m_invoice, &TapLabel::tapped, this, [this] { emit invoiceTapped(m_values.id); });
+}
+
+void UploadCard::setValues(const UploadCardValues &values)
+{
+    m_values = values;
+    m_date->setDay(values.day, values.monthYear);
+    m_name->setText(values.name);
+    m_contact->setText(QStringLiteral("☎ ") + values.contact);
+    m_invoice->setText(QStringLiteral("# ") + values.invoiceNumber);
+    m_quantity->setText(values.finance.isEmpty() ? values.quantity
+                                                 : values.quantity + QStringLiteral("   ") + values.finance);
+    m_net->setText(values.netAmount);
+    // The unit lines are few (an invoice's units); they are rebuilt with the card's record.
+    while (QLayoutItem *item = m_unitColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const UploadUnitValues &unit : values.units) {
+        auto *line = new QWidget(m_units);
+        line->setObjectName(QStringLiteral("unitBar"));
+        auto *bar = new QHBoxLayout(line);
+        bar->setContentsMargins(0, 0, 0, 0);
+        bar->setSpacing(6);
+        if (!unit.uploaded) {
+            auto *upload = new QToolButton(line);
+            upload->setObjectName(QStringLiteral("uploadUnit"));
+            upload->setToolTip(QStringLiteral("Uploaded"));
+            upload->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE2C3));
+            upload->setAutoRaise(true);
+            connect(upload, &QToolButton::clicked, this, [this, id = unit.id] { emit uploadTapped(id); });
+            bar->addWidget(upload);
+        }
+        auto *sku = new TapLabel(line);
+        sku->setObjectName(QStringLiteral("unitSku"));
+        sku->setText(unit.sku + QStringLiteral(" | "));
+        connect(sku, &TapLabel::tapped, this, [this, text = unit.sku] { emit skuTapped(text); });
+        bar->addWidget(sku);
+        auto *details = plainLabel(line, QStringLiteral("unitDetails"));
+        details->setText(unit.details);
+        bar->addWidget(details, 1);
+        m_unitColumn->addWidget(line);
+    }
+}
+
+QList<QToolButton *> UploadCard::uploadButtons() const
+{
+    return m_units->findChildren<QToolButton *>(QStringLiteral("uploadUnit"));
+}
+
+// ---- AllSaleUploadedView
+
+AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, QWidget *parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr, saleReportOptions, parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("AllSaleUploadedView"));
+    if (!controller)
+        return;
+    QPointer<AllSaleUploadedController> guard(controller);
+    GlobalController *global = controller->global();
+    QPointer<GlobalController> shown(global);
+    QPointer<AllSaleUploadedView> view(this);
+
+    *controller->tab(0).builder = [guard, shown](int index, QWidget *recycled) -> QWidget * {
+        auto *row = qobject_cast<ProfitLossRow *>(recycled);
+        if (!row) {
+            row = new ProfitLossRow;
+            connect(row, &ProfitLossRow::skuTapped, row,
+                    [shown](const QString &sku) { copyWithNotice(shown, sku, QStringLiteral("SKU Copied")); });
+        }
+        row->setValues(guard ? guard->tab1Row(index) : ProfitLossRowValues{});
+        return row;
+    };
+    *controller->tab(1).builder = [view, guard, shown](int index, QWidget *recycled) -> QWidget * {
+        auto *card = qobject_cast<UploadCard *>(recycled);
+        if (!card) {
+            card = new UploadCard;
+            connect(card, &UploadCard::nameTapped, card,
+                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("Name Copied")); });
+            connect(card, &UploadCard::contactTapped, card,
+                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("Contact Copied")); });
+            connect(card, &UploadCard::skuTapped, card,
+                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("SKU Copied")); });
+            connect(card, &UploadCard::invoiceTapped, card, [guard](const QString &id) {
+                if (guard)
+                    guard->openPrintPage(id);
+            });
+            connect(card, &UploadCard::uploadTapped, card, [view](const QString &unitId) {
+                if (view)
+                    view->askUpload(unitId);
+            });
+        }
+        card->setValues(guard ? guard->tab2Row(index) : UploadCardValues{});
+        return card;
+    };
+
+    setFloatingAction([this] {
+        if (!m_controller)
+            return;
+        if (m_controller->selectedTab() == 0)
+            m_controller->downloadExcel();
+        else
+            openDrawer();
+    });
+    setDrawer(buildDrawer());
+    controller->selectedTab.subscribe(this, [this] { showTab(); });
+    for (auto *value : {&controller->fromDate, &controller->toDate, &controller->brandFilter, &controller->uploadBrand,
+                        &controller->uploadMonth})
+        value->subscribe(this, [this] { showFilters(); });
+    controller->uploadStatus.subscribe(this, [this] { showFilters(); });
+    if (global) {
+        global->isRecordsLoading.subscribe(this, [this] { showFilters(); });
+        global->isProcessing.subscribe(this, [this] { showTab(); });
+    }
+    showTab();
+    showFilters();
+}
+
+QWidget *AllSaleUploadedView::buildDrawer()
+{
+    QPointer<AllSaleUploadedController> guard(m_controller);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("filterDrawer"));
+    QVBoxLayout *column = filterColumn(panel);
+    m_filterPages = new QStackedWidget(panel);
+    column->addWidget(m_filterPages);
+    column->addStretch(1);
+
+    auto *profitPage = new QWidget;
+    auto *profit = new QVBoxLayout(profitPage);
+    profit->setContentsMargins(0, 0, 0, 0);
+    m_range = new DateRangeField(profitPage);
+    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
+        if (guard)
+            guard->chooseRange(from, to);
+    });
+    m_brand = record_form::dropDownField(QStringLiteral("Brand"), {});
+    m_brand->setObjectName(QStringLiteral("filter1Brand"));
+    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->filterHelper(entry.id);
+            });
+    profit->addWidget(m_range);
+    profit->addWidget(m_brand);
+    profit->addStretch(1);
+    m_filterPages->addWidget(profitPage);
+
+    auto *uploadPage = new QWidget;
+    auto *upload = new QVBoxLayout(uploadPage);
+    upload->setContentsMargins(0, 0, 0, 0);
+    m_uploadBrand = record_form::dropDownField(QStringLiteral("Brand"), {});
+    m_uploadBrand->setObjectName(QStringLiteral("filter2Brand"));
+    connect(m_uploadBrand, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->chooseUploadBrand(entry.id);
+            });
+    m_month = record_form::dropDownField(QStringLiteral("Month"), textEntries(m_controller->uploadMonths));
+    m_month->setObjectName(QStringLiteral("filter2Month"));
+    connect(m_month, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->chooseUploadMonth(entry.id);
+            });
+    m_status = record_form::dropDownField(
+        QStringLiteral("Status"),
+        textEntries({uploadStatusText(UploadStatus::Pending), uploadStatusText(UploadStatus::Uploaded)}));
+    m_status->setObjectName(QStringLiteral("filter2Status"));
+    connect(m_status, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (!guard)
+                    return;
+                if (const std::optional<UploadStatus> status = uploadStatusOf(entry.id))
+                    guard->chooseUploadStatus(*status);
+            });
+    upload->addWidget(m_uploadBrand);
+    upload->addWidget(m_month);
+    upload->addWidget(m_status);
+    upload->addStretch(1);
+    m_filterPages->addWidget(uploadPage);
+    return panel;
+}
+
+void AllSaleUploadedView::showTab()
+{
+    if (!m_controller)
+        return;
+    const bool profitTab = m_controller->selectedTab() == 0;
+    if (m_filterPages)
+        m_filterPages->setCurrentIndex(profitTab ? 0 : 1);
+    addButton()->setIcon(profitTab ? spreadsheetSymbol() : common_tabs_display::filterSymbol());
+    addButton()->setToolTip(profitTab ? QStringLiteral("Download Excel") : QStringLiteral("Filter"));
+    // No second export while one is being written.
+    GlobalController *global = m_controller->global();
+    addButton()->setEnabled(!profitTab || !global || !global->isProcessing());
+}
+
+void AllSaleUploadedView::showFilters()
+{
+    if (!m_controller)
+        return;
+    GlobalController *global = m_controller->global();
+    m_range->setRange(m_controller->fromDate(), m_controller->toDate());
+    m_brand->setEntries(brandEntries(global, true));
+    record_form::showChoice(m_brand, m_controller->brandFilter());
+    m_uploadBrand->setEntries(brandEntries(global, false));
+    record_form::showChoice(m_uploadBrand, m_controller->uploadBrand());
+    record_form::showChoice(m_month, m_controller->uploadMonth());
+    record_form::showChoice(m_status, uploadStatusText(m_controller->uploadStatus()));
+}
+
+void AllSaleUploadedView::askUpload(const QString &unitId)
+{
+    toolkit::Question question;
+    question.message = QStringLiteral("You won't be able to revert this!");
+    question.acceptText = QStringLiteral("Uploaded");
+    question.destructive = true;
+    QPointer<AllSaleUploadedController> guard(m_controller);
+    toolkit::confirmation::confirm(this, question, this, [guard, unitId] {
+        if (guard)
+            guard->saveUploading(unitId);
+    });
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "lockedFiles/module_screen.h"
+#include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
+
+#include <QFrame>
+
+class DateRangeField;
+class DayBlock;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class TapLabel;
+
+namespace toolkit {
+class SearchableDropDownField;
+}
+
+// A unit sold, with what it cost and what it made: date, model, brand and colour, the SKU (a tap copies it), the
+// two prices, and the difference on the right, green for a gain and red for a loss.
+class ProfitLossRow : public QFrame {
+    Q_OBJECT
+public:
+    explicit ProfitLossRow(QWidget *parent = nullptr);
+    void setValues(const ProfitLossRowValues &values);
+    const ProfitLossRowValues &values() const { return m_values; }
+    QLabel *differenceLabel() const { return m_difference; }
+
+signals:
+    void skuTapped(const QString &sku);
+
+private:
+    ProfitLossRowValues m_values;
+    DayBlock *m_date;
+    QLabel *m_title;
+    QLabel *m_brandColour;
+    TapLabel *m_sku;
+    QLabel *m_prices;
+    QLabel *m_difference;
+};
+
+// An invoice of the upload checklist: date, customer (a tap copies the name), contact (a tap copies it), the
+// invoice number (a tap opens the print page), quantity, finance company, net amount, and one line per unit with
+// its upload mark while it is not uploaded.
+class UploadCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit UploadCard(QWidget *parent = nullptr);
+    void setValues(const UploadCardValues &values);
+    const UploadCardValues &values() const { return m_values; }
+    // The upload marks on show, in unit order (units already uploaded have none).
+    QList<QToolButton *> uploadButtons() const;
+
+signals:
+    void nameTapped(const QString &name);
+    void contactTapped(const QString &contact);
+    void invoiceTapped(const QString &invoiceId);
+    void skuTapped(const QString &sku);
+    void uploadTapped(const QString &unitId);
+
+private:
+    UploadCardValues m_values;
+    DayBlock *m_date;
+    TapLabel *m_name;
+    TapLabel *m_contact;
+    TapLabel *m_invoice;
+    QLabel *m_quantity;
+    QLabel *m_net;
+    QWidget *m_units;
+    QVBoxLayout *m_unitColumn;
+};
+
+// The "Sale Report" screen: "Profit/Loss" with its search and filter drawer (date range, brand) and the export as
+// floating button; "Sale Uploading" with the checklist's drawer (brand, month, status) behind the floating button.
+class AllSaleUploadedView : public ModuleScreen {
+    Q_OBJECT
+public:
+    explicit AllSaleUploadedView(AllSaleUploadedController *controller, QWidget *parent = nullptr);
+
+    DateRangeField *rangeField() const { return m_range; }
+    toolkit::SearchableDropDownField *brandField() const { return m_brand; }
+    toolkit::SearchableDropDownField *uploadBrandField() const { return m_uploadBrand; }
+    toolkit::SearchableDropDownField *monthField() const { return m_month; }
+    toolkit::SearchableDropDownField *statusField() const { return m_status; }
+
+private:
+    QWidget *buildDrawer();
+    void showTab();
+    void showFilters();
+    void askUpload(const QString &unitId);
+
+    QPointer<AllSaleUploadedController> m_controller;
+    QStackedWidget *m_filterPages = nullptr;
+    DateRangeField *m_range = nullptr;
+    toolkit::SearchableDropDownField *m_brand = nullptr;
+    toolkit::SearchableDropDownField *m_uploadBrand = nullptr;
+    toolkit::SearchableDropDownField *m_month = nullptr;
+    toolkit::SearchableDropDownField *m_status = nullptr;
+};

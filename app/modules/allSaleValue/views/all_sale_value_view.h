@@ -1,0 +1,31 @@
+#pragma once
+
+#include "lockedFiles/module_screen.h"
+#include "modules/allSaleValue/controllers/all_sale_value_controller.h"
+
+class DateRangeField;
+class QMenu;
+
+namespace toolkit {
+class SearchableDropDownField;
+}
+
+// The "Sale Value" screen: the Brand-Wise and Model-Wise tabs without a search row, the "Options" button (Filter,
+// Download Excel) and the drawer with the date range and the brand.
+class AllSaleValueView : public ModuleScreen {
+    Q_OBJECT
+public:
+    explicit AllSaleValueView(AllSaleValueController *controller, QWidget *parent = nullptr);
+
+    DateRangeField *rangeField() const { return m_range; }
+    toolkit::SearchableDropDownField *brandField() const { return m_brand; }
+    QMenu *optionsMenu() const { return m_options; }
+
+private:
+    void showBrands();
+
+    QPointer<AllSaleValueController> m_controller;
+    DateRangeField *m_range = nullptr;
+    toolkit::SearchableDropDownField *m_brand = nullptr;
+    QMenu *m_options = nullptr;
+};

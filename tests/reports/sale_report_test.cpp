@@ -1,0 +1,292 @@
+// Sale report: given sold units and the invoices of a month, when the profit/loss and the upload checklist are
+// loaded, marked and exported, then the requests carry the filters (a typed SKU matched literally), each unit's
+// difference is counted in paise so the total row is the sum of the rows, stale checklist loads are dropped and a
+// unit is marked only with the edit right.
+#include "report_records.h"
+
+#include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
+#include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
+#include "toolkit/confirmation.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace report_records;
+namespace report = all_sale_uploaded_controller;
+
+namespace {
+
+TEST(SaleReportMonths, ListThisYearBackToJanuaryThenTheYearBefore)
+{
+    struct Case {
+        QDate today;
+        qsizetype count;
+        QStringList first;
+        QString last;
+    };
+    const QList<Case> cases = {
+        {QDate(2026, 1, 20), 13, {u"2026-01"_s, u"2025-12"_s, u"2025-11"_s}, u"2025-01"_s},
+        {QDate(2025, 3, 5), 15, {u"2025-03"_s, u"2025-02"_s, u"2025-01"_s, u"2024-12"_s}, u"2024-01"_s},
+        {QDate(2026, 12, 31), 24, {u"2026-12"_s, u"2026-11"_s}, u"2025-01"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        const QStringList months = report::monthList(c.today);
+        EXPECT_EQ(months.size(), c.count);
+        EXPECT_EQ(months.mid(0, c.first.size()), c.first);
+        EXPECT_EQ(months.last(), c.last);
+        EXPECT_EQ(report::monthText(c.today), months.first());
+    }
+}
+
+TEST(SaleReportRequests, ProfitLossBodyCarriesItsFiltersInOrder)
+{
+    const json base = {{"useModel", "PurchaseStock"},
+                       {"useWhere", json::object()},
+                       {"useSort", nullptr},
+                       {"useLimit", 0},
+                       {"useMessage", "Sale Info"}};
+    struct Case {
+        const char *name;
+        QString search;
+        QString brand;
+        std::string expected;
+    };
+    const std::string head =
+        R"({"useModel":"PurchaseStock","useSort":null,"useMessage":"Sale Info","useWhere":{"$and":[)"
+        R"({"saleDate":{"$gte":"2026-12-01","$lte":"2026-12-14"}},)";
+    const QList<Case> cases = {
+        {"all brands, no search", {}, {}, head + R"({"currentStatus":"soldOut"},{"status":1}]}})"},
+        {"a brand", {}, u"brand-a"_s, head + R"({"currentStatus":"soldOut"},{"status":1}]},"brandFilter":"brand-a"})"},
+        // What is typed is matched as it reads, never as a pattern.
+        {"a typed SKU",
+         u"35.*"_s,
+         {},
+         head + R"({"sku":{"$regex":"35\\.\\*","$options":"i"}},{"currentStatus":"soldOut"},{"status":1}]}})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(report::profitLossBody(base, u"2026-12-01"_s, u"2026-12-14"_s, c.search, c.brand).dump(), c.expected);
+    }
+    EXPECT_EQ(report::uploadBody(u"b"_s, u"2026-12"_s, UploadStatus::Uploaded).dump(),
+              R"({"useBrand":"b","useMonth":"2026-12","useStatus":true})");
+    EXPECT_EQ(report::uploadBody(u"b"_s, u"2026-12"_s, UploadStatus::Pending)["useStatus"], false);
+    EXPECT_EQ(report::markUploadedBody(u"u1"_s).dump(),
+              R"({"useModel":"PurchaseStock","useMessage":"Sale Upload Info","useData":{"isUploaded":true},)"
+              R"("useUpdateWhere":"u1","skipMiddleWare":true})");
+}
+
+TEST(SaleReportExport, TotalsAreTheSumsOfTheRowsAndLossesCountNegative)
+{
+    const SingleValue alpha = brand(u"a"_s, u"Alpha"_s);
+    const ProductModel one = model(u"m1"_s, u"A One"_s, alpha);
+    // 0.3 − 0.1 in doubles is 0.19999999999999998; in paise the difference is exactly 20 paise.
+    const QList<StockProduct> units = {soldUnit(u"1"_s, one, 0.3, 0.1), soldUnit(u"2"_s, one, 9000, 9500.55)};
+    const QList<toolkit::XlsxRow> rows = report::profitLossRows(u"Profit/Loss @ All"_s, units);
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0], toolkit::XlsxRow{u"Profit/Loss @ All"_s});
+    EXPECT_EQ(rows[1], (toolkit::XlsxRow{u"SR #"_s, u"Sale Date"_s, u"Purchase"_s, u"Sale"_s, u"Difference"_s,
+                                         u"Description"_s, u"Type"_s, u"Color"_s, u"SKU"_s}));
+    EXPECT_EQ(rows[2], (toolkit::XlsxRow{qint64(1), u"14-Dec-2026"_s, 0.1, 0.3, 0.2, u"Alpha | A One"_s,
+                                         u"Mobile | 18%"_s, u"Black"_s, u"351"_s}));
+    EXPECT_EQ(rows[3].at(4), toolkit::XlsxCell(-500.55));
+    EXPECT_EQ(rows[4], toolkit::XlsxRow(9, QString()));
+    EXPECT_EQ(rows[5], (toolkit::XlsxRow{u"TOTAL"_s, QString(), u"₹9,500.65"_s, u"₹9,000.30"_s, u"-₹500.35"_s,
+                                         QString(), QString(), QString(), QString()}));
+
+    const QList<toolkit::XlsxRow> empty = report::profitLossRows(u"Profit/Loss @ All"_s, {});
+    ASSERT_EQ(empty.size(), 4);
+    EXPECT_EQ(empty[3], (toolkit::XlsxRow{u"TOTAL"_s, QString(), u"₹0.00"_s, u"₹0.00"_s, u"₹0.00"_s, QString(),
+                                          QString(), QString(), QString()}));
+}
+
+TEST(SaleReportRows, DifferenceIsGreenFromZeroAndRedBelow)
+{
+    const ProductModel one = model(u"m1"_s, u"A One"_s, brand(u"a"_s, u"Alpha"_s));
+    const ProfitLossRowValues even = report::profitLossRow(soldUnit(u"1"_s, one, 1000, 1000));
+    EXPECT_EQ(even.difference, u"₹0.00");
+    EXPECT_TRUE(even.gain);
+    EXPECT_EQ(even.day, u"14");
+    EXPECT_EQ(even.monthYear, u"Dec - 2026");
+    const ProfitLossRowValues loss = report::profitLossRow(soldUnit(u"2"_s, one, 999.99, 1000));
+    EXPECT_EQ(loss.difference, u"-₹0.01");
+    EXPECT_FALSE(loss.gain);
+
+    ProfitLossRow row;
+    row.setValues(loss);
+    EXPECT_EQ(row.differenceLabel()->text(), u"-₹0.01");
+    EXPECT_NE(row.differenceLabel()->palette().color(QPalette::WindowText), [&] {
+        ProfitLossRow gainRow;
+        gainRow.setValues(even);
+        return gainRow.differenceLabel()->palette().color(QPalette::WindowText);
+    }());
+}
+
+SaleInvoice invoice(const QString &id, QList<sale_invoice::Stock> units)
+{
+    SaleInvoice bill;
+    bill.id = id;
+    bill.memberId.memberName = u"Asha"_s;
+    bill.memberId.memberContact = u"9000011111"_s;
+    bill.memberId.memberEmail = u"asha@example.com"_s;
+    bill.invNumberDisplay = u"DM/" + id;
+    bill.finalQty = units.size();
+    bill.finalNetAmount = 1180;
+    bill.invDate = at(2026, 12, 14);
+    bill.status = 1;
+    bill.stock = std::move(units);
+    return bill;
+}
+
+sale_invoice::Stock unitOnBill(const QString &id, bool uploaded)
+{
+    sale_invoice::Stock unit;
+    unit.id = id;
+    unit.sku = u"86" + id;
+    unit.isUploaded = uploaded;
+    unit.gstPercent = 18;
+    unit.product.modelName = u"A One"_s;
+    unit.product.brand.valueName = u"Alpha"_s;
+    unit.pcolor.valueName = u"Black"_s;
+    return unit;
+}
+
+std::string invoicesReply(const QList<SaleInvoice> &bills)
+{
+    return json{{"message", "OK"}, {"data", docsOf(bills)}}.dump();
+}
+
+TEST(SaleReportCards, UnitsAlreadyUploadedShowNoMarkAndThePrintPageGetsTheCallingCode)
+{
+    const SaleInvoice bill = invoice(u"i1"_s, {unitOnBill(u"u1"_s, true), unitOnBill(u"u2"_s, false)});
+    const UploadCardValues values = report::uploadCard(bill);
+    EXPECT_EQ(values.quantity, u"2 PC");
+    EXPECT_EQ(values.units.at(0).details, u"Alpha | A One | Black | 18%");
+    UploadCard card;
+    card.setValues(values);
+    EXPECT_EQ(card.uploadButtons().size(), 1);
+    UploadCardValues allDone = values;
+    allDone.units[1].uploaded = true;
+    card.setValues(allDone);
+    EXPECT_TRUE(card.uploadButtons().isEmpty());
+
+    const QVariantMap arguments = report::printArguments(bill, u"91"_s);
+    EXPECT_EQ(arguments.value(u"customerContact"_s).toString(), u"919000011111");
+    EXPECT_EQ(arguments.value(u"selectedType"_s).toString(), u"sale_invoice");
+    EXPECT_EQ(arguments.value(u"useEmail"_s).toString(), u"asha@example.com");
+}
+
+class SaleReportTest : public ReportTest {
+protected:
+    int m_uploadCalls = 0;
+
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        toolkit::confirmation::clearScript();
+        const ProductModel one = model(u"m1"_s, u"A One"_s, alpha);
+        server.script("custom/getProfitLoss",
+                      LoopbackServer::Reply::with(200, page(QList<StockProduct>{soldUnit(u"1"_s, one, 1200, 1000)})));
+        server.script("common/updateOne", LoopbackServer::Reply::with(200, R"({"message":"Marked","data":{}})"));
+        server.respond("custom/getUploadSale", [this](const LoopbackServer::Request &) {
+            // The first checklist load is slow and would show an invoice the later one does not.
+            if (++m_uploadCalls == 1 && holdFirstUpload)
+                return LoopbackServer::Reply::with(200, invoicesReply({invoice(u"old"_s, {})})).heldBack();
+            return LoopbackServer::Reply::with(200, invoicesReply({invoice(u"i1"_s, {unitOnBill(u"u1"_s, false)}),
+                                                                   invoice(u"i2"_s, {}), invoice(u"i3"_s, {})}));
+        });
+    }
+
+    void TearDown() override
+    {
+        toolkit::confirmation::clearScript();
+        ReportTest::TearDown();
+    }
+
+    bool holdFirstUpload = false;
+};
+
+TEST_F(SaleReportTest, OpensOnAllBrandsAndExportsWhatItLoaded)
+{
+    auto report = started<AllSaleUploadedController>();
+    ASSERT_TRUE(waitForRequests("custom/getProfitLoss", 1));
+    ASSERT_TRUE(waitFor([&] { return !report->isLoadingTab1(); }));
+    EXPECT_EQ(report->tab1Title(), u"Profit/Loss @ All");
+    EXPECT_FALSE(bodies("custom/getProfitLoss").front().contains("brandFilter"));
+    EXPECT_EQ(report->uploadBrand(), alpha.id);
+    EXPECT_TRUE(bodies("custom/getUploadSale").empty()); // tab 2 loads when it is shown
+    ASSERT_EQ(report->excelRows.size(), 5);
+    EXPECT_EQ(report->excelRows.last().at(4), toolkit::XlsxCell(u"₹200.00"_s));
+
+    report->filterHelper(beta.id);
+    ASSERT_TRUE(waitForRequests("custom/getProfitLoss", 2));
+    EXPECT_EQ(report->tab1Title(), u"Profit/Loss @ Beta");
+    EXPECT_EQ(bodies("custom/getProfitLoss").back()["brandFilter"], "brand-b");
+    ASSERT_TRUE(waitFor([&] { return !report->isLoadingTab1(); }));
+    report->chooseRange(u"2026-12-01"_s, u"2026-12-02"_s);
+    EXPECT_EQ(report->tab1Title(), u"Profit/Loss @ All");
+}
+
+TEST_F(SaleReportTest, WithoutProductTypesItSaysSoInsteadOfLoadingNothing)
+{
+    global->productTypes.clear();
+    auto report = started<AllSaleUploadedController>();
+    QTest::qWait(100);
+    EXPECT_TRUE(bodies("custom/getProfitLoss").empty());
+    EXPECT_TRUE(ui.shown.join(u'\n').contains(u"No Product Types Found"));
+}
+
+TEST_F(SaleReportTest, AStaleChecklistLoadIsDroppedAndTheTitleCountsTheBills)
+{
+    holdFirstUpload = true;
+    auto report = started<AllSaleUploadedController>();
+    report->fetchDataTab2(u"topTabBar"_s);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    report->chooseUploadStatus(UploadStatus::Uploaded);
+    ASSERT_TRUE(waitFor([&] { return report->tab2Data.size() == 3; }));
+    server.release();
+    QTest::qWait(100);
+    EXPECT_EQ(report->tab2Data.size(), 3);
+    EXPECT_EQ(report->tab2Title(), u"Sale Uploading [3 Bills]");
+    EXPECT_EQ(bodies("custom/getUploadSale").back()["useStatus"], true);
+}
+
+TEST_F(SaleReportTest, MarkingAUnitNeedsTheEditRightAndReloadsTheSameChecklist)
+{
+    auto report = started<AllSaleUploadedController>();
+    AllSaleUploadedView view(report.get());
+    view.resize(800, 600);
+    view.show();
+    report->selectedTab.set(1);
+    report->chooseUploadMonth(u"2026-11"_s);
+    ASSERT_TRUE(waitFor([&] { return report->tab2Data.size() == 3 && !report->isLoadingTab2(); }));
+    EXPECT_EQ(view.addButton()->toolTip(), u"Filter");
+
+    signInWith({{"edit_data", false}});
+    toolkit::confirmation::setNextAnswers({true});
+    auto *card = view.findChild<UploadCard *>();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->uploadButtons().size(), 1);
+    card->uploadButtons().first()->click();
+    QTest::qWait(100);
+    EXPECT_TRUE(bodies("common/updateOne").empty());
+    EXPECT_TRUE(ui.shown.join(u'\n').contains(u"Limited Access!"));
+    ASSERT_EQ(toolkit::confirmation::askedQuestions().size(), 1);
+    EXPECT_EQ(toolkit::confirmation::askedQuestions().first().acceptText, u"Uploaded");
+
+    signInWith(json::object());
+    const std::size_t loadsBefore = bodies("custom/getUploadSale").size();
+    toolkit::confirmation::setNextAnswers({true});
+    view.findChild<UploadCard *>()->uploadButtons().first()->click();
+    ASSERT_TRUE(waitForRequests("common/updateOne", 1));
+    EXPECT_EQ(bodies("common/updateOne").front(), report::markUploadedBody(u"u1"_s));
+    ASSERT_TRUE(waitForRequests("custom/getUploadSale", loadsBefore + 1));
+    EXPECT_EQ(bodies("custom/getUploadSale").back()["useMonth"], "2026-11");
+    EXPECT_TRUE(view.isVisible());
+}
+
+} // namespace
