@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
