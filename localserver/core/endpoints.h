@@ -21,6 +21,9 @@ void registerCustomEndpoints(EndpointTable &table);
 // custom/cancelInvoice, custom/addSaleLater.
 void registerSalesEndpoints(EndpointTable &table);
 
+// custom/getCurrentStock: the in-stock units of one brand ("useBrandFilter") grouped by model.
+void registerStockEndpoints(EndpointTable &table);
+
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);
