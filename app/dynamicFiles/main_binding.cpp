@@ -5,12 +5,16 @@
 #include "dynamicFiles/print/print_controller.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
+#include "modules/currentStock/controllers/current_stock_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
+#include "modules/searchSku/controllers/search_sku_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/splash/controllers/splash_controller.h"
+#include "modules/stockAudit/controllers/stock_audit_controller.h"
+#include "modules/stockAudit/controllers/stock_audit_details_controller.h"
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
 #include "toolkit/navigation/controller_registry.h"
 
@@ -86,7 +90,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::AllPurchaseController>(u"AllPurchaseController"),
         lazy<FinancePaymentController>(u"FinancePaymentController"),
         lazy<AllSaleController>(u"AllSaleController"),
-        lazy<placeholder::CurrentStockController>(u"CurrentStockController"),
+        lazy<CurrentStockController>(u"CurrentStockController"),
         lazy<placeholder::AllSaleValueController>(u"AllSaleValueController"),
         lazy<placeholder::AllSaleUploadedController>(u"AllSaleUploadedController"),
         lazy<placeholder::HoldPurchaseController>(u"HoldPurchaseController"),
@@ -94,9 +98,9 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
         lazy<placeholder::AllExchangeController>(u"AllExchangeController"),
         lazy<ShoppingController>(u"ShoppingController"),
-        lazy<placeholder::SearchSkuController>(u"SearchSkuController"),
-        lazy<placeholder::StockAuditController>(u"StockAuditController"),
-        lazy<placeholder::StockAuditDetailsController>(u"StockAuditDetailsController"),
+        lazy<SearchSkuController>(u"SearchSkuController"),
+        lazy<StockAuditController>(u"StockAuditController"),
+        lazy<StockAuditDetailsController>(u"StockAuditDetailsController"),
         lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
         lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
         lazy<placeholder::MemberMediaController>(u"MemberMediaController"),

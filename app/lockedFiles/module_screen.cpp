@@ -49,6 +49,7 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
         connect(list, &ListArea::drawerRequested, this, [this] { openDrawer(); });
         m_tabs->addWidget(list);
         m_areas << list;
+        m_showDelete << true;
     }
     column->addWidget(m_tabs, 1);
     const auto showTab = [this] {
@@ -65,7 +66,9 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     m_add->setIconSize({28, 28});
     m_add->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
     connect(m_add, &QToolButton::clicked, this, [this] {
-        if (m_controller)
+        if (m_floatingAction)
+            m_floatingAction();
+        else if (m_controller)
             common_utils::prepareInputForm(m_controller, FormMode::New);
     });
 
@@ -75,6 +78,29 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
 
     m_scrim = common_widgets::drawerScrim(this, this);
     place();
+}
+
+void ModuleScreen::setFloatingAction(char16_t symbol, const QString &toolTip, std::function<void()> action)
+{
+    m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, symbol));
+    m_add->setToolTip(toolTip);
+    m_floatingAction = std::move(action);
+}
+
+void ModuleScreen::hideFloatingButton()
+{
+    m_add->hide();
+}
+
+void ModuleScreen::hideTabBar()
+{
+    m_tabBar->hide();
+}
+
+void ModuleScreen::offerDelete(int tab, bool offered)
+{
+    if (tab >= 0 && tab < m_showDelete.size())
+        m_showDelete[tab] = offered;
 }
 
 void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int index)> rowValues)
@@ -183,7 +209,7 @@ void ModuleScreen::openForm(int tab, FormMode mode)
         if (form)
             form->requestSave();
     };
-    if (mode == FormMode::Edit) {
+    if (mode == FormMode::Edit && m_showDelete.value(tab, true)) {
         QPointer<ModuleController> controller = m_controller;
         QPointer<GlobalController> global = m_global;
         page.onDelete = [controller, global, tab](std::function<void()> done) {

@@ -83,6 +83,15 @@ public:
                 (guard->*save)(shown.values());
         });
     }
+    // The floating button does `action` instead of opening the add form (an export, say), shows `symbol` (a
+    // Material Icons code point) and the tooltip.
+    void setFloatingAction(char16_t symbol, const QString &toolTip, std::function<void()> action);
+    // A screen that only reads has no floating button.
+    void hideFloatingButton();
+    // A screen shown on a page of its own, under an app bar that carries its title, has no tab bar.
+    void hideTabBar();
+    // "Delete Data" on the edit form of the tab (offered unless said otherwise).
+    void offerDelete(int tab, bool offered);
     // A drawer's content: "Filters", a divider and the given fields, top to bottom.
     static QWidget *filterPanel(const QList<QWidget *> &fields);
     // The column of a drawer panel that lays out its own fields, started with "Filters" and a divider.
@@ -120,4 +129,6 @@ private:
     QWidget *m_scrim = nullptr;
     QWidget *m_drawer = nullptr;
     form_page::Handle m_formPage;
+    QList<bool> m_showDelete;
+    std::function<void()> m_floatingAction;
 };

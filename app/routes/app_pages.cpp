@@ -10,6 +10,7 @@
 #include "modules/login/views/login_view.h"
 #include "modules/shopping/views/shopping_view.h"
 #include "modules/splash/views/splash_view.h"
+#include "modules/stockAudit/views/stock_audit_view.h"
 #include "modules/walkthrough/views/walkthrough_view.h"
 #include "routes/placeholder_page.h"
 
@@ -102,6 +103,17 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
             if (global)
                 return makeHomePage(global);
             return new PlaceholderPage(screen, description);
+        };
+    }
+    if (route == u"/stock-audit" || route == u"/stock-audit-details") {
+        return [route, screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
+            AppContext *context = AppContext::current();
+            if (!context || !context->registry)
+                return new PlaceholderPage(screen, description);
+            if (route == u"/stock-audit")
+                return stock_audit_pages::auditPage(context->registry->find<StockAuditController>());
+            return stock_audit_pages::detailsPage(context->registry->find<StockAuditDetailsController>());
         };
     }
     if (route == print_page::routeName) {
