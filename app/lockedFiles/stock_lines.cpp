@@ -303,6 +303,10 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
     row->addWidget(m_value, 0, Qt::AlignVCenter);
     m_fold = new QLabel(this);
     row->addWidget(m_fold, 0, Qt::AlignVCenter);
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] {
+        if (!m_isHeading && !m_badge->isHidden())
+            paintUnit();
+    });
 }
 
 void StockLineRow::showHeading(const CurrentStock &model, bool collapsed)
@@ -327,6 +331,15 @@ void StockLineRow::showHeading(const CurrentStock &model, bool collapsed)
 
 void StockLineRow::showUnit(const NowStock &unit, const QDateTime &now)
 {
+    m_unit = unit;
+    m_now = now;
+    paintUnit();
+}
+
+void StockLineRow::paintUnit()
+{
+    const NowStock &unit = m_unit;
+    const QDateTime &now = m_now;
     m_isHeading = false;
     m_avatar->hide();
     m_fold->hide();

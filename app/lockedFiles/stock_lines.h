@@ -146,8 +146,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void paintUnit();
     Look m_look;
     bool m_isHeading = false;
+    // The unit shown, to draw it again in the colours of a new theme.
+    NowStock m_unit;
+    QDateTime m_now;
     MyTextAvatar *m_avatar = nullptr;
     QWidget *m_badge = nullptr;
     QLabel *m_age = nullptr;

@@ -99,7 +99,10 @@ SkuRow::SkuRow(QWidget *parent)
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE5D4));
     m_more->setIconSize({22, 22});
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] { show(m_card); });
     m_more->setMenu(new QMenu(m_more));
+    // The three dots say "menu" already.
+    m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     row->addWidget(m_more, 0, Qt::AlignVCenter);
 }
 
@@ -207,6 +210,9 @@ void SearchSkuView::showInvoice(const InvoiceInfo &info)
         auto *number = new QPushButton(QStringLiteral("# ") + info.number, dialog);
         number->setObjectName(QStringLiteral("invoiceNumber"));
         number->setFlat(true);
+        // Reads as a link: it opens the invoice.
+        number->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; }")
+                                  .arg(MaterialTheme::active().colorScheme.primary.name()));
         number->setCursor(Qt::PointingHandCursor);
         number->setToolTip(QStringLiteral("Print"));
         QPointer<SearchSkuController> guard = m_controller;

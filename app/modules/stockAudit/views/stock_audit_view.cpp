@@ -146,10 +146,13 @@ AuditRow::AuditRow(QWidget *parent)
     m_edit = new ListTrailingIcon([this] { emit editRequested(); }, this);
     m_edit->setObjectName(QStringLiteral("editData"));
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] { show(m_audit, m_brandName); });
 }
 
 void AuditRow::show(const StockAudit &audit, const QString &brandName)
 {
+    m_audit = audit;
+    m_brandName = brandName;
     const ColorScheme &scheme = MaterialTheme::active().colorScheme;
     m_box->setStyleSheet(QStringLiteral("#auditDateBox { background: %1; border-radius: 8px; } QLabel { color: %2; }")
                              .arg(scheme.primary.name(), scheme.onPrimary.name()));

@@ -39,6 +39,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    StockAudit m_audit;
+    QString m_brandName;
     QWidget *m_box;
     QLabel *m_day;
     QLabel *m_monthYear;
