@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -150,14 +151,19 @@ void StockListController::fetchDataTab1(const QString &)
                         models.clear();
                     }
                     tab1MoreData.set(false);
-                    m_collapsed.clear();
-                    tab1Data.reset(std::move(models));
-                    relayout();
-                    stockArrived();
+                    stockReceived(std::move(models));
                 }
                 finish();
             },
             [finish](const ApiFailure &) { finish(); });
+}
+
+void StockListController::stockReceived(QList<CurrentStock> models)
+{
+    m_collapsed.clear();
+    tab1Data.reset(std::move(models));
+    relayout();
+    stockArrived();
 }
 
 void StockListController::toggleModel(int model)
@@ -221,6 +227,31 @@ void StockListController::relayout()
 
 namespace {
 
+// The age badge: a rounded box painted in one colour. Painted, not styled: a style sheet set on every recycled row
+// would be parsed again each time, which costs more than the rest of the row.
+class AgeBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor fill;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect(), 8, 8);
+    }
+};
+
+void setInk(QLabel *label, const QColor &ink)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ink);
+    label->setPalette(palette);
+}
+
 QLabel *badgeLabel(QWidget *parent, int pixels, bool bold)
 {
     auto *label = new QLabel(parent);
@@ -249,7 +280,7 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
     m_avatar = new MyTextAvatar(QString(), toolkit::InitialsAvatar::Shape::Rectangle, 40, this);
     row->addWidget(m_avatar, 0, Qt::AlignVCenter);
 
-    m_badge = new QWidget(this);
+    m_badge = new AgeBox(this);
     m_badge->setObjectName(QStringLiteral("ageBadge"));
     m_badge->setFixedSize(60, 50);
     m_badge->setCursor(Qt::PointingHandCursor);
@@ -321,7 +352,7 @@ void StockLineRow::showHeading(const CurrentStock &model, bool collapsed)
     QFont bold = font();
     bold.setBold(true);
     m_title->setFont(bold);
-    m_title->setStyleSheet(QString());
+    m_title->setPalette(QPalette());
     m_title->setText(model.modelName);
     m_subtitle->setText(model.brand + QStringLiteral(" | ") + model.productType);
     m_fold->setText(collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
@@ -355,8 +386,10 @@ void StockLineRow::paintUnit()
         fill = scheme.primary;
         ink = scheme.onPrimary;
     }
-    m_badge->setStyleSheet(QStringLiteral("#ageBadge { background: %1; border-radius: 8px; } QLabel { color: %2; }")
-                               .arg(fill.name(), ink.name()));
+    static_cast<AgeBox *>(m_badge)->fill = fill;
+    m_badge->update();
+    for (QLabel *label : {m_age, m_day, m_monthYear})
+        setInk(label, ink);
     const stock_lines::AgeBadge badge = stock_lines::ageBadge(unit.purchaseDate, now);
     m_age->setText(badge.age);
     m_day->setText(badge.day);
@@ -365,7 +398,10 @@ void StockLineRow::paintUnit()
     QFont titleFont = font();
     titleFont.setBold(m_look.auditColours);
     m_title->setFont(titleFont);
-    m_title->setStyleSheet(m_look.auditColours ? QString() : QStringLiteral("color: %1;").arg(scheme.primary.name()));
+    if (m_look.auditColours)
+        m_title->setPalette(QPalette());
+    else
+        setInk(m_title, scheme.primary);
     m_title->setText(unit.sku);
     m_subtitle->setText(unit.pcolor + (unit.isDemo ? QStringLiteral("  | DEMO") : QStringLiteral(" ")));
     if (m_buttons)

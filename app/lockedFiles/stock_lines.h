@@ -82,6 +82,9 @@ public:
     void setColorFilter(const QString &colorId);
     void fetchDataTab1(const QString &reason) override;
 
+    // Shows the models of a fetch: the list, its lines and what follows from them (the sheet).
+    void stockReceived(QList<CurrentStock> models);
+
     // A model heading's tap folds or unfolds its units.
     void toggleModel(int model);
     bool isCollapsed(int model) const { return m_collapsed.contains(model); }

@@ -226,9 +226,9 @@ TEST_F(StockTest, AFilterChangedDuringAFetchIsAppliedAfterItAndTheOldBrandIsNeve
     EXPECT_EQ(stock->tab1Data.at(0).modelName, u"New Brand Model");
     EXPECT_FALSE(shownModels.contains(u"Old Brand Model"_s));
     // The sheet carries the new caption over the new brand's units.
-    ASSERT_FALSE(stock->excelRows.isEmpty());
-    EXPECT_EQ(std::get<QString>(stock->excelRows.at(0).at(0)), u"Current Stock @ Orvane | All");
-    EXPECT_EQ(std::get<QString>(stock->excelRows.at(3).at(3)), u"NEW001 ");
+    ASSERT_FALSE(stock->excelRows().isEmpty());
+    EXPECT_EQ(std::get<QString>(stock->excelRows().at(0).at(0)), u"Current Stock @ Orvane | All");
+    EXPECT_EQ(std::get<QString>(stock->excelRows().at(3).at(3)), u"NEW001 ");
 }
 
 // ---- current stock: rows and sheet
@@ -294,7 +294,10 @@ TEST_F(StockTest, ADemoUnitRowTakesTheOtherBadgeAndSaysDemo)
     EXPECT_EQ(demo.subtitle()->text(), u"Black  | DEMO");
     EXPECT_EQ(normal.subtitle()->text(), u"Black ");
     EXPECT_EQ(demo.badgeAge()->text(), u"1 Days");
-    EXPECT_NE(demo.badge()->styleSheet(), normal.badge()->styleSheet());
+    EXPECT_NE(demo.badgeAge()->palette().color(QPalette::WindowText).name() +
+                  demo.badge()->grab().toImage().pixelColor(30, 25).name(),
+              normal.badgeAge()->palette().color(QPalette::WindowText).name() +
+                  normal.badge()->grab().toImage().pixelColor(30, 25).name());
 }
 
 // ---- current stock: the unit edit

@@ -74,22 +74,38 @@ void CurrentStockController::setPurchaseSourceFilter(const QString &source)
     filterHelper(filterBrand());
 }
 
+void CurrentStockController::stockArrived()
+{
+    m_excelTitle = tab1Title();
+    m_excelStale = true;
+}
+
 void CurrentStockController::prepareExcel()
 {
-    excelRows = current_stock_controller::excelRows(tab1Title(), tab1Data.items());
+    m_excelRows = current_stock_controller::excelRows(m_excelTitle, tab1Data.items());
+    m_excelStale = false;
+}
+
+const QList<toolkit::XlsxRow> &CurrentStockController::excelRows()
+{
+    if (m_excelStale)
+        prepareExcel();
+    return m_excelRows;
 }
 
 void CurrentStockController::exportExcel()
 {
-    api_utils::saveXlsx(global(), excelRows, QStringLiteral("currentStock"));
+    api_utils::saveXlsx(global(), excelRows(), QStringLiteral("currentStock"));
 }
 
 void CurrentStockController::clearTabData(int index)
 {
     StockListController::clearTabData(index);
     // The rows of the list that was just dropped must not be exported under the new title.
-    if (index == 0)
-        excelRows.clear();
+    if (index == 0) {
+        m_excelRows.clear();
+        m_excelStale = false;
+    }
 }
 
 void CurrentStockController::myFormTab1(bool isDemo, const QString &pcolorId, const QString &sku, const QString &id)

@@ -33,8 +33,10 @@ class CurrentStockController : public StockListController {
 public:
     explicit CurrentStockController(GlobalController *global = nullptr, QObject *parent = nullptr);
 
-    // Rebuilt after every fetch, emptied with the list.
-    QList<toolkit::XlsxRow> excelRows;
+    // The sheet of the last fetch, under the caption it was fetched with; emptied with the list. Built when first
+    // asked for after a fetch (a brand of many thousand units would otherwise hold up the list's first paint), then
+    // kept until the next fetch.
+    const QList<toolkit::XlsxRow> &excelRows();
     void prepareExcel();
     // "Download Excel".
     void exportExcel();
@@ -58,9 +60,12 @@ public:
 protected:
     void onInit() override;
     void onReady() override;
-    void stockArrived() override { prepareExcel(); }
+    void stockArrived() override;
 
 private:
     SaveGuard m_guard;
+    QList<toolkit::XlsxRow> m_excelRows;
+    QString m_excelTitle;
+    bool m_excelStale = false;
     current_stock_controller::UnitFormValues m_unitForm;
 };
