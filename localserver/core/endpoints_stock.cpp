@@ -43,8 +43,9 @@ std::string textOf(const Json *doc, const char *key)
 }
 
 // The in-stock units of one brand grouped by model. The units, models, types and value entries are each read
-// once, whatever the number of models: [{productType, brand, modelName, modelNumber, minQty, nowStock: [{_id,
-// pcolorId, pcolor, sku, trueValue, isDemo, purchaseDate}]}], models by name, units oldest first.
+// once, in one pass each, whatever the number of models (no read per model or per unit): [{productType, brand,
+// modelName, modelNumber, minQty, nowStock: [{_id, pcolorId, pcolor, sku, trueValue, isDemo, purchaseDate}]}], models
+// by name, units oldest first.
 Reply getCurrentStock(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
@@ -80,6 +81,9 @@ Reply getCurrentStock(RequestContext &ctx)
     std::map<std::string, std::string> colourNames;
     for (const Json &value : repo.stored("SingleValue"))
         colourNames.emplace(textOf(&value, "_id"), textOf(&value, "valueName"));
+    std::map<std::string, std::string> typeNames;
+    for (const Json &type : repo.stored("ProductType"))
+        typeNames.emplace(textOf(&type, "_id"), textOf(&type, "typeName"));
     const auto nameOf = [&colourNames](const std::string &id) {
         const auto found = colourNames.find(id);
         return found == colourNames.end() ? std::string() : found->second;
@@ -101,8 +105,8 @@ Reply getCurrentStock(RequestContext &ctx)
                      {"isDemo", unit->value("isDemo", false)},
                      {"purchaseDate", unit->contains("purchaseDate") ? (*unit)["purchaseDate"] : Json()}});
         }
-        const Json *type = repo.storedById("ProductType", textOf(model, "productType"));
-        data.push_back(Json{{"productType", textOf(type, "typeName")},
+        const auto type = typeNames.find(textOf(model, "productType"));
+        data.push_back(Json{{"productType", type == typeNames.end() ? std::string() : type->second},
                             {"brand", nameOf(brand)},
                             {"modelName", textOf(model, "modelName")},
                             {"modelNumber", textOf(model, "modelNumber")},
