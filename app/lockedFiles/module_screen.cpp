@@ -82,6 +82,9 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
 
 void ModuleScreen::setFloatingAction(char16_t symbol, const QString &toolTip, std::function<void()> action)
 {
+    // A screen without a controller has no button.
+    if (!m_add)
+        return;
     m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, symbol));
     m_add->setToolTip(toolTip);
     m_floatingAction = std::move(action);
@@ -89,12 +92,14 @@ void ModuleScreen::setFloatingAction(char16_t symbol, const QString &toolTip, st
 
 void ModuleScreen::hideFloatingButton()
 {
-    m_add->hide();
+    if (m_add)
+        m_add->hide();
 }
 
 void ModuleScreen::hideTabBar()
 {
-    m_tabBar->hide();
+    if (m_tabBar)
+        m_tabBar->hide();
 }
 
 void ModuleScreen::offerDelete(int tab, bool offered)
