@@ -8,6 +8,7 @@
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 #include "modules/allSaleValue/controllers/all_sale_value_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
+#include "modules/currentStock/controllers/current_stock_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/forget/controllers/forget_controllers.h"
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
@@ -19,9 +20,12 @@
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
+#include "modules/searchSku/controllers/search_sku_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/controllers/splash_controller.h"
+#include "modules/stockAudit/controllers/stock_audit_controller.h"
+#include "modules/stockAudit/controllers/stock_audit_details_controller.h"
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
 #include "toolkit/navigation/controller_registry.h"
 
@@ -97,7 +101,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::AllPurchaseController>(u"AllPurchaseController"),
         lazy<FinancePaymentController>(u"FinancePaymentController"),
         lazy<AllSaleController>(u"AllSaleController"),
-        lazy<placeholder::CurrentStockController>(u"CurrentStockController"),
+        lazy<CurrentStockController>(u"CurrentStockController"),
         lazy<AllSaleValueController>(u"AllSaleValueController"),
         lazy<AllSaleUploadedController>(u"AllSaleUploadedController"),
         lazy<HoldPurchaseController>(u"HoldPurchaseController"),
@@ -105,9 +109,9 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
         lazy<AllExchangeController>(u"AllExchangeController"),
         lazy<ShoppingController>(u"ShoppingController"),
-        lazy<placeholder::SearchSkuController>(u"SearchSkuController"),
-        lazy<placeholder::StockAuditController>(u"StockAuditController"),
-        lazy<placeholder::StockAuditDetailsController>(u"StockAuditDetailsController"),
+        lazy<SearchSkuController>(u"SearchSkuController"),
+        lazy<StockAuditController>(u"StockAuditController"),
+        lazy<StockAuditDetailsController>(u"StockAuditDetailsController"),
         lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
         lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
         lazy<MemberMediaController>(u"MemberMediaController"),

@@ -80,6 +80,22 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     place();
 }
 
+void ModuleScreen::setFloatingAction(char16_t symbol, const QString &toolTip, std::function<void()> action)
+{
+    // A screen without a controller has no button.
+    if (!m_add)
+        return;
+    m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, symbol));
+    m_add->setToolTip(toolTip);
+    m_floatingAction = std::move(action);
+}
+
+void ModuleScreen::hideFloatingButton()
+{
+    if (m_add)
+        m_add->hide();
+}
+
 void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int index)> rowValues,
                                  std::function<void(const QString &id)> onTap)
 {

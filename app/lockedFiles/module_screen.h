@@ -91,6 +91,11 @@ public:
                 (guard->*save)(shown.values());
         });
     }
+    // The floating button does `action` instead of opening the add form (an export, say), shows `symbol` (a
+    // Material Icons code point) and the tooltip.
+    void setFloatingAction(char16_t symbol, const QString &toolTip, std::function<void()> action);
+    // A screen that only reads has no floating button.
+    void hideFloatingButton();
     // A drawer's content: "Filters", a divider and the given fields, top to bottom.
     static QWidget *filterPanel(const QList<QWidget *> &fields);
     // The column of a drawer panel that lays out its own fields, started with "Filters" and a divider.

@@ -8,6 +8,8 @@
 #include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
 #include "modules/allSaleValue/controllers/all_sale_value_controller.h"
 #include "modules/allSaleValue/views/all_sale_value_view.h"
+#include "modules/currentStock/controllers/current_stock_controller.h"
+#include "modules/currentStock/views/current_stock_view.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/financePayment/views/finance_payment_view.h"
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
@@ -19,6 +21,8 @@
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "modules/registerEnquiry/views/register_enquiry_view.h"
+#include "modules/searchSku/controllers/search_sku_controller.h"
+#include "modules/searchSku/views/search_sku_view.h"
 
 namespace module_registry {
 
@@ -35,6 +39,8 @@ const QList<ScreenModule> &screens()
         screenModule<AllSaleValueController, AllSaleValueView>(QStringLiteral("allSaleValue")),
         screenModule<AllSaleUploadedController, AllSaleUploadedView>(QStringLiteral("allSaleUploaded")),
         screenModule<AllExchangeController, AllExchangeView>(QStringLiteral("allExchange")),
+        screenModule<CurrentStockController, CurrentStockView>(QStringLiteral("currentStock")),
+        screenModule<SearchSkuController, SearchSkuView>(QStringLiteral("searchSku")),
     };
     return modules;
 }

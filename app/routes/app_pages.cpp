@@ -15,6 +15,7 @@
 #include "modules/shopping/views/shopping_view.h"
 #include "modules/signUp/views/sign_up_views.h"
 #include "modules/splash/views/splash_view.h"
+#include "modules/stockAudit/views/stock_audit_view.h"
 #include "modules/walkthrough/views/walkthrough_view.h"
 #include "routes/placeholder_page.h"
 
@@ -133,6 +134,17 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
             if (global)
                 return makeHomePage(global);
             return new PlaceholderPage(screen, description);
+        };
+    }
+    if (route == u"/stock-audit" || route == u"/stock-audit-details") {
+        return [route, screen = QString::fromUtf16(entry.screen),
+                description = QString::fromUtf16(entry.description)]() -> QWidget * {
+            AppContext *context = AppContext::current();
+            if (!context || !context->registry)
+                return new PlaceholderPage(screen, description);
+            if (route == u"/stock-audit")
+                return stock_audit_pages::auditPage(context->registry->find<StockAuditController>());
+            return stock_audit_pages::detailsPage(context->registry->find<StockAuditDetailsController>());
         };
     }
     if (route == print_page::routeName) {

@@ -35,6 +35,8 @@ void registerHoldPaymentEndpoints(EndpointTable &table);
 void returnToStock(Repository &repo, const std::string &unitId);
 // The sale reports and the exchange register: custom/getProfitLoss, custom/getUploadSale, custom/cancelExchange.
 void registerReportEndpoints(EndpointTable &table);
+// custom/getCurrentStock: the in-stock units of one brand ("useBrandFilter") grouped by model.
+void registerStockEndpoints(EndpointTable &table);
 
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.

@@ -14,6 +14,12 @@ public:
     InitialsAvatar(const QString &letters, Shape shape, int size, QWidget *parent = nullptr);
 
     QString letters() const { return m_letters; }
+    // For a widget recycled by a list to show another name.
+    void setLetters(const QString &letters)
+    {
+        m_letters = letters;
+        update();
+    }
     Shape shape() const { return m_shape; }
     // The background is derived from the letters, so one name always gets the same colour.
     QColor background() const;

@@ -1,0 +1,284 @@
+#include "modules/stockAudit/views/stock_audit_view.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/date_form_field.h"
+#include "lockedFiles/date_time_handler.h"
+#include "theme/material_theme.h"
+#include "toolkit/navigation/app_bar.h"
+#include "toolkit/widgets/icon_font.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using record_form::Cell;
+using stock_audit_controller::AuditFormValues;
+
+namespace {
+
+QList<toolkit::DropDownEntry> valueEntries(const QList<SingleValue> &values, bool withAll)
+{
+    QList<SearchableDropDown> options;
+    if (withAll)
+        options << common_utils::allOption();
+    options << common_utils::singleValueOptions(values);
+    return common_utils::toDropDownEntries(options);
+}
+
+QLabel *boxLabel(QWidget *parent, int pixels, bool bold)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+// The app bar over a screen on a page of its own; its title follows `title`.
+QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> &title, QWidget *action)
+{
+    auto *page = new QWidget;
+    page->setObjectName(screen->objectName() + QStringLiteral("Page"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new toolkit::AppBar(page);
+    auto *caption = new QLabel(page);
+    caption->setObjectName(QStringLiteral("pageTitle"));
+    caption->setAlignment(Qt::AlignCenter);
+    QFont font = caption->font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    caption->setFont(font);
+    caption->setText(title());
+    title.subscribe(caption, [caption, &title] { caption->setText(title()); });
+    bar->setTitle(caption);
+    if (action)
+        bar->addAction(action);
+    column->addWidget(bar);
+    column->addWidget(screen, 1);
+    return page;
+}
+
+} // namespace
+
+// ---- AuditForm
+
+AuditForm::AuditForm(const QList<SingleValue> &brands, FormMode mode, QWidget *parent)
+    : RecordForm(parent)
+    , m_mode(mode)
+{
+    setObjectName(QStringLiteral("auditForm"));
+    put(Cell::Half, QStringLiteral("auditDate"), new DateFormField(QStringLiteral("Audit Date")))
+        ->setRules({record_form::required()});
+    put(Cell::Half, QStringLiteral("auditBrand"),
+        record_form::dropDownField(QStringLiteral("Brand"), valueEntries(brands, false)))
+        ->setRules({record_form::required()});
+    put(Cell::Full, QStringLiteral("auditRemarks"), record_form::wordsField(QStringLiteral("Remarks")));
+    if (mode == FormMode::Edit)
+        put(Cell::Full, QStringLiteral("isComplete"), new QCheckBox(QStringLiteral("Mark as Complete")));
+}
+
+void AuditForm::load(const AuditFormValues &values)
+{
+    if (auto *date = qobject_cast<DateFormField *>(field(QStringLiteral("auditDate"))))
+        date->setDate(values.auditDate);
+    choose(QStringLiteral("auditBrand"), values.auditBrand);
+    setText(QStringLiteral("auditRemarks"), values.auditRemarks);
+    if (m_mode == FormMode::Edit)
+        setChecked(QStringLiteral("isComplete"), values.isComplete);
+}
+
+AuditFormValues AuditForm::values() const
+{
+    AuditFormValues values;
+    if (auto *date = qobject_cast<DateFormField *>(field(QStringLiteral("auditDate"))))
+        values.auditDate = date->date();
+    values.auditBrand = chosenId(QStringLiteral("auditBrand"));
+    values.auditRemarks = text(QStringLiteral("auditRemarks"));
+    values.isComplete = m_mode == FormMode::Edit && isChecked(QStringLiteral("isComplete"));
+    return values;
+}
+
+// ---- AuditRow
+
+AuditRow::AuditRow(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("auditRow"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(12);
+    m_box = new QWidget(this);
+    m_box->setObjectName(QStringLiteral("auditDateBox"));
+    m_box->setFixedSize(60, 50);
+    auto *boxColumn = new QVBoxLayout(m_box);
+    boxColumn->setContentsMargins(2, 2, 2, 2);
+    boxColumn->setSpacing(0);
+    m_day = boxLabel(m_box, 18, true);
+    m_monthYear = boxLabel(m_box, 9, false);
+    boxColumn->addWidget(m_day);
+    boxColumn->addWidget(m_monthYear);
+    row->addWidget(m_box, 0, Qt::AlignVCenter);
+    auto *text = new QVBoxLayout;
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("auditTitle"));
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_remarks = new QLabel(this);
+    m_remarks->setWordWrap(true);
+    text->addWidget(m_title);
+    text->addWidget(m_remarks);
+    row->addLayout(text, 1);
+    m_edit = new ListTrailingIcon([this] { emit editRequested(); }, this);
+    m_edit->setObjectName(QStringLiteral("editData"));
+    row->addWidget(m_edit, 0, Qt::AlignVCenter);
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] { show(m_audit, m_brandName); });
+}
+
+void AuditRow::show(const StockAudit &audit, const QString &brandName)
+{
+    m_audit = audit;
+    m_brandName = brandName;
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    m_box->setStyleSheet(QStringLiteral("#auditDateBox { background: %1; border-radius: 8px; } QLabel { color: %2; }")
+                             .arg(scheme.primary.name(), scheme.onPrimary.name()));
+    const QString date = audit.auditDate.toIsoString();
+    m_day->setText(date_time_handler::myNowOnlyDateForUser(date).value_or(QString()));
+    m_monthYear->setText(date_time_handler::myNowOnlyMonthForUser(date).value_or(QString()) + QStringLiteral(" - ") +
+                         date_time_handler::myNowOnlyYearForUser(date).value_or(QString()));
+    m_title->setText(brandName);
+    m_remarks->setText(audit.auditRemarks);
+    m_edit->setVisible(!audit.isComplete);
+}
+
+void AuditRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped();
+    QFrame::mouseReleaseEvent(event);
+}
+
+// ---- StockAuditView
+
+StockAuditView::StockAuditView(StockAuditController *controller, QWidget *parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr,
+                   {{{false, false}}, QStringLiteral("Add New"), false}, parent)
+{
+    setObjectName(QStringLiteral("StockAuditView"));
+    if (!controller)
+        return;
+    QPointer<StockAuditController> guard(controller);
+    controller->tab1builder = [guard](int index, QWidget *recycled) -> QWidget * {
+        auto *row = qobject_cast<AuditRow *>(recycled);
+        if (!row) {
+            row = new AuditRow;
+            QObject::connect(row, &AuditRow::tapped, row, [guard, row] {
+                if (guard)
+                    guard->openDetails(row->property("index").toInt());
+            });
+            QObject::connect(row, &AuditRow::editRequested, row, [guard, row] {
+                const int at = row->property("index").toInt();
+                if (guard && at >= 0 && at < guard->tab1Data.size())
+                    common_utils::prepareInputForm(guard, FormMode::Edit, guard->tab1Data.at(at).id);
+            });
+        }
+        row->setProperty("index", index);
+        if (guard && index >= 0 && index < guard->tab1Data.size()) {
+            const StockAudit &audit = guard->tab1Data.at(index);
+            GlobalController *global = guard->global();
+            row->show(audit, stock_audit_controller::brandName(global ? global->brandValues : QList<SingleValue>{},
+                                                               audit.auditBrand));
+        }
+        return row;
+    };
+    setFormFactory([guard](int, FormMode mode) -> FormContent {
+        if (!guard)
+            return {};
+        GlobalController *global = guard->global();
+        return loadedForm(new AuditForm(global ? global->brandValues : QList<SingleValue>{}, mode), guard.data(),
+                          guard->auditForm(), &StockAuditController::saveFormData1);
+    });
+}
+
+// ---- StockAuditDetailsView
+
+StockAuditDetailsView::StockAuditDetailsView(StockAuditDetailsController *controller, QWidget *parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr,
+                   {{{true, false}}, QStringLiteral("Add New"), false}, parent)
+{
+    setObjectName(QStringLiteral("StockAuditDetailsView"));
+    // What adding a unit to an audit would record is not settled: the button is shown and does nothing.
+    setFloatingAction(0xE145, QStringLiteral("Add New"), [] {});
+    if (!controller)
+        return;
+    StockLineRow::Look look;
+    look.auditColours = true;
+    look.auditButtons = true;
+    look.showValue = false;
+    *controller->tab(0).builder = stock_lines::rowBuilder(controller, look, [](int, bool) {});
+    QPointer<StockAuditDetailsController> guard(controller);
+    GlobalController *global = controller->global();
+    m_color = record_form::dropDownField(QStringLiteral("Color"),
+                                         valueEntries(global ? global->colorValues : QList<SingleValue>{}, true));
+    m_color->setObjectName(QStringLiteral("filter1Color"));
+    connect(m_color, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->setColorFilter(entry.id);
+            });
+    const auto showColor = [this, guard] {
+        if (guard)
+            record_form::showChoice(m_color, guard->filterColor());
+    };
+    controller->filterColor.subscribe(this, showColor);
+    showColor();
+    setDrawer(filterPanel({m_color}));
+}
+
+namespace stock_audit_pages {
+
+QWidget *auditPage(StockAuditController *controller)
+{
+    auto *screen = new StockAuditView(controller);
+    if (!controller)
+        return screen;
+    return pageWithBar(screen, controller->tab1Title, nullptr);
+}
+
+QWidget *detailsPage(StockAuditDetailsController *controller)
+{
+    auto *screen = new StockAuditDetailsView(controller);
+    if (!controller)
+        return screen;
+    auto *filters = new QToolButton;
+    filters->setObjectName(QStringLiteral("openFilters"));
+    filters->setToolTip(QStringLiteral("Filters"));
+    filters->setAutoRaise(true);
+    filters->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE152));
+    filters->setIconSize({24, 24});
+    QObject::connect(filters, &QToolButton::clicked, screen, [screen] { screen->openDrawer(); });
+    QWidget *page = pageWithBar(screen, controller->tab1Title, filters);
+    QPointer<QWidget> shown(page);
+    QObject::connect(controller, &StockAuditDetailsController::closeRequested, page, [shown] {
+        AppContext *context = AppContext::current();
+        if (shown && context && context->navigator)
+            context->navigator->backFrom(context->navigator->routeOf(shown));
+    });
+    return page;
+}
+
+} // namespace stock_audit_pages
