@@ -21,6 +21,7 @@
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
+#include "toolkit/phone_verification.h"
 #include "toolkit/secret_store.h"
 #include "toolkit/widgets/connection_banner.h"
 #include "toolkit/widgets/network_image.h"
@@ -158,6 +159,12 @@ void AppRoot::buildServices()
     // Pictures from the media server travel under the REST client's rules; none stored there is larger than an
     // upload may be.
     toolkit::NetworkImageView::setFetchPolicy(m_api->fetchPolicy(common_utils::maxUploadBytes));
+    // The phone-number verification of the sign-up and password pages answers beside the REST endpoints, under
+    // the same transport rules; its replies are small.
+    m_context.phoneVerification = new toolkit::HttpPhoneVerification(
+        m_api->settings().isValid() ? m_api->settings().apiBase.resolved(QUrl(QStringLiteral("phoneVerification/")))
+                                    : QUrl(),
+        m_api->fetchPolicy(64 * 1024), this);
 
     m_logout = new dynamic_utils::LogoutCoordinator(this);
     m_logout->setScheduler([clock](int ms, QObject *context, std::function<void()> task) {

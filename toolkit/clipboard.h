@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "toolkit/toolkit_export.h"
+
 namespace toolkit {
 
 class Clipboard {
@@ -12,7 +14,7 @@ public:
 };
 
 // The application's clipboard; needs a QGuiApplication.
-class SystemClipboard final : public Clipboard {
+class TOOLKIT_EXPORT SystemClipboard final : public Clipboard {
 public:
     void setText(const QString &text) override;
     QString text() const override;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "toolkit/toolkit_export.h"
+
 namespace toolkit {
 
 struct DeviceInfo {
@@ -20,7 +22,7 @@ public:
 };
 
 // QSysInfo and QThread::idealThreadCount().
-class SystemDeviceInfo final : public DeviceInfoSource {
+class TOOLKIT_EXPORT SystemDeviceInfo final : public DeviceInfoSource {
 public:
     DeviceInfo info() const override;
 };

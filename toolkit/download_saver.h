@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "toolkit/toolkit_export.h"
+
 namespace toolkit {
 
 struct SaveResult {
@@ -22,7 +24,7 @@ public:
 };
 
 // Writes off the UI thread into QStandardPaths::DownloadLocation, or into the given folder.
-class DownloadsFolderSaver final : public DownloadSaver {
+class TOOLKIT_EXPORT DownloadsFolderSaver final : public DownloadSaver {
 public:
     explicit DownloadsFolderSaver(QString directory = {});
     QFuture<SaveResult> save(const QString &fileName, const QByteArray &bytes) override;

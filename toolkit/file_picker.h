@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "toolkit/toolkit_export.h"
+
 namespace toolkit {
 
 struct PickedFile {
@@ -38,7 +40,7 @@ public:
 
 // QFileDialog, opened window-modal on the given window (or the active one); files are read and scaled off
 // the UI thread.
-class DialogFilePicker final : public FilePicker {
+class TOOLKIT_EXPORT DialogFilePicker final : public FilePicker {
 public:
     explicit DialogFilePicker(QWidget *window = nullptr)
         : m_window(window)

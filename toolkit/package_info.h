@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "toolkit/toolkit_export.h"
+
 namespace toolkit {
 
 // Version of this build of the application, as the update check compares it with the server's.
@@ -14,7 +16,7 @@ public:
 };
 
 // The build's own version (packageVersion()).
-class BuildPackageInfo final : public PackageInfoSource {
+class TOOLKIT_EXPORT BuildPackageInfo final : public PackageInfoSource {
 public:
     QString version() const override { return packageVersion(); }
 };

@@ -9,13 +9,15 @@
 #include <QString>
 #include <QWidget>
 
+#include "toolkit/toolkit_export.h"
+
 class QPagedPaintDevice;
 class QPainter;
 
 namespace toolkit {
 
 // Prints a document the caller draws page by page.
-class Printer : public QObject {
+class TOOLKIT_EXPORT Printer : public QObject {
     Q_OBJECT
 public:
     enum class Outcome { Printed, Cancelled, Failed };
@@ -35,7 +37,7 @@ public:
 };
 
 // QPrintDialog, opened window-modal on the given window (or the active one), then QPrinter.
-class DialogPrinter final : public Printer {
+class TOOLKIT_EXPORT DialogPrinter final : public Printer {
     Q_OBJECT
 public:
     explicit DialogPrinter(QWidget *window = nullptr, QObject *parent = nullptr);

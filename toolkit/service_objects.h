@@ -9,6 +9,7 @@
 #include "toolkit/download_saver.h"
 #include "toolkit/file_picker.h"
 #include "toolkit/package_info.h"
+#include "toolkit/toolkit_export.h"
 #include "toolkit/url_launcher.h"
 
 // The objects under which the host program hands its services to the application. The application finds each by
@@ -17,7 +18,7 @@
 
 namespace toolkit {
 
-class FileSaverService final : public QObject {
+class TOOLKIT_EXPORT FileSaverService final : public QObject {
     Q_OBJECT
 public:
     explicit FileSaverService(std::unique_ptr<DownloadSaver> saver, QObject *parent = nullptr)
@@ -30,7 +31,7 @@ private:
     std::unique_ptr<DownloadSaver> m_saver;
 };
 
-class FileSelectorService final : public QObject {
+class TOOLKIT_EXPORT FileSelectorService final : public QObject {
     Q_OBJECT
 public:
     explicit FileSelectorService(std::unique_ptr<FilePicker> picker, QObject *parent = nullptr)
@@ -43,7 +44,7 @@ private:
     std::unique_ptr<FilePicker> m_picker;
 };
 
-class UrlLauncherService final : public QObject {
+class TOOLKIT_EXPORT UrlLauncherService final : public QObject {
     Q_OBJECT
 public:
     explicit UrlLauncherService(std::unique_ptr<UrlLauncher> launcher, QObject *parent = nullptr)
@@ -57,7 +58,7 @@ private:
 };
 
 // The small services of the machine and the build, kept together as the platform bundles them.
-class UtilitiesService final : public QObject {
+class TOOLKIT_EXPORT UtilitiesService final : public QObject {
     Q_OBJECT
 public:
     UtilitiesService(std::unique_ptr<DeviceInfoSource> deviceInfo, std::unique_ptr<PackageInfoSource> packageInfo,
@@ -79,14 +80,14 @@ private:
 
 // Verification of a phone number by a text message. Sign-in here is by phone number and password against our own
 // server, so nothing in the application calls it; the host still registers it in its place among the services.
-class PhoneVerificationService final : public QObject {
+class TOOLKIT_EXPORT PhoneVerificationService final : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 };
 
 // The shared core the phone verification builds on; it has no work of its own.
-class CoreService final : public QObject {
+class TOOLKIT_EXPORT CoreService final : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "toolkit/download_saver.h"
+#include "toolkit/toolkit_export.h"
 #include "toolkit/url_launcher.h"
 
 namespace toolkit {
@@ -20,7 +21,7 @@ struct ShareResult {
 
 // Hands a file to the user to pass on: the desktop has no share sheet, so the file is saved (never overwriting
 // another) and the folder holding it is opened in the file manager.
-class ShareService : public QObject {
+class TOOLKIT_EXPORT ShareService : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(ShareResult)>;
@@ -34,7 +35,7 @@ public:
 
 // Saves with a DownloadSaver and opens the folder with a UrlLauncher: by default into the Downloads folder and
 // with the system's file manager (QDesktopServices).
-class DesktopShareService final : public ShareService {
+class TOOLKIT_EXPORT DesktopShareService final : public ShareService {
     Q_OBJECT
 public:
     explicit DesktopShareService(std::unique_ptr<DownloadSaver> saver = nullptr,

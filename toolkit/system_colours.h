@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QObject>
 
+#include "toolkit/toolkit_export.h"
+
 namespace toolkit {
 
 // The colours the user chose for the system: its accent (highlight) colour and whether it prefers dark or light.
 // changed() is emitted when either of them changes, not for other palette changes.
-class SystemColours : public QObject {
+class TOOLKIT_EXPORT SystemColours : public QObject {
     Q_OBJECT
 public:
     enum class Scheme { Light, Dark };
@@ -24,7 +26,7 @@ signals:
 
 // The application palette of the platform theme: its highlight colour, and dark when the window background is
 // darker than the text on it. Follows the application's palette changes. Needs a QGuiApplication.
-class PlatformSystemColours final : public SystemColours {
+class TOOLKIT_EXPORT PlatformSystemColours final : public SystemColours {
     Q_OBJECT
 public:
     explicit PlatformSystemColours(QObject *parent = nullptr);

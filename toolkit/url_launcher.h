@@ -3,6 +3,8 @@
 #include <QList>
 #include <QUrl>
 
+#include "toolkit/toolkit_export.h"
+
 namespace toolkit {
 
 // Opens a URL (web page, tel: link) with the system's handler. False when the platform reports a failure.
@@ -12,7 +14,7 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
 };
 
-class DesktopUrlLauncher final : public UrlLauncher {
+class TOOLKIT_EXPORT DesktopUrlLauncher final : public UrlLauncher {
 public:
     bool openUrl(const QUrl &url) override;
 };

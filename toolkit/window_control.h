@@ -7,11 +7,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "toolkit/toolkit_export.h"
+
 namespace toolkit {
 
 // The application's hold on its own top-level window: title, geometry, minimum size, maximised and full-screen
 // state. The window is not owned; once it is gone every call does nothing and the getters answer empty values.
-class WindowControl final : public QObject {
+class TOOLKIT_EXPORT WindowControl final : public QObject {
     Q_OBJECT
 public:
     explicit WindowControl(QWidget *window, QObject *parent = nullptr);

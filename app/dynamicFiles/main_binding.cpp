@@ -6,10 +6,13 @@
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
+#include "modules/forget/controllers/forget_controllers.h"
 #include "modules/login/controllers/login_controller.h"
+#include "modules/loginControls/controllers/login_controls_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
+#include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/controllers/splash_controller.h"
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
 #include "toolkit/navigation/controller_registry.h"
@@ -57,12 +60,12 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<SplashController>(u"SplashController"),
         lazy<WalkthroughController>(u"WalkthroughController"),
         lazy<LoginController>(u"LoginController"),
-        lazy<placeholder::SignUpInitController>(u"SignUpInitController"),
-        lazy<placeholder::SignUpOtpController>(u"SignUpOtpController"),
-        lazy<placeholder::SignUpFormController>(u"SignUpFormController"),
-        lazy<placeholder::ForgetInitController>(u"ForgetInitController"),
-        lazy<placeholder::ForgetOtpController>(u"ForgetOtpController"),
-        lazy<placeholder::ForgetFormController>(u"ForgetFormController"),
+        lazy<SignUpInitController>(u"SignUpInitController"),
+        lazy<SignUpOtpController>(u"SignUpOtpController"),
+        lazy<SignUpFormController>(u"SignUpFormController"),
+        lazy<ForgetInitController>(u"ForgetInitController"),
+        lazy<ForgetOtpController>(u"ForgetOtpController"),
+        lazy<ForgetFormController>(u"ForgetFormController"),
         lazy<CommonAreaController>(u"CommonAreaController"),
         // The composition root registers the real one first, with what the print page needs; without it, the
         // stand-in.
@@ -76,7 +79,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
                  return registry.find<PrintController>();
              return registry.find<placeholder::PrintController>();
          }},
-        lazy<placeholder::LoginControlsController>(u"LoginControlsController"),
+        lazy<LoginControlsController>(u"LoginControlsController"),
         lazy<placeholder::HomePageController>(u"HomePageController"),
         lazy<placeholder::RegisterEnquiryController>(u"RegisterEnquiryController"),
         lazy<placeholder::MemberProfileController>(u"MemberProfileController"),

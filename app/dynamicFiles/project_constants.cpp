@@ -95,6 +95,11 @@ const DemoSignIn &demoSignIn()
     return value;
 }
 
+bool offersPhoneEntryPages()
+{
+    return qEnvironmentVariable("VARNELL_PHONE_ENTRY_PAGES").trimmed() == u"1";
+}
+
 QString supportWhatsAppLink()
 {
     return QStringLiteral("https://wa.me/") + supportPhone().mid(1);

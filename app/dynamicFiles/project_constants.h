@@ -34,6 +34,10 @@ const DemoSignIn &demoSignIn();
 // The same, read from the environment now over the built-in value (what demoSignIn() holds for the run).
 DemoSignIn demoSignInFromEnvironment();
 
+// Whether the sign-in screen opens the sign-up and password-recovery pages instead of saying they are offered on the
+// mobile apps only: a developer setting, VARNELL_PHONE_ENTRY_PAGES=1 in the environment.
+bool offersPhoneEntryPages();
+
 // The support contact's WhatsApp chat link, opened by the home page's WhatsApp button.
 QString supportWhatsAppLink();
 

@@ -6,6 +6,7 @@
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
+#include "toolkit/phone_verification.h"
 #include "toolkit/secret_store.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets/connection_banner.h"
@@ -29,6 +30,9 @@ struct AppContext {
     QPointer<toolkit::ConnectionBanner> banner;
     QPointer<toolkit::Navigator> navigator;
     QPointer<toolkit::ControllerRegistry> registry;
+    // The phone-number verification service of the sign-up and password pages; owned by the composition root or
+    // the test.
+    QPointer<toolkit::PhoneVerification> phoneVerification;
     // Platform services (clock, launcher, …); owned by the composition root or the test.
     toolkit::Services services;
     // "en_US" or "hi_IN", chosen at start.

@@ -176,14 +176,15 @@ void ModuleScreen::openForm(int tab, FormMode mode)
 
     form_page::FormPage page;
     const nlohmann::ordered_json &listBody = *m_controller->tab(tab).fetchBody;
-    page.title = QString::fromStdString(listBody.value("useMessage", std::string()));
+    page.title =
+        content.title.isEmpty() ? QString::fromStdString(listBody.value("useMessage", std::string())) : content.title;
     page.mode = mode;
     page.cells = [form] { return form ? QList<QWidget *>{form.data()} : QList<QWidget *>{}; };
     page.onSave = [form] {
         if (form)
             form->requestSave();
     };
-    if (mode == FormMode::Edit) {
+    if (mode == FormMode::Edit && content.offersDelete) {
         QPointer<ModuleController> controller = m_controller;
         QPointer<GlobalController> global = m_global;
         page.onDelete = [controller, global, tab](std::function<void()> done) {

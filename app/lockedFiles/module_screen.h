@@ -42,6 +42,10 @@ public:
     struct FormContent {
         RecordForm *form = nullptr;
         std::function<void()> save;
+        // The page's title; empty: the "useMessage" of the tab's list request.
+        QString title = {};
+        // "Delete Data" on an edit form (the soft delete of the edited record of the tab).
+        bool offersDelete = true;
     };
     using FormFactory = std::function<FormContent(int tab, FormMode mode)>;
 

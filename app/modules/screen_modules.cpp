@@ -4,6 +4,8 @@
 #include "modules/allSale/views/all_sale_view.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/financePayment/views/finance_payment_view.h"
+#include "modules/loginControls/controllers/login_controls_controller.h"
+#include "modules/loginControls/views/login_controls_view.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
@@ -18,6 +20,7 @@ const QList<ScreenModule> &screens()
         screenModule<ModelBrandController, ModelBrandView>(QStringLiteral("modelBrand")),
         screenModule<ProductTypeColorController, ProductTypeColorView>(QStringLiteral("productTypeColor")),
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
+        screenModule<LoginControlsController, LoginControlsView>(QStringLiteral("loginControls")),
     };
     return modules;
 }

@@ -6,9 +6,11 @@
 #include "lockedFiles/app_context.h"
 #include "modules/appUpdate/views/app_update_view.h"
 #include "modules/dashboard/views/dashboard_view.h"
+#include "modules/forget/views/forget_views.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
 #include "modules/shopping/views/shopping_view.h"
+#include "modules/signUp/views/sign_up_views.h"
 #include "modules/splash/views/splash_view.h"
 #include "modules/walkthrough/views/walkthrough_view.h"
 #include "routes/placeholder_page.h"
@@ -28,12 +30,12 @@ constexpr PageEntry pageTable[] = {
     {u"/splash", u"SplashView", u"The splash screen."},
     {u"/walkthrough", u"WalkthroughView", u"The three-page introduction."},
     {u"/login", u"LoginView", u"Staff sign-in."},
-    {u"/sign-up-init", u"SignUpInitView", u"Start of a business sign-up — arrives with the member and staff screens."},
-    {u"/sign-up-otp", u"SignUpOtpView", u"Sign-up code check — arrives with the member and staff screens."},
-    {u"/sign-up-form", u"SignUpFormView", u"Sign-up form — arrives with the member and staff screens."},
-    {u"/forget-init", u"ForgetInitView", u"Start of a password recovery — arrives with the member and staff screens."},
-    {u"/forget-otp", u"ForgetOtpView", u"Password recovery code check — arrives with the member and staff screens."},
-    {u"/forget-form", u"ForgetFormView", u"New password form — arrives with the member and staff screens."},
+    {u"/sign-up-init", u"SignUpInitView", u"Start of a business sign-up."},
+    {u"/sign-up-otp", u"SignUpOtpView", u"Sign-up code check."},
+    {u"/sign-up-form", u"SignUpFormView", u"Sign-up form."},
+    {u"/forget-init", u"ForgetInitView", u"Start of a password recovery."},
+    {u"/forget-otp", u"ForgetOtpView", u"Password recovery code check."},
+    {u"/forget-form", u"ForgetFormView", u"New password form."},
     {u"/common-area", u"CommonAreaView", u"The shared form page."},
     {u"/print", u"PrintView", u"Invoice printing, e-mail and sharing — arrives with the print page."},
     {u"/dashboard", u"DashboardView", u"The dashboard with its menu and drawers — arrives with the dashboard."},
@@ -83,6 +85,18 @@ toolkit::PageFactory makeFactory(const PageEntry &entry)
         return [] { return new LoginView; };
     if (route == AppPages::appUpdate())
         return [] { return new AppUpdateView; };
+    if (route == sign_up::initRoute)
+        return [] { return new SignUpInitView; };
+    if (route == sign_up::otpRoute)
+        return [] { return new SignUpOtpView; };
+    if (route == sign_up::formRoute)
+        return [] { return new SignUpFormView; };
+    if (route == forget::initRoute)
+        return [] { return new ForgetInitView; };
+    if (route == forget::otpRoute)
+        return [] { return new ForgetOtpView; };
+    if (route == forget::formRoute)
+        return [] { return new ForgetFormView; };
     if (route == AppPages::dashboard()) {
         return [screen = QString::fromUtf16(entry.screen),
                 description = QString::fromUtf16(entry.description)]() -> QWidget * {

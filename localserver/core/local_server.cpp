@@ -5,6 +5,7 @@
 #include "core/date_time.h"
 #include "core/demo_seed.h"
 #include "core/endpoints.h"
+#include "core/endpoints_phone_entry.h"
 #include "core/tls_cert.h"
 
 #include <httplib.h>
@@ -286,6 +287,7 @@ LocalServer::LocalServer(ServerConfig config)
     }
     registerCommonEndpoints(m_endpoints);
     registerEntryEndpoints(m_endpoints);
+    registerPhoneEntryEndpoints(m_endpoints, m_config);
     registerShareEndpoints(m_endpoints);
     registerCustomEndpoints(m_endpoints);
 

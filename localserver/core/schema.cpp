@@ -153,7 +153,8 @@ std::vector<ModelSchema> buildSchemas()
                         {"accessLevel", Kind::Ref, "AccessLevel"},
                         {"otp", Kind::Any}},
                        {"loginToken"},
-                       {"staffPassword"},
+                       // The one-time code of a password recovery is as secret as the password itself.
+                       {"staffPassword", "otp"},
                        {"enablePassword", "removeLogin"}});
     schemas.push_back({"AccessLevel",
                        {{"accessName", Kind::Text}, {"pageControls", Kind::Object}, {"activityControls", Kind::Object}},

@@ -51,8 +51,9 @@ TEST(AppPages, HoldsTheThirtyNineRoutesInOrderEachWithAPage)
     EXPECT_FALSE(AppPages::factory(u"/nowhere"_s));
 
     // Every screen not built yet says which one it is.
-    const QStringList built{AppPages::splash(),    AppPages::walkthrough(), AppPages::login(),
-                            AppPages::appUpdate(), u"/common-area"_s,       u"/shopping"_s};
+    const QStringList built{AppPages::splash(), AppPages::walkthrough(), AppPages::login(),  AppPages::appUpdate(),
+                            u"/common-area"_s,  u"/shopping"_s,          u"/sign-up-init"_s, u"/sign-up-otp"_s,
+                            u"/sign-up-form"_s, u"/forget-init"_s,       u"/forget-otp"_s,   u"/forget-form"_s};
     for (const toolkit::Route &route : AppPages::routes()) {
         if (built.contains(route.name))
             continue;

@@ -77,6 +77,36 @@ bool isValidMobileNumber(const QString &region, const QString &number)
     return type == PhoneNumberUtil::MOBILE || type == PhoneNumberUtil::FIXED_LINE_OR_MOBILE;
 }
 
+QString toE164(const QString &region, const QString &number)
+{
+    const QString trimmed = number.trimmed();
+    if (trimmed.isEmpty() || region.isEmpty())
+        return {};
+    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
+    const std::string regionCode = region.toUpper().toStdString();
+    PhoneNumber parsed;
+    if (util->Parse(trimmed.toStdString(), regionCode, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR ||
+        !util->IsValidNumberForRegion(parsed, regionCode))
+        return {};
+    std::string formatted;
+    util->Format(parsed, PhoneNumberUtil::E164, &formatted);
+    return QString::fromStdString(formatted);
+}
+
+bool isE164(const QString &text)
+{
+    if (!text.startsWith(u'+'))
+        return false;
+    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
+    PhoneNumber parsed;
+    if (util->Parse(text.toStdString(), "ZZ", &parsed) != PhoneNumberUtil::NO_PARSING_ERROR ||
+        !util->IsValidNumber(parsed))
+        return false;
+    std::string formatted;
+    util->Format(parsed, PhoneNumberUtil::E164, &formatted);
+    return QString::fromStdString(formatted) == text;
+}
+
 } // namespace phone_numbers
 
 PhoneField::PhoneField(const QString &region, QWidget *parent)

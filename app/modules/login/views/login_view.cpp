@@ -9,14 +9,19 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/project_constants.h"
 #include "dynamicFiles/shared_state.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_toast.h"
+#include "lockedFiles/entry_page_parts.h"
 #include "lockedFiles/form_validators.h"
+#include "modules/forget/controllers/forget_controllers.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/login/views/entry_page_frame.h"
+#include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/views/app_logo.h"
+#include "routes/app_pages.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -28,36 +33,9 @@ namespace {
 // A sample number shown as the hint of both number fields.
 const QString sampleNumber = QStringLiteral("9123456789");
 
-QPushButton *textButton(const QString &text, const QColor &colour, const char *name, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    QFont font = button->font();
-    font.setBold(true);
-    font.setPixelSize(14);
-    button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px; }").arg(colour.name()));
-    return button;
-}
-
 void warningToast(const QString &message)
 {
     common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, QStringLiteral("warning"));
-}
-
-// Keeps a field and a reactive text equal in both directions.
-// Each connection dies with the object whose member it touches.
-void bindText(toolkit::FormField *field, toolkit::Rx<QString> &value, QObject *valueOwner, QWidget *view)
-{
-    field->setText(value());
-    QObject::connect(field, &toolkit::FormField::textChanged, valueOwner,
-                     [&value](const QString &text) { value.set(text); });
-    value.subscribe(view, [field, &value] {
-        if (field->text() != value())
-            field->setText(value());
-    });
 }
 
 } // namespace
@@ -107,7 +85,7 @@ LoginView::LoginView(QWidget *parent)
     m_phone->setRules({toolkit::PhoneField::requiredRule(QStringLiteral("This is Required")),
                        m_phone->validMobileRule(QStringLiteral("Invalid mobile phone number"))});
     column->addWidget(m_phone);
-    bindText(m_phone->numberField(), m_controller->phoneNumber, m_controller, this);
+    entry_page::bindText(m_phone->numberField(), m_controller->phoneNumber, m_controller, this);
     connect(m_phone, &toolkit::PhoneField::regionChanged, this,
             [this](const QString &region) { m_controller->phoneRegion.set(region); });
     m_controller->phoneRegion.subscribe(this, [this] { m_phone->setRegion(m_controller->phoneRegion()); });
@@ -121,7 +99,7 @@ LoginView::LoginView(QWidget *parent)
     m_user->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_user->setRules({form_validators::numeric(), form_validators::minLength(6)});
     column->addWidget(m_user);
-    bindText(m_user, m_controller->loginUserName, m_controller, this);
+    entry_page::bindText(m_user, m_controller->loginUserName, m_controller, this);
 
     m_password = new toolkit::FormField(toolkit::FormField::Kind::Password);
     m_password->setObjectName(QStringLiteral("loginPassword"));
@@ -130,16 +108,24 @@ LoginView::LoginView(QWidget *parent)
     m_password->setTrailingIconSize(25);
     m_password->setRules({form_validators::required()});
     column->addWidget(m_password);
-    bindText(m_password, m_controller->loginPassword, m_controller, this);
+    entry_page::bindText(m_password, m_controller->loginPassword, m_controller, this);
     m_password->setPasswordVisible(!m_controller->hidePassword());
     connect(m_password, &toolkit::FormField::passwordVisibleChanged, this,
             [this](bool visible) { m_controller->hidePassword.set(!visible); });
     m_controller->hidePassword.subscribe(this,
                                          [this] { m_password->setPasswordVisible(!m_controller->hidePassword()); });
 
-    auto *forgot = textButton(QStringLiteral("Forgot Password?"), theme.colorScheme.secondary, "forgotPassword", this);
-    connect(forgot, &QPushButton::clicked, this,
-            [] { warningToast(QStringLiteral("Forgot Password is Supported on Mobile Apps only")); });
+    auto *forgot = entry_page::textButton(QStringLiteral("Forgot Password?"), theme.colorScheme.secondary,
+                                          QStringLiteral("forgotPassword"), this);
+    connect(forgot, &QPushButton::clicked, this, [] {
+        if (!project_constants::offersPhoneEntryPages()) {
+            warningToast(QStringLiteral("Forgot Password is Supported on Mobile Apps only"));
+            return;
+        }
+        if (AppContext *context = AppContext::current(); context && context->navigator)
+            context->navigator->push(QString::fromUtf16(forget::initRoute),
+                                     AppPages::factory(QString::fromUtf16(forget::initRoute)));
+    });
     column->addWidget(forgot, 0, Qt::AlignRight);
     column->addSpacing(35);
 
@@ -155,16 +141,24 @@ LoginView::LoginView(QWidget *parent)
     footer->setFixedHeight(40);
     auto *footerLayout = new QHBoxLayout(footer);
     footerLayout->setContentsMargins(16, 0, 16, 0);
-    auto *demo = textButton(QStringLiteral("Let's Try Demo!"), theme.colorScheme.secondary, "tryDemo", footer);
+    auto *demo = entry_page::textButton(QStringLiteral("Let's Try Demo!"), theme.colorScheme.secondary,
+                                        QStringLiteral("tryDemo"), footer);
     connect(demo, &QPushButton::clicked, this, [this] { m_controller->demoCredentials(); });
     // Not offered while a sign-in is on its way (the controller ignores it then anyway).
     m_controller->isSigningIn.subscribe(demo, [this, demo] { demo->setEnabled(!m_controller->isSigningIn()); });
     footerLayout->addWidget(demo);
     footerLayout->addStretch();
-    auto *signUp =
-        textButton(QStringLiteral("Register Your Business?"), theme.colorScheme.primary, "registerBusiness", footer);
-    connect(signUp, &QPushButton::clicked, this,
-            [] { warningToast(QStringLiteral("SignUp is Supported on Mobile Apps only")); });
+    auto *signUp = entry_page::textButton(QStringLiteral("Register Your Business?"), theme.colorScheme.primary,
+                                          QStringLiteral("registerBusiness"), footer);
+    connect(signUp, &QPushButton::clicked, this, [] {
+        if (!project_constants::offersPhoneEntryPages()) {
+            warningToast(QStringLiteral("SignUp is Supported on Mobile Apps only"));
+            return;
+        }
+        if (AppContext *context = AppContext::current(); context && context->navigator)
+            context->navigator->push(QString::fromUtf16(sign_up::initRoute),
+                                     AppPages::factory(QString::fromUtf16(sign_up::initRoute)));
+    });
     footerLayout->addWidget(signUp);
     if (GlobalController *global = common_utils::globalController()) {
         signUp->setHidden(global->hideSignUp());

@@ -1,0 +1,131 @@
+#include "modules/signUp/views/sign_up_views.h"
+
+#include <QVBoxLayout>
+
+#include "dynamicFiles/project_constants.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/form_validators.h"
+#include "toolkit/widgets/phone_field.h"
+#include "toolkit/widgets/searchable_drop_down.h"
+
+namespace {
+
+const QString sampleNumber = QStringLiteral("9876543210");
+
+} // namespace
+
+SignUpInitView::SignUpInitView(QWidget *parent)
+    : EntryPage(parent)
+    , m_controller(entry_page::controllerFor<SignUpInitController>(this))
+{
+    setObjectName(QStringLiteral("signUpInitPage"));
+    QVBoxLayout *content = column();
+    content->addWidget(entry_page::title(QStringLiteral("New Account")));
+    content->addWidget(entry_page::subtitle(QStringLiteral("Welcome to Varnell Family")));
+    content->addSpacing(16);
+
+    m_phone = new toolkit::PhoneField(m_controller->phoneRegion());
+    m_phone->setObjectName(QStringLiteral("regContact"));
+    m_phone->numberField()->setLabel(QStringLiteral("Register Master Contact"));
+    m_phone->numberField()->setHint(sampleNumber);
+    m_phone->setRules({toolkit::PhoneField::requiredRule(QStringLiteral("This is Required")),
+                       m_phone->validMobileRule(QStringLiteral("Invalid mobile phone number"))});
+    content->addWidget(m_phone);
+    entry_page::bindText(m_phone->numberField(), m_controller->phoneNumber, m_controller, this);
+    connect(m_phone, &toolkit::PhoneField::regionChanged, this,
+            [this](const QString &region) { m_controller->phoneRegion.set(region); });
+    m_controller->phoneRegion.subscribe(this, [this] { m_phone->setRegion(m_controller->phoneRegion()); });
+    content->addSpacing(24);
+
+    content->addWidget(entry_page::actionButton(
+        QStringLiteral("Send OTP"),
+        [this] {
+            if (m_controller)
+                m_controller->saveFormData();
+        },
+        QStringLiteral("sendOtp")));
+    finishColumn();
+    addSignInFooter([] {
+        // Back to the page this one was opened from; alone on the stack, to the sign-in.
+        AppContext *context = AppContext::current();
+        if (context && context->navigator && context->navigator->canGoBack())
+            context->navigator->back();
+        else
+            EntryStepController::openSignIn();
+    });
+}
+
+SignUpOtpView::SignUpOtpView(QWidget *parent)
+    : CodeCheckView(entry_page::controllerFor<SignUpOtpController>(nullptr), parent)
+{
+    setObjectName(QStringLiteral("signUpOtpPage"));
+    if (controller() && !controller()->parent())
+        controller()->setParent(this);
+}
+
+SignUpForm::SignUpForm(bool stateList, QWidget *parent)
+    : RecordForm(parent)
+    , m_stateList(stateList)
+{
+    using record_form::Cell;
+    put(Cell::Full, QStringLiteral("businessName"),
+        record_form::wordsField(QStringLiteral("Business Name"), {form_validators::required()}));
+    auto *email = put(Cell::Full, QStringLiteral("businessEmail"),
+                      record_form::textField(QStringLiteral("Business Email-Id"),
+                                             {form_validators::required(), form_validators::email()},
+                                             QStringLiteral("shop@example.com")));
+    email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    put(Cell::Full, QStringLiteral("businessAddress"),
+        record_form::wordsField(QStringLiteral("Business Address"), {form_validators::required()}));
+    if (m_stateList) {
+        auto *state = new toolkit::SearchableDropDownField;
+        common_utils::useBasicCallbacks(state, project_constants::stateNames());
+        state->setLabel(QStringLiteral("State"));
+        state->setHint(QStringLiteral("Select State"));
+        state->setRules({form_validators::required()});
+        put(Cell::Full, QStringLiteral("businessState"), state);
+    } else {
+        put(Cell::Full, QStringLiteral("businessState"),
+            record_form::wordsField(QStringLiteral("Business State"), {form_validators::required()}));
+    }
+    put(Cell::Full, QStringLiteral("businessCountry"),
+        record_form::wordsField(QStringLiteral("Business Country"), {form_validators::required()}));
+    if (m_stateList)
+        setText(QStringLiteral("businessCountry"), QStringLiteral("India"));
+    put(Cell::Full, QStringLiteral("referralCode"), record_form::wordsField(QStringLiteral("Referral Code")));
+}
+
+SignUpFormValues SignUpForm::values() const
+{
+    SignUpFormValues values;
+    values.businessName = text(QStringLiteral("businessName")).trimmed();
+    values.businessEmail = text(QStringLiteral("businessEmail")).trimmed();
+    values.businessAddress = text(QStringLiteral("businessAddress")).trimmed();
+    values.businessState =
+        (m_stateList ? chosenId(QStringLiteral("businessState")) : text(QStringLiteral("businessState"))).trimmed();
+    values.businessCountry = text(QStringLiteral("businessCountry")).trimmed();
+    values.referralCode = text(QStringLiteral("referralCode")).trimmed();
+    return values;
+}
+
+SignUpFormView::SignUpFormView(QWidget *parent)
+    : EntryPage(parent)
+    , m_controller(entry_page::controllerFor<SignUpFormController>(this))
+{
+    setObjectName(QStringLiteral("signUpFormPage"));
+    QVBoxLayout *content = column();
+    content->addSpacing(8);
+    m_form = new SignUpForm(m_controller->offersStateList());
+    m_form->setObjectName(QStringLiteral("signUpForm"));
+    content->addWidget(m_form);
+    content->addSpacing(16);
+    connect(m_form, &RecordForm::saveRequested, this, [this] {
+        if (m_controller)
+            m_controller->saveFormData(m_form->values());
+    });
+    content->addWidget(entry_page::actionButton(
+        QStringLiteral("SIGN UP"), [this] { m_form->requestSave(); }, QStringLiteral("signUpButton")));
+    finishColumn();
+    addSignInFooter([] { EntryStepController::openSignIn(); });
+}

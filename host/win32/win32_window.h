@@ -1,0 +1,57 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "host/core/platform.h"
+
+namespace host::win32 {
+
+// A plain top-level window of the host's own window class, with at most one child window as its content.
+//
+// The class is registered by the first window object that opens a window and unregistered when the last such object
+// is destroyed (its window is gone by then); a window that the user closes keeps the class for the windows still open
+// and for opening again.
+class Win32Window {
+public:
+    Win32Window();
+    Win32Window(const Win32Window &) = delete;
+    Win32Window &operator=(const Win32Window &) = delete;
+    virtual ~Win32Window();
+
+    // Creates the window with the title at the position and size (physical pixels, outer frame included) and shows
+    // it; a window opened before is closed first. True when the window exists and OnWindowCreated agreed.
+    bool Open(const std::wstring &title, const WindowGeometry &geometry);
+    // Destroys the window, if any.
+    void Close();
+    // Post the quit message when the window is destroyed.
+    void SetExitOnClose(bool exitOnClose) { m_exitOnClose = exitOnClose; }
+
+    HWND Handle() const { return m_window; }
+    HWND Child() const { return m_child; }
+    RECT ClientRect() const;
+    // Makes child the window's content: it becomes a child window filling the client area and takes the focus.
+    void EmbedChild(HWND child);
+
+    // The class's window procedure: routes each message to the object stored with the window.
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    // Name of the window class.
+    static const wchar_t *ClassName();
+
+protected:
+    virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    // The window exists; false makes Open fail.
+    virtual bool OnWindowCreated();
+    // The window is being destroyed (by the user or by Close).
+    virtual void OnWindowDestroyed();
+
+private:
+    bool m_exitOnClose = false;
+    HWND m_window = nullptr;
+    HWND m_child = nullptr;
+    // This object holds a reference on the window class (taken by its first Open).
+    bool m_holdsClass = false;
+};
+
+} // namespace host::win32
