@@ -21,6 +21,9 @@ void registerCustomEndpoints(EndpointTable &table);
 // custom/cancelInvoice, custom/addSaleLater.
 void registerSalesEndpoints(EndpointTable &table);
 
+// custom/saveOtherSale: an invoice of goods typed in by hand, its customer found or created, and its ledger entry.
+void registerOtherSaleEndpoints(EndpointTable &table);
+
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);
