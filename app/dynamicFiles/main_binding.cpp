@@ -10,6 +10,8 @@
 #include "modules/login/controllers/login_controller.h"
 #include "modules/loginControls/controllers/login_controls_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+#include "modules/otherSearch/controllers/other_search_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
@@ -103,8 +105,8 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
         lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
         lazy<placeholder::MemberMediaController>(u"MemberMediaController"),
-        lazy<placeholder::OtherSearchController>(u"OtherSearchController"),
-        lazy<placeholder::OtherAllSaleController>(u"OtherAllSaleController"),
+        lazy<OtherSearchController>(u"OtherSearchController"),
+        lazy<OtherAllSaleController>(u"OtherAllSaleController"),
     };
     return controllers;
 }

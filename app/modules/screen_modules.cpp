@@ -8,6 +8,10 @@
 #include "modules/loginControls/views/login_controls_view.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/modelBrand/views/model_brand_view.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+#include "modules/otherAllSale/views/other_all_sale_view.h"
+#include "modules/otherSearch/controllers/other_search_controller.h"
+#include "modules/otherSearch/views/other_search_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 
@@ -21,6 +25,8 @@ const QList<ScreenModule> &screens()
         screenModule<ProductTypeColorController, ProductTypeColorView>(QStringLiteral("productTypeColor")),
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
         screenModule<LoginControlsController, LoginControlsView>(QStringLiteral("loginControls")),
+        screenModule<OtherAllSaleController, OtherAllSaleView>(QStringLiteral("otherAllSale")),
+        screenModule<OtherSearchController, OtherSearchView>(QStringLiteral("otherSearch")),
     };
     return modules;
 }
