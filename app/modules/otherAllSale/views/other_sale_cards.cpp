@@ -125,6 +125,12 @@ void OtherSaleCard::refresh()
         m_column->addWidget(m_expanded);
     }
     m_expanded->show(bodyValues(m_invoice));
+    // The invoice's delete is drawn in the error colour, apart from the harmless actions.
+    if (QPushButton *remove = m_expanded->button(deleteAction)) {
+        QPalette palette = remove->palette();
+        palette.setColor(QPalette::ButtonText, QColor(0xE5, 0x39, 0x35));
+        remove->setPalette(palette);
+    }
     m_expanded->show();
 }
 

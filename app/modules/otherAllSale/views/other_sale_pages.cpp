@@ -106,9 +106,11 @@ void OtherSaleItemForm::addToCart()
         return;
     if (!m_controller->addLine(values()))
         return;
-    setText(QStringLiteral("otherSku"), QString());
-    if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("otherSku"))))
+    // Emptied for the next item without counting as the user's change, so it shows no error before it is typed in.
+    if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("otherSku")))) {
+        sku->reset();
         sku->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // ---- OtherSaleBillingForm
