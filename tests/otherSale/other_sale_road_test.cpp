@@ -170,6 +170,16 @@ TEST_F(OtherSaleRoad, SellTwoAccessoriesFindThemBySkuPrintAndDeleteTheInvoice)
     ASSERT_EQ(search->tab1Data.size(), 1);
     EXPECT_EQ(search->tab1Data.at(0).stock.size(), 2);
 
+    // Without the delete right nothing is sent and the invoice stays.
+    ASSERT_TRUE(global()->staffInfo.has_value());
+    global()->staffInfo->accessLevel.activityControls["delete_data"] = false;
+    search->deleteInvoice(QString::fromStdString(invoiceId));
+    QTest::qWait(50);
+    EXPECT_TRUE(toastTexts().contains(u"Limited Access!"_s));
+    EXPECT_EQ(search->tab1Data.size(), 1);
+    EXPECT_EQ(find("OtherSale", Json{{"_id", invoiceId}, {"status", 1}}).size(), 1u);
+    global()->staffInfo->accessLevel.activityControls["delete_data"] = true;
+
     // "Delete" on the card: soft-deleted, gone from the search, and the screen stays in front.
     const QStringList before = routes();
     search->deleteInvoice(QString::fromStdString(invoiceId));
@@ -177,6 +187,22 @@ TEST_F(OtherSaleRoad, SellTwoAccessoriesFindThemBySkuPrintAndDeleteTheInvoice)
     EXPECT_EQ(routes(), before);
     EXPECT_EQ(qobject_cast<OtherSearchView *>(dashboardView()->bodyWidget()), searchView);
     EXPECT_TRUE(find("OtherSale", Json{{"_id", invoiceId}, {"status", 1}}).empty());
+}
+
+TEST_F(OtherSaleRoad, NewOtherSaleNeedsTheAddRight)
+{
+    auto *view = openEntry<OtherAllSaleView>(u"otherAllSale"_s);
+    ASSERT_NE(view, nullptr);
+    auto *sale = qobject_cast<OtherAllSaleController *>(view->controller());
+    ASSERT_NE(sale, nullptr);
+    ASSERT_TRUE(global()->staffInfo.has_value());
+    global()->staffInfo->accessLevel.activityControls["add_data"] = false;
+    const QStringList before = routes();
+    sale->myFormTab1(FormMode::New);
+    QTest::qWait(50);
+    EXPECT_EQ(routes(), before);
+    EXPECT_TRUE(toastTexts().contains(u"Limited Access!"_s));
+    global()->staffInfo->accessLevel.activityControls["add_data"] = true;
 }
 
 } // namespace
