@@ -9,6 +9,7 @@
 #include "core/demo_seed.h"
 #include "dynamicFiles/print/print_controller.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/date_time_handler.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
@@ -203,6 +204,29 @@ TEST_F(OtherSaleRoad, NewOtherSaleNeedsTheAddRight)
     EXPECT_EQ(routes(), before);
     EXPECT_TRUE(toastTexts().contains(u"Limited Access!"_s));
     global()->staffInfo->accessLevel.activityControls["add_data"] = true;
+}
+
+TEST_F(OtherSaleRoad, AListLeftOpenOverMidnightMovesToTheNewDay)
+{
+    auto *view = openEntry<OtherAllSaleView>(u"otherAllSale"_s);
+    ASSERT_NE(view, nullptr);
+    auto *sale = qobject_cast<OtherAllSaleController *>(view->controller());
+    ASSERT_NE(sale, nullptr);
+    ASSERT_TRUE(settled(sale));
+    const QString today = sale->fetchDay();
+    // A range chosen on an earlier day, and that day's last request.
+    sale->fromDate.set(u"2026-01-01"_s);
+    sale->toDate.set(u"2026-01-31"_s);
+    sale->fetchDay.set(u"2026-01-31"_s);
+    sale->filterHelper();
+    ASSERT_TRUE(settled(sale));
+    EXPECT_EQ(sale->fromDate(), today);
+    EXPECT_EQ(sale->toDate(), today);
+    EXPECT_EQ(sale->fetchDay(), today);
+    // The export's period follows.
+    ASSERT_FALSE(sale->excelRows.isEmpty());
+    const QString shown = date_time_handler::myNowDateForUser(today).value_or(QString());
+    EXPECT_EQ(std::get<QString>(sale->excelRows.first()[1]), shown + u" to "_s + shown);
 }
 
 } // namespace
