@@ -18,6 +18,8 @@
 #include "modules/memberMedia/controllers/member_media_controller.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+#include "modules/otherSearch/controllers/other_search_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
 #include "modules/searchSku/controllers/search_sku_controller.h"
@@ -115,8 +117,8 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
         lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
         lazy<MemberMediaController>(u"MemberMediaController"),
-        lazy<placeholder::OtherSearchController>(u"OtherSearchController"),
-        lazy<placeholder::OtherAllSaleController>(u"OtherAllSaleController"),
+        lazy<OtherSearchController>(u"OtherSearchController"),
+        lazy<OtherAllSaleController>(u"OtherAllSaleController"),
     };
     return controllers;
 }

@@ -401,8 +401,11 @@ QString splashImage()
 
 namespace api_utils {
 
-void commonDeleteFormData(GlobalController *global, ModuleController *controller, int tab,
-                          std::function<void(bool deleted)> done)
+namespace {
+
+// The soft delete of formEditReference; `fromFormPage` closes the form page that asked for it once it is done.
+void softDeleteRecord(GlobalController *global, ModuleController *controller, int tab,
+                      std::function<void(bool deleted)> done, bool fromFormPage)
 {
     if (!global || !controller || !ModuleController::isTabIndex(tab) || !global->isDeleteAllowed()) {
         if (done)
@@ -424,7 +427,7 @@ void commonDeleteFormData(GlobalController *global, ModuleController *controller
     // it while the request ran, going back would close the list screen under it instead.
     AppContext *context = AppContext::current();
     QPointer<toolkit::Navigator> navigator(context ? context->navigator.data() : nullptr);
-    const toolkit::Navigator::RouteId formRoute = navigator ? navigator->currentRoute() : 0;
+    const toolkit::Navigator::RouteId formRoute = navigator && fromFormPage ? navigator->currentRoute() : 0;
     BasicApiProvider(controller->apiEnvironment())
         .jsonApi(
             QStringLiteral("common/updateOne"), HttpMethod::Put, body, true, controller,
@@ -437,6 +440,20 @@ void commonDeleteFormData(GlobalController *global, ModuleController *controller
                 finish(true);
             },
             [finish](const ApiFailure &) { finish(false); });
+}
+
+} // namespace
+
+void commonDeleteFormData(GlobalController *global, ModuleController *controller, int tab,
+                          std::function<void(bool deleted)> done)
+{
+    softDeleteRecord(global, controller, tab, std::move(done), true);
+}
+
+void commonDeleteListedRecord(GlobalController *global, ModuleController *controller, int tab,
+                              std::function<void(bool deleted)> done)
+{
+    softDeleteRecord(global, controller, tab, std::move(done), false);
 }
 
 void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const QString &useModel,

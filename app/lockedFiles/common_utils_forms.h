@@ -165,6 +165,10 @@ namespace api_utils {
 // isProcessing is cleared in every case, then `done` (may be empty) gets whether the record was deleted.
 void commonDeleteFormData(GlobalController *global, ModuleController *controller, int tab,
                           std::function<void(bool deleted)> done = {});
+// The same soft delete asked from a list row (a card's "Delete"), where no form page is open: it closes no page, so
+// the screen under the row stays whatever is in front when the reply comes.
+void commonDeleteListedRecord(GlobalController *global, ModuleController *controller, int tab,
+                              std::function<void(bool deleted)> done = {});
 
 // Suggestions of a type-ahead field (a null environment means ApiEnvironment::current()): POSTs {"textId", "useModel",
 // "useWhere", "useMessage": "Type Data"} with the token to "common/typeData" and gives each element of the reply's

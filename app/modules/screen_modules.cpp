@@ -18,6 +18,10 @@
 #include "modules/loginControls/views/login_controls_view.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/modelBrand/views/model_brand_view.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+#include "modules/otherAllSale/views/other_all_sale_view.h"
+#include "modules/otherSearch/controllers/other_search_controller.h"
+#include "modules/otherSearch/views/other_search_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "modules/registerEnquiry/views/register_enquiry_view.h"
@@ -41,6 +45,8 @@ const QList<ScreenModule> &screens()
         screenModule<AllExchangeController, AllExchangeView>(QStringLiteral("allExchange")),
         screenModule<CurrentStockController, CurrentStockView>(QStringLiteral("currentStock")),
         screenModule<SearchSkuController, SearchSkuView>(QStringLiteral("searchSku")),
+        screenModule<OtherAllSaleController, OtherAllSaleView>(QStringLiteral("otherAllSale")),
+        screenModule<OtherSearchController, OtherSearchView>(QStringLiteral("otherSearch")),
     };
     return modules;
 }

@@ -37,6 +37,8 @@ void returnToStock(Repository &repo, const std::string &unitId);
 void registerReportEndpoints(EndpointTable &table);
 // custom/getCurrentStock: the in-stock units of one brand ("useBrandFilter") grouped by model.
 void registerStockEndpoints(EndpointTable &table);
+// custom/saveOtherSale: an invoice of goods typed in by hand, its customer found or created, and its ledger entry.
+void registerOtherSaleEndpoints(EndpointTable &table);
 
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.

@@ -94,6 +94,7 @@ void registerCustomEndpoints(EndpointTable &table)
     registerHoldPaymentEndpoints(table);
     registerReportEndpoints(table);
     registerStockEndpoints(table);
+    registerOtherSaleEndpoints(table);
 }
 
 } // namespace localserver

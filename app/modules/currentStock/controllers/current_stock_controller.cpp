@@ -1,4 +1,5 @@
 #include "modules/currentStock/controllers/current_stock_controller.h"
+#include "lockedFiles/api_utils_xlsx.h"
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"

@@ -1,0 +1,256 @@
+#include "modules/otherAllSale/controllers/other_sale_calculation.h"
+
+#include <QRegularExpression>
+
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/gst_rule.h"
+#include "lockedFiles/line_price.h"
+#include "lockedFiles/list_query.h"
+#include "lockedFiles/money.h"
+
+namespace other_sale_calculation {
+
+namespace {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+money::Paise paiseOfLine(double amount)
+{
+    return money::toPaise(amount).value_or(0);
+}
+
+// A record's number as it came: whole numbers without a point, others in their shortest text.
+QString numberText(const records::NumberAsRead &number)
+{
+    return number.whole ? QString::number(*number.whole) : money::shortestText(number.value);
+}
+
+QString shownDate(const QString &dateText)
+{
+    return date_time_handler::myNowDateForUser(dateText).value_or(QString());
+}
+
+} // namespace
+
+QString itemFault(const QList<OtherSaleCart> &cart, const ItemValues &item)
+{
+    for (const OtherSaleCart &line : cart) {
+        if (line.otherSku == item.sku)
+            return sameSku;
+    }
+    return line_price::fault(item.price, item.discount);
+}
+
+OtherSaleCart makeLine(const ItemValues &item)
+{
+    const line_price::LineSplit parts = line_price::split(item.price, item.discount, item.gstPercent);
+    return {item.product, item.description, item.hsnCode,   item.sku,     item.gstPercent,
+            parts.basic,  parts.gst,        parts.discount, parts.selling};
+}
+
+Totals finalCalculation(const QList<OtherSaleCart> &lines)
+{
+    Totals t;
+    money::Paise basic = 0, gst = 0, discount = 0, selling = 0;
+    for (const OtherSaleCart &line : lines) {
+        const money::Paise lineBasic = paiseOfLine(line.saleBasicPrice);
+        const money::Paise lineGst = paiseOfLine(line.saleGstAmount);
+        const money::Paise lineDiscount = paiseOfLine(line.saleDiscount);
+        const money::Paise lineSelling = paiseOfLine(line.sellingPrice);
+        nlohmann::ordered_json sent;
+        sent["otherProduct"] = utf8(line.otherProduct);
+        sent["otherDescription"] = utf8(line.otherDescription);
+        sent["otherHsnCode"] = utf8(line.otherHsnCode);
+        sent["otherSku"] = utf8(line.otherSku);
+        sent["gstPercent"] = line.gstPercent;
+        sent["saleBasicPrice"] = money::fromPaise(lineBasic);
+        sent["saleGstAmount"] = money::fromPaise(lineGst);
+        sent["saleDiscount"] = money::fromPaise(lineDiscount);
+        sent["sellingPrice"] = money::fromPaise(lineSelling);
+        sent["currentStatus"] = "soldOut";
+        t.stock.push_back(std::move(sent));
+        ++t.finalQty;
+        basic += lineBasic;
+        gst += lineGst;
+        discount += lineDiscount;
+        selling += lineSelling;
+    }
+    t.finalBasicPrice = money::fromPaise(basic);
+    t.finalGstAmount = money::fromPaise(gst);
+    t.invDiscount = money::fromPaise(discount);
+    t.finalSubTotal = money::fromPaise(selling);
+    t.finalNetAmount = money::dec0(t.finalSubTotal);
+    t.finalRoundOff = money::roundOffText(t.finalNetAmount, t.finalSubTotal);
+    return t;
+}
+
+QString sideBarTitle(const Totals &totals)
+{
+    return QStringLiteral("Total : ") + common_utils::indianPriceFormat(totals.finalNetAmount);
+}
+
+QString sideBarSaveBtn(const Totals &totals)
+{
+    return QStringLiteral("Save %1 %2").arg(totals.finalQty).arg(totals.finalQty < 2 ? u"Item" : u"Items");
+}
+
+QString invoiceNumberFault(const QString &number)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9/-]+$"));
+    if (number.trimmed().isEmpty())
+        return QStringLiteral("Invoice Number is Missing");
+    if (number.size() > invoiceNumberMaxLength || !allowed.match(number).hasMatch())
+        return QStringLiteral("Invalid Invoice Number : use up to 16 letters, digits, - or /");
+    return {};
+}
+
+QString saveRefusal(const Panel &panel)
+{
+    const QString number = invoiceNumberFault(panel.invNumberDisplay);
+    if (!number.isEmpty())
+        return number;
+    if (panel.memberContact.size() < 10)
+        return QStringLiteral("Invalid Contact Number : ") + panel.memberContact;
+    if (panel.memberName.trimmed().isEmpty())
+        return QStringLiteral("Name is Missing");
+    if (panel.memberCity.trimmed().isEmpty())
+        return QStringLiteral("City is Missing");
+    if (panel.isGstBilling && panel.memberGst.trimmed().isEmpty())
+        return QStringLiteral("GST is Made Compulsory");
+    return {};
+}
+
+nlohmann::ordered_json saveBody(const Totals &totals, const Panel &panel, const QString &businessState)
+{
+    nlohmann::ordered_json body;
+    body["skipMiddleWare"] = true;
+    body["stock"] = totals.stock;
+    body["finalQty"] = totals.finalQty;
+    body["finalBasicPrice"] = totals.finalBasicPrice;
+    body["finalGstAmount"] = totals.finalGstAmount;
+    body["finalSubTotal"] = totals.finalSubTotal;
+    body["invDiscount"] = totals.invDiscount;
+    body["finalNetAmount"] = totals.finalNetAmount;
+    body["finalRoundOff"] = utf8(totals.finalRoundOff);
+    body["gstType"] = utf8(gst_rule::gstType(panel.memberState, businessState));
+    body["memberType"] = "Customer";
+    body["invNumberDisplay"] = utf8(panel.invNumberDisplay);
+    body["invDate"] = utf8(panel.invDate);
+    if (!panel.financeCompany.isEmpty())
+        body["financeCompany"] = utf8(panel.financeCompany);
+    body["isGstBilling"] = panel.isGstBilling;
+    body["memberContactHelp"] = utf8(panel.memberContact);
+    body["memberNameHelp"] = utf8(panel.memberName);
+    if (!panel.memberEmail.isEmpty())
+        body["memberEmail"] = utf8(panel.memberEmail);
+    if (!panel.memberGst.isEmpty())
+        body["memberGst"] = utf8(panel.memberGst);
+    body["memberAddress"] = utf8(panel.memberAddress);
+    body["memberCityHelp"] = utf8(panel.memberCity);
+    body["memberState"] = utf8(panel.memberState);
+    body["memberContact"] = utf8(panel.memberContact);
+    body["memberName"] = utf8(panel.memberName);
+    body["memberCity"] = utf8(panel.memberCity);
+    body["transDate"] = utf8(panel.invDate);
+    body["barterDate"] = utf8(panel.invDate);
+    body["holdDate"] = utf8(panel.invDate);
+    return body;
+}
+
+nlohmann::ordered_json listBody(const nlohmann::ordered_json &previous, const QString &fromDate, const QString &toDate,
+                                const QString &search, int page)
+{
+    list_query::Where where;
+    if (!fromDate.isEmpty() && !toDate.isEmpty())
+        where.between(QStringLiteral("invDate"), fromDate, toDate);
+    where.search({QStringLiteral("invNumberDisplay")}, search).live();
+    return list_query::pageRequest(previous, where, listPageSize, page);
+}
+
+std::optional<nlohmann::ordered_json> searchBody(const nlohmann::ordered_json &previous, const QString &search,
+                                                 int page)
+{
+    if (search.isEmpty())
+        return std::nullopt;
+    list_query::Where where;
+    where
+        .search({QStringLiteral("stock.otherProduct"), QStringLiteral("stock.otherDescription"),
+                 QStringLiteral("stock.otherSku"), QStringLiteral("invNumberDisplay")},
+                search)
+        .live();
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    for (const char *key : {"useModel", "useMessage"}) {
+        if (previous.is_object() && previous.contains(key))
+            body[key] = previous[key];
+    }
+    body["useWhere"] = where.toJson();
+    body["useLimit"] = searchPageSize;
+    body["usePage"] = page;
+    return body;
+}
+
+QList<toolkit::XlsxRow> excelRows(const QList<OtherSale> &invoices, const QString &fromDate, const QString &toDate)
+{
+    using toolkit::XlsxRow;
+    QList<XlsxRow> rows;
+    rows.append(XlsxRow{QStringLiteral("All Other Sale Details"), shownDate(fromDate) + u" to " + shownDate(toDate),
+                        QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString()});
+    rows.append(XlsxRow{QStringLiteral("Bill Date"), QStringLiteral("Invoice #"), QStringLiteral("Finance"),
+                        QStringLiteral("Name"), QStringLiteral("Contact"), QStringLiteral("GST Billing"),
+                        QStringLiteral("Quantity"), QStringLiteral("Net. Amount"), QStringLiteral("Description"),
+                        QStringLiteral("SKU")});
+    qint64 quantity = 0;
+    money::ExactSum net(2);
+    for (const OtherSale &invoice : invoices) {
+        const double netCell = money::dec2(invoice.finalNetAmount);
+        rows.append(XlsxRow{shownDate(QString::fromStdString(invoice.invDate.toDateText())), invoice.invNumberDisplay,
+                            invoice.financeCompany ? invoice.financeCompany->valueName : QStringLiteral("-"),
+                            invoice.memberId.memberName, invoice.memberId.memberContact,
+                            invoice.isGstBilling ? QStringLiteral("YES") : QStringLiteral("-"), invoice.finalQty,
+                            netCell, QString(), QString()});
+        quantity += invoice.finalQty;
+        net.add(netCell);
+        for (const other_sale::Stock &line : invoice.stock) {
+            XlsxRow row(8, QString());
+            row << QStringLiteral("%1 | %2 | %3%").arg(line.otherProduct, line.otherDescription).arg(line.gstPercent)
+                << line.otherSku;
+            rows.append(row);
+        }
+    }
+    rows.append(XlsxRow(10, QString()));
+    XlsxRow total{QStringLiteral("TOTAL")};
+    for (int i = 0; i < 5; ++i)
+        total << QString();
+    total << quantity << net.value() << QString() << QString();
+    rows.append(total);
+    return rows;
+}
+
+QVariantMap printArguments(const QString &id, const QString &email)
+{
+    QVariantMap arguments{{QStringLiteral("selectedId"), id}, {QStringLiteral("selectedType"), u"other_sale"_qs}};
+    if (!email.isEmpty())
+        arguments.insert(QStringLiteral("useEmail"), email);
+    return arguments;
+}
+
+QString lineSplitText(double basic, double gst, qint64 gstPercent, double discount, double selling)
+{
+    return QStringLiteral("%1 + %2[%3%] - %4 = %5")
+        .arg(money::shortestText(basic), money::shortestText(gst))
+        .arg(gstPercent)
+        .arg(money::shortestText(discount), money::shortestText(selling));
+}
+
+QString totalsText(const OtherSale &invoice)
+{
+    return QStringLiteral("%1 + %2 - %3 = %4")
+        .arg(money::shortestText(invoice.finalBasicPrice), money::shortestText(invoice.finalGstAmount),
+             numberText(invoice.invDiscount), numberText(invoice.finalSubTotal));
+}
+
+} // namespace other_sale_calculation

@@ -1,0 +1,80 @@
+#include "modules/otherAllSale/controllers/other_sale_list.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/print/print_view.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "modules/otherAllSale/controllers/other_sale_calculation.h"
+#include "toolkit/clock.h"
+
+OtherSaleList::OtherSaleList(GlobalController *global, QObject *parent)
+    : TabbedModuleController<OtherSale>(parent)
+    , m_global(global ? global : common_tabs_display::findGlobalController())
+{
+    totalTabs = 1;
+}
+
+toolkit::Clock *OtherSaleList::clock() const
+{
+    if (m_global && m_global->services().clock)
+        return m_global->services().clock;
+    AppContext *context = AppContext::current();
+    return context ? context->services.clock : nullptr;
+}
+
+void OtherSaleList::showToast(const QString &message, toolkit::MessageKind kind) const
+{
+    if (m_global)
+        m_global->showToast(message, kind);
+}
+
+const OtherSale *OtherSaleList::cardInvoice(int index) const
+{
+    return index >= 0 && index < tab1Data.size() ? &tab1Data.at(index) : nullptr;
+}
+
+void OtherSaleList::toggleExpanded(int index)
+{
+    if (index < 0 || index >= tab1Data.size())
+        return;
+    const QString id = tab1Data.at(index).id;
+    if (!m_expanded.remove(id))
+        m_expanded.insert(id);
+    // Unchanged record: the list draws and measures the card again.
+    tab1Data.update(index, [](OtherSale &) {});
+}
+
+void OtherSaleList::openPrintPage(const OtherSale &invoice)
+{
+    AppContext *context = AppContext::current();
+    if (!context || !context->navigator || !context->registry)
+        return;
+    print_page::open(*context->navigator, *context->registry,
+                     other_sale_calculation::printArguments(invoice.id, invoice.memberId.memberEmail));
+}
+
+void OtherSaleList::callContact(const QString &contact)
+{
+    if (m_global)
+        common_utils::makePhoneCall(m_global->services().urlLauncher, contact);
+}
+
+void OtherSaleList::copySku(const QString &sku)
+{
+    if (!m_global)
+        return;
+    if (toolkit::Clipboard *clipboard = m_global->services().clipboard)
+        clipboard->setText(sku);
+    if (toolkit::Clock *timers = clock())
+        timers->singleShot(skuCopiedDelayMs, this,
+                           [this] { showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success); });
+}
+
+void OtherSaleList::deleteInvoice(const QString &invoiceId)
+{
+    if (!m_global || invoiceId.isEmpty())
+        return;
+    formEditReference.set(invoiceId);
+    api_utils::commonDeleteListedRecord(m_global, this, 0);
+}

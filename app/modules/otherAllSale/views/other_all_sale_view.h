@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+
+#include "lockedFiles/module_screen.h"
+
+class OtherAllSaleController;
+class QDateEdit;
+class QProgressBar;
+class QPushButton;
+
+// The filter drawer of "All Other Sale": the date range and "Download Excel" (a progress bar while an export runs).
+class OtherSaleFilterPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit OtherSaleFilterPanel(OtherAllSaleController *controller, QWidget *parent = nullptr);
+
+private:
+    void rangePicked();
+    void showRange();
+    void showProcessing();
+
+    QPointer<OtherAllSaleController> m_controller;
+    QDateEdit *m_from;
+    QDateEdit *m_to;
+    QPushButton *m_download;
+    QProgressBar *m_progress;
+    bool m_showing = false;
+};
+
+// The "All Other Sale" screen: the invoice list with its search and filter drawer, and "Add New".
+class OtherAllSaleView : public ModuleScreen {
+    Q_OBJECT
+public:
+    explicit OtherAllSaleView(OtherAllSaleController *controller, QWidget *parent = nullptr);
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "lockedFiles/record_form.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+
+class DatePickField;
+class MemberPanel;
+class ShoppingController;
+
+// The item form of an other sale: seven typed fields and "Add To Cart", which hands the checked values to the
+// controller. After a line goes in, the SKU is emptied and takes the focus; the other fields keep their values.
+class OtherSaleItemForm : public RecordForm {
+    Q_OBJECT
+public:
+    explicit OtherSaleItemForm(OtherAllSaleController *controller, QWidget *parent = nullptr);
+    other_sale_calculation::ItemValues values() const;
+    void addToCart();
+
+private:
+    QPointer<OtherAllSaleController> m_controller;
+};
+
+// The billing panel of an other sale: "Invoice Number", "Sale Date", "Finance", "Gst Billing" and the customer.
+class OtherSaleBillingForm : public RecordForm {
+    Q_OBJECT
+public:
+    OtherSaleBillingForm(const OtherSalePanelSetup &setup, OtherAllSaleController *controller,
+                         QWidget *parent = nullptr);
+    other_sale_calculation::Panel values() const;
+
+private:
+    void answerSave(int panel);
+
+    QPointer<OtherAllSaleController> m_controller;
+    OtherSalePanelSetup m_setup;
+    MemberPanel *m_member;
+    DatePickField *m_date;
+};
+
+namespace other_sale_pages {
+
+// The cart page of a new other sale, with its item form, and a billing panel built each time the controller asks
+// for one. Returns the page's controller, or null when no page opened.
+ShoppingController *openCart(OtherAllSaleController *controller, const QString &title);
+
+} // namespace other_sale_pages

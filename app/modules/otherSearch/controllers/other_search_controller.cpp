@@ -1,0 +1,42 @@
+#include "modules/otherSearch/controllers/other_search_controller.h"
+
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/list_query.h"
+#include "modules/otherAllSale/controllers/other_sale_calculation.h"
+#include "modules/otherAllSale/views/other_sale_cards.h"
+
+OtherSearchController::OtherSearchController(GlobalController *global, QObject *parent)
+    : OtherSaleList(global, parent)
+{
+    setObjectName(QStringLiteral("OtherSearchController"));
+}
+
+void OtherSearchController::onInit()
+{
+    tab1Title.set(QStringLiteral("Other Search SKU"));
+    tab1DataModel = other_sale::otherSaleFromJson;
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["useModel"] = "OtherSale";
+    body["useWhere"] = nlohmann::ordered_json::object();
+    body["useLimit"] = other_sale_calculation::searchPageSize;
+    body["useMessage"] = "SKU Info";
+    fetchTab1 = std::move(body);
+    tab1builder = [this](int index, QWidget *recycled) { return other_sale_cards::row(this, index, recycled); };
+}
+
+void OtherSearchController::onReady()
+{
+    common_utils::resetThenFetchNewData(this, 0, QStringLiteral("filter"));
+}
+
+void OtherSearchController::fetchDataTab1(const QString &)
+{
+    const std::optional<nlohmann::ordered_json> body =
+        tab1MoreData() ? other_sale_calculation::searchBody(fetchTab1, tab1SearchText, tab1UsePage()) : std::nullopt;
+    if (!body) {
+        isLoadingTab1.set(false);
+        return;
+    }
+    api_utils::fetchBodyData(this, 0, *body);
+}
