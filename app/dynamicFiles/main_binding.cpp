@@ -11,6 +11,8 @@
 #include "modules/loginControls/controllers/login_controls_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
+#include "modules/purchaseSecond/controllers/purchase_second_controller.h"
+#include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/controllers/splash_controller.h"
@@ -93,14 +95,14 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::AllSaleValueController>(u"AllSaleValueController"),
         lazy<placeholder::AllSaleUploadedController>(u"AllSaleUploadedController"),
         lazy<placeholder::HoldPurchaseController>(u"HoldPurchaseController"),
-        lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
+        lazy<PurchaseSecondController>(u"PurchaseSecondController"),
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
         lazy<placeholder::AllExchangeController>(u"AllExchangeController"),
         lazy<ShoppingController>(u"ShoppingController"),
         lazy<placeholder::SearchSkuController>(u"SearchSkuController"),
         lazy<placeholder::StockAuditController>(u"StockAuditController"),
         lazy<placeholder::StockAuditDetailsController>(u"StockAuditDetailsController"),
-        lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
+        lazy<SearchPreOwnedController>(u"SearchPreOwnedController"),
         lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
         lazy<placeholder::MemberMediaController>(u"MemberMediaController"),
         lazy<placeholder::OtherSearchController>(u"OtherSearchController"),

@@ -10,6 +10,10 @@
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
+#include "modules/purchaseSecond/controllers/purchase_second_controller.h"
+#include "modules/purchaseSecond/views/purchase_second_view.h"
+#include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
+#include "modules/searchPreOwned/views/search_pre_owned_view.h"
 
 namespace module_registry {
 
@@ -21,6 +25,8 @@ const QList<ScreenModule> &screens()
         screenModule<ProductTypeColorController, ProductTypeColorView>(QStringLiteral("productTypeColor")),
         screenModule<FinancePaymentController, FinancePaymentView>(QStringLiteral("financePayment")),
         screenModule<LoginControlsController, LoginControlsView>(QStringLiteral("loginControls")),
+        screenModule<PurchaseSecondController, PurchaseSecondView>(QStringLiteral("purchaseSecond")),
+        screenModule<SearchPreOwnedController, SearchPreOwnedView>(QStringLiteral("searchPreOwned")),
     };
     return modules;
 }

@@ -21,6 +21,11 @@ void registerCustomEndpoints(EndpointTable &table);
 // custom/cancelInvoice, custom/addSaleLater.
 void registerSalesEndpoints(EndpointTable &table);
 
+// custom/saveSecondPurchase and custom/updateSecondPurchase: buying a pre-owned unit from a customer.
+void registerPreOwnedEndpoints(EndpointTable &table);
+// The soft delete of a pre-owned unit takes its purchase's ledger entry with it.
+void voidPreOwnedPurchaseEntry(Repository &repo, const Json &unit);
+
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);

@@ -90,6 +90,7 @@ void registerCustomEndpoints(EndpointTable &table)
     table.add("custom/dashboardData", "POST", Access::Token, dashboardData, Mode::Read);
     table.add("custom/releaseNote", "POST", Access::Token, releaseNote);
     registerSalesEndpoints(table);
+    registerPreOwnedEndpoints(table);
 }
 
 } // namespace localserver
