@@ -212,6 +212,11 @@ PurchaseSecondController::PurchaseSecondController(GlobalController *global, QOb
 
 PurchaseSecondController::~PurchaseSecondController() = default;
 
+GlobalController *PurchaseSecondController::global() const
+{
+    return m_global;
+}
+
 QDateTime PurchaseSecondController::now() const
 {
     return date_time_handler::currentDateTime();

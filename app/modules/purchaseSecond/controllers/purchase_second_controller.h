@@ -77,7 +77,7 @@ public:
     explicit PurchaseSecondController(GlobalController *global = nullptr, QObject *parent = nullptr);
     ~PurchaseSecondController() override;
 
-    GlobalController *global() const { return m_global; }
+    GlobalController *global() const;
 
     // Filters: the purchase-date range of tab 1 ("y-MM-dd", today at first), the type and brand of tab 2.
     toolkit::Rx<QString> filterFromDate;
