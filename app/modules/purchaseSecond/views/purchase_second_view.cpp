@@ -193,7 +193,7 @@ PurchaseSecondForm::PurchaseSecondForm(PurchaseSecondController *controller, QWi
     auto *warranty = new QWidget;
     auto *warrantyRow = new QHBoxLayout(warranty);
     warrantyRow->setContentsMargins(0, 0, 0, 0);
-    auto *valid = new QCheckBox(warranty);
+    auto *valid = new QCheckBox(QStringLiteral("Valid"), warranty);
     valid->setObjectName(QStringLiteral("validWarranty"));
     valid->setToolTip(QStringLiteral("Warranty Valid"));
     m_warrantyDate->setObjectName(QStringLiteral("warrantyDate"));
