@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QUrl>
 #include <QtGlobal>
 
 namespace toolkit {
@@ -22,6 +23,9 @@ struct FetchPolicy {
     std::chrono::milliseconds transferTimeout{60000};
     // Largest body accepted, in bytes: a larger one fails the fetch, which stops receiving it.
     qint64 maxBytes = 20'000'000;
+    // The "authorization" header of a fetch of this address, asked at each fetch; none when empty or when it gives
+    // an empty value (addresses of other servers never get it).
+    std::function<QByteArray(const QUrl &)> authorization;
 };
 
 } // namespace toolkit

@@ -21,7 +21,9 @@
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
 #include "modules/otherSearch/controllers/other_search_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
+#include "modules/purchaseSecond/controllers/purchase_second_controller.h"
 #include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
+#include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 #include "modules/searchSku/controllers/search_sku_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
@@ -107,14 +109,14 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<AllSaleValueController>(u"AllSaleValueController"),
         lazy<AllSaleUploadedController>(u"AllSaleUploadedController"),
         lazy<HoldPurchaseController>(u"HoldPurchaseController"),
-        lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
+        lazy<PurchaseSecondController>(u"PurchaseSecondController"),
         lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
         lazy<AllExchangeController>(u"AllExchangeController"),
         lazy<ShoppingController>(u"ShoppingController"),
         lazy<SearchSkuController>(u"SearchSkuController"),
         lazy<StockAuditController>(u"StockAuditController"),
         lazy<StockAuditDetailsController>(u"StockAuditDetailsController"),
-        lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
+        lazy<SearchPreOwnedController>(u"SearchPreOwnedController"),
         lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
         lazy<MemberMediaController>(u"MemberMediaController"),
         lazy<OtherSearchController>(u"OtherSearchController"),

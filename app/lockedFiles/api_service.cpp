@@ -268,6 +268,15 @@ toolkit::FetchPolicy ApiEnvironment::fetchPolicy(qint64 maxBytes) const
     };
     policy.transferTimeout = m_transferTimeout;
     policy.maxBytes = maxBytes;
+    // The media server keeps identity documents behind the sign-in token; the token goes to it alone.
+    policy.authorization = [self](const QUrl &url) -> QByteArray {
+        if (!self)
+            return {};
+        const QString token = self->token();
+        return !token.isEmpty() && api_settings::isUnderBase(self->settings().mediaBase, url)
+                   ? "Bearer " + token.toUtf8()
+                   : QByteArray();
+    };
     return policy;
 }
 

@@ -55,6 +55,19 @@ QUrl parseBaseUrl(const QString &text, const QString &requiredEnding, const QStr
     return url;
 }
 
+bool isUnderBase(const QUrl &base, const QUrl &url)
+{
+    if (!base.isValid() || !url.isValid() || base.isEmpty())
+        return false;
+    if (base.scheme().compare(url.scheme(), Qt::CaseInsensitive) != 0 ||
+        base.host().compare(url.host(), Qt::CaseInsensitive) != 0 || base.port(-1) != url.port(-1))
+        return false;
+    QString prefix = base.path();
+    if (!prefix.endsWith(u'/'))
+        prefix += u'/';
+    return url.path().startsWith(prefix);
+}
+
 } // namespace api_settings
 
 ApiSettings ApiSettings::builtIn()

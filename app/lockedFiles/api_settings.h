@@ -49,4 +49,7 @@ bool isAllowedServerUrl(const QUrl &url);
 // invalid QUrl with `error` set.
 QUrl parseBaseUrl(const QString &text, const QString &requiredEnding, const QString &settingName, QString *error);
 
+// Whether `url` lies below `base`: same scheme, host and port, and a path that starts with the base's path.
+bool isUnderBase(const QUrl &base, const QUrl &url);
+
 } // namespace api_settings

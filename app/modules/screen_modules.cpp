@@ -24,7 +24,11 @@
 #include "modules/otherSearch/views/other_search_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
+#include "modules/purchaseSecond/controllers/purchase_second_controller.h"
+#include "modules/purchaseSecond/views/purchase_second_view.h"
 #include "modules/registerEnquiry/views/register_enquiry_view.h"
+#include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
+#include "modules/searchPreOwned/views/search_pre_owned_view.h"
 #include "modules/searchSku/controllers/search_sku_controller.h"
 #include "modules/searchSku/views/search_sku_view.h"
 
@@ -47,6 +51,8 @@ const QList<ScreenModule> &screens()
         screenModule<SearchSkuController, SearchSkuView>(QStringLiteral("searchSku")),
         screenModule<OtherAllSaleController, OtherAllSaleView>(QStringLiteral("otherAllSale")),
         screenModule<OtherSearchController, OtherSearchView>(QStringLiteral("otherSearch")),
+        screenModule<PurchaseSecondController, PurchaseSecondView>(QStringLiteral("purchaseSecond")),
+        screenModule<SearchPreOwnedController, SearchPreOwnedView>(QStringLiteral("searchPreOwned")),
     };
     return modules;
 }

@@ -39,6 +39,10 @@ void registerReportEndpoints(EndpointTable &table);
 void registerStockEndpoints(EndpointTable &table);
 // custom/saveOtherSale: an invoice of goods typed in by hand, its customer found or created, and its ledger entry.
 void registerOtherSaleEndpoints(EndpointTable &table);
+// custom/saveSecondPurchase and custom/updateSecondPurchase: buying a pre-owned unit from a customer.
+void registerPreOwnedEndpoints(EndpointTable &table);
+// The soft delete of a pre-owned unit takes its purchase's ledger entry with it.
+void voidPreOwnedPurchaseEntry(Repository &repo, const Json &unit);
 
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.

@@ -151,6 +151,8 @@ Reply updateOne(RequestContext &ctx)
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, &existing, data);
     generic_write_rules::checkUpdate(model, existing, data);
     Json doc = ctx.repo->update(model, id, data);
+    if (deletes && model == "SecondStock")
+        voidPreOwnedPurchaseEntry(*ctx.repo, doc);
     if (model == "AdminStaff") {
         checkUniqueStaffContact(*ctx.repo, doc);
         // A new password ends the member's other sessions: on other devices it must be signed in again.

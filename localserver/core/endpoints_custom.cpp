@@ -95,6 +95,7 @@ void registerCustomEndpoints(EndpointTable &table)
     registerReportEndpoints(table);
     registerStockEndpoints(table);
     registerOtherSaleEndpoints(table);
+    registerPreOwnedEndpoints(table);
 }
 
 } // namespace localserver

@@ -30,7 +30,11 @@ const std::vector<Rule> &rules()
          true},
         {"OnHold", "saving or returning the hold", {"stock", "status"}, true},
         {"Barter", "saving or cancelling the exchange", {"stock", "status"}, true},
-        {"SecondStock", "collecting a pending payment with it", {"tradeInInvoice"}, false},
+        {"SecondStock",
+         "buying, selling or holding the pre-owned unit, or collecting a pending payment with it",
+         {"invNumber", "invNumberDisplay", "currentStatus", "purchaseMember", "purchaseTransaction", "saleMember",
+          "saleDate", "sellingPrice", "tradeInInvoice"},
+         true},
     };
     return table;
 }
@@ -103,6 +107,14 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
     const Rule *rule = ruleOf(model);
     if (!data.is_object())
         return;
+    if (model == "SecondStock") {
+        // A sold or held pre-owned unit is on a sale or hold that its delete would strand.
+        const auto status = data.find("status");
+        if (existing.value("currentStatus", std::string()) != "inStock" && status != data.end() &&
+            !sameValue("status", existing.value("status", Json(1)), *status))
+            throw badRequest("Pre-owned unit " + existing.value("invNumberDisplay", std::string()) +
+                             " is not in stock; it cannot be deleted");
+    }
     if (model == "PurchaseStock") {
         // A unit that is sold, held or exchanged is on a record that the generic delete would strand, and its
         // selling price is the one it was sold at.

@@ -622,6 +622,23 @@ void LocalServer::handleMedia(const httplib::Request &req, httplib::Response &re
             sendError(res, 404, "Not Found");
             return;
         }
+        // Identity documents are shown only to a signed-in member of the shop that holds them.
+        if (folder == "documents") {
+            Json body = Json::object();
+            RequestContext ctx{body, m_config, *m_store, m_secret, now()};
+            try {
+                Transaction tx(*m_store);
+                authenticate(req, ctx, *m_store);
+                tx.commit();
+            } catch (const ApiError &error) {
+                sendError(res, error.status(), error.what());
+                return;
+            }
+            if (ctx.tenant != tenant) {
+                sendError(res, 404, "Not Found");
+                return;
+            }
+        }
     }
     const std::filesystem::path file = m_config.dataDir / "media" / tenant / folder / name;
     std::error_code error;

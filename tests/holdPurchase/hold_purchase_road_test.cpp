@@ -178,24 +178,41 @@ TEST_F(HoldPurchaseRoad, ASaleOnCreditIsPaidWithATradeInAndTwoMethods)
     const double net = invoice["finalNetAmount"].get<double>();
     ASSERT_GT(net, 600);
 
-    // The customer once sold the shop a pre-owned unit, worth 500 now as a trade-in.
-    const Json brand = find("SingleValue", Json{{"valueType", "brand"}}).front();
-    const Json type = find("ProductType", Json::object()).front();
+    // The customer once sold the shop a pre-owned unit, worth 500 now as a trade-in, bought as the shop buys any.
+    const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
+    const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
+    const std::string customerContact = contact.toStdString();
     const Json bought = server
-                            ->post("common/insertOne",
-                                   Json{{"useModel", "SecondStock"},
-                                        {"useData",
-                                         {{"sku", "351234000077702"},
-                                          {"costPrice", 500},
-                                          {"currentStatus", "inStock"},
-                                          {"purchaseMember", memberId},
-                                          {"brand", brand["_id"]},
-                                          {"modelName", "Orbit A10"},
-                                          {"productType", type["_id"]}}}},
+                            ->post("custom/saveSecondPurchase",
+                                   Json{{"skipMiddleWare", true},
+                                        {"profileImage", ""},
+                                        {"proofMedia", Json::array()},
+                                        {"purchaseDate", "2026-12-14"},
+                                        {"productType", type["_id"]},
+                                        {"brand", brand["_id"]},
+                                        {"productModelHelp", "Orbit A10"},
+                                        {"sku", "351234000077702"},
+                                        {"costPrice", 500},
+                                        {"validWarranty", false},
+                                        {"warrantyDate", "2026-12-14"},
+                                        {"purchaseRemarks", ""},
+                                        {"memberContactHelp", customerContact},
+                                        {"memberNameHelp", "Hold Road Buyer"},
+                                        {"memberAddress", "3 Mill Lane"},
+                                        {"memberCityHelp", "Pune"},
+                                        {"memberState", "Maharashtra"},
+                                        {"modelName", "Orbit A10"},
+                                        {"memberContact", customerContact},
+                                        {"memberName", "Hold Road Buyer"},
+                                        {"memberCity", "Pune"}},
                                    token)
                             .json;
-    ASSERT_TRUE(bought["data"].contains("_id")) << bought.dump();
-    const std::string unitId = bought["data"]["_id"];
+    const std::vector<Json> units = find("SecondStock", Json{{"sku", "351234000077702"}});
+    ASSERT_EQ(units.size(), 1u) << bought.dump();
+    ASSERT_EQ(units.front()["purchaseMember"].is_object() ? units.front()["purchaseMember"]["_id"]
+                                                          : units.front()["purchaseMember"],
+              memberId);
+    const std::string unitId = units.front()["_id"];
 
     HoldPurchaseView *view = openHolds();
     ASSERT_NE(view, nullptr);

@@ -32,12 +32,12 @@ TEST_F(MediaTest, UploadedFileIsServedBackUnderItsNewName)
     EXPECT_NE(name, "picture.jpg");
     EXPECT_TRUE(name.ends_with(".jpg"));
 
-    const HttpResult served = m_server.get("/varnell/_media/shop/documents/" + name);
+    const HttpResult served = m_server.get("/varnell/_media/shop/documents/" + name, m_token);
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.body, bytes);
 
     // The same name in another tenant or another folder is not there.
-    EXPECT_EQ(m_server.get("/varnell/_media/other/documents/" + name).status, 404);
+    EXPECT_EQ(m_server.get("/varnell/_media/other/documents/" + name, m_otherToken).status, 404);
     EXPECT_EQ(m_server.get("/varnell/_media/shop/profilePicture/" + name).status, 404);
 
     // A client's file name never reaches the disk: a name with path parts becomes a fresh name too.
@@ -56,6 +56,40 @@ TEST_F(MediaTest, UploadsAreRefusedWithoutTokenFolderOrFile)
     EXPECT_EQ(tooBig.status, 413);
     EXPECT_EQ(tooBig.message(), "File Size Not Allowed");
     EXPECT_EQ(m_server.upload("documents", "picture.jpg", "", m_token).status, 400);
+}
+
+// Identity documents are served only with a valid token of the shop that holds them; pictures of products stay
+// open to any client, as the lists show them.
+TEST_F(MediaTest, DocumentsNeedTheTokenOfTheirShop)
+{
+    const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(500, 'p');
+    const std::string proof = m_server.upload("documents", "id.jpg", jpeg, m_token).json["data"];
+    const std::string picture = m_server.upload("profilePicture", "unit.jpg", jpeg, m_token).json["data"];
+    const std::string proofPath = "/varnell/_media/shop/documents/" + proof;
+
+    struct Case {
+        const char *name;
+        std::string token;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"no token", "", 401},
+        {"forged token", "not-a-token", 401},
+        {"another shop's token", m_otherToken, 404},
+        {"the shop's token", m_token, 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult result = m_server.get(proofPath, c.token);
+        EXPECT_EQ(result.status, c.status);
+        if (c.status != 200) {
+            EXPECT_EQ(result.body.find("pppp"), std::string::npos);
+        }
+    }
+    // A signed-out session's token no longer opens the documents.
+    ASSERT_EQ(m_server.post("entry/logOut", Json::object(), m_token).status, 200);
+    EXPECT_EQ(m_server.get(proofPath, m_token).status, 401);
+    EXPECT_EQ(m_server.get("/varnell/_media/shop/profilePicture/" + picture).status, 200);
 }
 
 TEST_F(MediaTest, PathTricksAreNotFound)
@@ -79,7 +113,7 @@ TEST_F(MediaTest, PathTricksAreNotFound)
     };
     for (const std::string &path : paths) {
         SCOPED_TRACE(path);
-        const HttpResult result = m_server.get(path);
+        const HttpResult result = m_server.get(path, m_token);
         EXPECT_EQ(result.status, 404);
         EXPECT_NE(result.body, "x");
     }

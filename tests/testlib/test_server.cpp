@@ -3,6 +3,8 @@
 #include "core/auth.h"
 #include "core/date_time.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace localserver::testing {
@@ -31,6 +33,8 @@ TestServer::TestServer(bool demo, std::function<std::int64_t()> clock,
     config.dataDir = m_dataDirPath;
     config.demo = demo;
     config.clock = std::move(clock);
+    if (std::getenv("VARNELL_TEST_SERVER_LOG"))
+        config.log = [](const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); };
     if (adjust)
         adjust(config);
     m_server = std::make_unique<LocalServer>(config);
@@ -69,9 +73,12 @@ HttpResult TestServer::put(const std::string &path, const Json &body, const std:
     return send("PUT", path, body.dump(), token);
 }
 
-HttpResult TestServer::get(const std::string &path)
+HttpResult TestServer::get(const std::string &path, const std::string &token)
 {
-    return toResult(m_client->Get(path.c_str()));
+    httplib::Headers headers;
+    if (!token.empty())
+        headers.emplace("authorization", "Bearer " + token);
+    return toResult(m_client->Get(path.c_str(), headers));
 }
 
 HttpResult TestServer::upload(const std::string &folder, const std::string &filename, const std::string &bytes,

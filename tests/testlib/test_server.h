@@ -37,7 +37,7 @@ public:
     HttpResult put(const std::string &path, const Json &body, const std::string &token = {});
     HttpResult send(const std::string &method, const std::string &path, const std::string &rawBody,
                     const std::string &token = {});
-    HttpResult get(const std::string &path);
+    HttpResult get(const std::string &path, const std::string &token = {});
     HttpResult upload(const std::string &folder, const std::string &filename, const std::string &bytes,
                       const std::string &token);
 

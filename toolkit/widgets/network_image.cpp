@@ -78,6 +78,11 @@ void NetworkImageView::setUrl(const QUrl &url)
     request.setTransferTimeout(static_cast<int>(policy.transferTimeout.count()));
     if (url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && policy.sslConfiguration)
         request.setSslConfiguration(policy.sslConfiguration());
+    if (policy.authorization) {
+        const QByteArray authorization = policy.authorization(url);
+        if (!authorization.isEmpty())
+            request.setRawHeader("authorization", authorization);
+    }
     QNetworkAccessManager *network = policy.network ? policy.network.data() : imageNetwork();
     QNetworkReply *reply = network->get(request);
     m_reply = reply;

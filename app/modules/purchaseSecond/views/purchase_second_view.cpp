@@ -1,0 +1,356 @@
+#include "modules/purchaseSecond/views/purchase_second_view.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/common_widgets_images.h"
+#include "lockedFiles/date_pick_field.h"
+#include "lockedFiles/form_validators.h"
+#include "lockedFiles/member_panel.h"
+#include "toolkit/confirmation.h"
+#include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/network_image.h"
+#include "toolkit/widgets/type_ahead_field.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using record_form::Cell;
+
+namespace {
+
+constexpr int proofTileSize = 110;
+// Windows at least this wide show six proof pictures a row, narrower ones three.
+constexpr int wideProofGrid = 960;
+
+QList<toolkit::DropDownEntry> typeEntries(const GlobalController *global, bool withAll)
+{
+    QList<toolkit::DropDownEntry> entries;
+    if (withAll)
+        entries.append({QString(), QStringLiteral("all"), QStringLiteral("All"), {}});
+    if (!global)
+        return entries;
+    for (const ProductType &type : global->preOwnedTypes)
+        entries.append({type.id, type.typeName.toLower(), type.typeName, {}});
+    return entries;
+}
+
+QList<toolkit::DropDownEntry> brandEntries(const GlobalController *global, bool withAll)
+{
+    QList<toolkit::DropDownEntry> entries;
+    if (withAll)
+        entries.append({QString(), QStringLiteral("all"), QStringLiteral("All"), {}});
+    if (!global)
+        return entries;
+    entries.append(common_utils::toDropDownEntries(common_utils::singleValueOptions(global->brandValues)));
+    return entries;
+}
+
+QLabel *cardHeading(const QString &text)
+{
+    auto *label = new QLabel(text);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    label->setFont(f);
+    return label;
+}
+
+// One proof picture: the picture, enlarging on a click, and a red delete button over its top-right corner.
+QWidget *proofTile(const QString &fileName, toolkit::Clock *clock, std::function<void()> remove)
+{
+    const QUrl url(common_utils::prepareMediaPath(QStringLiteral("documents"), fileName));
+    auto *tile = new QWidget;
+    tile->setObjectName(QStringLiteral("proofTile"));
+    tile->setFixedSize(proofTileSize, proofTileSize);
+    auto *image = new toolkit::NetworkImageView;
+    image->setFit(toolkit::NetworkImageView::Fit::Cover);
+    image->setFixedSize(proofTileSize, proofTileSize);
+    image->setUrl(url);
+    auto *zoom = new ZoomImage(image, [url, clock]() -> QWidget * { return new ZoomDoubleTapImage(url, clock); });
+    zoom->setParent(tile);
+    zoom->setGeometry(0, 0, proofTileSize, proofTileSize);
+    auto *del = new QToolButton(tile);
+    del->setObjectName(QStringLiteral("deleteProof"));
+    del->setToolTip(QStringLiteral("Delete"));
+    del->setIcon(common_widgets::symbol(common_widgets::Symbol::Cancel, Qt::red));
+    del->setIconSize(QSize(22, 22));
+    del->setAutoRaise(true);
+    del->move(proofTileSize - 28, 2);
+    del->raise();
+    QObject::connect(del, &QToolButton::clicked, tile, [tile, remove = std::move(remove)] {
+        toolkit::confirmation::confirm(tile, common_widgets::deleteQuestion(QStringLiteral("Delete")), tile, remove);
+    });
+    return tile;
+}
+
+} // namespace
+
+// ---- ProofPictures
+
+ProofPictures::ProofPictures(PurchaseSecondController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_grid(new QGridLayout)
+{
+    setObjectName(QStringLiteral("proofPictures"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    QPointer<PurchaseSecondController> guard(controller);
+    auto *pick = new UploadImageArea([guard] {
+        if (guard)
+            guard->uploadProofs();
+    });
+    pick->setObjectName(QStringLiteral("pickProofs"));
+    column->addWidget(pick, 0, Qt::AlignLeft);
+    m_grid->setSpacing(8);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_grid);
+    if (controller)
+        controller->proofMedia.subscribe(this, [this] { redraw(); });
+    redraw();
+}
+
+int ProofPictures::tileCount() const
+{
+    return m_grid->count();
+}
+
+void ProofPictures::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QWidget *top = window();
+    const int perRow = top && top->width() >= wideProofGrid ? 6 : 3;
+    if (perRow != m_perRow)
+        redraw();
+}
+
+void ProofPictures::redraw()
+{
+    while (QLayoutItem *item = m_grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QWidget *top = window();
+    m_perRow = top && top->width() >= wideProofGrid ? 6 : 3;
+    if (!m_controller)
+        return;
+    GlobalController *global = m_controller->global();
+    toolkit::Clock *clock = global ? global->services().clock : nullptr;
+    const QList<QString> names = m_controller->proofMedia.items();
+    QPointer<PurchaseSecondController> guard(m_controller);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i);
+        m_grid->addWidget(proofTile(name, clock,
+                                    [guard, name] {
+                                        if (guard)
+                                            guard->removeProof(name);
+                                    }),
+                          i / m_perRow, i % m_perRow, Qt::AlignLeft);
+    }
+}
+
+// ---- PurchaseSecondForm
+
+PurchaseSecondForm::PurchaseSecondForm(PurchaseSecondController *controller, QWidget *parent)
+    : RecordForm(parent)
+    , m_purchaseDate(new DatePickField(QDateTime::currentDateTime()))
+    , m_warrantyDate(new DatePickField(QDateTime::currentDateTime()))
+{
+    setObjectName(QStringLiteral("purchaseSecondForm"));
+    GlobalController *global = controller ? controller->global() : nullptr;
+    ApiEnvironment *environment = controller ? controller->apiEnvironment() : nullptr;
+    putWidget(Cell::Full, new PictureUploader(controller, global, QString::fromUtf16(common_utils::firstImageSlot),
+                                              QString::fromUtf16(common_utils::profilePictureFolder)));
+    m_purchaseDate->setLabel(QStringLiteral("Purchase Date"));
+    put(Cell::Third, QStringLiteral("purchaseDate"), m_purchaseDate)->setRules({record_form::required()});
+    put(Cell::Third, QStringLiteral("productType"),
+        record_form::dropDownField(QStringLiteral("Product Type"), typeEntries(global, false)))
+        ->setRules({record_form::required()});
+    put(Cell::Third, QStringLiteral("brand"),
+        record_form::dropDownField(QStringLiteral("Brand"), brandEntries(global, false)))
+        ->setRules({record_form::required()});
+
+    auto *model = new toolkit::TypeAheadField;
+    model->setLabel(QStringLiteral("Model Details"));
+    model->setHint(QStringLiteral("-"));
+    model->setMinimumChars(3);
+    model->setSuggestionSource(api_utils::typeAheadSource(
+        environment, QStringLiteral("modelName"), QStringLiteral("SecondStock"),
+        [](const QString &typed) { return common_utils::regexFilter(QStringLiteral("modelName"), typed); }, model));
+    put(Cell::Full, QStringLiteral("productModelHelp"), model);
+    put(Cell::Third, QStringLiteral("sku"),
+        record_form::wordsField(QStringLiteral("SKU"), {record_form::required(), form_validators::minLength(6)},
+                                QStringLiteral("IMEI/Unique Code")));
+    put(Cell::Third, QStringLiteral("costPrice"),
+        record_form::decimalField(QStringLiteral("Purchase Price"),
+                                  {record_form::required(), form_validators::numeric()}));
+    auto *warranty = new QWidget;
+    auto *warrantyRow = new QHBoxLayout(warranty);
+    warrantyRow->setContentsMargins(0, 0, 0, 0);
+    auto *valid = new QCheckBox(QStringLiteral("Valid"), warranty);
+    valid->setObjectName(QStringLiteral("validWarranty"));
+    valid->setToolTip(QStringLiteral("Warranty Valid"));
+    m_warrantyDate->setObjectName(QStringLiteral("warrantyDate"));
+    m_warrantyDate->setLabel(QStringLiteral("Warranty Valid Till"));
+    m_warrantyDate->setRules({record_form::required()});
+    warrantyRow->addWidget(valid);
+    warrantyRow->addWidget(m_warrantyDate, 1);
+    putWidget(Cell::Third, warranty);
+    put(Cell::Full, QStringLiteral("purchaseRemarks"), record_form::wordsField(QStringLiteral("Remarks")));
+
+    putWidget(Cell::Full, cardHeading(QStringLiteral("Customer Info")));
+    MemberPanel::Setup members;
+    members.memberType = QStringLiteral("Customer");
+    members.withGst = false;
+    members.environment = environment;
+    if (global && global->businessInfo) {
+        members.countryCode = global->businessInfo->countryCode;
+        members.defaultCity = global->businessInfo->city;
+        members.defaultState = global->businessInfo->state;
+    }
+    m_member = new MemberPanel(members, controller ? &controller->memberLookup() : nullptr);
+    putSection(m_member);
+
+    putWidget(Cell::Full, cardHeading(QStringLiteral(" ID Proof")));
+    putWidget(Cell::Full, new ProofPictures(controller));
+}
+
+void PurchaseSecondForm::load(const PurchaseSecondValues &values)
+{
+    m_purchaseDate->setDate(values.purchaseDate);
+    choose(QStringLiteral("productType"), values.productType);
+    choose(QStringLiteral("brand"), values.brand);
+    setText(QStringLiteral("productModelHelp"), values.modelName);
+    setText(QStringLiteral("sku"), values.sku);
+    setText(QStringLiteral("costPrice"), values.costPrice);
+    if (auto *valid = findChild<QCheckBox *>(QStringLiteral("validWarranty")))
+        valid->setChecked(values.validWarranty);
+    m_warrantyDate->setDate(values.warrantyDate);
+    setText(QStringLiteral("purchaseRemarks"), values.purchaseRemarks);
+    m_member->load(values.member);
+}
+
+PurchaseSecondValues PurchaseSecondForm::values() const
+{
+    PurchaseSecondValues values;
+    values.purchaseDate = m_purchaseDate->dateTime().date();
+    values.productType = chosenId(QStringLiteral("productType"));
+    values.brand = chosenId(QStringLiteral("brand"));
+    values.modelName = text(QStringLiteral("productModelHelp")).trimmed();
+    values.sku = text(QStringLiteral("sku"));
+    values.costPrice = text(QStringLiteral("costPrice"));
+    if (auto *valid = findChild<QCheckBox *>(QStringLiteral("validWarranty")))
+        values.validWarranty = valid->isChecked();
+    values.warrantyDate = m_warrantyDate->dateTime().date();
+    values.purchaseRemarks = text(QStringLiteral("purchaseRemarks"));
+    values.member = m_member->values();
+    return values;
+}
+
+// ---- PurchaseSecondView
+
+PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWidget *parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr,
+                   {{{true, true}, {true, true}}, QStringLiteral("Add New")}, parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("PurchaseSecondView"));
+    if (!controller)
+        return;
+    useTabRows(controller);
+    QPointer<PurchaseSecondController> guard(controller);
+    setFormFactory([guard](int tab, FormMode) -> FormContent {
+        if (!guard || tab != 0)
+            return {};
+        FormContent content = loadedForm(new PurchaseSecondForm(guard), guard.data(), guard->formValues(),
+                                         &PurchaseSecondController::saveFormData1);
+        content.offersDelete = guard->offersDelete();
+        return content;
+    });
+
+    // The floating button adds on the first tab and downloads the stock sheet on the second.
+    disconnect(addButton(), &QToolButton::clicked, this, nullptr);
+    connect(addButton(), &QToolButton::clicked, this, [guard] {
+        if (!guard)
+            return;
+        if (guard->selectedTab() == 0)
+            common_utils::prepareInputForm(guard, FormMode::New);
+        else
+            guard->downloadExcel();
+    });
+
+    GlobalController *global = controller->global();
+    auto *panel = new QWidget;
+    QVBoxLayout *column = filterColumn(panel);
+
+    m_dateFilters = new QWidget(panel);
+    auto *dates = new QVBoxLayout(m_dateFilters);
+    dates->setContentsMargins(0, 0, 0, 0);
+    m_from = new DatePickField(QDateTime::currentDateTime(), m_dateFilters);
+    m_from->setObjectName(QStringLiteral("filterFromDate"));
+    m_from->setLabel(QStringLiteral("From"));
+    m_to = new DatePickField(QDateTime::currentDateTime(), m_dateFilters);
+    m_to->setObjectName(QStringLiteral("filterToDate"));
+    m_to->setLabel(QStringLiteral("To"));
+    dates->addWidget(m_from);
+    dates->addWidget(m_to);
+    const auto rangeChanged = [this, guard] {
+        if (!guard)
+            return;
+        QDate from = m_from->dateTime().date();
+        QDate to = m_to->dateTime().date();
+        if (to < from)
+            std::swap(from, to);
+        guard->setDateRange(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
+    };
+    connect(m_from, &toolkit::FormField::textChanged, this, rangeChanged);
+    connect(m_to, &toolkit::FormField::textChanged, this, rangeChanged);
+    column->addWidget(m_dateFilters);
+
+    m_stockFilters = new QWidget(panel);
+    auto *stock = new QVBoxLayout(m_stockFilters);
+    stock->setContentsMargins(0, 0, 0, 0);
+    m_type = record_form::dropDownField(QStringLiteral("Product Type"), typeEntries(global, true));
+    m_type->setObjectName(QStringLiteral("filter2ProductModel"));
+    m_brand = record_form::dropDownField(QStringLiteral("Brand"), brandEntries(global, true));
+    m_brand->setObjectName(QStringLiteral("filter2brand"));
+    stock->addWidget(m_type);
+    stock->addWidget(m_brand);
+    connect(m_type, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->setProductTypeFilter(entry.id);
+            });
+    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->setBrandFilter(entry.id);
+            });
+    column->addWidget(m_stockFilters);
+    column->addStretch(1);
+    setDrawer(panel);
+
+    controller->selectedTab.subscribe(this, [this] { showTabControls(); });
+    showTabControls();
+}
+
+void PurchaseSecondView::showTabControls()
+{
+    if (!m_controller)
+        return;
+    const bool first = m_controller->selectedTab() == 0;
+    m_dateFilters->setVisible(first);
+    m_stockFilters->setVisible(!first);
+    addButton()->setToolTip(first ? QStringLiteral("Add New") : QStringLiteral("Download Excel"));
+    addButton()->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, first ? 0xE145 : 0xE2C4));
+    if (!first) {
+        record_form::showChoice(m_type, m_controller->filterProductType());
+        record_form::showChoice(m_brand, m_controller->filterBrand());
+    }
+}

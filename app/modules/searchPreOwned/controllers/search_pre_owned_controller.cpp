@@ -1,0 +1,92 @@
+#include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
+
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/pre_owned.h"
+
+namespace search_pre_owned_controller {
+
+const QStringList &searchFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("invNumberDisplay"), QStringLiteral("modelName"),   QStringLiteral("sku"),
+        QStringLiteral("purchaseContact"),  QStringLiteral("saleContact"), QStringLiteral("purchaseName"),
+        QStringLiteral("saleName")};
+    return fields;
+}
+
+list_query::Where searchWhere(const QString &search)
+{
+    list_query::Where where;
+    where.search(searchFields(), search).live();
+    return where;
+}
+
+RecordRowValues unitRow(const SecondStock &unit, const QDateTime &now)
+{
+    RecordRowValues row;
+    row.id = unit.id;
+    row.title = unit.modelName;
+    row.lines = {pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate)) +
+                     QStringLiteral(" | ") + pre_owned::shownDate(unit.purchaseDate),
+                 unit.brand.valueName + QStringLiteral(" | ") + unit.sku,
+                 unit.invNumberDisplay + QStringLiteral(" | ") + common_utils::indianPriceFormat(unit.costPrice) +
+                     QStringLiteral(" | ") + StockCurrentStatus::statusText(unit.currentStatus),
+                 unit.purchaseMember.memberName + QStringLiteral(" | ") + unit.purchaseMember.memberContact};
+    if (unit.currentStatus == u"soldOut") {
+        row.lines.append(QStringLiteral("Sale : ") + pre_owned::shownDate(unit.saleDate) + QStringLiteral(" | ") +
+                         common_utils::indianPriceFormat(unit.sellingPrice));
+        row.lines.append(pre_owned::saleMemberText(unit));
+    }
+    row.showEdit = false;
+    row.tapEdits = false;
+    return row;
+}
+
+} // namespace search_pre_owned_controller
+
+SearchPreOwnedController::SearchPreOwnedController(QObject *parent)
+    : TabbedModuleController<SecondStock>(parent)
+{
+    setObjectName(QStringLiteral("SearchPreOwnedController"));
+    totalTabs = 1;
+}
+
+void SearchPreOwnedController::onInit()
+{
+    tab1Title.set(QStringLiteral("Search Pre-Owned"));
+    tab1DataModel = second_stock::secondStockFromJson;
+    fetchTab1 = nlohmann::ordered_json::object();
+    fetchTab1["useModel"] = "SecondStock";
+    fetchTab1["useWhere"] = nlohmann::ordered_json::object();
+    fetchTab1["useLimit"] = search_pre_owned_controller::pageSize;
+    fetchTab1["useMessage"] = "SKU Info";
+}
+
+void SearchPreOwnedController::onReady()
+{
+    common_utils::resetThenFetchNewData(this, 0, QStringLiteral("filter"));
+}
+
+void SearchPreOwnedController::fetchDataTab1(const QString &)
+{
+    if (!tab1MoreData() || tab1SearchText.isEmpty()) {
+        isLoadingTab1.set(false);
+        return;
+    }
+    // No sort: the server's order stands (pageRequest copies only what the first body holds).
+    api_utils::fetchBodyData(this, 0,
+                             list_query::pageRequest(fetchTab1,
+                                                     search_pre_owned_controller::searchWhere(tab1SearchText),
+                                                     search_pre_owned_controller::pageSize, tab1UsePage()));
+}
+
+RecordRowValues SearchPreOwnedController::tab1Row(int index) const
+{
+    return index >= 0 && index < tab1Data.size()
+               ? search_pre_owned_controller::unitRow(tab1Data.at(index), date_time_handler::currentDateTime())
+               : RecordRowValues{};
+}

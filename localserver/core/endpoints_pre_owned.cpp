@@ -1,0 +1,275 @@
+// Buying pre-owned units from customers: custom/saveSecondPurchase and custom/updateSecondPurchase. Each checks the
+// whole body before it writes; the request's transaction takes back what was written when a later step refuses.
+// The unit's sticker number, its seller (found by contact or made) and the ledger entry of the payment are the
+// server's: nothing the client sends under those names is taken.
+#include "core/api_error.h"
+#include "core/date_time.h"
+#include "core/endpoints.h"
+#include "core/money.h"
+#include "core/rights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace localserver {
+namespace {
+
+const std::string customer = "Customer";
+const std::string inStock = "inStock";
+
+std::string storedText(const Json &doc, const char *key)
+{
+    const auto found = doc.find(key);
+    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// A text the form sends under its own key or its type-ahead key; "null" counts as empty.
+std::string formText(const Json &body, const char *key, const char *helpKey)
+{
+    std::string text = textParam(body, key);
+    if (text.empty() || text == "null")
+        text = textParam(body, helpKey);
+    return text == "null" ? std::string() : text;
+}
+
+std::string requiredText(const Json &body, const char *key, const std::string &message)
+{
+    const std::string text = textParam(body, key);
+    if (text.empty() || text == "null")
+        throw badRequest(message);
+    return text;
+}
+
+std::string requiredDate(const Json &body, const char *key)
+{
+    const std::string text = textParam(body, key);
+    if (text.empty())
+        throw badRequest("\"" + std::string(key) + "\" is required");
+    if (!date_time::parseMillis(text))
+        throw badRequest("\"" + std::string(key) + "\" must be a date, not \"" + text + "\"");
+    return text;
+}
+
+// The price as a number of rupees with at most 2 decimals; older clients sent it as text, which is read the same.
+Json price(const Json &body)
+{
+    const auto found = body.find("costPrice");
+    double value = 0;
+    if (found != body.end() && found->is_number()) {
+        value = found->get<double>();
+    } else if (found != body.end() && found->is_string()) {
+        try {
+            std::size_t used = 0;
+            const std::string &text = found->get_ref<const std::string &>();
+            value = std::stod(text, &used);
+            if (used != text.size())
+                throw badRequest("\"costPrice\" must be a number");
+        } catch (const std::logic_error &) {
+            throw badRequest("\"costPrice\" must be a number");
+        }
+    } else {
+        throw badRequest("\"costPrice\" must be a number");
+    }
+    if (!std::isfinite(value) || value < 0)
+        throw badRequest("\"costPrice\" must be a number of 0 or more");
+    return money::jsonAmount(value);
+}
+
+// A reference the unit takes: the live record of `model` named by the body's key.
+std::string liveReference(Repository &repo, const Json &body, const char *key, const char *model)
+{
+    const std::string id = textParam(body, key);
+    const Json *doc = id.empty() ? nullptr : repo.storedById(model, id);
+    if (!doc || doc->value("status", 0) != 1)
+        throw badRequest("\"" + std::string(key) + "\" must name a live " + model);
+    return id;
+}
+
+// The customer of this contact, brought up to date with what the form shows, or a new one.
+std::string sellerOf(Repository &repo, const Json &body)
+{
+    const std::string contact = formText(body, "memberContact", "memberContactHelp");
+    const std::string name = formText(body, "memberName", "memberNameHelp");
+    const std::string city = formText(body, "memberCity", "memberCityHelp");
+    if (contact.size() < 10)
+        throw badRequest("Invalid Contact Number : " + contact);
+    if (name.empty())
+        throw badRequest("Name is Missing");
+    if (city.empty())
+        throw badRequest("City is Missing");
+    Json details = Json{{"memberName", name}, {"memberCity", city}};
+    for (const char *key : {"memberEmail", "memberAddress", "memberState"}) {
+        const std::string value = textParam(body, key);
+        if (!value.empty() && value != "null")
+            details[key] = value;
+    }
+    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
+        if (member.value("status", 0) == 1 && storedText(member, "memberType") == customer)
+            return storedText(repo.update("MemberInfo", storedText(member, "_id"), details), "_id");
+    }
+    details["memberContact"] = contact;
+    details["memberType"] = customer;
+    return storedText(repo.insert("MemberInfo", details), "_id");
+}
+
+std::string entryText(const std::string &sticker, const std::string &sku)
+{
+    return "Pre-Owned Purchase # " + sticker + " | SKU " + sku;
+}
+
+// What the form decides about the unit, checked before anything is written.
+struct UnitValues {
+    Json fields;
+    std::string sku;
+    std::string purchaseDate;
+    Json costPrice;
+};
+
+UnitValues unitValues(Repository &repo, const Json &body)
+{
+    UnitValues unit;
+    unit.sku = requiredText(body, "sku", "SKU is Missing");
+    if (unit.sku.size() < 6)
+        throw badRequest("SKU " + unit.sku + " is shorter than 6 characters");
+    const std::string model = formText(body, "modelName", "productModelHelp");
+    if (model.empty())
+        throw badRequest("Model Details Missing");
+    unit.purchaseDate = requiredDate(body, "purchaseDate");
+    unit.costPrice = price(body);
+    const auto valid = body.find("validWarranty");
+    Json media = Json::array();
+    if (const auto found = body.find("proofMedia"); found != body.end() && !found->is_null()) {
+        if (!found->is_array())
+            throw badRequest("\"proofMedia\" must be a list of file names");
+        for (const Json &name : *found) {
+            if (!name.is_string())
+                throw badRequest("\"proofMedia\" must be a list of file names");
+            media.push_back(name);
+        }
+    }
+    unit.fields = Json{{"sku", unit.sku},
+                       {"costPrice", unit.costPrice},
+                       {"validWarranty", valid != body.end() && valid->is_boolean() && valid->get<bool>()},
+                       {"warrantyDate", requiredDate(body, "warrantyDate")},
+                       {"purchaseRemarks", textParam(body, "purchaseRemarks")},
+                       {"purchaseDate", unit.purchaseDate},
+                       {"profileImage", textParam(body, "profileImage")},
+                       {"proofMedia", media},
+                       {"brand", liveReference(repo, body, "brand", "SingleValue")},
+                       {"modelName", model},
+                       {"productType", liveReference(repo, body, "productType", "ProductType")}};
+    return unit;
+}
+
+// A SKU bought again while an earlier purchase of it is still on the shelf is a mistake at the counter.
+void requireNotInStock(Repository &repo, const std::string &sku, const std::string &exceptId)
+{
+    for (const Json &other : repo.stored("SecondStock")) {
+        if (storedText(other, "sku") == sku && other.value("status", 0) == 1 &&
+            storedText(other, "currentStatus") == inStock && storedText(other, "_id") != exceptId)
+            throw ApiError(409,
+                           "SKU " + sku + " is already in pre-owned stock as " + storedText(other, "invNumberDisplay"));
+    }
+}
+
+Reply saveSecondPurchase(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Add);
+    const Json &body = ctx.body;
+    UnitValues unit = unitValues(repo, body);
+    requireNotInStock(repo, unit.sku, {});
+    const std::string sellerId = sellerOf(repo, body);
+
+    const std::int64_t number =
+        std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SecondStock", "invNumber")) + 1;
+    const std::string sticker = "PO-" + std::to_string(number);
+    const Json entry = repo.insert("MemberTransaction", Json{{"memberId", sellerId},
+                                                             {"transDate", unit.purchaseDate},
+                                                             {"transAmount", unit.costPrice},
+                                                             {"transDescription", entryText(sticker, unit.sku)},
+                                                             {"transType", "Debit"},
+                                                             {"transSource", "preOwned"},
+                                                             {"transPaymentMethod", nullptr},
+                                                             {"entryType", "Goods"},
+                                                             {"profileImage", ""}});
+    Json fields = std::move(unit.fields);
+    fields.update(Json{{"invNumber", number},
+                       {"invNumberDisplay", sticker},
+                       {"currentStatus", inStock},
+                       {"purchaseMember", sellerId},
+                       {"purchaseTransaction", storedText(entry, "_id")},
+                       {"saleDate", unit.purchaseDate},
+                       {"sellingPrice", 0},
+                       {"saleRemarks", ""},
+                       {"saleMember", nullptr},
+                       {"isPaymentReceived", false}});
+    Json stored = repo.insert("SecondStock", fields);
+    return {"Stock " + sticker + " Saved Successfully",
+            Json{{"_id", stored["_id"]}, {"invNumber", number}, {"invNumberDisplay", sticker}}};
+}
+
+Reply updateSecondPurchase(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Edit);
+    const Json &body = ctx.body;
+    const std::string id = textParam(body, "stockId");
+    const Json *found = id.empty() ? nullptr : repo.storedById("SecondStock", id);
+    if (!found || found->value("status", 0) != 1)
+        throw ApiError(404, "Pre-owned unit " + id + " does not exist");
+    const Json existing = *found;
+    UnitValues unit = unitValues(repo, body);
+    requireNotInStock(repo, unit.sku, id);
+    const std::string sellerId = sellerOf(repo, body);
+    const std::string sticker = storedText(existing, "invNumberDisplay");
+
+    // The unit's own ledger entry follows the corrected price, date and seller; the one named by the client is
+    // not trusted beyond being the unit's.
+    const std::string entryId = storedText(existing, "purchaseTransaction");
+    const Json entryValues = Json{{"memberId", sellerId},
+                                  {"transDate", unit.purchaseDate},
+                                  {"transAmount", unit.costPrice},
+                                  {"transDescription", entryText(sticker, unit.sku)}};
+    std::string keptEntry = entryId;
+    if (!entryId.empty() && repo.storedById("MemberTransaction", entryId)) {
+        repo.update("MemberTransaction", entryId, entryValues);
+    } else {
+        Json entry = entryValues;
+        entry.update(Json{{"transType", "Debit"},
+                          {"transSource", "preOwned"},
+                          {"transPaymentMethod", nullptr},
+                          {"entryType", "Goods"},
+                          {"profileImage", ""}});
+        keptEntry = storedText(repo.insert("MemberTransaction", entry), "_id");
+    }
+    Json fields = std::move(unit.fields);
+    // A unit in stock carries its purchase date as sale date; a sold one keeps its sale.
+    if (storedText(existing, "currentStatus") == inStock)
+        fields["saleDate"] = unit.purchaseDate;
+    fields["purchaseMember"] = sellerId;
+    fields["purchaseTransaction"] = keptEntry;
+    repo.update("SecondStock", id, fields);
+    return {"Stock " + sticker + " Updated Successfully", Json{{"_id", id}, {"invNumberDisplay", sticker}}};
+}
+
+} // namespace
+
+void voidPreOwnedPurchaseEntry(Repository &repo, const Json &unit)
+{
+    const std::string entryId = storedText(unit, "purchaseTransaction");
+    if (entryId.empty())
+        return;
+    const Json *entry = repo.storedById("MemberTransaction", entryId);
+    if (entry && entry->value("status", 0) != 0)
+        repo.update("MemberTransaction", entryId, Json{{"status", 0}});
+}
+
+void registerPreOwnedEndpoints(EndpointTable &table)
+{
+    table.add("custom/saveSecondPurchase", "POST", Access::Token, saveSecondPurchase);
+    table.add("custom/updateSecondPurchase", "POST", Access::Token, updateSecondPurchase);
+}
+
+} // namespace localserver

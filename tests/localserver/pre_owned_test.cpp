@@ -1,0 +1,205 @@
+// Given the demo shop, when pre-owned units are bought from customers over HTTP, then the server numbers the
+// sticker, finds or makes the seller, writes the ledger entry of the payment, and the unit reads in the app's strict
+// reader; a delete takes the ledger entry with it and a sold unit cannot be deleted.
+#include "record_shapes.h"
+#include "testlib/test_server.h"
+
+#include "core/demo_seed.h"
+
+#include <gtest/gtest.h>
+
+namespace localserver::testing {
+namespace {
+
+class PreOwnedTest : public ::testing::Test {
+protected:
+    PreOwnedTest()
+        : m_server(true)
+    {
+        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+    }
+
+    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
+
+    std::vector<Json> find(const std::string &model, const Json &where)
+    {
+        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
+        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
+        std::vector<Json> docs;
+        for (const Json &doc : result.json["data"]["docs"])
+            docs.push_back(doc);
+        return docs;
+    }
+
+    Json byId(const std::string &model, const std::string &id)
+    {
+        const std::vector<Json> docs = find(model, Json{{"_id", id}});
+        return docs.empty() ? Json() : docs.front();
+    }
+
+    // The body the purchase form posts, keys in the order the app writes them.
+    Json body(const std::string &sku, const std::string &contact, double price = 6500)
+    {
+        const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
+        const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
+        return Json{{"skipMiddleWare", true},
+                    {"profileImage", ""},
+                    {"proofMedia", Json::array({"a1.jpg", "b2.jpg"})},
+                    {"purchaseDate", "2026-12-14"},
+                    {"productType", type["_id"]},
+                    {"brand", brand["_id"]},
+                    {"productModelHelp", "Orbit A30"},
+                    {"sku", sku},
+                    {"costPrice", price},
+                    {"validWarranty", true},
+                    {"warrantyDate", "2027-03-14"},
+                    {"purchaseRemarks", "Box Included"},
+                    {"memberContactHelp", contact},
+                    {"memberNameHelp", "Ravi Menon"},
+                    {"memberAddress", "4 Lake View"},
+                    {"memberCityHelp", "Pune"},
+                    {"memberState", "Maharashtra"},
+                    {"modelName", "Orbit A30"},
+                    {"memberContact", contact},
+                    {"memberName", "Ravi Menon"},
+                    {"memberCity", "Pune"}};
+    }
+
+    static void expectReads(const Json &doc)
+    {
+        std::vector<std::string> faults;
+        shapes::check(doc, shapes::secondStock, "unit", true, {}, faults);
+        for (const std::string &fault : faults)
+            ADD_FAILURE() << fault;
+    }
+
+    TestServer m_server;
+    std::string m_token;
+};
+
+TEST_F(PreOwnedTest, PurchaseNumbersTheStickerAndWritesSellerAndLedger)
+{
+    const HttpResult first = post("custom/saveSecondPurchase", body("354000111222333", "9811100001"));
+    ASSERT_EQ(first.status, 200) << first.body;
+    const HttpResult second = post("custom/saveSecondPurchase", body("354000111222444", "9811100001", 4999.5));
+    ASSERT_EQ(second.status, 200) << second.body;
+    // The demo shop holds sticker PO-1; the next ones follow it.
+    EXPECT_EQ(first.json["data"]["invNumberDisplay"], "PO-2");
+    EXPECT_EQ(second.json["data"]["invNumberDisplay"], "PO-3");
+
+    const Json unit = byId("SecondStock", first.json["data"]["_id"]);
+    expectReads(unit);
+    EXPECT_EQ(unit["currentStatus"], "inStock");
+    EXPECT_EQ(unit["costPrice"], 6500);
+    EXPECT_EQ(unit["proofMedia"], Json::array({"a1.jpg", "b2.jpg"}));
+    EXPECT_EQ(unit["purchaseMember"]["memberContact"], "9811100001");
+    EXPECT_EQ(unit["purchaseMember"]["memberType"], "Customer");
+    EXPECT_EQ(unit["purchaseTransaction"]["transAmount"], 6500);
+    EXPECT_EQ(unit["purchaseTransaction"]["memberId"], unit["purchaseMember"]["_id"]);
+
+    // One seller for both: the second purchase found the first's member.
+    EXPECT_EQ(find("MemberInfo", Json{{"memberContact", "9811100001"}}).size(), 1u);
+    // Found by its sticker, as the search box asks.
+    const std::vector<Json> found = find(
+        "SecondStock",
+        Json{{"$and", Json::array({Json{{"$or", Json::array({Json{{"invNumberDisplay",
+                                                                   Json{{"$regex", "PO\\-3"}, {"$options", "i"}}}}})}},
+                                   Json{{"status", 1}}})}});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()["sku"], "354000111222444");
+}
+
+TEST_F(PreOwnedTest, RefusedPurchasesLeaveNothingBehind)
+{
+    ASSERT_EQ(post("custom/saveSecondPurchase", body("354000999888777", "9811100002")).status, 200);
+    const std::size_t units = find("SecondStock", Json::object()).size();
+    const std::size_t entries = find("MemberTransaction", Json::object()).size();
+    struct Case {
+        const char *name;
+        std::function<void(Json &)> change;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"short contact", [](Json &b) { b["memberContact"] = "98111"; }, 400},
+        {"no name",
+         [](Json &b) {
+             b["memberName"] = "";
+             b["memberNameHelp"] = "";
+         },
+         400},
+        {"no model",
+         [](Json &b) {
+             b["modelName"] = "";
+             b["productModelHelp"] = "";
+         },
+         400},
+        {"price not a number", [](Json &b) { b["costPrice"] = "12abc"; }, 400},
+        {"unknown brand", [](Json &b) { b["brand"] = "ffffffffffffffffffffffff"; }, 400},
+        {"same SKU still in stock", [](Json &b) { b["sku"] = "354000999888777"; }, 409},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json sent = body("354000555444333", "9811100003");
+        c.change(sent);
+        EXPECT_EQ(post("custom/saveSecondPurchase", sent).status, c.status);
+    }
+    EXPECT_EQ(find("SecondStock", Json::object()).size(), units);
+    EXPECT_EQ(find("MemberTransaction", Json::object()).size(), entries);
+    EXPECT_TRUE(find("MemberInfo", Json{{"memberContact", "9811100003"}}).empty());
+}
+
+TEST_F(PreOwnedTest, UpdateCorrectsTheUnitAndItsLedgerEntry)
+{
+    const HttpResult saved = post("custom/saveSecondPurchase", body("354000121212121", "9811100004"));
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    const std::string id = saved.json["data"]["_id"];
+    const Json before = byId("SecondStock", id);
+    Json edit = body("354000121212121", "9811100004", 7000);
+    edit["stockId"] = id;
+    edit["transId"] = before["purchaseTransaction"];
+    edit["invNumberDisplay"] = "PO-999";
+    const HttpResult updated = post("custom/updateSecondPurchase", edit);
+    ASSERT_EQ(updated.status, 200) << updated.body;
+    const Json after = byId("SecondStock", id);
+    expectReads(after);
+    EXPECT_EQ(after["costPrice"], 7000);
+    EXPECT_EQ(after["invNumberDisplay"], before["invNumberDisplay"]);
+    EXPECT_EQ(after["purchaseTransaction"]["_id"], before["purchaseTransaction"]["_id"]);
+    EXPECT_EQ(after["purchaseTransaction"]["transAmount"], 7000);
+}
+
+TEST_F(PreOwnedTest, DeleteVoidsTheLedgerEntryAndASoldUnitStays)
+{
+    const HttpResult saved = post("custom/saveSecondPurchase", body("354000343434343", "9811100005"));
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    const std::string id = saved.json["data"]["_id"];
+    const std::string entry = byId("SecondStock", id)["purchaseTransaction"]["_id"];
+    const Json deleteBody = Json{{"useModel", "SecondStock"},
+                                 {"useData", Json{{"status", 0}}},
+                                 {"useUpdateWhere", id},
+                                 {"skipMiddleWare", true},
+                                 {"isDelete", true}};
+    ASSERT_EQ(m_server.put("common/updateOne", deleteBody, m_token).status, 200);
+    EXPECT_EQ(byId("MemberTransaction", entry)["status"], 0);
+
+    // A unit that has left the shelf is on its sale; deleting it would strand the sale.
+    const HttpResult other = post("custom/saveSecondPurchase", body("354000565656565", "9811100006"));
+    ASSERT_EQ(other.status, 200);
+    const std::string soldId = other.json["data"]["_id"];
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        Json unit = *repo.storedById("SecondStock", soldId);
+        unit["currentStatus"] = "soldOut";
+        repo.put("SecondStock", unit);
+    });
+    Json soldDelete = deleteBody;
+    soldDelete["useUpdateWhere"] = soldId;
+    EXPECT_EQ(m_server.put("common/updateOne", soldDelete, m_token).status, 400);
+    EXPECT_EQ(byId("SecondStock", soldId)["status"], 1);
+    // Nor can its sticker or status be written around the endpoints.
+    const Json sticker =
+        Json{{"useModel", "SecondStock"}, {"useData", Json{{"invNumberDisplay", "PO-1"}}}, {"useUpdateWhere", soldId}};
+    EXPECT_EQ(m_server.put("common/updateOne", sticker, m_token).status, 400);
+}
+
+} // namespace
+} // namespace localserver::testing

@@ -1,0 +1,142 @@
+// Buying a used phone on the wired application against the local server's demo shop: the purchase form is filled
+// with two proof pictures and saved, the unit is found on "Search Pre-Owned" by its sticker number, and the proof
+// pictures are served to the signed-in app but not to a client without the token.
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/demo_seed.h"
+#include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/member_panel.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/views/dashboard_view.h"
+#include "modules/purchaseSecond/views/purchase_second_view.h"
+#include "modules/searchPreOwned/views/search_pre_owned_view.h"
+#include "testlib/demo_shop_fixture.h"
+#include "testlib/test_server.h"
+#include "toolkit/widgets/progress_button.h"
+
+using namespace Qt::StringLiterals;
+using localserver::Json;
+
+namespace {
+
+class PreOwnedRoad : public entry_test::DemoShopApp {
+protected:
+    void SetUp() override
+    {
+        DemoShopApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->brandValues.isEmpty(); }, waitMs));
+    }
+
+    // Chooses a side entry (on its own or inside a group) and gives back the screen it shows.
+    template <class View>
+    View *openSideEntry(const QString &key)
+    {
+        auto *dashboard = root->registry()->existing<DashboardController>();
+        if (!dashboard)
+            return nullptr;
+        for (const ConnectedScreen &group : dashboard->sideMenu) {
+            if (group.accessKey == key)
+                dashboard->sideEntrySelected(group, QString());
+            for (const ConnectedScreen &entry : group.children) {
+                if (entry.accessKey == key)
+                    dashboard->sideEntrySelected(entry, group.accessKey);
+            }
+        }
+        QCoreApplication::processEvents();
+        return qobject_cast<View *>(dashboardView()->bodyWidget());
+    }
+
+    static bool settled(ModuleController *controller)
+    {
+        QTest::qWait(10);
+        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
+                               waitMs);
+    }
+
+    std::vector<Json> find(const std::string &model, const Json &where)
+    {
+        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
+        std::vector<Json> docs;
+        for (const Json &doc : reply["data"]["docs"])
+            docs.push_back(doc);
+        return docs;
+    }
+};
+
+TEST_F(PreOwnedRoad, AUsedPhoneWithTwoProofsIsBoughtAndFoundByItsSticker)
+{
+    auto *view = openSideEntry<PurchaseSecondView>(u"purchaseSecond"_s);
+    ASSERT_NE(view, nullptr);
+    auto *controller = qobject_cast<PurchaseSecondController *>(view->controller());
+    ASSERT_TRUE(settled(controller));
+
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs));
+    QCoreApplication::processEvents();
+    auto *form = root->navigator()->currentPage()->findChild<PurchaseSecondForm *>();
+    ASSERT_NE(form, nullptr);
+
+    // Two identity pictures, uploaded as the picker would, land in the form's list and its grid.
+    const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(800, 'q');
+    QStringList proofs;
+    for (const char *name : {"front.jpg", "back.jpg"}) {
+        const localserver::testing::HttpResult uploaded = server->upload("documents", name, jpeg, token);
+        ASSERT_EQ(uploaded.status, 200);
+        proofs << QString::fromStdString(uploaded.json["data"].get<std::string>());
+    }
+    controller->proofMedia.append(QList<QString>(proofs));
+    auto *grid = form->findChild<ProofPictures *>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->tileCount(), 2);
+
+    PurchaseSecondValues values = form->values();
+    values.productType =
+        global()->preOwnedTypes.isEmpty() ? global()->productTypes.first().id : global()->preOwnedTypes.first().id;
+    values.brand = global()->brandValues.first().id;
+    values.modelName = u"Orbit A30"_s;
+    values.sku = u"354000777888999"_s;
+    values.costPrice = u"6500.50"_s;
+    values.member.contact = u"9822200001"_s;
+    values.member.name = u"Kiran Rao"_s;
+    values.member.address = u"7 Hill Road"_s;
+    form->load(values);
+    auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save->button(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
+
+    const std::vector<Json> saved = find("SecondStock", Json{{"sku", "354000777888999"}});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.front()["proofMedia"].size(), 2u);
+    EXPECT_DOUBLE_EQ(saved.front()["costPrice"].get<double>(), 6500.5);
+    EXPECT_EQ(saved.front()["purchaseMember"]["memberName"], "Kiran Rao");
+    const QString sticker = QString::fromStdString(saved.front()["invNumberDisplay"].get<std::string>());
+    // Today's purchases list it at once.
+    ASSERT_TRUE(settled(controller));
+    EXPECT_TRUE(QTest::qWaitFor([controller] { return controller->tab1Data.size() >= 1; }, waitMs));
+
+    // "Search Pre-Owned" by the sticker number.
+    auto *search = openSideEntry<SearchPreOwnedView>(u"searchPreOwned"_s);
+    ASSERT_NE(search, nullptr);
+    auto *finder = qobject_cast<SearchPreOwnedController *>(search->controller());
+    ASSERT_TRUE(settled(finder));
+    EXPECT_EQ(finder->tab1Data.size(), 0);
+    finder->tab1SearchText = sticker;
+    common_utils::resetThenFetchNewData(finder, 0, u"search"_s);
+    ASSERT_TRUE(QTest::qWaitFor([finder] { return finder->tab1Data.size() == 1; }, waitMs));
+    EXPECT_EQ(finder->tab1Data.at(0).sku, u"354000777888999");
+
+    // The proofs need the token: the app's session has it, a stranger does not.
+    const std::string path =
+        std::string("/varnell/_media/") + localserver::demo::tenantName + "/documents/" + proofs.first().toStdString();
+    EXPECT_EQ(server->get(path).status, 401);
+    EXPECT_EQ(server->get(path, token).status, 200);
+}
+
+} // namespace
