@@ -16,6 +16,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
