@@ -147,9 +147,12 @@ void PurchaseItemForm::addToCart()
     values.price = text(QStringLiteral("dealerPrice"));
     if (!m_entry->addLine(values))
         return;
-    setText(QStringLiteral("sku"), m_entry->skuAfterAdd());
-    if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku"))))
+    // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out.
+    if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku")))) {
+        sku->reset();
+        sku->setText(m_entry->skuAfterAdd());
         sku->lineEdit()->setFocus();
+    }
 }
 
 // ---- PurchaseBillingForm
