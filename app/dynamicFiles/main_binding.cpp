@@ -4,6 +4,7 @@
 #include "dynamicFiles/placeholder_controllers.h"
 #include "dynamicFiles/print/print_controller.h"
 #include "modules/allExchange/controllers/all_exchange_controller.h"
+#include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 #include "modules/allSaleValue/controllers/all_sale_value_controller.h"
@@ -102,7 +103,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<MemberAccountsController>(u"MemberAccountsController"),
         lazy<ProductTypeColorController>(u"ProductTypeColorController"),
         lazy<ModelBrandController>(u"ModelBrandController"),
-        lazy<placeholder::AllPurchaseController>(u"AllPurchaseController"),
+        lazy<AllPurchaseController>(u"AllPurchaseController"),
         lazy<FinancePaymentController>(u"FinancePaymentController"),
         lazy<AllSaleController>(u"AllSaleController"),
         lazy<CurrentStockController>(u"CurrentStockController"),

@@ -31,7 +31,6 @@ VARNELL_PLACEHOLDER_CONTROLLER(DashboardController)
 // The screen controllers created on first use.
 VARNELL_PLACEHOLDER_CONTROLLER(PrintController)
 VARNELL_PLACEHOLDER_CONTROLLER(HomePageController)
-VARNELL_PLACEHOLDER_CONTROLLER(AllPurchaseController)
 VARNELL_PLACEHOLDER_CONTROLLER(SaleSecondController)
 VARNELL_PLACEHOLDER_CONTROLLER(SecondProfitLossController)
 

@@ -151,6 +151,39 @@ PriceSplit splitPrice(Paise price, qint64 gstPercent)
     return split;
 }
 
+PriceSplit addGst(qint64 basic, qint64 gstPercent)
+{
+    const auto rate = static_cast<quint64>(std::clamp<qint64>(gstPercent, 0, 100));
+    const quint64 magnitude = basic < 0 ? 0 - static_cast<quint64>(basic) : static_cast<quint64>(basic);
+    // magnitude × rate / 100 = whole × rate + part × rate / 100, so no product overflows.
+    const quint64 whole = magnitude / 100;
+    const quint64 part = magnitude % 100;
+    const quint64 gst = whole * rate + (2 * part * rate + 100) / 200;
+    PriceSplit split;
+    split.basic = basic;
+    split.gst = basic < 0 ? -static_cast<qint64>(gst) : static_cast<qint64>(gst);
+    return split;
+}
+
+// Wide enough for the product of two amounts of up to 2^63 each.
+__extension__ typedef __int128 WideUnits;
+
+std::optional<qint64> scaled(qint64 amount, qint64 numerator, qint64 denominator)
+{
+    if (denominator == 0)
+        return std::nullopt;
+    WideUnits product = static_cast<WideUnits>(amount) * numerator;
+    const bool negative = (product < 0) != (denominator < 0);
+    if (product < 0)
+        product = -product;
+    const WideUnits divisor = denominator < 0 ? -static_cast<WideUnits>(denominator) : denominator;
+    const WideUnits magnitude = (2 * product + divisor) / (2 * divisor);
+    if (magnitude > maxUnits)
+        return std::nullopt;
+    const auto result = static_cast<qint64>(magnitude);
+    return negative ? -result : result;
+}
+
 ExactSum::ExactSum(int decimals)
     : m_decimals(decimals)
 {}

@@ -75,7 +75,18 @@ struct PriceSplit {
 // fraction and rounded once to whole paise, halves away from zero; basic = price − GST, so basic + GST is the price
 // to the paisa. 15999.00 at 18 % is 2440.53 GST + 13558.47 basic; 333.33 at 18 % is 50.85 + 282.48. A rate outside
 // 0…100 is taken at the nearer bound: product types offer 0 to 28, and the bound keeps the arithmetic in range.
+// The arithmetic is the same at any scale: given thousandths of a rupee it splits to the thousandth.
 PriceSplit splitPrice(Paise price, qint64 gstPercent);
+
+// GST put on top of a price that excludes it: GST = basic × g / 100, rounded once to whole units (halves away from
+// zero); basic stays as given, so basic + GST is the price with GST. Any scale of units, as splitPrice(). 100.000 at
+// 18 % is 18.000; 2.500 at 5 % is 0.125. A rate outside 0…100 is taken at the nearer bound.
+PriceSplit addGst(qint64 basic, qint64 gstPercent);
+
+// `amount` × `numerator` / `denominator` as an exact fraction, rounded once to whole units, halves away from zero:
+// a share of an amount in proportion to two others (a line's part of the charges, by its cost against the
+// subtotal). Nothing when `denominator` is 0 or the result passes maxUnits.
+std::optional<qint64> scaled(qint64 amount, qint64 numerator, qint64 denominator);
 
 // A running total of amounts kept at `decimals` decimals (0 to 9): each value added is rounded there once, as
 // roundTo() does, and counted in whole units, so the total is the exact sum of the rounded values and converts to a

@@ -2,6 +2,8 @@
 
 #include "modules/allExchange/controllers/all_exchange_controller.h"
 #include "modules/allExchange/views/all_exchange_view.h"
+#include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "modules/allPurchase/views/all_purchase_view.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/all_sale_view.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
@@ -53,6 +55,7 @@ const QList<ScreenModule> &screens()
         screenModule<OtherSearchController, OtherSearchView>(QStringLiteral("otherSearch")),
         screenModule<PurchaseSecondController, PurchaseSecondView>(QStringLiteral("purchaseSecond")),
         screenModule<SearchPreOwnedController, SearchPreOwnedView>(QStringLiteral("searchPreOwned")),
+        screenModule<AllPurchaseController, AllPurchaseView>(QStringLiteral("purchaseStock")),
     };
     return modules;
 }

@@ -92,6 +92,7 @@ void registerCustomEndpoints(EndpointTable &table)
     registerSalesEndpoints(table);
     registerMemberEndpoints(table);
     registerHoldPaymentEndpoints(table);
+    registerPurchaseEndpoints(table);
     registerReportEndpoints(table);
     registerStockEndpoints(table);
     registerOtherSaleEndpoints(table);

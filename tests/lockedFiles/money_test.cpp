@@ -140,6 +140,39 @@ TEST(MoneyUnits, UnitsReadBackAsTheDecimalLiteral)
 
 // Given a price with GST included, the GST is the nearest paisa to price × g / (100 + g) (halves away from zero) and
 // the basic amount is the rest, so the two always add up to the price.
+// GST on top of a price without it, and a share of an amount: each rounded once, halves away from zero, at any
+// scale of units (here thousandths).
+TEST(MoneyAddGstAndScaled, RoundOnceAwayFromZero)
+{
+    const struct {
+        qint64 basic, gstPercent, gst;
+    } gstCases[] = {
+        {100000, 18, 18000}, {2500, 5, 125}, {99990, 28, 27997}, {5, 10, 1},
+        {-5, 10, -1},        {450000, 0, 0}, {1000, 250, 1000}, // a rate beyond 100 is taken at 100
+    };
+    for (const auto &c : gstCases) {
+        const money::PriceSplit split = money::addGst(c.basic, c.gstPercent);
+        EXPECT_EQ(split.basic, c.basic);
+        EXPECT_EQ(split.gst, c.gst) << c.basic << " at " << c.gstPercent;
+    }
+    const struct {
+        qint64 amount, numerator, denominator;
+        std::optional<qint64> expected;
+    } shareCases[] = {
+        {100000, 157450, 159000, 99025},
+        {59000, 157450, 159000, 58425},
+        {1, 1, 2, 1},
+        {-1, 1, 2, -1},
+        {10, 0, 3, 0},
+        {10, 5, 0, std::nullopt},
+        {7, -1, 2, -4},
+        {money::maxUnits, 2, 1, std::nullopt},
+    };
+    for (const auto &c : shareCases)
+        EXPECT_EQ(money::scaled(c.amount, c.numerator, c.denominator), c.expected)
+            << c.amount << " * " << c.numerator << " / " << c.denominator;
+}
+
 TEST(MoneySplitPrice, GstIsRoundedOnceAndBasicTakesTheRest)
 {
     const struct {

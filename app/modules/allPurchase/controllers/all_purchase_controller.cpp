@@ -1,0 +1,202 @@
+#include "modules/allPurchase/controllers/all_purchase_controller.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/api_utils_xlsx.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/list_query.h"
+#include "modules/allPurchase/controllers/purchase_export.h"
+
+namespace all_purchase_controller {
+
+nlohmann::ordered_json vendorPageBody(const nlohmann::ordered_json &previous, const QString &from, const QString &to,
+                                      const QString &search, int page)
+{
+    list_query::Where where;
+    if (!from.isEmpty() && !to.isEmpty())
+        where.between(QStringLiteral("invDate"), from, to);
+    where.search({QStringLiteral("invNumber"), QStringLiteral("gstType")}, search).live();
+    return list_query::pageRequest(previous, where, AllPurchaseController::pageSize, page);
+}
+
+nlohmann::ordered_json tempPageBody(const nlohmann::ordered_json &previous, const QString &search, int page)
+{
+    list_query::Where where;
+    where.search({QStringLiteral("sku")}, search)
+        .equals(QStringLiteral("purchaseSource"), QStringLiteral("Temp"))
+        .live();
+    return list_query::pageRequest(previous, where, AllPurchaseController::pageSize, page);
+}
+
+QString tempTitle(qsizetype loaded)
+{
+    return QStringLiteral("Temp Purchase [%1 PC]").arg(loaded);
+}
+
+RecordRowValues invoiceRow(const PurchaseInvoice &invoice)
+{
+    RecordRowValues row;
+    row.id = invoice.id;
+    row.title = invoice.memberId.memberName;
+    const QString date =
+        date_time_handler::myNowDateForUser(invoice.invDate.toIsoString().left(10)).value_or(QString());
+    row.lines = {QStringLiteral("Invoice # ") + invoice.invNumber + QStringLiteral(" | ") + date,
+                 QStringLiteral("%1 PC | %2").arg(invoice.finalQty).arg(invoice.gstType)};
+    row.prices = {common_utils::indianPriceFormat(invoice.finalNetAmount)};
+    row.phone = invoice.memberId.memberContact;
+    row.showEdit = false;
+    row.dense = true;
+    return row;
+}
+
+RecordRowValues tempUnitRow(const StockProduct &unit)
+{
+    RecordRowValues row;
+    row.id = unit.id;
+    row.title = unit.product.modelName;
+    const QString date =
+        date_time_handler::myNowDateForUser(unit.purchaseDate.toIsoString().left(10)).value_or(QString());
+    row.lines = {unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName + QStringLiteral(" | ") +
+                     StockCurrentStatus::statusText(unit.currentStatus),
+                 unit.sku + QStringLiteral(" | ") + date};
+    row.prices = {common_utils::indianPriceFormat(unit.trueValue)};
+    row.showEdit = false;
+    row.dense = true;
+    return row;
+}
+
+} // namespace all_purchase_controller
+
+using namespace all_purchase_controller;
+
+AllPurchaseController::AllPurchaseController(GlobalController *global, QObject *parent)
+    : TabbedModuleController<PurchaseInvoice, StockProduct>(parent)
+    , m_global(global ? global : common_tabs_display::findGlobalController())
+    , m_entry(new PurchaseEntry(this))
+{
+    setObjectName(QStringLiteral("AllPurchaseController"));
+    totalTabs = 2;
+    const QString today = todayText();
+    filterFromDate.set(today);
+    filterToDate.set(today);
+    filterDay.set(today);
+}
+
+AllPurchaseController::~AllPurchaseController() = default;
+
+toolkit::Clock *AllPurchaseController::clock() const
+{
+    if (m_global && m_global->services().clock)
+        return m_global->services().clock;
+    AppContext *context = AppContext::current();
+    return context ? context->services.clock : nullptr;
+}
+
+QString AllPurchaseController::todayText() const
+{
+    toolkit::Clock *today = clock();
+    return today ? date_time_handler::myTodayDate(today->now()) : date_time_handler::myTodayDate();
+}
+
+void AllPurchaseController::onInit()
+{
+    tab1Title.set(QStringLiteral("Vendor Purchase"));
+    tab2Title.set(QStringLiteral("Temp Purchase"));
+    tab1DataModel = purchase_invoice::purchaseInvoiceFromJson;
+    tab2DataModel = stock_product::stockProductFromJson;
+    nlohmann::ordered_json sort = nlohmann::ordered_json::object();
+    sort["createdAt"] = 1;
+    sort["invDate"] = 1;
+    fetchTab1 =
+        list_query::initialRequest(QStringLiteral("PurchaseInvoice"), sort, pageSize, QStringLiteral("Purchase Info"));
+    fetchTab2 = list_query::initialRequest(QStringLiteral("PurchaseStock"), nlohmann::ordered_json(), pageSize,
+                                           QStringLiteral("Temp Purchase Info"));
+}
+
+void AllPurchaseController::onReady()
+{
+    filterHelper();
+}
+
+void AllPurchaseController::filterHelper()
+{
+    common_utils::resetThenFetchNewData(this, vendorTab, QStringLiteral("filter"));
+}
+
+void AllPurchaseController::chooseRange(const QString &from, const QString &to)
+{
+    if (from.isEmpty() || to.isEmpty())
+        return;
+    filterFromDate.set(from);
+    filterToDate.set(to);
+    filterHelper();
+}
+
+void AllPurchaseController::fetchDataTab1(const QString &)
+{
+    // The first load of a new day shows that day, whatever range was chosen the day before.
+    const QString today = todayText();
+    if (filterDay() != today) {
+        filterDay.set(today);
+        filterFromDate.set(today);
+        filterToDate.set(today);
+    }
+    if (!tab1MoreData())
+        return;
+    api_utils::fetchBodyData(
+        this, vendorTab, vendorPageBody(fetchTab1, filterFromDate(), filterToDate(), tab1SearchText, tab1UsePage()));
+}
+
+void AllPurchaseController::fetchDataTab2(const QString &)
+{
+    if (!tab2MoreData())
+        return;
+    QPointer<AllPurchaseController> self(this);
+    api_utils::fetchBodyData(this, tempTab, tempPageBody(fetchTab2, tab2SearchText, tab2UsePage()),
+                             QStringLiteral("common/getAll"), [self] {
+                                 if (self)
+                                     self->tab2Title.set(tempTitle(self->tab2Data.size()));
+                             });
+}
+
+void AllPurchaseController::myFormTab1(FormMode, const QString &)
+{
+    m_entry->myFormTab1();
+}
+
+void AllPurchaseController::myFormTab2(FormMode formMode, const QString &editReference)
+{
+    // The temporary units are corrected from the stock screens; "Purchase Stock" opens the entry on either tab.
+    if (formMode == FormMode::New)
+        m_entry->myFormTab1();
+    Q_UNUSED(editReference);
+}
+
+QList<toolkit::XlsxRow> AllPurchaseController::exportRows(int tab) const
+{
+    if (tab == vendorTab)
+        return purchase_export::purchaseBillsRows(tab1Data.items(), filterFromDate(), filterToDate());
+    return purchase_export::temporaryStockRows(tab2Data.items());
+}
+
+void AllPurchaseController::downloadExcel()
+{
+    const int tab = selectedTab();
+    api_utils::saveXlsx(m_global, exportRows(tab),
+                        tab == vendorTab ? QStringLiteral("purchaseBills") : QStringLiteral("temporaryStock"));
+}
+
+RecordRowValues AllPurchaseController::tab1Row(int index) const
+{
+    return index >= 0 && index < tab1Data.size() ? invoiceRow(tab1Data.at(index)) : RecordRowValues{};
+}
+
+RecordRowValues AllPurchaseController::tab2Row(int index) const
+{
+    return index >= 0 && index < tab2Data.size() ? tempUnitRow(tab2Data.at(index)) : RecordRowValues{};
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "dataModels/purchase_invoice.h"
+#include "dataModels/stock_product.h"
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/record_row.h"
+#include "modules/allPurchase/controllers/purchase_entry.h"
+#include "toolkit/rx.h"
+#include "toolkit/xlsx_writer.h"
+
+namespace toolkit {
+class Clock;
+}
+
+namespace all_purchase_controller {
+
+inline constexpr int vendorTab = 0;
+inline constexpr int tempTab = 1;
+
+// One page of "Vendor Purchase": invoices dated between `from` and `to` (both set), matching the search on the
+// invoice number or the GST type, live; model, sort and message carried from the tab's last request.
+nlohmann::ordered_json vendorPageBody(const nlohmann::ordered_json &previous, const QString &from, const QString &to,
+                                      const QString &search, int page);
+// One page of "Temp Purchase": units of source "Temp" matching the search on the SKU, live.
+nlohmann::ordered_json tempPageBody(const nlohmann::ordered_json &previous, const QString &search, int page);
+
+// "Temp Purchase [n PC]" once the tab has been loaded.
+QString tempTitle(qsizetype loaded);
+
+RecordRowValues invoiceRow(const PurchaseInvoice &invoice);
+RecordRowValues tempUnitRow(const StockProduct &unit);
+
+} // namespace all_purchase_controller
+
+// The Purchase screen: the vendor purchase invoices of a date range ("Vendor Purchase") and the units bought as
+// temporary stock ("Temp Purchase"), the purchase entry through the cart page (PurchaseEntry) and the export of
+// either list.
+//
+// Lives on the UI thread from its first use until the dashboard's route is removed; the cart lives with it, so a
+// cart left unsaved is there again at the next opening of the entry.
+class AllPurchaseController : public TabbedModuleController<PurchaseInvoice, StockProduct> {
+    Q_OBJECT
+public:
+    static constexpr int pageSize = 1000;
+
+    // `global` null: the registered one.
+    explicit AllPurchaseController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    ~AllPurchaseController() override;
+
+    GlobalController *global() const { return m_global; }
+    toolkit::Clock *clock() const;
+    PurchaseEntry &entry() { return *m_entry; }
+
+    // The invoice date range, "y-MM-dd", inclusive; today at creation and again on the first load of a new day.
+    toolkit::Rx<QString> filterFromDate;
+    toolkit::Rx<QString> filterToDate;
+    toolkit::Rx<QString> filterDay;
+
+    // Reloads "Vendor Purchase" from page 1, whichever tab is in front.
+    void filterHelper();
+    // A range chosen in the drawer.
+    void chooseRange(const QString &from, const QString &to);
+    void fetchDataTab1(const QString &reason) override;
+    void fetchDataTab2(const QString &reason) override;
+    // "Purchase Stock": the purchase entry, from either tab.
+    void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
+    void myFormTab2(FormMode formMode, const QString &editReference = {}) override;
+    void saveFormData1() override { m_entry->saveFormData1(); }
+
+    // The rows of the export of `tab`, built from what that tab holds now.
+    QList<toolkit::XlsxRow> exportRows(int tab) const;
+    // "Download Excel": the export of the tab in front at the moment of the press, as "purchaseBills" or
+    // "temporaryStock".
+    void downloadExcel();
+
+    RecordRowValues tab1Row(int index) const;
+    RecordRowValues tab2Row(int index) const;
+
+protected:
+    void onInit() override;
+    void onReady() override;
+
+private:
+    QString todayText() const;
+
+    QPointer<GlobalController> m_global;
+    PurchaseEntry *m_entry;
+};

@@ -1,0 +1,443 @@
+#include "modules/allPurchase/controllers/purchase_entry.h"
+
+#include <QColor>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_service.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/invoice_links.h"
+#include "lockedFiles/money.h"
+#include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "modules/allPurchase/views/purchase_pages.h"
+#include "modules/shopping/controllers/shopping_controller.h"
+#include "toolkit/widgets/icon_font.h"
+
+using purchase_calculation::PurchaseKind;
+
+namespace purchase_entry {
+
+QString memberRefusal(const purchase_calculation::PurchasePanel &panel)
+{
+    const auto blank = [](const QString &text) { return text.trimmed().isEmpty() || text == QLatin1String("null"); };
+    if (panel.memberContact.size() < 10)
+        return QStringLiteral("Invalid Contact Number : ") + panel.memberContact;
+    if (blank(panel.memberName))
+        return QStringLiteral("Name is Missing");
+    if (blank(panel.memberCity))
+        return QStringLiteral("City is Missing");
+    return {};
+}
+
+ModelEntry modelEntry(const ProductModel &model)
+{
+    return {model.id, model.modelName.toLower() + model.brand.valueName.toLower(), model.modelName,
+            model.brand.valueName + QStringLiteral(" [") + model.modelNumber + QStringLiteral("]")};
+}
+
+nlohmann::ordered_json modelsBody(const QString &typeId)
+{
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["useModel"] = "ProductModel";
+    body["useWhere"] = {
+        {"$and", nlohmann::ordered_json::array({{{"productType", typeId.toStdString()}}, {{"status", 1}}})}};
+    body["useSort"] = "modelName";
+    return body;
+}
+
+} // namespace purchase_entry
+
+PurchaseEntry::PurchaseEntry(AllPurchaseController *list)
+    : QObject(list)
+    , m_list(list)
+    , m_member(this)
+{
+    setObjectName(QStringLiteral("PurchaseEntry"));
+}
+
+PurchaseEntry::~PurchaseEntry() = default;
+
+GlobalController *PurchaseEntry::global() const
+{
+    return m_list ? m_list->global() : nullptr;
+}
+
+ApiEnvironment *PurchaseEntry::apiEnvironment() const
+{
+    return m_list ? m_list->apiEnvironment() : nullptr;
+}
+
+toolkit::Clock *PurchaseEntry::clock() const
+{
+    return m_list ? m_list->clock() : nullptr;
+}
+
+void PurchaseEntry::showToast(const QString &message, toolkit::MessageKind kind) const
+{
+    if (GlobalController *g = global())
+        g->showToast(message, kind);
+}
+
+ShoppingController *PurchaseEntry::shoppingController() const
+{
+    return m_page && !m_page->isClosed() ? m_page.data() : nullptr;
+}
+
+void PurchaseEntry::refreshList()
+{
+    if (m_list)
+        common_utils::resetThenFetchNewData(m_list, m_list->selectedTab(), QStringLiteral("Server"));
+}
+
+// ---- opening the entry
+
+void PurchaseEntry::myFormTab1()
+{
+    GlobalController *g = global();
+    if (!g || !g->isAddAllowed() || !m_list)
+        return;
+    ShoppingController *page = purchase_pages::openCart(this, QStringLiteral("Purchase Info"));
+    if (!page)
+        return;
+    m_page = page;
+    QPointer<PurchaseEntry> self(this);
+    purchaseCart.subscribe(page, [self] {
+        if (self)
+            self->cartChanged();
+    });
+    QPointer<ShoppingController> pageGuard(page);
+    page->runForPage(ShoppingController::speedDialFillDelayMs, [self, pageGuard] {
+        if (!self || !pageGuard)
+            return;
+        auto entry = [](const QString &label, char32_t symbol, const QColor &colour, std::function<void()> action) {
+            const QIcon icon = toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, symbol, Qt::white);
+            return SpeedDialEntry{label, icon, colour, std::move(action)};
+        };
+        pageGuard->speedDialChildren.clear();
+        pageGuard->speedDialChildren.append(QList<SpeedDialEntry>{
+            entry(QStringLiteral("Vendor Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36),
+                  [self] {
+                      if (self)
+                          self->sideBarDisplay(PurchaseKind::Vendor);
+                  }),
+            entry(QStringLiteral("Temporary"), 0xf017, QColor(0xFF, 0x57, 0x22),
+                  [self] {
+                      if (self)
+                          emit self->temporaryConfirmWanted();
+                  }),
+            entry(QStringLiteral("Exchange In"), 0xf0ec, QColor(0x3F, 0x51, 0xB5),
+                  [self] {
+                      if (self)
+                          self->sideBarDisplay(PurchaseKind::Barter);
+                  }),
+        });
+    });
+}
+
+// ---- the item form's lists
+
+void PurchaseEntry::fetchDropData(const QString &typeId)
+{
+    typeModels.clear();
+    pickedModel.reset();
+    const LatestReplyGate::Ticket ticket = m_models.next();
+    if (typeId.isEmpty()) {
+        isModelsLoading.set(false);
+        return;
+    }
+    isModelsLoading.set(true);
+    QPointer<PurchaseEntry> self(this);
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("common/getAll"), HttpMethod::Post, purchase_entry::modelsBody(typeId), true, this,
+            [self, ticket](const ApiReply &reply) {
+                if (!self || !self->m_models.isCurrent(ticket))
+                    return;
+                try {
+                    self->typeModels.reset(api_utils::apiJsonHelper(product_model::productModelFromJson, reply));
+                } catch (const std::exception &) {
+                    self->typeModels.clear();
+                }
+                self->isModelsLoading.set(false);
+            },
+            [self, ticket](const ApiFailure &) {
+                if (self && self->m_models.isCurrent(ticket))
+                    self->isModelsLoading.set(false);
+            });
+}
+
+std::optional<ProductModel> PurchaseEntry::pickModel(const QString &modelId)
+{
+    pickedModel.reset();
+    for (const ProductModel &model : typeModels.items()) {
+        if (!modelId.isEmpty() && model.id == modelId)
+            pickedModel = model;
+    }
+    emit modelPicked();
+    return pickedModel;
+}
+
+QList<std::pair<QString, QString>> PurchaseEntry::colourEntries() const
+{
+    QList<std::pair<QString, QString>> entries;
+    GlobalController *g = global();
+    if (!pickedModel || !g)
+        return entries;
+    // A colour deleted since the model was saved has no name to show: it is left out rather than shown as an id.
+    for (const QString &id : pickedModel->pcolors) {
+        for (const SingleValue &colour : g->colorValues) {
+            if (colour.id == id) {
+                entries.append({id, colour.valueName});
+                break;
+            }
+        }
+    }
+    return entries;
+}
+
+QString PurchaseEntry::newSku() const
+{
+    GlobalController *g = global();
+    toolkit::Clock *timers = clock();
+    if (!g || !timers || !g->services().random)
+        return {};
+    return dynamic_utils::createSku(*g->services().random, *timers);
+}
+
+QString PurchaseEntry::skuAfterAdd() const
+{
+    GlobalController *g = global();
+    const bool fresh = g && g->businessInfo && g->businessInfo->autoSkuOnAddToCart;
+    return fresh ? newSku() : QString();
+}
+
+bool PurchaseEntry::addLine(const purchase_entry::ItemValues &values)
+{
+    if (!pickedModel) {
+        showToast(QStringLiteral("No Product Selected"), toolkit::MessageKind::Error);
+        return false;
+    }
+    if (purchase_calculation::hasSku(purchaseCart.items(), values.sku)) {
+        showToast(QStringLiteral("Same SKU Already In Cart"), toolkit::MessageKind::Error);
+        return false;
+    }
+    bool parsed = false;
+    const double price = values.price.trimmed().toDouble(&parsed);
+    const auto format =
+        purchase_calculation::priceFormatOf(values.priceFormat).value_or(purchase_calculation::PriceFormat::Including);
+    const qint64 gstPercent = pickedModel->productType.gstPercent;
+    const std::optional<purchase_calculation::PriceParts> parts =
+        parsed ? purchase_calculation::splitPrice(price, gstPercent, format) : std::nullopt;
+    if (!parts) {
+        showToast(QStringLiteral("Value must be numeric."), toolkit::MessageKind::Error);
+        return false;
+    }
+    purchase_calculation::PurchaseCart line;
+    line.model = *pickedModel;
+    line.pcolor = values.pcolor;
+    line.sku = values.sku;
+    line.gstPercent = gstPercent;
+    line.amounts = *parts;
+    purchaseCart.append(line);
+    return true;
+}
+
+std::optional<CartLine> PurchaseEntry::cartLine(int index) const
+{
+    if (index < 0 || index >= purchaseCart.size())
+        return std::nullopt;
+    const purchase_calculation::PurchaseCart &line = purchaseCart.at(index);
+    QString colour;
+    if (GlobalController *g = global()) {
+        for (const SingleValue &value : g->colorValues) {
+            if (value.id == line.pcolor)
+                colour = value.valueName;
+        }
+    }
+    CartLine shown;
+    shown.title = line.model.modelName;
+    shown.code = line.sku;
+    shown.details = line.model.brand.valueName + QStringLiteral(" | ") + colour;
+    shown.price = money::shortestText(line.amounts.basicPrice) + QStringLiteral(" + ") +
+                  money::shortestText(line.amounts.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
+                  QStringLiteral("%] = ") + money::shortestText(line.amounts.costPrice);
+    shown.picture = line.model.profileImage;
+    shown.copyText = line.sku;
+    return shown;
+}
+
+void PurchaseEntry::removeCartLine(int index)
+{
+    if (index >= 0 && index < purchaseCart.size())
+        purchaseCart.removeAt(index);
+}
+
+void PurchaseEntry::copyCartText(const QString &text)
+{
+    invoice_links::copySku(global(), this, text);
+}
+
+void PurchaseEntry::cartChanged()
+{
+    ShoppingController *page = shoppingController();
+    if (!page || !page->endDrawerOpen.value())
+        return;
+    if (purchaseCart.isEmpty()) {
+        page->closeEndDrawer();
+        return;
+    }
+    finalCalculation();
+}
+
+// ---- the billing panel
+
+void PurchaseEntry::sideBarDisplay(PurchaseKind panelKind)
+{
+    ShoppingController *page = shoppingController();
+    GlobalController *g = global();
+    if (!page || !g)
+        return;
+    kind = panelKind;
+    panelDiscount = 0;
+    panelCharges = 0;
+    page->renewSideBarFormKey();
+    const std::optional<BusinessInfo> &business = g->businessInfo;
+    toolkit::Clock *timers = clock();
+    const QString memberType = purchase_calculation::purchaseSourceText(panelKind);
+    m_member.start({memberType, apiEnvironment(), timers});
+
+    purchase_entry::PanelSetup setup;
+    setup.panel = ++m_panel;
+    setup.kind = panelKind;
+    setup.memberType = memberType;
+    setup.now = timers ? timers->now().toLocalTime() : QDateTime::currentDateTime();
+    setup.countryCode = business ? business->countryCode : QString();
+    setup.businessState = business ? business->state : QString();
+    setup.defaultCity = business ? business->city : QString();
+    setup.environment = apiEnvironment();
+    emit panelWanted(setup);
+    finalCalculation();
+    page->openEndDrawer();
+}
+
+void PurchaseEntry::setPanelAmounts(double discount, double charges)
+{
+    panelDiscount = discount;
+    panelCharges = charges;
+    finalCalculation();
+}
+
+void PurchaseEntry::finalCalculation()
+{
+    totals = purchase_calculation::finalCalculation(purchaseCart.items(), kind, panelDiscount, panelCharges);
+    sideBarTitleText.set(purchase_calculation::sideBarTitle(totals));
+    sideBarSaveBtnText.set(purchase_calculation::sideBarSaveBtn(totals));
+}
+
+// ---- the saves
+
+void PurchaseEntry::saveFormData1()
+{
+    if (m_saving || !global())
+        return;
+    emit panelSaveAsked(m_panel);
+}
+
+void PurchaseEntry::panelRefused()
+{
+    common_utils::apiFailButtonWork(global(), QStringLiteral("Save"));
+}
+
+void PurchaseEntry::savePanel(const purchase_calculation::PurchasePanel &values)
+{
+    GlobalController *g = global();
+    if (m_saving || !g)
+        return;
+    QPointer<GlobalController> globalGuard(g);
+    auto refused = [globalGuard] { common_utils::apiFailButtonWork(globalGuard, QStringLiteral("Save")); };
+    common_utils::prepareButtonState(g, QStringLiteral("loading"));
+    if (!g->isAddAllowed()) {
+        refused();
+        return;
+    }
+    QString refusal = purchase_entry::memberRefusal(values);
+    // The totals of the cart as it is now: a line may have been removed since the panel was built.
+    finalCalculation();
+    if (refusal.isEmpty())
+        refusal = purchase_calculation::panelAmountFault(panelDiscount, panelCharges, totals.finalSubTotal);
+    if (refusal.isEmpty() && purchaseCart.isEmpty())
+        refusal = QStringLiteral("No Items In Cart");
+    if (!refusal.isEmpty()) {
+        showToast(refusal, toolkit::MessageKind::Error);
+        refused();
+        return;
+    }
+    const QString businessState = g->businessInfo ? g->businessInfo->state : QString();
+    const nlohmann::ordered_json body = purchase_calculation::savePurchaseBody(kind, totals, values, businessState);
+    m_saving = true;
+    QPointer<PurchaseEntry> self(this);
+    QPointer<ShoppingController> page(shoppingController());
+    auto ownPageOpen = [self, page] { return self && page && page == self->shoppingController(); };
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("custom/savePurchase"), HttpMethod::Post, body, true, g,
+            [self, globalGuard, page, ownPageOpen](const ApiReply &reply) {
+                const bool ownPage = ownPageOpen();
+                if (ownPage || !self)
+                    common_utils::prepareButtonState(globalGuard, QStringLiteral("success"));
+                if (!self)
+                    return;
+                self->m_saving = false;
+                self->purchaseCart.clear();
+                self->showToast(reply.message(), toolkit::MessageKind::Success);
+                if (ownPage)
+                    page->closeAfterSave();
+                self->refreshList();
+            },
+            [self, ownPageOpen, refused](const ApiFailure &) {
+                if (self)
+                    self->m_saving = false;
+                if (ownPageOpen() || !self)
+                    refused();
+            });
+}
+
+void PurchaseEntry::saveTempData()
+{
+    GlobalController *g = global();
+    if (m_saving || !g || purchaseCart.isEmpty())
+        return;
+    // Temporary stock is a save like any other: it needs the add right.
+    if (!g->isAddAllowed())
+        return;
+    QPointer<GlobalController> globalGuard(g);
+    common_utils::prepareButtonState(g, QStringLiteral("loading"));
+    // Temporary stock has no bill: no discount or charges of an earlier panel are spread over its units.
+    const purchase_calculation::PurchaseTotals temp =
+        purchase_calculation::finalCalculation(purchaseCart.items(), PurchaseKind::Temp, 0, 0);
+    m_saving = true;
+    QPointer<PurchaseEntry> self(this);
+    QPointer<ShoppingController> page(shoppingController());
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("custom/saveTempPurchase"), HttpMethod::Post, purchase_calculation::saveTempBody(temp), true,
+            g,
+            [self, globalGuard, page](const ApiReply &reply) {
+                common_utils::prepareButtonState(globalGuard, QStringLiteral("success"));
+                if (!self)
+                    return;
+                self->m_saving = false;
+                self->purchaseCart.clear();
+                self->showToast(reply.message(), toolkit::MessageKind::Success);
+                if (page && page == self->shoppingController())
+                    page->closePage();
+                self->refreshList();
+            },
+            [self, globalGuard](const ApiFailure &) {
+                if (self)
+                    self->m_saving = false;
+                common_utils::apiFailButtonWork(globalGuard, QStringLiteral("Save"));
+            });
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "dataModels/product_model.h"
+#include "lockedFiles/member_lookup.h"
+#include "lockedFiles/reply_gate.h"
+#include "modules/allPurchase/controllers/purchase_calculation.h"
+#include "modules/shopping/controllers/cart_host.h"
+#include "toolkit/message_kind.h"
+#include "toolkit/rx.h"
+
+class AllPurchaseController;
+class ApiEnvironment;
+class GlobalController;
+class ShoppingController;
+
+namespace toolkit {
+class Clock;
+}
+
+namespace purchase_entry {
+
+// What the item form hands over for "Add To Cart".
+struct ItemValues {
+    QString pcolor; // _id of the chosen colour
+    QString sku;
+    QString priceFormat; // "IN" or "EX"
+    QString price;       // as typed
+};
+
+// What a billing panel starts from.
+struct PanelSetup {
+    int panel = 0;
+    purchase_calculation::PurchaseKind kind = purchase_calculation::PurchaseKind::Vendor;
+    QString memberType; // "Vendor" or "Barter"
+    QDateTime now;
+    QString countryCode;
+    QString businessState;
+    QString defaultCity;
+    ApiEnvironment *environment = nullptr;
+};
+
+// The checks of the panel's member before a save, in this order; "" when all pass. A text "null" counts as empty.
+QString memberRefusal(const purchase_calculation::PurchasePanel &panel);
+
+// The drop-down entry of a model: id, lower-case model name and brand, model name, "brand [number]".
+struct ModelEntry {
+    QString id;
+    QString searchValue;
+    QString mainValue;
+    QString subText;
+};
+ModelEntry modelEntry(const ProductModel &model);
+
+// The list request of a product type's live models, by name.
+nlohmann::ordered_json modelsBody(const QString &typeId);
+
+} // namespace purchase_entry
+
+// The purchase entry of the Purchase screen: the cart page with the item form (type, model, colour, SKU, price), the
+// purchase cart, the billing panel of a vendor bill or an exchange in (with its member look-up), the save
+// ("custom/savePurchase") and the temporary save ("custom/saveTempPurchase"). It hosts the cart page (CartHost) and
+// talks to its forms in values and signals, as the stock sale does.
+//
+// Owned by the Purchase screen's controller (the list it refreshes after a save); lives on the UI thread.
+class PurchaseEntry : public QObject, public CartHost {
+    Q_OBJECT
+public:
+    static constexpr int skuMinLength = 6;
+    static constexpr int skuCopiedDelayMs = 100;
+
+    explicit PurchaseEntry(AllPurchaseController *list);
+    ~PurchaseEntry() override;
+
+    GlobalController *global() const;
+    ApiEnvironment *apiEnvironment() const;
+    AllPurchaseController *list() const { return m_list; }
+
+    // Opens the purchase entry: the cart page with the item form, with the add right only; the speed dial is filled
+    // shortly after.
+    void myFormTab1();
+
+    toolkit::RxList<purchase_calculation::PurchaseCart> purchaseCart;
+    toolkit::Rx<QString> sideBarTitleText{QStringLiteral("Billing Info")};
+    toolkit::Rx<QString> sideBarSaveBtnText{QStringLiteral("Save")};
+    purchase_calculation::PurchaseTotals totals;
+    purchase_calculation::PurchaseKind kind = purchase_calculation::PurchaseKind::Vendor;
+    double panelDiscount = 0;
+    double panelCharges = 0;
+    MemberLookup &memberLookup() { return m_member; }
+
+    // ---- the item form's lists
+
+    // The models of the chosen product type and their entries; loading while a request runs.
+    toolkit::RxList<ProductModel> typeModels;
+    toolkit::Rx<bool> isModelsLoading{false};
+    std::optional<ProductModel> pickedModel;
+    // Loads the live models of a product type ("" clears the list); only the latest request counts.
+    void fetchDropData(const QString &typeId);
+    // Chooses a model of typeModels by _id ("" or unknown: none); returns it.
+    std::optional<ProductModel> pickModel(const QString &modelId);
+    // The colour entries of the picked model: (_id, name) of each of its colours the shop still has, in order.
+    QList<std::pair<QString, QString>> colourEntries() const;
+    // A new SKU for the item form.
+    QString newSku() const;
+    // The SKU the form shows after a line went in: a new one with the business preset, else empty.
+    QString skuAfterAdd() const;
+
+    // Puts the item into the cart with its price split. Refuses with a toast: no model picked ("No Product
+    // Selected"), the SKU already in the cart ("Same SKU Already In Cart"), a price that is not a number of at
+    // least 0 ("Value must be numeric."). Returns whether the line went in.
+    bool addLine(const purchase_entry::ItemValues &values);
+
+    // ---- the billing panel
+
+    // Builds and opens the billing panel of a vendor bill or an exchange in.
+    void sideBarDisplay(purchase_calculation::PurchaseKind kind);
+    // The panel's discount and charges as typed (not numbers count as 0 here; the panel's rules refuse them).
+    void setPanelAmounts(double discount, double charges);
+    // Totals and labels of the cart as it is now, with the panel's discount and charges.
+    void finalCalculation();
+    // "Temporary" confirmed: saves the cart as temporary stock.
+    void saveTempData();
+
+    // CartHost
+    std::optional<CartLine> cartLine(int index) const override;
+    void removeCartLine(int index) override;
+    void copyCartText(const QString &text) override;
+    const toolkit::Rx<QString> &sideBarTitle() const override { return sideBarTitleText; }
+    const toolkit::Rx<QString> &sideBarSaveBtn() const override { return sideBarSaveBtnText; }
+    void saveFormData1() override;
+    // The panel's answers: its values, or that a field failed its check.
+    void savePanel(const purchase_calculation::PurchasePanel &values);
+    void panelRefused();
+
+signals:
+    void panelWanted(const purchase_entry::PanelSetup &setup);
+    void panelSaveAsked(int panel);
+    // "Temporary" pressed: the page asks its confirmation, then runs saveTempData().
+    void temporaryConfirmWanted();
+    // The picked model changed: the item form shows its colours and dealer price.
+    void modelPicked();
+
+private:
+    ShoppingController *shoppingController() const;
+    toolkit::Clock *clock() const;
+    void showToast(const QString &message, toolkit::MessageKind kind) const;
+    void cartChanged();
+    void refreshList();
+
+    QPointer<AllPurchaseController> m_list;
+    MemberLookup m_member;
+    LatestReplyGate m_models;
+    QPointer<ShoppingController> m_page;
+    int m_panel = 0;
+    bool m_saving = false;
+};

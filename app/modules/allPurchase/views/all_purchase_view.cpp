@@ -1,0 +1,60 @@
+#include "modules/allPurchase/views/all_purchase_view.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/date_range_field.h"
+
+namespace {
+
+const ModuleScreen::Options purchaseOptions = {{{true, true}, {true, false}}, QStringLiteral("Options")};
+
+} // namespace
+
+AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr, purchaseOptions, parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("AllPurchaseView"));
+    if (!controller)
+        return;
+    useTabRows(controller);
+
+    QPointer<AllPurchaseController> guard(controller);
+    m_range = new DateRangeField;
+    m_range->setObjectName(QStringLiteral("filterDateRange"));
+    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
+        if (guard)
+            guard->chooseRange(from, to);
+    });
+    auto showRange = [this] {
+        if (m_controller)
+            m_range->setRange(m_controller->filterFromDate(), m_controller->filterToDate());
+    };
+    controller->filterFromDate.subscribe(this, showRange);
+    controller->filterToDate.subscribe(this, showRange);
+    showRange();
+    setDrawer(filterPanel({m_range}));
+
+    m_options = new QMenu(this);
+    m_options->setObjectName(QStringLiteral("purchaseOptions"));
+    QAction *stock = m_options->addAction(QStringLiteral("Purchase Stock"));
+    stock->setObjectName(QStringLiteral("purchaseStock"));
+    connect(stock, &QAction::triggered, this, [guard] {
+        if (guard)
+            common_utils::prepareInputForm(guard, FormMode::New);
+    });
+    QAction *excel = m_options->addAction(QStringLiteral("Download Excel"));
+    excel->setObjectName(QStringLiteral("downloadExcel"));
+    connect(excel, &QAction::triggered, this, [guard] {
+        if (guard)
+            guard->downloadExcel();
+    });
+    setFloatingAction([this] {
+        QToolButton *button = addButton();
+        const QSize size = m_options->sizeHint();
+        m_options->popup(button->mapToGlobal(QPoint(button->width() - size.width(), -size.height())));
+    });
+}

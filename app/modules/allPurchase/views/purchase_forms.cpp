@@ -1,0 +1,234 @@
+#include "modules/allPurchase/views/purchase_forms.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/date_pick_field.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/form_validators.h"
+#include "lockedFiles/member_panel.h"
+#include "lockedFiles/money.h"
+#include "toolkit/widgets/searchable_drop_down.h"
+
+namespace {
+
+using record_form::Cell;
+
+const QString numericMessage = QStringLiteral("Value must be numeric.");
+
+// A number of at least 0 that must be there: an empty or unreadable text is refused with the numeric message.
+toolkit::ValidationRule amountRule()
+{
+    return [](const QString &text) -> std::optional<QString> {
+        bool parsed = false;
+        const double value = text.trimmed().toDouble(&parsed);
+        if (!parsed || !std::isfinite(value))
+            return numericMessage;
+        if (value < 0)
+            return QStringLiteral("Value must be 0 or more.");
+        return std::nullopt;
+    };
+}
+
+toolkit::SearchableDropDownField *dropDown(const QString &label, const QString &hint,
+                                           const QList<toolkit::DropDownEntry> &entries)
+{
+    auto *field = record_form::dropDownField(label, entries);
+    field->setHint(hint);
+    field->setRules({record_form::required()});
+    return field;
+}
+
+} // namespace
+
+// ---- PurchaseItemForm
+
+PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent)
+    : RecordForm(parent)
+    , m_entry(entry)
+{
+    setObjectName(QStringLiteral("purchaseItemForm"));
+    GlobalController *global = entry ? entry->global() : nullptr;
+    QList<SearchableDropDown> types;
+    if (global)
+        types = global->productTypeOptions.items();
+    auto *type = put(Cell::Half, QStringLiteral("productType"),
+                     dropDown(QStringLiteral("Product Type"), QStringLiteral("Select Product Type"),
+                              common_utils::toDropDownEntries(types)));
+    auto *model = put(Cell::Half, QStringLiteral("model"),
+                      dropDown(QStringLiteral("Brand & Model"), QStringLiteral("Select Brand & Model"), {}));
+    put(Cell::Third, QStringLiteral("pcolor"), dropDown(QStringLiteral("Color"), QString(), {}));
+    auto *sku =
+        put(Cell::Third, QStringLiteral("sku"),
+            record_form::textField(QStringLiteral("SKU"), {form_validators::minLength(PurchaseEntry::skuMinLength)},
+                                   QStringLiteral("IMEI/Unique Code")));
+    put(Cell::Third, QStringLiteral("priceFormat"),
+        dropDown(QStringLiteral("Price Format"), QString(),
+                 {{QStringLiteral("IN"), QStringLiteral("price including gst"), QStringLiteral("Price Including GST"),
+                   QString()},
+                  {QStringLiteral("EX"), QStringLiteral("price excluding gst"), QStringLiteral("Price Excluding GST"),
+                   QString()}}));
+    put(Cell::Third, QStringLiteral("dealerPrice"), record_form::decimalField(QStringLiteral("Price"), {amountRule()}));
+    choose(QStringLiteral("priceFormat"), QStringLiteral("IN"));
+    if (entry)
+        sku->setText(entry->newSku());
+    auto *add = new RmButton(
+        QStringLiteral("Add To Cart"), [this] { addToCart(); }, nullptr, 45, 0, 16);
+    add->setObjectName(QStringLiteral("addToCart"));
+    putWidget(Cell::Third, add);
+    connect(sku->lineEdit(), &QLineEdit::returnPressed, this, [this] { addToCart(); });
+
+    if (!entry)
+        return;
+    connect(type, &toolkit::SearchableDropDownField::entrySelected, this, [this](const toolkit::DropDownEntry &chosen) {
+        if (m_entry)
+            m_entry->fetchDropData(chosen.id);
+    });
+    connect(model, &toolkit::SearchableDropDownField::entrySelected, this,
+            [this](const toolkit::DropDownEntry &chosen) {
+                if (m_entry)
+                    m_entry->pickModel(chosen.id);
+            });
+    entry->typeModels.subscribe(this, [this] { showModels(); });
+    entry->isModelsLoading.subscribe(this, [this] { showModels(); });
+    connect(entry, &PurchaseEntry::modelPicked, this, [this] { showModel(); });
+    showModels();
+}
+
+void PurchaseItemForm::showModels()
+{
+    if (!m_entry)
+        return;
+    auto *model = static_cast<toolkit::SearchableDropDownField *>(field(QStringLiteral("model")));
+    QList<toolkit::DropDownEntry> entries;
+    for (const ProductModel &one : m_entry->typeModels.items()) {
+        const purchase_entry::ModelEntry entry = purchase_entry::modelEntry(one);
+        entries.append({entry.id, entry.searchValue, entry.mainValue, entry.subText});
+    }
+    model->setEntries(entries);
+    model->setSelectedEntry(std::nullopt);
+    model->setEnabled(!m_entry->isModelsLoading());
+    model->setHint(m_entry->isModelsLoading() ? QStringLiteral("Loading…") : QStringLiteral("Select Brand & Model"));
+    static_cast<toolkit::SearchableDropDownField *>(field(QStringLiteral("pcolor")))->setEntries({});
+}
+
+void PurchaseItemForm::showModel()
+{
+    if (!m_entry)
+        return;
+    auto *colour = static_cast<toolkit::SearchableDropDownField *>(field(QStringLiteral("pcolor")));
+    QList<toolkit::DropDownEntry> entries;
+    for (const auto &[id, name] : m_entry->colourEntries())
+        entries.append({id, name.toLower(), name, QString()});
+    colour->setEntries(entries);
+    // A colour is always chosen after the model.
+    colour->setSelectedEntry(std::nullopt);
+    if (m_entry->pickedModel) {
+        choose(QStringLiteral("priceFormat"), QStringLiteral("IN"));
+        setText(QStringLiteral("dealerPrice"), money::shortestText(m_entry->pickedModel->dealerPrice));
+    }
+}
+
+void PurchaseItemForm::addToCart()
+{
+    if (!m_entry)
+        return;
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    if (!validate())
+        return;
+    purchase_entry::ItemValues values;
+    values.pcolor = chosenId(QStringLiteral("pcolor"));
+    values.sku = text(QStringLiteral("sku"));
+    values.priceFormat = chosenId(QStringLiteral("priceFormat"));
+    values.price = text(QStringLiteral("dealerPrice"));
+    if (!m_entry->addLine(values))
+        return;
+    // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out.
+    if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku")))) {
+        sku->reset();
+        sku->setText(m_entry->skuAfterAdd());
+        sku->lineEdit()->setFocus();
+    }
+}
+
+// ---- PurchaseBillingForm
+
+PurchaseBillingForm::PurchaseBillingForm(const purchase_entry::PanelSetup &setup, PurchaseEntry *entry, QWidget *parent)
+    : RecordForm(parent)
+    , m_entry(entry)
+    , m_setup(setup)
+{
+    setObjectName(QStringLiteral("purchaseBillingForm"));
+    auto *date = put(Cell::Full, QStringLiteral("invDate"), new DatePickField(setup.now));
+    date->setLabel(QStringLiteral("Purchase Date"));
+    date->addRule(form_validators::required());
+    auto *number =
+        put(Cell::Full, QStringLiteral("invNumber"),
+            record_form::wordsField(QStringLiteral("Invoice #"), {form_validators::required()}, QStringLiteral("-")));
+    if (setup.kind == purchase_calculation::PurchaseKind::Barter)
+        number->setText(QStringLiteral("-"));
+    auto *discount = put(Cell::Full, QStringLiteral("invDiscount"),
+                         record_form::decimalField(QStringLiteral("Discount - If Any"), {amountRule()}));
+    discount->setText(QStringLiteral("0"));
+    auto *charges = put(Cell::Full, QStringLiteral("invAddCharges"),
+                        record_form::decimalField(QStringLiteral("Charges - If Any"), {amountRule()}));
+    charges->setText(QStringLiteral("0"));
+
+    MemberPanel::Setup members;
+    members.memberType = setup.memberType;
+    members.countryCode = setup.countryCode;
+    members.defaultCity = setup.defaultCity;
+    members.defaultState = setup.businessState;
+    members.environment = setup.environment;
+    m_member = new MemberPanel(members, entry ? &entry->memberLookup() : nullptr);
+    putSection(m_member);
+
+    if (entry) {
+        connect(discount, &toolkit::FormField::textEdited, this, [this] { amountsEdited(); });
+        connect(charges, &toolkit::FormField::textEdited, this, [this] { amountsEdited(); });
+        connect(m_member, &MemberPanel::stateChanged, entry, &PurchaseEntry::finalCalculation);
+        connect(entry, &PurchaseEntry::panelSaveAsked, this, &PurchaseBillingForm::answerSave);
+    }
+}
+
+void PurchaseBillingForm::amountsEdited()
+{
+    if (m_entry)
+        m_entry->setPanelAmounts(record_form::decimalOf(text(QStringLiteral("invDiscount"))),
+                                 record_form::decimalOf(text(QStringLiteral("invAddCharges"))));
+}
+
+void PurchaseBillingForm::answerSave(int panel)
+{
+    if (!m_entry || panel != m_setup.panel)
+        return;
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    if (!validate()) {
+        m_entry->panelRefused();
+        return;
+    }
+    amountsEdited();
+    m_entry->savePanel(values());
+}
+
+purchase_calculation::PurchasePanel PurchaseBillingForm::values() const
+{
+    const MemberValues member = m_member->values();
+    purchase_calculation::PurchasePanel out;
+    out.invDate =
+        date_time_handler::myDateForInput(static_cast<DatePickField *>(field(QStringLiteral("invDate")))->dateTime());
+    out.invNumber = text(QStringLiteral("invNumber"));
+    out.memberContact = member.contact;
+    out.memberName = member.name;
+    out.memberEmail = member.email;
+    out.memberGst = member.gst;
+    out.memberAddress = member.address;
+    out.memberCity = member.city;
+    out.memberState = member.state;
+    return out;
+}

@@ -1,0 +1,121 @@
+// The purchase entry's cart and temporary save against a scripted loopback server.
+#include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "modules/allPurchase/controllers/purchase_entry.h"
+
+#include "testlib/frame_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+class PurchaseEntryTest : public FrameTest {
+protected:
+    std::unique_ptr<GlobalController> global;
+    std::unique_ptr<AllPurchaseController> controller;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        token = u"tok"_s;
+        global = std::make_unique<GlobalController>(seams());
+        global->isProcessing.set(false);
+        signInWith(json::object());
+        controller = std::make_unique<AllPurchaseController>(global.get());
+        controller->setApiEnvironment(env.get());
+        ProductModel model;
+        model.id = u"model-1"_s;
+        model.modelName = u"Kestrel A12"_s;
+        model.productType.gstPercent = 18;
+        model.pcolors = {u"colour-1"_s};
+        controller->entry().typeModels.reset({model});
+    }
+
+    void TearDown() override { server.release(); }
+
+    void signInWith(const json &activityControls)
+    {
+        SingleStaffInfo staff;
+        staff.id = u"staff1"_s;
+        staff.accessLevel.activityControls = activityControls;
+        global->staffInfo = staff;
+    }
+
+    static purchase_entry::ItemValues item(const QString &sku, const QString &price, const QString &format = u"IN"_s)
+    {
+        return {u"colour-1"_s, sku, format, price};
+    }
+
+    std::vector<json> bodies(const std::string &path) const
+    {
+        std::vector<json> found;
+        for (const LoopbackServer::Request &request : server.requests()) {
+            if (request.path.ends_with(path))
+                found.push_back(json::parse(request.body));
+        }
+        return found;
+    }
+};
+
+// A line goes in only for a chosen model, an SKU not yet in the cart and a price that reads as a number; each refusal
+// says why and leaves the cart as it was.
+TEST_F(PurchaseEntryTest, AddToCartRefusesWithAReason)
+{
+    PurchaseEntry &entry = controller->entry();
+    EXPECT_FALSE(entry.addLine(item(u"SKU0001"_s, u"1180"_s)));
+    entry.pickModel(u"model-1"_s);
+    ASSERT_TRUE(entry.addLine(item(u"SKU0001"_s, u"1180"_s)));
+    struct Case {
+        purchase_entry::ItemValues values;
+        QString toast;
+    };
+    const Case cases[] = {
+        {item(u"SKU0001"_s, u"500"_s), u"Same SKU Already In Cart"_s},
+        {item(u"SKU0002"_s, u"12a"_s), u"Value must be numeric."_s},
+        {item(u"SKU0003"_s, u""_s), u"Value must be numeric."_s},
+        {item(u"SKU0004"_s, u"-5"_s), u"Value must be numeric."_s},
+    };
+    for (const Case &c : cases) {
+        ui.shown.clear();
+        EXPECT_FALSE(entry.addLine(c.values)) << c.values.sku.toStdString();
+        EXPECT_EQ(ui.shown, QStringList{u"toast error: "_s + c.toast}) << c.values.sku.toStdString();
+    }
+    ASSERT_EQ(entry.purchaseCart.size(), 1);
+    EXPECT_EQ(entry.purchaseCart.at(0).amounts, (purchase_calculation::PriceParts{1000, 180, 1180}));
+    ASSERT_TRUE(entry.addLine(item(u"sku0001"_s, u"1000"_s, u"EX"_s)));
+    EXPECT_EQ(entry.cartLine(1)->price, u"1000.0 + 180.0[18%] = 1180.0"_s);
+
+    entry.pickModel(QString());
+    ui.shown.clear();
+    EXPECT_FALSE(entry.addLine(item(u"SKU0009"_s, u"100"_s)));
+    EXPECT_EQ(ui.shown, QStringList{u"toast error: No Product Selected"_s});
+}
+
+// Discount and charges typed in a billing panel never reach temporary stock, and the save needs the add right.
+TEST_F(PurchaseEntryTest, TemporarySaveCarriesNoPanelAmountsAndNeedsTheAddRight)
+{
+    server.script("/varnell/_api/custom/saveTempPurchase",
+                  LoopbackServer::Reply::with(200, R"({"message":"Temporary Stock Saved Successfully","data":{}})"));
+    PurchaseEntry &entry = controller->entry();
+    entry.pickModel(u"model-1"_s);
+    ASSERT_TRUE(entry.addLine(item(u"TMP0001"_s, u"1000"_s)));
+    entry.setPanelAmounts(40.5, 25);
+
+    signInWith({{"add_data", false}});
+    entry.saveTempData();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bodies("custom/saveTempPurchase").empty());
+
+    signInWith(json::object());
+    entry.saveTempData();
+    ASSERT_TRUE(waitFor([&] { return entry.purchaseCart.isEmpty(); }));
+    const std::vector<json> sent = bodies("custom/saveTempPurchase");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["memberType"], "Temp");
+    EXPECT_EQ(sent[0]["finalCart"][0]["purchaseSource"], "Temp");
+    EXPECT_EQ(sent[0]["finalCart"][0]["trueValue"], 1000.0);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The Purchase screen's requests, rows and spreadsheets, from records alone.
+#include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "modules/allPurchase/controllers/purchase_entry.h"
+#include "modules/allPurchase/controllers/purchase_export.h"
+
+#include <gtest/gtest.h>
+
+#include "testlib/qt_printers.h"
+
+#include <variant>
+
+using namespace Qt::StringLiterals;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+PurchaseInvoice invoice(const QString &gstType, double gst)
+{
+    PurchaseInvoice one;
+    one.id = u"inv-"_s + gstType;
+    one.memberId.memberName = u"Metro Distributors"_s;
+    one.finalQty = 2;
+    one.finalBasicPrice = 1000;
+    one.finalGstAmount = gst;
+    one.finalNetAmount = 1000 + gst;
+    one.invDiscount = 10;
+    one.invAddCharges = 5;
+    one.invNumber = u"INV/0042"_s;
+    one.finalRoundOff = u"+0.5"_s;
+    one.gstType = gstType;
+    one.invDate = *records::DateTimeValue::fromUtcFields(2026, 12, 14);
+    return one;
+}
+
+double number(const toolkit::XlsxCell &cell)
+{
+    return std::holds_alternative<double>(cell) ? std::get<double>(cell) : -1;
+}
+
+// The vendor tab asks for the date range, the search on invoice number or GST type, and live invoices, in that
+// order; the temporary tab for units of source "Temp" matching the SKU.
+TEST(PurchaseScreen, PageRequests)
+{
+    const json previous = {{"useModel", "PurchaseInvoice"},
+                           {"useWhere", json::object()},
+                           {"useSort", {{"createdAt", 1}, {"invDate", 1}}},
+                           {"useLimit", 1000},
+                           {"useMessage", "Purchase Info"}};
+    EXPECT_EQ(all_purchase_controller::vendorPageBody(previous, u"2026-12-01"_s, u"2026-12-14"_s, u"sgst"_s, 2).dump(),
+              R"({"useModel":"PurchaseInvoice","useSort":{"createdAt":1,"invDate":1},"useMessage":"Purchase Info",)"
+              R"("useWhere":{"$and":[{"invDate":{"$gte":"2026-12-01","$lte":"2026-12-14"}},{"$or":[)"
+              R"({"invNumber":{"$regex":"sgst","$options":"i"}},{"gstType":{"$regex":"sgst","$options":"i"}}]},)"
+              R"({"status":1}]},"useLimit":1000,"usePage":2})");
+    // Typed text matches literally.
+    const json temp = all_purchase_controller::tempPageBody(
+        {{"useModel", "PurchaseStock"}, {"useSort", nullptr}, {"useMessage", "Temp Purchase Info"}}, u"a.b"_s, 1);
+    EXPECT_EQ(temp["useWhere"].dump(), R"({"$and":[{"$or":[{"sku":{"$regex":"a\\.b","$options":"i"}}]},)"
+                                       R"({"purchaseSource":"Temp"},{"status":1}]})");
+    EXPECT_EQ(all_purchase_controller::tempTitle(3), u"Temp Purchase [3 PC]"_s);
+}
+
+// The bill register: title with the range, 13 columns, SGST halves at 3 decimals (so they may pass the whole by a
+// thousandth), IGST whole, any other type on UGST, an empty row and the totals of the cells as written.
+TEST(PurchaseScreen, BillRegisterExport)
+{
+    const QList<PurchaseInvoice> invoices = {invoice(u"SGST"_s, 100.001), invoice(u"IGST"_s, 180),
+                                             invoice(u"UGST"_s, 18), invoice(u"VAT"_s, 12)};
+    const QList<toolkit::XlsxRow> rows = purchase_export::purchaseBillsRows(invoices, u"2026-12-01"_s, u"2026-12-14"_s);
+    ASSERT_EQ(rows.size(), 2 + 4 + 2);
+    EXPECT_EQ(rows[0], (toolkit::XlsxRow{u"All Purchase"_s, u"01-Dec-2026 to 14-Dec-2026"_s}));
+    EXPECT_EQ(rows[1].size(), 13);
+    EXPECT_EQ(std::get<QString>(rows[2][0]), u"14-Dec-2026"_s);
+    EXPECT_EQ(number(rows[2][5]), 50.001);
+    EXPECT_EQ(number(rows[2][6]), 50.001);
+    EXPECT_EQ(number(rows[3][7]), 180.0);
+    EXPECT_EQ(number(rows[4][8]), 18.0);
+    EXPECT_EQ(number(rows[5][8]), 12.0);
+    EXPECT_EQ(std::get<QString>(rows[2][12]), u"+0.5"_s);
+    EXPECT_EQ(rows[6], toolkit::XlsxRow(13, QString()));
+    const toolkit::XlsxRow &total = rows[7];
+    EXPECT_EQ(std::get<QString>(total[0]), u"TOTAL"_s);
+    EXPECT_EQ(std::get<qint64>(total[3]), 8);
+    EXPECT_EQ(number(total[5]), 50.001);
+    EXPECT_EQ(number(total[8]), 30.0);
+    EXPECT_EQ(number(total[9]), 40.0);
+
+    const QList<toolkit::XlsxRow> none = purchase_export::purchaseBillsRows({}, u"2026-12-14"_s, u"2026-12-14"_s);
+    ASSERT_EQ(none.size(), 4);
+    EXPECT_EQ(std::get<qint64>(none[3][3]), 0);
+    EXPECT_EQ(number(none[3][11]), 0.0);
+}
+
+TEST(PurchaseScreen, TemporaryStockExportAndRows)
+{
+    StockProduct unit;
+    unit.id = u"u1"_s;
+    unit.sku = u"PT0001"_s;
+    unit.product.modelName = u"Galaxy S21"_s;
+    unit.product.brand.valueName = u"Samsung"_s;
+    unit.pcolor.valueName = u"Black"_s;
+    unit.currentStatus = u"inStock"_s;
+    unit.trueValue = 1180;
+    unit.purchaseDate = *records::DateTimeValue::fromUtcFields(2026, 12, 14, 10);
+    const QList<toolkit::XlsxRow> rows = purchase_export::temporaryStockRows({unit});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], toolkit::XlsxRow{u"Temp Purchase"_s});
+    EXPECT_EQ(rows[2], (toolkit::XlsxRow{u"14-Dec-2026"_s, u"Samsung"_s, u"Galaxy S21"_s, u"Black"_s, u"PT0001"_s}));
+
+    const RecordRowValues row = all_purchase_controller::tempUnitRow(unit);
+    EXPECT_EQ(row.title, u"Galaxy S21"_s);
+    ASSERT_EQ(row.lines.size(), 2);
+    EXPECT_TRUE(row.lines[1].startsWith(u"PT0001 | "_s));
+}
+
+// The supplier checks before a save, in order; "null" counts as empty.
+TEST(PurchaseScreen, MemberRefusals)
+{
+    purchase_calculation::PurchasePanel panel;
+    panel.memberContact = u"98111 2223"_s; // ten characters, a space among them
+    panel.memberName = u"Metro"_s;
+    panel.memberCity = u"Ludhiana"_s;
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), QString());
+    panel.memberCity = u"null"_s;
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"City is Missing"_s);
+    panel.memberName = QString();
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"Name is Missing"_s);
+    panel.memberContact = u"981112222"_s;
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"Invalid Contact Number : 981112222"_s);
+}
+
+} // namespace
