@@ -19,6 +19,7 @@
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
+#include "modules/saleSecond/controllers/sale_second_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/controllers/splash_controller.h"
@@ -102,7 +103,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<AllSaleUploadedController>(u"AllSaleUploadedController"),
         lazy<HoldPurchaseController>(u"HoldPurchaseController"),
         lazy<placeholder::PurchaseSecondController>(u"PurchaseSecondController"),
-        lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
+        lazy<SaleSecondController>(u"SaleSecondController"),
         lazy<AllExchangeController>(u"AllExchangeController"),
         lazy<ShoppingController>(u"ShoppingController"),
         lazy<placeholder::SearchSkuController>(u"SearchSkuController"),

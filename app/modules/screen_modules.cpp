@@ -19,6 +19,8 @@
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "modules/registerEnquiry/views/register_enquiry_view.h"
+#include "modules/saleSecond/controllers/sale_second_controller.h"
+#include "modules/saleSecond/views/sale_second_view.h"
 
 namespace module_registry {
 
@@ -35,6 +37,7 @@ const QList<ScreenModule> &screens()
         screenModule<AllSaleValueController, AllSaleValueView>(QStringLiteral("allSaleValue")),
         screenModule<AllSaleUploadedController, AllSaleUploadedView>(QStringLiteral("allSaleUploaded")),
         screenModule<AllExchangeController, AllExchangeView>(QStringLiteral("allExchange")),
+        screenModule<SaleSecondController, SaleSecondView>(QStringLiteral("saleSecond")),
     };
     return modules;
 }
