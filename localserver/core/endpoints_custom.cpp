@@ -93,6 +93,7 @@ void registerCustomEndpoints(EndpointTable &table)
     registerMemberEndpoints(table);
     registerHoldPaymentEndpoints(table);
     registerReportEndpoints(table);
+    registerSecondSaleEndpoints(table);
 }
 
 } // namespace localserver
