@@ -20,6 +20,7 @@
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
 #include "modules/saleSecond/controllers/sale_second_controller.h"
+#include "modules/secondProfitLoss/controllers/second_profit_loss_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/controllers/splash_controller.h"
@@ -110,7 +111,7 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<placeholder::StockAuditController>(u"StockAuditController"),
         lazy<placeholder::StockAuditDetailsController>(u"StockAuditDetailsController"),
         lazy<placeholder::SearchPreOwnedController>(u"SearchPreOwnedController"),
-        lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
+        lazy<SecondProfitLossController>(u"SecondProfitLossController"),
         lazy<MemberMediaController>(u"MemberMediaController"),
         lazy<placeholder::OtherSearchController>(u"OtherSearchController"),
         lazy<placeholder::OtherAllSaleController>(u"OtherAllSaleController"),

@@ -21,6 +21,8 @@
 #include "modules/registerEnquiry/views/register_enquiry_view.h"
 #include "modules/saleSecond/controllers/sale_second_controller.h"
 #include "modules/saleSecond/views/sale_second_view.h"
+#include "modules/secondProfitLoss/controllers/second_profit_loss_controller.h"
+#include "modules/secondProfitLoss/views/second_profit_loss_view.h"
 
 namespace module_registry {
 
@@ -38,6 +40,7 @@ const QList<ScreenModule> &screens()
         screenModule<AllSaleUploadedController, AllSaleUploadedView>(QStringLiteral("allSaleUploaded")),
         screenModule<AllExchangeController, AllExchangeView>(QStringLiteral("allExchange")),
         screenModule<SaleSecondController, SaleSecondView>(QStringLiteral("saleSecond")),
+        screenModule<SecondProfitLossController, SecondProfitLossView>(QStringLiteral("secondProfitLoss")),
     };
     return modules;
 }
