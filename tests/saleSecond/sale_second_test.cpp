@@ -6,8 +6,12 @@
 #include "modules/saleSecond/controllers/sale_second_controller.h"
 #include "modules/secondProfitLoss/controllers/second_profit_loss_controller.h"
 #include "modules/secondProfitLoss/views/second_profit_loss_view.h"
+#include "testlib/frame_support.h"
+#include "toolkit/confirmation.h"
 
 #include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +311,146 @@ TEST(SecondProfitLoss, DifferenceIsGreenFromZeroAndRedBelow)
             << c.price;
         EXPECT_EQ(row.differenceLabel()->text(), values.difference);
     }
+}
+
+// ---- the controller against the loopback server
+
+class SaleSecondControllerTest : public FrameTest {
+protected:
+    std::unique_ptr<GlobalController> global;
+    json units = fixtureJson("dataModels/second_stock.json");
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        token = u"tok"_s;
+        global = std::make_unique<GlobalController>(seams());
+        global->isProcessing.set(false);
+        signInWith(json::object());
+        server.script("common/getAll", LoopbackServer::Reply::with(200, listOf(json::array())));
+    }
+
+    void TearDown() override
+    {
+        toolkit::confirmation::clearScript();
+        server.release();
+    }
+
+    static std::string listOf(const json &docs)
+    {
+        return json({{"message", "OK"}, {"data", {{"docs", docs}, {"hasNextPage", false}, {"nextPage", nullptr}}}})
+            .dump();
+    }
+
+    void signInWith(const json &activityControls)
+    {
+        SingleStaffInfo staff;
+        staff.id = u"staff1"_s;
+        staff.accessLevel.activityControls = activityControls;
+        global->staffInfo = staff;
+    }
+
+    std::unique_ptr<SaleSecondController> started()
+    {
+        auto controller = std::make_unique<SaleSecondController>(global.get());
+        controller->setApiEnvironment(env.get());
+        controller->start();
+        QCoreApplication::processEvents();
+        return controller;
+    }
+
+    std::vector<json> bodies(const std::string &path) const
+    {
+        std::vector<json> found;
+        for (const LoopbackServer::Request &request : server.requests())
+            if (request.path == "/varnell/_api/" + path)
+                found.push_back(json::parse(request.body));
+        return found;
+    }
+
+    // The in-stock unit of the fixture with another SKU.
+    json unitWithSku(const std::string &sku) const
+    {
+        json unit = units.at(1);
+        unit["sku"] = sku;
+        return unit;
+    }
+};
+
+TEST_F(SaleSecondControllerTest, OnlyTheLatestExactSkuCountsAndAnEditForgetsTheUnit)
+{
+    // The first SKU's reply comes late; the second's at once; a third finds a unit whose SKU only contains it.
+    server.respond("common/getOne", [this](const LoopbackServer::Request &request) {
+        const std::string where = json::parse(request.body)["useWhere"].dump();
+        const bool first = where.find("350000000000001") != std::string::npos;
+        const bool partial = where.find("35000000000000") != std::string::npos && !first &&
+                             where.find("350000000000002") == std::string::npos;
+        const json unit = unitWithSku(first ? "350000000000001" : partial ? "350000000000009" : "350000000000002");
+        const auto reply = LoopbackServer::Reply::with(200, json({{"message", "Stock Data"}, {"data", unit}}).dump());
+        return first ? reply.heldBack() : reply;
+    });
+    auto controller = started();
+    QSignalSpy forgotten(controller.get(), &SaleSecondController::unitForgotten);
+    controller->searchStockData(u"350000000000001"_s);
+    controller->searchStockData(u"350000000000002"_s);
+    ASSERT_TRUE(waitFor([&] { return controller->selectedUnit().has_value(); }));
+    EXPECT_EQ(controller->selectedUnit()->sku, u"350000000000002"_s);
+    server.release();
+    QTest::qWait(200);
+    EXPECT_EQ(controller->selectedUnit()->sku, u"350000000000002"_s) << "a stale reply replaced the unit";
+
+    // The exact-match body: the whole SKU, in stock, live.
+    const json lookup = bodies("common/getOne").back();
+    EXPECT_EQ(lookup["useWhere"]["$and"][1], json({{"currentStatus", "inStock"}}));
+    EXPECT_EQ(lookup["useWhere"]["$and"][2], json({{"status", 1}}));
+
+    controller->skuEdited(u"35000000000000"_s);
+    EXPECT_FALSE(controller->selectedUnit().has_value()) << "the unit outlived the SKU that named it";
+    EXPECT_GE(forgotten.size(), 1);
+    controller->searchStockData(u"35000000000000"_s);
+    QTest::qWait(300);
+    EXPECT_FALSE(controller->selectedUnit().has_value()) << "a unit whose SKU only contains the text was taken";
+
+    // Without a unit nothing is sent.
+    controller->currentStatus.set(u"soldOut"_s);
+    controller->save(formValues());
+    QTest::qWait(100);
+    EXPECT_TRUE(bodies("custom/saveSecondSale").empty());
+}
+
+TEST_F(SaleSecondControllerTest, RightsGuardAddEditReturnAndDelete)
+{
+    server.script("common/getAll", LoopbackServer::Reply::with(200, listOf(units)));
+    signInWith(json({{"add_data", false}, {"edit_data", false}, {"delete_data", false}}));
+    auto controller = started();
+    ASSERT_TRUE(waitFor([&] { return controller->tab1Data.size() == 2; }));
+    QSignalSpy forms(controller.get(), &ModuleController::formRequested);
+    controller->addNew();
+    controller->editSale(u"s1"_s);
+    controller->returnHold(u"s2"_s);
+    bool done = false;
+    controller->deleteSale([&] { done = true; });
+    QTest::qWait(100);
+    EXPECT_EQ(forms.size(), 0);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(bodies("common/updateOne").empty());
+    EXPECT_TRUE(bodies("custom/deleteSecondSale").empty());
+
+    signInWith(json::object());
+    server.script("common/updateOne", LoopbackServer::Reply::with(200, R"({"message":"Second Hold Info","data":{}})"));
+    controller->selectedTab.set(1);
+    controller->addNew();
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(controller->currentStatus(), u"onHold"_s);
+    EXPECT_EQ(controller->formEditReference(), u"0"_s);
+    controller->selectedTab.set(0);
+    controller->editSale(u"s1"_s);
+    ASSERT_EQ(forms.size(), 2);
+    EXPECT_EQ(controller->currentStatus(), u"soldOut"_s);
+    EXPECT_TRUE(controller->isLocked()) << "s1 is paid for";
+    controller->returnHold(u"s2"_s);
+    ASSERT_TRUE(waitFor([&] { return !bodies("common/updateOne").empty(); }));
+    EXPECT_EQ(bodies("common/updateOne").front(), returnHoldBody(u"s2"_s));
 }
 
 } // namespace
