@@ -24,8 +24,10 @@
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/purchaseSecond/controllers/purchase_second_controller.h"
 #include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
+#include "modules/saleSecond/controllers/sale_second_controller.h"
 #include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 #include "modules/searchSku/controllers/search_sku_controller.h"
+#include "modules/secondProfitLoss/controllers/second_profit_loss_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
 #include "modules/splash/controllers/splash_controller.h"
@@ -111,14 +113,14 @@ const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()
         lazy<AllSaleUploadedController>(u"AllSaleUploadedController"),
         lazy<HoldPurchaseController>(u"HoldPurchaseController"),
         lazy<PurchaseSecondController>(u"PurchaseSecondController"),
-        lazy<placeholder::SaleSecondController>(u"SaleSecondController"),
+        lazy<SaleSecondController>(u"SaleSecondController"),
         lazy<AllExchangeController>(u"AllExchangeController"),
         lazy<ShoppingController>(u"ShoppingController"),
         lazy<SearchSkuController>(u"SearchSkuController"),
         lazy<StockAuditController>(u"StockAuditController"),
         lazy<StockAuditDetailsController>(u"StockAuditDetailsController"),
         lazy<SearchPreOwnedController>(u"SearchPreOwnedController"),
-        lazy<placeholder::SecondProfitLossController>(u"SecondProfitLossController"),
+        lazy<SecondProfitLossController>(u"SecondProfitLossController"),
         lazy<MemberMediaController>(u"MemberMediaController"),
         lazy<OtherSearchController>(u"OtherSearchController"),
         lazy<OtherAllSaleController>(u"OtherAllSaleController"),

@@ -91,6 +91,11 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
         connect(state, &toolkit::FormField::textEdited, this, [this] { emit stateChanged(); });
     }
     showState(setup.defaultState, false);
+    if (setup.locked) {
+        for (const QString &key : keys())
+            if (QWidget *shown = field(key))
+                shown->setEnabled(false);
+    }
 }
 
 void MemberPanel::showState(const QString &state, bool keepUnlisted)

@@ -42,6 +42,8 @@ public:
         QString defaultCity;
         QString defaultState;
         bool withGst = true;
+        // Every field read-only (a record whose member may no longer change, such as a paid sale).
+        bool locked = false;
         // Null: the current one. Suggestion requests are dropped with their field.
         ApiEnvironment *environment = nullptr;
     };

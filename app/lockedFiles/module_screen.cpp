@@ -209,7 +209,9 @@ void ModuleScreen::openForm(int tab, FormMode mode)
         if (form)
             form->requestSave();
     };
-    if (mode == FormMode::Edit && content.offersDelete) {
+    if (mode == FormMode::Edit && content.offersDelete && content.deleteAction) {
+        page.onDelete = std::move(content.deleteAction);
+    } else if (mode == FormMode::Edit && content.offersDelete) {
         QPointer<ModuleController> controller = m_controller;
         QPointer<GlobalController> global = m_global;
         page.onDelete = [controller, global, tab](std::function<void()> done) {

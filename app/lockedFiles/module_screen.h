@@ -48,6 +48,9 @@ public:
         QString title = {};
         // "Delete Data" on an edit form (the soft delete of the edited record of the tab).
         bool offersDelete = true;
+        // What "Delete Data" runs instead of the soft delete (a record whose delete undoes something); it calls
+        // `done` once when it has ended.
+        std::function<void(std::function<void()> done)> deleteAction = {};
     };
     using FormFactory = std::function<FormContent(int tab, FormMode mode)>;
 

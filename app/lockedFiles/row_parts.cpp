@@ -49,3 +49,22 @@ void DayBlock::setDay(const QString &day, const QString &monthYear)
     m_day->setText(day);
     m_monthYear->setText(monthYear);
 }
+
+namespace row_parts {
+
+QColor differenceColour(bool gain)
+{
+    return gain ? QColor(0x1B, 0x8A, 0x3C) : QColor(0xC6, 0x28, 0x28);
+}
+
+void showDifference(QLabel *label, const QString &text, bool gain)
+{
+    if (!label)
+        return;
+    label->setText(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, differenceColour(gain));
+    label->setPalette(palette);
+}
+
+} // namespace row_parts

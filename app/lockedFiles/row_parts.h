@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QString>
@@ -33,3 +34,12 @@ private:
     QLabel *m_day;
     QLabel *m_monthYear;
 };
+
+namespace row_parts {
+
+// The colour of a money difference in a report row: green for a gain (0 or more), red for a loss.
+QColor differenceColour(bool gain);
+// Shows `text` in `label` in the colour of a gain or a loss.
+void showDifference(QLabel *label, const QString &text, bool gain);
+
+} // namespace row_parts

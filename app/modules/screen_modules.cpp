@@ -29,10 +29,14 @@
 #include "modules/purchaseSecond/controllers/purchase_second_controller.h"
 #include "modules/purchaseSecond/views/purchase_second_view.h"
 #include "modules/registerEnquiry/views/register_enquiry_view.h"
+#include "modules/saleSecond/controllers/sale_second_controller.h"
+#include "modules/saleSecond/views/sale_second_view.h"
 #include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 #include "modules/searchPreOwned/views/search_pre_owned_view.h"
 #include "modules/searchSku/controllers/search_sku_controller.h"
 #include "modules/searchSku/views/search_sku_view.h"
+#include "modules/secondProfitLoss/controllers/second_profit_loss_controller.h"
+#include "modules/secondProfitLoss/views/second_profit_loss_view.h"
 
 namespace module_registry {
 
@@ -56,6 +60,8 @@ const QList<ScreenModule> &screens()
         screenModule<PurchaseSecondController, PurchaseSecondView>(QStringLiteral("purchaseSecond")),
         screenModule<SearchPreOwnedController, SearchPreOwnedView>(QStringLiteral("searchPreOwned")),
         screenModule<AllPurchaseController, AllPurchaseView>(QStringLiteral("purchaseStock")),
+        screenModule<SaleSecondController, SaleSecondView>(QStringLiteral("saleSecond")),
+        screenModule<SecondProfitLossController, SecondProfitLossView>(QStringLiteral("secondProfitLoss")),
     };
     return modules;
 }

@@ -97,6 +97,7 @@ void registerCustomEndpoints(EndpointTable &table)
     registerStockEndpoints(table);
     registerOtherSaleEndpoints(table);
     registerPreOwnedEndpoints(table);
+    registerSecondSaleEndpoints(table);
 }
 
 } // namespace localserver

@@ -560,3 +560,18 @@ void registerSalesEndpoints(EndpointTable &table)
 }
 
 } // namespace localserver
+
+namespace localserver {
+
+std::string saleMemberOf(Repository &repo, const Json &body, const std::string &memberType)
+{
+    return findOrCreateMember(repo, body, memberType);
+}
+
+std::string addSaleLedgerEntry(Repository &repo, const std::string &memberId, const std::string &date,
+                               const Json &amount, const std::string &description, const std::string &source)
+{
+    return addLedgerEntry(repo, memberId, date, amount, description, source);
+}
+
+} // namespace localserver

@@ -33,7 +33,7 @@ const std::vector<Rule> &rules()
         {"SecondStock",
          "buying, selling or holding the pre-owned unit, or collecting a pending payment with it",
          {"invNumber", "invNumberDisplay", "currentStatus", "purchaseMember", "purchaseTransaction", "saleMember",
-          "saleDate", "sellingPrice", "tradeInInvoice"},
+          "saleDate", "sellingPrice", "tradeInInvoice", "isPaymentReceived"},
          true},
     };
     return table;
@@ -96,6 +96,8 @@ void checkInsert(const std::string &model, const Json &data)
         const bool harmless = key == "currentStatus"                  ? *found == "inStock"
                               : key == "saleDate" || key == "hideSku" ? true
                               : key == "tradeInInvoice"               ? *found == ""
+                              : key == "saleMember"                   ? *found == "" || found->empty()
+                              : key == "isPaymentReceived"            ? *found == false
                                                                       : found->is_number() && found->get<double>() == 0;
         if (!harmless)
             refuse(key, *rule);
@@ -126,6 +128,23 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
         const auto price = data.find("sellingPrice");
         if (!inStock && price != data.end() && *price != existing.value("sellingPrice", Json()))
             refuse("sellingPrice", *rule);
+    }
+    if (model == "SecondStock") {
+        // A sold unit leaves through the undo of its sale, which also ends its ledger entry; a held one is only
+        // returned to stock ("Return Hold"), which is the one status change allowed here.
+        const std::string stored = existing.value("currentStatus", std::string());
+        const auto status = data.find("status");
+        if (stored != "inStock" && status != data.end() &&
+            !sameValue("status", existing.value("status", Json(1)), *status))
+            throw badRequest("SKU " + existing.value("sku", std::string()) +
+                             " is not in stock; it leaves through its sale or hold");
+        const auto next = data.find("currentStatus");
+        if (stored == "onHold" && next != data.end() && *next == "inStock") {
+            Json rest = data;
+            rest.erase("currentStatus");
+            checkUpdate(model, existing, rest);
+            return;
+        }
     }
     if (!rule)
         return;

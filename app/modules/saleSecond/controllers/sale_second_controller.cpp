@@ -1,0 +1,496 @@
+#include "modules/saleSecond/controllers/sale_second_controller.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_service.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/api_utils_xlsx.h"
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/list_query.h"
+#include "lockedFiles/member_lookup.h"
+#include "lockedFiles/money.h"
+#include "lockedFiles/record_requests.h"
+#include "lockedFiles/reply_record.h"
+#include "toolkit/debouncer.h"
+
+namespace sale_second_controller {
+
+namespace {
+
+QString dayText(const records::DateTimeValue &when, const QString &format)
+{
+    const QDateTime local = when.toLocalTime();
+    return local.isValid() ? QLocale(QLocale::English).toString(local.date(), format) : QString();
+}
+
+money::Paise paiseOf(double amount)
+{
+    return money::toPaise(amount).value_or(0);
+}
+
+QString userDate(const records::DateTimeValue &when)
+{
+    return date_time_handler::myNowDateForUser(when.toIsoString()).value_or(QString());
+}
+
+} // namespace
+
+QStringList searchFields()
+{
+    return {QStringLiteral("invNumberDisplay"), QStringLiteral("modelName"), QStringLiteral("sku"),
+            QStringLiteral("purchaseContact"), QStringLiteral("saleContact")};
+}
+
+nlohmann::ordered_json usedSaleBody(const nlohmann::ordered_json &previous, const UsedSaleFilters &filters,
+                                    const QString &searchText, int page)
+{
+    list_query::Where where;
+    if (!filters.fromDate.isEmpty() && !filters.toDate.isEmpty())
+        where.between(QStringLiteral("saleDate"), filters.fromDate, filters.toDate);
+    where.equalsChosen(QStringLiteral("productType"), filters.typeId);
+    where.equalsChosen(QStringLiteral("brand"), filters.brandId);
+    where.search(searchFields(), searchText);
+    where.equals(QStringLiteral("currentStatus"), QStringLiteral("soldOut")).live();
+    return list_query::pageRequest(previous, where, SaleSecondController::pageSize, page);
+}
+
+nlohmann::ordered_json onHoldBody(const nlohmann::ordered_json &previous, const QString &searchText, int page)
+{
+    list_query::Where where;
+    where.search(searchFields(), searchText);
+    where.equals(QStringLiteral("currentStatus"), QStringLiteral("onHold")).live();
+    return list_query::pageRequest(previous, where, SaleSecondController::pageSize, page);
+}
+
+nlohmann::ordered_json returnHoldBody(const QString &unitId)
+{
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["useModel"] = "SecondStock";
+    body["useMessage"] = "Second Hold Info";
+    body["useData"] = {{"currentStatus", "inStock"}};
+    body["useUpdateWhere"] = unitId.toStdString();
+    body["skipMiddleWare"] = true;
+    return body;
+}
+
+nlohmann::ordered_json unitLookupBody(const QString &sku)
+{
+    list_query::Where where;
+    where.condition(member_lookup::exactMatch("sku", sku));
+    where.equals(QStringLiteral("currentStatus"), QStringLiteral("inStock")).live();
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["useModel"] = "SecondStock";
+    body["useMessage"] = "Stock Data";
+    body["useWhere"] = where.toJson();
+    return body;
+}
+
+QString saveRefusal(const SaleFormValues &values, bool locked)
+{
+    if (locked)
+        return {};
+    if (values.member.contact.trimmed().size() < MemberLookup::contactLength)
+        return QStringLiteral("Invalid Contact Number");
+    if (values.member.name.trimmed().isEmpty())
+        return QStringLiteral("Name is Missing");
+    if (values.member.city.trimmed().isEmpty())
+        return QStringLiteral("City is Missing");
+    return {};
+}
+
+nlohmann::ordered_json saveBody(const QString &unitId, const QString &status, bool isEditing,
+                                const SaleFormValues &values, bool locked)
+{
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["skipMiddleWare"] = true;
+    body["selectedModel"] = unitId.toStdString();
+    body["currentStatus"] = status.toStdString();
+    body["isEditing"] = isEditing;
+    if (!locked)
+        body["sellingPrice"] = money::fromPaise(money::toPaise(values.sellingPrice.trimmed().toDouble()).value_or(0));
+    body["saleRemarks"] = values.saleRemarks.toStdString();
+    body["saleDate"] = values.saleDate.toStdString();
+    if (locked)
+        return body;
+    const MemberValues &member = values.member;
+    body["memberContactHelp"] = member.contact.toStdString();
+    body["memberNameHelp"] = member.name.toStdString();
+    if (!member.email.trimmed().isEmpty())
+        body["memberEmail"] = member.email.trimmed().toStdString();
+    body["memberAddress"] = member.address.toStdString();
+    body["memberCityHelp"] = member.city.toStdString();
+    body["memberState"] = member.state.toStdString();
+    body["memberContact"] = member.contact.trimmed().toStdString();
+    body["memberName"] = member.name.trimmed().toStdString();
+    body["memberCity"] = member.city.trimmed().toStdString();
+    return body;
+}
+
+QString warrantyDaysText(const QDate &today, const QDate &warrantyDate)
+{
+    if (!today.isValid() || !warrantyDate.isValid())
+        return QStringLiteral("-");
+    const qint64 days = today.daysTo(warrantyDate);
+    return days < 0 ? QStringLiteral("-") : QString::number(days);
+}
+
+QList<toolkit::XlsxRow> usedSaleRows(const QString &title, const QList<SecondStock> &units, const QDate &today)
+{
+    QList<toolkit::XlsxRow> rows;
+    rows.append({title});
+    rows.append({QStringLiteral("Sticker #"), QStringLiteral("SKU"), QStringLiteral("Product"),
+                 QStringLiteral("Sale Price"), QStringLiteral("Sale Date"), QStringLiteral("Sale Customer"),
+                 QStringLiteral("Sale Contact"), QStringLiteral("Sale Remarks"), QStringLiteral("Purchase Date"),
+                 QStringLiteral("Warranty Days"), QStringLiteral("Warranty Till"), QStringLiteral("Purchase From"),
+                 QStringLiteral("Contact"), QStringLiteral("Purchase Remarks")});
+    money::Paise total = 0;
+    for (const SecondStock &unit : units) {
+        const money::Paise price = paiseOf(unit.sellingPrice);
+        total += price;
+        const QString buyer = unit.saleMember ? unit.saleMember->memberName : QString();
+        const QString buyerContact = unit.saleMember ? unit.saleMember->memberContact : QString();
+        rows.append({unit.invNumberDisplay, unit.sku, unit.brand.valueName + QStringLiteral(" | ") + unit.modelName,
+                     money::fromPaise(price), userDate(unit.saleDate), buyer, buyerContact, unit.saleRemarks,
+                     userDate(unit.purchaseDate), warrantyDaysText(today, unit.warrantyDate.toLocalTime().date()),
+                     userDate(unit.warrantyDate), unit.purchaseMember.memberName, unit.purchaseMember.memberContact,
+                     unit.purchaseRemarks});
+    }
+    toolkit::XlsxRow blank;
+    for (int i = 0; i < 14; ++i)
+        blank.append(QString());
+    rows.append(blank);
+    toolkit::XlsxRow totals{QStringLiteral("TOTAL"), QString(), QString(),
+                            common_utils::indianPriceFormat(money::fromPaise(total))};
+    for (int i = 0; i < 10; ++i)
+        totals.append(QString());
+    rows.append(totals);
+    return rows;
+}
+
+SaleCardValues saleCard(const SecondStock &unit)
+{
+    SaleCardValues card;
+    card.id = unit.id;
+    card.day = dayText(unit.saleDate, QStringLiteral("dd"));
+    card.monthYear = dayText(unit.saleDate, QStringLiteral("MMM - yyyy"));
+    card.name = unit.saleMember ? unit.saleMember->memberName : QString();
+    card.contact = unit.saleMember ? unit.saleMember->memberContact : QString();
+    card.price = common_utils::indianPriceFormat(money::fromPaise(paiseOf(unit.sellingPrice)));
+    card.sticker = unit.invNumberDisplay;
+    card.sku = unit.sku;
+    card.details = unit.brand.valueName + QStringLiteral(" | ") + unit.modelName;
+    return card;
+}
+
+UnitValues unitValues(const SecondStock &unit)
+{
+    return {unit.brand.valueName, unit.modelName, unit.sku, unit.warrantyDate.toLocalTime()};
+}
+
+} // namespace sale_second_controller
+
+using namespace sale_second_controller;
+
+SaleSecondController::SaleSecondController(GlobalController *global, QObject *parent)
+    : TabbedModuleController<SecondStock, SecondStock>(parent)
+    , m_global(global ? global : common_tabs_display::findGlobalController())
+    , m_guard(m_global)
+{
+    setObjectName(QStringLiteral("SaleSecondController"));
+    totalTabs = 2;
+}
+
+SaleSecondController::~SaleSecondController() = default;
+
+toolkit::Clock *SaleSecondController::clock() const
+{
+    if (m_global && m_global->services().clock)
+        return m_global->services().clock;
+    AppContext *context = AppContext::current();
+    return context ? context->services.clock : nullptr;
+}
+
+void SaleSecondController::onInit()
+{
+    tab1Title.set(QStringLiteral("Used Sale"));
+    tab2Title.set(QStringLiteral("On-Hold"));
+    tab1DataModel = second_stock::secondStockFromJson;
+    tab2DataModel = second_stock::secondStockFromJson;
+    fetchTab1 = list_query::initialRequest(QStringLiteral("SecondStock"), "saleDate", pageSize,
+                                           QStringLiteral("Second Sale Info"));
+    fetchTab2 = list_query::initialRequest(QStringLiteral("SecondStock"), nullptr, pageSize,
+                                           QStringLiteral("Second Hold Info"));
+    const QString today = date_time_handler::myTodayDate();
+    fromDate.set(today);
+    toDate.set(today);
+}
+
+void SaleSecondController::onReady()
+{
+    filterHelper();
+}
+
+void SaleSecondController::filterHelper()
+{
+    common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("filter"));
+}
+
+void SaleSecondController::chooseRange(const QString &from, const QString &to)
+{
+    fromDate.set(from);
+    toDate.set(to);
+    filterHelper();
+}
+
+void SaleSecondController::chooseType(const QString &typeId)
+{
+    typeFilter.set(typeId);
+    filterHelper();
+}
+
+void SaleSecondController::chooseBrand(const QString &brandId)
+{
+    brandFilter.set(brandId);
+    filterHelper();
+}
+
+void SaleSecondController::fetchDataTab1(const QString &)
+{
+    if (!tab1MoreData())
+        return;
+    QPointer<SaleSecondController> self(this);
+    api_utils::fetchBodyData(
+        this, 0,
+        usedSaleBody(fetchTab1, {fromDate(), toDate(), typeFilter(), brandFilter()}, tab1SearchText, tab1UsePage()),
+        QStringLiteral("common/getAll"), [self] {
+            if (self)
+                self->prepareExcel();
+        });
+}
+
+void SaleSecondController::fetchDataTab2(const QString &)
+{
+    if (!tab2MoreData())
+        return;
+    api_utils::fetchBodyData(this, 1, onHoldBody(fetchTab2, tab2SearchText, tab2UsePage()));
+}
+
+void SaleSecondController::prepareExcel()
+{
+    excelRows = usedSaleRows(tab1Title(), tab1Data.items(), date_time_handler::currentDateTime().date());
+}
+
+void SaleSecondController::downloadExcel()
+{
+    api_utils::saveXlsx(m_global, excelRows, QStringLiteral("saleUsed"));
+}
+
+void SaleSecondController::addNew()
+{
+    currentStatus.set(selectedTab() == 1 ? QStringLiteral("onHold") : QStringLiteral("soldOut"));
+    openForm(FormMode::New, {});
+}
+
+void SaleSecondController::editSale(const QString &unitId)
+{
+    currentStatus.set(QStringLiteral("soldOut"));
+    openForm(FormMode::Edit, unitId);
+}
+
+void SaleSecondController::myFormTab1(FormMode formMode, const QString &editReference)
+{
+    if (formMode == FormMode::Edit)
+        editSale(editReference);
+    else
+        addNew();
+}
+
+void SaleSecondController::myFormTab2(FormMode formMode, const QString &editReference)
+{
+    myFormTab1(formMode, editReference);
+}
+
+void SaleSecondController::openForm(FormMode mode, const QString &editReference)
+{
+    if (!m_global)
+        return;
+    if (mode == FormMode::Edit) {
+        if (!m_global->isEditAllowed())
+            return;
+        std::optional<SecondStock> unit;
+        for (const SecondStock &candidate : tab1Data.items()) {
+            if (candidate.id == editReference) {
+                unit = candidate;
+                break;
+            }
+        }
+        if (!unit)
+            return;
+        forgetUnit();
+        m_selectedUnit = std::move(unit);
+        formEditReference.set(editReference);
+    } else {
+        if (!m_global->isAddAllowed())
+            return;
+        forgetUnit();
+        formEditReference.set(QStringLiteral("0"));
+    }
+    emit formRequested(selectedTab(), mode);
+}
+
+bool SaleSecondController::isEditing() const
+{
+    return !record_requests::isNewRecord(formEditReference());
+}
+
+bool SaleSecondController::isLocked() const
+{
+    return isEditing() && m_selectedUnit && m_selectedUnit->isPaymentReceived;
+}
+
+void SaleSecondController::forgetUnit()
+{
+    m_typing.reset();
+    m_unitGate.dropAll();
+    const bool had = m_selectedUnit.has_value();
+    m_selectedUnit.reset();
+    if (had)
+        emit unitForgotten();
+}
+
+void SaleSecondController::skuEdited(const QString &sku)
+{
+    if (isEditing())
+        return;
+    m_sku = sku;
+    m_unitGate.dropAll();
+    if (m_selectedUnit) {
+        m_selectedUnit.reset();
+        emit unitForgotten();
+    }
+    toolkit::Clock *timer = clock();
+    if (!timer)
+        return;
+    if (!m_typing)
+        m_typing = std::make_unique<toolkit::Debouncer>(timer, lookupDelayMs, this, [this] { searchStockData(m_sku); });
+    m_typing->poke();
+}
+
+void SaleSecondController::searchStockData(const QString &sku)
+{
+    const QString typed = sku.trimmed();
+    if (typed.isEmpty() || isEditing())
+        return;
+    const LatestReplyGate::Ticket ticket = m_unitGate.next();
+    QPointer<SaleSecondController> self(this);
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post, unitLookupBody(typed), true, this,
+                 [self, ticket, typed](const ApiReply &reply) {
+                     if (!self || !self->m_unitGate.isCurrent(ticket) || self->isEditing())
+                         return;
+                     std::optional<SecondStock> unit = reply_record::recordInData<SecondStock>(reply);
+                     if (!unit || unit->sku.compare(typed, Qt::CaseInsensitive) != 0)
+                         return;
+                     self->m_selectedUnit = std::move(unit);
+                     emit self->unitFound(*self->m_selectedUnit);
+                 });
+}
+
+void SaleSecondController::save(const SaleFormValues &values)
+{
+    if (!m_global)
+        return;
+    const bool locked = isLocked();
+    const QString refusal = saveRefusal(values, locked);
+    if (!refusal.isEmpty()) {
+        m_global->showToast(refusal, toolkit::MessageKind::Error);
+        m_guard.failed();
+        return;
+    }
+    if (!m_selectedUnit) {
+        m_global->showToast(QStringLiteral("No Product Selected"), toolkit::MessageKind::Error);
+        m_guard.failed();
+        return;
+    }
+    if (!m_guard.begin())
+        return;
+    const nlohmann::ordered_json body = saveBody(m_selectedUnit->id, currentStatus(), isEditing(), values, locked);
+    QPointer<SaleSecondController> self(this);
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("custom/saveSecondSale"), HttpMethod::Post, body, true, this,
+            [self](const ApiReply &reply) {
+                if (!self)
+                    return;
+                self->m_guard.succeeded();
+                self->forgetUnit();
+                emit self->formFinished();
+                if (self->m_global)
+                    self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
+                common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("server"));
+            },
+            [self](const ApiFailure &) {
+                if (self)
+                    self->m_guard.failed();
+            });
+}
+
+void SaleSecondController::returnHold(const QString &unitId)
+{
+    if (!m_global || !m_global->isEditAllowed())
+        return;
+    QPointer<SaleSecondController> self(this);
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(QStringLiteral("common/updateOne"), HttpMethod::Put, returnHoldBody(unitId), true, this,
+                 [self](const ApiReply &) {
+                     if (self)
+                         common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("server"));
+                 });
+}
+
+void SaleSecondController::deleteSale(std::function<void()> done)
+{
+    if (!m_global || !isEditing() || isLocked() || !m_global->isDeleteAllowed() || !m_guard.begin()) {
+        if (done)
+            done();
+        return;
+    }
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["skipMiddleWare"] = true;
+    body["selectedModel"] = formEditReference().toStdString();
+    QPointer<SaleSecondController> self(this);
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("custom/deleteSecondSale"), HttpMethod::Post, body, true, this,
+            [self, done](const ApiReply &reply) {
+                if (done)
+                    done();
+                if (!self)
+                    return;
+                self->m_guard.succeeded();
+                self->forgetUnit();
+                emit self->formFinished();
+                if (self->m_global)
+                    self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
+                common_utils::resetThenFetchNewData(self, 0, QStringLiteral("server"));
+            },
+            [self, done](const ApiFailure &) {
+                if (done)
+                    done();
+                if (self)
+                    self->m_guard.failed();
+            });
+}
+
+SaleCardValues SaleSecondController::tab1Row(int index) const
+{
+    return index >= 0 && index < tab1Data.size() ? saleCard(tab1Data.at(index)) : SaleCardValues{};
+}
+
+SaleCardValues SaleSecondController::tab2Row(int index) const
+{
+    return index >= 0 && index < tab2Data.size() ? saleCard(tab2Data.at(index)) : SaleCardValues{};
+}

@@ -1,0 +1,391 @@
+#include "modules/saleSecond/views/sale_second_view.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/clipboard_notice.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/date_pick_field.h"
+#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/form_validators.h"
+#include "lockedFiles/list_query.h"
+#include "lockedFiles/member_lookup.h"
+#include "lockedFiles/member_panel.h"
+#include "lockedFiles/row_parts.h"
+#include "toolkit/confirmation.h"
+#include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/searchable_drop_down.h"
+#include "toolkit/widgets/type_ahead_field.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace sale_second_controller;
+using record_form::Cell;
+
+namespace {
+
+constexpr int skuMinLength = 6;
+
+const ModuleScreen::Options saleSecondOptions = {{{true, true}, {true, false}}, QStringLiteral("Add New")};
+
+toolkit::FormField *readOnly(const QString &label)
+{
+    auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
+    field->setLabel(label);
+    field->setHint(QStringLiteral("-"));
+    return field;
+}
+
+QString priceText(double amount)
+{
+    // The stored price as it would be typed again: no grouping, no trailing zeros.
+    return QString::number(amount, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+} // namespace
+
+// ---- SaleSecondCard
+
+SaleSecondCard::SaleSecondCard(QWidget *parent)
+    : QFrame(parent)
+    , m_date(new DayBlock(this))
+    , m_name(new QLabel(this))
+    , m_contact(new TapLabel(this))
+    , m_narrowPrice(new QLabel(this))
+    , m_sticker(new QLabel(this))
+    , m_sku(new TapLabel(this))
+    , m_details(new QLabel(this))
+    , m_price(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("saleSecondCard"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    setCursor(Qt::PointingHandCursor);
+    m_name->setObjectName(QStringLiteral("name"));
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
+    m_contact->setObjectName(QStringLiteral("contact"));
+    m_narrowPrice->setObjectName(QStringLiteral("narrowPrice"));
+    m_sticker->setObjectName(QStringLiteral("sticker"));
+    m_sku->setObjectName(QStringLiteral("sku"));
+    m_details->setObjectName(QStringLiteral("details"));
+    m_price->setObjectName(QStringLiteral("price"));
+    m_price->setFocusPolicy(Qt::NoFocus);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(12);
+    row->addWidget(m_date, 0, Qt::AlignTop);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(m_name);
+    text->addWidget(m_contact);
+    text->addWidget(m_narrowPrice);
+    text->addWidget(m_sticker);
+    auto *unit = new QHBoxLayout;
+    unit->setSpacing(0);
+    unit->addWidget(m_sku);
+    unit->addWidget(m_details, 1);
+    text->addLayout(unit);
+    row->addLayout(text, 1);
+    row->addWidget(m_price, 0, Qt::AlignVCenter);
+    connect(m_contact, &TapLabel::tapped, this, [this] { emit contactTapped(m_values.contact); });
+    connect(m_sku, &TapLabel::tapped, this, [this] { emit skuTapped(m_values.sku); });
+    placePrice();
+}
+
+void SaleSecondCard::setValues(const SaleCardValues &values)
+{
+    m_values = values;
+    m_date->setDay(values.day, values.monthYear);
+    m_name->setText(values.name);
+    m_contact->setText(QStringLiteral("☎ ") + values.contact);
+    m_narrowPrice->setText(values.price);
+    m_sticker->setText(QStringLiteral("# ") + values.sticker);
+    m_sku->setText(values.sku + QStringLiteral(" | "));
+    m_details->setText(values.details);
+    m_price->setText(values.price);
+}
+
+void SaleSecondCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped(m_values.id);
+}
+
+void SaleSecondCard::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placePrice();
+}
+
+void SaleSecondCard::placePrice()
+{
+    const bool desktop = width() >= desktopWidth;
+    m_narrowPrice->setVisible(!desktop);
+    m_price->setVisible(desktop);
+}
+
+// ---- SaleSecondForm
+
+SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, QWidget *parent)
+    : RecordForm(parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("saleSecondForm"));
+    GlobalController *global = controller ? controller->global() : nullptr;
+    const std::optional<BusinessInfo> business = global ? global->businessInfo : std::nullopt;
+    const bool editing = mode == FormMode::Edit && controller && controller->selectedUnit();
+    const bool locked = editing && controller->isLocked();
+    ApiEnvironment *environment = controller ? controller->apiEnvironment() : nullptr;
+
+    auto *sku = new toolkit::TypeAheadField;
+    sku->setLabel(QStringLiteral("Search SKU"));
+    sku->setHint(QStringLiteral("-"));
+    sku->setMinimumChars(skuMinLength);
+    sku->setRules({form_validators::minLength(skuMinLength)});
+    sku->setSuggestionSource(api_utils::typeAheadSource(
+        environment, QStringLiteral("sku"), QStringLiteral("SecondStock"),
+        [](const QString &typed) {
+            list_query::Where where;
+            where.condition(common_utils::regexFilter(QStringLiteral("sku"), typed.toLower()));
+            where.equals(QStringLiteral("currentStatus"), QStringLiteral("inStock")).live();
+            return where.toJson();
+        },
+        sku));
+    sku->setEnabled(!editing);
+    put(Cell::Full, QStringLiteral("skuHelp"), sku);
+    put(Cell::Half, QStringLiteral("brand"), readOnly(QStringLiteral("Brand")));
+    put(Cell::Half, QStringLiteral("model"), readOnly(QStringLiteral("Model")));
+    put(Cell::Half, QStringLiteral("sku"), readOnly(QStringLiteral("SKU")));
+    auto *warranty =
+        put(Cell::Half, QStringLiteral("warrantyDate"), new DatePickField(date_time_handler::currentDateTime()));
+    warranty->setLabel(QStringLiteral("Warranty Date"));
+    warranty->setEnabled(false);
+    auto *price = put(Cell::Third, QStringLiteral("sellingPrice"),
+                      record_form::decimalField(QStringLiteral("Sale Price"), {record_form::required()}));
+    price->setEnabled(!locked);
+    put(Cell::Third, QStringLiteral("saleRemarks"), record_form::wordsField(QStringLiteral("Remarks")));
+    auto *saleDate =
+        put(Cell::Third, QStringLiteral("saleDate"), new DatePickField(date_time_handler::currentDateTime()));
+    saleDate->setLabel(QStringLiteral("Sale Date"));
+    saleDate->setRules({form_validators::required()});
+
+    auto *title = new QLabel(QStringLiteral("Customer Info"));
+    title->setObjectName(QStringLiteral("customerInfo"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    putWidget(Cell::Full, title);
+
+    m_lookup = new MemberLookup(this);
+    m_lookup->start({QStringLiteral("Customer"), environment, controller ? controller->clock() : nullptr});
+    MemberPanel::Setup members;
+    members.memberType = QStringLiteral("Customer");
+    members.countryCode = business ? business->countryCode : QString();
+    members.defaultCity = business ? business->city : QString();
+    members.defaultState = business ? business->state : QString();
+    members.withGst = false;
+    members.environment = environment;
+    members.locked = locked;
+    m_member = new MemberPanel(members, locked ? nullptr : m_lookup);
+    putSection(m_member);
+
+    if (editing) {
+        const SecondStock &unit = *controller->selectedUnit();
+        sku->setText(unit.sku);
+        showUnit(unitValues(unit));
+        price->setText(priceText(unit.sellingPrice));
+        setText(QStringLiteral("saleRemarks"), unit.saleRemarks);
+        const QDateTime sold = unit.saleDate.toLocalTime();
+        if (sold.isValid())
+            saleDate->setDate(sold.date());
+        if (unit.saleMember)
+            m_member->load(member_panel::valuesOf(*unit.saleMember));
+    }
+    if (!controller)
+        return;
+    QPointer<SaleSecondController> guard(controller);
+    auto edited = [guard](const QString &text) {
+        if (guard)
+            guard->skuEdited(text);
+    };
+    connect(sku, &toolkit::FormField::textEdited, this, edited);
+    connect(sku, &toolkit::TypeAheadField::suggestionSelected, this, edited);
+    connect(controller, &SaleSecondController::unitFound, this,
+            [this](const SecondStock &unit) { showUnit(unitValues(unit)); });
+    connect(controller, &SaleSecondController::unitForgotten, this, [this] { showUnit({}); });
+}
+
+void SaleSecondForm::showUnit(const UnitValues &unit)
+{
+    setText(QStringLiteral("brand"), unit.brand);
+    setText(QStringLiteral("model"), unit.model);
+    setText(QStringLiteral("sku"), unit.sku);
+    auto *warranty = static_cast<DatePickField *>(field(QStringLiteral("warrantyDate")));
+    warranty->setDate(unit.warrantyDate.isValid() ? unit.warrantyDate.date()
+                                                  : date_time_handler::currentDateTime().date());
+}
+
+SaleFormValues SaleSecondForm::values() const
+{
+    SaleFormValues out;
+    out.sellingPrice = text(QStringLiteral("sellingPrice"));
+    out.saleRemarks = text(QStringLiteral("saleRemarks"));
+    out.saleDate =
+        date_time_handler::myDateForInput(static_cast<DatePickField *>(field(QStringLiteral("saleDate")))->dateTime());
+    out.member = m_member->values();
+    return out;
+}
+
+// ---- SaleSecondView
+
+SaleSecondView::SaleSecondView(SaleSecondController *controller, QWidget *parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr, saleSecondOptions, parent)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("SaleSecondView"));
+    if (!controller)
+        return;
+    QPointer<SaleSecondController> guard(controller);
+    GlobalController *global = controller->global();
+    QPointer<GlobalController> shown(global);
+    QPointer<SaleSecondView> view(this);
+
+    auto card = [shown](QWidget *recycled, std::function<void(const QString &)> onTap) {
+        auto *row = qobject_cast<SaleSecondCard *>(recycled);
+        if (row)
+            return row;
+        row = new SaleSecondCard;
+        connect(row, &SaleSecondCard::skuTapped, row,
+                [shown](const QString &sku) { copyWithNotice(shown, sku, QStringLiteral("SKU Copied")); });
+        connect(row, &SaleSecondCard::contactTapped, row, [shown](const QString &contact) {
+            if (shown)
+                common_utils::makePhoneCall(shown->services().urlLauncher, contact);
+        });
+        connect(row, &SaleSecondCard::tapped, row, std::move(onTap));
+        return row;
+    };
+    *controller->tab(0).builder = [guard, card](int index, QWidget *recycled) -> QWidget * {
+        SaleSecondCard *row = card(recycled, [guard](const QString &id) {
+            if (guard)
+                guard->editSale(id);
+        });
+        row->setValues(guard ? guard->tab1Row(index) : SaleCardValues{});
+        return row;
+    };
+    *controller->tab(1).builder = [guard, view, card](int index, QWidget *recycled) -> QWidget * {
+        SaleSecondCard *row = card(recycled, [view](const QString &id) {
+            if (view)
+                view->askReturnHold(id);
+        });
+        row->setValues(guard ? guard->tab2Row(index) : SaleCardValues{});
+        return row;
+    };
+
+    setFloatingAction([guard] {
+        if (guard)
+            guard->addNew();
+    });
+    setFormFactory([guard](int, FormMode mode) -> FormContent {
+        if (!guard)
+            return {};
+        auto *form = new SaleSecondForm(guard, mode);
+        FormContent content = formContent(form, [guard](SaleSecondForm &shownForm) {
+            if (guard)
+                guard->save(shownForm.values());
+        });
+        content.offersDelete = mode == FormMode::Edit && !guard->isLocked();
+        content.deleteAction = [guard](std::function<void()> done) {
+            if (guard)
+                guard->deleteSale(std::move(done));
+            else
+                done();
+        };
+        return content;
+    });
+    setDrawer(buildDrawer());
+    for (auto *value : {&controller->fromDate, &controller->toDate, &controller->typeFilter, &controller->brandFilter})
+        value->subscribe(this, [this] { showFilters(); });
+    if (global) {
+        global->isRecordsLoading.subscribe(this, [this] { showFilters(); });
+        global->isProcessing.subscribe(this, [this] { showFilters(); });
+        // A screen shown again starts with no save in progress.
+        global->isProcessing.set(false);
+    }
+    showFilters();
+}
+
+QWidget *SaleSecondView::buildDrawer()
+{
+    QPointer<SaleSecondController> guard(m_controller);
+    m_range = new DateRangeField;
+    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
+        if (guard)
+            guard->chooseRange(from, to);
+    });
+    m_type = record_form::dropDownField(QStringLiteral("Product Type"), {});
+    m_type->setObjectName(QStringLiteral("filter1ProductModel"));
+    connect(m_type, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->chooseType(entry.id);
+            });
+    m_brand = record_form::dropDownField(QStringLiteral("Brand"), {});
+    m_brand->setObjectName(QStringLiteral("filter1brand"));
+    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
+            [guard](const toolkit::DropDownEntry &entry) {
+                if (guard)
+                    guard->chooseBrand(entry.id);
+            });
+    m_export = new QPushButton(QStringLiteral("Download Excel"));
+    m_export->setObjectName(QStringLiteral("downloadExcel"));
+    connect(m_export, &QPushButton::clicked, this, [guard] {
+        if (guard)
+            guard->downloadExcel();
+    });
+    return filterPanel({m_range, m_type, m_brand, m_export});
+}
+
+void SaleSecondView::showFilters()
+{
+    if (!m_controller)
+        return;
+    GlobalController *global = m_controller->global();
+    m_range->setRange(m_controller->fromDate(), m_controller->toDate());
+    QList<SearchableDropDown> types{common_utils::allOption()};
+    QList<SearchableDropDown> brands{common_utils::allOption()};
+    if (global) {
+        for (const ProductType &type : std::as_const(global->productTypes))
+            if (type.useInPreOwned)
+                types.append({type.id, type.typeName.toLower(), type.typeName, {}});
+        brands += common_utils::singleValueOptions(global->brandValues);
+    }
+    m_type->setEntries(common_utils::toDropDownEntries(types));
+    record_form::showChoice(m_type, m_controller->typeFilter());
+    m_brand->setEntries(common_utils::toDropDownEntries(brands));
+    record_form::showChoice(m_brand, m_controller->brandFilter());
+    // No second export while one is being written.
+    m_export->setEnabled(!global || !global->isProcessing());
+}
+
+void SaleSecondView::askReturnHold(const QString &unitId)
+{
+    toolkit::Question question;
+    question.message = QString();
+    question.acceptText = QStringLiteral("Return Hold");
+    question.destructive = true;
+    QPointer<SaleSecondController> guard(m_controller);
+    toolkit::confirmation::confirm(this, question, this, [guard, unitId] {
+        if (guard)
+            guard->returnHold(unitId);
+    });
+}

@@ -1,0 +1,177 @@
+// The writes of the pre-owned sale screen: a unit in stock sold or held for a customer (or its sale edited), and a
+// sale undone. The sale lives on the unit record itself; a sale also has the customer's ledger entry. Each checks
+// everything before it writes, and the request's transaction takes back whatever was written when a later check
+// still refuses.
+#include "core/api_error.h"
+#include "core/date_time.h"
+#include "core/endpoints.h"
+#include "core/money.h"
+#include "core/rights.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace localserver {
+namespace {
+
+const std::string secondSaleSource = "secondSale";
+
+bool liveSecond(const Json &doc)
+{
+    return doc.value("status", 0) == 1;
+}
+
+std::string secondText(const Json &doc, const char *key)
+{
+    const auto found = doc.find(key);
+    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// The selling price of the body: a number (a text holding one is taken too, as older clients typed it), not
+// negative, in whole paise.
+double sellingPriceOf(const Json &body)
+{
+    const auto found = body.find("sellingPrice");
+    double number = -1;
+    if (found != body.end() && found->is_number()) {
+        number = found->get<double>();
+    } else if (found != body.end() && found->is_string()) {
+        const std::string &text = found->get_ref<const std::string &>();
+        std::size_t used = 0;
+        try {
+            number = std::stod(text, &used);
+        } catch (...) {
+            number = -1;
+        }
+        if (used != text.size())
+            number = -1;
+    }
+    if (!std::isfinite(number) || number < 0 || number >= 1.0e12)
+        throw badRequest("\"sellingPrice\" must be an amount of 0 or more");
+    return money::rupees(money::toPaise(number));
+}
+
+std::string saleDateOf(const Json &body)
+{
+    const std::string text = textParam(body, "saleDate");
+    if (text.empty())
+        throw badRequest("\"saleDate\" is required");
+    if (!date_time::parseMillis(text))
+        throw badRequest("\"saleDate\" must be a date, not \"" + text + "\"");
+    return text;
+}
+
+Json liveSecondUnit(Repository &repo, const std::string &id)
+{
+    if (id.empty())
+        throw badRequest("\"selectedModel\" must be the _id of a pre-owned unit");
+    const Json *unit = repo.storedById("SecondStock", id);
+    if (!unit || !liveSecond(*unit))
+        throw ApiError(404, "Pre-owned unit " + id + " does not exist");
+    return *unit;
+}
+
+std::string saleEntryText(const Json &unit)
+{
+    return "Pre-Owned Sale # " + secondText(unit, "invNumberDisplay") + " | " + secondText(unit, "sku");
+}
+
+// The live ledger entry of the unit's sale, when it has one.
+std::optional<Json> saleEntryOf(Repository &repo, const Json &unit)
+{
+    const std::string member = secondText(unit, "saleMember");
+    const std::string text = saleEntryText(unit);
+    for (const Json &entry : repo.stored("MemberTransaction")) {
+        if (liveSecond(entry) && secondText(entry, "transSource") == secondSaleSource &&
+            secondText(entry, "memberId") == member && secondText(entry, "transDescription") == text)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+void endEntry(Repository &repo, Json entry)
+{
+    entry["status"] = 0;
+    entry["updatedAt"] = repo.nowText();
+    repo.put("MemberTransaction", entry);
+}
+
+Reply saveSecondSale(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    const Json &body = ctx.body;
+    const bool isEditing = body.value("isEditing", false) == true;
+    rights::require(repo, ctx.staffId, isEditing ? rights::Right::Edit : rights::Right::Add);
+    const std::string status = textParam(body, "currentStatus");
+    if (status != "soldOut" && status != "onHold")
+        throw badRequest("\"currentStatus\" must be \"soldOut\" or \"onHold\"");
+    const Json unit = liveSecondUnit(repo, textParam(body, "selectedModel"));
+    const std::string sku = secondText(unit, "sku");
+    const std::string stored = secondText(unit, "currentStatus");
+    if (isEditing) {
+        if (status != "soldOut" || stored != "soldOut")
+            throw ApiError(409, "SKU " + sku + " is not sold; only a sale can be edited");
+    } else if (stored != "inStock") {
+        throw ApiError(409, "SKU " + sku + " is not in stock; nothing was changed");
+    }
+    const std::string saleDate = saleDateOf(body);
+    Json changes =
+        Json{{"currentStatus", status}, {"saleDate", saleDate}, {"saleRemarks", textParam(body, "saleRemarks")}};
+    // A paid sale keeps its price and customer: the form sends neither, and they may not change.
+    const bool paid = isEditing && unit.value("isPaymentReceived", false) == true;
+    if (paid && (body.contains("sellingPrice") || body.contains("memberContact") || body.contains("memberName")))
+        throw ApiError(409, "SKU " + sku + " is paid for; its price and customer stay as they are");
+    std::optional<Json> oldEntry = isEditing ? saleEntryOf(repo, unit) : std::nullopt;
+    std::string memberId = secondText(unit, "saleMember");
+    double price = unit.value("sellingPrice", 0.0);
+    if (!paid) {
+        price = sellingPriceOf(body);
+        memberId = saleMemberOf(repo, body, "Customer");
+        changes["sellingPrice"] = price;
+        changes["saleMember"] = memberId;
+    }
+    const Json saved = repo.update("SecondStock", secondText(unit, "_id"), changes);
+    if (status == "soldOut") {
+        if (oldEntry)
+            endEntry(repo, *oldEntry);
+        addSaleLedgerEntry(repo, memberId, saleDate, price, saleEntryText(saved), secondSaleSource);
+    }
+    const std::string what = status == "onHold" ? "Put On Hold" : isEditing ? "Sale Updated" : "Sold";
+    return {"SKU " + sku + " " + what + " Successfully", Json{{"_id", secondText(saved, "_id")}}};
+}
+
+// A sale undone: the unit is in stock again with no sale on it, and the sale's ledger entry ends. The unit record
+// and its purchase stay.
+Reply deleteSecondSale(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Delete);
+    const Json unit = liveSecondUnit(repo, textParam(ctx.body, "selectedModel"));
+    const std::string sku = secondText(unit, "sku");
+    if (secondText(unit, "currentStatus") != "soldOut")
+        throw ApiError(409, "SKU " + sku + " is not sold; nothing was changed");
+    if (unit.value("isPaymentReceived", false) == true)
+        throw ApiError(409, "SKU " + sku + " is paid for; its sale cannot be deleted");
+    if (std::optional<Json> entry = saleEntryOf(repo, unit))
+        endEntry(repo, *entry);
+    Json back = unit;
+    back["currentStatus"] = "inStock";
+    back["sellingPrice"] = 0;
+    back["saleRemarks"] = "";
+    back["saleMember"] = nullptr;
+    back["saleDate"] = unit.contains("purchaseDate") ? unit["purchaseDate"] : Json(repo.nowText());
+    back["updatedAt"] = repo.nowText();
+    repo.put("SecondStock", back);
+    return {"SKU " + sku + " Back In Stock", Json{{"_id", secondText(unit, "_id")}}};
+}
+
+} // namespace
+
+void registerSecondSaleEndpoints(EndpointTable &table)
+{
+    table.add("custom/saveSecondSale", "POST", Access::Token, saveSecondSale);
+    table.add("custom/deleteSecondSale", "POST", Access::Token, deleteSecondSale);
+}
+
+} // namespace localserver

@@ -1,0 +1,255 @@
+// Given the demo shop, when a pre-owned unit is sold, held, returned, edited or its sale undone over HTTP, then the
+// unit record, the customer and the ledger follow, and a request that would corrupt them is refused leaving
+// everything as it was.
+#include "testlib/test_server.h"
+
+#include "core/demo_seed.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace localserver::testing {
+namespace {
+
+const std::vector<std::string> touchedModels = {"SecondStock", "MemberInfo", "MemberTransaction"};
+
+class SecondSaleTest : public ::testing::Test {
+protected:
+    SecondSaleTest()
+        : m_server(true)
+    {
+        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+    }
+
+    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
+    HttpResult put(const std::string &path, const Json &body) { return m_server.put(path, body, m_token); }
+
+    std::string unit(const std::string &sku, const std::string &status = "inStock")
+    {
+        std::string id;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            const Json seller = repo.stored("MemberInfo").front();
+            id = repo.insert("SecondStock", Json{{"invNumber", 70},
+                                                 {"invNumberDisplay", "PO-70"},
+                                                 {"sku", sku},
+                                                 {"costPrice", 4000},
+                                                 {"currentStatus", status},
+                                                 {"purchaseMember", seller["_id"]},
+                                                 {"brand", repo.stored("SingleValue").front()["_id"]},
+                                                 {"modelName", "Orbit A22"},
+                                                 {"productType", repo.stored("ProductType").front()["_id"]}})["_id"];
+        });
+        return id;
+    }
+
+    Json stored(const std::string &model, const std::string &id)
+    {
+        Json doc;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            if (const Json *found = repo.storedById(model, id))
+                doc = *found;
+        });
+        return doc;
+    }
+
+    std::vector<Json> liveSaleEntries()
+    {
+        std::vector<Json> entries;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            for (const Json &entry : repo.stored("MemberTransaction"))
+                if (entry.value("status", 0) == 1 && entry.value("transSource", std::string()) == "secondSale")
+                    entries.push_back(entry);
+        });
+        return entries;
+    }
+
+    std::string snapshot()
+    {
+        std::string out;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            for (const std::string &model : touchedModels)
+                for (const Json &doc : repo.stored(model))
+                    out += doc.dump() + "\n";
+        });
+        return out;
+    }
+
+    // The body the sale form posts, keys in the order the app writes them.
+    static Json saleBody(const std::string &unitId, const std::string &status, bool editing = false)
+    {
+        Json body = Json::object();
+        body["skipMiddleWare"] = true;
+        body["selectedModel"] = unitId;
+        body["currentStatus"] = status;
+        body["isEditing"] = editing;
+        body["sellingPrice"] = 6500.5;
+        body["saleRemarks"] = "Boxed";
+        body["saleDate"] = "2026-12-14";
+        body["memberContactHelp"] = "9811122233";
+        body["memberNameHelp"] = "Kavya Rao";
+        body["memberAddress"] = "12 Lake Road";
+        body["memberCityHelp"] = "Pune";
+        body["memberState"] = "Maharashtra";
+        body["memberContact"] = "9811122233";
+        body["memberName"] = "Kavya Rao";
+        body["memberCity"] = "Pune";
+        return body;
+    }
+
+    TestServer m_server;
+    std::string m_token;
+};
+
+TEST_F(SecondSaleTest, ASaleIsKeptOnTheUnitWithItsCustomerAndLedgerEntry)
+{
+    const std::string id = unit("359876000007001");
+    const HttpResult result = post("custom/saveSecondSale", saleBody(id, "soldOut"));
+    ASSERT_EQ(result.status, 200) << result.body;
+    const Json sold = stored("SecondStock", id);
+    EXPECT_EQ(sold["currentStatus"], "soldOut");
+    EXPECT_EQ(sold["sellingPrice"], 6500.5);
+    EXPECT_EQ(sold["saleRemarks"], "Boxed");
+    const Json buyer = stored("MemberInfo", sold["saleMember"]);
+    EXPECT_EQ(buyer["memberContact"], "9811122233");
+    EXPECT_EQ(buyer["memberType"], "Customer");
+    const std::vector<Json> entries = liveSaleEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front()["transAmount"], 6500.5);
+    EXPECT_EQ(entries.front()["memberId"], sold["saleMember"]);
+
+    // The "Used Sale" list of that day finds it.
+    const HttpResult listed =
+        post("common/getAll", Json{{"useModel", "SecondStock"},
+                                   {"useWhere",
+                                    {{"$and", Json::array({{{"saleDate", {{"$gte", "2026-12-14"}}}},
+                                                           {{"saleDate", {{"$lte", "2026-12-14"}}}},
+                                                           {{"currentStatus", "soldOut"}},
+                                                           {{"status", 1}}})}}},
+                                   {"useSort", "saleDate"},
+                                   {"useLimit", 1000},
+                                   {"usePage", 1}});
+    ASSERT_EQ(listed.status, 200) << listed.body;
+    ASSERT_EQ(listed.json["data"]["docs"].size(), 1u);
+    EXPECT_EQ(listed.json["data"]["docs"][0]["saleMember"]["memberName"], "Kavya Rao");
+}
+
+TEST_F(SecondSaleTest, EditingASaleReplacesItsLedgerEntryAndUndoingItPutsTheUnitBackInStock)
+{
+    const std::string id = unit("359876000007002");
+    ASSERT_EQ(post("custom/saveSecondSale", saleBody(id, "soldOut")).status, 200);
+    Json edit = saleBody(id, "soldOut", true);
+    edit["sellingPrice"] = 7000;
+    ASSERT_EQ(post("custom/saveSecondSale", edit).status, 200);
+    std::vector<Json> entries = liveSaleEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front()["transAmount"], 7000);
+
+    const HttpResult undone = post("custom/deleteSecondSale", Json{{"skipMiddleWare", true}, {"selectedModel", id}});
+    ASSERT_EQ(undone.status, 200) << undone.body;
+    const Json back = stored("SecondStock", id);
+    EXPECT_EQ(back["status"], 1) << "the unit and its purchase stay";
+    EXPECT_EQ(back["currentStatus"], "inStock");
+    EXPECT_EQ(back["sellingPrice"], 0);
+    EXPECT_TRUE(back["saleMember"].is_null());
+    EXPECT_TRUE(liveSaleEntries().empty());
+    // In stock again, it can be sold once more.
+    EXPECT_EQ(post("custom/saveSecondSale", saleBody(id, "soldOut")).status, 200);
+}
+
+TEST_F(SecondSaleTest, AHoldHasNoLedgerEntryAndIsReturnedThroughTheGenericUpdate)
+{
+    const std::string id = unit("359876000007003");
+    ASSERT_EQ(post("custom/saveSecondSale", saleBody(id, "onHold")).status, 200);
+    EXPECT_EQ(stored("SecondStock", id)["currentStatus"], "onHold");
+    EXPECT_TRUE(liveSaleEntries().empty());
+    const Json returnHold = {{"useModel", "SecondStock"},
+                             {"useMessage", "Second Hold Info"},
+                             {"useData", {{"currentStatus", "inStock"}}},
+                             {"useUpdateWhere", id},
+                             {"skipMiddleWare", true}};
+    const HttpResult returned = put("common/updateOne", returnHold);
+    ASSERT_EQ(returned.status, 200) << returned.body;
+    EXPECT_EQ(stored("SecondStock", id)["currentStatus"], "inStock");
+}
+
+TEST_F(SecondSaleTest, GenericWritesCannotSellOrUnsellAUnit)
+{
+    const std::string inStock = unit("359876000007004");
+    const std::string sold = unit("359876000007005");
+    ASSERT_EQ(post("custom/saveSecondSale", saleBody(sold, "soldOut")).status, 200);
+    const std::string before = snapshot();
+    struct Case {
+        std::string id;
+        Json data;
+    };
+    const std::vector<Case> cases = {
+        {inStock, {{"currentStatus", "soldOut"}}},
+        {inStock, {{"sellingPrice", 1}}},
+        {inStock, {{"isPaymentReceived", true}}},
+        {sold, {{"currentStatus", "inStock"}}},
+        {sold, {{"status", 0}}},
+        {sold, {{"sellingPrice", 1}}},
+    };
+    for (const Case &c : cases) {
+        const HttpResult result = put(
+            "common/updateOne",
+            Json{{"useModel", "SecondStock"}, {"useData", c.data}, {"useUpdateWhere", c.id}, {"skipMiddleWare", true}});
+        EXPECT_EQ(result.status, 400) << c.data.dump();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SecondSaleTest, RefusedSavesChangeNothing)
+{
+    const std::string inStock = unit("359876000007006");
+    const std::string held = unit("359876000007007", "onHold");
+    const std::string paid = unit("359876000007008");
+    ASSERT_EQ(post("custom/saveSecondSale", saleBody(paid, "soldOut")).status, 200);
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        Json doc = *repo.storedById("SecondStock", paid);
+        doc["isPaymentReceived"] = true;
+        repo.put("SecondStock", doc);
+    });
+    const std::string before = snapshot();
+    auto with = [](Json body, const char *key, Json value) {
+        body[key] = std::move(value);
+        return body;
+    };
+    struct Case {
+        const char *path;
+        Json body;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"custom/saveSecondSale", saleBody(held, "soldOut"), 409},
+        {"custom/saveSecondSale", saleBody(inStock, "soldOut", true), 409},
+        {"custom/saveSecondSale", saleBody(inStock, "inStock"), 400},
+        {"custom/saveSecondSale", saleBody("no-such-unit", "soldOut"), 404},
+        {"custom/saveSecondSale", with(saleBody(inStock, "soldOut"), "sellingPrice", -5), 400},
+        {"custom/saveSecondSale", with(saleBody(inStock, "soldOut"), "sellingPrice", "12abc"), 400},
+        {"custom/saveSecondSale", with(saleBody(inStock, "soldOut"), "memberContact", "98111"), 400},
+        {"custom/saveSecondSale", with(saleBody(inStock, "soldOut"), "saleDate", "someday"), 400},
+        {"custom/saveSecondSale", saleBody(paid, "soldOut", true), 409},
+        {"custom/deleteSecondSale", Json{{"selectedModel", paid}}, 409},
+        {"custom/deleteSecondSale", Json{{"selectedModel", inStock}}, 409},
+    };
+    for (const Case &c : cases) {
+        const HttpResult result = post(c.path, c.body);
+        EXPECT_EQ(result.status, c.status) << c.path << " " << c.body.dump();
+    }
+    EXPECT_EQ(snapshot(), before);
+    // A paid sale's remarks and date may still change; its price and customer are not sent.
+    Json remarks = saleBody(paid, "soldOut", true);
+    for (const char *key : {"sellingPrice", "memberContactHelp", "memberNameHelp", "memberAddress", "memberCityHelp",
+                            "memberState", "memberContact", "memberName", "memberCity"})
+        remarks.erase(key);
+    remarks["saleRemarks"] = "Charger added";
+    ASSERT_EQ(post("custom/saveSecondSale", remarks).status, 200);
+    EXPECT_EQ(stored("SecondStock", paid)["saleRemarks"], "Charger added");
+    EXPECT_EQ(stored("SecondStock", paid)["sellingPrice"], 6500.5);
+}
+
+} // namespace
+} // namespace localserver::testing
