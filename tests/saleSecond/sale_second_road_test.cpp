@@ -34,27 +34,39 @@ protected:
         return docs;
     }
 
-    // A pre-owned unit bought for `cost`, in stock.
+    // A pre-owned unit bought for `cost` from a customer, in stock, as the shop buys any.
     void buy(const std::string &sku, double cost)
     {
-        const Json brand = find("SingleValue", Json{{"valueType", "brand"}}).front();
-        const Json type = find("ProductType", Json::object()).front();
+        const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
+        const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
         const Json seller = find("MemberInfo", Json{{"memberType", "Customer"}}).front();
+        const std::string contact = seller["memberContact"];
         const Json bought = server
-                                ->post("common/insertOne",
-                                       Json{{"useModel", "SecondStock"},
-                                            {"useData",
-                                             {{"sku", sku},
-                                              {"invNumberDisplay", "PO-" + sku.substr(sku.size() - 2)},
-                                              {"costPrice", cost},
-                                              {"currentStatus", "inStock"},
-                                              {"purchaseMember", seller["_id"]},
-                                              {"brand", brand["_id"]},
-                                              {"modelName", "Orbit A30"},
-                                              {"productType", type["_id"]}}}},
+                                ->post("custom/saveSecondPurchase",
+                                       Json{{"skipMiddleWare", true},
+                                            {"profileImage", ""},
+                                            {"proofMedia", Json::array()},
+                                            {"purchaseDate", "2026-12-14"},
+                                            {"productType", type["_id"]},
+                                            {"brand", brand["_id"]},
+                                            {"productModelHelp", "Orbit A30"},
+                                            {"sku", sku},
+                                            {"costPrice", cost},
+                                            {"validWarranty", false},
+                                            {"warrantyDate", "2026-12-14"},
+                                            {"purchaseRemarks", ""},
+                                            {"memberContactHelp", contact},
+                                            {"memberNameHelp", seller["memberName"]},
+                                            {"memberAddress", "4 Lake View"},
+                                            {"memberCityHelp", "Pune"},
+                                            {"memberState", "Maharashtra"},
+                                            {"modelName", "Orbit A30"},
+                                            {"memberContact", contact},
+                                            {"memberName", seller["memberName"]},
+                                            {"memberCity", "Pune"}},
                                        token)
                                 .json;
-        ASSERT_TRUE(bought["data"].contains("_id")) << bought.dump();
+        ASSERT_EQ(find("SecondStock", Json{{"sku", sku}}).size(), 1u) << bought.dump();
     }
 
     QWidget *openEntry(const QString &key)
