@@ -1,5 +1,6 @@
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 
+#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/gst_rule.h"
 #include "lockedFiles/money.h"
@@ -135,14 +136,12 @@ PurchaseTotals finalCalculation(const QList<PurchaseCart> &cart, PurchaseKind ki
 
 QString sideBarTitle(const PurchaseTotals &totals)
 {
-    return QStringLiteral("Total : ") + common_utils::indianPriceFormat(totals.finalNetAmount);
+    return bill_labels::totalTitle(totals.finalNetAmount);
 }
 
 QString sideBarSaveBtn(const PurchaseTotals &totals)
 {
-    return QStringLiteral("Save %1 %2")
-        .arg(totals.finalQty)
-        .arg(totals.finalQty < 2 ? QStringLiteral("Item") : QStringLiteral("Items"));
+    return bill_labels::saveLabel(totals.finalQty);
 }
 
 nlohmann::ordered_json savePurchaseBody(PurchaseKind kind, const PurchaseTotals &totals, const PurchasePanel &panel,

@@ -1,5 +1,6 @@
 #include "modules/allSale/controllers/sale_calculation.h"
 
+#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/gst_rule.h"
 #include "lockedFiles/money.h"
@@ -107,14 +108,12 @@ SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billTyp
 
 QString sideBarTitle(const SaleTotals &totals)
 {
-    return QStringLiteral("Total : ") + common_utils::indianPriceFormat(totals.finalNetAmount);
+    return bill_labels::totalTitle(totals.finalNetAmount);
 }
 
 QString sideBarSaveBtn(const SaleTotals &totals)
 {
-    return QStringLiteral("Save %1 %2")
-        .arg(totals.finalQty)
-        .arg(totals.finalQty < 2 ? QStringLiteral("Item") : QStringLiteral("Items"));
+    return bill_labels::saveLabel(totals.finalQty);
 }
 
 nlohmann::ordered_json saveSaleBody(BillKind kind, const SaleTotals &totals, const SalePanel &panel,

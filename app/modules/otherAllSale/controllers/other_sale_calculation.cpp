@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/gst_rule.h"
@@ -90,12 +91,12 @@ Totals finalCalculation(const QList<OtherSaleCart> &lines)
 
 QString sideBarTitle(const Totals &totals)
 {
-    return QStringLiteral("Total : ") + common_utils::indianPriceFormat(totals.finalNetAmount);
+    return bill_labels::totalTitle(totals.finalNetAmount);
 }
 
 QString sideBarSaveBtn(const Totals &totals)
 {
-    return QStringLiteral("Save %1 %2").arg(totals.finalQty).arg(totals.finalQty < 2 ? u"Item" : u"Items");
+    return bill_labels::saveLabel(totals.finalQty);
 }
 
 QString invoiceNumberFault(const QString &number)
