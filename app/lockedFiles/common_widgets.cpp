@@ -264,6 +264,13 @@ StockCurrentStatus::StockCurrentStatus(const QString &currentStatus, QWidget *pa
             [this] { setColour(statusColour(m_status)); });
 }
 
+void StockCurrentStatus::setStatus(const QString &currentStatus)
+{
+    m_status = currentStatus;
+    setText(statusText(m_status));
+    setColour(statusColour(m_status));
+}
+
 QString StockCurrentStatus::statusText(const QString &currentStatus)
 {
     if (currentStatus == u"inStock")

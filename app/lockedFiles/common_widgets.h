@@ -119,6 +119,9 @@ class StockCurrentStatus : public toolkit::AutoFitLabel {
     Q_OBJECT
 public:
     explicit StockCurrentStatus(const QString &currentStatus, QWidget *parent = nullptr);
+    // Shows another status (a recycled row showing another unit).
+    void setStatus(const QString &currentStatus);
+    QString status() const { return m_status; }
 
     static QString statusText(const QString &currentStatus);
     // With the active theme (its error colour for unknown statuses).

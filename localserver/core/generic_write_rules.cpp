@@ -73,6 +73,14 @@ bool sameValue(const std::string &key, const Json &stored, const Json &sent)
     return stored == sent;
 }
 
+// A reference as sent or stored: its _id text, whether it came as the text or as the referenced record.
+Json refId(const Json &value)
+{
+    if (value.is_object() && value.contains("_id"))
+        return value["_id"];
+    return value;
+}
+
 [[noreturn]] void refuse(const std::string &field, const Rule &rule)
 {
     throw badRequest("\"" + field + "\" of a " + rule.model + " record changes only through " + rule.owner);
@@ -128,6 +136,13 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
         const auto price = data.find("sellingPrice");
         if (!inStock && price != data.end() && *price != existing.value("sellingPrice", Json()))
             refuse("sellingPrice", *rule);
+        // What the unit is (model, colour, SKU) is printed on the invoices it left stock through.
+        for (const char *field : {"product", "pcolor", "sku"}) {
+            const auto sent = data.find(field);
+            if (!inStock && sent != data.end() && refId(*sent) != refId(existing.value(field, Json())))
+                throw badRequest("SKU " + existing.value("sku", std::string()) + " is not in stock; its \"" + field +
+                                 "\" stays as its sale, hold or exchange shows it");
+        }
     }
     if (model == "SecondStock") {
         // A sold unit leaves through the undo of its sale, which also ends its ledger entry; a held one is only

@@ -123,6 +123,19 @@ TEST_F(RulesTest, GenericWritesCannotBreakSalesButTheAppsOwnWritesPass)
     const std::string soldId = unitIds[0];
     const Json fresh = inStockUnit();
     const Json held = find("OnHold", Json::object()).front();
+    const Json sold = find("PurchaseStock", Json{{"_id", soldId}}).front();
+    Json otherModel;
+    for (const Json &model : find("ProductModel", Json::object())) {
+        if (model["_id"] != sold["product"]["_id"])
+            otherModel = model;
+    }
+    ASSERT_TRUE(otherModel.is_object());
+    std::string otherColour;
+    for (const Json &colour : find("SingleValue", Json{{"valueType", "color"}})) {
+        if (colour["_id"] != sold["pcolor"]["_id"])
+            otherColour = colour["_id"];
+    }
+    ASSERT_FALSE(otherColour.empty());
 
     struct Refused {
         const char *name;
@@ -150,6 +163,21 @@ TEST_F(RulesTest, GenericWritesCannotBreakSalesButTheAppsOwnWritesPass)
              return update("PurchaseStock", soldId, {{"status", 0}});
          },
          "not in stock"},
+        {"a sold unit's model",
+         [&] {
+             return update("PurchaseStock", soldId, {{"product", otherModel["_id"]}});
+         },
+         "\"product\""},
+        {"a sold unit's colour",
+         [&] {
+             return update("PurchaseStock", soldId, {{"pcolor", otherColour}});
+         },
+         "\"pcolor\""},
+        {"a sold unit's SKU",
+         [&] {
+             return update("PurchaseStock", soldId, {{"sku", "RENAMED-1"}});
+         },
+         "\"sku\""},
         {"a unit in stock marked sold",
          [&] {
              return update("PurchaseStock", fresh["_id"], {{"currentStatus", "soldOut"}});
@@ -237,6 +265,12 @@ TEST_F(RulesTest, GenericWritesCannotBreakSalesButTheAppsOwnWritesPass)
         {"sold unit marked uploaded",
          [&] {
              return update("PurchaseStock", soldId, {{"isUploaded", true}});
+         }},
+        {"sold unit's edit sending what it is unchanged",
+         [&] {
+             return update(
+                 "PurchaseStock", soldId,
+                 {{"product", sold["product"]["_id"]}, {"pcolor", sold["pcolor"]["_id"]}, {"sku", sold["sku"]}});
          }},
         {"unit in stock edited",
          [&] {

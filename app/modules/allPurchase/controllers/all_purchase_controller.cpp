@@ -54,22 +54,6 @@ RecordRowValues invoiceRow(const PurchaseInvoice &invoice)
     return row;
 }
 
-RecordRowValues tempUnitRow(const StockProduct &unit)
-{
-    RecordRowValues row;
-    row.id = unit.id;
-    row.title = unit.product.modelName;
-    const QString date =
-        date_time_handler::myNowDateForUser(unit.purchaseDate.toIsoString().left(10)).value_or(QString());
-    row.lines = {unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName + QStringLiteral(" | ") +
-                     StockCurrentStatus::statusText(unit.currentStatus),
-                 unit.sku + QStringLiteral(" | ") + date};
-    row.prices = {common_utils::indianPriceFormat(unit.trueValue)};
-    row.showEdit = false;
-    row.dense = true;
-    return row;
-}
-
 } // namespace all_purchase_controller
 
 using namespace all_purchase_controller;
@@ -78,6 +62,7 @@ AllPurchaseController::AllPurchaseController(GlobalController *global, QObject *
     : TabbedModuleController<PurchaseInvoice, StockProduct>(parent)
     , m_global(global ? global : common_tabs_display::findGlobalController())
     , m_entry(new PurchaseEntry(this))
+    , m_tempEdit(new TempStockEdit(this, m_entry))
 {
     setObjectName(QStringLiteral("AllPurchaseController"));
     totalTabs = 2;
@@ -171,10 +156,11 @@ void AllPurchaseController::myFormTab1(FormMode, const QString &)
 
 void AllPurchaseController::myFormTab2(FormMode formMode, const QString &editReference)
 {
-    // The temporary units are corrected from the stock screens; "Purchase Stock" opens the entry on either tab.
+    // "Purchase Stock" opens the entry on either tab; a card opens its unit's edit.
     if (formMode == FormMode::New)
         m_entry->myFormTab1();
-    Q_UNUSED(editReference);
+    else
+        m_tempEdit->myFormTab2(editReference);
 }
 
 QList<toolkit::XlsxRow> AllPurchaseController::exportRows(int tab) const
@@ -194,9 +180,4 @@ void AllPurchaseController::downloadExcel()
 RecordRowValues AllPurchaseController::tab1Row(int index) const
 {
     return index >= 0 && index < tab1Data.size() ? invoiceRow(tab1Data.at(index)) : RecordRowValues{};
-}
-
-RecordRowValues AllPurchaseController::tab2Row(int index) const
-{
-    return index >= 0 && index < tab2Data.size() ? tempUnitRow(tab2Data.at(index)) : RecordRowValues{};
 }

@@ -10,6 +10,7 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/record_row.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
+#include "modules/allPurchase/controllers/temp_stock_edit.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 
@@ -33,7 +34,6 @@ nlohmann::ordered_json tempPageBody(const nlohmann::ordered_json &previous, cons
 QString tempTitle(qsizetype loaded);
 
 RecordRowValues invoiceRow(const PurchaseInvoice &invoice);
-RecordRowValues tempUnitRow(const StockProduct &unit);
 
 } // namespace all_purchase_controller
 
@@ -55,6 +55,7 @@ public:
     GlobalController *global() const { return m_global; }
     toolkit::Clock *clock() const;
     PurchaseEntry &entry() { return *m_entry; }
+    TempStockEdit &tempEdit() { return *m_tempEdit; }
 
     // The invoice date range, "y-MM-dd", inclusive; today at creation and again on the first load of a new day.
     toolkit::Rx<QString> filterFromDate;
@@ -71,6 +72,8 @@ public:
     void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
     void myFormTab2(FormMode formMode, const QString &editReference = {}) override;
     void saveFormData1() override { m_entry->saveFormData1(); }
+    using ModuleController::saveFormData2;
+    void saveFormData2(const temp_stock::FormValues &values) { m_tempEdit->saveFormData2(values); }
 
     // The rows of the export of `tab`, built from what that tab holds now.
     QList<toolkit::XlsxRow> exportRows(int tab) const;
@@ -79,7 +82,6 @@ public:
     void downloadExcel();
 
     RecordRowValues tab1Row(int index) const;
-    RecordRowValues tab2Row(int index) const;
 
 protected:
     void onInit() override;
@@ -90,4 +92,5 @@ private:
 
     QPointer<GlobalController> m_global;
     PurchaseEntry *m_entry;
+    TempStockEdit *m_tempEdit;
 };

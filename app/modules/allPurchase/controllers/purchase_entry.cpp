@@ -138,13 +138,15 @@ void PurchaseEntry::myFormTab1()
 
 // ---- the item form's lists
 
-void PurchaseEntry::fetchDropData(const QString &typeId)
+void PurchaseEntry::fetchDropData(const QString &typeId, std::function<void()> loaded)
 {
     typeModels.clear();
     pickedModel.reset();
     const LatestReplyGate::Ticket ticket = m_models.next();
     if (typeId.isEmpty()) {
         isModelsLoading.set(false);
+        if (loaded)
+            loaded();
         return;
     }
     isModelsLoading.set(true);
@@ -152,7 +154,7 @@ void PurchaseEntry::fetchDropData(const QString &typeId)
     BasicApiProvider(apiEnvironment())
         .jsonApi(
             QStringLiteral("common/getAll"), HttpMethod::Post, purchase_entry::modelsBody(typeId), true, this,
-            [self, ticket](const ApiReply &reply) {
+            [self, ticket, loaded](const ApiReply &reply) {
                 if (!self || !self->m_models.isCurrent(ticket))
                     return;
                 try {
@@ -161,10 +163,15 @@ void PurchaseEntry::fetchDropData(const QString &typeId)
                     self->typeModels.clear();
                 }
                 self->isModelsLoading.set(false);
+                if (loaded)
+                    loaded();
             },
-            [self, ticket](const ApiFailure &) {
-                if (self && self->m_models.isCurrent(ticket))
-                    self->isModelsLoading.set(false);
+            [self, ticket, loaded](const ApiFailure &) {
+                if (!self || !self->m_models.isCurrent(ticket))
+                    return;
+                self->isModelsLoading.set(false);
+                if (loaded)
+                    loaded();
             });
 }
 

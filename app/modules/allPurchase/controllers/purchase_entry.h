@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QList>
@@ -101,8 +102,10 @@ public:
     toolkit::RxList<ProductModel> typeModels;
     toolkit::Rx<bool> isModelsLoading{false};
     std::optional<ProductModel> pickedModel;
-    // Loads the live models of a product type ("" clears the list); only the latest request counts.
-    void fetchDropData(const QString &typeId);
+    // Loads the live models of a product type ("" clears the list); only the latest request counts. `loaded` (may be
+    // empty) runs once that list is final and isModelsLoading is clear: at once for "", else when the request has
+    // answered or failed (an empty list then); never for a request overtaken by a later one.
+    void fetchDropData(const QString &typeId, std::function<void()> loaded = {});
     // Chooses a model of typeModels by _id ("" or unknown: none); returns it.
     std::optional<ProductModel> pickModel(const QString &modelId);
     // The colour entries of the picked model: (_id, name) of each of its colours the shop still has, in order.

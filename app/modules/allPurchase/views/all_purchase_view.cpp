@@ -6,6 +6,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/date_range_field.h"
+#include "modules/allPurchase/views/temp_stock_cards.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
     setObjectName(QStringLiteral("AllPurchaseView"));
     if (!controller)
         return;
-    useTabRows(controller);
-
     QPointer<AllPurchaseController> guard(controller);
+    useRecordRows(all_purchase_controller::vendorTab,
+                  [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
+    *controller->tab(all_purchase_controller::tempTab).builder = temp_stock_cards::rowBuilder(controller);
+
     m_range = new DateRangeField;
     m_range->setObjectName(QStringLiteral("filterDateRange"));
     connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {

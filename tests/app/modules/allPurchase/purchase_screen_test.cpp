@@ -2,6 +2,7 @@
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 #include "modules/allPurchase/controllers/purchase_export.h"
+#include "modules/allPurchase/controllers/temp_stock_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +107,15 @@ TEST(PurchaseScreen, TemporaryStockExportAndRows)
     EXPECT_EQ(rows[0], toolkit::XlsxRow{u"Temp Purchase"_s});
     EXPECT_EQ(rows[2], (toolkit::XlsxRow{u"14-Dec-2026"_s, u"Samsung"_s, u"Galaxy S21"_s, u"Black"_s, u"PT0001"_s}));
 
-    const RecordRowValues row = all_purchase_controller::tempUnitRow(unit);
-    EXPECT_EQ(row.title, u"Galaxy S21"_s);
-    ASSERT_EQ(row.lines.size(), 2);
-    EXPECT_TRUE(row.lines[1].startsWith(u"PT0001 | "_s));
+    // The card: the date block of the purchase date, the model, "brand | colour | " before the status badge, and the
+    // SKU before the landed cost.
+    const temp_stock::CardValues card = temp_stock::cardValues(unit);
+    EXPECT_EQ(card.id, u"u1"_s);
+    EXPECT_EQ(card.date, (DateBlockValues{false, u"14"_s, u"Dec - 2026"_s}));
+    EXPECT_EQ(card.title, u"Galaxy S21"_s);
+    EXPECT_EQ(card.details, u"Samsung | Black | "_s);
+    EXPECT_EQ(card.currentStatus, u"inStock"_s);
+    EXPECT_EQ(card.unit, (UnitInfoValues{u"PT0001"_s, u"₹1,180.00"_s}));
 }
 
 // The supplier checks before a save, in order; "null" counts as empty.
