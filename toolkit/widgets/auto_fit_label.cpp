@@ -1,6 +1,10 @@
 #include "toolkit/widgets/auto_fit_label.h"
 
+#include <cmath>
+
+#include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace toolkit {
@@ -52,10 +56,17 @@ QFont AutoFitLabel::fontOfSize(int pixelSize) const
     return f;
 }
 
+// The drawn width of `text`, rounded up: the whole-pixel advance can be a fraction short of what eliding measures,
+// which would cut a text that was given exactly the width it asked for.
+static int fullAdvance(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
 int AutoFitLabel::fittedPixelSize(int width) const
 {
     for (int size = m_largest; size > m_smallest; --size) {
-        if (QFontMetrics(fontOfSize(size)).horizontalAdvance(m_text) <= width)
+        if (fullAdvance(fontOfSize(size), m_text) <= width)
             return size;
     }
     return m_smallest;
@@ -63,13 +74,21 @@ int AutoFitLabel::fittedPixelSize(int width) const
 
 QSize AutoFitLabel::sizeHint() const
 {
-    const QFontMetrics metrics(fontOfSize(m_largest));
-    return {metrics.horizontalAdvance(m_text), metrics.height()};
+    const QFont f = fontOfSize(m_largest);
+    return {fullAdvance(f, m_text), QFontMetrics(f).height()};
 }
 
 QSize AutoFitLabel::minimumSizeHint() const
 {
     return {0, QFontMetrics(fontOfSize(m_largest)).height()};
+}
+
+void AutoFitLabel::changeEvent(QEvent *event)
+{
+    // A font given later (a style sheet, a parent's font) changes the width the text asks for.
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
 }
 
 void AutoFitLabel::paintEvent(QPaintEvent *)
@@ -78,7 +97,7 @@ void AutoFitLabel::paintEvent(QPaintEvent *)
     const QFont f = fontOfSize(fittedPixelSize(width()));
     painter.setFont(f);
     painter.setPen(m_colour.isValid() ? m_colour : palette().color(QPalette::WindowText));
-    const QString shown = QFontMetrics(f).elidedText(m_text, Qt::ElideRight, width());
+    const QString shown = QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, width());
     painter.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shown);
 }
 

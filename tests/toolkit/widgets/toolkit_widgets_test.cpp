@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -47,6 +48,32 @@ TEST(AutoFitLabel, ShrinksToFitButNotBelowTheSmallestSize)
     const int middle = label.fittedPixelSize(label.sizeHint().width() * 3 / 4);
     EXPECT_GT(middle, 8);
     EXPECT_LT(middle, 13);
+}
+
+// Given exactly the width it asks for, a label draws its whole text at its largest size, bold or not, and asks again
+// when its font changes after it was laid out.
+TEST(AutoFitLabel, TheWidthItAsksForHoldsTheWholeText)
+{
+    for (const bool bold : {false, true}) {
+        for (const char *text : {"In-Stock", "Sold Out", "Exchanged-Out", "On-Hold", "354100002383619 | "}) {
+            toolkit::AutoFitLabel label(QString::fromLatin1(text));
+            QFont f = label.font();
+            f.setBold(bold);
+            label.setFont(f);
+            label.setPixelSizes(13, 8);
+            const int width = label.sizeHint().width();
+            EXPECT_EQ(label.fittedPixelSize(width), 13) << text << bold;
+            f.setPixelSize(13);
+            EXPECT_EQ(QFontMetricsF(f).elidedText(label.text(), Qt::ElideRight, width), label.text()) << text << bold;
+        }
+    }
+    toolkit::AutoFitLabel label(QStringLiteral("Exchanged-Out"));
+    label.setPixelSizes(13, 8);
+    const int plain = label.sizeHint().width();
+    QFont wider = label.font();
+    wider.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    label.setFont(wider);
+    EXPECT_GT(label.sizeHint().width(), plain);
 }
 
 // Given a view at rest, when double-clicked, then it zooms to 2 over 200 ms of clock time, and back to 1 on the next.
