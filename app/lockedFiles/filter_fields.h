@@ -39,5 +39,16 @@ DateRangeField *dateRange(Controller *controller, QWidget *parent = nullptr)
 // A drop-down labelled `label` and named `name` that hands the id of each entry the user picks to `onPick`.
 toolkit::SearchableDropDownField *dropDown(const QString &label, const QString &name,
                                            std::function<void(const QString &id)> onPick);
+// The same, handing the id to the controller's `pick` while the controller lives.
+template <class Controller, class Owner>
+toolkit::SearchableDropDownField *dropDown(const QString &label, const QString &name, Controller *controller,
+                                           void (Owner::*pick)(const QString &))
+{
+    QPointer<Controller> guard(controller);
+    return dropDown(label, name, [guard, pick](const QString &id) {
+        if (guard)
+            (guard.data()->*pick)(id);
+    });
+}
 
 } // namespace filter_fields

@@ -258,11 +258,8 @@ toolkit::SearchableDropDownField *colorFilter(StockListController *controller)
 {
     GlobalController *global = controller->global();
     QPointer<StockListController> guard(controller);
-    toolkit::SearchableDropDownField *field =
-        filter_fields::dropDown(QStringLiteral("Color"), QStringLiteral("filter1Color"), [guard](const QString &id) {
-            if (guard)
-                guard->setColorFilter(id);
-        });
+    toolkit::SearchableDropDownField *field = filter_fields::dropDown(
+        QStringLiteral("Color"), QStringLiteral("filter1Color"), controller, &StockListController::setColorFilter);
     field->setEntries(common_utils::valueEntries(global ? global->colorValues : QList<SingleValue>{}, true));
     const auto show = [field, guard] {
         if (guard)

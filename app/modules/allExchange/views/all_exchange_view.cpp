@@ -95,13 +95,9 @@ AllExchangeView::AllExchangeView(AllExchangeController *controller, QWidget *par
     addButton()->setIcon(common_tabs_display::filterSymbol());
     setFloatingAction([this] { openDrawer(); });
 
-    QPointer<AllExchangeController> guard(controller);
     m_range = filter_fields::dateRange(controller);
-    m_firm = filter_fields::dropDown(QStringLiteral("Barter Firm"), QStringLiteral("filter1Barter"),
-                                     [guard](const QString &id) {
-                                         if (guard)
-                                             guard->filterHelper(id);
-                                     });
+    m_firm = filter_fields::dropDown(QStringLiteral("Barter Firm"), QStringLiteral("filter1Barter"), controller,
+                                     &AllExchangeController::filterHelper);
     controller->barterFilter.subscribe(this, [this] { showFilters(); });
     controller->barterFirms.subscribe(this, [this] { showFilters(); });
     showFilters();

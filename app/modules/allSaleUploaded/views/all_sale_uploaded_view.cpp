@@ -240,11 +240,8 @@ QWidget *AllSaleUploadedView::buildDrawer()
     auto *profit = new QVBoxLayout(profitPage);
     profit->setContentsMargins(0, 0, 0, 0);
     m_range = filter_fields::dateRange(m_controller.data(), profitPage);
-    m_brand =
-        filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), [guard](const QString &id) {
-            if (guard)
-                guard->filterHelper(id);
-        });
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), m_controller.data(),
+                                      &AllSaleUploadedController::filterHelper);
     profit->addWidget(m_range);
     profit->addWidget(m_brand);
     profit->addStretch(1);
@@ -253,16 +250,10 @@ QWidget *AllSaleUploadedView::buildDrawer()
     auto *uploadPage = new QWidget;
     auto *upload = new QVBoxLayout(uploadPage);
     upload->setContentsMargins(0, 0, 0, 0);
-    m_uploadBrand =
-        filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter2Brand"), [guard](const QString &id) {
-            if (guard)
-                guard->chooseUploadBrand(id);
-        });
-    m_month =
-        filter_fields::dropDown(QStringLiteral("Month"), QStringLiteral("filter2Month"), [guard](const QString &id) {
-            if (guard)
-                guard->chooseUploadMonth(id);
-        });
+    m_uploadBrand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter2Brand"),
+                                            m_controller.data(), &AllSaleUploadedController::chooseUploadBrand);
+    m_month = filter_fields::dropDown(QStringLiteral("Month"), QStringLiteral("filter2Month"), m_controller.data(),
+                                      &AllSaleUploadedController::chooseUploadMonth);
     m_month->setEntries(textEntries(m_controller->uploadMonths));
     m_status =
         filter_fields::dropDown(QStringLiteral("Status"), QStringLiteral("filter2Status"), [guard](const QString &id) {

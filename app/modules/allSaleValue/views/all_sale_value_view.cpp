@@ -49,11 +49,8 @@ AllSaleValueView::AllSaleValueView(AllSaleValueController *controller, QWidget *
     }
 
     m_range = filter_fields::dateRange(controller);
-    m_brand =
-        filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), [guard](const QString &id) {
-            if (guard)
-                guard->filterHelper(id);
-        });
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), controller,
+                                      &AllSaleValueController::filterHelper);
     controller->brandFilter.subscribe(this, [this] { record_form::showChoice(m_brand, m_controller->brandFilter()); });
     if (GlobalController *global = controller->global())
         global->isRecordsLoading.subscribe(this, [this] { showBrands(); });

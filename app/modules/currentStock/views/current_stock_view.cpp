@@ -80,18 +80,12 @@ CurrentStockView::CurrentStockView(CurrentStockController *controller, QWidget *
     });
 
     GlobalController *global = controller->global();
-    m_brand =
-        filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), [guard](const QString &id) {
-            if (guard)
-                guard->filterHelper(id);
-        });
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), controller,
+                                      &CurrentStockController::filterHelper);
     m_brand->setEntries(common_utils::valueEntries(global ? global->brandValues : QList<SingleValue>{}, false));
     m_color = stock_lines::colorFilter(controller);
     m_source = filter_fields::dropDown(QStringLiteral("Purchase Source"), QStringLiteral("filter1PurchaseSource"),
-                                       [guard](const QString &id) {
-                                           if (guard)
-                                               guard->setPurchaseSourceFilter(id);
-                                       });
+                                       controller, &CurrentStockController::setPurchaseSourceFilter);
     m_source->setEntries(sourceEntries());
     const auto showFilters = [this, guard] {
         if (!guard)

@@ -310,15 +310,9 @@ QWidget *SaleSecondView::buildDrawer()
     QPointer<SaleSecondController> guard(m_controller);
     m_range = filter_fields::dateRange(m_controller.data());
     m_type = filter_fields::dropDown(QStringLiteral("Product Type"), QStringLiteral("filter1ProductModel"),
-                                     [guard](const QString &id) {
-                                         if (guard)
-                                             guard->chooseType(id);
-                                     });
-    m_brand =
-        filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1brand"), [guard](const QString &id) {
-            if (guard)
-                guard->chooseBrand(id);
-        });
+                                     m_controller.data(), &SaleSecondController::chooseType);
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1brand"), m_controller.data(),
+                                      &SaleSecondController::chooseBrand);
     m_export = new QPushButton(QStringLiteral("Download Excel"));
     m_export->setObjectName(QStringLiteral("downloadExcel"));
     connect(m_export, &QPushButton::clicked, this, [guard] {
