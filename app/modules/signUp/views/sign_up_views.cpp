@@ -1,5 +1,7 @@
 #include "modules/signUp/views/sign_up_views.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "dynamicFiles/project_constants.h"
