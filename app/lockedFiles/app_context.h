@@ -41,4 +41,13 @@ struct AppContext {
     // The installed context, or null outside a running application. Not owned.
     static AppContext *current();
     static void setCurrent(AppContext *context);
+
+    // The controller of type Controller from the running application's registry (made on first use); null without a
+    // running application.
+    template <class Controller>
+    static Controller *registered()
+    {
+        AppContext *context = current();
+        return context && context->registry ? context->registry->template find<Controller>() : nullptr;
+    }
 };

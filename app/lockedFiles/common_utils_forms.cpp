@@ -235,6 +235,15 @@ QList<toolkit::DropDownEntry> toDropDownEntries(const QList<SearchableDropDown> 
     return converted;
 }
 
+QList<toolkit::DropDownEntry> valueEntries(const QList<SingleValue> &values, bool withAll)
+{
+    QList<SearchableDropDown> options;
+    if (withAll)
+        options << allOption();
+    options << singleValueOptions(values);
+    return toDropDownEntries(options);
+}
+
 void useEntryCallbacks(toolkit::SearchableDropDownField *field, const QList<SearchableDropDown> &entries)
 {
     if (!field)

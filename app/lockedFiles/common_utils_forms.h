@@ -105,6 +105,8 @@ SearchableDropDown allOption();
 
 toolkit::DropDownEntry toDropDownEntry(const SearchableDropDown &entry);
 QList<toolkit::DropDownEntry> toDropDownEntries(const QList<SearchableDropDown> &entries);
+// The entries of a master list's drop-down (a brand, a colour), after "All" when `withAll`.
+QList<toolkit::DropDownEntry> valueEntries(const QList<SingleValue> &values, bool withAll);
 // A drop-down over entries, searched with searchFilter and searchCompare.
 void useEntryCallbacks(toolkit::SearchableDropDownField *field, const QList<SearchableDropDown> &entries);
 // A drop-down over plain texts (the list of states), searched with searchFilterBasic and searchCompareBasic; each

@@ -2,12 +2,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "dynamicFiles/shared_state.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/entry_step.h"
+#include "lockedFiles/form_validators.h"
 #include "modules/login/views/entry_page_frame.h"
 #include "modules/splash/views/app_logo.h"
 #include "theme/material_theme.h"
@@ -15,6 +18,7 @@
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/code_entry_field.h"
 #include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/phone_field.h"
 
 namespace entry_page {
 
@@ -79,6 +83,35 @@ void bindText(toolkit::FormField *field, toolkit::Rx<QString> &value, QObject *v
     });
 }
 
+toolkit::PhoneField *masterContactField(const QString &label, toolkit::Rx<QString> &region,
+                                        toolkit::Rx<QString> &number, QObject *valueOwner, QWidget *view)
+{
+    auto *field = new toolkit::PhoneField(region());
+    field->setObjectName(QStringLiteral("regContact"));
+    field->numberField()->setLabel(label);
+    field->numberField()->setHint(QStringLiteral("9876543210"));
+    field->setRules({toolkit::PhoneField::requiredRule(QStringLiteral("This is Required")),
+                     field->validMobileRule(QStringLiteral("Invalid mobile phone number"))});
+    bindText(field->numberField(), number, valueOwner, view);
+    QObject::connect(field, &toolkit::PhoneField::regionChanged, valueOwner,
+                     [&region](const QString &code) { region.set(code); });
+    region.subscribe(view, [field, &region] { field->setRegion(region()); });
+    return field;
+}
+
+toolkit::FormField *userContactField(const QString &name, const QString &hint)
+{
+    auto *field = new toolkit::FormField;
+    field->setObjectName(name);
+    field->setLabel(QStringLiteral("User Contact"));
+    field->setHint(hint);
+    field->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field->lineEdit()));
+    field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    field->setRules({form_validators::numeric(), form_validators::minLength(6)});
+    return field;
+}
+
 } // namespace entry_page
 
 EntryPage::EntryPage(QWidget *parent)
@@ -126,8 +159,13 @@ QPushButton *EntryPage::addSignInFooter(std::function<void()> signIn)
     });
     row->addWidget(button);
     row->addStretch();
-    m_layout->addWidget(footer);
+    addFooter(footer);
     return button;
+}
+
+void EntryPage::addFooter(QWidget *footer)
+{
+    m_layout->addWidget(footer);
 }
 
 void EntryPage::finishColumn()
@@ -146,6 +184,9 @@ CodeCheckView::CodeCheckView(CodeCheckController *controller, QWidget *parent)
     : EntryPage(parent)
     , m_controller(controller)
 {
+    // A controller made for this page alone (no registry) ends with it.
+    if (m_controller && !m_controller->parent())
+        m_controller->setParent(this);
     QVBoxLayout *content = column();
     content->addWidget(entry_page::title(QStringLiteral("Verify account")));
     auto *line = new QLabel(QStringLiteral("Please fill verification code that have been sent to your mobile phone"));

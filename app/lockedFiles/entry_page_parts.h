@@ -7,10 +7,10 @@
 #include <QWidget>
 
 #include "lockedFiles/app_context.h"
+#include "lockedFiles/entry_step.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/rx.h"
 
-class CodeCheckController;
 class EntryPageColumn;
 class QLabel;
 class QPushButton;
@@ -20,6 +20,7 @@ namespace toolkit {
 class AppBar;
 class CodeEntryField;
 class FormField;
+class PhoneField;
 } // namespace toolkit
 
 // The parts the pages before the sign-in share (sign-up, password recovery): the centred column with the logo,
@@ -54,6 +55,13 @@ RmButton *actionButton(const QString &label, std::function<void()> action, const
 // Keeps a field and a reactive text equal in both directions; the connections die with `valueOwner` and `view`.
 void bindText(toolkit::FormField *field, toolkit::Rx<QString> &value, QObject *valueOwner, QWidget *view);
 
+// The business's master contact, labelled `label`: the country and the national number, required and a valid mobile
+// number, kept equal with `region` (ISO code) and `number` in both directions as bindText() does.
+toolkit::PhoneField *masterContactField(const QString &label, toolkit::Rx<QString> &region,
+                                        toolkit::Rx<QString> &number, QObject *valueOwner, QWidget *view);
+// "User Contact", named `name`: a member's login, digits only and at least 6 of them.
+toolkit::FormField *userContactField(const QString &name, const QString &hint);
+
 } // namespace entry_page
 
 // A page before the sign-in: an optional top bar, the centred scrolling column (60 % of the window wide on desktop
@@ -69,6 +77,8 @@ public:
     toolkit::AppBar *addTopBar(const QString &title);
     // "Already have an account?" and "SIGN IN" below the column.
     QPushButton *addSignInFooter(std::function<void()> signIn);
+    // `footer` below the column (the page takes it).
+    void addFooter(QWidget *footer);
     // Ends the column: what was added so far stays at its top.
     void finishColumn();
 
@@ -86,6 +96,7 @@ private:
 class CodeCheckView : public EntryPage {
     Q_OBJECT
 public:
+    // A `controller` that has no parent becomes the page's.
     explicit CodeCheckView(CodeCheckController *controller, QWidget *parent = nullptr);
 
     CodeCheckController *controller() const { return m_controller; }

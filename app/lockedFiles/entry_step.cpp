@@ -34,6 +34,13 @@ nlohmann::ordered_json EntryStepController::argumentsJson(const QVariantMap &arg
     return json;
 }
 
+void EntryStepController::addArguments(nlohmann::ordered_json &body, const QVariantMap &arguments)
+{
+    const nlohmann::ordered_json pageArguments = argumentsJson(arguments);
+    for (const auto &[key, value] : pageArguments.items())
+        body[key] = value;
+}
+
 void EntryStepController::openSignIn()
 {
     if (toolkit::Navigator *nav = navigator())
@@ -153,13 +160,33 @@ void EntryStepController::requestCode(const QString &path, const nlohmann::order
                 openPage(codeRoute, arguments);
             });
         },
-        [this, sent](const ApiFailure &) {
-            // The REST client has shown the failure.
-            if (isCurrent(sent))
-                failed();
-            else
+        [this, sent](const ApiFailure &) { answerFailed(sent); });
+}
+
+void EntryStepController::answerFailed(const Ticket &sent)
+{
+    if (isCurrent(sent))
+        failed();
+    else
+        dropped();
+}
+
+void EntryStepController::finishAt(const QString &path, const nlohmann::ordered_json &body)
+{
+    const Ticket sent = ticket();
+    BasicApiProvider().jsonApi(
+        path, HttpMethod::Post, body, /*withToken=*/false, this,
+        [this, sent](const ApiReply &reply) {
+            if (!isCurrent(sent)) {
                 dropped();
-        });
+                return;
+            }
+            succeeded();
+            common_utils::prepareButtonState(QStringLiteral("success"));
+            showToast(reply.message(), false);
+            openSignIn();
+        },
+        [this, sent](const ApiFailure &) { answerFailed(sent); });
 }
 
 CodeCheckController::CodeCheckController(const QString &name, QString nextRoute, QObject *parent)

@@ -42,6 +42,8 @@ public:
 
     // Every argument as a JSON text value, in key order.
     static nlohmann::ordered_json argumentsJson(const QVariantMap &arguments);
+    // Sets every argument in `body` as a JSON text value, in key order, replacing a value of the same name.
+    static void addArguments(nlohmann::ordered_json &body, const QVariantMap &arguments);
 
     // The sign-in screen alone on the page stack ("SIGN IN" of the code and form pages, and where a finished
     // sign-up or password change leads).
@@ -78,10 +80,17 @@ protected:
                      const QString &codeRoute, const QVariantMap &handOn,
                      std::function<bool(const ApiReply &)> accepted = {});
 
+    // The last step, after begin(): POSTs `body` to `path` without the token; once the server accepts, its message
+    // shows and the sign-in screen is left alone on the page stack. A refusal is the step's failure.
+    void finishAt(const QString &path, const nlohmann::ordered_json &body);
+
     static toolkit::PhoneVerification *verification();
     static void showToast(const QString &message, bool error);
 
 private:
+    // The failure of the answer awaited with `sent` (the REST client has shown it): the step's while it is current.
+    void answerFailed(const Ticket &sent);
+
     SaveGuard m_guard;
     LatestReplyGate m_gate;
     toolkit::Navigator::RouteId m_route = 0;

@@ -1,7 +1,9 @@
 #include "lockedFiles/save_guard.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
 
 SaveGuard::SaveGuard(GlobalController *global)
     : m_global(global)
@@ -33,4 +35,15 @@ void SaveGuard::failed()
         return;
     m_global->isProcessing.set(false);
     common_utils::apiFailButtonWork(m_global, QStringLiteral("Save"));
+}
+
+void SaveGuard::formSaved(ModuleController *screen, int tab, const ApiReply &reply)
+{
+    succeeded();
+    if (!screen)
+        return;
+    emit screen->formFinished();
+    if (m_global)
+        m_global->showToast(reply.message(), toolkit::MessageKind::Success);
+    common_utils::resetThenFetchNewData(screen, tab, QStringLiteral("server"));
 }

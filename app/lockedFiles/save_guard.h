@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPointer>
 
+class ApiReply;
 class GlobalController;
+class ModuleController;
 
 // The one owner of a screen's save state: GlobalController::isProcessing (the busy flag the form page's Save and
 // the drawers follow) and the shared save button. One save per guard at a time; a press while one runs is refused.
@@ -21,6 +23,9 @@ public:
     void succeeded();
     // The save failed (refused or rejected): busy off, the button shows "fail" and is usable again 2 s later.
     void failed();
+    // A form's save has come back: succeeded(), then the form closes, the server's message shows and tab `tab` of
+    // `screen` loads again from its first page.
+    void formSaved(ModuleController *screen, int tab, const ApiReply &reply);
     bool isRunning() const { return m_running; }
 
 private:

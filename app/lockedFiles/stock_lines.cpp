@@ -9,6 +9,8 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/filter_fields.h"
+#include "lockedFiles/record_form.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -225,6 +227,51 @@ void StockListController::relayout()
 
 // ---- StockLineRow
 
+namespace stock_lines {
+
+QLabel *sized(QLabel *label, int pixels, bool bold)
+{
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+QList<QLabel *> fillDateBox(QWidget *box, const QList<BoxLine> &lines)
+{
+    box->setFixedSize(60, 50);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(0);
+    QList<QLabel *> labels;
+    for (const BoxLine &line : lines) {
+        QLabel *label = sized(new QLabel(box), line.pixels, line.bold);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+        labels.append(label);
+    }
+    return labels;
+}
+
+toolkit::SearchableDropDownField *colorFilter(StockListController *controller)
+{
+    GlobalController *global = controller->global();
+    QPointer<StockListController> guard(controller);
+    toolkit::SearchableDropDownField *field = filter_fields::dropDown(
+        QStringLiteral("Color"), QStringLiteral("filter1Color"), controller, &StockListController::setColorFilter);
+    field->setEntries(common_utils::valueEntries(global ? global->colorValues : QList<SingleValue>{}, true));
+    const auto show = [field, guard] {
+        if (guard)
+            record_form::showChoice(field, guard->filterColor());
+    };
+    controller->filterColor.subscribe(field, show);
+    show();
+    return field;
+}
+
+} // namespace stock_lines
+
 namespace {
 
 // The age badge: a rounded box painted in one colour. Painted, not styled: a style sheet set on every recycled row
@@ -252,17 +299,6 @@ void setInk(QLabel *label, const QColor &ink)
     label->setPalette(palette);
 }
 
-QLabel *badgeLabel(QWidget *parent, int pixels, bool bold)
-{
-    auto *label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
 } // namespace
 
 StockLineRow::StockLineRow(Look look, QWidget *parent)
@@ -282,18 +318,12 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
 
     m_badge = new AgeBox(this);
     m_badge->setObjectName(QStringLiteral("ageBadge"));
-    m_badge->setFixedSize(60, 50);
     m_badge->setCursor(Qt::PointingHandCursor);
     m_badge->setToolTip(QStringLiteral("Edit Stock Info"));
-    auto *badgeColumn = new QVBoxLayout(m_badge);
-    badgeColumn->setContentsMargins(2, 2, 2, 2);
-    badgeColumn->setSpacing(0);
-    m_age = badgeLabel(m_badge, 10, false);
-    m_day = badgeLabel(m_badge, 15, true);
-    m_monthYear = badgeLabel(m_badge, 9, false);
-    badgeColumn->addWidget(m_age);
-    badgeColumn->addWidget(m_day);
-    badgeColumn->addWidget(m_monthYear);
+    const QList<QLabel *> badge = stock_lines::fillDateBox(m_badge, {{10, false}, {15, true}, {9, false}});
+    m_age = badge.at(0);
+    m_day = badge.at(1);
+    m_monthYear = badge.at(2);
     m_badge->installEventFilter(this);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 

@@ -20,6 +20,9 @@ class GlobalController;
 class MyTextAvatar;
 class QLabel;
 class QToolButton;
+namespace toolkit {
+class SearchableDropDownField;
+}
 
 // The in-stock units of one brand grouped by model, as "custom/getCurrentStock" answers them: what the current
 // stock screen and the stock audit page both show. A list of a few hundred models can hold tens of thousands of
@@ -113,6 +116,26 @@ private:
     LatestReplyGate m_gate;
     QSet<int> m_collapsed;
 };
+
+namespace stock_lines {
+
+// `label` in `pixels` pixels, bold when asked.
+QLabel *sized(QLabel *label, int pixels, bool bold);
+
+// One line of a date box: its pixel size and whether it is bold.
+struct BoxLine {
+    int pixels;
+    bool bold;
+};
+// Lays `box` out as the 60 × 50 date box at the start of a stock row: one centred label per entry of `lines`, top to
+// bottom. Returns the labels in that order.
+QList<QLabel *> fillDateBox(QWidget *box, const QList<BoxLine> &lines);
+
+// The "Color" filter of a stock list's drawer ("All" and the colours, named "filter1Color"): it shows the
+// controller's colour filter and hands each colour the user picks to setColorFilter.
+toolkit::SearchableDropDownField *colorFilter(StockListController *controller);
+
+} // namespace stock_lines
 
 // One line of the stock list: a model heading (initials, name, "brand | type") or a unit (age badge, SKU, colour
 // and " | DEMO", value). Recycled for other lines: show() redraws it whole.

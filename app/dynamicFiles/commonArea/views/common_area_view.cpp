@@ -11,25 +11,14 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/page_parts.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
-#include "toolkit/widgets/auto_fit_label.h"
-#include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
 
-namespace {
-
-CommonAreaController *registeredController()
-{
-    AppContext *context = AppContext::current();
-    return context && context->registry ? context->registry->find<CommonAreaController>() : nullptr;
-}
-
-} // namespace
-
 CommonAreaView::CommonAreaView(QWidget *parent)
-    : CommonAreaView(registeredController(), parent)
+    : CommonAreaView(AppContext::registered<CommonAreaController>(), parent)
 {}
 
 CommonAreaView::CommonAreaView(CommonAreaController *controller, QWidget *parent)
@@ -47,23 +36,11 @@ void CommonAreaView::build()
     CommonAreaController *controller = m_controller;
     GlobalController *global = controller->global();
 
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // Top bar: the title in the middle, the delete box on the right; the navigator puts the back arrow on the left.
-    auto *bar = new toolkit::AppBar(page);
-    bar->setObjectName(QStringLiteral("formTopBar"));
-    m_title = new toolkit::AutoFitLabel(controller->pageTitle.value(), bar);
-    m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setPixelSizes(20, 8);
-    controller->pageTitle.subscribe(m_title, [this] {
-        if (m_controller)
-            m_title->setText(m_controller->pageTitle.value());
-    });
-    bar->setTitle(m_title);
+    // Top bar: the title in the middle, the delete box on the right.
+    const page_parts::TopBarPage parts = page_parts::topBarPage(controller->pageTitle, QStringLiteral("formTopBar"));
+    QWidget *page = parts.page;
+    toolkit::AppBar *bar = parts.bar;
+    m_title = parts.title;
     if (controller->offersDelete()) {
         m_delete = new QToolButton(bar);
         m_delete->setObjectName(QStringLiteral("deleteData"));
@@ -77,24 +54,12 @@ void CommonAreaView::build()
         connect(m_delete, &QToolButton::clicked, this, &CommonAreaView::askDelete);
         bar->addAction(m_delete);
     }
-    column->addWidget(bar);
 
     // Body: the fields on the grid, scrolling, 8 pixels from the edges.
-    auto *scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    m_form = new QWidget;
-    m_form->setObjectName(QStringLiteral("sharedForm"));
-    auto *grid = new toolkit::ColumnGridLayout(m_form);
-    grid->setContentsMargins(8, 8, 8, 8);
-    if (controller->formFields) {
-        for (QWidget *cell : controller->formFields()) {
-            if (cell)
-                grid->addWidget(cell);
-        }
-    }
+    QScrollArea *scroll = page_parts::scrollArea(page);
+    m_form = page_parts::fieldGrid(QStringLiteral("sharedForm"), controller->formFields, 8);
     scroll->setWidget(m_form);
-    column->addWidget(scroll, 1);
+    parts.column->addWidget(scroll, 1);
     // The save helpers validate and read this page's form through the shared key.
     if (global)
         toolkit::bindFormKey(global->sharedFormKey, m_form);
@@ -125,14 +90,12 @@ void CommonAreaView::build()
     footer->setContentsMargins(8, 8, 8, 8);
     footer->addStretch();
     footer->addWidget(m_save);
-    column->addLayout(footer);
+    parts.column->addLayout(footer);
 
     controller->isDeleting.subscribe(this, [this] { updateButtons(); });
     updateButtons();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new WrapPageWithUnfocusSafeArea(false, page, this));
+    page_parts::fillView(this, page);
 }
 
 void CommonAreaView::updateButtons()

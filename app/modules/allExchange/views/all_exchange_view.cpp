@@ -5,7 +5,7 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/filter_fields.h"
 #include "lockedFiles/record_form.h"
 #include "lockedFiles/row_parts.h"
 #include "toolkit/confirmation.h"
@@ -21,59 +21,35 @@ namespace {
 
 const ModuleScreen::Options exchangeOptions = {{{false, false}, {false, false}}, QStringLiteral("Filter")};
 
-QLabel *rowLabel(QWidget *parent, const QString &name, bool bold = false)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
 } // namespace
 
 // ---- ExchangeRow
 
 ExchangeRow::ExchangeRow(QWidget *parent)
-    : QFrame(parent)
-    , m_date(new DayBlock(this))
-    , m_name(rowLabel(this, QStringLiteral("name"), true))
+    : ReportCard(QStringLiteral("exchangeRow"), parent)
+    , m_name(textLabel(QStringLiteral("name"), true))
     , m_contact(new TapLabel(this))
-    , m_amount(rowLabel(this, QStringLiteral("amount")))
-    , m_status(rowLabel(this, QStringLiteral("stockStatus"), true))
+    , m_amount(textLabel(QStringLiteral("amount")))
+    , m_status(textLabel(QStringLiteral("stockStatus"), true))
     , m_sku(new TapLabel(this))
-    , m_details(rowLabel(this, QStringLiteral("unitDetails")))
+    , m_details(textLabel(QStringLiteral("unitDetails")))
 {
-    setObjectName(QStringLiteral("exchangeRow"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
     m_contact->setObjectName(QStringLiteral("contact"));
     m_sku->setObjectName(QStringLiteral("sku"));
     m_details->setWordWrap(true);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(12);
-    row->addWidget(m_date);
-    auto *text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(m_name);
-    text->addWidget(m_contact);
+    textColumn()->addWidget(m_name);
+    textColumn()->addWidget(m_contact);
     auto *amount = new QHBoxLayout;
     amount->setSpacing(12);
     amount->addWidget(m_amount);
     amount->addWidget(m_status);
     amount->addStretch(1);
-    text->addLayout(amount);
+    textColumn()->addLayout(amount);
     auto *unit = new QHBoxLayout;
     unit->setSpacing(4);
     unit->addWidget(m_sku);
     unit->addWidget(m_details, 1);
-    text->addLayout(unit);
-    row->addLayout(text, 1);
+    textColumn()->addLayout(unit);
     connect(m_contact, &TapLabel::tapped, this, [this] { emit contactTapped(m_values.contact); });
     connect(m_sku, &TapLabel::tapped, this, [this] { emit skuTapped(m_values.sku); });
 }
@@ -81,7 +57,7 @@ ExchangeRow::ExchangeRow(QWidget *parent)
 void ExchangeRow::setValues(const ExchangeRowValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
+    showDay(values.day, values.monthYear);
     m_name->setText(values.name);
     m_contact->setText(QStringLiteral("☎ ") + values.contact);
     m_amount->setText(values.amount);
@@ -100,7 +76,7 @@ void ExchangeRow::setValues(const ExchangeRowValues &values)
 
 void ExchangeRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    QFrame::mouseReleaseEvent(event);
+    ReportCard::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_values.cancellable)
         emit cancelRequested(m_values.id);
 }
@@ -119,21 +95,10 @@ AllExchangeView::AllExchangeView(AllExchangeController *controller, QWidget *par
     addButton()->setIcon(common_tabs_display::filterSymbol());
     setFloatingAction([this] { openDrawer(); });
 
-    QPointer<AllExchangeController> guard(controller);
-    m_range = new DateRangeField;
-    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
-        if (guard)
-            guard->chooseRange(from, to);
-    });
-    m_firm = record_form::dropDownField(QStringLiteral("Barter Firm"), {});
-    m_firm->setObjectName(QStringLiteral("filter1Barter"));
-    connect(m_firm, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->filterHelper(entry.id);
-            });
-    for (auto *value : {&controller->fromDate, &controller->toDate, &controller->barterFilter})
-        value->subscribe(this, [this] { showFilters(); });
+    m_range = filter_fields::dateRange(controller);
+    m_firm = filter_fields::dropDown(QStringLiteral("Barter Firm"), QStringLiteral("filter1Barter"), controller,
+                                     &AllExchangeController::filterHelper);
+    controller->barterFilter.subscribe(this, [this] { showFilters(); });
     controller->barterFirms.subscribe(this, [this] { showFilters(); });
     showFilters();
     setDrawer(filterPanel({m_range, m_firm}));
@@ -181,7 +146,6 @@ void AllExchangeView::showFilters()
 {
     if (!m_controller)
         return;
-    m_range->setRange(m_controller->fromDate(), m_controller->toDate());
     QList<toolkit::DropDownEntry> entries = {common_utils::toDropDownEntry(common_utils::allOption())};
     for (const MemberInfo &firm : m_controller->barterFirms.items())
         entries.append({firm.id, firm.memberName.toLower(), firm.memberName, firm.memberContact});

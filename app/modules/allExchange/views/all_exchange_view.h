@@ -1,12 +1,10 @@
 #pragma once
 
 #include "lockedFiles/module_screen.h"
+#include "lockedFiles/report_card.h"
 #include "modules/allExchange/controllers/all_exchange_controller.h"
 
-#include <QFrame>
-
 class DateRangeField;
-class DayBlock;
 class QLabel;
 class TapLabel;
 
@@ -17,7 +15,7 @@ class SearchableDropDownField;
 // An exchange entry: date, barter party, the contact (a tap calls it), the amount with the unit's status on
 // "Exchange In", and the unit (a tap on its SKU copies it). A tap elsewhere on a row that can be cancelled asks for
 // the cancel; other rows do not react.
-class ExchangeRow : public QFrame {
+class ExchangeRow : public ReportCard {
     Q_OBJECT
 public:
     explicit ExchangeRow(QWidget *parent = nullptr);
@@ -35,7 +33,6 @@ protected:
 
 private:
     ExchangeRowValues m_values;
-    DayBlock *m_date;
     QLabel *m_name;
     TapLabel *m_contact;
     QLabel *m_amount;

@@ -4,7 +4,7 @@
 #include "lockedFiles/clipboard_notice.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/filter_fields.h"
 #include "lockedFiles/record_form.h"
 #include "lockedFiles/row_parts.h"
 #include "toolkit/confirmation.h"
@@ -45,23 +45,9 @@ Label *boldLabel(Label *label)
     return label;
 }
 
-QFrame *cardFrame(QFrame *frame, const QString &name)
-{
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setAutoFillBackground(true);
-    frame->setBackgroundRole(QPalette::Base);
-    return frame;
-}
-
 QList<toolkit::DropDownEntry> brandEntries(const GlobalController *global, bool withAll)
 {
-    QList<SearchableDropDown> options;
-    if (withAll)
-        options << common_utils::allOption();
-    if (global)
-        options += common_utils::singleValueOptions(global->brandValues);
-    return common_utils::toDropDownEntries(options);
+    return common_utils::valueEntries(global ? global->brandValues : QList<SingleValue>{}, withAll);
 }
 
 QList<toolkit::DropDownEntry> textEntries(const QStringList &texts)
@@ -77,94 +63,48 @@ QList<toolkit::DropDownEntry> textEntries(const QStringList &texts)
 // ---- ProfitLossRow
 
 ProfitLossRow::ProfitLossRow(QWidget *parent)
-    : QFrame(parent)
-    , m_date(new DayBlock(this))
-    , m_title(boldLabel(plainLabel(this, QStringLiteral("rowTitle"))))
-    , m_brandColour(plainLabel(this, QStringLiteral("brandColour")))
-    , m_sku(new TapLabel(this))
-    , m_prices(plainLabel(this, QStringLiteral("prices")))
-    , m_difference(boldLabel(new QLabel(this)))
-{
-    cardFrame(this, QStringLiteral("profitLossRow"));
-    m_title->setWordWrap(false);
-    m_sku->setObjectName(QStringLiteral("sku"));
-    m_difference->setObjectName(QStringLiteral("difference"));
-    m_difference->setAlignment(Qt::AlignCenter);
-    m_difference->setMinimumWidth(96);
-    m_difference->setContentsMargins(10, 6, 10, 6);
-    m_difference->setAutoFillBackground(true);
-    m_difference->setBackgroundRole(QPalette::AlternateBase);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(12);
-    row->addWidget(m_date);
-    auto *text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(m_title);
-    text->addWidget(m_brandColour);
-    text->addWidget(m_sku);
-    text->addWidget(m_prices);
-    row->addLayout(text, 1);
-    row->addWidget(m_difference, 0, Qt::AlignVCenter);
-    connect(m_sku, &TapLabel::tapped, this, [this] { emit skuTapped(m_values.sku); });
-}
+    : ProfitLossCard(QStringLiteral("profitLossRow"), QStringLiteral("brandColour"), DetailsPlace::AboveSku, parent)
+{}
 
 void ProfitLossRow::setValues(const ProfitLossRowValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
-    m_title->setText(values.title);
-    m_brandColour->setText(values.brandColour);
-    m_sku->setText(values.sku);
-    m_prices->setText(QStringLiteral("Purchase ") + values.purchase + QStringLiteral("   Sale ") + values.sale);
-    m_difference->setText(values.difference);
-    QPalette palette = m_difference->palette();
-    palette.setColor(QPalette::WindowText, values.gain ? QColor(0x1B, 0x8A, 0x3C) : QColor(0xC6, 0x28, 0x28));
-    m_difference->setPalette(palette);
+    showValues({values.day, values.monthYear, values.title, values.sku, values.brandColour, values.purchase,
+                values.sale, values.difference, values.gain});
 }
 
 // ---- UploadCard
 
 UploadCard::UploadCard(QWidget *parent)
-    : QFrame(parent)
-    , m_date(new DayBlock(this))
+    : ReportCard(QStringLiteral("uploadCard"), parent)
     , m_name(new TapLabel(this))
     , m_contact(new TapLabel(this))
     , m_invoice(new TapLabel(this))
     , m_quantity(plainLabel(this, QStringLiteral("quantity")))
-    , m_net(boldLabel(new QLabel(this)))
+    , m_net(textLabel(QStringLiteral("netAmount"), true))
     , m_units(new QWidget(this))
     , m_unitColumn(new QVBoxLayout(m_units))
 {
-    cardFrame(this, QStringLiteral("uploadCard"));
     boldLabel(m_name)->setObjectName(QStringLiteral("name"));
     m_contact->setObjectName(QStringLiteral("contact"));
     m_invoice->setObjectName(QStringLiteral("invoiceNumber"));
-    m_net->setObjectName(QStringLiteral("netAmount"));
     m_unitColumn->setContentsMargins(0, 4, 0, 0);
     m_unitColumn->setSpacing(2);
     QPalette link = m_invoice->palette();
     link.setColor(QPalette::WindowText, link.color(QPalette::Link));
     m_invoice->setPalette(link);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(12);
-    row->addWidget(m_date, 0, Qt::AlignTop);
-    auto *text = new QVBoxLayout;
-    text->setSpacing(2);
     auto *head = new QHBoxLayout;
     head->addWidget(m_name, 1);
     head->addWidget(m_net);
-    text->addLayout(head);
-    text->addWidget(m_contact);
+    textColumn()->addLayout(head);
+    textColumn()->addWidget(m_contact);
     auto *invoice = new QHBoxLayout;
     invoice->setSpacing(12);
     invoice->addWidget(m_invoice);
     invoice->addWidget(m_quantity, 1);
-    text->addLayout(invoice);
-    text->addWidget(m_units);
-    row->addLayout(text, 1);
+    textColumn()->addLayout(invoice);
+    textColumn()->addWidget(m_units);
 
     connect(m_name, &TapLabel::tapped, this, [this] { emit nameTapped(m_values.name); });
     connect(m_contact, &TapLabel::tapped, this, [this] { emit contactTapped(m_values.contact); });
@@ -174,7 +114,7 @@ UploadCard::UploadCard(QWidget *parent)
 void UploadCard::setValues(const UploadCardValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
+    showDay(values.day, values.monthYear);
     m_name->setText(values.name);
     m_contact->setText(QStringLiteral("☎ ") + values.contact);
     m_invoice->setText(QStringLiteral("# ") + values.invoiceNumber);
@@ -275,8 +215,7 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
     });
     setDrawer(buildDrawer());
     controller->selectedTab.subscribe(this, [this] { showTab(); });
-    for (auto *value : {&controller->fromDate, &controller->toDate, &controller->brandFilter, &controller->uploadBrand,
-                        &controller->uploadMonth})
+    for (auto *value : {&controller->brandFilter, &controller->uploadBrand, &controller->uploadMonth})
         value->subscribe(this, [this] { showFilters(); });
     controller->uploadStatus.subscribe(this, [this] { showFilters(); });
     if (global) {
@@ -300,18 +239,9 @@ QWidget *AllSaleUploadedView::buildDrawer()
     auto *profitPage = new QWidget;
     auto *profit = new QVBoxLayout(profitPage);
     profit->setContentsMargins(0, 0, 0, 0);
-    m_range = new DateRangeField(profitPage);
-    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
-        if (guard)
-            guard->chooseRange(from, to);
-    });
-    m_brand = record_form::dropDownField(QStringLiteral("Brand"), {});
-    m_brand->setObjectName(QStringLiteral("filter1Brand"));
-    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->filterHelper(entry.id);
-            });
+    m_range = filter_fields::dateRange(m_controller.data(), profitPage);
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), m_controller.data(),
+                                      &AllSaleUploadedController::filterHelper);
     profit->addWidget(m_range);
     profit->addWidget(m_brand);
     profit->addStretch(1);
@@ -320,31 +250,20 @@ QWidget *AllSaleUploadedView::buildDrawer()
     auto *uploadPage = new QWidget;
     auto *upload = new QVBoxLayout(uploadPage);
     upload->setContentsMargins(0, 0, 0, 0);
-    m_uploadBrand = record_form::dropDownField(QStringLiteral("Brand"), {});
-    m_uploadBrand->setObjectName(QStringLiteral("filter2Brand"));
-    connect(m_uploadBrand, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->chooseUploadBrand(entry.id);
-            });
-    m_month = record_form::dropDownField(QStringLiteral("Month"), textEntries(m_controller->uploadMonths));
-    m_month->setObjectName(QStringLiteral("filter2Month"));
-    connect(m_month, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->chooseUploadMonth(entry.id);
-            });
-    m_status = record_form::dropDownField(
-        QStringLiteral("Status"),
+    m_uploadBrand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter2Brand"),
+                                            m_controller.data(), &AllSaleUploadedController::chooseUploadBrand);
+    m_month = filter_fields::dropDown(QStringLiteral("Month"), QStringLiteral("filter2Month"), m_controller.data(),
+                                      &AllSaleUploadedController::chooseUploadMonth);
+    m_month->setEntries(textEntries(m_controller->uploadMonths));
+    m_status =
+        filter_fields::dropDown(QStringLiteral("Status"), QStringLiteral("filter2Status"), [guard](const QString &id) {
+            if (!guard)
+                return;
+            if (const std::optional<UploadStatus> status = uploadStatusOf(id))
+                guard->chooseUploadStatus(*status);
+        });
+    m_status->setEntries(
         textEntries({uploadStatusText(UploadStatus::Pending), uploadStatusText(UploadStatus::Uploaded)}));
-    m_status->setObjectName(QStringLiteral("filter2Status"));
-    connect(m_status, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (!guard)
-                    return;
-                if (const std::optional<UploadStatus> status = uploadStatusOf(entry.id))
-                    guard->chooseUploadStatus(*status);
-            });
     upload->addWidget(m_uploadBrand);
     upload->addWidget(m_month);
     upload->addWidget(m_status);
@@ -372,7 +291,6 @@ void AllSaleUploadedView::showFilters()
     if (!m_controller)
         return;
     GlobalController *global = m_controller->global();
-    m_range->setRange(m_controller->fromDate(), m_controller->toDate());
     m_brand->setEntries(brandEntries(global, true));
     record_form::showChoice(m_brand, m_controller->brandFilter());
     m_uploadBrand->setEntries(brandEntries(global, false));

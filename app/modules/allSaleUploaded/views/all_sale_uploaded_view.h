@@ -1,12 +1,10 @@
 #pragma once
 
 #include "lockedFiles/module_screen.h"
+#include "lockedFiles/report_card.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 
-#include <QFrame>
-
 class DateRangeField;
-class DayBlock;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -19,31 +17,21 @@ class SearchableDropDownField;
 
 // A unit sold, with what it cost and what it made: date, model, brand and colour, the SKU (a tap copies it), the
 // two prices, and the difference on the right, green for a gain and red for a loss.
-class ProfitLossRow : public QFrame {
+class ProfitLossRow : public ProfitLossCard {
     Q_OBJECT
 public:
     explicit ProfitLossRow(QWidget *parent = nullptr);
     void setValues(const ProfitLossRowValues &values);
     const ProfitLossRowValues &values() const { return m_values; }
-    QLabel *differenceLabel() const { return m_difference; }
-
-signals:
-    void skuTapped(const QString &sku);
 
 private:
     ProfitLossRowValues m_values;
-    DayBlock *m_date;
-    QLabel *m_title;
-    QLabel *m_brandColour;
-    TapLabel *m_sku;
-    QLabel *m_prices;
-    QLabel *m_difference;
 };
 
 // An invoice of the upload checklist: date, customer (a tap copies the name), contact (a tap copies it), the
 // invoice number (a tap opens the print page), quantity, finance company, net amount, and one line per unit with
 // its upload mark while it is not uploaded.
-class UploadCard : public QFrame {
+class UploadCard : public ReportCard {
     Q_OBJECT
 public:
     explicit UploadCard(QWidget *parent = nullptr);
@@ -61,7 +49,6 @@ signals:
 
 private:
     UploadCardValues m_values;
-    DayBlock *m_date;
     TapLabel *m_name;
     TapLabel *m_contact;
     TapLabel *m_invoice;

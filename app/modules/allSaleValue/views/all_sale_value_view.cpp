@@ -2,7 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/filter_fields.h"
 #include "lockedFiles/record_form.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -48,31 +48,13 @@ AllSaleValueView::AllSaleValueView(AllSaleValueController *controller, QWidget *
         showBusy();
     }
 
-    m_range = new DateRangeField;
-    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
-        if (guard)
-            guard->chooseRange(from, to);
-    });
-    m_brand = record_form::dropDownField(QStringLiteral("Brand"), {});
-    m_brand->setObjectName(QStringLiteral("filter1Brand"));
-    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->filterHelper(entry.id);
-            });
-    const auto showFilters = [this, guard] {
-        if (!guard)
-            return;
-        m_range->setRange(guard->fromDate(), guard->toDate());
-        record_form::showChoice(m_brand, guard->brandFilter());
-    };
-    controller->fromDate.subscribe(this, showFilters);
-    controller->toDate.subscribe(this, showFilters);
-    controller->brandFilter.subscribe(this, showFilters);
+    m_range = filter_fields::dateRange(controller);
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), controller,
+                                      &AllSaleValueController::filterHelper);
+    controller->brandFilter.subscribe(this, [this] { record_form::showChoice(m_brand, m_controller->brandFilter()); });
     if (GlobalController *global = controller->global())
         global->isRecordsLoading.subscribe(this, [this] { showBrands(); });
     showBrands();
-    showFilters();
     setDrawer(filterPanel({m_range, m_brand}));
 }
 
@@ -80,9 +62,7 @@ void AllSaleValueView::showBrands()
 {
     if (!m_controller || !m_brand)
         return;
-    QList<SearchableDropDown> options = {common_utils::allOption()};
-    if (GlobalController *global = m_controller->global())
-        options += common_utils::singleValueOptions(global->brandValues);
-    m_brand->setEntries(common_utils::toDropDownEntries(options));
+    GlobalController *global = m_controller->global();
+    m_brand->setEntries(common_utils::valueEntries(global ? global->brandValues : QList<SingleValue>{}, true));
     record_form::showChoice(m_brand, m_controller->brandFilter());
 }

@@ -12,14 +12,11 @@
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
-#include "modules/login/views/entry_page_frame.h"
-#include "modules/splash/views/app_logo.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"
-#include "toolkit/widgets/auto_fit_label.h"
 
 AppUpdateView::AppUpdateView(QWidget *parent)
-    : QWidget(parent)
+    : EntryPage(parent)
 {
     setObjectName(QStringLiteral("appUpdatePage"));
     if (AppContext *context = AppContext::current(); context && context->registry)
@@ -34,16 +31,10 @@ AppUpdateView::AppUpdateView(QWidget *parent)
             softVersion = QString::fromStdString((*data)["softVersion"].get<std::string>());
     }
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *page = new EntryPageColumn(this);
-    layout->addWidget(page, 1);
-    QVBoxLayout *column = page->column();
-    column->addWidget(makeAppLogo(120));
+    QVBoxLayout *content = column();
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    content->addWidget(divider);
     auto *version = new QLabel(QStringLiteral("V") + softVersion);
     version->setObjectName(QStringLiteral("serverVersion"));
     version->setAlignment(Qt::AlignCenter);
@@ -53,12 +44,9 @@ AppUpdateView::AppUpdateView(QWidget *parent)
     QPalette versionPalette = version->palette();
     versionPalette.setColor(QPalette::WindowText, theme.colorScheme.primary);
     version->setPalette(versionPalette);
-    column->addWidget(version);
-    auto *message = new toolkit::AutoFitLabel(QStringLiteral("To use this app, download the latest version"));
-    message->setAlignment(Qt::AlignCenter);
-    message->setPixelSizes(16, 8);
-    column->addWidget(message);
-    column->addSpacing(16);
+    content->addWidget(version);
+    content->addWidget(entry_page::subtitle(QStringLiteral("To use this app, download the latest version")));
+    content->addSpacing(16);
     auto *update = new QPushButton(QStringLiteral("Update Now"));
     update->setObjectName(QStringLiteral("updateNow"));
     update->setCursor(Qt::PointingHandCursor);
@@ -71,8 +59,8 @@ AppUpdateView::AppUpdateView(QWidget *parent)
         common_utils::launchInBrowser(context ? context->services.urlLauncher : nullptr,
                                       project_constants::windowsStoreInfo().toString());
     });
-    column->addWidget(update);
-    column->addStretch();
+    content->addWidget(update);
+    finishColumn();
 
     auto *footer = new QWidget(this);
     footer->setFixedHeight(40);
@@ -84,5 +72,5 @@ AppUpdateView::AppUpdateView(QWidget *parent)
     installed->setFlat(true);
     footerLayout->addWidget(installed);
     footerLayout->addStretch();
-    layout->addWidget(footer);
+    addFooter(footer);
 }

@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/filter_fields.h"
 #include "lockedFiles/form_validators.h"
 
 #include <QCheckBox>
@@ -9,15 +10,6 @@
 using record_form::Cell;
 
 namespace {
-
-QList<toolkit::DropDownEntry> valueEntries(const QList<SingleValue> &values, bool withAll)
-{
-    QList<SearchableDropDown> options;
-    if (withAll)
-        options << common_utils::allOption();
-    options << common_utils::singleValueOptions(values);
-    return common_utils::toDropDownEntries(options);
-}
 
 QList<toolkit::DropDownEntry> sourceEntries()
 {
@@ -38,7 +30,7 @@ UnitForm::UnitForm(const QList<SingleValue> &colors, QWidget *parent)
 {
     setObjectName(QStringLiteral("unitForm"));
     put(Cell::Half, QStringLiteral("pcolor"),
-        record_form::dropDownField(QStringLiteral("Color"), valueEntries(colors, false)))
+        record_form::dropDownField(QStringLiteral("Color"), common_utils::valueEntries(colors, false)))
         ->setRules({record_form::required()});
     put(Cell::Half, QStringLiteral("sku"),
         record_form::wordsField(QStringLiteral("SKU"), {form_validators::minLength(6)},
@@ -88,38 +80,20 @@ CurrentStockView::CurrentStockView(CurrentStockController *controller, QWidget *
     });
 
     GlobalController *global = controller->global();
-    const QList<SingleValue> brands = global ? global->brandValues : QList<SingleValue>{};
-    const QList<SingleValue> colors = global ? global->colorValues : QList<SingleValue>{};
-    m_brand = record_form::dropDownField(QStringLiteral("Brand"), valueEntries(brands, false));
-    m_brand->setObjectName(QStringLiteral("filter1Brand"));
-    m_color = record_form::dropDownField(QStringLiteral("Color"), valueEntries(colors, true));
-    m_color->setObjectName(QStringLiteral("filter1Color"));
-    m_source = record_form::dropDownField(QStringLiteral("Purchase Source"), sourceEntries());
-    m_source->setObjectName(QStringLiteral("filter1PurchaseSource"));
-    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->filterHelper(entry.id);
-            });
-    connect(m_color, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->setColorFilter(entry.id);
-            });
-    connect(m_source, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->setPurchaseSourceFilter(entry.id);
-            });
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), controller,
+                                      &CurrentStockController::filterHelper);
+    m_brand->setEntries(common_utils::valueEntries(global ? global->brandValues : QList<SingleValue>{}, false));
+    m_color = stock_lines::colorFilter(controller);
+    m_source = filter_fields::dropDown(QStringLiteral("Purchase Source"), QStringLiteral("filter1PurchaseSource"),
+                                       controller, &CurrentStockController::setPurchaseSourceFilter);
+    m_source->setEntries(sourceEntries());
     const auto showFilters = [this, guard] {
         if (!guard)
             return;
         record_form::showChoice(m_brand, guard->filterBrand());
-        record_form::showChoice(m_color, guard->filterColor());
         record_form::showChoice(m_source, guard->filterPurchaseSource());
     };
     controller->filterBrand.subscribe(this, showFilters);
-    controller->filterColor.subscribe(this, showFilters);
     controller->filterPurchaseSource.subscribe(this, showFilters);
     showFilters();
     setDrawer(filterPanel({m_brand, m_color, m_source}));

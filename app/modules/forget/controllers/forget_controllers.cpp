@@ -1,7 +1,5 @@
 #include "modules/forget/controllers/forget_controllers.h"
 
-#include "dynamicFiles/shared_state.h"
-#include "lockedFiles/api_service.h"
 #include "toolkit/widgets/phone_field.h"
 
 ForgetInitController::ForgetInitController()
@@ -60,9 +58,7 @@ nlohmann::ordered_json ForgetFormController::saveForgotPasswordBody(const QStrin
     nlohmann::ordered_json body;
     body["resetPasswordNew"] = newPassword.toStdString();
     body["resetPasswordConfirm"] = confirmPassword.toStdString();
-    const nlohmann::ordered_json pageArguments = argumentsJson(arguments);
-    for (const auto &[key, value] : pageArguments.items())
-        body[key] = value;
+    addArguments(body, arguments);
     return body;
 }
 
@@ -72,24 +68,5 @@ void ForgetFormController::saveFormData(const QString &newPassword, const QStrin
         return;
     if (!begin())
         return;
-    const Ticket sent = ticket();
-    BasicApiProvider().jsonApi(
-        QStringLiteral("entry/saveForgotPassword"), HttpMethod::Post,
-        saveForgotPasswordBody(newPassword, confirmPassword, args), /*withToken=*/false, this,
-        [this, sent](const ApiReply &reply) {
-            if (!isCurrent(sent)) {
-                dropped();
-                return;
-            }
-            succeeded();
-            common_utils::prepareButtonState(QStringLiteral("success"));
-            showToast(reply.message(), false);
-            openSignIn();
-        },
-        [this, sent](const ApiFailure &) {
-            if (isCurrent(sent))
-                failed();
-            else
-                dropped();
-        });
+    finishAt(QStringLiteral("entry/saveForgotPassword"), saveForgotPasswordBody(newPassword, confirmPassword, args));
 }

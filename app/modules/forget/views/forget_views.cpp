@@ -1,7 +1,6 @@
 #include "modules/forget/views/forget_views.h"
 
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "lockedFiles/common_widgets.h"
@@ -34,26 +33,11 @@ ForgetInitView::ForgetInitView(QWidget *parent)
     QVBoxLayout *content = column();
     content->addSpacing(16);
 
-    m_phone = new toolkit::PhoneField(m_controller->phoneRegion());
-    m_phone->setObjectName(QStringLiteral("regContact"));
-    m_phone->numberField()->setLabel(QStringLiteral("Registered Master Contact"));
-    m_phone->numberField()->setHint(sampleContact);
-    m_phone->setRules({toolkit::PhoneField::requiredRule(QStringLiteral("This is Required")),
-                       m_phone->validMobileRule(QStringLiteral("Invalid mobile phone number"))});
+    m_phone = entry_page::masterContactField(QStringLiteral("Registered Master Contact"), m_controller->phoneRegion,
+                                             m_controller->phoneNumber, m_controller, this);
     content->addWidget(m_phone);
-    entry_page::bindText(m_phone->numberField(), m_controller->phoneNumber, m_controller, this);
-    connect(m_phone, &toolkit::PhoneField::regionChanged, this,
-            [this](const QString &region) { m_controller->phoneRegion.set(region); });
-    m_controller->phoneRegion.subscribe(this, [this] { m_phone->setRegion(m_controller->phoneRegion()); });
 
-    m_user = new toolkit::FormField;
-    m_user->setObjectName(QStringLiteral("staffContact"));
-    m_user->setLabel(QStringLiteral("User Contact"));
-    m_user->setHint(sampleContact);
-    m_user->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_user->lineEdit()));
-    m_user->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_user->setRules({form_validators::numeric(), form_validators::minLength(6)});
+    m_user = entry_page::userContactField(QStringLiteral("staffContact"), sampleContact);
     content->addWidget(m_user);
     entry_page::bindText(m_user, m_controller->staffContact, m_controller, this);
     content->addSpacing(24);
@@ -89,8 +73,6 @@ ForgetOtpView::ForgetOtpView(QWidget *parent)
     : CodeCheckView(entry_page::controllerFor<ForgetOtpController>(nullptr), parent)
 {
     setObjectName(QStringLiteral("forgetOtpPage"));
-    if (controller() && !controller()->parent())
-        controller()->setParent(this);
 }
 
 ForgetFormView::ForgetFormView(QWidget *parent)

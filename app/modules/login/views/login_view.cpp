@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
@@ -18,13 +17,9 @@
 #include "lockedFiles/form_validators.h"
 #include "modules/forget/controllers/forget_controllers.h"
 #include "modules/login/controllers/login_controller.h"
-#include "modules/login/views/entry_page_frame.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
-#include "modules/splash/views/app_logo.h"
 #include "routes/app_pages.h"
 #include "theme/material_theme.h"
-#include "toolkit/navigation/controller_registry.h"
-#include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/phone_field.h"
 
@@ -41,64 +36,24 @@ void warningToast(const QString &message)
 } // namespace
 
 LoginView::LoginView(QWidget *parent)
-    : QWidget(parent)
+    : EntryPage(parent)
+    , m_controller(entry_page::controllerFor<LoginController>(this))
 {
     setObjectName(QStringLiteral("loginPage"));
-    AppContext *context = AppContext::current();
-    if (context && context->registry)
-        m_controller = context->registry->find<LoginController>();
-    if (!m_controller) {
-        m_controller = new LoginController;
-        m_controller->setParent(this);
-        m_controller->start();
-    }
     const AppTheme &theme = MaterialTheme::active();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *page = new EntryPageColumn(this);
-    layout->addWidget(page, 1);
-    QVBoxLayout *column = page->column();
-
-    column->addWidget(makeAppLogo(120));
-    auto *welcome = new QLabel(QStringLiteral("WELCOME"));
-    welcome->setAlignment(Qt::AlignCenter);
-    QFont welcomeFont = welcome->font();
-    welcomeFont.setBold(true);
-    welcomeFont.setPixelSize(25);
-    welcome->setFont(welcomeFont);
-    QPalette welcomePalette = welcome->palette();
-    welcomePalette.setColor(QPalette::WindowText, theme.colorScheme.primary);
-    welcome->setPalette(welcomePalette);
-    column->addWidget(welcome);
-    auto *hello = new toolkit::AutoFitLabel(QStringLiteral("Hello Member! Please sign-in to your account"));
-    hello->setAlignment(Qt::AlignCenter);
-    hello->setPixelSizes(16, 8);
-    column->addWidget(hello);
-    column->addSpacing(16);
+    QVBoxLayout *content = column();
+    content->addWidget(entry_page::title(QStringLiteral("WELCOME")));
+    content->addWidget(entry_page::subtitle(QStringLiteral("Hello Member! Please sign-in to your account")));
+    content->addSpacing(16);
 
     // The registered master contact lies outside the sign-in form: the sign-in checks it itself.
-    m_phone = new toolkit::PhoneField(m_controller->phoneRegion());
-    m_phone->numberField()->setLabel(QStringLiteral("Registered Master Contact"));
+    m_phone = entry_page::masterContactField(QStringLiteral("Registered Master Contact"), m_controller->phoneRegion,
+                                             m_controller->phoneNumber, m_controller, this);
     m_phone->numberField()->setHint(sampleNumber);
-    m_phone->setRules({toolkit::PhoneField::requiredRule(QStringLiteral("This is Required")),
-                       m_phone->validMobileRule(QStringLiteral("Invalid mobile phone number"))});
-    column->addWidget(m_phone);
-    entry_page::bindText(m_phone->numberField(), m_controller->phoneNumber, m_controller, this);
-    connect(m_phone, &toolkit::PhoneField::regionChanged, this,
-            [this](const QString &region) { m_controller->phoneRegion.set(region); });
-    m_controller->phoneRegion.subscribe(this, [this] { m_phone->setRegion(m_controller->phoneRegion()); });
+    content->addWidget(m_phone);
 
-    m_user = new toolkit::FormField;
-    m_user->setObjectName(QStringLiteral("loginUserName"));
-    m_user->setLabel(QStringLiteral("User Contact"));
-    m_user->setHint(sampleNumber);
-    m_user->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_user->lineEdit()));
-    m_user->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    m_user->setRules({form_validators::numeric(), form_validators::minLength(6)});
-    column->addWidget(m_user);
+    m_user = entry_page::userContactField(QStringLiteral("loginUserName"), sampleNumber);
+    content->addWidget(m_user);
     entry_page::bindText(m_user, m_controller->loginUserName, m_controller, this);
 
     m_password = new toolkit::FormField(toolkit::FormField::Kind::Password);
@@ -107,7 +62,7 @@ LoginView::LoginView(QWidget *parent)
     m_password->setHint(QStringLiteral("******"));
     m_password->setTrailingIconSize(25);
     m_password->setRules({form_validators::required()});
-    column->addWidget(m_password);
+    content->addWidget(m_password);
     entry_page::bindText(m_password, m_controller->loginPassword, m_controller, this);
     m_password->setPasswordVisible(!m_controller->hidePassword());
     connect(m_password, &toolkit::FormField::passwordVisibleChanged, this,
@@ -126,15 +81,15 @@ LoginView::LoginView(QWidget *parent)
             context->navigator->push(QString::fromUtf16(forget::initRoute),
                                      AppPages::factory(QString::fromUtf16(forget::initRoute)));
     });
-    column->addWidget(forgot, 0, Qt::AlignRight);
-    column->addSpacing(35);
+    content->addWidget(forgot, 0, Qt::AlignRight);
+    content->addSpacing(35);
 
     auto *signIn = new RmButton(
         QStringLiteral("Sign In"), [this] { m_controller->outerPageValidation(); }, &common_utils::sharedButtonState(),
         45, 0, 16);
     signIn->setObjectName(QStringLiteral("signIn"));
-    column->addWidget(signIn);
-    column->addStretch();
+    content->addWidget(signIn);
+    finishColumn();
 
     auto *footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("loginFooter"));
@@ -164,7 +119,7 @@ LoginView::LoginView(QWidget *parent)
         signUp->setHidden(global->hideSignUp());
         global->hideSignUp.subscribe(signUp, [signUp, global] { signUp->setHidden(global->hideSignUp()); });
     }
-    layout->addWidget(footer);
+    addFooter(footer);
 
     QPointer<LoginView> self(this);
     m_controller->builderFormKey = [self] { return self ? self->validateForm() : false; };
@@ -188,12 +143,4 @@ bool LoginView::validateForm()
     else if (!passwordValid)
         m_password->lineEdit()->setFocus();
     return userValid && passwordValid;
-}
-
-void LoginView::mousePressEvent(QMouseEvent *event)
-{
-    // A click beside the controls ends editing.
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
-    QWidget::mousePressEvent(event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 
+#include "lockedFiles/entry_page_parts.h"
 #include "modules/login/controllers/login_controller.h"
 
 class QPushButton;
@@ -16,7 +16,7 @@ class PhoneField;
 // ("User Contact", "Password" with its eye, "Forgot Password?"), "Sign In", and the footer with "Let's Try Demo!"
 // and "Register Your Business?". Sign-up and password recovery are not offered on the desktop: their buttons only
 // say so.
-class LoginView : public QWidget {
+class LoginView : public EntryPage {
     Q_OBJECT
 public:
     explicit LoginView(QWidget *parent = nullptr);
@@ -29,9 +29,6 @@ public:
 
     // Validates the sign-in form as "Sign In" does, moving the focus to the first invalid field.
     bool validateForm();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QPointer<LoginController> m_controller;

@@ -2,16 +2,15 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/form_opening.h"
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/master_records.h"
 #include "lockedFiles/money.h"
 #include "lockedFiles/record_form.h"
-#include "lockedFiles/record_requests.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 
 namespace member_accounts_controller {
@@ -95,27 +94,9 @@ namespace mac = member_accounts_controller;
 
 MemberAccountsController::MemberAccountsController(MemberProfileController *profile, GlobalController *global,
                                                    QObject *parent)
-    : TabbedModuleController<MemberTransaction>(parent)
-    , m_profile(profile)
-    , m_global(global ? global : master_records::registeredGlobal())
-    , m_guard(m_global)
+    : ProfilePageController<MemberTransaction>(profile, global, parent)
 {
     setObjectName(QStringLiteral("MemberAccountsController"));
-    if (!m_profile) {
-        AppContext *context = AppContext::current();
-        if (context && context->registry)
-            m_profile = context->registry->existing<MemberProfileController>();
-    }
-}
-
-QString MemberAccountsController::memberId() const
-{
-    return m_profile ? m_profile->memberId() : QString();
-}
-
-QDate MemberAccountsController::today() const
-{
-    return date_time_handler::currentDateTime().date();
 }
 
 QList<PaymentMethods> MemberAccountsController::paymentMethods() const
@@ -136,11 +117,6 @@ void MemberAccountsController::onInit()
     fetchTab1 = mac::initialRequest();
 }
 
-void MemberAccountsController::onReady()
-{
-    common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("filter"));
-}
-
 void MemberAccountsController::onClose()
 {
     // Whatever was changed here shows in the profile's totals when the user is back there.
@@ -158,24 +134,17 @@ void MemberAccountsController::fetchDataTab1(const QString &)
 
 void MemberAccountsController::myFormTab1(FormMode formMode, const QString &editReference)
 {
-    if (!m_global)
-        return;
     entryTransType.set(QStringLiteral("Credit"));
-    common_utils::removeImage(this, QString::fromUtf16(common_utils::firstImageSlot));
     m_formValues = {};
     m_methodEnabled = true;
+    if (!form_opening::mayOpen(this, m_global, formMode))
+        return;
     if (formMode == FormMode::Edit) {
-        if (!m_global->isEditAllowed())
-            return;
         const std::optional<MemberTransaction> entry = master_records::findById(tab1Data, editReference);
         // Goods entries belong to their sale and are not changed here.
         if (!entry || entry->entryType == u"Goods")
             return;
-        formEditReference.set(editReference);
-        if (!entry->profileImage.isEmpty() && entry->profileImage != u"null") {
-            firstImageName = entry->profileImage;
-            isFileSelected.set(true);
-        }
+        form_opening::editRecord(this, editReference, entry->profileImage);
         entryTransType.set(entry->transType);
         m_formValues.transDate = QString::fromStdString(entry->transDate.toDateText());
         // "400", not "400.0": the amount as a clerk would type it.
@@ -187,9 +156,7 @@ void MemberAccountsController::myFormTab1(FormMode formMode, const QString &edit
         m_formValues.transDescription = entry->transDescription;
         m_methodEnabled = entry->transType == u"Credit" || entry->transPaymentMethod.has_value();
     } else {
-        if (!m_global->isAddAllowed())
-            return;
-        formEditReference.set(QStringLiteral("0"));
+        form_opening::addRecord(this);
         m_formValues.transDate = today().toString(QStringLiteral("yyyy-MM-dd"));
     }
     emit formRequested(0, formMode);
@@ -197,40 +164,23 @@ void MemberAccountsController::myFormTab1(FormMode formMode, const QString &edit
 
 void MemberAccountsController::saveFormData1(const mac::LedgerFormValues &values)
 {
-    if (!m_guard.begin())
+    if (!beginSave())
         return;
     auto data = mac::entryData(values, memberId(), entryTransType(), firstImageName, today());
     if (const auto *refused = std::get_if<mac::RefusedEntry>(&data)) {
-        if (m_global)
-            m_global->showToast(refused->message, toolkit::MessageKind::Error);
-        m_guard.failed();
+        refuseSave(refused->message);
         return;
     }
-    const QString reference = formEditReference();
-    const nlohmann::ordered_json body =
-        record_requests::saveBody(fetchTab1, std::get<nlohmann::ordered_json>(std::move(data)), reference);
     QPointer<MemberAccountsController> self(this);
-    record_requests::sendSave(
-        apiEnvironment(), body, reference, this,
-        [self](const ApiReply &reply) {
-            if (!self)
-                return;
-            self->m_guard.succeeded();
-            emit self->formFinished();
-            if (self->m_global)
-                self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-            common_utils::resetThenFetchNewData(self, 0, QStringLiteral("server"));
-            if (self->m_profile) {
-                self->m_profile->fetchInitData([self] {
-                    if (self)
-                        self->refreshTitle();
-                });
-            }
-        },
-        [self] {
-            if (self)
-                self->m_guard.failed();
-        });
+    sendSave(std::get<nlohmann::ordered_json>(std::move(data)), [self] {
+        // The title carries the balance: it follows the profile's totals once they are in.
+        if (self && self->m_profile) {
+            self->m_profile->fetchInitData([self] {
+                if (self)
+                    self->refreshTitle();
+            });
+        }
+    });
 }
 
 mac::LedgerRowValues MemberAccountsController::row(int index) const

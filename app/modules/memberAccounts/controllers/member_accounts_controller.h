@@ -2,8 +2,7 @@
 
 #include "dataModels/member_transaction.h"
 #include "dataModels/payment_methods.h"
-#include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/save_guard.h"
+#include "modules/memberProfile/controllers/profile_page_controller.h"
 #include "toolkit/rx.h"
 
 #include <QDate>
@@ -73,16 +72,12 @@ LedgerRowValues entryRow(const MemberTransaction &entry);
 // One member's ledger, opened from the profile: the live entries newest first, 20 a page; a payment (a credit with
 // its payment method) added, entries other than goods changed or deleted; the title carries the balance that the
 // profile computes, and the profile's totals are reloaded after a save and when the page is left.
-class MemberAccountsController : public TabbedModuleController<MemberTransaction> {
+class MemberAccountsController : public ProfilePageController<MemberTransaction> {
     Q_OBJECT
 public:
     // `profile` null: the living one of the registry. `global` null: the registered one.
     explicit MemberAccountsController(MemberProfileController *profile = nullptr, GlobalController *global = nullptr,
                                       QObject *parent = nullptr);
-
-    GlobalController *global() const { return m_global; }
-    MemberProfileController *profile() const { return m_profile; }
-    QString memberId() const;
 
     void fetchDataTab1(const QString &reason) override;
     void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
@@ -93,7 +88,6 @@ public:
     member_accounts_controller::LedgerFormValues formValues() const { return m_formValues; }
     bool paymentMethodEnabled() const { return m_methodEnabled; }
     QList<PaymentMethods> paymentMethods() const;
-    QDate today() const;
 
     using ModuleController::saveFormData1;
     void saveFormData1(const member_accounts_controller::LedgerFormValues &values);
@@ -104,13 +98,9 @@ public:
 
 protected:
     void onInit() override;
-    void onReady() override;
     void onClose() override;
 
 private:
-    QPointer<MemberProfileController> m_profile;
-    QPointer<GlobalController> m_global;
-    SaveGuard m_guard;
     member_accounts_controller::LedgerFormValues m_formValues;
     bool m_methodEnabled = true;
 };

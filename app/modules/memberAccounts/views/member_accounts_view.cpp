@@ -1,11 +1,9 @@
 #include "modules/memberAccounts/views/member_accounts_view.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/date_field.h"
 #include "lockedFiles/form_validators.h"
-#include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -193,32 +191,11 @@ void LedgerRow::setValues(const mac::LedgerRowValues &values)
 // ---- MemberAccountsView
 
 MemberAccountsView::MemberAccountsView(MemberAccountsController *controller, QWidget *parent)
-    : QWidget(parent)
+    : TitledListPage(controller, controller ? controller->global() : nullptr, QStringLiteral("ledgerTitle"), parent)
 {
     setObjectName(QStringLiteral("MemberAccountsView"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new toolkit::AppBar(this);
-    m_title = new QLabel;
-    m_title->setObjectName(QStringLiteral("ledgerTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    m_title->setFont(bold);
-    m_title->setMinimumWidth(40);
-    bar->setTitle(m_title);
-    column->addWidget(bar);
-    ModuleScreen::Options options{{{false, false}}, QStringLiteral("Add New")};
-    options.showTabBar = false;
-    m_screen = new ModuleScreen(controller, controller ? controller->global() : nullptr, options, this);
-    column->addWidget(m_screen, 1);
     if (!controller)
         return;
-    controller->tab1Title.subscribe(this, [this, controller] { m_title->setText(controller->tab1Title()); });
-    m_title->setText(controller->tab1Title());
-
     QPointer<MemberAccountsController> guard(controller);
     controller->tab1builder = [guard](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<LedgerRow *>(recycled);
@@ -232,7 +209,7 @@ MemberAccountsView::MemberAccountsView(MemberAccountsController *controller, QWi
         row->setValues(guard ? guard->row(index) : mac::LedgerRowValues{});
         return row;
     };
-    m_screen->setFormFactory([guard](int, FormMode) -> ModuleScreen::FormContent {
+    screen()->setFormFactory([guard](int, FormMode) -> ModuleScreen::FormContent {
         if (!guard)
             return {};
         return ModuleScreen::loadedForm(new LedgerForm(guard), guard.data(), guard->formValues(),
@@ -244,16 +221,12 @@ namespace member_accounts_page {
 
 void open()
 {
-    AppContext *context = AppContext::current();
-    if (context && context->navigator)
-        context->navigator->push(routeName, makePage);
+    titled_list_page::open(routeName, makePage);
 }
 
 QWidget *makePage()
 {
-    AppContext *context = AppContext::current();
-    return new MemberAccountsView(context && context->registry ? context->registry->find<MemberAccountsController>()
-                                                               : nullptr);
+    return titled_list_page::make<MemberAccountsView, MemberAccountsController>();
 }
 
 } // namespace member_accounts_page

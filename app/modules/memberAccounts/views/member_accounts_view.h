@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
 #include "lockedFiles/record_form.h"
+#include "lockedFiles/titled_list_page.h"
 #include "modules/memberAccounts/controllers/member_accounts_controller.h"
 
 #include <QFrame>
@@ -51,16 +51,10 @@ private:
 };
 
 // The ledger page: the title with the balance, the entries and the add button.
-class MemberAccountsView : public QWidget {
+class MemberAccountsView : public TitledListPage {
     Q_OBJECT
 public:
     explicit MemberAccountsView(MemberAccountsController *controller, QWidget *parent = nullptr);
-    ModuleScreen *screen() const { return m_screen; }
-    QLabel *title() const { return m_title; }
-
-private:
-    ModuleScreen *m_screen = nullptr;
-    QLabel *m_title = nullptr;
 };
 
 namespace member_accounts_page {

@@ -2,13 +2,12 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/form_opening.h"
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/master_records.h"
-#include "lockedFiles/record_requests.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 
 namespace member_media_controller {
@@ -63,27 +62,9 @@ namespace mmc = member_media_controller;
 
 MemberMediaController::MemberMediaController(MemberProfileController *profile, GlobalController *global,
                                              QObject *parent)
-    : TabbedModuleController<MemberMedia>(parent)
-    , m_profile(profile)
-    , m_global(global ? global : master_records::registeredGlobal())
-    , m_guard(m_global)
+    : ProfilePageController<MemberMedia>(profile, global, parent)
 {
     setObjectName(QStringLiteral("MemberMediaController"));
-    if (!m_profile) {
-        AppContext *context = AppContext::current();
-        if (context && context->registry)
-            m_profile = context->registry->existing<MemberProfileController>();
-    }
-}
-
-QString MemberMediaController::memberId() const
-{
-    return m_profile ? m_profile->memberId() : QString();
-}
-
-QDate MemberMediaController::today() const
-{
-    return date_time_handler::currentDateTime().date();
 }
 
 void MemberMediaController::onInit()
@@ -92,11 +73,6 @@ void MemberMediaController::onInit()
         tab1Title.set(m_profile->useProfileData()->memberName + QStringLiteral("'s Media"));
     tab1DataModel = member_media::memberMediaFromJson;
     fetchTab1 = mmc::initialRequest();
-}
-
-void MemberMediaController::onReady()
-{
-    common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("filter"));
 }
 
 void MemberMediaController::fetchDataTab1(const QString &)
@@ -108,27 +84,18 @@ void MemberMediaController::fetchDataTab1(const QString &)
 
 void MemberMediaController::myFormTab1(FormMode formMode, const QString &editReference)
 {
-    if (!m_global)
-        return;
-    common_utils::removeImage(this, QString::fromUtf16(common_utils::firstImageSlot));
     m_formValues = {};
+    if (!form_opening::mayOpen(this, m_global, formMode))
+        return;
     if (formMode == FormMode::Edit) {
-        if (!m_global->isEditAllowed())
-            return;
         const std::optional<MemberMedia> document = master_records::findById(tab1Data, editReference);
         if (!document)
             return;
-        formEditReference.set(editReference);
-        if (!document->profileImage.isEmpty() && document->profileImage != u"null") {
-            firstImageName = document->profileImage;
-            isFileSelected.set(true);
-        }
+        form_opening::editRecord(this, editReference, document->profileImage);
         m_formValues.mediaDate = QString::fromStdString(document->mediaDate.toDateText());
         m_formValues.remarks = document->remarks;
     } else {
-        if (!m_global->isAddAllowed())
-            return;
-        formEditReference.set(QStringLiteral("0"));
+        form_opening::addRecord(this);
         m_formValues.mediaDate = today().toString(QStringLiteral("yyyy-MM-dd"));
     }
     emit formRequested(0, formMode);
@@ -136,33 +103,13 @@ void MemberMediaController::myFormTab1(FormMode formMode, const QString &editRef
 
 void MemberMediaController::saveFormData1(const mmc::MediaFormValues &values)
 {
-    if (!m_guard.begin())
+    if (!beginSave())
         return;
     if (firstImageName.isEmpty() || firstImageName == u"null") {
-        if (m_global)
-            m_global->showToast(QStringLiteral("Media File is Required"), toolkit::MessageKind::Error);
-        m_guard.failed();
+        refuseSave(QStringLiteral("Media File is Required"));
         return;
     }
-    const QString reference = formEditReference();
-    const nlohmann::ordered_json body =
-        record_requests::saveBody(fetchTab1, mmc::mediaData(values, memberId(), firstImageName, today()), reference);
-    QPointer<MemberMediaController> self(this);
-    record_requests::sendSave(
-        apiEnvironment(), body, reference, this,
-        [self](const ApiReply &reply) {
-            if (!self)
-                return;
-            self->m_guard.succeeded();
-            emit self->formFinished();
-            if (self->m_global)
-                self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-            common_utils::resetThenFetchNewData(self, 0, QStringLiteral("server"));
-        },
-        [self] {
-            if (self)
-                self->m_guard.failed();
-        });
+    sendSave(mmc::mediaData(values, memberId(), firstImageName, today()));
 }
 
 RecordRowValues MemberMediaController::row(int index) const

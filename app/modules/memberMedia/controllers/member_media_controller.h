@@ -1,9 +1,8 @@
 #pragma once
 
 #include "dataModels/member_media.h"
-#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/record_row.h"
-#include "lockedFiles/save_guard.h"
+#include "modules/memberProfile/controllers/profile_page_controller.h"
 
 #include <QDate>
 #include <QPointer>
@@ -45,16 +44,12 @@ RecordRowValues documentRow(const MemberMedia &document);
 
 // One member's documents, opened from the profile: pictures in "documents" with a date and remarks, newest first,
 // 20 a page; added, changed and deleted through the document form, never saved without their picture.
-class MemberMediaController : public TabbedModuleController<MemberMedia> {
+class MemberMediaController : public ProfilePageController<MemberMedia> {
     Q_OBJECT
 public:
     // `profile` null: the living one of the registry. `global` null: the registered one.
     explicit MemberMediaController(MemberProfileController *profile = nullptr, GlobalController *global = nullptr,
                                    QObject *parent = nullptr);
-
-    GlobalController *global() const { return m_global; }
-    QString memberId() const;
-    QDate today() const;
 
     void fetchDataTab1(const QString &reason) override;
     void myFormTab1(FormMode formMode, const QString &editReference = {}) override;
@@ -72,11 +67,7 @@ signals:
 
 protected:
     void onInit() override;
-    void onReady() override;
 
 private:
-    QPointer<MemberProfileController> m_profile;
-    QPointer<GlobalController> m_global;
-    SaveGuard m_guard;
     member_media_controller::MediaFormValues m_formValues;
 };

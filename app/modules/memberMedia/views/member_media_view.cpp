@@ -6,7 +6,6 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/date_field.h"
-#include "toolkit/navigation/app_bar.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -53,40 +52,19 @@ mmc::MediaFormValues MediaForm::values() const
 // ---- MemberMediaView
 
 MemberMediaView::MemberMediaView(MemberMediaController *controller, QWidget *parent)
-    : QWidget(parent)
+    : TitledListPage(controller, controller ? controller->global() : nullptr, QStringLiteral("mediaTitle"), parent)
 {
     setObjectName(QStringLiteral("MemberMediaView"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new toolkit::AppBar(this);
-    m_title = new QLabel;
-    m_title->setObjectName(QStringLiteral("mediaTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    m_title->setFont(bold);
-    m_title->setMinimumWidth(40);
-    bar->setTitle(m_title);
-    column->addWidget(bar);
-    ModuleScreen::Options options{{{false, false}}, QStringLiteral("Add New")};
-    options.showTabBar = false;
-    m_screen = new ModuleScreen(controller, controller ? controller->global() : nullptr, options, this);
-    column->addWidget(m_screen, 1);
     if (!controller)
         return;
-    controller->tab1Title.subscribe(this, [this, controller] { m_title->setText(controller->tab1Title()); });
-    m_title->setText(controller->tab1Title());
-
     QPointer<MemberMediaController> guard(controller);
-    m_screen->useRecordRows(
+    screen()->useRecordRows(
         0, [guard](int index) { return guard ? guard->row(index) : RecordRowValues{}; },
         [guard](const QString &id) {
             if (guard)
                 guard->rowTapped(id);
         });
-    m_screen->setFormFactory([guard](int, FormMode) -> ModuleScreen::FormContent {
+    screen()->setFormFactory([guard](int, FormMode) -> ModuleScreen::FormContent {
         if (!guard)
             return {};
         return ModuleScreen::loadedForm(new MediaForm(guard), guard.data(), guard->formValues(),
@@ -141,16 +119,12 @@ namespace member_media_page {
 
 void open()
 {
-    AppContext *context = AppContext::current();
-    if (context && context->navigator)
-        context->navigator->push(routeName, makePage);
+    titled_list_page::open(routeName, makePage);
 }
 
 QWidget *makePage()
 {
-    AppContext *context = AppContext::current();
-    return new MemberMediaView(context && context->registry ? context->registry->find<MemberMediaController>()
-                                                            : nullptr);
+    return titled_list_page::make<MemberMediaView, MemberMediaController>();
 }
 
 } // namespace member_media_page

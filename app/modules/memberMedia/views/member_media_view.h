@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
 #include "lockedFiles/record_form.h"
+#include "lockedFiles/titled_list_page.h"
 #include "modules/memberMedia/controllers/member_media_controller.h"
 
 class QDialog;
@@ -17,20 +17,16 @@ public:
 };
 
 // The documents page: the title, the documents and the add button; a tap on a document shows its picture enlarged.
-class MemberMediaView : public QWidget {
+class MemberMediaView : public TitledListPage {
     Q_OBJECT
 public:
     explicit MemberMediaView(MemberMediaController *controller, QWidget *parent = nullptr);
-    ModuleScreen *screen() const { return m_screen; }
-    QLabel *title() const { return m_title; }
     // The enlarged picture, while it is open.
     QDialog *zoomDialog() const { return m_zoom; }
 
 private:
     void showPicture(const QUrl &picture);
 
-    ModuleScreen *m_screen = nullptr;
-    QLabel *m_title = nullptr;
     QPointer<QDialog> m_zoom;
 };
 

@@ -6,6 +6,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/form_opening.h"
 #include "lockedFiles/form_validators.h"
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/master_records.h"
@@ -292,25 +293,16 @@ QDate RegisterEnquiryController::today() const
 
 void RegisterEnquiryController::openForm(int index, FormMode mode, const QString &editReference)
 {
-    if (!m_global)
+    if (!form_opening::mayOpen(this, m_global, mode))
         return;
-    common_utils::removeImage(this, QString::fromUtf16(common_utils::firstImageSlot));
     if (mode == FormMode::Edit) {
-        if (!m_global->isEditAllowed())
-            return;
         const std::optional<MemberInfo> member = memberOf(index, editReference);
         if (!member)
             return;
-        formEditReference.set(editReference);
-        if (!member->profileImage.isEmpty() && member->profileImage != u"null") {
-            firstImageName = member->profileImage;
-            isFileSelected.set(true);
-        }
+        form_opening::editRecord(this, editReference, member->profileImage);
         m_formValues = rec::memberValues(*member);
     } else {
-        if (!m_global->isAddAllowed())
-            return;
-        formEditReference.set(QStringLiteral("0"));
+        form_opening::addRecord(this);
         m_formValues = rec::newMemberValues(m_global->businessInfo, today());
     }
     // Opening always shows the plain label, also for a member whose birth date is known.
@@ -363,13 +355,8 @@ void RegisterEnquiryController::save(const rec::MemberFormValues &values)
             isNew ? QStringLiteral("custom/saveNewMember") : QStringLiteral("common/updateOne"),
             isNew ? HttpMethod::Post : HttpMethod::Put, body, true, this,
             [self](const ApiReply &reply) {
-                if (!self)
-                    return;
-                self->m_guard.succeeded();
-                emit self->formFinished();
-                if (self->m_global)
-                    self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-                common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("server"));
+                if (self)
+                    self->m_guard.formSaved(self, self->selectedTab(), reply);
             },
             [self](const ApiFailure &) {
                 if (self)

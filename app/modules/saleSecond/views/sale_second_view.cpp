@@ -6,8 +6,8 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_pick_field.h"
-#include "lockedFiles/date_range_field.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/filter_fields.h"
 #include "lockedFiles/form_validators.h"
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/member_lookup.h"
@@ -52,50 +52,31 @@ QString priceText(double amount)
 // ---- SaleSecondCard
 
 SaleSecondCard::SaleSecondCard(QWidget *parent)
-    : QFrame(parent)
-    , m_date(new DayBlock(this))
-    , m_name(new QLabel(this))
+    : ReportCard(QStringLiteral("saleSecondCard"), parent)
+    , m_name(textLabel(QStringLiteral("name"), true))
     , m_contact(new TapLabel(this))
-    , m_narrowPrice(new QLabel(this))
-    , m_sticker(new QLabel(this))
+    , m_narrowPrice(textLabel(QStringLiteral("narrowPrice")))
+    , m_sticker(textLabel(QStringLiteral("sticker")))
     , m_sku(new TapLabel(this))
-    , m_details(new QLabel(this))
+    , m_details(textLabel(QStringLiteral("details")))
     , m_price(new QPushButton(this))
 {
-    setObjectName(QStringLiteral("saleSecondCard"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
     setCursor(Qt::PointingHandCursor);
-    m_name->setObjectName(QStringLiteral("name"));
-    QFont bold = m_name->font();
-    bold.setBold(true);
-    m_name->setFont(bold);
     m_contact->setObjectName(QStringLiteral("contact"));
-    m_narrowPrice->setObjectName(QStringLiteral("narrowPrice"));
-    m_sticker->setObjectName(QStringLiteral("sticker"));
     m_sku->setObjectName(QStringLiteral("sku"));
-    m_details->setObjectName(QStringLiteral("details"));
     m_price->setObjectName(QStringLiteral("price"));
     m_price->setFocusPolicy(Qt::NoFocus);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(12);
-    row->addWidget(m_date, 0, Qt::AlignTop);
-    auto *text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(m_name);
-    text->addWidget(m_contact);
-    text->addWidget(m_narrowPrice);
-    text->addWidget(m_sticker);
+    textColumn()->addWidget(m_name);
+    textColumn()->addWidget(m_contact);
+    textColumn()->addWidget(m_narrowPrice);
+    textColumn()->addWidget(m_sticker);
     auto *unit = new QHBoxLayout;
     unit->setSpacing(0);
     unit->addWidget(m_sku);
     unit->addWidget(m_details, 1);
-    text->addLayout(unit);
-    row->addLayout(text, 1);
-    row->addWidget(m_price, 0, Qt::AlignVCenter);
+    textColumn()->addLayout(unit);
+    row()->addWidget(m_price, 0, Qt::AlignVCenter);
     connect(m_contact, &TapLabel::tapped, this, [this] { emit contactTapped(m_values.contact); });
     connect(m_sku, &TapLabel::tapped, this, [this] { emit skuTapped(m_values.sku); });
     placePrice();
@@ -104,7 +85,7 @@ SaleSecondCard::SaleSecondCard(QWidget *parent)
 void SaleSecondCard::setValues(const SaleCardValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
+    showDay(values.day, values.monthYear);
     m_name->setText(values.name);
     m_contact->setText(QStringLiteral("☎ ") + values.contact);
     m_narrowPrice->setText(values.price);
@@ -116,14 +97,14 @@ void SaleSecondCard::setValues(const SaleCardValues &values)
 
 void SaleSecondCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    QFrame::mouseReleaseEvent(event);
+    ReportCard::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit tapped(m_values.id);
 }
 
 void SaleSecondCard::resizeEvent(QResizeEvent *event)
 {
-    QFrame::resizeEvent(event);
+    ReportCard::resizeEvent(event);
     placePrice();
 }
 
@@ -313,7 +294,7 @@ SaleSecondView::SaleSecondView(SaleSecondController *controller, QWidget *parent
         return content;
     });
     setDrawer(buildDrawer());
-    for (auto *value : {&controller->fromDate, &controller->toDate, &controller->typeFilter, &controller->brandFilter})
+    for (auto *value : {&controller->typeFilter, &controller->brandFilter})
         value->subscribe(this, [this] { showFilters(); });
     if (global) {
         global->isRecordsLoading.subscribe(this, [this] { showFilters(); });
@@ -327,25 +308,11 @@ SaleSecondView::SaleSecondView(SaleSecondController *controller, QWidget *parent
 QWidget *SaleSecondView::buildDrawer()
 {
     QPointer<SaleSecondController> guard(m_controller);
-    m_range = new DateRangeField;
-    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
-        if (guard)
-            guard->chooseRange(from, to);
-    });
-    m_type = record_form::dropDownField(QStringLiteral("Product Type"), {});
-    m_type->setObjectName(QStringLiteral("filter1ProductModel"));
-    connect(m_type, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->chooseType(entry.id);
-            });
-    m_brand = record_form::dropDownField(QStringLiteral("Brand"), {});
-    m_brand->setObjectName(QStringLiteral("filter1brand"));
-    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->chooseBrand(entry.id);
-            });
+    m_range = filter_fields::dateRange(m_controller.data());
+    m_type = filter_fields::dropDown(QStringLiteral("Product Type"), QStringLiteral("filter1ProductModel"),
+                                     m_controller.data(), &SaleSecondController::chooseType);
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1brand"), m_controller.data(),
+                                      &SaleSecondController::chooseBrand);
     m_export = new QPushButton(QStringLiteral("Download Excel"));
     m_export->setObjectName(QStringLiteral("downloadExcel"));
     connect(m_export, &QPushButton::clicked, this, [guard] {
@@ -360,7 +327,6 @@ void SaleSecondView::showFilters()
     if (!m_controller)
         return;
     GlobalController *global = m_controller->global();
-    m_range->setRange(m_controller->fromDate(), m_controller->toDate());
     QList<SearchableDropDown> types{common_utils::allOption()};
     QList<SearchableDropDown> brands{common_utils::allOption()};
     if (global) {

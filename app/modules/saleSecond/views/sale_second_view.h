@@ -2,14 +2,13 @@
 
 #include "lockedFiles/module_screen.h"
 #include "lockedFiles/record_form.h"
+#include "lockedFiles/report_card.h"
 #include "modules/saleSecond/controllers/sale_second_controller.h"
 
-#include <QFrame>
 #include <QPointer>
 
 class DatePickField;
 class DateRangeField;
-class DayBlock;
 class MemberLookup;
 class MemberPanel;
 class QLabel;
@@ -24,7 +23,7 @@ class TypeAheadField;
 
 // A sold or held pre-owned unit: date, customer, contact (a tap calls it), sticker number, the SKU (a tap copies
 // it) with brand and model, and the price (under the title on narrow windows, on the right on wide ones).
-class SaleSecondCard : public QFrame {
+class SaleSecondCard : public ReportCard {
     Q_OBJECT
 public:
     static constexpr int desktopWidth = 960;
@@ -45,7 +44,6 @@ private:
     void placePrice();
 
     SaleCardValues m_values;
-    DayBlock *m_date;
     QLabel *m_name;
     TapLabel *m_contact;
     QLabel *m_narrowPrice;

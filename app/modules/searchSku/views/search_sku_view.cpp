@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/stock_lines.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -18,18 +19,7 @@ using search_sku_controller::InvoiceInfo;
 using search_sku_controller::InvoiceKind;
 using search_sku_controller::SkuCard;
 
-namespace {
-
-QLabel *sized(QLabel *label, int pixels, bool bold)
-{
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
-} // namespace
+using stock_lines::sized;
 
 // ---- SkuRow
 
@@ -46,16 +36,9 @@ SkuRow::SkuRow(QWidget *parent)
 
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("dateBox"));
-    m_box->setFixedSize(60, 50);
-    auto *boxColumn = new QVBoxLayout(m_box);
-    boxColumn->setContentsMargins(2, 2, 2, 2);
-    boxColumn->setSpacing(0);
-    m_day = sized(new QLabel(m_box), 20, true);
-    m_monthYear = sized(new QLabel(m_box), 9, false);
-    m_day->setAlignment(Qt::AlignCenter);
-    m_monthYear->setAlignment(Qt::AlignCenter);
-    boxColumn->addWidget(m_day);
-    boxColumn->addWidget(m_monthYear);
+    const QList<QLabel *> box = stock_lines::fillDateBox(m_box, {{20, true}, {9, false}});
+    m_day = box.at(0);
+    m_monthYear = box.at(1);
     row->addWidget(m_box, 0, Qt::AlignTop);
 
     auto *text = new QVBoxLayout;

@@ -2,7 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/clipboard_notice.h"
-#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/filter_fields.h"
 #include "lockedFiles/row_parts.h"
 
 #include <QHBoxLayout>
@@ -19,58 +19,15 @@ const ModuleScreen::Options profitLossOptions = {{{true, true}}, QString()};
 } // namespace
 
 SecondProfitLossRow::SecondProfitLossRow(QWidget *parent)
-    : QFrame(parent)
-    , m_date(new DayBlock(this))
-    , m_title(new QLabel(this))
-    , m_sku(new TapLabel(this))
-    , m_sticker(new QLabel(this))
-    , m_prices(new QLabel(this))
-    , m_difference(new QLabel(this))
-{
-    setObjectName(QStringLiteral("secondProfitLossRow"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
-    m_title->setObjectName(QStringLiteral("rowTitle"));
-    m_sku->setObjectName(QStringLiteral("sku"));
-    m_sticker->setObjectName(QStringLiteral("sticker"));
-    m_prices->setObjectName(QStringLiteral("prices"));
-    m_difference->setObjectName(QStringLiteral("difference"));
-    for (QLabel *label : {m_title, m_difference}) {
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-    }
-    m_difference->setAlignment(Qt::AlignCenter);
-    m_difference->setMinimumWidth(96);
-    m_difference->setContentsMargins(10, 6, 10, 6);
-    m_difference->setAutoFillBackground(true);
-    m_difference->setBackgroundRole(QPalette::AlternateBase);
-
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 8, 10, 8);
-    row->setSpacing(12);
-    row->addWidget(m_date, 0, Qt::AlignTop);
-    auto *text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addWidget(m_title);
-    text->addWidget(m_sku);
-    text->addWidget(m_sticker);
-    text->addWidget(m_prices);
-    row->addLayout(text, 1);
-    row->addWidget(m_difference, 0, Qt::AlignVCenter);
-    connect(m_sku, &TapLabel::tapped, this, [this] { emit skuTapped(m_values.sku); });
-}
+    : ProfitLossCard(QStringLiteral("secondProfitLossRow"), QStringLiteral("sticker"), DetailsPlace::BelowSku, parent)
+{}
 
 void SecondProfitLossRow::setValues(const RowValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
-    m_title->setText(values.title);
-    m_sku->setText(values.sku);
-    m_sticker->setText(QStringLiteral("# ") + values.sticker + QStringLiteral("   ") + values.brand);
-    m_prices->setText(QStringLiteral("Purchase ") + values.purchase + QStringLiteral("   Sale ") + values.sale);
-    row_parts::showDifference(m_difference, values.difference, values.gain);
+    showValues({values.day, values.monthYear, values.title, values.sku,
+                QStringLiteral("# ") + values.sticker + QStringLiteral("   ") + values.brand, values.purchase,
+                values.sale, values.difference, values.gain});
 }
 
 SecondProfitLossView::SecondProfitLossView(SecondProfitLossController *controller, QWidget *parent)
@@ -93,17 +50,6 @@ SecondProfitLossView::SecondProfitLossView(SecondProfitLossController *controlle
         row->setValues(guard ? guard->tab1Row(index) : RowValues{});
         return row;
     };
-    m_range = new DateRangeField;
-    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
-        if (guard)
-            guard->chooseRange(from, to);
-    });
+    m_range = filter_fields::dateRange(controller);
     setDrawer(filterPanel({m_range}));
-    auto showRange = [this] {
-        if (m_controller)
-            m_range->setRange(m_controller->fromDate(), m_controller->toDate());
-    };
-    controller->fromDate.subscribe(this, showRange);
-    controller->toDate.subscribe(this, showRange);
-    showRange();
 }

@@ -10,10 +10,9 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/page_parts.h"
 #include "modules/shopping/views/sale_stock_display.h"
-#include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/auto_fit_label.h"
-#include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -23,12 +22,6 @@ constexpr char32_t saveSymbol = 0xE161;
 constexpr char32_t closeSymbol = 0xE5CD;
 constexpr int drawerWidth = 380;
 constexpr int dialSize = 56;
-
-ShoppingController *registeredController()
-{
-    AppContext *context = AppContext::current();
-    return context && context->registry ? context->registry->find<ShoppingController>() : nullptr;
-}
 
 QIcon materialIcon(char32_t symbol, const QColor &colour = {})
 {
@@ -47,7 +40,7 @@ void clearLayout(QLayout *layout)
 } // namespace
 
 ShoppingView::ShoppingView(QWidget *parent)
-    : ShoppingView(registeredController(), parent)
+    : ShoppingView(AppContext::registered<ShoppingController>(), parent)
 {}
 
 ShoppingView::ShoppingView(ShoppingController *controller, QWidget *parent)
@@ -87,42 +80,18 @@ void ShoppingView::build()
     if (global)
         global->buttonState.set(ButtonState::Idle);
 
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    // Top bar: the title centred; the navigator puts the back arrow in its leading slot.
-    auto *bar = new toolkit::AppBar(page);
-    bar->setObjectName(QStringLiteral("shoppingTopBar"));
-    m_title = new toolkit::AutoFitLabel(controller->pageTitle.value(), bar);
-    m_title->setObjectName(QStringLiteral("pageTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setPixelSizes(20, 8);
-    controller->pageTitle.subscribe(m_title, [this] {
-        if (m_controller)
-            m_title->setText(m_controller->pageTitle.value());
-    });
-    bar->setTitle(m_title);
-    column->addWidget(bar);
+    // Top bar: the title centred.
+    const page_parts::TopBarPage parts =
+        page_parts::topBarPage(controller->pageTitle, QStringLiteral("shoppingTopBar"));
+    QWidget *page = parts.page;
+    m_title = parts.title;
 
     // Body: the item form over the cart rows, scrolling together.
-    auto *scroll = new QScrollArea(page);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea *scroll = page_parts::scrollArea(page);
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(8, 8, 8, 8);
-    m_itemForm = new QWidget(body);
-    m_itemForm->setObjectName(QStringLiteral("itemForm"));
-    auto *grid = new toolkit::ColumnGridLayout(m_itemForm);
-    grid->setContentsMargins(0, 0, 0, 0);
-    if (controller->formFields) {
-        for (QWidget *cell : controller->formFields()) {
-            if (cell)
-                grid->addWidget(cell);
-        }
-    }
+    m_itemForm = page_parts::fieldGrid(QStringLiteral("itemForm"), controller->formFields, 0, body);
     bodyColumn->addWidget(m_itemForm);
     // The host's add-to-cart validates and reads this form through the shared key.
     if (global)
@@ -134,11 +103,8 @@ void ShoppingView::build()
     bodyColumn->addWidget(m_cartList);
     bodyColumn->addStretch();
     scroll->setWidget(body);
-    column->addWidget(scroll, 1);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new WrapPageWithUnfocusSafeArea(false, page, this));
+    parts.column->addWidget(scroll, 1);
+    page_parts::fillView(this, page);
 
     // Speed dial, floating over the page's bottom-right corner.
     m_speedDialMenu = new QWidget(this);
@@ -174,9 +140,7 @@ void ShoppingView::build()
     m_sideBarTitle->setPixelSizes(20, 8);
     m_sideBarTitle->setFixedHeight(56);
     drawerColumn->addWidget(m_sideBarTitle);
-    auto *sideScroll = new QScrollArea(m_drawer);
-    sideScroll->setFrameShape(QFrame::NoFrame);
-    sideScroll->setWidgetResizable(true);
+    QScrollArea *sideScroll = page_parts::scrollArea(m_drawer);
     auto *sideBody = new QWidget;
     m_sideBarColumn = new QVBoxLayout(sideBody);
     m_sideBarColumn->setContentsMargins(8, 8, 8, 8);
@@ -268,16 +232,7 @@ void ShoppingView::rebuildSideBarForm()
         return;
     if (m_sideBarForm)
         m_sideBarForm->deleteLater();
-    m_sideBarForm = new QWidget;
-    m_sideBarForm->setObjectName(QStringLiteral("sideBarForm"));
-    auto *grid = new toolkit::ColumnGridLayout(m_sideBarForm);
-    grid->setContentsMargins(0, 0, 0, 0);
-    if (const auto &fields = m_controller->sideBarFields.value()) {
-        for (QWidget *cell : fields()) {
-            if (cell)
-                grid->addWidget(cell);
-        }
-    }
+    m_sideBarForm = page_parts::fieldGrid(QStringLiteral("sideBarForm"), m_controller->sideBarFields.value(), 0);
     m_sideBarColumn->insertWidget(0, m_sideBarForm);
     // The host's save validates and reads the panel through this key.
     toolkit::bindFormKey(m_controller->sideBarFormKey.value(), m_sideBarForm);

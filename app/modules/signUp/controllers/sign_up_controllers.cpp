@@ -1,6 +1,5 @@
 #include "modules/signUp/controllers/sign_up_controllers.h"
 
-#include "dynamicFiles/shared_state.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "toolkit/widgets/phone_field.h"
@@ -81,9 +80,7 @@ nlohmann::ordered_json SignUpFormController::signUpBody(const QString &otpId, co
     body["businessState"] = values.businessState.toStdString();
     body["businessCountry"] = values.businessCountry.toStdString();
     body["referralCode"] = values.referralCode.toStdString();
-    const nlohmann::ordered_json pageArguments = argumentsJson(arguments);
-    for (const auto &[key, value] : pageArguments.items())
-        body[key] = value;
+    addArguments(body, arguments);
     // The request id the server opened for this number, never one a page argument brought along.
     body.erase("otpId");
     body["otpId"] = otpId.toStdString();
@@ -95,23 +92,5 @@ void SignUpFormController::saveFormData(const SignUpFormValues &values)
     if (!begin())
         return;
     const QString otpId = common_utils::getMyStorage(QString::fromUtf16(sign_up::otpIdKey)).value_or(QString());
-    const Ticket sent = ticket();
-    BasicApiProvider().jsonApi(
-        QStringLiteral("entry/signUp"), HttpMethod::Post, signUpBody(otpId, values, args), /*withToken=*/false, this,
-        [this, sent](const ApiReply &reply) {
-            if (!isCurrent(sent)) {
-                dropped();
-                return;
-            }
-            succeeded();
-            common_utils::prepareButtonState(QStringLiteral("success"));
-            showToast(reply.message(), false);
-            openSignIn();
-        },
-        [this, sent](const ApiFailure &) {
-            if (isCurrent(sent))
-                failed();
-            else
-                dropped();
-        });
+    finishAt(QStringLiteral("entry/signUp"), signUpBody(otpId, values, args));
 }

@@ -1,5 +1,7 @@
 #include "modules/signUp/views/sign_up_views.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "dynamicFiles/project_constants.h"
@@ -8,12 +10,6 @@
 #include "lockedFiles/form_validators.h"
 #include "toolkit/widgets/phone_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"
-
-namespace {
-
-const QString sampleNumber = QStringLiteral("9876543210");
-
-} // namespace
 
 SignUpInitView::SignUpInitView(QWidget *parent)
     : EntryPage(parent)
@@ -25,17 +21,9 @@ SignUpInitView::SignUpInitView(QWidget *parent)
     content->addWidget(entry_page::subtitle(QStringLiteral("Welcome to Varnell Family")));
     content->addSpacing(16);
 
-    m_phone = new toolkit::PhoneField(m_controller->phoneRegion());
-    m_phone->setObjectName(QStringLiteral("regContact"));
-    m_phone->numberField()->setLabel(QStringLiteral("Register Master Contact"));
-    m_phone->numberField()->setHint(sampleNumber);
-    m_phone->setRules({toolkit::PhoneField::requiredRule(QStringLiteral("This is Required")),
-                       m_phone->validMobileRule(QStringLiteral("Invalid mobile phone number"))});
+    m_phone = entry_page::masterContactField(QStringLiteral("Register Master Contact"), m_controller->phoneRegion,
+                                             m_controller->phoneNumber, m_controller, this);
     content->addWidget(m_phone);
-    entry_page::bindText(m_phone->numberField(), m_controller->phoneNumber, m_controller, this);
-    connect(m_phone, &toolkit::PhoneField::regionChanged, this,
-            [this](const QString &region) { m_controller->phoneRegion.set(region); });
-    m_controller->phoneRegion.subscribe(this, [this] { m_phone->setRegion(m_controller->phoneRegion()); });
     content->addSpacing(24);
 
     content->addWidget(entry_page::actionButton(
@@ -60,8 +48,6 @@ SignUpOtpView::SignUpOtpView(QWidget *parent)
     : CodeCheckView(entry_page::controllerFor<SignUpOtpController>(nullptr), parent)
 {
     setObjectName(QStringLiteral("signUpOtpPage"));
-    if (controller() && !controller()->parent())
-        controller()->setParent(this);
 }
 
 SignUpForm::SignUpForm(bool stateList, QWidget *parent)

@@ -6,6 +6,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_form_field.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/titled_list_page.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/icon_font.h"
@@ -22,26 +23,6 @@ using stock_audit_controller::AuditFormValues;
 
 namespace {
 
-QList<toolkit::DropDownEntry> valueEntries(const QList<SingleValue> &values, bool withAll)
-{
-    QList<SearchableDropDown> options;
-    if (withAll)
-        options << common_utils::allOption();
-    options << common_utils::singleValueOptions(values);
-    return common_utils::toDropDownEntries(options);
-}
-
-QLabel *boxLabel(QWidget *parent, int pixels, bool bold)
-{
-    auto *label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
 // The app bar over a screen on a page of its own; its title follows `title`.
 QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> &title, QWidget *action)
 {
@@ -51,15 +32,7 @@ QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> &title, QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *bar = new toolkit::AppBar(page);
-    auto *caption = new QLabel(page);
-    caption->setObjectName(QStringLiteral("pageTitle"));
-    caption->setAlignment(Qt::AlignCenter);
-    QFont font = caption->font();
-    font.setBold(true);
-    font.setPixelSize(18);
-    caption->setFont(font);
-    caption->setText(title());
-    title.subscribe(caption, [caption, &title] { caption->setText(title()); });
+    QLabel *caption = titled_list_page::barTitle(title, QStringLiteral("pageTitle"));
     bar->setTitle(caption);
     if (action)
         bar->addAction(action);
@@ -80,7 +53,7 @@ AuditForm::AuditForm(const QList<SingleValue> &brands, FormMode mode, QWidget *p
     put(Cell::Half, QStringLiteral("auditDate"), new DateFormField(QStringLiteral("Audit Date")))
         ->setRules({record_form::required()});
     put(Cell::Half, QStringLiteral("auditBrand"),
-        record_form::dropDownField(QStringLiteral("Brand"), valueEntries(brands, false)))
+        record_form::dropDownField(QStringLiteral("Brand"), common_utils::valueEntries(brands, false)))
         ->setRules({record_form::required()});
     put(Cell::Full, QStringLiteral("auditRemarks"), record_form::wordsField(QStringLiteral("Remarks")));
     if (mode == FormMode::Edit)
@@ -123,14 +96,9 @@ AuditRow::AuditRow(QWidget *parent)
     row->setSpacing(12);
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("auditDateBox"));
-    m_box->setFixedSize(60, 50);
-    auto *boxColumn = new QVBoxLayout(m_box);
-    boxColumn->setContentsMargins(2, 2, 2, 2);
-    boxColumn->setSpacing(0);
-    m_day = boxLabel(m_box, 18, true);
-    m_monthYear = boxLabel(m_box, 9, false);
-    boxColumn->addWidget(m_day);
-    boxColumn->addWidget(m_monthYear);
+    const QList<QLabel *> box = stock_lines::fillDateBox(m_box, {{18, true}, {9, false}});
+    m_day = box.at(0);
+    m_monthYear = box.at(1);
     row->addWidget(m_box, 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
     m_title = new QLabel(this);
@@ -230,22 +198,7 @@ StockAuditDetailsView::StockAuditDetailsView(StockAuditDetailsController *contro
     look.auditButtons = true;
     look.showValue = false;
     *controller->tab(0).builder = stock_lines::rowBuilder(controller, look, [](int, bool) {});
-    QPointer<StockAuditDetailsController> guard(controller);
-    GlobalController *global = controller->global();
-    m_color = record_form::dropDownField(QStringLiteral("Color"),
-                                         valueEntries(global ? global->colorValues : QList<SingleValue>{}, true));
-    m_color->setObjectName(QStringLiteral("filter1Color"));
-    connect(m_color, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->setColorFilter(entry.id);
-            });
-    const auto showColor = [this, guard] {
-        if (guard)
-            record_form::showChoice(m_color, guard->filterColor());
-    };
-    controller->filterColor.subscribe(this, showColor);
-    showColor();
+    m_color = stock_lines::colorFilter(controller);
     setDrawer(filterPanel({m_color}));
 }
 

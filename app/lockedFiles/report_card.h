@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class DayBlock;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class TapLabel;
+
+// The frame of a report card (a sold unit, an exchange, an invoice to upload): a panel on the base colour with the
+// day at its top left and a column of text beside it that takes the rest of the width. A card adds its lines to
+// textColumn() and anything at its end to row().
+class ReportCard : public QFrame {
+    Q_OBJECT
+protected:
+    // `name` names the card.
+    explicit ReportCard(const QString &name, QWidget *parent = nullptr);
+
+    void showDay(const QString &day, const QString &monthYear);
+    QHBoxLayout *row() const { return m_row; }
+    QVBoxLayout *textColumn() const { return m_text; }
+    // A line of the card named `name`, in bold when asked.
+    QLabel *textLabel(const QString &name, bool bold = false);
+
+private:
+    DayBlock *m_date;
+    QHBoxLayout *m_row;
+    QVBoxLayout *m_text;
+};
+
+// A sold unit with what it cost and what it sold for: the model in bold, the SKU (a tap tells skuTapped) and a line
+// of details, "Purchase … Sale …", and the difference at the end, green for a gain and red for a loss.
+class ProfitLossCard : public ReportCard {
+    Q_OBJECT
+public:
+    struct Values {
+        QString day;
+        QString monthYear;
+        QString title;
+        QString sku;
+        QString details;
+        QString purchase; // price format
+        QString sale;
+        QString difference;
+        bool gain = true;
+    };
+    enum class DetailsPlace { AboveSku, BelowSku };
+
+    QLabel *differenceLabel() const { return m_difference; }
+
+signals:
+    void skuTapped(const QString &sku);
+
+protected:
+    // `detailsName` names the details line.
+    ProfitLossCard(const QString &name, const QString &detailsName, DetailsPlace place, QWidget *parent = nullptr);
+    void showValues(const Values &values);
+
+private:
+    QLabel *m_title;
+    TapLabel *m_sku;
+    QLabel *m_details;
+    QLabel *m_prices;
+    QLabel *m_difference;
+};
