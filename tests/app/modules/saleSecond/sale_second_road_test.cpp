@@ -25,15 +25,6 @@ namespace {
 
 class SaleSecondRoad : public entry_test::DemoShopApp {
 protected:
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        std::vector<Json> docs;
-        for (const Json &doc : reply["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
     // A pre-owned unit bought for `cost` from a customer, in stock, as the shop buys any.
     void buy(const std::string &sku, double cost)
     {
@@ -67,28 +58,6 @@ protected:
                                        token)
                                 .json;
         ASSERT_EQ(find("SecondStock", Json{{"sku", sku}}).size(), 1u) << bought.dump();
-    }
-
-    QWidget *openEntry(const QString &key)
-    {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        if (!dashboard)
-            return nullptr;
-        for (const ConnectedScreen &group : dashboard->sideMenu) {
-            for (const ConnectedScreen &entry : group.children) {
-                if (entry.accessKey == key)
-                    dashboard->sideEntrySelected(entry, group.accessKey);
-            }
-        }
-        QCoreApplication::processEvents();
-        return dashboardView()->bodyWidget();
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(10);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
-                               waitMs);
     }
 
     void type(QWidget *form, const QString &name, const QString &text)
@@ -128,7 +97,7 @@ TEST_F(SaleSecondRoad, AUnitSoldIsListedAndMakesItsDifferenceInProfitAndLoss)
 {
     const std::string sku = "359876000008801";
     buy(sku, 4000);
-    auto *view = qobject_cast<SaleSecondView *>(openEntry(u"saleSecond"_s));
+    auto *view = openSideEntry<SaleSecondView>(u"saleSecond"_s);
     ASSERT_NE(view, nullptr);
     auto *sales = qobject_cast<SaleSecondController *>(view->controller());
     ASSERT_TRUE(settled(sales));
@@ -147,7 +116,7 @@ TEST_F(SaleSecondRoad, AUnitSoldIsListedAndMakesItsDifferenceInProfitAndLoss)
         },
         waitMs));
 
-    auto *report = qobject_cast<SecondProfitLossView *>(openEntry(u"secondProfitLoss"_s));
+    auto *report = openSideEntry<SecondProfitLossView>(u"secondProfitLoss"_s);
     ASSERT_NE(report, nullptr);
     auto *profit = qobject_cast<SecondProfitLossController *>(report->controller());
     ASSERT_TRUE(settled(profit));
@@ -168,7 +137,7 @@ TEST_F(SaleSecondRoad, AUnitHeldFromOnHoldIsReturnedToStock)
 {
     const std::string sku = "359876000008802";
     buy(sku, 3000);
-    auto *view = qobject_cast<SaleSecondView *>(openEntry(u"saleSecond"_s));
+    auto *view = openSideEntry<SaleSecondView>(u"saleSecond"_s);
     ASSERT_NE(view, nullptr);
     auto *sales = qobject_cast<SaleSecondController *>(view->controller());
     ASSERT_TRUE(settled(sales));
