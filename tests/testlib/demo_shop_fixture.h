@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -119,6 +121,19 @@ protected:
         QTest::mouseClick(save->button(), Qt::LeftButton);
     }
 
+    // Presses "Delete Data" on the form page in front and confirms the question.
+    void deleteAndConfirm()
+    {
+        QWidget *page = root->navigator()->currentPage();
+        auto *remove = page->findChild<QAbstractButton *>(QStringLiteral("deleteData"));
+        ASSERT_NE(remove, nullptr);
+        remove->click();
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (box = page->findChild<QMessageBox *>(QStringLiteral("deleteConfirmation"))); }, 2000));
+        box->findChild<QAbstractButton *>(QStringLiteral("confirmDelete"))->click();
+    }
+
     // The server's records of `model` matching `where`, read with the demo login.
     std::vector<localserver::Json> find(const std::string &model, const localserver::Json &where)
     {
@@ -128,6 +143,41 @@ protected:
         for (const Json &doc : reply["data"]["docs"])
             docs.push_back(doc);
         return docs;
+    }
+
+    // A pre-owned unit of `model` bought for `cost` from the customer of `contact`, as the shop buys any: of the first
+    // brand and the first product type kept for pre-owned units, without warranty or proofs. The server's reply.
+    localserver::Json buyPreOwned(const std::string &model, const std::string &sku, double cost,
+                                  const std::string &contact, const std::string &name, const std::string &address)
+    {
+        using localserver::Json;
+        const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
+        const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
+        return server
+            ->post("custom/saveSecondPurchase",
+                   Json{{"skipMiddleWare", true},
+                        {"profileImage", ""},
+                        {"proofMedia", Json::array()},
+                        {"purchaseDate", "2026-12-14"},
+                        {"productType", type["_id"]},
+                        {"brand", brand["_id"]},
+                        {"productModelHelp", model},
+                        {"sku", sku},
+                        {"costPrice", cost},
+                        {"validWarranty", false},
+                        {"warrantyDate", "2026-12-14"},
+                        {"purchaseRemarks", ""},
+                        {"memberContactHelp", contact},
+                        {"memberNameHelp", name},
+                        {"memberAddress", address},
+                        {"memberCityHelp", "Pune"},
+                        {"memberState", "Maharashtra"},
+                        {"modelName", model},
+                        {"memberContact", contact},
+                        {"memberName", name},
+                        {"memberCity", "Pune"}},
+                   token)
+            .json;
     }
 
     static inline std::unique_ptr<localserver::testing::TestServer> server;

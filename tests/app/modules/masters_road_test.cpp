@@ -120,13 +120,7 @@ TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
     // "Delete Data" after the confirmation: the record stays with status 0 and leaves the list.
     common_utils::prepareInputForm(colors, FormMode::Edit, first.id);
     ASSERT_NE(openedForm<NameRemarksForm>(), nullptr);
-    auto *page = root->navigator()->currentPage();
-    auto *remove = page->findChild<QAbstractButton *>(u"deleteData"_s);
-    ASSERT_NE(remove, nullptr);
-    remove->click();
-    QMessageBox *box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"deleteConfirmation"_s)); }, 2000));
-    box->findChild<QAbstractButton *>(u"confirmDelete"_s)->click();
+    ASSERT_NO_FATAL_FAILURE(deleteAndConfirm());
     ASSERT_TRUE(formClosed());
     EXPECT_EQ(find("SingleValue", Json{{"_id", first.id.toStdString()}}).front()["status"], 0);
 }

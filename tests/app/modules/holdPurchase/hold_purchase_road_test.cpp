@@ -147,34 +147,8 @@ TEST_F(HoldPurchaseRoad, ASaleOnCreditIsPaidWithATradeInAndTwoMethods)
     ASSERT_GT(net, 600);
 
     // The customer once sold the shop a pre-owned unit, worth 500 now as a trade-in, bought as the shop buys any.
-    const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
-    const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
-    const std::string customerContact = contact.toStdString();
-    const Json bought = server
-                            ->post("custom/saveSecondPurchase",
-                                   Json{{"skipMiddleWare", true},
-                                        {"profileImage", ""},
-                                        {"proofMedia", Json::array()},
-                                        {"purchaseDate", "2026-12-14"},
-                                        {"productType", type["_id"]},
-                                        {"brand", brand["_id"]},
-                                        {"productModelHelp", "Orbit A10"},
-                                        {"sku", "351234000077702"},
-                                        {"costPrice", 500},
-                                        {"validWarranty", false},
-                                        {"warrantyDate", "2026-12-14"},
-                                        {"purchaseRemarks", ""},
-                                        {"memberContactHelp", customerContact},
-                                        {"memberNameHelp", "Hold Road Buyer"},
-                                        {"memberAddress", "3 Mill Lane"},
-                                        {"memberCityHelp", "Pune"},
-                                        {"memberState", "Maharashtra"},
-                                        {"modelName", "Orbit A10"},
-                                        {"memberContact", customerContact},
-                                        {"memberName", "Hold Road Buyer"},
-                                        {"memberCity", "Pune"}},
-                                   token)
-                            .json;
+    const Json bought =
+        buyPreOwned("Orbit A10", "351234000077702", 500, contact.toStdString(), "Hold Road Buyer", "3 Mill Lane");
     const std::vector<Json> units = find("SecondStock", Json{{"sku", "351234000077702"}});
     ASSERT_EQ(units.size(), 1u) << bought.dump();
     ASSERT_EQ(units.front()["purchaseMember"].is_object() ? units.front()["purchaseMember"]["_id"]

@@ -331,13 +331,7 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
     const SingleValue colour = colors->tab2Data.at(0);
     common_utils::prepareInputForm(colors, FormMode::Edit, colour.id);
     ASSERT_NE(openedForm<NameRemarksForm>(), nullptr);
-    auto *page = root->navigator()->currentPage();
-    auto *remove = page->findChild<QAbstractButton *>(u"deleteData"_s);
-    ASSERT_NE(remove, nullptr);
-    remove->click();
-    QMessageBox *box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"deleteConfirmation"_s)); }, 2000));
-    box->findChild<QAbstractButton *>(u"confirmDelete"_s)->click();
+    ASSERT_NO_FATAL_FAILURE(deleteAndConfirm());
     ASSERT_TRUE(QTest::qWaitFor([this] { return toastTexts().contains(u"Limited Access!"_s); }, waitMs));
     EXPECT_EQ(storedDoc("SingleValue", colour.id.toStdString())["status"], 1);
 

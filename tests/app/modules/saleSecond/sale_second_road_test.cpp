@@ -28,35 +28,9 @@ protected:
     // A pre-owned unit bought for `cost` from a customer, in stock, as the shop buys any.
     void buy(const std::string &sku, double cost)
     {
-        const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
-        const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
         const Json seller = find("MemberInfo", Json{{"memberType", "Customer"}}).front();
-        const std::string contact = seller["memberContact"];
-        const Json bought = server
-                                ->post("custom/saveSecondPurchase",
-                                       Json{{"skipMiddleWare", true},
-                                            {"profileImage", ""},
-                                            {"proofMedia", Json::array()},
-                                            {"purchaseDate", "2026-12-14"},
-                                            {"productType", type["_id"]},
-                                            {"brand", brand["_id"]},
-                                            {"productModelHelp", "Orbit A30"},
-                                            {"sku", sku},
-                                            {"costPrice", cost},
-                                            {"validWarranty", false},
-                                            {"warrantyDate", "2026-12-14"},
-                                            {"purchaseRemarks", ""},
-                                            {"memberContactHelp", contact},
-                                            {"memberNameHelp", seller["memberName"]},
-                                            {"memberAddress", "4 Lake View"},
-                                            {"memberCityHelp", "Pune"},
-                                            {"memberState", "Maharashtra"},
-                                            {"modelName", "Orbit A30"},
-                                            {"memberContact", contact},
-                                            {"memberName", seller["memberName"]},
-                                            {"memberCity", "Pune"}},
-                                       token)
-                                .json;
+        const Json bought =
+            buyPreOwned("Orbit A30", sku, cost, seller["memberContact"], seller["memberName"], "4 Lake View");
         ASSERT_EQ(find("SecondStock", Json{{"sku", sku}}).size(), 1u) << bought.dump();
     }
 
