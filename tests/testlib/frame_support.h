@@ -173,6 +173,17 @@ protected:
         global->staffInfo = staff;
     }
 
+    // A live master value (a brand, a colour, …) as the global controller's lists hold it.
+    static SingleValue liveValue(const QString &id, const QString &kind, const QString &name)
+    {
+        SingleValue entry;
+        entry.id = id;
+        entry.valueType = kind;
+        entry.valueName = name;
+        entry.status = 1;
+        return entry;
+    }
+
     // A screen's controller on the loopback server, not started yet: made from `args`, or from the global
     // controller alone when there are none.
     template <class Controller, class... Args>

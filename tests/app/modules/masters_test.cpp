@@ -32,16 +32,6 @@ ProductType productType(const QString &id, const QString &name, qint64 gst)
     return type;
 }
 
-SingleValue value(const QString &id, const QString &kind, const QString &name)
-{
-    SingleValue entry;
-    entry.id = id;
-    entry.valueType = kind;
-    entry.valueName = name;
-    entry.status = 1;
-    return entry;
-}
-
 std::string emptyPage()
 {
     return R"({"message":"OK","data":{"docs":[],"hasNextPage":false,"nextPage":null}})";
@@ -54,9 +44,9 @@ protected:
         ScreenTest::SetUp();
         global->productTypes = {productType(u"type-mobile"_s, u"Mobile"_s, 18),
                                 productType(u"type-tab"_s, u"Tablet"_s, 12)};
-        global->brandValues = {value(u"brand-s"_s, u"brand"_s, u"Samsung"_s)};
-        global->colorValues = {value(u"color-b"_s, u"color"_s, u"Black"_s),
-                               value(u"color-w"_s, u"color"_s, u"White"_s)};
+        global->brandValues = {liveValue(u"brand-s"_s, u"brand"_s, u"Samsung"_s)};
+        global->colorValues = {liveValue(u"color-b"_s, u"color"_s, u"Black"_s),
+                               liveValue(u"color-w"_s, u"color"_s, u"White"_s)};
         server.script("common/getAll", LoopbackServer::Reply::with(200, emptyPage()));
         server.script("common/getMultipleAll",
                       LoopbackServer::Reply::with(200, R"({"message":"OK","data":[{"docs":[]},{"docs":[]},)"

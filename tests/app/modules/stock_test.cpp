@@ -25,16 +25,6 @@ using search_sku_controller::InvoiceKind;
 
 namespace {
 
-SingleValue value(const QString &id, const QString &kind, const QString &name)
-{
-    SingleValue entry;
-    entry.id = id;
-    entry.valueType = kind;
-    entry.valueName = name;
-    entry.status = 1;
-    return entry;
-}
-
 // A reply of custom/getCurrentStock with one model of the given units ("sku:isDemo:date").
 std::string stockReply(const std::string &model, const std::vector<std::string> &units)
 {
@@ -67,10 +57,10 @@ protected:
         ScreenTest::SetUp();
         // Noon UTC of 2024-03-10.
         fakes.clock.setNow(QDateTime(QDate(2024, 3, 10), QTime(12, 0), QTimeZone::utc()));
-        global->brandValues = {value(u"brand-s"_s, u"brand"_s, u"Samsung"_s),
-                               value(u"brand-o"_s, u"brand"_s, u"Orvane"_s)};
-        global->colorValues = {value(u"color-b"_s, u"color"_s, u"Black"_s),
-                               value(u"color-w"_s, u"color"_s, u"White"_s)};
+        global->brandValues = {liveValue(u"brand-s"_s, u"brand"_s, u"Samsung"_s),
+                               liveValue(u"brand-o"_s, u"brand"_s, u"Orvane"_s)};
+        global->colorValues = {liveValue(u"color-b"_s, u"color"_s, u"Black"_s),
+                               liveValue(u"color-w"_s, u"color"_s, u"White"_s)};
         server.script(
             "custom/getCurrentStock",
             LoopbackServer::Reply::with(200, stockReply("Galaxy S21", {"SKU001:0:2024-03-10T00:00:00.000Z"})));
