@@ -1,6 +1,7 @@
 // The sale of goods that are not stock units: custom/saveOtherSale. Everything is checked before anything is
 // written, and the request's transaction takes back whatever was written when a later step still refuses.
 #include "core/api_error.h"
+#include "core/bill_member.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
 #include "core/money.h"
@@ -21,15 +22,6 @@ std::string otherText(const Json &doc, const char *key)
 {
     const auto found = doc.find(key);
     return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-// What the panel sends under either name (the text field's or the form's); "null" counts as empty.
-std::string otherPanelText(const Json &body, const char *key, const char *helpKey)
-{
-    std::string text = textParam(body, key);
-    if (text.empty() || text == "null")
-        text = textParam(body, helpKey);
-    return text == "null" ? std::string() : text;
 }
 
 // The lines as stored: the four texts, the GST percent and the four amounts at 2 decimals, sold.
@@ -88,33 +80,6 @@ std::string checkedInvoiceNumber(Repository &repo, const Json &body)
     return number;
 }
 
-// The customer of this contact, brought up to date with what the panel shows, or a new one.
-std::string otherSaleCustomer(Repository &repo, const Json &body)
-{
-    const std::string contact = otherPanelText(body, "memberContact", "memberContactHelp");
-    const std::string name = otherPanelText(body, "memberName", "memberNameHelp");
-    const std::string city = otherPanelText(body, "memberCity", "memberCityHelp");
-    if (contact.size() < 10)
-        throw badRequest("Invalid Contact Number : " + contact);
-    if (name.empty())
-        throw badRequest("Name is Missing");
-    if (city.empty())
-        throw badRequest("City is Missing");
-    Json details = Json{{"memberName", name}, {"memberCity", city}};
-    for (const char *key : {"memberEmail", "memberGst", "memberAddress", "memberState"}) {
-        const std::string value = textParam(body, key);
-        if (!value.empty() && value != "null")
-            details[key] = value;
-    }
-    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
-        if (member.value("status", 0) == 1 && otherText(member, "memberType") == "Customer")
-            return otherText(repo.update("MemberInfo", otherText(member, "_id"), details), "_id");
-    }
-    details["memberContact"] = contact;
-    details["memberType"] = "Customer";
-    return otherText(repo.insert("MemberInfo", details), "_id");
-}
-
 Reply saveOtherSale(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
@@ -148,7 +113,7 @@ Reply saveOtherSale(RequestContext &ctx)
     const double subTotal = money::rupees(selling);
     const double net = money::roundTo(subTotal, 0);
 
-    const std::string memberId = otherSaleCustomer(repo, body);
+    const std::string memberId = panelMember(repo, body, "Customer");
     const auto finance = body.find("financeCompany");
     const bool financed = finance != body.end() && finance->is_string() && !finance->get<std::string>().empty() &&
                           finance->get<std::string>() != "null";
@@ -166,16 +131,8 @@ Reply saveOtherSale(RequestContext &ctx)
                                                  {"stock", lines},
                                                  {"isGstBilling", body.value("isGstBilling", false) == true},
                                                  {"financeCompany", financed ? *finance : Json()}});
-    repo.insert("MemberTransaction",
-                Json{{"memberId", memberId},
-                     {"transDate", transDate},
-                     {"transAmount", money::jsonAmount(net)},
-                     {"transDescription", "Invoice # " + number + " | " + std::to_string(lines.size()) + " PC"},
-                     {"transType", "Debit"},
-                     {"transSource", "otherSale"},
-                     {"transPaymentMethod", nullptr},
-                     {"entryType", "Goods"},
-                     {"profileImage", ""}});
+    addGoodsEntry(repo, memberId, transDate, money::jsonAmount(net),
+                  "Invoice # " + number + " | " + std::to_string(lines.size()) + " PC", "Debit", "otherSale");
     return {"Invoice " + number + " Saved Successfully", Json{{"_id", invoice["_id"]}, {"invNumberDisplay", number}}};
 }
 

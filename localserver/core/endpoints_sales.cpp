@@ -2,7 +2,7 @@
 // invoice (remove one unit, cancel, add a unit). Each checks everything it needs before it writes, and the request's
 // transaction takes back whatever was written when a later check still refuses.
 #include "core/api_error.h"
-#include "core/date_time.h"
+#include "core/bill_member.h"
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
@@ -38,26 +38,6 @@ double numberOf(const Json &doc, const char *key)
 {
     const auto found = doc.find(key);
     return found != doc.end() && found->is_number() ? found->get<double>() : 0.0;
-}
-
-// A text of the body that the panel sends under either name ("memberName" from the text field, "memberNameHelp"
-// from the form); "null" counts as empty, as the app writes it for an untouched field.
-std::string panelText(const Json &body, const char *key, const char *helpKey)
-{
-    std::string text = textParam(body, key);
-    if (text.empty() || text == "null")
-        text = textParam(body, helpKey);
-    return text == "null" ? std::string() : text;
-}
-
-std::string requiredDate(const Json &body, const char *key, const std::string &fallback = {})
-{
-    const std::string text = textParam(body, key, fallback);
-    if (text.empty())
-        throw badRequest("\"" + std::string(key) + "\" is required");
-    if (!date_time::parseMillis(text))
-        throw badRequest("\"" + std::string(key) + "\" must be a date, not \"" + text + "\"");
-    return text;
 }
 
 void requireKeys(const Json &body, std::initializer_list<const char *> keys, const std::string &where = {})
@@ -173,48 +153,6 @@ std::vector<CartLine> checkedCart(Repository &repo, const Json &body)
     return lines;
 }
 
-// The member of this contact and type, brought up to date with what the panel shows, or a new one.
-std::string findOrCreateMember(Repository &repo, const Json &body, const std::string &memberType)
-{
-    const std::string contact = panelText(body, "memberContact", "memberContactHelp");
-    const std::string name = panelText(body, "memberName", "memberNameHelp");
-    const std::string city = panelText(body, "memberCity", "memberCityHelp");
-    if (contact.size() < 10)
-        throw badRequest("Invalid Contact Number : " + contact);
-    if (name.empty())
-        throw badRequest("Name is Missing");
-    Json details = Json{{"memberName", name}};
-    if (!city.empty())
-        details["memberCity"] = city;
-    for (const char *key : {"memberEmail", "memberGst", "memberAddress", "memberState"}) {
-        const std::string value = textParam(body, key);
-        if (!value.empty() && value != "null")
-            details[key] = value;
-    }
-    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
-        if (isLive(member) && textOf(member, "memberType") == memberType)
-            return textOf(repo.update("MemberInfo", textOf(member, "_id"), details), "_id");
-    }
-    details["memberContact"] = contact;
-    details["memberType"] = memberType;
-    return textOf(repo.insert("MemberInfo", details), "_id");
-}
-
-std::string addLedgerEntry(Repository &repo, const std::string &memberId, const std::string &date, const Json &amount,
-                           const std::string &description, const std::string &source)
-{
-    const Json entry = repo.insert("MemberTransaction", Json{{"memberId", memberId},
-                                                             {"transDate", date},
-                                                             {"transAmount", amount},
-                                                             {"transDescription", description},
-                                                             {"transType", "Debit"},
-                                                             {"transSource", source},
-                                                             {"transPaymentMethod", nullptr},
-                                                             {"entryType", "Goods"},
-                                                             {"profileImage", ""}});
-    return textOf(entry, "_id");
-}
-
 std::string invoiceEntryText(const std::string &display, std::int64_t quantity)
 {
     return "Invoice # " + display + " | " + std::to_string(quantity) + " PC";
@@ -267,8 +205,9 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
                             {"paymentLogs", Json::array()},
                             {"financeCompany", finance == body.end() ? Json() : *finance},
                             {"transaction", nullptr}});
-    invoice["transaction"] = addLedgerEntry(repo, memberId, transDate, invoice["finalNetAmount"],
-                                            invoiceEntryText(display, invoice["finalQty"].get<std::int64_t>()), "sale");
+    invoice["transaction"] =
+        addGoodsEntry(repo, memberId, transDate, invoice["finalNetAmount"],
+                      invoiceEntryText(display, invoice["finalQty"].get<std::int64_t>()), "Debit", "sale");
     repo.put("SaleInvoice", invoice);
     return {"Invoice " + display + " Saved Successfully", Json{{"_id", invoice["_id"]}, {"invNumberDisplay", display}}};
 }
@@ -299,8 +238,8 @@ Reply saveExchangeOut(Repository &repo, const Json &body, const std::vector<Cart
         values["currentStatus"] = exchangedOut;
         values["saleDate"] = barterDate;
         const Json unit = repo.update("PurchaseStock", line.unitId, values);
-        const std::string entry = addLedgerEntry(repo, memberId, transDate, unit["sellingPrice"],
-                                                 "Exchange Out | SKU " + textOf(unit, "sku"), "barter");
+        const std::string entry = addGoodsEntry(repo, memberId, transDate, unit["sellingPrice"],
+                                                "Exchange Out | SKU " + textOf(unit, "sku"), "Debit", "barter");
         const Json barter = repo.insert("Barter", Json{{"memberId", memberId},
                                                        {"barterDate", barterDate},
                                                        {"barterType", "OUT"},
@@ -323,7 +262,7 @@ Reply saveSale(RequestContext &ctx)
     if (memberType != "Customer" && memberType != "Barter")
         throw badRequest("\"memberType\" must be \"Customer\" or \"Barter\"");
     const std::vector<CartLine> lines = checkedCart(repo, body);
-    const std::string memberId = findOrCreateMember(repo, body, memberType);
+    const std::string memberId = panelMember(repo, body, memberType, counterBillMember);
     if (billType == onHold)
         return saveHold(repo, body, lines, memberId);
     if (billType == exchangedOut)
@@ -557,21 +496,6 @@ void registerSalesEndpoints(EndpointTable &table)
     table.add("custom/deleteSaleSingle", "POST", Access::Token, deleteSaleSingle);
     table.add("custom/cancelInvoice", "POST", Access::Token, cancelInvoice);
     table.add("custom/addSaleLater", "POST", Access::Token, addSaleLater);
-}
-
-} // namespace localserver
-
-namespace localserver {
-
-std::string saleMemberOf(Repository &repo, const Json &body, const std::string &memberType)
-{
-    return findOrCreateMember(repo, body, memberType);
-}
-
-std::string addSaleLedgerEntry(Repository &repo, const std::string &memberId, const std::string &date,
-                               const Json &amount, const std::string &description, const std::string &source)
-{
-    return addLedgerEntry(repo, memberId, date, amount, description, source);
 }
 
 } // namespace localserver

@@ -3,6 +3,7 @@
 // everything before it writes, and the request's transaction takes back whatever was written when a later check
 // still refuses.
 #include "core/api_error.h"
+#include "core/bill_member.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
 #include "core/money.h"
@@ -127,7 +128,7 @@ Reply saveSecondSale(RequestContext &ctx)
     double price = unit.value("sellingPrice", 0.0);
     if (!paid) {
         price = sellingPriceOf(body);
-        memberId = saleMemberOf(repo, body, "Customer");
+        memberId = panelMember(repo, body, "Customer", counterBillMember);
         changes["sellingPrice"] = price;
         changes["saleMember"] = memberId;
     }
@@ -135,7 +136,7 @@ Reply saveSecondSale(RequestContext &ctx)
     if (status == "soldOut") {
         if (oldEntry)
             endEntry(repo, *oldEntry);
-        addSaleLedgerEntry(repo, memberId, saleDate, price, saleEntryText(saved), secondSaleSource);
+        addGoodsEntry(repo, memberId, saleDate, price, saleEntryText(saved), "Debit", secondSaleSource);
     }
     const std::string what = status == "onHold" ? "Put On Hold" : isEditing ? "Sale Updated" : "Sold";
     return {"SKU " + sku + " " + what + " Successfully", Json{{"_id", secondText(saved, "_id")}}};
