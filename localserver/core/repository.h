@@ -64,6 +64,7 @@ public:
 
 private:
     Json normaliseValue(const std::string &key, const Field &field, const Json &value);
+    void takeClientValue(const ModelSchema &schema, Json &doc, const std::string &key, const Json &value);
     void appendExpanded(std::string &out, const std::string &model, const Json &stored);
     void appendExpandedText(std::string &out, const std::string &model, const std::string &text);
     bool appendReference(std::string &out, const std::string &model, const std::string &id);
