@@ -7,15 +7,6 @@
 #include <string_view>
 
 namespace localserver {
-namespace {
-
-std::string storedText(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-} // namespace
 
 std::string panelText(const Json &body, const char *key, const char *helpKey)
 {
@@ -58,7 +49,7 @@ std::string panelMember(Repository &repo, const Json &body, const std::string &m
             details[key] = value;
     }
     for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
-        if (member.value("status", 0) == 1 && storedText(member, "memberType") == memberType)
+        if (isLive(member) && storedText(member, "memberType") == memberType)
             return storedText(repo.update("MemberInfo", storedText(member, "_id"), details), "_id");
     }
     details["memberContact"] = contact;

@@ -18,12 +18,6 @@ namespace {
 const char *const otherLineTexts[] = {"otherProduct", "otherDescription", "otherHsnCode", "otherSku"};
 const char *const otherLineAmounts[] = {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"};
 
-std::string otherText(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // The lines as stored: the four texts, the GST percent and the four amounts at 2 decimals, sold.
 Json checkedOtherLines(const Json &body)
 {
@@ -46,8 +40,8 @@ Json checkedOtherLines(const Json &body)
                 throw badRequest(where + "\"" + key + "\" is required");
             stored[key] = *found;
         }
-        if (!skus.insert(otherText(line, "otherSku")).second)
-            throw badRequest("SKU " + otherText(line, "otherSku") + " is twice on the invoice");
+        if (!skus.insert(storedText(line, "otherSku")).second)
+            throw badRequest("SKU " + storedText(line, "otherSku") + " is twice on the invoice");
         const auto rate = line.find("gstPercent");
         if (rate == line.end() || !rate->is_number_integer() || rate->get<std::int64_t>() < 0 ||
             rate->get<std::int64_t>() > 100)
@@ -74,7 +68,7 @@ std::string checkedInvoiceNumber(Repository &repo, const Json &body)
     if (!RE2::FullMatch(number, pattern))
         throw badRequest("Invalid Invoice Number : use up to 16 letters, digits, - or /");
     for (const Json &invoice : repo.stored("OtherSale")) {
-        if (invoice.value("status", 0) == 1 && otherText(invoice, "invNumberDisplay") == number)
+        if (invoice.value("status", 0) == 1 && storedText(invoice, "invNumberDisplay") == number)
             throw ApiError(409, "Invoice Number " + number + " is already used; nothing was saved");
     }
     return number;

@@ -18,12 +18,6 @@ namespace {
 const std::string customer = "Customer";
 const std::string inStock = "inStock";
 
-std::string storedText(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 std::string requiredText(const Json &body, const char *key, const std::string &message)
 {
     const std::string text = textParam(body, key);

@@ -23,17 +23,6 @@ const std::string inStock = "inStock";
 
 const char *const lineAmountKeys[] = {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"};
 
-bool isLive(const Json &doc)
-{
-    return doc.value("status", 0) == 1;
-}
-
-std::string textOf(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 double numberOf(const Json &doc, const char *key)
 {
     const auto found = doc.find(key);
@@ -85,9 +74,9 @@ const Json &liveUnit(Repository &repo, const Json &id, const std::string &where)
 
 void requireInStock(const Json &unit)
 {
-    const std::string status = textOf(unit, "currentStatus");
+    const std::string status = storedText(unit, "currentStatus");
     if (status != inStock)
-        throw ApiError(409, "SKU " + textOf(unit, "sku") + " is " + statusWords(status) + "; nothing was saved");
+        throw ApiError(409, "SKU " + storedText(unit, "sku") + " is " + statusWords(status) + "; nothing was saved");
 }
 
 } // namespace
@@ -99,7 +88,7 @@ void returnToStock(Repository &repo, const std::string &unitId)
         return;
     Json unit = *stored;
     double offered = 0;
-    if (const Json *model = repo.storedById("ProductModel", textOf(unit, "product")))
+    if (const Json *model = repo.storedById("ProductModel", storedText(unit, "product")))
         offered = numberOf(*model, "sellingPrice");
     unit["currentStatus"] = inStock;
     unit["saleBasicPrice"] = 0;
@@ -139,9 +128,9 @@ std::vector<CartLine> checkedCart(Repository &repo, const Json &body)
         if (!line.is_object())
             throw badRequest(where + "must be an object");
         const Json &unit = liveUnit(repo, line.contains("productId") ? line["productId"] : Json(), where);
-        const std::string unitId = textOf(unit, "_id");
+        const std::string unitId = storedText(unit, "_id");
         if (!seen.insert(unitId).second)
-            throw badRequest("SKU " + textOf(unit, "sku") + " is twice in the cart");
+            throw badRequest("SKU " + storedText(unit, "sku") + " is twice in the cart");
         requireInStock(unit);
         requireKeys(line, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"}, where);
         Json values = Json::object();
@@ -171,7 +160,7 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
     const std::int64_t invNumber =
         std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SaleInvoice", "invNumber")) + 1;
     const Json *profile = businessProfile(repo);
-    const std::string prefix = profile ? textOf(*profile, "regPrefix") : textParam(body, "regPrefix");
+    const std::string prefix = profile ? storedText(*profile, "regPrefix") : textParam(body, "regPrefix");
     const std::string display = prefix + std::to_string(invNumber);
 
     Json ids = Json::array();
@@ -239,7 +228,7 @@ Reply saveExchangeOut(Repository &repo, const Json &body, const std::vector<Cart
         values["saleDate"] = barterDate;
         const Json unit = repo.update("PurchaseStock", line.unitId, values);
         const std::string entry = addGoodsEntry(repo, memberId, transDate, unit["sellingPrice"],
-                                                "Exchange Out | SKU " + textOf(unit, "sku"), "Debit", "barter");
+                                                "Exchange Out | SKU " + storedText(unit, "sku"), "Debit", "barter");
         const Json barter = repo.insert("Barter", Json{{"memberId", memberId},
                                                        {"barterDate", barterDate},
                                                        {"barterType", "OUT"},
@@ -282,7 +271,7 @@ Json liveInvoice(Repository &repo, const Json &body, const char *key)
     if (!invoice)
         throw ApiError(404, "Sale Invoice Not Found");
     if (!isLive(*invoice))
-        throw ApiError(409, "Invoice " + textOf(*invoice, "invNumberDisplay") + " is already cancelled");
+        throw ApiError(409, "Invoice " + storedText(*invoice, "invNumberDisplay") + " is already cancelled");
     return *invoice;
 }
 
@@ -307,7 +296,7 @@ bool holds(const std::vector<std::string> &ids, const std::string &id)
 std::string skuOf(Repository &repo, const std::string &unitId)
 {
     const Json *unit = repo.storedById("PurchaseStock", unitId);
-    return unit ? textOf(*unit, "sku") : unitId;
+    return unit ? storedText(*unit, "sku") : unitId;
 }
 
 // The GST rate of a unit's line: the rate the unit carries (the one its invoice prints), else its product type's.
@@ -316,8 +305,8 @@ std::optional<std::int64_t> gstRateOf(Repository &repo, const Json &unit)
     const auto own = unit.find("gstPercent");
     if (own != unit.end() && own->is_number())
         return static_cast<std::int64_t>(std::llround(own->get<double>()));
-    const Json *model = repo.storedById("ProductModel", textOf(unit, "product"));
-    const Json *type = model ? repo.storedById("ProductType", textOf(*model, "productType")) : nullptr;
+    const Json *model = repo.storedById("ProductModel", storedText(unit, "product"));
+    const Json *type = model ? repo.storedById("ProductType", storedText(*model, "productType")) : nullptr;
     if (type && type->contains("gstPercent") && (*type)["gstPercent"].is_number())
         return static_cast<std::int64_t>(std::llround((*type)["gstPercent"].get<double>()));
     return std::nullopt;
@@ -369,13 +358,13 @@ money::Lines ruledLines(Repository &repo, const std::vector<std::string> &unitId
 // points to instead is money received and stays as it is.
 void adjustLedger(Repository &repo, const Json &invoice, bool cancelled)
 {
-    const std::string entryId = textOf(invoice, "transaction");
+    const std::string entryId = storedText(invoice, "transaction");
     const Json *entry = entryId.empty() ? nullptr : repo.storedById("MemberTransaction", entryId);
-    if (!entry || textOf(*entry, "transType") != "Debit" || textOf(*entry, "transSource") != "sale")
+    if (!entry || storedText(*entry, "transType") != "Debit" || storedText(*entry, "transSource") != "sale")
         return;
     Json update = cancelled ? Json{{"status", 0}}
                             : Json{{"transAmount", invoice["finalNetAmount"]},
-                                   {"transDescription", invoiceEntryText(textOf(invoice, "invNumberDisplay"),
+                                   {"transDescription", invoiceEntryText(storedText(invoice, "invNumberDisplay"),
                                                                          invoice.value("finalQty", std::int64_t{0}))}};
     repo.update("MemberTransaction", entryId, update);
 }
@@ -407,7 +396,7 @@ Reply deleteSaleSingle(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     rights::require(repo, ctx.staffId, rights::Right::Delete);
     const Json invoice = liveInvoice(repo, ctx.body, "invId");
-    const std::string display = textOf(invoice, "invNumberDisplay");
+    const std::string display = storedText(invoice, "invNumberDisplay");
     const std::string unitId = textParam(ctx.body, "stockId");
     if (unitId.empty())
         throw badRequest("\"stockId\" must be the _id of a unit of the invoice");
@@ -433,7 +422,7 @@ Reply cancelInvoice(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     rights::require(repo, ctx.staffId, rights::Right::Delete);
     Json invoice = liveInvoice(repo, ctx.body, "invId");
-    const std::string display = textOf(invoice, "invNumberDisplay");
+    const std::string display = storedText(invoice, "invNumberDisplay");
     const auto named = ctx.body.find("stockIds");
     if (named == ctx.body.end() || !named->is_array() ||
         !std::all_of(named->begin(), named->end(), [](const Json &id) { return id.is_string(); }))
@@ -471,7 +460,7 @@ Reply addSaleLater(RequestContext &ctx)
         throw badRequest("\"currentStatus\" of a unit added to an invoice must be \"soldOut\"");
     requireInStock(unit);
     requireKeys(body, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"});
-    const std::string unitId = textOf(unit, "_id");
+    const std::string unitId = storedText(unit, "_id");
     Json values = Json::object();
     for (const char *key : lineAmountKeys)
         values[key] = body[key];
@@ -483,8 +472,8 @@ Reply addSaleLater(RequestContext &ctx)
     newIds.push_back(unitId);
     repo.update("PurchaseStock", unitId, values);
     rewriteInvoice(repo, invoice, oldIds, newIds);
-    return {"SKU " + textOf(*repo.storedById("PurchaseStock", unitId), "sku") + " Added To Invoice " +
-                textOf(invoice, "invNumberDisplay"),
+    return {"SKU " + storedText(*repo.storedById("PurchaseStock", unitId), "sku") + " Added To Invoice " +
+                storedText(invoice, "invNumberDisplay"),
             Json{{"_id", invoice["_id"]}}};
 }
 
