@@ -59,7 +59,7 @@ TEST_F(DemoSeedTest, EveryModelReadsBackInItsRecordShape)
     }
 }
 
-TEST_F(DemoSeedTest, DemoHasWhatTheIssueListsAndItsLogins)
+TEST_F(DemoSeedTest, DemoHoldsAShopsWorthOfRecordsAndItsLogins)
 {
     const auto count = [](const char *model, const Json &where) {
         return s_server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, s_token)
