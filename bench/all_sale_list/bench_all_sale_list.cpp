@@ -17,7 +17,7 @@
 #include "modules/allSale/views/all_sale_view.h"
 #include "toolkit/widgets/virtual_list.h"
 
-#include "../support/paint_watch.h"
+#include "../support/list_paint.h"
 
 namespace {
 
@@ -102,30 +102,12 @@ struct Screen {
         controller.tab2Data.reset(invoices);
         view = std::make_unique<AllSaleView>(&controller);
         view->resize(kScreenSize);
-        ListArea *area = view->tab1Area();
-        bench_support::PaintWatch watch(area->view() == ListArea::View::Rows ? area->list()->viewport()
-                                                                             : area->placeholder());
-        qApp->installEventFilter(&watch);
-        view->show();
-        while (!watch.painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        qApp->removeEventFilter(&watch);
+        bench_support::showUntilListPainted(view.get(), view->tab1Area());
     }
 };
 
-qint64 firstPaintNs(GlobalController *global, const QList<SaleInvoice> &invoices)
-{
-    QElapsedTimer timer;
-    timer.start();
-    Screen screen(global, invoices);
-    return timer.nsecsElapsed();
-}
-
-double medianMs(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return double(values[values.size() / 2]) / 1e6;
-}
+using bench_support::firstPaintNs;
+using bench_support::medianMs;
 
 } // namespace
 
@@ -137,12 +119,12 @@ int main(int argc, char **argv)
     GlobalController global{GlobalControllerSeams{}};
 
     const QList<SaleInvoice> invoices = makeInvoices(kInvoices);
-    firstPaintNs(&global, {});
-    firstPaintNs(&global, invoices);
+    firstPaintNs<Screen>(&global, QList<SaleInvoice>());
+    firstPaintNs<Screen>(&global, invoices);
     std::vector<qint64> empty, full;
     for (int i = 0; i < kRepetitions; ++i) {
-        empty.push_back(firstPaintNs(&global, {}));
-        full.push_back(firstPaintNs(&global, invoices));
+        empty.push_back(firstPaintNs<Screen>(&global, QList<SaleInvoice>()));
+        full.push_back(firstPaintNs<Screen>(&global, invoices));
     }
     std::printf("Sale screen first paint, median of %d: no invoices (empty view) %.3f ms, %d invoices %.3f ms\n",
                 kRepetitions, medianMs(empty), kInvoices, medianMs(full));

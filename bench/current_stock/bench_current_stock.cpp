@@ -19,7 +19,7 @@
 #include "modules/currentStock/views/current_stock_view.h"
 #include "toolkit/widgets/virtual_list.h"
 
-#include "../support/paint_watch.h"
+#include "../support/list_paint.h"
 
 namespace {
 
@@ -72,30 +72,12 @@ struct Screen {
         view->resize(kScreenSize);
         if (qEnvironmentVariableIsSet("STOCK_PROBE") && !models.isEmpty())
             std::printf("view %.2f ms\n", double(probe.nsecsElapsed()) / 1e6);
-        ListArea *area = view->area(0);
-        bench_support::PaintWatch watch(area->view() == ListArea::View::Rows ? area->list()->viewport()
-                                                                             : area->placeholder());
-        qApp->installEventFilter(&watch);
-        view->show();
-        while (!watch.painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        qApp->removeEventFilter(&watch);
+        bench_support::showUntilListPainted(view.get(), view->area(0));
     }
 };
 
-qint64 firstPaintNs(GlobalController *global, const QList<CurrentStock> &models)
-{
-    QElapsedTimer timer;
-    timer.start();
-    Screen screen(global, models);
-    return timer.nsecsElapsed();
-}
-
-double medianMs(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return double(values[values.size() / 2]) / 1e6;
-}
+using bench_support::firstPaintNs;
+using bench_support::medianMs;
 
 } // namespace
 
@@ -112,12 +94,12 @@ int main(int argc, char **argv)
     const QList<CurrentStock> full = current_stock::currentStockFromJson(reply);
     const double parseMs = double(parse.nsecsElapsed()) / 1e6;
     const QList<CurrentStock> none;
-    firstPaintNs(&global, none);
-    firstPaintNs(&global, full);
+    firstPaintNs<Screen>(&global, none);
+    firstPaintNs<Screen>(&global, full);
     std::vector<qint64> empty, loaded;
     for (int i = 0; i < kRepetitions; ++i) {
-        empty.push_back(firstPaintNs(&global, none));
-        loaded.push_back(firstPaintNs(&global, full));
+        empty.push_back(firstPaintNs<Screen>(&global, none));
+        loaded.push_back(firstPaintNs<Screen>(&global, full));
     }
     const int units = kModels * kUnitsPerModel;
     std::printf("Current Stock first paint, median of %d: no units (empty view) %.3f ms, %d units in %d models "

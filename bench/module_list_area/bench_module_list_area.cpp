@@ -18,7 +18,7 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "toolkit/widgets/virtual_list.h"
 
-#include "../support/paint_watch.h"
+#include "../support/list_paint.h"
 
 namespace {
 
@@ -98,29 +98,9 @@ struct Screen {
         module.tab1Data.reset(rows);
         area = std::make_unique<MyTab1DisplayArea>(&module, true, true, QIcon(), std::function<void()>(), global);
         area->resize(kAreaSize);
-        bench_support::PaintWatch watch(area->view() == ListArea::View::Rows ? area->list()->viewport()
-                                                                             : area->placeholder());
-        qApp->installEventFilter(&watch);
-        area->show();
-        while (!watch.painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        qApp->removeEventFilter(&watch);
+        bench_support::showUntilListPainted(area.get(), area.get());
     }
 };
-
-qint64 firstPaintNs(GlobalController *global, const QList<InvoiceRow> &rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    Screen screen(global, rows);
-    return timer.nsecsElapsed();
-}
-
-double medianMs(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return double(values[values.size() / 2]) / 1e6;
-}
 
 std::size_t heapInUse()
 {
@@ -136,6 +116,9 @@ double growthMb(GlobalController *global, int count)
     return (double(heapInUse()) - double(before)) / (1024.0 * 1024.0);
 }
 
+using bench_support::firstPaintNs;
+using bench_support::medianMs;
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,13 +130,13 @@ int main(int argc, char **argv)
 
     const QList<InvoiceRow> rows = makeRows(kRows);
     const QList<InvoiceRow> one = makeRows(1);
-    firstPaintNs(&global, {});
-    firstPaintNs(&global, rows);
+    firstPaintNs<Screen>(&global, QList<InvoiceRow>());
+    firstPaintNs<Screen>(&global, rows);
     std::vector<qint64> empty, single, full;
     for (int i = 0; i < kRepetitions; ++i) {
-        empty.push_back(firstPaintNs(&global, {}));
-        single.push_back(firstPaintNs(&global, one));
-        full.push_back(firstPaintNs(&global, rows));
+        empty.push_back(firstPaintNs<Screen>(&global, QList<InvoiceRow>()));
+        single.push_back(firstPaintNs<Screen>(&global, one));
+        full.push_back(firstPaintNs<Screen>(&global, rows));
     }
     std::printf("first paint, median of %d: no records (empty view) %.3f ms, 1 record %.3f ms, %d records %.3f ms\n",
                 kRepetitions, medianMs(empty), medianMs(single), kRows, medianMs(full));

@@ -67,17 +67,26 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// A PDF document read from the bytes in memory, as the preview reads a reply.
+struct LoadedPdf {
+    QBuffer buffer;
+    QPdfDocument document;
+
+    explicit LoadedPdf(const QByteArray &pdf)
+    {
+        buffer.setData(pdf);
+        buffer.open(QIODevice::ReadOnly);
+        document.load(&buffer);
+    }
+};
+
 double loadAloneMs(const QByteArray &pdf)
 {
     QElapsedTimer timer;
     timer.start();
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
+    LoadedPdf loaded(pdf);
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() != pages)
+    if (loaded.document.status() != QPdfDocument::Status::Ready || loaded.document.pageCount() != pages)
         std::fprintf(stderr, "the PDF did not load\n");
     return ms;
 }
@@ -86,11 +95,8 @@ double blockingFirstPageMs(const QByteArray &pdf)
 {
     QElapsedTimer timer;
     timer.start();
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
+    LoadedPdf loaded(pdf);
+    QPdfDocument &document = loaded.document;
     const QSizeF points = document.pagePointSize(0);
     const QImage image = document.render(
         0, QSize(PdfPreview::maxPageWidth, int(points.height() * PdfPreview::maxPageWidth / points.width())));

@@ -114,6 +114,8 @@ std::string hmacSha256(const std::string &key, const std::string &data)
     return std::string(reinterpret_cast<const char *>(out), length);
 }
 
+} // namespace
+
 std::string toHex(const unsigned char *data, std::size_t size)
 {
     static const char digits[] = "0123456789abcdef";
@@ -125,8 +127,6 @@ std::string toHex(const unsigned char *data, std::size_t size)
     }
     return out;
 }
-
-} // namespace
 
 std::string hashPassword(const std::string &password, int iterations)
 {

@@ -48,4 +48,7 @@ std::string tokenDigest(const std::string &token);
 // Hex text of n random bytes.
 std::string randomHex(std::size_t bytes);
 
+// Lower-case hex text of bytes, two digits a byte.
+std::string toHex(const unsigned char *data, std::size_t size);
+
 } // namespace localserver::auth

@@ -38,11 +38,6 @@ void returnToStock(Repository &repo, const std::string &unitId);
 // custom/saveSecondSale (a pre-owned unit sold or held, or its sale edited) and custom/deleteSecondSale (a sale
 // undone: the unit back in stock).
 void registerSecondSaleEndpoints(EndpointTable &table);
-// The member of this contact and type named by a sale's customer panel, brought up to date, or a new one; the
-// ledger entry (Debit) of a sale. Shared by the stock and pre-owned sales.
-std::string saleMemberOf(Repository &repo, const Json &body, const std::string &memberType);
-std::string addSaleLedgerEntry(Repository &repo, const std::string &memberId, const std::string &date,
-                               const Json &amount, const std::string &description, const std::string &source);
 
 // The sale reports and the exchange register: custom/getProfitLoss, custom/getUploadSale, custom/cancelExchange.
 void registerReportEndpoints(EndpointTable &table);

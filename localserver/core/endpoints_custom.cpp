@@ -11,11 +11,6 @@ namespace {
 constexpr int graphDays = 8;
 constexpr std::int64_t dayMillis = 24LL * 60 * 60 * 1000;
 
-bool isLive(const Json &doc)
-{
-    return doc.value("status", 0) == 1;
-}
-
 double round2(double value)
 {
     return std::round(value * 100.0) / 100.0;

@@ -16,17 +16,6 @@
 namespace localserver {
 namespace {
 
-bool liveDoc(const Json &doc)
-{
-    return doc.value("status", 0) == 1;
-}
-
-std::string textAt(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 std::string rupeeText(money::Paise paise)
 {
     const money::Paise whole = std::llabs(paise) / 100;
@@ -90,15 +79,15 @@ Reply returnOnHold(RequestContext &ctx)
     if (!stored)
         throw ApiError(404, "Hold Not Found");
     Json hold = *stored;
-    if (!liveDoc(hold))
+    if (!isLive(hold))
         throw ApiError(409, "This hold has already been returned");
-    if (textAt(hold, "stock") != unitId)
+    if (storedText(hold, "stock") != unitId)
         throw ApiError(409, "The unit named is not the one on this hold; reload the list and try again");
     const Json *unit = repo.storedById("PurchaseStock", unitId);
-    if (!unit || !liveDoc(*unit))
+    if (!unit || !isLive(*unit))
         throw ApiError(404, "Stock unit " + unitId + " does not exist");
-    const std::string sku = textAt(*unit, "sku");
-    if (textAt(*unit, "currentStatus") != "onHold")
+    const std::string sku = storedText(*unit, "sku");
+    if (storedText(*unit, "currentStatus") != "onHold")
         throw ApiError(409, "SKU " + sku + " is not on hold; nothing was changed");
     hold["status"] = 0;
     hold["updatedAt"] = repo.nowText();
@@ -145,10 +134,10 @@ PaymentSplit checkedSplit(Repository &repo, const Json &entries)
             split.credit = *amount;
         } else {
             const Json *method = repo.storedById("PaymentMethod", key);
-            if (!method || !liveDoc(*method))
+            if (!method || !isLive(*method))
                 throw badRequest("Payment method " + key + " does not exist");
             if (!split.methods.emplace(key, *amount).second)
-                throw badRequest("Payment method " + textAt(*method, "methodName") + " is given twice");
+                throw badRequest("Payment method " + storedText(*method, "methodName") + " is given twice");
         }
         split.total += *amount;
     }
@@ -171,19 +160,19 @@ std::vector<Json> checkedCredits(const Json &body, const PaymentSplit &split, co
     for (const Json &entry : *logs) {
         if (!entry.is_object())
             throw badRequest("Each ledger entry must be an object");
-        const std::string method = textAt(entry, "transPaymentMethod");
+        const std::string method = storedText(entry, "transPaymentMethod");
         const money::Paise amount = amountParam(entry, "transAmount", "Ledger entry: ");
         const auto wanted = expected.find(method);
         if (wanted == expected.end() || wanted->second != amount)
             throw badRequest("The ledger entries do not match the payment: " + rupeeText(amount) + " by method " +
                              method);
         expected.erase(wanted);
-        if (textAt(entry, "transType") != "Credit")
+        if (storedText(entry, "transType") != "Credit")
             throw badRequest("A payment's ledger entry is a \"Credit\"");
-        const std::string member = textAt(entry, "memberId");
+        const std::string member = storedText(entry, "memberId");
         if (!member.empty() && member != memberId)
             throw badRequest("A ledger entry names another member than the invoice's customer");
-        std::string date = textAt(entry, "transDate");
+        std::string date = storedText(entry, "transDate");
         if (date.empty())
             date = transDate;
         if (!date_time::parseMillis(date))
@@ -191,7 +180,7 @@ std::vector<Json> checkedCredits(const Json &body, const PaymentSplit &split, co
         credits.push_back(Json{{"memberId", memberId},
                                {"transDate", date},
                                {"transAmount", money::jsonAmount(amount)},
-                               {"transDescription", textAt(entry, "transDescription")},
+                               {"transDescription", storedText(entry, "transDescription")},
                                {"transType", "Credit"},
                                {"transSource", "sale"},
                                {"transPaymentMethod", method},
@@ -230,12 +219,12 @@ Reply savePayment(RequestContext &ctx)
     if (!stored)
         throw ApiError(404, "Sale Invoice Not Found");
     Json invoice = *stored;
-    const std::string display = textAt(invoice, "invNumberDisplay");
-    if (!liveDoc(invoice))
+    const std::string display = storedText(invoice, "invNumberDisplay");
+    if (!isLive(invoice))
         throw ApiError(409, "Invoice " + display + " is cancelled");
     if (invoice.value("isPaymentReceived", false))
         throw ApiError(409, "Invoice " + display + " is already paid; nothing was saved");
-    const std::string memberId = textAt(invoice, "memberId");
+    const std::string memberId = storedText(invoice, "memberId");
     const std::string sentMember = textParam(body, "memberId");
     if (!sentMember.empty() && sentMember != memberId)
         throw badRequest("\"memberId\" is not the customer of invoice " + display);
@@ -279,21 +268,21 @@ Reply savePayment(RequestContext &ctx)
     std::optional<Json> tradeIn;
     if (split.tradeIn) {
         const Json *unit = repo.storedById("SecondStock", tradeInId);
-        if (!unit || !liveDoc(*unit))
+        if (!unit || !isLive(*unit))
             throw ApiError(404, "Pre-owned unit " + tradeInId + " does not exist");
-        const std::string sticker = textAt(*unit, "invNumberDisplay");
-        if (textAt(*unit, "purchaseMember") != memberId)
+        const std::string sticker = storedText(*unit, "invNumberDisplay");
+        if (storedText(*unit, "purchaseMember") != memberId)
             throw ApiError(409, "Pre-owned unit " + sticker + " was not bought from this customer");
-        if (textAt(*unit, "currentStatus") != "inStock")
+        if (storedText(*unit, "currentStatus") != "inStock")
             throw ApiError(409, "Pre-owned unit " + sticker + " is no longer in stock");
-        if (!textAt(*unit, "tradeInInvoice").empty())
+        if (!storedText(*unit, "tradeInInvoice").empty())
             throw ApiError(409, "Pre-owned unit " + sticker + " has already settled another invoice");
         if (paiseOf(unit->value("costPrice", Json(0))).value_or(-1) != *split.tradeIn)
             throw badRequest("The trade-in value must be the unit's cost price");
         tradeIn = *unit;
     }
 
-    const std::string transDate = textParam(body, "transDate", textAt(invoice, "invDate"));
+    const std::string transDate = textParam(body, "transDate", storedText(invoice, "invDate"));
     if (!date_time::parseMillis(transDate))
         throw badRequest("\"transDate\" must be a date, not \"" + transDate + "\"");
     const std::vector<Json> credits = checkedCredits(body, split, memberId, transDate);
@@ -310,14 +299,15 @@ Reply savePayment(RequestContext &ctx)
     // The sale's own entry (Debit) follows the new net; an invoice saved without one gets it now.
     const std::string quantityText = std::to_string(invoice.value("finalQty", std::int64_t{0}));
     const std::string description = "Invoice # " + display + " | " + quantityText + " PC";
-    const std::string saleEntryId = textAt(invoice, "transaction");
+    const std::string saleEntryId = storedText(invoice, "transaction");
     const Json *saleEntry = saleEntryId.empty() ? nullptr : repo.storedById("MemberTransaction", saleEntryId);
-    if (saleEntry && textAt(*saleEntry, "transType") == "Debit" && textAt(*saleEntry, "transSource") == "sale") {
+    if (saleEntry && storedText(*saleEntry, "transType") == "Debit" &&
+        storedText(*saleEntry, "transSource") == "sale") {
         repo.update("MemberTransaction", saleEntryId,
                     Json{{"transAmount", money::jsonAmount(net)}, {"transDescription", description}});
     } else if (!saleEntry) {
         const Json entry = repo.insert("MemberTransaction", Json{{"memberId", memberId},
-                                                                 {"transDate", textAt(invoice, "invDate")},
+                                                                 {"transDate", storedText(invoice, "invDate")},
                                                                  {"transAmount", money::jsonAmount(net)},
                                                                  {"transDescription", description},
                                                                  {"transType", "Debit"},

@@ -13,11 +13,6 @@ namespace {
 
 const std::array<std::string, 3> memberTypes = {"Customer", "Vendor", "Barter"};
 
-bool isLive(const Json &doc)
-{
-    return doc.value("status", 0) == 1;
-}
-
 std::string trimmed(const std::string &text)
 {
     const auto first = text.find_first_not_of(" \t\r\n");

@@ -1,6 +1,7 @@
 // The sale of goods that are not stock units: custom/saveOtherSale. Everything is checked before anything is
 // written, and the request's transaction takes back whatever was written when a later step still refuses.
 #include "core/api_error.h"
+#include "core/bill_member.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
 #include "core/money.h"
@@ -16,21 +17,6 @@ namespace {
 
 const char *const otherLineTexts[] = {"otherProduct", "otherDescription", "otherHsnCode", "otherSku"};
 const char *const otherLineAmounts[] = {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"};
-
-std::string otherText(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-// What the panel sends under either name (the text field's or the form's); "null" counts as empty.
-std::string otherPanelText(const Json &body, const char *key, const char *helpKey)
-{
-    std::string text = textParam(body, key);
-    if (text.empty() || text == "null")
-        text = textParam(body, helpKey);
-    return text == "null" ? std::string() : text;
-}
 
 // The lines as stored: the four texts, the GST percent and the four amounts at 2 decimals, sold.
 Json checkedOtherLines(const Json &body)
@@ -54,8 +40,8 @@ Json checkedOtherLines(const Json &body)
                 throw badRequest(where + "\"" + key + "\" is required");
             stored[key] = *found;
         }
-        if (!skus.insert(otherText(line, "otherSku")).second)
-            throw badRequest("SKU " + otherText(line, "otherSku") + " is twice on the invoice");
+        if (!skus.insert(storedText(line, "otherSku")).second)
+            throw badRequest("SKU " + storedText(line, "otherSku") + " is twice on the invoice");
         const auto rate = line.find("gstPercent");
         if (rate == line.end() || !rate->is_number_integer() || rate->get<std::int64_t>() < 0 ||
             rate->get<std::int64_t>() > 100)
@@ -82,37 +68,10 @@ std::string checkedInvoiceNumber(Repository &repo, const Json &body)
     if (!RE2::FullMatch(number, pattern))
         throw badRequest("Invalid Invoice Number : use up to 16 letters, digits, - or /");
     for (const Json &invoice : repo.stored("OtherSale")) {
-        if (invoice.value("status", 0) == 1 && otherText(invoice, "invNumberDisplay") == number)
+        if (invoice.value("status", 0) == 1 && storedText(invoice, "invNumberDisplay") == number)
             throw ApiError(409, "Invoice Number " + number + " is already used; nothing was saved");
     }
     return number;
-}
-
-// The customer of this contact, brought up to date with what the panel shows, or a new one.
-std::string otherSaleCustomer(Repository &repo, const Json &body)
-{
-    const std::string contact = otherPanelText(body, "memberContact", "memberContactHelp");
-    const std::string name = otherPanelText(body, "memberName", "memberNameHelp");
-    const std::string city = otherPanelText(body, "memberCity", "memberCityHelp");
-    if (contact.size() < 10)
-        throw badRequest("Invalid Contact Number : " + contact);
-    if (name.empty())
-        throw badRequest("Name is Missing");
-    if (city.empty())
-        throw badRequest("City is Missing");
-    Json details = Json{{"memberName", name}, {"memberCity", city}};
-    for (const char *key : {"memberEmail", "memberGst", "memberAddress", "memberState"}) {
-        const std::string value = textParam(body, key);
-        if (!value.empty() && value != "null")
-            details[key] = value;
-    }
-    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
-        if (member.value("status", 0) == 1 && otherText(member, "memberType") == "Customer")
-            return otherText(repo.update("MemberInfo", otherText(member, "_id"), details), "_id");
-    }
-    details["memberContact"] = contact;
-    details["memberType"] = "Customer";
-    return otherText(repo.insert("MemberInfo", details), "_id");
 }
 
 Reply saveOtherSale(RequestContext &ctx)
@@ -148,7 +107,7 @@ Reply saveOtherSale(RequestContext &ctx)
     const double subTotal = money::rupees(selling);
     const double net = money::roundTo(subTotal, 0);
 
-    const std::string memberId = otherSaleCustomer(repo, body);
+    const std::string memberId = panelMember(repo, body, "Customer");
     const auto finance = body.find("financeCompany");
     const bool financed = finance != body.end() && finance->is_string() && !finance->get<std::string>().empty() &&
                           finance->get<std::string>() != "null";
@@ -166,16 +125,8 @@ Reply saveOtherSale(RequestContext &ctx)
                                                  {"stock", lines},
                                                  {"isGstBilling", body.value("isGstBilling", false) == true},
                                                  {"financeCompany", financed ? *finance : Json()}});
-    repo.insert("MemberTransaction",
-                Json{{"memberId", memberId},
-                     {"transDate", transDate},
-                     {"transAmount", money::jsonAmount(net)},
-                     {"transDescription", "Invoice # " + number + " | " + std::to_string(lines.size()) + " PC"},
-                     {"transType", "Debit"},
-                     {"transSource", "otherSale"},
-                     {"transPaymentMethod", nullptr},
-                     {"entryType", "Goods"},
-                     {"profileImage", ""}});
+    addGoodsEntry(repo, memberId, transDate, money::jsonAmount(net),
+                  "Invoice # " + number + " | " + std::to_string(lines.size()) + " PC", "Debit", "otherSale");
     return {"Invoice " + number + " Saved Successfully", Json{{"_id", invoice["_id"]}, {"invNumberDisplay", number}}};
 }
 

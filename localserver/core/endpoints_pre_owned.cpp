@@ -3,7 +3,7 @@
 // The unit's sticker number, its seller (found by contact or made) and the ledger entry of the payment are the
 // server's: nothing the client sends under those names is taken.
 #include "core/api_error.h"
-#include "core/date_time.h"
+#include "core/bill_member.h"
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
@@ -18,36 +18,11 @@ namespace {
 const std::string customer = "Customer";
 const std::string inStock = "inStock";
 
-std::string storedText(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-// A text the form sends under its own key or its type-ahead key; "null" counts as empty.
-std::string formText(const Json &body, const char *key, const char *helpKey)
-{
-    std::string text = textParam(body, key);
-    if (text.empty() || text == "null")
-        text = textParam(body, helpKey);
-    return text == "null" ? std::string() : text;
-}
-
 std::string requiredText(const Json &body, const char *key, const std::string &message)
 {
     const std::string text = textParam(body, key);
     if (text.empty() || text == "null")
         throw badRequest(message);
-    return text;
-}
-
-std::string requiredDate(const Json &body, const char *key)
-{
-    const std::string text = textParam(body, key);
-    if (text.empty())
-        throw badRequest("\"" + std::string(key) + "\" is required");
-    if (!date_time::parseMillis(text))
-        throw badRequest("\"" + std::string(key) + "\" must be a date, not \"" + text + "\"");
     return text;
 }
 
@@ -86,31 +61,10 @@ std::string liveReference(Repository &repo, const Json &body, const char *key, c
     return id;
 }
 
-// The customer of this contact, brought up to date with what the form shows, or a new one.
+// The seller of this contact, brought up to date with what the form shows, or a new customer.
 std::string sellerOf(Repository &repo, const Json &body)
 {
-    const std::string contact = formText(body, "memberContact", "memberContactHelp");
-    const std::string name = formText(body, "memberName", "memberNameHelp");
-    const std::string city = formText(body, "memberCity", "memberCityHelp");
-    if (contact.size() < 10)
-        throw badRequest("Invalid Contact Number : " + contact);
-    if (name.empty())
-        throw badRequest("Name is Missing");
-    if (city.empty())
-        throw badRequest("City is Missing");
-    Json details = Json{{"memberName", name}, {"memberCity", city}};
-    for (const char *key : {"memberEmail", "memberAddress", "memberState"}) {
-        const std::string value = textParam(body, key);
-        if (!value.empty() && value != "null")
-            details[key] = value;
-    }
-    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
-        if (member.value("status", 0) == 1 && storedText(member, "memberType") == customer)
-            return storedText(repo.update("MemberInfo", storedText(member, "_id"), details), "_id");
-    }
-    details["memberContact"] = contact;
-    details["memberType"] = customer;
-    return storedText(repo.insert("MemberInfo", details), "_id");
+    return panelMember(repo, body, customer, {.takesGst = false});
 }
 
 std::string entryText(const std::string &sticker, const std::string &sku)
@@ -132,7 +86,7 @@ UnitValues unitValues(Repository &repo, const Json &body)
     unit.sku = requiredText(body, "sku", "SKU is Missing");
     if (unit.sku.size() < 6)
         throw badRequest("SKU " + unit.sku + " is shorter than 6 characters");
-    const std::string model = formText(body, "modelName", "productModelHelp");
+    const std::string model = panelText(body, "modelName", "productModelHelp");
     if (model.empty())
         throw badRequest("Model Details Missing");
     unit.purchaseDate = requiredDate(body, "purchaseDate");
@@ -185,21 +139,14 @@ Reply saveSecondPurchase(RequestContext &ctx)
     const std::int64_t number =
         std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SecondStock", "invNumber")) + 1;
     const std::string sticker = "PO-" + std::to_string(number);
-    const Json entry = repo.insert("MemberTransaction", Json{{"memberId", sellerId},
-                                                             {"transDate", unit.purchaseDate},
-                                                             {"transAmount", unit.costPrice},
-                                                             {"transDescription", entryText(sticker, unit.sku)},
-                                                             {"transType", "Debit"},
-                                                             {"transSource", "preOwned"},
-                                                             {"transPaymentMethod", nullptr},
-                                                             {"entryType", "Goods"},
-                                                             {"profileImage", ""}});
+    const std::string entryId = addGoodsEntry(repo, sellerId, unit.purchaseDate, unit.costPrice,
+                                              entryText(sticker, unit.sku), "Debit", "preOwned");
     Json fields = std::move(unit.fields);
     fields.update(Json{{"invNumber", number},
                        {"invNumberDisplay", sticker},
                        {"currentStatus", inStock},
                        {"purchaseMember", sellerId},
-                       {"purchaseTransaction", storedText(entry, "_id")},
+                       {"purchaseTransaction", entryId},
                        {"saleDate", unit.purchaseDate},
                        {"sellingPrice", 0},
                        {"saleRemarks", ""},

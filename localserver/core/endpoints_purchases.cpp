@@ -2,6 +2,7 @@
 // supplier's ledger entry and the invoice), temporary stock, and the cancel of a purchase invoice. Every check runs
 // before the first write, and the request's transaction takes back whatever was written should a later step refuse.
 #include "core/api_error.h"
+#include "core/bill_member.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
 #include "core/money.h"
@@ -27,23 +28,9 @@ std::string purchaseText(const Json &doc, const char *key)
     return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-// A text the panel may send under its field name or its "…Help" name; "null" is what an untouched field holds.
-std::string purchasePanelText(const Json &body, const char *key, const char *helpKey)
-{
-    std::string text = textParam(body, key);
-    if (text.empty() || text == "null")
-        text = textParam(body, helpKey);
-    return text == "null" ? std::string() : text;
-}
-
 std::string purchaseDate(const Json &body, const char *key, const std::string &fallback)
 {
-    const std::string text = textParam(body, key, fallback);
-    if (text.empty())
-        throw badRequest("\"" + std::string(key) + "\" is required");
-    if (!date_time::parseMillis(text))
-        throw badRequest("\"" + std::string(key) + "\" must be a date, not \"" + text + "\"");
-    return text;
+    return requiredDate(body, key, fallback);
 }
 
 const Json &numberAt(const Json &doc, const char *key, const std::string &where)
@@ -120,28 +107,7 @@ std::vector<NewUnit> checkedPurchaseCart(Repository &repo, const Json &body, con
 // The supplier of this contact and type, brought up to date with the panel, or a new one.
 std::string purchaseMember(Repository &repo, const Json &body, const std::string &memberType)
 {
-    const std::string contact = purchasePanelText(body, "memberContact", "memberContactHelp");
-    const std::string name = purchasePanelText(body, "memberName", "memberNameHelp");
-    const std::string city = purchasePanelText(body, "memberCity", "memberCityHelp");
-    if (contact.size() < 10)
-        throw badRequest("Invalid Contact Number : " + contact);
-    if (name.empty())
-        throw badRequest("Name is Missing");
-    if (city.empty())
-        throw badRequest("City is Missing");
-    Json details = Json{{"memberName", name}, {"memberCity", city}};
-    for (const char *key : {"memberEmail", "memberGst", "memberAddress", "memberState"}) {
-        const std::string value = textParam(body, key);
-        if (!value.empty() && value != "null")
-            details[key] = value;
-    }
-    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
-        if (isLivePurchaseDoc(member) && purchaseText(member, "memberType") == memberType)
-            return purchaseText(repo.update("MemberInfo", purchaseText(member, "_id"), details), "_id");
-    }
-    details["memberContact"] = contact;
-    details["memberType"] = memberType;
-    return purchaseText(repo.insert("MemberInfo", details), "_id");
+    return panelMember(repo, body, memberType);
 }
 
 Reply savePurchase(RequestContext &ctx)
@@ -164,18 +130,9 @@ Reply savePurchase(RequestContext &ctx)
     const std::string memberId = purchaseMember(repo, body, memberType);
 
     const std::string invNumber = textParam(body, "invNumber");
-    const Json entry =
-        repo.insert("MemberTransaction",
-                    Json{{"memberId", memberId},
-                         {"transDate", transDate},
-                         {"transAmount", body["finalNetAmount"]},
-                         {"transDescription", "Purchase # " + invNumber + " | " + std::to_string(units.size()) + " PC"},
-                         {"transType", "Credit"},
-                         {"transSource", memberType == "Barter" ? "barter" : "purchase"},
-                         {"transPaymentMethod", nullptr},
-                         {"entryType", "Goods"},
-                         {"profileImage", ""}});
-    const std::string entryId = purchaseText(entry, "_id");
+    const std::string entryId = addGoodsEntry(repo, memberId, transDate, body["finalNetAmount"],
+                                              "Purchase # " + invNumber + " | " + std::to_string(units.size()) + " PC",
+                                              "Credit", memberType == "Barter" ? "barter" : "purchase");
 
     Json ids = Json::array();
     for (const NewUnit &unit : units) {

@@ -16,17 +16,6 @@
 namespace localserver {
 namespace {
 
-bool isLiveDoc(const Json &doc)
-{
-    return doc.value("status", 0) == 1;
-}
-
-std::string textIn(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 // The "_id" of a nested (expanded) record, or the id text itself when it was not expanded.
 std::string idIn(const Json &doc, const char *key)
 {
@@ -36,7 +25,7 @@ std::string idIn(const Json &doc, const char *key)
     if (found->is_string())
         return found->get<std::string>();
     if (found->is_object())
-        return textIn(*found, "_id");
+        return storedText(*found, "_id");
     return {};
 }
 
@@ -110,9 +99,9 @@ Reply getUploadSale(RequestContext &ctx)
     std::vector<Json> found;
     if (!brand.empty()) {
         for (const Json &stored : repo.stored("SaleInvoice")) {
-            if (!isLiveDoc(stored))
+            if (!isLive(stored))
                 continue;
-            const std::optional<std::int64_t> when = date_time::parseMillis(textIn(stored, "invDate"));
+            const std::optional<std::int64_t> when = date_time::parseMillis(storedText(stored, "invDate"));
             if (!when || date_time::localDayKey(*when) / 100 != *month)
                 continue;
             Json invoice = repo.expand("SaleInvoice", stored);
@@ -160,10 +149,10 @@ Reply cancelExchange(RequestContext &ctx)
     const Json *stored = repo.storedById("Barter", entryId);
     if (!stored)
         throw ApiError(404, "Exchange Entry Not Found");
-    if (!isLiveDoc(*stored))
+    if (!isLive(*stored))
         throw ApiError(409, "This exchange is already cancelled");
     const Json entry = *stored;
-    const std::string kind = textIn(entry, "barterType");
+    const std::string kind = storedText(entry, "barterType");
     if (kind != "IN" && kind != "OUT")
         throw ApiError(409, "This entry is neither an exchange in nor an exchange out");
 
@@ -171,19 +160,19 @@ Reply cancelExchange(RequestContext &ctx)
     if (!askedKind.empty() && askedKind != (kind == "IN" ? "In" : "Out"))
         throw ApiError(409, "This entry is an exchange " + std::string(kind == "IN" ? "in" : "out") + ", not \"" +
                                 askedKind + "\"");
-    const std::string unitId = textIn(entry, "stock");
+    const std::string unitId = storedText(entry, "stock");
     const std::string askedUnit = textParam(body, "stockId");
     if (!askedUnit.empty() && askedUnit != unitId)
         throw ApiError(409, "The unit named is not the unit of this exchange");
     const Json *unit = repo.storedById("PurchaseStock", unitId);
     if (!unit)
         throw ApiError(404, "Stock unit " + unitId + " does not exist");
-    const std::string sku = textIn(*unit, "sku");
-    const std::string unitStatus = textIn(*unit, "currentStatus");
+    const std::string sku = storedText(*unit, "sku");
+    const std::string unitStatus = storedText(*unit, "currentStatus");
 
     const std::string now = repo.nowText();
     if (kind == "IN") {
-        if (!isLiveDoc(*unit) || unitStatus != "inStock")
+        if (!isLive(*unit) || unitStatus != "inStock")
             throw ApiError(409, "SKU " + sku + " is no longer in stock (" + unitStatus +
                                     "); the exchange cannot be cancelled");
         repo.update("PurchaseStock", unitId, Json{{"status", 0}});
@@ -192,7 +181,7 @@ Reply cancelExchange(RequestContext &ctx)
             throw ApiError(409, "SKU " + sku + " is not exchanged out (" + unitStatus +
                                     "); the exchange cannot be cancelled");
         double offered = 0;
-        if (const Json *model = repo.storedById("ProductModel", textIn(*unit, "product"))) {
+        if (const Json *model = repo.storedById("ProductModel", storedText(*unit, "product"))) {
             const auto price = model->find("sellingPrice");
             if (price != model->end() && price->is_number())
                 offered = price->get<double>();
@@ -207,9 +196,9 @@ Reply cancelExchange(RequestContext &ctx)
                          {"sellingPrice", offered},
                          {"saleDate", unit->value("purchaseDate", now)}});
     }
-    const std::string entryOfLedger = textIn(entry, "transaction");
+    const std::string entryOfLedger = storedText(entry, "transaction");
     if (const Json *ledger = entryOfLedger.empty() ? nullptr : repo.storedById("MemberTransaction", entryOfLedger);
-        ledger && isLiveDoc(*ledger))
+        ledger && isLive(*ledger))
         repo.update("MemberTransaction", entryOfLedger, Json{{"status", 0}});
     repo.update("Barter", entryId, Json{{"status", 0}});
     return {"Exchange of SKU " + sku + " Cancelled", Json{{"_id", entryId}}};

@@ -2,7 +2,7 @@
 // invoice (remove one unit, cancel, add a unit). Each checks everything it needs before it writes, and the request's
 // transaction takes back whatever was written when a later check still refuses.
 #include "core/api_error.h"
-#include "core/date_time.h"
+#include "core/bill_member.h"
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
@@ -23,41 +23,10 @@ const std::string inStock = "inStock";
 
 const char *const lineAmountKeys[] = {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"};
 
-bool isLive(const Json &doc)
-{
-    return doc.value("status", 0) == 1;
-}
-
-std::string textOf(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 double numberOf(const Json &doc, const char *key)
 {
     const auto found = doc.find(key);
     return found != doc.end() && found->is_number() ? found->get<double>() : 0.0;
-}
-
-// A text of the body that the panel sends under either name ("memberName" from the text field, "memberNameHelp"
-// from the form); "null" counts as empty, as the app writes it for an untouched field.
-std::string panelText(const Json &body, const char *key, const char *helpKey)
-{
-    std::string text = textParam(body, key);
-    if (text.empty() || text == "null")
-        text = textParam(body, helpKey);
-    return text == "null" ? std::string() : text;
-}
-
-std::string requiredDate(const Json &body, const char *key, const std::string &fallback = {})
-{
-    const std::string text = textParam(body, key, fallback);
-    if (text.empty())
-        throw badRequest("\"" + std::string(key) + "\" is required");
-    if (!date_time::parseMillis(text))
-        throw badRequest("\"" + std::string(key) + "\" must be a date, not \"" + text + "\"");
-    return text;
 }
 
 void requireKeys(const Json &body, std::initializer_list<const char *> keys, const std::string &where = {})
@@ -105,9 +74,9 @@ const Json &liveUnit(Repository &repo, const Json &id, const std::string &where)
 
 void requireInStock(const Json &unit)
 {
-    const std::string status = textOf(unit, "currentStatus");
+    const std::string status = storedText(unit, "currentStatus");
     if (status != inStock)
-        throw ApiError(409, "SKU " + textOf(unit, "sku") + " is " + statusWords(status) + "; nothing was saved");
+        throw ApiError(409, "SKU " + storedText(unit, "sku") + " is " + statusWords(status) + "; nothing was saved");
 }
 
 } // namespace
@@ -119,7 +88,7 @@ void returnToStock(Repository &repo, const std::string &unitId)
         return;
     Json unit = *stored;
     double offered = 0;
-    if (const Json *model = repo.storedById("ProductModel", textOf(unit, "product")))
+    if (const Json *model = repo.storedById("ProductModel", storedText(unit, "product")))
         offered = numberOf(*model, "sellingPrice");
     unit["currentStatus"] = inStock;
     unit["saleBasicPrice"] = 0;
@@ -159,9 +128,9 @@ std::vector<CartLine> checkedCart(Repository &repo, const Json &body)
         if (!line.is_object())
             throw badRequest(where + "must be an object");
         const Json &unit = liveUnit(repo, line.contains("productId") ? line["productId"] : Json(), where);
-        const std::string unitId = textOf(unit, "_id");
+        const std::string unitId = storedText(unit, "_id");
         if (!seen.insert(unitId).second)
-            throw badRequest("SKU " + textOf(unit, "sku") + " is twice in the cart");
+            throw badRequest("SKU " + storedText(unit, "sku") + " is twice in the cart");
         requireInStock(unit);
         requireKeys(line, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"}, where);
         Json values = Json::object();
@@ -171,48 +140,6 @@ std::vector<CartLine> checkedCart(Repository &repo, const Json &body)
         lines.push_back({unitId, std::move(values)});
     }
     return lines;
-}
-
-// The member of this contact and type, brought up to date with what the panel shows, or a new one.
-std::string findOrCreateMember(Repository &repo, const Json &body, const std::string &memberType)
-{
-    const std::string contact = panelText(body, "memberContact", "memberContactHelp");
-    const std::string name = panelText(body, "memberName", "memberNameHelp");
-    const std::string city = panelText(body, "memberCity", "memberCityHelp");
-    if (contact.size() < 10)
-        throw badRequest("Invalid Contact Number : " + contact);
-    if (name.empty())
-        throw badRequest("Name is Missing");
-    Json details = Json{{"memberName", name}};
-    if (!city.empty())
-        details["memberCity"] = city;
-    for (const char *key : {"memberEmail", "memberGst", "memberAddress", "memberState"}) {
-        const std::string value = textParam(body, key);
-        if (!value.empty() && value != "null")
-            details[key] = value;
-    }
-    for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
-        if (isLive(member) && textOf(member, "memberType") == memberType)
-            return textOf(repo.update("MemberInfo", textOf(member, "_id"), details), "_id");
-    }
-    details["memberContact"] = contact;
-    details["memberType"] = memberType;
-    return textOf(repo.insert("MemberInfo", details), "_id");
-}
-
-std::string addLedgerEntry(Repository &repo, const std::string &memberId, const std::string &date, const Json &amount,
-                           const std::string &description, const std::string &source)
-{
-    const Json entry = repo.insert("MemberTransaction", Json{{"memberId", memberId},
-                                                             {"transDate", date},
-                                                             {"transAmount", amount},
-                                                             {"transDescription", description},
-                                                             {"transType", "Debit"},
-                                                             {"transSource", source},
-                                                             {"transPaymentMethod", nullptr},
-                                                             {"entryType", "Goods"},
-                                                             {"profileImage", ""}});
-    return textOf(entry, "_id");
 }
 
 std::string invoiceEntryText(const std::string &display, std::int64_t quantity)
@@ -233,7 +160,7 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
     const std::int64_t invNumber =
         std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SaleInvoice", "invNumber")) + 1;
     const Json *profile = businessProfile(repo);
-    const std::string prefix = profile ? textOf(*profile, "regPrefix") : textParam(body, "regPrefix");
+    const std::string prefix = profile ? storedText(*profile, "regPrefix") : textParam(body, "regPrefix");
     const std::string display = prefix + std::to_string(invNumber);
 
     Json ids = Json::array();
@@ -267,8 +194,9 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
                             {"paymentLogs", Json::array()},
                             {"financeCompany", finance == body.end() ? Json() : *finance},
                             {"transaction", nullptr}});
-    invoice["transaction"] = addLedgerEntry(repo, memberId, transDate, invoice["finalNetAmount"],
-                                            invoiceEntryText(display, invoice["finalQty"].get<std::int64_t>()), "sale");
+    invoice["transaction"] =
+        addGoodsEntry(repo, memberId, transDate, invoice["finalNetAmount"],
+                      invoiceEntryText(display, invoice["finalQty"].get<std::int64_t>()), "Debit", "sale");
     repo.put("SaleInvoice", invoice);
     return {"Invoice " + display + " Saved Successfully", Json{{"_id", invoice["_id"]}, {"invNumberDisplay", display}}};
 }
@@ -299,8 +227,8 @@ Reply saveExchangeOut(Repository &repo, const Json &body, const std::vector<Cart
         values["currentStatus"] = exchangedOut;
         values["saleDate"] = barterDate;
         const Json unit = repo.update("PurchaseStock", line.unitId, values);
-        const std::string entry = addLedgerEntry(repo, memberId, transDate, unit["sellingPrice"],
-                                                 "Exchange Out | SKU " + textOf(unit, "sku"), "barter");
+        const std::string entry = addGoodsEntry(repo, memberId, transDate, unit["sellingPrice"],
+                                                "Exchange Out | SKU " + storedText(unit, "sku"), "Debit", "barter");
         const Json barter = repo.insert("Barter", Json{{"memberId", memberId},
                                                        {"barterDate", barterDate},
                                                        {"barterType", "OUT"},
@@ -323,7 +251,7 @@ Reply saveSale(RequestContext &ctx)
     if (memberType != "Customer" && memberType != "Barter")
         throw badRequest("\"memberType\" must be \"Customer\" or \"Barter\"");
     const std::vector<CartLine> lines = checkedCart(repo, body);
-    const std::string memberId = findOrCreateMember(repo, body, memberType);
+    const std::string memberId = panelMember(repo, body, memberType, counterBillMember);
     if (billType == onHold)
         return saveHold(repo, body, lines, memberId);
     if (billType == exchangedOut)
@@ -343,7 +271,7 @@ Json liveInvoice(Repository &repo, const Json &body, const char *key)
     if (!invoice)
         throw ApiError(404, "Sale Invoice Not Found");
     if (!isLive(*invoice))
-        throw ApiError(409, "Invoice " + textOf(*invoice, "invNumberDisplay") + " is already cancelled");
+        throw ApiError(409, "Invoice " + storedText(*invoice, "invNumberDisplay") + " is already cancelled");
     return *invoice;
 }
 
@@ -368,7 +296,7 @@ bool holds(const std::vector<std::string> &ids, const std::string &id)
 std::string skuOf(Repository &repo, const std::string &unitId)
 {
     const Json *unit = repo.storedById("PurchaseStock", unitId);
-    return unit ? textOf(*unit, "sku") : unitId;
+    return unit ? storedText(*unit, "sku") : unitId;
 }
 
 // The GST rate of a unit's line: the rate the unit carries (the one its invoice prints), else its product type's.
@@ -377,8 +305,8 @@ std::optional<std::int64_t> gstRateOf(Repository &repo, const Json &unit)
     const auto own = unit.find("gstPercent");
     if (own != unit.end() && own->is_number())
         return static_cast<std::int64_t>(std::llround(own->get<double>()));
-    const Json *model = repo.storedById("ProductModel", textOf(unit, "product"));
-    const Json *type = model ? repo.storedById("ProductType", textOf(*model, "productType")) : nullptr;
+    const Json *model = repo.storedById("ProductModel", storedText(unit, "product"));
+    const Json *type = model ? repo.storedById("ProductType", storedText(*model, "productType")) : nullptr;
     if (type && type->contains("gstPercent") && (*type)["gstPercent"].is_number())
         return static_cast<std::int64_t>(std::llround((*type)["gstPercent"].get<double>()));
     return std::nullopt;
@@ -430,13 +358,13 @@ money::Lines ruledLines(Repository &repo, const std::vector<std::string> &unitId
 // points to instead is money received and stays as it is.
 void adjustLedger(Repository &repo, const Json &invoice, bool cancelled)
 {
-    const std::string entryId = textOf(invoice, "transaction");
+    const std::string entryId = storedText(invoice, "transaction");
     const Json *entry = entryId.empty() ? nullptr : repo.storedById("MemberTransaction", entryId);
-    if (!entry || textOf(*entry, "transType") != "Debit" || textOf(*entry, "transSource") != "sale")
+    if (!entry || storedText(*entry, "transType") != "Debit" || storedText(*entry, "transSource") != "sale")
         return;
     Json update = cancelled ? Json{{"status", 0}}
                             : Json{{"transAmount", invoice["finalNetAmount"]},
-                                   {"transDescription", invoiceEntryText(textOf(invoice, "invNumberDisplay"),
+                                   {"transDescription", invoiceEntryText(storedText(invoice, "invNumberDisplay"),
                                                                          invoice.value("finalQty", std::int64_t{0}))}};
     repo.update("MemberTransaction", entryId, update);
 }
@@ -468,7 +396,7 @@ Reply deleteSaleSingle(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     rights::require(repo, ctx.staffId, rights::Right::Delete);
     const Json invoice = liveInvoice(repo, ctx.body, "invId");
-    const std::string display = textOf(invoice, "invNumberDisplay");
+    const std::string display = storedText(invoice, "invNumberDisplay");
     const std::string unitId = textParam(ctx.body, "stockId");
     if (unitId.empty())
         throw badRequest("\"stockId\" must be the _id of a unit of the invoice");
@@ -494,7 +422,7 @@ Reply cancelInvoice(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     rights::require(repo, ctx.staffId, rights::Right::Delete);
     Json invoice = liveInvoice(repo, ctx.body, "invId");
-    const std::string display = textOf(invoice, "invNumberDisplay");
+    const std::string display = storedText(invoice, "invNumberDisplay");
     const auto named = ctx.body.find("stockIds");
     if (named == ctx.body.end() || !named->is_array() ||
         !std::all_of(named->begin(), named->end(), [](const Json &id) { return id.is_string(); }))
@@ -532,7 +460,7 @@ Reply addSaleLater(RequestContext &ctx)
         throw badRequest("\"currentStatus\" of a unit added to an invoice must be \"soldOut\"");
     requireInStock(unit);
     requireKeys(body, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"});
-    const std::string unitId = textOf(unit, "_id");
+    const std::string unitId = storedText(unit, "_id");
     Json values = Json::object();
     for (const char *key : lineAmountKeys)
         values[key] = body[key];
@@ -544,8 +472,8 @@ Reply addSaleLater(RequestContext &ctx)
     newIds.push_back(unitId);
     repo.update("PurchaseStock", unitId, values);
     rewriteInvoice(repo, invoice, oldIds, newIds);
-    return {"SKU " + textOf(*repo.storedById("PurchaseStock", unitId), "sku") + " Added To Invoice " +
-                textOf(invoice, "invNumberDisplay"),
+    return {"SKU " + storedText(*repo.storedById("PurchaseStock", unitId), "sku") + " Added To Invoice " +
+                storedText(invoice, "invNumberDisplay"),
             Json{{"_id", invoice["_id"]}}};
 }
 
@@ -557,21 +485,6 @@ void registerSalesEndpoints(EndpointTable &table)
     table.add("custom/deleteSaleSingle", "POST", Access::Token, deleteSaleSingle);
     table.add("custom/cancelInvoice", "POST", Access::Token, cancelInvoice);
     table.add("custom/addSaleLater", "POST", Access::Token, addSaleLater);
-}
-
-} // namespace localserver
-
-namespace localserver {
-
-std::string saleMemberOf(Repository &repo, const Json &body, const std::string &memberType)
-{
-    return findOrCreateMember(repo, body, memberType);
-}
-
-std::string addSaleLedgerEntry(Repository &repo, const std::string &memberId, const std::string &date,
-                               const Json &amount, const std::string &description, const std::string &source)
-{
-    return addLedgerEntry(repo, memberId, date, amount, description, source);
 }
 
 } // namespace localserver

@@ -3,6 +3,7 @@
 // everything before it writes, and the request's transaction takes back whatever was written when a later check
 // still refuses.
 #include "core/api_error.h"
+#include "core/bill_member.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
 #include "core/money.h"
@@ -16,17 +17,6 @@ namespace localserver {
 namespace {
 
 const std::string secondSaleSource = "secondSale";
-
-bool liveSecond(const Json &doc)
-{
-    return doc.value("status", 0) == 1;
-}
-
-std::string secondText(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
 
 // The selling price of the body: a number (a text holding one is taken too, as older clients typed it), not
 // negative, in whole paise.
@@ -67,24 +57,24 @@ Json liveSecondUnit(Repository &repo, const std::string &id)
     if (id.empty())
         throw badRequest("\"selectedModel\" must be the _id of a pre-owned unit");
     const Json *unit = repo.storedById("SecondStock", id);
-    if (!unit || !liveSecond(*unit))
+    if (!unit || !isLive(*unit))
         throw ApiError(404, "Pre-owned unit " + id + " does not exist");
     return *unit;
 }
 
 std::string saleEntryText(const Json &unit)
 {
-    return "Pre-Owned Sale # " + secondText(unit, "invNumberDisplay") + " | " + secondText(unit, "sku");
+    return "Pre-Owned Sale # " + storedText(unit, "invNumberDisplay") + " | " + storedText(unit, "sku");
 }
 
 // The live ledger entry of the unit's sale, when it has one.
 std::optional<Json> saleEntryOf(Repository &repo, const Json &unit)
 {
-    const std::string member = secondText(unit, "saleMember");
+    const std::string member = storedText(unit, "saleMember");
     const std::string text = saleEntryText(unit);
     for (const Json &entry : repo.stored("MemberTransaction")) {
-        if (liveSecond(entry) && secondText(entry, "transSource") == secondSaleSource &&
-            secondText(entry, "memberId") == member && secondText(entry, "transDescription") == text)
+        if (isLive(entry) && storedText(entry, "transSource") == secondSaleSource &&
+            storedText(entry, "memberId") == member && storedText(entry, "transDescription") == text)
             return entry;
     }
     return std::nullopt;
@@ -107,8 +97,8 @@ Reply saveSecondSale(RequestContext &ctx)
     if (status != "soldOut" && status != "onHold")
         throw badRequest("\"currentStatus\" must be \"soldOut\" or \"onHold\"");
     const Json unit = liveSecondUnit(repo, textParam(body, "selectedModel"));
-    const std::string sku = secondText(unit, "sku");
-    const std::string stored = secondText(unit, "currentStatus");
+    const std::string sku = storedText(unit, "sku");
+    const std::string stored = storedText(unit, "currentStatus");
     if (isEditing) {
         if (status != "soldOut" || stored != "soldOut")
             throw ApiError(409, "SKU " + sku + " is not sold; only a sale can be edited");
@@ -123,22 +113,22 @@ Reply saveSecondSale(RequestContext &ctx)
     if (paid && (body.contains("sellingPrice") || body.contains("memberContact") || body.contains("memberName")))
         throw ApiError(409, "SKU " + sku + " is paid for; its price and customer stay as they are");
     std::optional<Json> oldEntry = isEditing ? saleEntryOf(repo, unit) : std::nullopt;
-    std::string memberId = secondText(unit, "saleMember");
+    std::string memberId = storedText(unit, "saleMember");
     double price = unit.value("sellingPrice", 0.0);
     if (!paid) {
         price = sellingPriceOf(body);
-        memberId = saleMemberOf(repo, body, "Customer");
+        memberId = panelMember(repo, body, "Customer", counterBillMember);
         changes["sellingPrice"] = price;
         changes["saleMember"] = memberId;
     }
-    const Json saved = repo.update("SecondStock", secondText(unit, "_id"), changes);
+    const Json saved = repo.update("SecondStock", storedText(unit, "_id"), changes);
     if (status == "soldOut") {
         if (oldEntry)
             endEntry(repo, *oldEntry);
-        addSaleLedgerEntry(repo, memberId, saleDate, price, saleEntryText(saved), secondSaleSource);
+        addGoodsEntry(repo, memberId, saleDate, price, saleEntryText(saved), "Debit", secondSaleSource);
     }
     const std::string what = status == "onHold" ? "Put On Hold" : isEditing ? "Sale Updated" : "Sold";
-    return {"SKU " + sku + " " + what + " Successfully", Json{{"_id", secondText(saved, "_id")}}};
+    return {"SKU " + sku + " " + what + " Successfully", Json{{"_id", storedText(saved, "_id")}}};
 }
 
 // A sale undone: the unit is in stock again with no sale on it, and the sale's ledger entry ends. The unit record
@@ -148,8 +138,8 @@ Reply deleteSecondSale(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     rights::require(repo, ctx.staffId, rights::Right::Delete);
     const Json unit = liveSecondUnit(repo, textParam(ctx.body, "selectedModel"));
-    const std::string sku = secondText(unit, "sku");
-    if (secondText(unit, "currentStatus") != "soldOut")
+    const std::string sku = storedText(unit, "sku");
+    if (storedText(unit, "currentStatus") != "soldOut")
         throw ApiError(409, "SKU " + sku + " is not sold; nothing was changed");
     if (unit.value("isPaymentReceived", false) == true)
         throw ApiError(409, "SKU " + sku + " is paid for; its sale cannot be deleted");
@@ -163,7 +153,7 @@ Reply deleteSecondSale(RequestContext &ctx)
     back["saleDate"] = unit.contains("purchaseDate") ? unit["purchaseDate"] : Json(repo.nowText());
     back["updatedAt"] = repo.nowText();
     repo.put("SecondStock", back);
-    return {"SKU " + sku + " Back In Stock", Json{{"_id", secondText(unit, "_id")}}};
+    return {"SKU " + sku + " Back In Stock", Json{{"_id", storedText(unit, "_id")}}};
 }
 
 } // namespace

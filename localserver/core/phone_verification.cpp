@@ -121,18 +121,6 @@ std::string randomCode()
     return std::string(6 - code.size(), '0') + code;
 }
 
-std::string hex(const unsigned char *data, std::size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        out.push_back(digits[data[i] >> 4]);
-        out.push_back(digits[data[i] & 0xf]);
-    }
-    return out;
-}
-
 bool equalTexts(const std::string &a, const std::string &b)
 {
     return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
@@ -200,7 +188,7 @@ std::string PhoneVerifier::sign(const std::string &number, const std::string &id
     unsigned int length = 0;
     HMAC(EVP_sha256(), m_key.data(), static_cast<int>(m_key.size()),
          reinterpret_cast<const unsigned char *>(message.data()), message.size(), digest, &length);
-    return hex(digest, length);
+    return auth::toHex(digest, length);
 }
 
 std::string PhoneVerifier::confirm(const std::string &verificationId, const std::string &code, std::int64_t nowMillis)

@@ -738,6 +738,20 @@ void Repository::applyPassword(const ModelSchema &schema, Json &target, const Js
         prepared != m_passwordHashes.end() ? prepared->second : auth::hashPassword(found->get<std::string>());
 }
 
+// A client's value of `key` into a document being written: private and transient keys are not taken, the rest is
+// normalised to its field's kind (status to a whole number).
+void Repository::takeClientValue(const ModelSchema &schema, Json &doc, const std::string &key, const Json &value)
+{
+    if (contains(schema.privateKeys, key) || contains(schema.transientKeys, key))
+        return;
+    if (key == "status") {
+        doc[key] = normaliseValue(key, Field{"status", Kind::WholeNumber}, value);
+        return;
+    }
+    const Field *field = schema.field(key);
+    doc[key] = field ? normaliseValue(key, *field, value) : value;
+}
+
 Json Repository::insert(const std::string &model, const Json &data)
 {
     const ModelSchema *schema = findSchema(model);
@@ -755,14 +769,7 @@ Json Repository::insert(const std::string &model, const Json &data)
         checkKeyName(key);
         if (serverKey(key) || key == "staffPassword")
             continue;
-        if (contains(schema->privateKeys, key) || contains(schema->transientKeys, key))
-            continue;
-        if (key == "status") {
-            doc[key] = normaliseValue(key, Field{"status", Kind::WholeNumber}, value);
-            continue;
-        }
-        const Field *field = schema->field(key);
-        doc[key] = field ? normaliseValue(key, *field, value) : value;
+        takeClientValue(*schema, doc, key, value);
     }
     for (const Field &field : schema->fields) {
         if (field.kind == Kind::Ref && !field.nullable && doc[std::string(field.name)].is_null())
@@ -800,14 +807,7 @@ Json Repository::update(const std::string &model, const std::string &id, const J
             doc[key] = Json::array();
             continue;
         }
-        if (contains(schema->privateKeys, key) || contains(schema->transientKeys, key))
-            continue;
-        if (key == "status") {
-            doc[key] = normaliseValue(key, Field{"status", Kind::WholeNumber}, value);
-            continue;
-        }
-        const Field *field = schema->field(key);
-        doc[key] = field ? normaliseValue(key, *field, value) : value;
+        takeClientValue(*schema, doc, key, value);
     }
     applyPassword(*schema, doc, data, false);
     // A removed staff member keeps no session.

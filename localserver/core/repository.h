@@ -12,6 +12,19 @@
 
 namespace localserver {
 
+// The text under `key` of a document (stored, or a line of a body), empty when it is absent or not a text.
+inline std::string storedText(const Json &doc, const char *key)
+{
+    const auto found = doc.find(key);
+    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// A document not deleted: its status is 1.
+inline bool isLive(const Json &doc)
+{
+    return doc.value("status", 0) == 1;
+}
+
 // The documents of one tenant as one request sees them, with the rules of the document kinds: what a write may
 // hold, the defaults a new document gets, and the reply form in which references are embedded whole.
 // Lives for one request, inside that request's transaction; reads are cached for the request.
@@ -64,6 +77,7 @@ public:
 
 private:
     Json normaliseValue(const std::string &key, const Field &field, const Json &value);
+    void takeClientValue(const ModelSchema &schema, Json &doc, const std::string &key, const Json &value);
     void appendExpanded(std::string &out, const std::string &model, const Json &stored);
     void appendExpandedText(std::string &out, const std::string &model, const std::string &text);
     bool appendReference(std::string &out, const std::string &model, const std::string &id);

@@ -7,15 +7,9 @@ namespace {
 
 const char *const limitedAccess = "Limited Access!";
 
-std::string textOf(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 const Json *levelOf(Repository &repo, const Json *staff)
 {
-    return staff ? repo.storedById("AccessLevel", textOf(*staff, "accessLevel")) : nullptr;
+    return staff ? repo.storedById("AccessLevel", storedText(*staff, "accessLevel")) : nullptr;
 }
 
 bool isAdministratorLevel(const Json *level)
@@ -32,7 +26,7 @@ std::string referencedId(const Json &value)
     if (value.is_string())
         return value.get<std::string>();
     if (value.is_object())
-        return textOf(value, "_id");
+        return storedText(value, "_id");
     return {};
 }
 
@@ -74,13 +68,13 @@ void checkAccountWrite(Repository &repo, const std::string &staffId, const std::
         const std::string levelId = referencedId(*level);
         if (isAdministratorLevel(repo.storedById("AccessLevel", levelId)))
             throw ApiError(403, "Limited Access! Only an administrator can give an administrator level");
-        if (existing && textOf(*existing, "_id") == staffId && levelId != textOf(*existing, "accessLevel"))
+        if (existing && storedText(*existing, "_id") == staffId && levelId != storedText(*existing, "accessLevel"))
             throw ApiError(403, "Limited Access! Only an administrator can change a member's own level");
     }
     const auto password = data.find("staffPassword");
     const bool setsPassword =
         password != data.end() && !(password->is_string() && password->get_ref<const std::string &>().empty());
-    if (existing && setsPassword && textOf(*existing, "_id") != staffId)
+    if (existing && setsPassword && storedText(*existing, "_id") != staffId)
         throw ApiError(403, "Limited Access! Only an administrator can change another member's password");
 }
 

@@ -1,7 +1,6 @@
 // Given the demo tenant, when every model is read back over HTTP, then each document carries exactly the keys
 // and JSON kinds that the app's strict record readers require (key lists kept here, apart from the server's).
-#include "record_shapes.h"
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 
@@ -18,24 +17,7 @@ struct ModelCase {
     std::vector<std::string> serverExtras;
 };
 
-class DemoSeedTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new TestServer(true);
-        s_token = s_server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-    static TestServer *s_server;
-    static std::string s_token;
-};
-
-TestServer *DemoSeedTest::s_server = nullptr;
-std::string DemoSeedTest::s_token;
+using DemoSeedTest = SharedDemoShop;
 
 TEST_F(DemoSeedTest, EveryModelReadsBackInItsRecordShape)
 {
@@ -77,7 +59,7 @@ TEST_F(DemoSeedTest, EveryModelReadsBackInItsRecordShape)
     }
 }
 
-TEST_F(DemoSeedTest, DemoHasWhatTheIssueListsAndItsLogins)
+TEST_F(DemoSeedTest, DemoHoldsAShopsWorthOfRecordsAndItsLogins)
 {
     const auto count = [](const char *model, const Json &where) {
         return s_server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, s_token)

@@ -1,7 +1,7 @@
 // Given the demo shop, when a held unit is returned or a pending invoice's payment is saved over HTTP, then the
 // hold, the unit, the invoice, the ledger and the trade-in unit follow, and a request that would corrupt them is
 // refused leaving everything as it was.
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 #include "core/money.h"
@@ -27,50 +27,14 @@ struct Split {
     std::vector<std::pair<std::string, double>> methods;
 };
 
-class HoldsPaymentTest : public ::testing::Test {
+class HoldsPaymentTest : public DemoShopServer {
 protected:
     HoldsPaymentTest()
-        : m_server(true)
     {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
         m_server.withRepo(demo::tenantName, [&](Repository &repo) {
             for (const Json &method : repo.stored("PaymentMethod"))
                 m_methods.push_back(method["_id"]);
         });
-    }
-
-    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        std::vector<Json> docs;
-        for (const Json &doc : result.json["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
-    Json stored(const std::string &model, const std::string &id)
-    {
-        Json doc;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            if (const Json *found = repo.storedById(model, id))
-                doc = *found;
-        });
-        return doc;
-    }
-
-    std::string snapshot()
-    {
-        std::string out;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            for (const std::string &model : touchedModels) {
-                for (const Json &doc : repo.stored(model))
-                    out += doc.dump() + "\n";
-            }
-        });
-        return out;
     }
 
     // A pending invoice of the demo shop, its subtotal and net set to `net` (no discount) when given.
@@ -165,8 +129,6 @@ protected:
         return find("MemberTransaction", Json{{"memberId", memberId}, {"transType", "Credit"}, {"status", 1}});
     }
 
-    TestServer m_server;
-    std::string m_token;
     std::vector<std::string> m_methods;
 };
 
@@ -189,7 +151,7 @@ TEST_F(HoldsPaymentTest, ReturningAHoldClosesItAndPutsTheUnitBackInStockOnce)
     EXPECT_TRUE(find("OnHold", Json{{"status", 1}, {"_id", holdId}}).empty());
 
     // The same return again, or with a unit the hold does not hold, changes nothing.
-    const std::string before = snapshot();
+    const std::string before = snapshot(touchedModels);
     const struct {
         const char *name;
         Json body;
@@ -203,7 +165,7 @@ TEST_F(HoldsPaymentTest, ReturningAHoldClosesItAndPutsTheUnitBackInStockOnce)
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(post("custom/returnOnHold", c.body).status, c.status);
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(touchedModels), before);
     }
 }
 
@@ -247,11 +209,11 @@ TEST_F(HoldsPaymentTest, APaymentWithATradeInAndTwoMethodsPaysTheInvoiceAndUsesT
     });
     const std::vector<Json> others = find("SaleInvoice", Json{{"isPaymentReceived", false}, {"memberId", memberId}});
     ASSERT_FALSE(others.empty());
-    const std::string before = snapshot();
+    const std::string before = snapshot(touchedModels);
     const HttpResult reused = post("custom/savePayment", paymentBody(others.front(), {{{unitId, 5000}}, 15000, 0, {}}));
     EXPECT_EQ(reused.status, 409) << reused.body;
     EXPECT_NE(reused.message().find("already settled"), std::string::npos) << reused.message();
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(touchedModels), before);
 }
 
 TEST_F(HoldsPaymentTest, AmountsAreAddedInPaiseSoAFloatTailStillAddsUp)
@@ -330,20 +292,20 @@ TEST_F(HoldsPaymentTest, APaymentThatWouldCorruptTheInvoiceIsRefusedAndLeavesEve
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = snapshot();
+        const std::string before = snapshot(touchedModels);
         const HttpResult result = post("custom/savePayment", c.body);
         EXPECT_EQ(result.status, c.status) << result.body;
         EXPECT_NE(result.message().find(c.says), std::string::npos) << result.message();
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(touchedModels), before);
     }
 
     // Paid once, the invoice refuses a second payment.
     ASSERT_EQ(post("custom/savePayment", with({{{ownUnit, 2000}}, 1000, 0, {{cash, 7000}}})).status, 200);
-    const std::string before = snapshot();
+    const std::string before = snapshot(touchedModels);
     const HttpResult again = post("custom/savePayment", with({std::nullopt, 0, 0, {{cash, 10000}}}));
     EXPECT_EQ(again.status, 409);
     EXPECT_NE(again.message().find("already paid"), std::string::npos) << again.message();
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(touchedModels), before);
 }
 
 TEST_F(HoldsPaymentTest, ReturningNeedsTheEditRightAndPayingTheAddRight)
@@ -367,7 +329,7 @@ TEST_F(HoldsPaymentTest, ReturningNeedsTheEditRightAndPayingTheAddRight)
     noAddToken = m_server.signIn(demo::countryCode, demo::masterContact, "9000000201", "limited-1");
     const Json hold = find("OnHold", Json{{"status", 1}}).front();
     const Json invoice = pendingInvoice(10000);
-    const std::string before = snapshot();
+    const std::string before = snapshot(touchedModels);
 
     const HttpResult returned = m_server.post(
         "custom/returnOnHold", Json{{"useId", hold["_id"]}, {"stockId", hold["stock"]["_id"]}}, noEditToken);
@@ -375,7 +337,7 @@ TEST_F(HoldsPaymentTest, ReturningNeedsTheEditRightAndPayingTheAddRight)
     const HttpResult paid = m_server.post(
         "custom/savePayment", paymentBody(invoice, {std::nullopt, 0, 0, {{m_methods[0], 10000}}}), noAddToken);
     EXPECT_EQ(paid.status, 403);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(touchedModels), before);
 }
 
 } // namespace

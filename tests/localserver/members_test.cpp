@@ -1,8 +1,7 @@
 // Given the demo shop, when members are registered through custom/saveNewMember over HTTP, then the member is kept
 // with the form's member keys only, a contact is registered once per member type, a refused request keeps nothing,
 // and no reply ever carries a member's password.
-#include "record_shapes.h"
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 
@@ -11,25 +10,9 @@
 namespace localserver::testing {
 namespace {
 
-class MembersTest : public ::testing::Test {
+class MembersTest : public DemoShopServer {
 protected:
-    MembersTest()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
-
-    std::vector<Json> members(const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", "MemberInfo"}, {"useWhere", where}});
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        std::vector<Json> docs;
-        for (const Json &doc : result.json["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
+    std::vector<Json> members(const Json &where) { return find("MemberInfo", where); }
 
     // The body the member form posts for a new member, keys in the order the app writes them.
     static Json formBody(const std::string &type, const std::string &contact)
@@ -55,9 +38,6 @@ protected:
                     {"memberOccupation", "Driver"},
                     {"memberCity", "Nashik"}};
     }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(MembersTest, ANewMemberKeepsTheFormsMemberKeysAndReadsInTheAppsReader)
@@ -79,9 +59,7 @@ TEST_F(MembersTest, ANewMemberKeepsTheFormsMemberKeysAndReadsInTheAppsReader)
     EXPECT_EQ(member["memberPassword"], "");
     EXPECT_FALSE(member.contains("memberCityHelp"));
     EXPECT_FALSE(member.contains("skipMiddleWare"));
-    std::vector<std::string> faults;
-    shapes::check(member, shapes::member, "member", true, {}, faults);
-    EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults.front());
+    expectReads(member, shapes::member, "member");
     m_server.withRepo(demo::tenantName, [&](Repository &repo) {
         const Json *stored = repo.storedById("MemberInfo", member["_id"].get<std::string>());
         ASSERT_NE(stored, nullptr);
@@ -136,9 +114,7 @@ TEST_F(MembersTest, AnEditKeepsTheFormsValuesButNotItsHelperKeys)
     EXPECT_EQ(member["memberCity"], "Pune");
     EXPECT_FALSE(member.contains("memberCityHelp"));
     EXPECT_FALSE(member.contains("memberOccupationHelp"));
-    std::vector<std::string> faults;
-    shapes::check(member, shapes::member, "member", true, {}, faults);
-    EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults.front());
+    expectReads(member, shapes::member, "member");
 }
 
 TEST_F(MembersTest, MalformedMembersAreRefusedAndKeepNothing)

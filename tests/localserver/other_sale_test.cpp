@@ -1,8 +1,7 @@
 // Given the demo shop, when an invoice of goods typed in by hand is saved over HTTP, then the invoice, its customer
 // and its ledger entry are written together, its totals are the sums of its lines, it is found by a line's SKU, and
 // a refused request (a used or malformed invoice number, an unsound line) leaves nothing behind.
-#include "record_shapes.h"
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 
@@ -11,38 +10,10 @@
 namespace localserver::testing {
 namespace {
 
-class OtherSaleServer : public ::testing::Test {
+const std::vector<std::string> otherSaleModels = {"OtherSale", "MemberInfo", "MemberTransaction"};
+
+class OtherSaleServer : public DemoShopServer {
 protected:
-    OtherSaleServer()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        std::vector<Json> docs;
-        for (const Json &doc : result.json["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
-    std::string snapshot()
-    {
-        std::string out;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            for (const char *model : {"OtherSale", "MemberInfo", "MemberTransaction"}) {
-                for (const Json &doc : repo.stored(model))
-                    out += doc.dump() + "\n";
-            }
-        });
-        return out;
-    }
-
     static Json line(const std::string &sku, std::int64_t gst, double basic, double gstAmount, double discount,
                      double selling)
     {
@@ -83,9 +54,6 @@ protected:
                     {"barterDate", "2026-12-14"},
                     {"holdDate", "2026-12-14"}};
     }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(OtherSaleServer, SavesTheInvoiceItsCustomerAndLedgerEntryAndFindsItByALinesSku)
@@ -98,9 +66,7 @@ TEST_F(OtherSaleServer, SavesTheInvoiceItsCustomerAndLedgerEntryAndFindsItByALin
     const std::vector<Json> invoices = find("OtherSale", Json{{"_id", id}});
     ASSERT_EQ(invoices.size(), 1u);
     const Json &invoice = invoices.front();
-    std::vector<std::string> faults;
-    shapes::check(invoice, shapes::otherSale, "OtherSale", true, {}, faults);
-    EXPECT_TRUE(faults.empty()) << faults.front();
+    expectReads(invoice, shapes::otherSale, "OtherSale");
     // The subtotal keeps its paise; the net is it rounded to whole rupees.
     EXPECT_DOUBLE_EQ(invoice["finalSubTotal"].get<double>(), 2314.56);
     EXPECT_DOUBLE_EQ(invoice["invDiscount"].get<double>(), 100);
@@ -130,7 +96,7 @@ TEST_F(OtherSaleServer, SavesTheInvoiceItsCustomerAndLedgerEntryAndFindsItByALin
 TEST_F(OtherSaleServer, RefusedSavesLeaveNothingBehind)
 {
     ASSERT_EQ(post("custom/saveOtherSale", body("DM/OS-600")).status, 200);
-    const std::string before = snapshot();
+    const std::string before = snapshot(otherSaleModels);
 
     struct Case {
         const char *name;
@@ -158,7 +124,7 @@ TEST_F(OtherSaleServer, RefusedSavesLeaveNothingBehind)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(post("custom/saveOtherSale", c.body).status, c.status) << c.name;
-        EXPECT_EQ(snapshot(), before) << c.name;
+        EXPECT_EQ(snapshot(otherSaleModels), before) << c.name;
     }
 
     // A deleted invoice's number is free again.

@@ -1,8 +1,7 @@
 // Given the demo shop, when pre-owned units are bought from customers over HTTP, then the server numbers the
 // sticker, finds or makes the seller, writes the ledger entry of the payment, and the unit reads in the app's strict
 // reader; a delete takes the ledger entry with it and a sold unit cannot be deleted.
-#include "record_shapes.h"
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 
@@ -11,32 +10,8 @@
 namespace localserver::testing {
 namespace {
 
-class PreOwnedTest : public ::testing::Test {
+class PreOwnedTest : public DemoShopServer {
 protected:
-    PreOwnedTest()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        std::vector<Json> docs;
-        for (const Json &doc : result.json["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
-    Json byId(const std::string &model, const std::string &id)
-    {
-        const std::vector<Json> docs = find(model, Json{{"_id", id}});
-        return docs.empty() ? Json() : docs.front();
-    }
-
     // The body the purchase form posts, keys in the order the app writes them.
     Json body(const std::string &sku, const std::string &contact, double price = 6500)
     {
@@ -64,17 +39,6 @@ protected:
                     {"memberName", "Ravi Menon"},
                     {"memberCity", "Pune"}};
     }
-
-    static void expectReads(const Json &doc)
-    {
-        std::vector<std::string> faults;
-        shapes::check(doc, shapes::secondStock, "unit", true, {}, faults);
-        for (const std::string &fault : faults)
-            ADD_FAILURE() << fault;
-    }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(PreOwnedTest, PurchaseNumbersTheStickerAndWritesSellerAndLedger)
@@ -88,7 +52,7 @@ TEST_F(PreOwnedTest, PurchaseNumbersTheStickerAndWritesSellerAndLedger)
     EXPECT_EQ(second.json["data"]["invNumberDisplay"], "PO-3");
 
     const Json unit = byId("SecondStock", first.json["data"]["_id"]);
-    expectReads(unit);
+    expectReads(unit, shapes::secondStock, "unit");
     EXPECT_EQ(unit["currentStatus"], "inStock");
     EXPECT_EQ(unit["costPrice"], 6500);
     EXPECT_EQ(unit["proofMedia"], Json::array({"a1.jpg", "b2.jpg"}));
@@ -161,7 +125,7 @@ TEST_F(PreOwnedTest, UpdateCorrectsTheUnitAndItsLedgerEntry)
     const HttpResult updated = post("custom/updateSecondPurchase", edit);
     ASSERT_EQ(updated.status, 200) << updated.body;
     const Json after = byId("SecondStock", id);
-    expectReads(after);
+    expectReads(after, shapes::secondStock, "unit");
     EXPECT_EQ(after["costPrice"], 7000);
     EXPECT_EQ(after["invNumberDisplay"], before["invNumberDisplay"]);
     EXPECT_EQ(after["purchaseTransaction"]["_id"], before["purchaseTransaction"]["_id"]);

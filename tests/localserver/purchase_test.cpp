@@ -1,8 +1,7 @@
 // Given the demo shop, when purchases are saved from the cart and purchase invoices cancelled over HTTP, then new
 // units, suppliers, ledger entries and invoices follow, every record still reads in the app's strict reader, and a
 // refused request leaves nothing behind.
-#include "record_shapes.h"
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 
@@ -17,38 +16,8 @@ namespace {
 const std::vector<std::string> purchaseModels = {"PurchaseStock", "PurchaseInvoice", "MemberInfo", "MemberTransaction",
                                                  "Barter"};
 
-class PurchaseTest : public ::testing::Test {
+class PurchaseTest : public DemoShopServer {
 protected:
-    PurchaseTest()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        std::vector<Json> docs;
-        for (const Json &doc : result.json["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
-    std::string snapshot()
-    {
-        std::string out;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            for (const std::string &model : purchaseModels) {
-                for (const Json &doc : repo.stored(model))
-                    out += doc.dump() + "\n";
-            }
-        });
-        return out;
-    }
-
     // The cart of the worked example: 1000 with GST and 500 without, at 18 %, discount 40.5 and charges 25.
     Json cart(const std::string &source, const std::string &firstSku, const std::string &secondSku)
     {
@@ -104,9 +73,6 @@ protected:
                     {"transDate", "2026-12-14"},
                     {"barterDate", "2026-12-14"}};
     }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(PurchaseTest, VendorAndExchangeInBillsCreateUnitsSupplierLedgerAndInvoice)
@@ -140,9 +106,7 @@ TEST_F(PurchaseTest, VendorAndExchangeInBillsCreateUnitsSupplierLedgerAndInvoice
         EXPECT_EQ(invoice["stock"][0]["purchaseSource"], c.memberType);
         EXPECT_EQ(invoice["stock"][1]["trueValue"], 584.25);
         EXPECT_EQ(m_server.countDocuments(demo::tenantName, "Barter"), bartersBefore + c.barterEntries);
-        std::vector<std::string> faults;
-        shapes::check(invoice, shapes::purchaseInvoice, "PurchaseInvoice", true, {}, faults);
-        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << (faults.empty() ? "" : faults.front());
+        expectReads(invoice, shapes::purchaseInvoice, "PurchaseInvoice");
     }
     // The same vendor again is found, not created twice.
     EXPECT_EQ(find("MemberInfo", Json{{"memberContact", "9811122233"}, {"memberType", "Vendor"}}).size(), 1u);
@@ -151,7 +115,7 @@ TEST_F(PurchaseTest, VendorAndExchangeInBillsCreateUnitsSupplierLedgerAndInvoice
 TEST_F(PurchaseTest, RefusedSaveNamesTheSkuAndWritesNothing)
 {
     ASSERT_EQ(post("custom/savePurchase", body("Vendor", cart("Vendor", "PX0000000001", "PX0000000002"))).status, 200);
-    const std::string before = snapshot();
+    const std::string before = snapshot(purchaseModels);
     struct Case {
         const char *name;
         Json request;
@@ -173,7 +137,7 @@ TEST_F(PurchaseTest, RefusedSaveNamesTheSkuAndWritesNothing)
         const HttpResult result = post(path, c.request);
         EXPECT_EQ(result.status, c.status) << result.body;
         EXPECT_NE(result.body.find(c.message), std::string::npos) << result.body;
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(purchaseModels), before);
     }
 }
 
@@ -203,11 +167,11 @@ TEST_F(PurchaseTest, CancelIsRefusedWhileAUnitHasLeftStock)
         }
         repo.update("PurchaseStock", soldId, Json{{"currentStatus", "soldOut"}});
     });
-    const std::string before = snapshot();
+    const std::string before = snapshot(purchaseModels);
     const HttpResult refused = post("custom/cancelPurchaseInvoice", Json{{"invId", invoiceId}});
     EXPECT_EQ(refused.status, 409) << refused.body;
     EXPECT_NE(refused.body.find("PC0000000002"), std::string::npos);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(purchaseModels), before);
 
     m_server.withRepo(demo::tenantName, [&](Repository &repo) {
         repo.update("PurchaseStock", soldId, Json{{"currentStatus", "inStock"}});

@@ -1,8 +1,7 @@
 // Given the demo shop, when the sale reports are read and exchanges cancelled over HTTP, then the reports hold the
 // units and invoices the sales made (filtered by the server's own comparison, whatever model the body names), and a
 // cancel follows the stored entry alone: refused whole when it cannot be done, never steered by the client's amounts.
-#include "record_shapes.h"
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/date_time.h"
 #include "core/demo_seed.h"
@@ -16,51 +15,8 @@ namespace {
 
 const std::vector<std::string> touchedModels = {"PurchaseStock", "Barter", "MemberTransaction"};
 
-class ReportsTest : public ::testing::Test {
+class ReportsTest : public DemoShopServer {
 protected:
-    ReportsTest()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body, const std::string &token = {})
-    {
-        return m_server.post(path, body, token.empty() ? m_token : token);
-    }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        std::vector<Json> docs;
-        for (const Json &doc : result.json["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
-    Json byId(const std::string &model, const std::string &id)
-    {
-        std::optional<Json> found;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            if (const Json *doc = repo.storedById(model, id))
-                found = *doc;
-        });
-        return found.value_or(Json());
-    }
-
-    std::string snapshot()
-    {
-        std::string out;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            for (const std::string &model : touchedModels) {
-                for (const Json &doc : repo.stored(model))
-                    out += doc.dump() + "\n";
-            }
-        });
-        return out;
-    }
-
     // Sells one in-stock unit of each of two brands on one bill dated `day`; returns the units' ids.
     std::vector<std::string> sellTwoBrands(const std::string &day, const std::string &contact)
     {
@@ -135,9 +91,6 @@ protected:
                     {"transaction", entry["transaction"]},
                     {"exchangeType", kind}};
     }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(ReportsTest, ProfitLossListsTheSoldUnitsOfTheRangeAndBrandInOnePage)
@@ -156,14 +109,12 @@ TEST_F(ReportsTest, ProfitLossListsTheSoldUnitsOfTheRangeAndBrandInOnePage)
     std::set<std::string> ids;
     for (const Json &unit : all.json["data"]["docs"]) {
         ids.insert(unit["_id"].get<std::string>());
-        std::vector<std::string> faults;
-        shapes::check(unit, shapes::saleLine, "PurchaseStock", true, {}, faults);
-        EXPECT_TRUE(faults.empty()) << (faults.empty() ? "" : faults.front());
+        expectReads(unit, shapes::saleLine, "PurchaseStock");
     }
     EXPECT_EQ(ids, (std::set<std::string>{sold[0], sold[1]}));
 
-    const std::string brand = byId("PurchaseStock", sold[1]).value("product", std::string());
-    const std::string brandId = byId("ProductModel", brand)["brand"];
+    const std::string brand = stored("PurchaseStock", sold[1]).value("product", std::string());
+    const std::string brandId = stored("ProductModel", brand)["brand"];
     const HttpResult one = post("custom/getProfitLoss", Json{{"useWhere", where}, {"brandFilter", brandId}});
     ASSERT_EQ(one.status, 200);
     ASSERT_EQ(one.json["data"]["docs"].size(), 1u);
@@ -173,7 +124,7 @@ TEST_F(ReportsTest, ProfitLossListsTheSoldUnitsOfTheRangeAndBrandInOnePage)
 TEST_F(ReportsTest, UploadSaleListsInvoicesOfTheMonthByBrandAndUploadState)
 {
     const std::vector<std::string> sold = sellTwoBrands("2026-11-20", "9000022222");
-    const std::string brandId = byId("ProductModel", byId("PurchaseStock", sold[0])["product"])["brand"];
+    const std::string brandId = stored("ProductModel", stored("PurchaseStock", sold[0])["product"])["brand"];
     const auto invoicesOf = [&](const std::string &month, bool uploaded) {
         const HttpResult result =
             post("custom/getUploadSale", Json{{"useBrand", brandId}, {"useMonth", month}, {"useStatus", uploaded}});
@@ -230,13 +181,13 @@ TEST_F(ReportsTest, CancellingAnExchangeInTakesTheUnitOutAndDropsTheLedgerEntry)
     body["transaction"]["_id"] = "000000000000000000000000";
     const HttpResult cancelled = post("custom/cancelExchange", body);
     ASSERT_EQ(cancelled.status, 200) << cancelled.body;
-    EXPECT_EQ(byId("Barter", entry["_id"])["status"], 0);
-    EXPECT_EQ(byId("PurchaseStock", entry["stock"]["_id"])["status"], 0);
-    EXPECT_EQ(byId("MemberTransaction", entry["transaction"]["_id"])["status"], 0);
+    EXPECT_EQ(stored("Barter", entry["_id"])["status"], 0);
+    EXPECT_EQ(stored("PurchaseStock", entry["stock"]["_id"])["status"], 0);
+    EXPECT_EQ(stored("MemberTransaction", entry["transaction"]["_id"])["status"], 0);
 
-    const std::string before = snapshot();
+    const std::string before = snapshot(touchedModels);
     EXPECT_EQ(post("custom/cancelExchange", cancelBody(entry, "In")).status, 409);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(touchedModels), before);
 }
 
 TEST_F(ReportsTest, CancellingAnExchangeOutBringsTheUnitBackIntoStock)
@@ -253,8 +204,8 @@ TEST_F(ReportsTest, CancellingAnExchangeOutBringsTheUnitBackIntoStock)
     EXPECT_EQ(unit["currentStatus"], "inStock");
     EXPECT_EQ(unit["saleDiscount"], 0);
     EXPECT_DOUBLE_EQ(unit["sellingPrice"].get<double>(), unit["product"]["sellingPrice"].get<double>());
-    EXPECT_EQ(byId("Barter", (*entry)["_id"])["status"], 0);
-    EXPECT_EQ(byId("MemberTransaction", (*entry)["transaction"]["_id"])["status"], 0);
+    EXPECT_EQ(stored("Barter", (*entry)["_id"])["status"], 0);
+    EXPECT_EQ(stored("MemberTransaction", (*entry)["transaction"]["_id"])["status"], 0);
 }
 
 TEST_F(ReportsTest, RefusedCancelsChangeNothing)
@@ -291,9 +242,9 @@ TEST_F(ReportsTest, RefusedCancelsChangeNothing)
         SCOPED_TRACE(c.why);
         if (c.arrange)
             c.arrange();
-        const std::string before = snapshot();
+        const std::string before = snapshot(touchedModels);
         EXPECT_EQ(post("custom/cancelExchange", c.body, c.token).status, c.status);
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(touchedModels), before);
     }
 }
 

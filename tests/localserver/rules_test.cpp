@@ -2,7 +2,8 @@
 // change what only the sale endpoints keep consistent (while every generic write the app's screens make still
 // works), each token writes only what its access level allows, and a new password ends the member's other
 // sessions.
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
+#include "testlib/sale_bodies.h"
 
 #include "core/demo_seed.h"
 
@@ -17,29 +18,8 @@ namespace {
 const std::vector<std::string> watchedModels = {"PurchaseStock", "SaleInvoice", "OnHold",     "Barter",
                                                 "SingleValue",   "AccessLevel", "AdminStaff", "MemberTransaction"};
 
-class RulesTest : public ::testing::Test {
+class RulesTest : public DemoShopServer {
 protected:
-    RulesTest()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body, const std::string &token)
-    {
-        return m_server.post(path, body, token);
-    }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, m_token);
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        std::vector<Json> docs;
-        for (const Json &doc : result.json["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
     Json inStockUnit(std::size_t skip = 0)
     {
         const std::vector<Json> units =
@@ -49,30 +29,7 @@ protected:
     }
 
     // The body of a two-line sale bill of two units in stock.
-    Json saleBody()
-    {
-        const Json first = inStockUnit(0);
-        const Json second = inStockUnit(1);
-        const auto line = [](const Json &unit) {
-            return Json{{"productId", unit["_id"]}, {"saleBasicPrice", 847.46}, {"saleGstAmount", 152.54},
-                        {"saleDiscount", 0},        {"sellingPrice", 1000},     {"currentStatus", "soldOut"},
-                        {"hideSku", false}};
-        };
-        return Json{{"finalCart", Json::array({line(first), line(second)})},
-                    {"finalQty", 2},
-                    {"finalBasicPrice", 1694.92},
-                    {"finalGstAmount", 305.08},
-                    {"finalSubTotal", 2000},
-                    {"invDiscount", 0},
-                    {"finalNetAmount", 2000},
-                    {"finalRoundOff", "0.0"},
-                    {"gstType", "SGST"},
-                    {"billType", "soldOut"},
-                    {"memberType", "Customer"},
-                    {"invDate", "2026-12-14"},
-                    {"memberContact", "9000012345"},
-                    {"memberName", "Asha Kulkarni"}};
-    }
+    Json saleBody() { return sale_bodies::unitsSale({inStockUnit(0), inStockUnit(1)}, "9000012345", "Asha Kulkarni"); }
 
     // A two-line sale bill; returns the invoice id and the unit ids.
     std::pair<std::string, std::vector<std::string>> sellTwo()
@@ -82,18 +39,6 @@ protected:
         EXPECT_EQ(result.status, 200) << result.body;
         return {result.json["data"].value("_id", std::string()),
                 {body["finalCart"][0]["productId"], body["finalCart"][1]["productId"]}};
-    }
-
-    std::string snapshot()
-    {
-        std::string out;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            for (const std::string &model : watchedModels) {
-                for (const Json &doc : repo.stored(model))
-                    out += doc.dump() + "\n";
-            }
-        });
-        return out;
     }
 
     // A generic update as the app sends it: the list request along, the record named by useUpdateWhere.
@@ -111,9 +56,6 @@ protected:
         return post("common/insertOne", Json{{"useModel", model}, {"useMessage", "Info"}, {"useData", data}},
                     token.empty() ? m_token : token);
     }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(RulesTest, GenericWritesCannotBreakSalesButTheAppsOwnWritesPass)
@@ -232,13 +174,13 @@ TEST_F(RulesTest, GenericWritesCannotBreakSalesButTheAppsOwnWritesPass)
          },
          "status"},
     };
-    const std::string before = snapshot();
+    const std::string before = snapshot(watchedModels);
     for (const Refused &c : refused) {
         SCOPED_TRACE(c.name);
         const HttpResult result = c.send();
         EXPECT_EQ(result.status, 400) << result.body.substr(0, 300);
         EXPECT_NE(result.message().find(c.message), std::string::npos) << result.message();
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(watchedModels), before);
     }
 
     // What the app's screens write through the same endpoints keeps working.
@@ -445,12 +387,12 @@ TEST_F(RulesTest, EachTokenWritesOnlyWhatItsLevelAllows)
             SCOPED_TRACE(std::string(c.name) + " as " + level);
             const std::string caller = level == "administrator" ? demoId : staffIds[level];
             const Send send = c.prepare(caller, tokens[level]);
-            const std::string before = snapshot();
+            const std::string before = snapshot(watchedModels);
             const HttpResult result = send();
             EXPECT_EQ(result.status, expected) << result.body.substr(0, 300);
             if (expected == 403) {
                 EXPECT_NE(result.message().find("Limited Access!"), std::string::npos) << result.message();
-                EXPECT_EQ(snapshot(), before);
+                EXPECT_EQ(snapshot(watchedModels), before);
             }
         }
     }

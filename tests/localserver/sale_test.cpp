@@ -1,8 +1,7 @@
 // Given the demo shop, when bills are saved from the cart and sale invoices changed later over HTTP, then units,
 // invoices, members and ledger follow, every invoice still reads in the app's strict reader, and a refused
 // request leaves nothing behind.
-#include "record_shapes.h"
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 #include "core/money.h"
@@ -33,32 +32,8 @@ const Amounts secondLine = {7202.97, 1296.53, 0, 8499.5};
 // A unit added later: price 1000 at 18 %, no discount.
 const Amounts laterLine = {847.46, 152.54, 0, 1000};
 
-class SaleTest : public ::testing::Test {
+class SaleTest : public DemoShopServer {
 protected:
-    SaleTest()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        std::vector<Json> docs;
-        for (const Json &doc : result.json["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
-    Json byId(const std::string &model, const std::string &id)
-    {
-        const std::vector<Json> docs = find(model, Json{{"_id", id}});
-        return docs.empty() ? Json() : docs.front();
-    }
-
     // Units of the 18 % rate, which the amounts of these tests are computed at.
     std::vector<Json> unitsWithStatus(const std::string &status, std::size_t count)
     {
@@ -67,19 +42,6 @@ protected:
         EXPECT_GE(units.size(), count) << status;
         units.resize(std::min(units.size(), count));
         return units;
-    }
-
-    // Every stored document of the models a sale touches, as text: equal before and after means nothing changed.
-    std::string snapshot()
-    {
-        std::string out;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            for (const std::string &model : storedModels) {
-                for (const Json &doc : repo.stored(model))
-                    out += doc.dump() + "\n";
-            }
-        });
-        return out;
     }
 
     static Json cartLine(const Json &unit, const Amounts &amounts, const std::string &billType, bool hideSku)
@@ -147,13 +109,6 @@ protected:
         return {result.json["data"].value("_id", std::string()), {units[0]["_id"], units[1]["_id"]}};
     }
 
-    static void expectReads(const Json &doc, const shapes::Shape &shape, const std::string &name)
-    {
-        std::vector<std::string> faults;
-        shapes::check(doc, shape, name, true, {}, faults);
-        EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << (faults.empty() ? "" : faults.front());
-    }
-
     static void expectAmounts(const Json &unit, const Amounts &amounts)
     {
         EXPECT_DOUBLE_EQ(unit["saleBasicPrice"].get<double>(), amounts.basic);
@@ -169,9 +124,6 @@ protected:
         expectAmounts(unit, {0, 0, 0, unit["product"]["sellingPrice"].get<double>()});
         EXPECT_EQ(unit["hideSku"], false);
     }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(SaleTest, SaleBillSavesInvoiceSoldUnitsMemberAndLedger)
@@ -361,13 +313,13 @@ TEST_F(SaleTest, RefusedSaveNamesTheUnitAndKeepsNothing)
          },
          400, "finalRoundOff"},
     };
-    const std::string before = snapshot();
+    const std::string before = snapshot(storedModels);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const HttpResult result = post("custom/saveSale", c.body());
         EXPECT_EQ(result.status, c.status) << result.body;
         EXPECT_NE(result.message().find(c.message), std::string::npos) << result.message();
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(storedModels), before);
     }
 }
 
@@ -696,13 +648,13 @@ TEST_F(SaleTest, LaterChangesRefuseWhatCannotBeDoneAndKeepNothing)
          }(),
          400, "sellingPrice"},
     };
-    const std::string before = snapshot();
+    const std::string before = snapshot(storedModels);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const HttpResult result = post(c.path, c.body);
         EXPECT_EQ(result.status, c.status) << result.body;
         EXPECT_NE(result.message().find(c.message), std::string::npos) << result.message();
-        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(snapshot(storedModels), before);
     }
 }
 

@@ -1,7 +1,7 @@
 // Given the demo shop, when a pre-owned unit is sold, held, returned, edited or its sale undone over HTTP, then the
 // unit record, the customer and the ledger follow, and a request that would corrupt them is refused leaving
 // everything as it was.
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 
@@ -15,17 +15,8 @@ namespace {
 
 const std::vector<std::string> touchedModels = {"SecondStock", "MemberInfo", "MemberTransaction"};
 
-class SecondSaleTest : public ::testing::Test {
+class SecondSaleTest : public DemoShopServer {
 protected:
-    SecondSaleTest()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
-    HttpResult put(const std::string &path, const Json &body) { return m_server.put(path, body, m_token); }
-
     std::string unit(const std::string &sku, const std::string &status = "inStock")
     {
         std::string id;
@@ -44,16 +35,6 @@ protected:
         return id;
     }
 
-    Json stored(const std::string &model, const std::string &id)
-    {
-        Json doc;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            if (const Json *found = repo.storedById(model, id))
-                doc = *found;
-        });
-        return doc;
-    }
-
     std::vector<Json> liveSaleEntries()
     {
         std::vector<Json> entries;
@@ -63,17 +44,6 @@ protected:
                     entries.push_back(entry);
         });
         return entries;
-    }
-
-    std::string snapshot()
-    {
-        std::string out;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            for (const std::string &model : touchedModels)
-                for (const Json &doc : repo.stored(model))
-                    out += doc.dump() + "\n";
-        });
-        return out;
     }
 
     // The body the sale form posts, keys in the order the app writes them.
@@ -97,9 +67,6 @@ protected:
         body["memberCity"] = "Pune";
         return body;
     }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(SecondSaleTest, ASaleIsKeptOnTheUnitWithItsCustomerAndLedgerEntry)
@@ -179,7 +146,7 @@ TEST_F(SecondSaleTest, GenericWritesCannotSellOrUnsellAUnit)
     const std::string inStock = unit("359876000007004");
     const std::string sold = unit("359876000007005");
     ASSERT_EQ(post("custom/saveSecondSale", saleBody(sold, "soldOut")).status, 200);
-    const std::string before = snapshot();
+    const std::string before = snapshot(touchedModels);
     struct Case {
         std::string id;
         Json data;
@@ -198,7 +165,7 @@ TEST_F(SecondSaleTest, GenericWritesCannotSellOrUnsellAUnit)
             Json{{"useModel", "SecondStock"}, {"useData", c.data}, {"useUpdateWhere", c.id}, {"skipMiddleWare", true}});
         EXPECT_EQ(result.status, 400) << c.data.dump();
     }
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(touchedModels), before);
 }
 
 TEST_F(SecondSaleTest, RefusedSavesChangeNothing)
@@ -212,7 +179,7 @@ TEST_F(SecondSaleTest, RefusedSavesChangeNothing)
         doc["isPaymentReceived"] = true;
         repo.put("SecondStock", doc);
     });
-    const std::string before = snapshot();
+    const std::string before = snapshot(touchedModels);
     auto with = [](Json body, const char *key, Json value) {
         body[key] = std::move(value);
         return body;
@@ -239,7 +206,7 @@ TEST_F(SecondSaleTest, RefusedSavesChangeNothing)
         const HttpResult result = post(c.path, c.body);
         EXPECT_EQ(result.status, c.status) << c.path << " " << c.body.dump();
     }
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(touchedModels), before);
     // A paid sale's remarks and date may still change; its price and customer are not sent.
     Json remarks = saleBody(paid, "soldOut", true);
     for (const char *key : {"sellingPrice", "memberContactHelp", "memberNameHelp", "memberAddress", "memberCityHelp",

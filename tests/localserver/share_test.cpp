@@ -1,5 +1,5 @@
 // Invoices come back as real PDF documents; e-mail and WhatsApp go to the outbox.
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 
@@ -40,19 +40,8 @@ QString pdfText(const std::string &bytes)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-class ShareTest : public ::testing::Test {
+class ShareTest : public SharedDemoShop {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new TestServer(true);
-        s_token = s_server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
     Json firstInvoice(const Json &where)
     {
         const HttpResult result = s_server->post(
@@ -60,13 +49,7 @@ protected:
         EXPECT_EQ(result.status, 200);
         return result.json["data"];
     }
-
-    static TestServer *s_server;
-    static std::string s_token;
 };
-
-TestServer *ShareTest::s_server = nullptr;
-std::string ShareTest::s_token;
 
 TEST_F(ShareTest, SaleInvoicePdfLoadsAndCarriesTheInvoice)
 {

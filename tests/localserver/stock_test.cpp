@@ -1,8 +1,7 @@
 // Given the demo shop, when the stock screens ask for a brand's current stock and for the invoice that holds a
 // unit, then every in-stock unit of the brand comes once under its model, the filters narrow it, a filter that
 // the stored units cannot answer is refused, and the newest live invoice holding a unit is found.
-#include "record_shapes.h"
-#include "testlib/test_server.h"
+#include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
 
@@ -20,23 +19,8 @@ const shapes::Shape nowStockShape = {{"_id", 't'},       {"pcolorId", 't'}, {"pc
 const shapes::Shape currentStockShape = {{"productType", 't'}, {"brand", 't'},  {"modelName", 't'},
                                          {"modelNumber", 't'}, {"minQty", 'w'}, {"nowStock", 'l', &nowStockShape}};
 
-class StockTest : public ::testing::Test {
+class StockTest : public DemoShopServer {
 protected:
-    StockTest()
-        : m_server(true)
-    {
-        m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-    }
-
-    HttpResult post(const std::string &path, const Json &body) { return m_server.post(path, body, m_token); }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const HttpResult result = post("common/getAll", Json{{"useModel", model}, {"useWhere", where}});
-        EXPECT_EQ(result.status, 200) << result.body.substr(0, 200);
-        return result.json["data"]["docs"].get<std::vector<Json>>();
-    }
-
     static Json stockBody(const std::string &brand, Json parts = Json::array())
     {
         parts.push_back({{"currentStatus", "inStock"}});
@@ -72,9 +56,6 @@ protected:
         }
         return ids;
     }
-
-    TestServer m_server;
-    std::string m_token;
 };
 
 TEST_F(StockTest, BrandStockComesGroupedByModelAndReadsInTheApp)

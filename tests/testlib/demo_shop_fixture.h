@@ -2,13 +2,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/demo_seed.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/common_widgets.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "testlib/entry_fixture.h"
 #include "testlib/test_server.h"
@@ -17,6 +24,7 @@ namespace entry_test {
 
 // The wired application signed in to the local server's demo shop with "Let's Try Demo!", on its dashboard. One
 // server serves a whole suite; `token` is a session of the demo login for reading the server's records directly.
+// The helpers walk the screens as staff do: a menu entry opened, a list waited for, a form saved.
 class DemoShopApp : public EntryApp {
 protected:
     static constexpr int waitMs = 15000;
@@ -42,9 +50,157 @@ protected:
     }
 
     DashboardView *dashboardView() const { return qobject_cast<DashboardView *>(root->navigator()->currentPage()); }
+    DashboardController *dashboard() const { return root->registry()->existing<DashboardController>(); }
+
+    // Chooses the main tab `key` and gives back the screen it shows.
+    template <class View = QWidget>
+    View *openMainTab(const QString &key)
+    {
+        if (!dashboard())
+            return nullptr;
+        for (int index = 0; index < dashboard()->mainTabs.size(); ++index) {
+            if (dashboard()->mainTabs.at(index).accessKey == key)
+                dashboard()->topBottomSelected(index);
+        }
+        QCoreApplication::processEvents();
+        return qobject_cast<View *>(dashboardView()->bodyWidget());
+    }
+
+    // Chooses the side menu's entry `key`, on its own or inside a group, and gives back the screen it shows.
+    template <class View = QWidget>
+    View *openSideEntry(const QString &key)
+    {
+        DashboardController *menu = dashboard();
+        if (!menu)
+            return nullptr;
+        for (const ConnectedScreen &group : menu->sideMenu) {
+            if (group.accessKey == key)
+                menu->sideEntrySelected(group, QString());
+            for (const ConnectedScreen &entry : group.children) {
+                if (entry.accessKey == key)
+                    menu->sideEntrySelected(entry, group.accessKey);
+            }
+        }
+        QCoreApplication::processEvents();
+        return qobject_cast<View *>(dashboardView()->bodyWidget());
+    }
+
+    // Both of the screen's lists have their replies, after `pauseMs` for a fetch just asked for to start.
+    static bool settled(ModuleController *controller, int pauseMs = 10)
+    {
+        QTest::qWait(pauseMs);
+        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
+                               waitMs);
+    }
+
+    bool onTop(const QString &route)
+    {
+        return QTest::qWaitFor([this, route] { return routes().endsWith(route); }, waitMs);
+    }
+
+    // The dashboard alone again, once a form has saved or closed.
+    bool formClosed()
+    {
+        return QTest::qWaitFor([this] { return routes() == QStringList{QStringLiteral("/dashboard")}; }, waitMs);
+    }
+
+    // The form on the form page in front, once it is there.
+    template <class Form>
+    Form *openedForm()
+    {
+        if (!onTop(QStringLiteral("/common-area")))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return root->navigator()->currentPage()->findChild<Form *>();
+    }
+
+    void pressSave()
+    {
+        auto *save = root->navigator()->currentPage()->findChild<RmButton *>(QStringLiteral("saveButton"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(save->button(), Qt::LeftButton);
+    }
+
+    // Presses "Delete Data" on the form page in front and confirms the question.
+    void deleteAndConfirm()
+    {
+        QWidget *page = root->navigator()->currentPage();
+        auto *remove = page->findChild<QAbstractButton *>(QStringLiteral("deleteData"));
+        ASSERT_NE(remove, nullptr);
+        remove->click();
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (box = page->findChild<QMessageBox *>(QStringLiteral("deleteConfirmation"))); }, 2000));
+        box->findChild<QAbstractButton *>(QStringLiteral("confirmDelete"))->click();
+    }
+
+    // The server's records of `model` matching `where`, read with the demo login.
+    std::vector<localserver::Json> find(const std::string &model, const localserver::Json &where)
+    {
+        using localserver::Json;
+        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
+        std::vector<Json> docs;
+        for (const Json &doc : reply["data"]["docs"])
+            docs.push_back(doc);
+        return docs;
+    }
+
+    // A pre-owned unit of `model` bought for `cost` from the customer of `contact`, as the shop buys any: of the first
+    // brand and the first product type kept for pre-owned units, without warranty or proofs. The server's reply.
+    localserver::Json buyPreOwned(const std::string &model, const std::string &sku, double cost,
+                                  const std::string &contact, const std::string &name, const std::string &address)
+    {
+        using localserver::Json;
+        const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
+        const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
+        return server
+            ->post("custom/saveSecondPurchase",
+                   Json{{"skipMiddleWare", true},
+                        {"profileImage", ""},
+                        {"proofMedia", Json::array()},
+                        {"purchaseDate", "2026-12-14"},
+                        {"productType", type["_id"]},
+                        {"brand", brand["_id"]},
+                        {"productModelHelp", model},
+                        {"sku", sku},
+                        {"costPrice", cost},
+                        {"validWarranty", false},
+                        {"warrantyDate", "2026-12-14"},
+                        {"purchaseRemarks", ""},
+                        {"memberContactHelp", contact},
+                        {"memberNameHelp", name},
+                        {"memberAddress", address},
+                        {"memberCityHelp", "Pune"},
+                        {"memberState", "Maharashtra"},
+                        {"modelName", model},
+                        {"memberContact", contact},
+                        {"memberName", name},
+                        {"memberCity", "Pune"}},
+                   token)
+            .json;
+    }
 
     static inline std::unique_ptr<localserver::testing::TestServer> server;
     std::string token;
+};
+
+// The demo shop once the master lists and the business profile, which come after the dashboard, are loaded: the
+// screens offer them in their drop-downs and titles.
+class LoadedDemoShopApp : public DemoShopApp {
+protected:
+    void SetUp() override
+    {
+        DemoShopApp::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                const GlobalController *shop = global();
+                return shop && shop->businessInfo.has_value() && !shop->brandValues.isEmpty() &&
+                       !shop->colorValues.isEmpty();
+            },
+            waitMs));
+    }
 };
 
 } // namespace entry_test

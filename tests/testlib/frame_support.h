@@ -16,6 +16,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Everything the global controller shows, as lines of text in the order shown.
 class RecordingUi : public GlobalUi {
@@ -114,5 +116,95 @@ protected:
         const bool ok = waitFor([&] { return settled >= count; });
         QCoreApplication::processEvents();
         return ok;
+    }
+
+    // The requests of a path below the API base, e.g. "common/getAll", as their JSON bodies, in order.
+    std::vector<nlohmann::ordered_json> bodies(const std::string &path) const
+    {
+        std::vector<nlohmann::ordered_json> found;
+        for (const LoopbackServer::Request &request : server.requests()) {
+            if (request.path == "/varnell/_api/" + path)
+                found.push_back(nlohmann::ordered_json::parse(request.body));
+        }
+        return found;
+    }
+
+    // The HTTP method of the first request of a path, empty when none came.
+    std::string methodOf(const std::string &path) const
+    {
+        for (const LoopbackServer::Request &request : server.requests()) {
+            if (request.path == "/varnell/_api/" + path)
+                return request.method;
+        }
+        return {};
+    }
+
+    // Waits until `count` requests of the path came and every request so far has its reply.
+    bool waitForRequests(const std::string &path, std::size_t count)
+    {
+        return waitFor([&] { return bodies(path).size() >= count; }) && waitSettled(int(server.requests().size()));
+    }
+};
+
+// A screen's controllers on the loopback server: the global controller (not started: no loads, nothing processing)
+// with the staff member "staff1" signed in and every right granted until a test narrows them.
+class ScreenTest : public FrameTest {
+protected:
+    std::unique_ptr<GlobalController> global;
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        token = QStringLiteral("tok");
+        global = std::make_unique<GlobalController>(seams());
+        global->isProcessing.set(false);
+        signInWith(nlohmann::ordered_json::object());
+    }
+
+    // Lets a reply still held back go, so the server thread ends with the test.
+    void TearDown() override { server.release(); }
+
+    // The signed-in staff member's access level has these activity controls.
+    void signInWith(const nlohmann::ordered_json &activityControls)
+    {
+        SingleStaffInfo staff;
+        staff.id = QStringLiteral("staff1");
+        staff.accessLevel.activityControls = activityControls;
+        global->staffInfo = staff;
+    }
+
+    // A live master value (a brand, a colour, …) as the global controller's lists hold it.
+    static SingleValue liveValue(const QString &id, const QString &kind, const QString &name)
+    {
+        SingleValue entry;
+        entry.id = id;
+        entry.valueType = kind;
+        entry.valueName = name;
+        entry.status = 1;
+        return entry;
+    }
+
+    // A screen's controller on the loopback server, not started yet: made from `args`, or from the global
+    // controller alone when there are none.
+    template <class Controller, class... Args>
+    std::unique_ptr<Controller> made(Args &&...args)
+    {
+        std::unique_ptr<Controller> controller;
+        if constexpr (sizeof...(Args) == 0)
+            controller = std::make_unique<Controller>(global.get());
+        else
+            controller = std::make_unique<Controller>(std::forward<Args>(args)...);
+        controller->setApiEnvironment(env.get());
+        return controller;
+    }
+
+    // The same, started, with its first requests sent.
+    template <class Controller, class... Args>
+    std::unique_ptr<Controller> started(Args &&...args)
+    {
+        auto controller = made<Controller>(std::forward<Args>(args)...);
+        controller->start();
+        QCoreApplication::processEvents();
+        return controller;
     }
 };

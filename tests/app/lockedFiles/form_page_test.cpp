@@ -14,6 +14,7 @@
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "testlib/page_fixture.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
@@ -24,16 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 // A navigator with a list screen at the bottom, the registry that gives the form page its controller, and a global
 // controller that is never started.
-class FormPageTest : public ::testing::Test {
+class FormPageTest : public testlib::PageTest {
 protected:
     toolkit::FakeClock clock;
     GlobalController global{[this] {
@@ -41,10 +35,6 @@ protected:
         seams.services.clock = &clock;
         return seams;
     }()};
-    std::unique_ptr<toolkit::Navigator> navigator = std::make_unique<toolkit::Navigator>();
-    std::unique_ptr<toolkit::ControllerRegistry> registry =
-        std::make_unique<toolkit::ControllerRegistry>(navigator.get());
-    AppContext context;
     int saves = 0;
     int deletes = 0;
     std::function<void()> pendingDelete;
@@ -52,21 +42,8 @@ protected:
 
     void SetUp() override
     {
-        context.navigator = navigator.get();
-        context.registry = registry.get();
-        AppContext::setCurrent(&context);
         registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(&global); });
-        navigator->resize(800, 600);
-        navigator->show();
-        navigator->push(u"/list"_s, [] { return new QWidget; });
-    }
-
-    void TearDown() override
-    {
-        navigator.reset();
-        registry.reset();
-        AppContext::setCurrent(nullptr);
-        settle();
+        showOver(u"/list"_s);
     }
 
     CommonAreaController::FieldsBuilder fields()

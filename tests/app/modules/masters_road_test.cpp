@@ -30,76 +30,12 @@ namespace demo = localserver::demo;
 
 namespace {
 
-class MastersRoad : public entry_test::DemoShopApp {
-protected:
-    void SetUp() override
-    {
-        DemoShopApp::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->colorValues.isEmpty(); }, waitMs));
-    }
-
-    // Chooses an entry of the side menu's "Master" group and gives back the screen it shows.
-    template <class View>
-    View *openMaster(const QString &key)
-    {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        if (!dashboard)
-            return nullptr;
-        for (const ConnectedScreen &group : dashboard->sideMenu) {
-            for (const ConnectedScreen &entry : group.children) {
-                if (entry.accessKey == key)
-                    dashboard->sideEntrySelected(entry, group.accessKey);
-            }
-        }
-        QCoreApplication::processEvents();
-        return qobject_cast<View *>(dashboardView()->bodyWidget());
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(10);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
-                               waitMs);
-    }
-
-    // The form on the form page in front, once it is there.
-    template <class Form>
-    Form *openedForm()
-    {
-        if (!QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs))
-            return nullptr;
-        QCoreApplication::processEvents();
-        return root->navigator()->currentPage()->findChild<Form *>();
-    }
-
-    void pressSave()
-    {
-        auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
-        ASSERT_NE(save, nullptr);
-        QTest::mouseClick(save->button(), Qt::LeftButton);
-    }
-
-    bool formClosed()
-    {
-        return QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs);
-    }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        std::vector<Json> docs;
-        for (const Json &doc : reply["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-};
+using MastersRoad = entry_test::LoadedDemoShopApp;
 
 TEST_F(MastersRoad, ANewColourAndAModelInItAreOfferedEverywhereWithoutARestart)
 {
     // A colour, through "Type & Color" → "Colors" → "Add New".
-    auto *types = openMaster<ProductTypeColorView>(u"productTypeColor"_s);
+    auto *types = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
     ASSERT_NE(types, nullptr);
     ASSERT_TRUE(settled(types->controller()));
     QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
@@ -125,7 +61,7 @@ TEST_F(MastersRoad, ANewColourAndAModelInItAreOfferedEverywhereWithoutARestart)
         waitMs));
 
     // A model in that colour, through "Model & Brand": its form offers the new colour at once.
-    auto *models = openMaster<ModelBrandView>(u"modelBrand"_s);
+    auto *models = openSideEntry<ModelBrandView>(u"modelBrand"_s);
     ASSERT_NE(models, nullptr);
     ASSERT_TRUE(settled(models->controller()));
     QTest::mouseClick(models->addButton(), Qt::LeftButton);
@@ -157,7 +93,7 @@ TEST_F(MastersRoad, ANewColourAndAModelInItAreOfferedEverywhereWithoutARestart)
 
 TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
 {
-    auto *types = openMaster<ProductTypeColorView>(u"productTypeColor"_s);
+    auto *types = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
     ASSERT_NE(types, nullptr);
     ASSERT_TRUE(settled(types->controller()));
     QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
@@ -184,13 +120,7 @@ TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
     // "Delete Data" after the confirmation: the record stays with status 0 and leaves the list.
     common_utils::prepareInputForm(colors, FormMode::Edit, first.id);
     ASSERT_NE(openedForm<NameRemarksForm>(), nullptr);
-    auto *page = root->navigator()->currentPage();
-    auto *remove = page->findChild<QAbstractButton *>(u"deleteData"_s);
-    ASSERT_NE(remove, nullptr);
-    remove->click();
-    QMessageBox *box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"deleteConfirmation"_s)); }, 2000));
-    box->findChild<QAbstractButton *>(u"confirmDelete"_s)->click();
+    ASSERT_NO_FATAL_FAILURE(deleteAndConfirm());
     ASSERT_TRUE(formClosed());
     EXPECT_EQ(find("SingleValue", Json{{"_id", first.id.toStdString()}}).front()["status"], 0);
 }

@@ -32,88 +32,27 @@ ProductType productType(const QString &id, const QString &name, qint64 gst)
     return type;
 }
 
-SingleValue value(const QString &id, const QString &kind, const QString &name)
-{
-    SingleValue entry;
-    entry.id = id;
-    entry.valueType = kind;
-    entry.valueName = name;
-    entry.status = 1;
-    return entry;
-}
-
 std::string emptyPage()
 {
     return R"({"message":"OK","data":{"docs":[],"hasNextPage":false,"nextPage":null}})";
 }
 
-class MastersTest : public FrameTest {
+class MastersTest : public ScreenTest {
 protected:
-    std::unique_ptr<GlobalController> global;
-
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = u"tok"_s;
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
+        ScreenTest::SetUp();
         global->productTypes = {productType(u"type-mobile"_s, u"Mobile"_s, 18),
                                 productType(u"type-tab"_s, u"Tablet"_s, 12)};
-        global->brandValues = {value(u"brand-s"_s, u"brand"_s, u"Samsung"_s)};
-        global->colorValues = {value(u"color-b"_s, u"color"_s, u"Black"_s),
-                               value(u"color-w"_s, u"color"_s, u"White"_s)};
-        signInWith(json::object());
+        global->brandValues = {liveValue(u"brand-s"_s, u"brand"_s, u"Samsung"_s)};
+        global->colorValues = {liveValue(u"color-b"_s, u"color"_s, u"Black"_s),
+                               liveValue(u"color-w"_s, u"color"_s, u"White"_s)};
         server.script("common/getAll", LoopbackServer::Reply::with(200, emptyPage()));
         server.script("common/getMultipleAll",
                       LoopbackServer::Reply::with(200, R"({"message":"OK","data":[{"docs":[]},{"docs":[]},)"
                                                        R"({"docs":[]},{"docs":[]},{"docs":[]}]})"));
         server.script("common/insertOne", LoopbackServer::Reply::with(200, R"({"message":"Saved","data":{}})"));
         server.script("common/updateOne", LoopbackServer::Reply::with(200, R"({"message":"Updated","data":{}})"));
-    }
-
-    void TearDown() override { server.release(); }
-
-    void signInWith(const json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = u"staff1"_s;
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
-    }
-
-    template <class Controller>
-    std::unique_ptr<Controller> started()
-    {
-        auto controller = std::make_unique<Controller>(global.get());
-        controller->setApiEnvironment(env.get());
-        controller->start();
-        QCoreApplication::processEvents();
-        return controller;
-    }
-
-    // The requests of a path, as their JSON bodies, in order.
-    std::vector<json> bodies(const std::string &path) const
-    {
-        std::vector<json> found;
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                found.push_back(json::parse(request.body));
-        }
-        return found;
-    }
-
-    std::string methodOf(const std::string &path) const
-    {
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                return request.method;
-        }
-        return {};
-    }
-
-    bool waitForRequests(const std::string &path, std::size_t count)
-    {
-        return waitFor([&] { return bodies(path).size() >= count; }) && waitSettled(int(server.requests().size()));
     }
 };
 

@@ -27,46 +27,7 @@ using localserver::Json;
 
 namespace {
 
-class MembersRoad : public entry_test::DemoShopApp {
-protected:
-    void SetUp() override
-    {
-        DemoShopApp::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && global()->businessInfo.has_value(); }, waitMs));
-    }
-
-    template <class Form>
-    Form *openedForm()
-    {
-        if (!QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs))
-            return nullptr;
-        QCoreApplication::processEvents();
-        return root->navigator()->currentPage()->findChild<Form *>();
-    }
-
-    void pressSave()
-    {
-        auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
-        ASSERT_NE(save, nullptr);
-        QTest::mouseClick(save->button(), Qt::LeftButton);
-    }
-
-    bool onTop(const QString &route)
-    {
-        return QTest::qWaitFor([this, route] { return routes().endsWith(route); }, waitMs);
-    }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        std::vector<Json> docs;
-        for (const Json &doc : reply["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-};
+using MembersRoad = entry_test::LoadedDemoShopApp;
 
 TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
 {
@@ -74,9 +35,8 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
     const std::string name = "Road Customer";
 
     // "Accounts" → "Add New": the member form, saved.
-    auto *dashboard = root->registry()->existing<DashboardController>();
-    ASSERT_NE(dashboard, nullptr);
-    dashboard->topBottomSelected(1);
+    ASSERT_NE(dashboard(), nullptr);
+    dashboard()->topBottomSelected(1);
     QCoreApplication::processEvents();
     auto *view = qobject_cast<RegisterEnquiryView *>(dashboardView()->bodyWidget());
     ASSERT_NE(view, nullptr);
@@ -88,7 +48,7 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
     form->setText(u"memberContact"_s, QString::fromStdString(contact));
     form->setText(u"memberName"_s, QString::fromStdString(name));
     pressSave();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
+    ASSERT_TRUE(formClosed());
     const std::vector<Json> saved = find("MemberInfo", Json{{"memberContact", contact}});
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved.front()["memberType"], "Customer");

@@ -106,19 +106,11 @@ MemberInfo member(const QString &id, const QString &name)
     return info;
 }
 
-class MembersTest : public FrameTest {
+class MembersTest : public ScreenTest {
 protected:
-    std::unique_ptr<GlobalController> global;
-
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = u"tok"_s;
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
-        SingleStaffInfo staff;
-        staff.id = u"staff1"_s;
-        global->staffInfo = staff;
+        ScreenTest::SetUp();
         BusinessInfo business;
         business.countryCode = u"91"_s;
         business.city = u"Pune"_s;
@@ -140,44 +132,10 @@ protected:
     void TearDown() override
     {
         date_time_handler::setClock({});
-        server.release();
-    }
-
-    template <class Controller, class... Args>
-    std::unique_ptr<Controller> started(Args &&...args)
-    {
-        auto controller = std::make_unique<Controller>(std::forward<Args>(args)...);
-        controller->setApiEnvironment(env.get());
-        controller->start();
-        QCoreApplication::processEvents();
-        return controller;
+        ScreenTest::TearDown();
     }
 
     std::unique_ptr<RegisterEnquiryController> register_() { return started<RegisterEnquiryController>(global.get()); }
-
-    std::vector<json> bodies(const std::string &path) const
-    {
-        std::vector<json> found;
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                found.push_back(json::parse(request.body));
-        }
-        return found;
-    }
-
-    std::string methodOf(const std::string &path) const
-    {
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                return request.method;
-        }
-        return {};
-    }
-
-    bool waitForRequests(const std::string &path, std::size_t count)
-    {
-        return waitFor([&] { return bodies(path).size() >= count; }) && waitSettled(int(server.requests().size()));
-    }
 };
 
 // ---- the register's requests

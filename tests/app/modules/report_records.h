@@ -86,18 +86,14 @@ std::string page(const QList<Record> &list, bool hasNext = false, int nextPage =
 
 // The common loopback fixture of the report screens: a global controller with two brands and a signed-in staff
 // member whose rights a test chooses.
-class ReportTest : public FrameTest {
+class ReportTest : public ScreenTest {
 protected:
-    std::unique_ptr<GlobalController> global;
     SingleValue alpha = brand(QStringLiteral("brand-a"), QStringLiteral("Alpha"));
     SingleValue beta = brand(QStringLiteral("brand-b"), QStringLiteral("Beta"));
 
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = QStringLiteral("tok");
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
+        ScreenTest::SetUp();
         global->isRecordsLoading.set(false);
         ProductType mobile;
         mobile.id = QStringLiteral("type-m");
@@ -105,42 +101,6 @@ protected:
         mobile.gstPercent = 18;
         global->productTypes = {mobile};
         global->brandValues = {alpha, beta};
-        signInWith(json::object());
-    }
-
-    void TearDown() override { server.release(); }
-
-    void signInWith(const json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = QStringLiteral("staff1");
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
-    }
-
-    template <class Controller>
-    std::unique_ptr<Controller> started()
-    {
-        auto controller = std::make_unique<Controller>(global.get());
-        controller->setApiEnvironment(env.get());
-        controller->start();
-        QCoreApplication::processEvents();
-        return controller;
-    }
-
-    std::vector<json> bodies(const std::string &path) const
-    {
-        std::vector<json> found;
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                found.push_back(json::parse(request.body));
-        }
-        return found;
-    }
-
-    bool waitForRequests(const std::string &path, std::size_t count)
-    {
-        return waitFor([&] { return bodies(path).size() >= count; }) && waitSettled(int(server.requests().size()));
     }
 };
 

@@ -19,6 +19,7 @@
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "testlib/demo_shop_fixture.h"
+#include "testlib/sale_bodies.h"
 #include "testlib/test_server.h"
 #include "toolkit/confirmation.h"
 
@@ -27,54 +28,18 @@ using localserver::Json;
 
 namespace {
 
-class ReportsRoad : public entry_test::DemoShopApp {
+class ReportsRoad : public entry_test::LoadedDemoShopApp {
 protected:
     void SetUp() override
     {
-        DemoShopApp::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->brandValues.isEmpty(); }, waitMs));
+        LoadedDemoShopApp::SetUp();
         toolkit::confirmation::clearScript();
     }
 
     void TearDown() override
     {
         toolkit::confirmation::clearScript();
-        DemoShopApp::TearDown();
-    }
-
-    // Chooses an entry of the side menu's "Reports" group and gives back the screen it shows.
-    template <class View>
-    View *openReport(const QString &key)
-    {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        if (!dashboard)
-            return nullptr;
-        for (const ConnectedScreen &group : dashboard->sideMenu) {
-            for (const ConnectedScreen &entry : group.children) {
-                if (entry.accessKey == key)
-                    dashboard->sideEntrySelected(entry, group.accessKey);
-            }
-        }
-        QCoreApplication::processEvents();
-        return qobject_cast<View *>(dashboardView()->bodyWidget());
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(50);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
-                               waitMs);
-    }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        std::vector<Json> docs;
-        for (const Json &doc : reply["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
+        LoadedDemoShopApp::TearDown();
     }
 
     // Sells one in-stock unit of each of two brands on one bill today.
@@ -89,32 +54,11 @@ protected:
                 break;
         }
         ASSERT_EQ(picked.size(), 2u);
-        Json cart = Json::array();
-        for (const Json &unit : picked)
-            cart.push_back(Json{{"productId", unit["_id"]},
-                                {"saleBasicPrice", 847.46},
-                                {"saleGstAmount", 152.54},
-                                {"saleDiscount", 0},
-                                {"sellingPrice", 1000},
-                                {"currentStatus", "soldOut"},
-                                {"hideSku", false}});
+        Json bill = sale_bodies::unitsSale(picked, "9000044444", "Road Buyer");
         const std::string today = date_time_handler::myTodayDate().toStdString();
-        const auto saved = server->post("custom/saveSale",
-                                        Json{{"finalCart", cart},
-                                             {"finalQty", 2},
-                                             {"finalBasicPrice", 1694.92},
-                                             {"finalGstAmount", 305.08},
-                                             {"finalSubTotal", 2000},
-                                             {"invDiscount", 0},
-                                             {"finalNetAmount", 2000},
-                                             {"finalRoundOff", "0.0"},
-                                             {"gstType", "SGST"},
-                                             {"billType", "soldOut"},
-                                             {"memberContact", "9000044444"},
-                                             {"memberName", "Road Buyer"},
-                                             {"invDate", today},
-                                             {"transDate", today}},
-                                        token);
+        bill["invDate"] = today;
+        bill["transDate"] = today;
+        const auto saved = server->post("custom/saveSale", bill, token);
         ASSERT_EQ(saved.status, 200) << saved.body;
     }
 };
@@ -125,11 +69,11 @@ TEST_F(ReportsRoad, SaleValueAndProfitLossAgreeWithTheSalesOfTwoBrands)
     if (HasFatalFailure())
         return;
 
-    auto *values = openReport<AllSaleValueView>(u"allSaleValue"_s);
+    auto *values = openSideEntry<AllSaleValueView>(u"allSaleValue"_s);
     ASSERT_NE(values, nullptr);
     auto *valueController = qobject_cast<AllSaleValueController *>(values->controller());
     ASSERT_TRUE(QTest::qWaitFor([&] { return valueController->tab1Data.size() >= 2; }, waitMs));
-    ASSERT_TRUE(settled(valueController));
+    ASSERT_TRUE(settled(valueController, /*pauseMs=*/50));
     qint64 brandUnits = 0;
     money::Paise brandValue = 0;
     for (const SaleBrandWise &line : valueController->tab1Data.items()) {
@@ -137,11 +81,11 @@ TEST_F(ReportsRoad, SaleValueAndProfitLossAgreeWithTheSalesOfTwoBrands)
         brandValue += *money::toPaise(line.saleValue);
     }
 
-    auto *report = openReport<AllSaleUploadedView>(u"allSaleUploaded"_s);
+    auto *report = openSideEntry<AllSaleUploadedView>(u"allSaleUploaded"_s);
     ASSERT_NE(report, nullptr);
     auto *reportController = qobject_cast<AllSaleUploadedController *>(report->controller());
     ASSERT_TRUE(QTest::qWaitFor([&] { return reportController->tab1Data.size() >= 2; }, waitMs));
-    ASSERT_TRUE(settled(reportController));
+    ASSERT_TRUE(settled(reportController, /*pauseMs=*/50));
     money::Paise soldValue = 0;
     std::set<QString> reportBrands;
     for (const StockProduct &unit : reportController->tab1Data.items()) {
@@ -159,14 +103,14 @@ TEST_F(ReportsRoad, SaleValueAndProfitLossAgreeWithTheSalesOfTwoBrands)
 
 TEST_F(ReportsRoad, AnExchangeInWhoseUnitIsInStockIsCancelledFromItsRow)
 {
-    auto *view = openReport<AllExchangeView>(u"allExchange"_s);
+    auto *view = openSideEntry<AllExchangeView>(u"allExchange"_s);
     ASSERT_NE(view, nullptr);
     auto *exchanges = qobject_cast<AllExchangeController *>(view->controller());
-    ASSERT_TRUE(settled(exchanges));
+    ASSERT_TRUE(settled(exchanges, /*pauseMs=*/50));
     const QDate today = date_time_handler::currentDateTime().date();
     exchanges->chooseRange(today.addDays(-10).toString(Qt::ISODate), today.toString(Qt::ISODate));
     ASSERT_TRUE(QTest::qWaitFor([&] { return exchanges->tab1Data.size() >= 1; }, waitMs));
-    ASSERT_TRUE(settled(exchanges));
+    ASSERT_TRUE(settled(exchanges, /*pauseMs=*/50));
 
     QString entryId;
     for (const BarterInfo &entry : exchanges->tab1Data.items()) {

@@ -27,68 +27,7 @@ namespace demo = localserver::demo;
 
 namespace {
 
-class StockRoad : public entry_test::DemoShopApp {
-protected:
-    void SetUp() override
-    {
-        DemoShopApp::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->brandValues.isEmpty(); }, waitMs));
-    }
-
-    DashboardController *dashboard() { return root->registry()->existing<DashboardController>(); }
-
-    template <class View>
-    View *openMainTab(const QString &key)
-    {
-        for (int index = 0; index < dashboard()->mainTabs.size(); ++index) {
-            if (dashboard()->mainTabs.at(index).accessKey == key)
-                dashboard()->topBottomSelected(index);
-        }
-        QCoreApplication::processEvents();
-        return qobject_cast<View *>(dashboardView()->bodyWidget());
-    }
-
-    template <class View>
-    View *openSideEntry(const QString &key)
-    {
-        for (const ConnectedScreen &entry : dashboard()->sideMenu) {
-            if (entry.accessKey == key)
-                dashboard()->sideEntrySelected(entry, {});
-        }
-        QCoreApplication::processEvents();
-        return qobject_cast<View *>(dashboardView()->bodyWidget());
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(10);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1(); }, waitMs);
-    }
-
-    template <class Form>
-    Form *openedForm()
-    {
-        if (!QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs))
-            return nullptr;
-        QCoreApplication::processEvents();
-        return root->navigator()->currentPage()->findChild<Form *>();
-    }
-
-    void pressSave()
-    {
-        auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
-        ASSERT_NE(save, nullptr);
-        QTest::mouseClick(save->button(), Qt::LeftButton);
-    }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        return reply["data"]["docs"].get<std::vector<Json>>();
-    }
-};
+using StockRoad = entry_test::LoadedDemoShopApp;
 
 TEST_F(StockRoad, ADemoUnitIsMarkedFoundByItsSkuWithItsPurchaseInvoice)
 {

@@ -25,16 +25,6 @@ using search_sku_controller::InvoiceKind;
 
 namespace {
 
-SingleValue value(const QString &id, const QString &kind, const QString &name)
-{
-    SingleValue entry;
-    entry.id = id;
-    entry.valueType = kind;
-    entry.valueName = name;
-    entry.status = 1;
-    return entry;
-}
-
 // A reply of custom/getCurrentStock with one model of the given units ("sku:isDemo:date").
 std::string stockReply(const std::string &model, const std::vector<std::string> &units)
 {
@@ -60,23 +50,17 @@ std::string stockReply(const std::string &model, const std::vector<std::string> 
     return json{{"message", "Stock Info"}, {"data", data}}.dump();
 }
 
-class StockTest : public FrameTest {
+class StockTest : public ScreenTest {
 protected:
-    std::unique_ptr<GlobalController> global;
-
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = u"tok"_s;
+        ScreenTest::SetUp();
         // Noon UTC of 2024-03-10.
         fakes.clock.setNow(QDateTime(QDate(2024, 3, 10), QTime(12, 0), QTimeZone::utc()));
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
-        global->brandValues = {value(u"brand-s"_s, u"brand"_s, u"Samsung"_s),
-                               value(u"brand-o"_s, u"brand"_s, u"Orvane"_s)};
-        global->colorValues = {value(u"color-b"_s, u"color"_s, u"Black"_s),
-                               value(u"color-w"_s, u"color"_s, u"White"_s)};
-        signInWith(json::object());
+        global->brandValues = {liveValue(u"brand-s"_s, u"brand"_s, u"Samsung"_s),
+                               liveValue(u"brand-o"_s, u"brand"_s, u"Orvane"_s)};
+        global->colorValues = {liveValue(u"color-b"_s, u"color"_s, u"Black"_s),
+                               liveValue(u"color-w"_s, u"color"_s, u"White"_s)};
         server.script(
             "custom/getCurrentStock",
             LoopbackServer::Reply::with(200, stockReply("Galaxy S21", {"SKU001:0:2024-03-10T00:00:00.000Z"})));
@@ -85,57 +69,6 @@ protected:
                           200, R"({"message":"OK","data":{"docs":[],"hasNextPage":false,"nextPage":null}})"));
         server.script("common/insertOne", LoopbackServer::Reply::with(200, R"({"message":"Saved","data":{}})"));
         server.script("common/updateOne", LoopbackServer::Reply::with(200, R"({"message":"Updated","data":{}})"));
-    }
-
-    void TearDown() override { server.release(); }
-
-    void signInWith(const json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = u"staff1"_s;
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
-    }
-
-    template <class Controller>
-    std::unique_ptr<Controller> made()
-    {
-        auto controller = std::make_unique<Controller>(global.get());
-        controller->setApiEnvironment(env.get());
-        return controller;
-    }
-
-    template <class Controller>
-    std::unique_ptr<Controller> started()
-    {
-        auto controller = made<Controller>();
-        controller->start();
-        QCoreApplication::processEvents();
-        return controller;
-    }
-
-    std::vector<json> bodies(const std::string &path) const
-    {
-        std::vector<json> found;
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                found.push_back(json::parse(request.body));
-        }
-        return found;
-    }
-
-    std::string methodOf(const std::string &path) const
-    {
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                return request.method;
-        }
-        return {};
-    }
-
-    bool waitForRequests(const std::string &path, std::size_t count)
-    {
-        return waitFor([&] { return bodies(path).size() >= count; }) && waitSettled(int(server.requests().size()));
     }
 };
 

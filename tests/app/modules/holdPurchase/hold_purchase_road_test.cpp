@@ -31,15 +31,6 @@ namespace {
 
 class HoldPurchaseRoad : public entry_test::DemoShopApp {
 protected:
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        std::vector<Json> docs;
-        for (const Json &doc : reply["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
     std::string freeSku()
     {
         static int taken = 0;
@@ -50,9 +41,8 @@ protected:
     // A bill of one unit through the cart: the speed dial's entry (0 "Sale Bill", 1 "Hold") and the panel.
     void billThroughCart(const std::string &sku, int speedDialEntry, const QString &contact)
     {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        ASSERT_NE(dashboard, nullptr);
-        dashboard->topBottomSelected(4);
+        ASSERT_NE(dashboard(), nullptr);
+        dashboard()->topBottomSelected(4);
         QCoreApplication::processEvents();
         auto *view = qobject_cast<AllSaleView *>(dashboardView()->bodyWidget());
         ASSERT_NE(view, nullptr);
@@ -95,28 +85,6 @@ protected:
         }
     }
 
-    HoldPurchaseView *openHolds()
-    {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        if (!dashboard)
-            return nullptr;
-        for (const ConnectedScreen &group : dashboard->sideMenu) {
-            for (const ConnectedScreen &entry : group.children) {
-                if (entry.accessKey == u"holdPurchase")
-                    dashboard->sideEntrySelected(entry, group.accessKey);
-            }
-        }
-        QCoreApplication::processEvents();
-        return qobject_cast<HoldPurchaseView *>(dashboardView()->bodyWidget());
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(10);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
-                               waitMs);
-    }
-
     template <class Card, class Match>
     Card *cardWhere(QWidget *view, Match match)
     {
@@ -140,7 +108,7 @@ TEST_F(HoldPurchaseRoad, AUnitHeldThroughTheCartIsListedAndReturnedToStock)
     billThroughCart(sku, 1, u"9000077701"_s);
     ASSERT_EQ(find("PurchaseStock", Json{{"sku", sku}}).front()["currentStatus"], "onHold");
 
-    HoldPurchaseView *view = openHolds();
+    HoldPurchaseView *view = openSideEntry<HoldPurchaseView>(u"holdPurchase"_s);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(settled(view->controller()));
     EXPECT_EQ(view->tabBar()->caption(0)->caption(), u"On-Hold"_s);
@@ -179,34 +147,8 @@ TEST_F(HoldPurchaseRoad, ASaleOnCreditIsPaidWithATradeInAndTwoMethods)
     ASSERT_GT(net, 600);
 
     // The customer once sold the shop a pre-owned unit, worth 500 now as a trade-in, bought as the shop buys any.
-    const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
-    const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
-    const std::string customerContact = contact.toStdString();
-    const Json bought = server
-                            ->post("custom/saveSecondPurchase",
-                                   Json{{"skipMiddleWare", true},
-                                        {"profileImage", ""},
-                                        {"proofMedia", Json::array()},
-                                        {"purchaseDate", "2026-12-14"},
-                                        {"productType", type["_id"]},
-                                        {"brand", brand["_id"]},
-                                        {"productModelHelp", "Orbit A10"},
-                                        {"sku", "351234000077702"},
-                                        {"costPrice", 500},
-                                        {"validWarranty", false},
-                                        {"warrantyDate", "2026-12-14"},
-                                        {"purchaseRemarks", ""},
-                                        {"memberContactHelp", customerContact},
-                                        {"memberNameHelp", "Hold Road Buyer"},
-                                        {"memberAddress", "3 Mill Lane"},
-                                        {"memberCityHelp", "Pune"},
-                                        {"memberState", "Maharashtra"},
-                                        {"modelName", "Orbit A10"},
-                                        {"memberContact", customerContact},
-                                        {"memberName", "Hold Road Buyer"},
-                                        {"memberCity", "Pune"}},
-                                   token)
-                            .json;
+    const Json bought =
+        buyPreOwned("Orbit A10", "351234000077702", 500, contact.toStdString(), "Hold Road Buyer", "3 Mill Lane");
     const std::vector<Json> units = find("SecondStock", Json{{"sku", "351234000077702"}});
     ASSERT_EQ(units.size(), 1u) << bought.dump();
     ASSERT_EQ(units.front()["purchaseMember"].is_object() ? units.front()["purchaseMember"]["_id"]
@@ -214,7 +156,7 @@ TEST_F(HoldPurchaseRoad, ASaleOnCreditIsPaidWithATradeInAndTwoMethods)
               memberId);
     const std::string unitId = units.front()["_id"];
 
-    HoldPurchaseView *view = openHolds();
+    HoldPurchaseView *view = openSideEntry<HoldPurchaseView>(u"holdPurchase"_s);
     ASSERT_NE(view, nullptr);
     auto *holds = qobject_cast<HoldPurchaseController *>(view->controller());
     QTest::mouseClick(view->tabBar()->caption(1), Qt::LeftButton);

@@ -246,16 +246,11 @@ TEST(HoldPaymentRules, TextsOfTheCardsTabsAndTradeIns)
 
 // ---- the controller against the loopback server
 
-class HoldPurchaseTest : public FrameTest {
+class HoldPurchaseTest : public ScreenTest {
 protected:
-    std::unique_ptr<GlobalController> global;
-
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = u"tok"_s;
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
+        ScreenTest::SetUp();
         PaymentMethods cash;
         cash.id = u"pm-cash"_s;
         cash.methodName = u"Cash"_s;
@@ -263,47 +258,16 @@ protected:
         upi.id = u"pm-upi"_s;
         upi.methodName = u"UPI"_s;
         global->paymentMethodList = {cash, upi};
-        signInWith(json::object());
         server.script("common/getAll", LoopbackServer::Reply::with(200, page(json::array())));
     }
 
     void TearDown() override
     {
         toolkit::confirmation::clearScript();
-        server.release();
+        ScreenTest::TearDown();
     }
 
-    void signInWith(const json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = u"staff1"_s;
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
-    }
-
-    std::unique_ptr<HoldPurchaseController> started()
-    {
-        auto controller = std::make_unique<HoldPurchaseController>(global.get());
-        controller->setApiEnvironment(env.get());
-        controller->start();
-        QCoreApplication::processEvents();
-        return controller;
-    }
-
-    std::vector<json> bodies(const std::string &path) const
-    {
-        std::vector<json> found;
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                found.push_back(json::parse(request.body));
-        }
-        return found;
-    }
-
-    bool waitForRequests(const std::string &path, std::size_t count)
-    {
-        return waitFor([&] { return bodies(path).size() >= count; }) && waitSettled(int(server.requests().size()));
-    }
+    std::unique_ptr<HoldPurchaseController> started() { return ScreenTest::started<HoldPurchaseController>(); }
 };
 
 TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenChosen)

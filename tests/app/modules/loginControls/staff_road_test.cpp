@@ -198,51 +198,6 @@ TEST_F(StaffServer, OnlyAdministratorsChangeLevelsAndAdministratorsRecords)
 
 class StaffRoad : public entry_test::DemoShopApp {
 protected:
-    // Chooses an entry of the side menu's "Master" group and gives back the screen it shows.
-    template <class View>
-    View *openMaster(const QString &key)
-    {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        if (!dashboard)
-            return nullptr;
-        for (const ConnectedScreen &group : dashboard->sideMenu) {
-            for (const ConnectedScreen &entry : group.children) {
-                if (entry.accessKey == key)
-                    dashboard->sideEntrySelected(entry, group.accessKey);
-            }
-        }
-        QCoreApplication::processEvents();
-        return qobject_cast<View *>(dashboardView()->bodyWidget());
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(10);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
-                               waitMs);
-    }
-
-    template <class Form>
-    Form *openedForm()
-    {
-        if (!QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs))
-            return nullptr;
-        QCoreApplication::processEvents();
-        return root->navigator()->currentPage()->findChild<Form *>();
-    }
-
-    void pressSave()
-    {
-        auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
-        ASSERT_NE(save, nullptr);
-        QTest::mouseClick(save->button(), Qt::LeftButton);
-    }
-
-    bool formClosed()
-    {
-        return QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs);
-    }
-
     // The app again, signed in with `signedIn`, on its dashboard once the splash has passed.
     void restartAs(const std::string &signedIn)
     {
@@ -292,7 +247,7 @@ protected:
 TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemoved)
 {
     // The administrator: a level "Counter Only" through Login Controls → "Access Levels" → "Add New".
-    auto *screen = openMaster<LoginControlsView>(u"loginControls"_s);
+    auto *screen = openSideEntry<LoginControlsView>(u"loginControls"_s);
     ASSERT_NE(screen, nullptr);
     auto *controls = qobject_cast<LoginControlsController *>(screen->controller());
     ASSERT_TRUE(settled(controls));
@@ -366,7 +321,7 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
     EXPECT_EQ(dashboard->bodyPage(), before) << "the Sale page does not open";
 
     // A delete asks, then says "Limited Access!" and leaves the record.
-    auto *types = openMaster<ProductTypeColorView>(u"productTypeColor"_s);
+    auto *types = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
     ASSERT_NE(types, nullptr);
     ASSERT_TRUE(settled(types->controller()));
     QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
@@ -376,13 +331,7 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
     const SingleValue colour = colors->tab2Data.at(0);
     common_utils::prepareInputForm(colors, FormMode::Edit, colour.id);
     ASSERT_NE(openedForm<NameRemarksForm>(), nullptr);
-    auto *page = root->navigator()->currentPage();
-    auto *remove = page->findChild<QAbstractButton *>(u"deleteData"_s);
-    ASSERT_NE(remove, nullptr);
-    remove->click();
-    QMessageBox *box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"deleteConfirmation"_s)); }, 2000));
-    box->findChild<QAbstractButton *>(u"confirmDelete"_s)->click();
+    ASSERT_NO_FATAL_FAILURE(deleteAndConfirm());
     ASSERT_TRUE(QTest::qWaitFor([this] { return toastTexts().contains(u"Limited Access!"_s); }, waitMs));
     EXPECT_EQ(storedDoc("SingleValue", colour.id.toStdString())["status"], 1);
 
@@ -400,7 +349,7 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
     // The administrator ticks "Remove All Logins" on the member's record.
     restartAs(token);
     ASSERT_TRUE(onDashboardWithMenu());
-    screen = openMaster<LoginControlsView>(u"loginControls"_s);
+    screen = openSideEntry<LoginControlsView>(u"loginControls"_s);
     ASSERT_NE(screen, nullptr);
     controls = qobject_cast<LoginControlsController *>(screen->controller());
     ASSERT_TRUE(settled(controls));

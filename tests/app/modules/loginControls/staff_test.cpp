@@ -56,16 +56,11 @@ std::string page(const std::vector<std::string> &docs)
     return R"({"message":"OK","data":{"docs":[)" + list + R"(],"hasNextPage":false,"nextPage":null}})";
 }
 
-class StaffTest : public FrameTest {
+class StaffTest : public ScreenTest {
 protected:
-    std::unique_ptr<GlobalController> global;
-
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = u"tok"_s;
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
+        ScreenTest::SetUp();
         BusinessInfo business;
         business.countryCode = u"91"_s;
         global->businessInfo = business;
@@ -84,8 +79,6 @@ protected:
         server.script("common/updateOne", LoopbackServer::Reply::with(200, R"({"message":"Updated","data":{}})"));
     }
 
-    void TearDown() override { server.release(); }
-
     // The signed-in member "staff1" on a level of that status and activity controls.
     void signInAs(qint64 levelStatus, const json &activityControls)
     {
@@ -96,29 +89,13 @@ protected:
         global->staffInfo = member;
     }
 
+    // The screen started, once both lists are drawn.
     std::unique_ptr<LoginControlsController> started()
     {
-        auto controller = std::make_unique<LoginControlsController>(global.get());
-        controller->setApiEnvironment(env.get());
-        controller->start();
+        auto controller = ScreenTest::started<LoginControlsController>();
         EXPECT_TRUE(waitFor([&] { return !controller->tab1Data.isEmpty() && !controller->tab2Data.isEmpty(); }));
         EXPECT_TRUE(waitSettled(int(server.requests().size())));
         return controller;
-    }
-
-    std::vector<json> bodies(const std::string &path) const
-    {
-        std::vector<json> found;
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path == "/varnell/_api/" + path)
-                found.push_back(json::parse(request.body));
-        }
-        return found;
-    }
-
-    bool waitForRequests(const std::string &path, std::size_t count)
-    {
-        return waitFor([&] { return bodies(path).size() >= count; }) && waitSettled(int(server.requests().size()));
     }
 
     // Both lists loaded again after a save.

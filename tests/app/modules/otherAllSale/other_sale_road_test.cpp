@@ -29,37 +29,6 @@ namespace {
 
 class OtherSaleRoad : public entry_test::DemoShopApp {
 protected:
-    template <class View>
-    View *openEntry(const QString &key)
-    {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        if (!dashboard)
-            return nullptr;
-        for (const ConnectedScreen &group : dashboard->sideMenu) {
-            for (const ConnectedScreen &entry : group.children) {
-                if (entry.accessKey == key)
-                    dashboard->sideEntrySelected(entry, group.accessKey);
-            }
-        }
-        QCoreApplication::processEvents();
-        return qobject_cast<View *>(dashboardView()->bodyWidget());
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(10);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1(); }, waitMs);
-    }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        std::vector<Json> docs;
-        for (const Json &doc : reply["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
     ShoppingController *shopping() const { return root->registry()->existing<ShoppingController>(); }
 
     template <class Field = toolkit::FormField>
@@ -114,7 +83,7 @@ protected:
 
 TEST_F(OtherSaleRoad, SellTwoAccessoriesFindThemBySkuPrintAndDeleteTheInvoice)
 {
-    auto *view = openEntry<OtherAllSaleView>(u"otherAllSale"_s);
+    auto *view = openSideEntry<OtherAllSaleView>(u"otherAllSale"_s);
     ASSERT_NE(view, nullptr);
     auto *sale = qobject_cast<OtherAllSaleController *>(view->controller());
     ASSERT_NE(sale, nullptr);
@@ -159,7 +128,7 @@ TEST_F(OtherSaleRoad, SellTwoAccessoriesFindThemBySkuPrintAndDeleteTheInvoice)
     // "Other Search" finds the whole invoice by one line's SKU, whatever its letter case.
     root->navigator()->back();
     QCoreApplication::processEvents();
-    auto *searchView = openEntry<OtherSearchView>(u"otherSearch"_s);
+    auto *searchView = openSideEntry<OtherSearchView>(u"otherSearch"_s);
     ASSERT_NE(searchView, nullptr);
     auto *search = qobject_cast<OtherSearchController *>(searchView->controller());
     ASSERT_NE(search, nullptr);
@@ -192,7 +161,7 @@ TEST_F(OtherSaleRoad, SellTwoAccessoriesFindThemBySkuPrintAndDeleteTheInvoice)
 
 TEST_F(OtherSaleRoad, NewOtherSaleNeedsTheAddRight)
 {
-    auto *view = openEntry<OtherAllSaleView>(u"otherAllSale"_s);
+    auto *view = openSideEntry<OtherAllSaleView>(u"otherAllSale"_s);
     ASSERT_NE(view, nullptr);
     auto *sale = qobject_cast<OtherAllSaleController *>(view->controller());
     ASSERT_NE(sale, nullptr);
@@ -208,7 +177,7 @@ TEST_F(OtherSaleRoad, NewOtherSaleNeedsTheAddRight)
 
 TEST_F(OtherSaleRoad, AListLeftOpenOverMidnightMovesToTheNewDay)
 {
-    auto *view = openEntry<OtherAllSaleView>(u"otherAllSale"_s);
+    auto *view = openSideEntry<OtherAllSaleView>(u"otherAllSale"_s);
     ASSERT_NE(view, nullptr);
     auto *sale = qobject_cast<OtherAllSaleController *>(view->controller());
     ASSERT_NE(sale, nullptr);

@@ -23,51 +23,7 @@ using localserver::Json;
 
 namespace {
 
-class PreOwnedRoad : public entry_test::DemoShopApp {
-protected:
-    void SetUp() override
-    {
-        DemoShopApp::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->brandValues.isEmpty(); }, waitMs));
-    }
-
-    // Chooses a side entry (on its own or inside a group) and gives back the screen it shows.
-    template <class View>
-    View *openSideEntry(const QString &key)
-    {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        if (!dashboard)
-            return nullptr;
-        for (const ConnectedScreen &group : dashboard->sideMenu) {
-            if (group.accessKey == key)
-                dashboard->sideEntrySelected(group, QString());
-            for (const ConnectedScreen &entry : group.children) {
-                if (entry.accessKey == key)
-                    dashboard->sideEntrySelected(entry, group.accessKey);
-            }
-        }
-        QCoreApplication::processEvents();
-        return qobject_cast<View *>(dashboardView()->bodyWidget());
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(10);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
-                               waitMs);
-    }
-
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        std::vector<Json> docs;
-        for (const Json &doc : reply["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-};
+using PreOwnedRoad = entry_test::LoadedDemoShopApp;
 
 TEST_F(PreOwnedRoad, AUsedPhoneWithTwoProofsIsBoughtAndFoundByItsSticker)
 {

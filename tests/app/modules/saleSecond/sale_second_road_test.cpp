@@ -25,70 +25,13 @@ namespace {
 
 class SaleSecondRoad : public entry_test::DemoShopApp {
 protected:
-    std::vector<Json> find(const std::string &model, const Json &where)
-    {
-        const Json reply = server->post("common/getAll", Json{{"useModel", model}, {"useWhere", where}}, token).json;
-        std::vector<Json> docs;
-        for (const Json &doc : reply["data"]["docs"])
-            docs.push_back(doc);
-        return docs;
-    }
-
     // A pre-owned unit bought for `cost` from a customer, in stock, as the shop buys any.
     void buy(const std::string &sku, double cost)
     {
-        const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
-        const Json type = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
         const Json seller = find("MemberInfo", Json{{"memberType", "Customer"}}).front();
-        const std::string contact = seller["memberContact"];
-        const Json bought = server
-                                ->post("custom/saveSecondPurchase",
-                                       Json{{"skipMiddleWare", true},
-                                            {"profileImage", ""},
-                                            {"proofMedia", Json::array()},
-                                            {"purchaseDate", "2026-12-14"},
-                                            {"productType", type["_id"]},
-                                            {"brand", brand["_id"]},
-                                            {"productModelHelp", "Orbit A30"},
-                                            {"sku", sku},
-                                            {"costPrice", cost},
-                                            {"validWarranty", false},
-                                            {"warrantyDate", "2026-12-14"},
-                                            {"purchaseRemarks", ""},
-                                            {"memberContactHelp", contact},
-                                            {"memberNameHelp", seller["memberName"]},
-                                            {"memberAddress", "4 Lake View"},
-                                            {"memberCityHelp", "Pune"},
-                                            {"memberState", "Maharashtra"},
-                                            {"modelName", "Orbit A30"},
-                                            {"memberContact", contact},
-                                            {"memberName", seller["memberName"]},
-                                            {"memberCity", "Pune"}},
-                                       token)
-                                .json;
+        const Json bought =
+            buyPreOwned("Orbit A30", sku, cost, seller["memberContact"], seller["memberName"], "4 Lake View");
         ASSERT_EQ(find("SecondStock", Json{{"sku", sku}}).size(), 1u) << bought.dump();
-    }
-
-    QWidget *openEntry(const QString &key)
-    {
-        auto *dashboard = root->registry()->existing<DashboardController>();
-        if (!dashboard)
-            return nullptr;
-        for (const ConnectedScreen &group : dashboard->sideMenu) {
-            for (const ConnectedScreen &entry : group.children) {
-                if (entry.accessKey == key)
-                    dashboard->sideEntrySelected(entry, group.accessKey);
-            }
-        }
-        QCoreApplication::processEvents();
-        return dashboardView()->bodyWidget();
-    }
-
-    static bool settled(ModuleController *controller)
-    {
-        QTest::qWait(10);
-        return QTest::qWaitFor([controller] { return !controller->isLoadingTab1() && !controller->isLoadingTab2(); },
-                               waitMs);
     }
 
     void type(QWidget *form, const QString &name, const QString &text)
@@ -128,7 +71,7 @@ TEST_F(SaleSecondRoad, AUnitSoldIsListedAndMakesItsDifferenceInProfitAndLoss)
 {
     const std::string sku = "359876000008801";
     buy(sku, 4000);
-    auto *view = qobject_cast<SaleSecondView *>(openEntry(u"saleSecond"_s));
+    auto *view = openSideEntry<SaleSecondView>(u"saleSecond"_s);
     ASSERT_NE(view, nullptr);
     auto *sales = qobject_cast<SaleSecondController *>(view->controller());
     ASSERT_TRUE(settled(sales));
@@ -147,7 +90,7 @@ TEST_F(SaleSecondRoad, AUnitSoldIsListedAndMakesItsDifferenceInProfitAndLoss)
         },
         waitMs));
 
-    auto *report = qobject_cast<SecondProfitLossView *>(openEntry(u"secondProfitLoss"_s));
+    auto *report = openSideEntry<SecondProfitLossView>(u"secondProfitLoss"_s);
     ASSERT_NE(report, nullptr);
     auto *profit = qobject_cast<SecondProfitLossController *>(report->controller());
     ASSERT_TRUE(settled(profit));
@@ -168,7 +111,7 @@ TEST_F(SaleSecondRoad, AUnitHeldFromOnHoldIsReturnedToStock)
 {
     const std::string sku = "359876000008802";
     buy(sku, 3000);
-    auto *view = qobject_cast<SaleSecondView *>(openEntry(u"saleSecond"_s));
+    auto *view = openSideEntry<SaleSecondView>(u"saleSecond"_s);
     ASSERT_NE(view, nullptr);
     auto *sales = qobject_cast<SaleSecondController *>(view->controller());
     ASSERT_TRUE(settled(sales));

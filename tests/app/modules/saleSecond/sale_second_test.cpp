@@ -315,25 +315,20 @@ TEST(SecondProfitLoss, DifferenceIsGreenFromZeroAndRedBelow)
 
 // ---- the controller against the loopback server
 
-class SaleSecondControllerTest : public FrameTest {
+class SaleSecondControllerTest : public ScreenTest {
 protected:
-    std::unique_ptr<GlobalController> global;
     json units = fixtureJson("dataModels/second_stock.json");
 
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = u"tok"_s;
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
-        signInWith(json::object());
+        ScreenTest::SetUp();
         server.script("common/getAll", LoopbackServer::Reply::with(200, listOf(json::array())));
     }
 
     void TearDown() override
     {
         toolkit::confirmation::clearScript();
-        server.release();
+        ScreenTest::TearDown();
     }
 
     static std::string listOf(const json &docs)
@@ -342,31 +337,7 @@ protected:
             .dump();
     }
 
-    void signInWith(const json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = u"staff1"_s;
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
-    }
-
-    std::unique_ptr<SaleSecondController> started()
-    {
-        auto controller = std::make_unique<SaleSecondController>(global.get());
-        controller->setApiEnvironment(env.get());
-        controller->start();
-        QCoreApplication::processEvents();
-        return controller;
-    }
-
-    std::vector<json> bodies(const std::string &path) const
-    {
-        std::vector<json> found;
-        for (const LoopbackServer::Request &request : server.requests())
-            if (request.path == "/varnell/_api/" + path)
-                found.push_back(json::parse(request.body));
-        return found;
-    }
+    std::unique_ptr<SaleSecondController> started() { return ScreenTest::started<SaleSecondController>(); }
 
     // The in-stock unit of the fixture with another SKU.
     json unitWithSku(const std::string &sku) const

@@ -15,6 +15,7 @@
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/sale_stock_display.h"
 #include "modules/shopping/views/shopping_view.h"
+#include "testlib/page_fixture.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
@@ -25,13 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 // A module controller that opens the cart page: its cart holds plain names, shown as the rows' titles; its save
 // counts.
@@ -64,36 +58,19 @@ GlobalControllerSeams seamsWith(toolkit::Services services)
     return seams;
 }
 
-class ShoppingPageTest : public ::testing::Test {
+class ShoppingPageTest : public testlib::PageTest {
 protected:
     toolkit::FakeServices fakes;
     GlobalController global{seamsWith(fakes.services())};
-    std::unique_ptr<toolkit::Navigator> navigator = std::make_unique<toolkit::Navigator>();
-    std::unique_ptr<toolkit::ControllerRegistry> registry =
-        std::make_unique<toolkit::ControllerRegistry>(navigator.get());
-    AppContext context;
     FakeHost host;
     int triggers = 0;
     int fills = 0;
 
     void SetUp() override
     {
-        context.navigator = navigator.get();
-        context.registry = registry.get();
         context.services = fakes.services();
-        AppContext::setCurrent(&context);
         registry->lazyPut<ShoppingController>([this] { return new ShoppingController(&global); });
-        navigator->resize(800, 600);
-        navigator->show();
-        navigator->push(u"/all-sale"_s, [] { return new QWidget; });
-    }
-
-    void TearDown() override
-    {
-        navigator.reset();
-        registry.reset();
-        AppContext::setCurrent(nullptr);
-        settle();
+        showOver(u"/all-sale"_s);
     }
 
     QVariantMap arguments(const QString &mode = u"NEW"_s)
