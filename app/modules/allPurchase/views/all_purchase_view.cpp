@@ -6,6 +6,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/date_range_field.h"
+#include "modules/allPurchase/views/purchase_invoice_cards.h"
 
 namespace {
 
@@ -20,9 +21,12 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
     setObjectName(QStringLiteral("AllPurchaseView"));
     if (!controller)
         return;
-    useTabRows(controller);
-
     QPointer<AllPurchaseController> guard(controller);
+    PurchaseInvoiceChanges *changes = &controller->invoiceChanges();
+    controller->tab1builder = [changes](int index, QWidget *recycled) {
+        return purchase_invoice_cards::row(changes, index, recycled);
+    };
+    useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
     m_range = new DateRangeField;
     m_range->setObjectName(QStringLiteral("filterDateRange"));
     connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
