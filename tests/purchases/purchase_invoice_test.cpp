@@ -371,7 +371,7 @@ TEST_F(PurchaseInvoiceTest, EditFormSavesNumbersAndOffersCancelOnlyWhileAllInSto
     changes().myFormInvoice(u"inv-1"_s);
     testlib::settleEvents();
     bool ended = false;
-    changes().cancelInvoice(u"inv-1"_s, form_page::Handle(page()), [&ended] { ended = true; });
+    changes().cancelInvoice(invoices()[0], form_page::Handle(page()), [&ended] { ended = true; });
     ASSERT_TRUE(waitFor([&] { return ended; }));
     ASSERT_EQ(sent().size(), 2u);
     EXPECT_EQ(sent()[1], R"(POST custom/cancelPurchaseInvoice {"skipMiddleWare":true,"invId":"inv-1",)"
@@ -404,21 +404,21 @@ TEST_F(PurchaseInvoiceTest, AddFormNeedsAModelAndANumberAndKeepsTheInvoicesSourc
 
     controller->entry().pickModel(QString());
     const purchase_entry::ItemValues values{u"colour-1"_s, u"NEW0001"_s, u"IN"_s, u"1180"_s};
-    changes().saveItemLater(u"inv-3"_s, values, shown);
+    changes().saveItemLater(invoices()[2], values, shown);
     testlib::settleEvents();
     EXPECT_EQ(ui.shown, QStringList{u"toast error: No Product Selected"_s});
     EXPECT_FALSE(global->isProcessing());
 
     controller->entry().pickModel(u"model-1"_s);
     ui.shown.clear();
-    changes().saveItemLater(u"inv-3"_s, {u"colour-1"_s, u"NEW0001"_s, u"IN"_s, u"11,80"_s}, shown);
+    changes().saveItemLater(invoices()[2], {u"colour-1"_s, u"NEW0001"_s, u"IN"_s, u"11,80"_s}, shown);
     testlib::settleEvents();
     EXPECT_EQ(ui.shown, QStringList{u"toast error: Value must be numeric."_s});
     EXPECT_EQ(server.requestCount(), 0u);
 
     fakes.clock.advance(2000);
     ui.shown.clear();
-    changes().saveItemLater(u"inv-3"_s, values, shown);
+    changes().saveItemLater(invoices()[2], values, shown);
     ASSERT_TRUE(waitForRequests(1));
     testlib::settleEvents();
     EXPECT_EQ(sent()[0], R"(POST custom/modifyPurchase {"actionType":"addSingle","product":"model-1",)"

@@ -222,9 +222,11 @@ TEST_F(PurchaseRoad, SoldUnitKeepsTheInvoiceAndAnInStockInvoiceIsCancelledFromIt
     // message, and the invoice and both units stay.
     purchase = openPurchase();
     ASSERT_NE(purchase, nullptr);
-    ASSERT_GE(listed(purchase, firstInvoice), 0);
+    const int listedAt = listed(purchase, firstInvoice);
+    ASSERT_GE(listedAt, 0);
     bool ended = false;
-    purchase->invoiceChanges().cancelInvoice(firstInvoice, form_page::Handle(), [&ended] { ended = true; });
+    purchase->invoiceChanges().cancelInvoice(purchase->tab1Data.at(listedAt), form_page::Handle(),
+                                             [&ended] { ended = true; });
     ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, waitMs));
     const QStringList shown = toastTexts();
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &text) {

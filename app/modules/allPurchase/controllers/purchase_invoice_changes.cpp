@@ -14,9 +14,9 @@ namespace purchase_invoice_changes {
 
 namespace {
 
-const QString unitInStock = QStringLiteral("inStock");
+const QString purchaseUnitInStock = QStringLiteral("inStock");
 
-std::string utf8(const QString &text)
+std::string changeText(const QString &text)
 {
     return text.toStdString();
 }
@@ -31,7 +31,7 @@ QString vendorSource()
 bool allInStock(const PurchaseInvoice &invoice)
 {
     for (const purchase_invoice::Stock &line : invoice.stock) {
-        if (line.currentStatus != unitInStock)
+        if (line.currentStatus != purchaseUnitInStock)
             return false;
     }
     return true;
@@ -39,7 +39,7 @@ bool allInStock(const PurchaseInvoice &invoice)
 
 QString deleteLabel(const purchase_invoice::Stock &line, qsizetype lineCount, bool allInStock)
 {
-    if (line.currentStatus != unitInStock)
+    if (line.currentStatus != purchaseUnitInStock)
         return {};
     return lineCount < 2 && allInStock ? cancelInvoiceLabel : deleteItemLabel;
 }
@@ -54,8 +54,8 @@ nlohmann::ordered_json deleteSingleBody(const QString &invId, const QString &sto
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["actionType"] = "deleteSingle";
     body["skipMiddleWare"] = true;
-    body["invId"] = utf8(invId);
-    body["stockId"] = utf8(stockId);
+    body["invId"] = changeText(invId);
+    body["stockId"] = changeText(stockId);
     return body;
 }
 
@@ -63,12 +63,12 @@ nlohmann::ordered_json cancelBody(const QString &invId, const QStringList &stock
 {
     nlohmann::ordered_json ids = nlohmann::ordered_json::array();
     for (const QString &id : stockIds)
-        ids.push_back(utf8(id));
+        ids.push_back(changeText(id));
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["skipMiddleWare"] = true;
-    body["invId"] = utf8(invId);
+    body["invId"] = changeText(invId);
     body["stockIds"] = std::move(ids);
-    body["transactionId"] = utf8(transactionId);
+    body["transactionId"] = changeText(transactionId);
     return body;
 }
 
@@ -91,11 +91,11 @@ nlohmann::ordered_json editInvoiceBody(const QString &invId, const InvoiceEdit &
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["actionType"] = "editInvoice";
-    body["invId"] = utf8(invId);
+    body["invId"] = changeText(invId);
     body["stockId"] = "";
     body["skipMiddleWare"] = true;
-    body["invDate"] = utf8(date_time_handler::myDateForInput(QDateTime(edit.invDate, QTime(0, 0))));
-    body["invNumber"] = utf8(edit.invNumber);
+    body["invDate"] = changeText(date_time_handler::myDateForInput(QDateTime(edit.invDate, QTime(0, 0))));
+    body["invNumber"] = changeText(edit.invNumber);
     // Numbers, as the purchase save sends them: the server totals and ledgers them.
     body["invDiscount"] = money::dec2(edit.invDiscount);
     body["invAddCharges"] = money::dec2(edit.invAddCharges);
@@ -117,15 +117,15 @@ nlohmann::ordered_json addSingleBody(const QString &invId, const purchase_calcul
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["actionType"] = "addSingle";
-    body["product"] = utf8(line.model.id);
-    body["pcolor"] = utf8(line.pcolor);
-    body["sku"] = utf8(line.sku);
+    body["product"] = changeText(line.model.id);
+    body["pcolor"] = changeText(line.pcolor);
+    body["sku"] = changeText(line.sku);
     body["gstPercent"] = line.gstPercent;
     body["basicPrice"] = line.amounts.basicPrice;
     body["gstAmount"] = line.amounts.gstAmount;
     body["costPrice"] = line.amounts.costPrice;
-    body["purchaseSource"] = utf8(purchaseSource);
-    body["invId"] = utf8(invId);
+    body["purchaseSource"] = changeText(purchaseSource);
+    body["invId"] = changeText(invId);
     body["stockId"] = "";
     body["skipMiddleWare"] = true;
     return body;
@@ -251,18 +251,15 @@ void PurchaseInvoiceChanges::myFormInvoice(const QString &invoiceId)
     purchase_invoice_forms::openInvoiceEdit(this, *shown, allInStock(*shown));
 }
 
-void PurchaseInvoiceChanges::saveInvoiceEdit(const QString &invoiceId, const InvoiceEdit &edit,
+void PurchaseInvoiceChanges::saveInvoiceEdit(const PurchaseInvoice &invoice, const InvoiceEdit &edit,
                                              const form_page::Handle &page)
 {
     GlobalController *g = global();
-    if (!g || !g->isEditAllowed())
-        return;
-    const PurchaseInvoice *shown = invoice(invoiceId);
-    if (!shown || !m_guard.begin())
+    if (!g || !g->isEditAllowed() || !m_guard.begin())
         return;
     // The form's rules say the same on the fields; checked again on the values that go out.
     const QString fault =
-        purchase_calculation::panelAmountFault(edit.invDiscount, edit.invAddCharges, shown->finalSubTotal);
+        purchase_calculation::panelAmountFault(edit.invDiscount, edit.invAddCharges, invoice.finalSubTotal);
     if (!fault.isEmpty()) {
         showToast(fault, toolkit::MessageKind::Error);
         m_guard.failed();
@@ -271,7 +268,7 @@ void PurchaseInvoiceChanges::saveInvoiceEdit(const QString &invoiceId, const Inv
     QPointer<PurchaseInvoiceChanges> self(this);
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("custom/modifyPurchase"), HttpMethod::Post, editInvoiceBody(invoiceId, edit), true, this,
+            QStringLiteral("custom/modifyPurchase"), HttpMethod::Post, editInvoiceBody(invoice.id, edit), true, this,
             [self, page](const ApiReply &reply) {
                 page.close();
                 self->showToast(reply.message(), toolkit::MessageKind::Success);
@@ -282,18 +279,17 @@ void PurchaseInvoiceChanges::saveInvoiceEdit(const QString &invoiceId, const Inv
             [self](const ApiFailure &) { self->m_guard.failed(); });
 }
 
-void PurchaseInvoiceChanges::cancelInvoice(const QString &invoiceId, const form_page::Handle &page,
+void PurchaseInvoiceChanges::cancelInvoice(const PurchaseInvoice &invoice, const form_page::Handle &page,
                                            std::function<void()> done)
 {
     GlobalController *g = global();
-    const PurchaseInvoice *shown = invoice(invoiceId);
-    if (!g || !shown || !g->isDeleteAllowed()) {
+    if (!g || !g->isDeleteAllowed()) {
         done();
         return;
     }
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("custom/cancelPurchaseInvoice"), HttpMethod::Post, cancelInvoiceBody(*shown), true, this,
+            QStringLiteral("custom/cancelPurchaseInvoice"), HttpMethod::Post, cancelInvoiceBody(invoice), true, this,
             [this, page, done](const ApiReply &reply) {
                 page.close();
                 showToast(reply.message(), toolkit::MessageKind::Success);
@@ -310,13 +306,16 @@ void PurchaseInvoiceChanges::addItemLater(const QString &invoiceId)
     if (m_list)
         m_list->formEditReference.set(QStringLiteral("0"));
     GlobalController *g = global();
-    if (!g || !g->isEditAllowed() || !m_list || !invoice(invoiceId))
+    if (!g || !g->isEditAllowed() || !m_list)
+        return;
+    const PurchaseInvoice *shown = invoice(invoiceId);
+    if (!shown)
         return;
     m_list->formEditReference.set(invoiceId);
-    purchase_invoice_forms::openItemLater(this, invoiceId);
+    purchase_invoice_forms::openItemLater(this, *shown);
 }
 
-void PurchaseInvoiceChanges::saveItemLater(const QString &invoiceId, const purchase_entry::ItemValues &values,
+void PurchaseInvoiceChanges::saveItemLater(const PurchaseInvoice &invoice, const purchase_entry::ItemValues &values,
                                            const form_page::Handle &page)
 {
     GlobalController *g = global();
@@ -329,14 +328,11 @@ void PurchaseInvoiceChanges::saveItemLater(const QString &invoiceId, const purch
         m_guard.failed();
         return;
     }
-    const PurchaseInvoice *shown = invoice(invoiceId);
-    const QString source = shown ? purchaseSourceOf(*shown)
-                                 : purchase_calculation::purchaseSourceText(purchase_calculation::PurchaseKind::Vendor);
+    const nlohmann::ordered_json body = addSingleBody(invoice.id, *line, purchaseSourceOf(invoice));
     QPointer<PurchaseInvoiceChanges> self(this);
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("custom/modifyPurchase"), HttpMethod::Post, addSingleBody(invoiceId, *line, source), true,
-            this,
+            QStringLiteral("custom/modifyPurchase"), HttpMethod::Post, body, true, this,
             [self, page](const ApiReply &reply) {
                 page.close();
                 self->showToast(reply.message(), toolkit::MessageKind::Success);

@@ -105,15 +105,16 @@ public:
     // "Add New": the item form for one more unit of the invoice, with the edit right.
     void addItemLater(const QString &invoiceId);
 
-    // The edit form's save: with the edit right, discount and charges of at least 0 and the discount no more than
-    // the invoice's subtotal. `page` is the form page it closes once the server has agreed.
-    void saveInvoiceEdit(const QString &invoiceId, const purchase_invoice_changes::InvoiceEdit &edit,
+    // The edit form's save, for the invoice as the form was opened on: with the edit right, discount and charges of
+    // at least 0 and the discount no more than the invoice's subtotal. `page` is the form page it closes once the
+    // server has agreed.
+    void saveInvoiceEdit(const PurchaseInvoice &invoice, const purchase_invoice_changes::InvoiceEdit &edit,
                          const form_page::Handle &page);
     // The edit form's delete: with the delete right, the cancel of the whole invoice. `done` runs once at the end.
-    void cancelInvoice(const QString &invoiceId, const form_page::Handle &page, std::function<void()> done);
+    void cancelInvoice(const PurchaseInvoice &invoice, const form_page::Handle &page, std::function<void()> done);
     // The add form's save: with the edit right, a picked model ("No Product Selected") and a price that is a number
-    // ("Value must be numeric."), the unit with its price split.
-    void saveItemLater(const QString &invoiceId, const purchase_entry::ItemValues &values,
+    // ("Value must be numeric."), the unit with its price split and the invoice's own purchase source.
+    void saveItemLater(const PurchaseInvoice &invoice, const purchase_entry::ItemValues &values,
                        const form_page::Handle &page);
 
 private:

@@ -66,7 +66,6 @@ namespace purchase_invoice_forms {
 form_page::Handle openInvoiceEdit(PurchaseInvoiceChanges *changes, const PurchaseInvoice &invoice, bool offerCancel)
 {
     QPointer<PurchaseInvoiceChanges> guard(changes);
-    const QString invoiceId = invoice.id;
     auto form = std::make_shared<QPointer<PurchaseInvoiceEditForm>>();
     auto page = std::make_shared<form_page::Handle>();
     auto cells = [form, invoice]() -> QList<QWidget *> {
@@ -76,7 +75,7 @@ form_page::Handle openInvoiceEdit(PurchaseInvoiceChanges *changes, const Purchas
         *form = edit;
         return {edit};
     };
-    auto save = [guard, form, page, invoiceId] {
+    auto save = [guard, form, page, invoice] {
         if (!guard || !*form || !(*form)->validate())
             return;
         const PurchaseInvoiceEditForm::Values values = (*form)->values();
@@ -86,16 +85,16 @@ form_page::Handle openInvoiceEdit(PurchaseInvoiceChanges *changes, const Purchas
         edit.invNumber = values.invNumber;
         edit.invDiscount = record_form::decimalOf(values.invDiscount);
         edit.invAddCharges = record_form::decimalOf(values.invAddCharges);
-        guard->saveInvoiceEdit(invoiceId, edit, *page);
+        guard->saveInvoiceEdit(invoice, edit, *page);
     };
     std::function<void(std::function<void()>)> cancel;
     if (offerCancel) {
-        cancel = [guard, page, invoiceId](std::function<void()> done) {
+        cancel = [guard, page, invoice](std::function<void()> done) {
             if (!guard) {
                 done();
                 return;
             }
-            guard->cancelInvoice(invoiceId, *page, std::move(done));
+            guard->cancelInvoice(invoice, *page, std::move(done));
         };
     }
     *page = form_page::open(
@@ -103,7 +102,7 @@ form_page::Handle openInvoiceEdit(PurchaseInvoiceChanges *changes, const Purchas
     return *page;
 }
 
-form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const QString &invoiceId)
+form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const PurchaseInvoice &invoice)
 {
     QPointer<PurchaseInvoiceChanges> guard(changes);
     auto form = std::make_shared<QPointer<PurchaseItemForm>>();
@@ -114,10 +113,10 @@ form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const QString &
         *form = new PurchaseItemForm(guard->entry(), nullptr, PurchaseItemForm::Use::SingleUnit);
         return {form->data()};
     };
-    auto save = [guard, form, page, invoiceId] {
+    auto save = [guard, form, page, invoice] {
         if (!guard || !*form || !(*form)->validate())
             return;
-        guard->saveItemLater(invoiceId, (*form)->values(), *page);
+        guard->saveItemLater(invoice, (*form)->values(), *page);
     };
     *page = form_page::open({QStringLiteral("Purchase Item"), FormMode::New, std::move(cells), std::move(save), {}});
     return *page;

@@ -36,6 +36,6 @@ form_page::Handle openInvoiceEdit(PurchaseInvoiceChanges *changes, const Purchas
 
 // The item form ("Purchase Item") without "Add To Cart"; its Save hands the checked values to
 // PurchaseInvoiceChanges::saveItemLater.
-form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const QString &invoiceId);
+form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const PurchaseInvoice &invoice);
 
 } // namespace purchase_invoice_forms
