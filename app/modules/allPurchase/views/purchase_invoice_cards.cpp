@@ -69,9 +69,10 @@ InvoiceFoldCard *newPurchaseCard(PurchaseInvoiceChanges *changes)
         if (!guard)
             return;
         guard->toggleExpanded(id);
-        // Inside a list the row has been drawn again already; on its own it draws itself.
-        if (const PurchaseInvoice *invoice = guard->invoice(id);
-            invoice && card->values().head.id == id && card->values().expanded != guard->isExpanded(id))
+        // A card outside a list (or one the list has not redrawn yet) follows the new state itself; drawing it
+        // twice costs nothing.
+        const PurchaseInvoice *invoice = guard->invoice(id);
+        if (invoice && card->values().head.id == id)
             card->show(cardValues(*invoice, guard->isExpanded(id)));
     });
     QObject::connect(card, &InvoiceFoldCard::actionTriggered, card, [guard](int action, const QString &id) {
