@@ -65,18 +65,20 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use us
                               common_utils::toDropDownEntries(types)));
     auto *model = put(Cell::Half, QStringLiteral("model"),
                       dropDown(QStringLiteral("Brand & Model"), QStringLiteral("Select Brand & Model"), {}));
-    put(Cell::Third, QStringLiteral("pcolor"), dropDown(QStringLiteral("Color"), QString(), {}));
+    // Three to a row with "Add To Cart" among them on the cart page; two to a row on a form page of its own.
+    const Cell row = use == Use::Cart ? Cell::Third : Cell::Half;
+    put(row, QStringLiteral("pcolor"), dropDown(QStringLiteral("Color"), QString(), {}));
     auto *sku =
-        put(Cell::Third, QStringLiteral("sku"),
+        put(row, QStringLiteral("sku"),
             record_form::textField(QStringLiteral("SKU"), {form_validators::minLength(PurchaseEntry::skuMinLength)},
                                    QStringLiteral("IMEI/Unique Code")));
-    put(Cell::Third, QStringLiteral("priceFormat"),
+    put(row, QStringLiteral("priceFormat"),
         dropDown(QStringLiteral("Price Format"), QString(),
                  {{QStringLiteral("IN"), QStringLiteral("price including gst"), QStringLiteral("Price Including GST"),
                    QString()},
                   {QStringLiteral("EX"), QStringLiteral("price excluding gst"), QStringLiteral("Price Excluding GST"),
                    QString()}}));
-    put(Cell::Third, QStringLiteral("dealerPrice"), record_form::decimalField(QStringLiteral("Price"), {amountRule()}));
+    put(row, QStringLiteral("dealerPrice"), record_form::decimalField(QStringLiteral("Price"), {amountRule()}));
     choose(QStringLiteral("priceFormat"), QStringLiteral("IN"));
     if (entry)
         sku->setText(entry->newSku());
