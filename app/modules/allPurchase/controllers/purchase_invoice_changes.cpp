@@ -265,18 +265,26 @@ void PurchaseInvoiceChanges::saveInvoiceEdit(const PurchaseInvoice &invoice, con
         m_guard.failed();
         return;
     }
-    QPointer<PurchaseInvoiceChanges> self(this);
+    sendFormChange(editInvoiceBody(invoice.id, edit), page, {});
+}
+
+void PurchaseInvoiceChanges::sendFormChange(const nlohmann::ordered_json &body, const form_page::Handle &page,
+                                            std::function<void()> afterSuccess)
+{
+    // The reply acts only while this object lives; it closes only the form page that sent it.
     BasicApiProvider(apiEnvironment())
         .jsonApi(
-            QStringLiteral("custom/modifyPurchase"), HttpMethod::Post, editInvoiceBody(invoice.id, edit), true, this,
-            [self, page](const ApiReply &reply) {
+            QStringLiteral("custom/modifyPurchase"), HttpMethod::Post, body, true, this,
+            [this, page, afterSuccess](const ApiReply &reply) {
                 page.close();
-                self->showToast(reply.message(), toolkit::MessageKind::Success);
-                self->m_guard.succeeded();
-                if (self->m_list)
-                    self->refreshList(self->m_list->selectedTab());
+                showToast(reply.message(), toolkit::MessageKind::Success);
+                m_guard.succeeded();
+                if (afterSuccess)
+                    afterSuccess();
+                if (m_list)
+                    refreshList(m_list->selectedTab());
             },
-            [self](const ApiFailure &) { self->m_guard.failed(); });
+            [this](const ApiFailure &) { m_guard.failed(); });
 }
 
 void PurchaseInvoiceChanges::cancelInvoice(const PurchaseInvoice &invoice, const form_page::Handle &page,
@@ -328,19 +336,9 @@ void PurchaseInvoiceChanges::saveItemLater(const PurchaseInvoice &invoice, const
         m_guard.failed();
         return;
     }
-    const nlohmann::ordered_json body = addSingleBody(invoice.id, *line, purchaseSourceOf(invoice));
-    QPointer<PurchaseInvoiceChanges> self(this);
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(
-            QStringLiteral("custom/modifyPurchase"), HttpMethod::Post, body, true, this,
-            [self, page](const ApiReply &reply) {
-                page.close();
-                self->showToast(reply.message(), toolkit::MessageKind::Success);
-                self->m_guard.succeeded();
-                if (PurchaseEntry *added = self->entry())
-                    added->pickedModel.reset();
-                if (self->m_list)
-                    self->refreshList(self->m_list->selectedTab());
-            },
-            [self](const ApiFailure &) { self->m_guard.failed(); });
+    sendFormChange(addSingleBody(invoice.id, *line, purchaseSourceOf(invoice)), page, [this] {
+        // The next unit is chosen afresh.
+        if (PurchaseEntry *added = entry())
+            added->pickedModel.reset();
+    });
 }

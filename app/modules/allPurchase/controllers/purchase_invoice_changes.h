@@ -121,6 +121,10 @@ private:
     void showToast(const QString &message, toolkit::MessageKind kind) const;
     // Starts the list over after a change the server has made, on `tab`.
     void refreshList(int tab);
+    // Posts a change of a form page to "custom/modifyPurchase" under the save guard; on success the page closes,
+    // the message shows, `afterSuccess` runs and the tab in front starts over.
+    void sendFormChange(const nlohmann::ordered_json &body, const form_page::Handle &page,
+                        std::function<void()> afterSuccess);
 
     QPointer<AllPurchaseController> m_list;
     SaveGuard m_guard;
