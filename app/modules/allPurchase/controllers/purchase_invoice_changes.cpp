@@ -237,18 +237,22 @@ void PurchaseInvoiceChanges::copySku(const QString &sku)
 
 // ---- the header edit and the cancellation
 
+const PurchaseInvoice *PurchaseInvoiceChanges::formInvoice(const QString &invoiceId)
+{
+    if (!m_list)
+        return nullptr;
+    m_list->formEditReference.set(QStringLiteral("0"));
+    GlobalController *g = global();
+    const PurchaseInvoice *shown = g && g->isEditAllowed() ? invoice(invoiceId) : nullptr;
+    if (shown)
+        m_list->formEditReference.set(invoiceId);
+    return shown;
+}
+
 void PurchaseInvoiceChanges::myFormInvoice(const QString &invoiceId)
 {
-    if (m_list)
-        m_list->formEditReference.set(QStringLiteral("0"));
-    GlobalController *g = global();
-    if (!g || !g->isEditAllowed() || !m_list)
-        return;
-    const PurchaseInvoice *shown = invoice(invoiceId);
-    if (!shown)
-        return;
-    m_list->formEditReference.set(invoiceId);
-    purchase_invoice_forms::openInvoiceEdit(this, *shown, allInStock(*shown));
+    if (const PurchaseInvoice *shown = formInvoice(invoiceId))
+        purchase_invoice_forms::openInvoiceEdit(this, *shown, allInStock(*shown));
 }
 
 void PurchaseInvoiceChanges::saveInvoiceEdit(const PurchaseInvoice &invoice, const InvoiceEdit &edit,
@@ -311,16 +315,8 @@ void PurchaseInvoiceChanges::cancelInvoice(const PurchaseInvoice &invoice, const
 
 void PurchaseInvoiceChanges::addItemLater(const QString &invoiceId)
 {
-    if (m_list)
-        m_list->formEditReference.set(QStringLiteral("0"));
-    GlobalController *g = global();
-    if (!g || !g->isEditAllowed() || !m_list)
-        return;
-    const PurchaseInvoice *shown = invoice(invoiceId);
-    if (!shown)
-        return;
-    m_list->formEditReference.set(invoiceId);
-    purchase_invoice_forms::openItemLater(this, *shown);
+    if (const PurchaseInvoice *shown = formInvoice(invoiceId))
+        purchase_invoice_forms::openItemLater(this, *shown);
 }
 
 void PurchaseInvoiceChanges::saveItemLater(const PurchaseInvoice &invoice, const purchase_entry::ItemValues &values,

@@ -119,6 +119,9 @@ public:
 
 private:
     void showToast(const QString &message, toolkit::MessageKind kind) const;
+    // The invoice a form is about to open for, with the edit right ("Limited Access!" otherwise), stored in
+    // formEditReference ("0" when no form opens).
+    const PurchaseInvoice *formInvoice(const QString &invoiceId);
     // Starts the list over after a change the server has made, on `tab`.
     void refreshList(int tab);
     // Posts a change of a form page to "custom/modifyPurchase" under the save guard; on success the page closes,
