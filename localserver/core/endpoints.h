@@ -29,7 +29,8 @@ void registerSalesEndpoints(EndpointTable &table);
 void registerMemberEndpoints(EndpointTable &table);
 // custom/returnOnHold (a held unit back to stock) and custom/savePayment (the payment of a pending sale invoice).
 void registerHoldPaymentEndpoints(EndpointTable &table);
-// custom/savePurchase (vendor or exchange-in bill), custom/saveTempPurchase and custom/cancelPurchaseInvoice.
+// custom/savePurchase (vendor or exchange-in bill), custom/saveTempPurchase, custom/cancelPurchaseInvoice and
+// custom/modifyPurchase (the later changes of a purchase invoice: deleteSingle, editInvoice, addSingle).
 void registerPurchaseEndpoints(EndpointTable &table);
 
 // The unit as it looks in stock again after its sale or hold ended: no sale amounts, offered at its model's price,

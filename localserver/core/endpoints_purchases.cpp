@@ -1,6 +1,8 @@
 // The purchase writes: a vendor or exchange-in bill saved from the cart (new units in stock, the supplier, the
-// supplier's ledger entry and the invoice), temporary stock, and the cancel of a purchase invoice. Every check runs
-// before the first write, and the request's transaction takes back whatever was written should a later step refuse.
+// supplier's ledger entry and the invoice), temporary stock, the cancel of a purchase invoice and its later changes
+// (a unit taken off or added, the header edited, each recomputing the invoice, its units' true values and the
+// supplier's ledger entry). Every check runs before the first write, and the request's transaction takes back whatever
+// was written should a later step refuse.
 #include "core/api_error.h"
 #include "core/bill_member.h"
 #include "core/date_time.h"
@@ -8,6 +10,8 @@
 #include "core/money.h"
 #include "core/rights.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,17 +20,6 @@ namespace localserver {
 namespace {
 
 const std::string unitInStock = "inStock";
-
-bool isLivePurchaseDoc(const Json &doc)
-{
-    return doc.value("status", 0) == 1;
-}
-
-std::string purchaseText(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found != doc.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
 
 std::string purchaseDate(const Json &body, const char *key, const std::string &fallback)
 {
@@ -39,6 +32,12 @@ const Json &numberAt(const Json &doc, const char *key, const std::string &where)
     if (found == doc.end() || !found->is_number())
         throw badRequest(where + "\"" + key + "\" must be a number");
     return *found;
+}
+
+// The vendor's ledger entry of a purchase invoice: "Purchase # <invoice number> | <units> PC".
+std::string purchaseEntryText(const std::string &invNumber, std::size_t units)
+{
+    return "Purchase # " + invNumber + " | " + std::to_string(units) + " PC";
 }
 
 // One unit to create, as checked.
@@ -57,8 +56,8 @@ std::vector<NewUnit> checkedPurchaseCart(Repository &repo, const Json &body, con
         throw badRequest("No Items In Cart");
     std::set<std::string> inStock;
     for (const Json &unit : repo.stored("PurchaseStock")) {
-        if (isLivePurchaseDoc(unit) && purchaseText(unit, "currentStatus") == unitInStock)
-            inStock.insert(purchaseText(unit, "sku"));
+        if (isLive(unit) && storedText(unit, "currentStatus") == unitInStock)
+            inStock.insert(storedText(unit, "sku"));
     }
     std::vector<NewUnit> units;
     std::set<std::string> seen;
@@ -67,18 +66,18 @@ std::vector<NewUnit> checkedPurchaseCart(Repository &repo, const Json &body, con
         const std::string where = "finalCart line " + std::to_string(i + 1) + ": ";
         if (!line.is_object())
             throw badRequest(where + "must be an object");
-        const std::string sku = purchaseText(line, "sku");
+        const std::string sku = storedText(line, "sku");
         if (sku.empty())
             throw badRequest(where + "\"sku\" is required");
         if (!seen.insert(sku).second)
             throw badRequest("SKU " + sku + " is twice in the cart");
         if (inStock.count(sku))
             throw ApiError(409, "SKU " + sku + " is already in stock; nothing was saved");
-        const std::string productId = purchaseText(line, "product");
+        const std::string productId = storedText(line, "product");
         const Json *model = productId.empty() ? nullptr : repo.storedById("ProductModel", productId);
-        if (!model || !isLivePurchaseDoc(*model))
+        if (!model || !isLive(*model))
             throw badRequest(where + "\"product\" must name a live product model");
-        const std::string colour = purchaseText(line, "pcolor");
+        const std::string colour = storedText(line, "pcolor");
         if (colour.empty())
             throw badRequest(where + "\"pcolor\" is required");
         Json values = Json{{"product", productId},
@@ -130,9 +129,9 @@ Reply savePurchase(RequestContext &ctx)
     const std::string memberId = purchaseMember(repo, body, memberType);
 
     const std::string invNumber = textParam(body, "invNumber");
-    const std::string entryId = addGoodsEntry(repo, memberId, transDate, body["finalNetAmount"],
-                                              "Purchase # " + invNumber + " | " + std::to_string(units.size()) + " PC",
-                                              "Credit", memberType == "Barter" ? "barter" : "purchase");
+    const std::string entryId =
+        addGoodsEntry(repo, memberId, transDate, body["finalNetAmount"], purchaseEntryText(invNumber, units.size()),
+                      "Credit", memberType == "Barter" ? "barter" : "purchase");
 
     Json ids = Json::array();
     for (const NewUnit &unit : units) {
@@ -183,40 +182,305 @@ Reply saveTempPurchase(RequestContext &ctx)
     return {"Temporary Stock Saved Successfully", Json{{"ids", ids}}};
 }
 
-// A purchase invoice can be cancelled only while every unit it brought in is still in stock: a sold unit would
-// otherwise vanish from a sale invoice. The units, the ledger entry and the invoice are retired together.
-Reply cancelPurchaseInvoice(RequestContext &ctx)
+// The live purchase invoice an "invId" names, as stored; 404 when there is none.
+Json livePurchaseInvoice(Repository &repo, const Json &body)
 {
-    Repository &repo = *ctx.repo;
-    rights::require(repo, ctx.staffId, rights::Right::Delete);
-    const std::string invId = textParam(ctx.body, "invId");
+    const std::string invId = textParam(body, "invId");
     const Json *stored = invId.empty() ? nullptr : repo.storedById("PurchaseInvoice", invId);
-    if (!stored || !isLivePurchaseDoc(*stored))
+    if (!stored || !isLive(*stored))
         throw ApiError(404, "Purchase invoice " + invId + " does not exist");
-    const Json invoice = *stored;
-    std::vector<std::string> unitIds;
+    return *stored;
+}
+
+// The _id of the live units an invoice brought in, in its order.
+std::vector<std::string> liveUnitIds(Repository &repo, const Json &invoice)
+{
+    std::vector<std::string> ids;
     for (const Json &id : invoice.value("stock", Json::array())) {
         if (!id.is_string())
             continue;
         const Json *unit = repo.storedById("PurchaseStock", id.get<std::string>());
-        if (!unit || !isLivePurchaseDoc(*unit))
-            continue;
-        if (purchaseText(*unit, "currentStatus") != unitInStock)
-            throw ApiError(409, "SKU " + purchaseText(*unit, "sku") + " is no longer in stock; the invoice stays");
-        unitIds.push_back(id.get<std::string>());
+        if (unit && isLive(*unit))
+            ids.push_back(id.get<std::string>());
+    }
+    return ids;
+}
+
+// The exchange-in entry of each of these units (all of the invoice's when `unitIds` is empty) is retired.
+void retireBarterEntries(Repository &repo, const Json &invoice, const std::set<std::string> &unitIds = {})
+{
+    const std::string entryId = storedText(invoice, "transaction");
+    if (entryId.empty())
+        return;
+    std::vector<std::string> retired;
+    for (const Json &barter : repo.stored("Barter")) {
+        if (isLive(barter) && storedText(barter, "transaction") == entryId &&
+            (unitIds.empty() || unitIds.count(storedText(barter, "stock"))))
+            retired.push_back(storedText(barter, "_id"));
+    }
+    for (const std::string &id : retired)
+        repo.update("Barter", id, Json{{"status", 0}});
+}
+
+// A purchase invoice can be cancelled only while every unit it brought in is still in stock: a sold unit would
+// otherwise vanish from a sale invoice. The units, the ledger entry and the invoice are retired together.
+Reply cancelWholeInvoice(Repository &repo, const Json &invoice)
+{
+    const std::string invId = storedText(invoice, "_id");
+    const std::vector<std::string> unitIds = liveUnitIds(repo, invoice);
+    for (const std::string &id : unitIds) {
+        const Json &unit = *repo.storedById("PurchaseStock", id);
+        if (storedText(unit, "currentStatus") != unitInStock)
+            throw ApiError(409, "SKU " + storedText(unit, "sku") + " is no longer in stock; the invoice stays");
     }
     for (const std::string &id : unitIds)
         repo.update("PurchaseStock", id, Json{{"status", 0}});
-    for (const Json &barter : repo.stored("Barter")) {
-        if (isLivePurchaseDoc(barter) && purchaseText(barter, "transaction") == purchaseText(invoice, "transaction") &&
-            !purchaseText(invoice, "transaction").empty())
-            repo.update("Barter", purchaseText(barter, "_id"), Json{{"status", 0}});
-    }
-    const std::string entryId = purchaseText(invoice, "transaction");
+    retireBarterEntries(repo, invoice);
+    const std::string entryId = storedText(invoice, "transaction");
     if (!entryId.empty() && repo.storedById("MemberTransaction", entryId))
         repo.update("MemberTransaction", entryId, Json{{"status", 0}});
     repo.update("PurchaseInvoice", invId, Json{{"status", 0}});
     return {"Purchase Invoice Cancelled", Json{{"_id", invId}}};
+}
+
+Reply cancelPurchaseInvoice(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    rights::require(repo, ctx.staffId, rights::Right::Delete);
+    return cancelWholeInvoice(repo, livePurchaseInvoice(repo, ctx.body));
+}
+
+// ---- later changes of a saved invoice ("custom/modifyPurchase")
+
+// An amount of a unit in thousandths of a rupee: the cart splits prices to the thousandth.
+std::int64_t thousandthsOf(const Json &doc, const char *key)
+{
+    const auto found = doc.find(key);
+    const double value = found != doc.end() && found->is_number() ? found->get<double>() : 0.0;
+    return std::llround(money::roundTo(value, 3) * 1000.0);
+}
+
+// The totals of an invoice of these units with its discount and charges, by the cart's rule: the units' amounts
+// summed in thousandths and rounded once to paise, the net (subtotal + charges - discount) to whole rupees, and
+// each unit's true value its cost with its share of charges and discount, shared by cost, rounded once.
+struct InvoiceTotals {
+    money::Paise basic = 0;
+    money::Paise gst = 0;
+    money::Paise subTotal = 0;
+    money::Paise net = 0;
+    std::string roundOff;
+    std::vector<money::Paise> trueValues;
+};
+
+InvoiceTotals purchaseTotals(const std::vector<Json> &units, money::Paise discount, money::Paise charges)
+{
+    std::int64_t basic = 0;
+    std::int64_t gst = 0;
+    std::int64_t cost = 0;
+    for (const Json &unit : units) {
+        basic += thousandthsOf(unit, "basicPrice");
+        gst += thousandthsOf(unit, "gstAmount");
+        cost += thousandthsOf(unit, "costPrice");
+    }
+    InvoiceTotals totals;
+    totals.basic = money::divideRounded(basic, 10);
+    totals.gst = money::divideRounded(gst, 10);
+    totals.subTotal = money::divideRounded(cost, 10);
+    const money::Paise payable = totals.subTotal + charges - discount;
+    totals.net = money::divideRounded(payable, 100) * 100;
+    totals.roundOff = money::roundOffText(money::rupees(totals.net - payable), 0);
+    for (const Json &unit : units) {
+        const money::Paise lineCost = money::divideRounded(thousandthsOf(unit, "costPrice"), 10);
+        totals.trueValues.push_back(totals.subTotal == 0 ? lineCost
+                                                         : money::divideRounded(lineCost * payable, totals.subTotal));
+    }
+    return totals;
+}
+
+// An amount of the request that must be a number of at least 0 (a text is refused, not read).
+money::Paise requestAmount(const Json &body, const char *key)
+{
+    const Json &value = numberAt(body, key, {});
+    const double amount = value.get<double>();
+    if (!std::isfinite(amount) || amount < 0)
+        throw badRequest("\"" + std::string(key) + "\" must be 0 or more");
+    return money::toPaise(amount);
+}
+
+std::string amountText(money::Paise paise)
+{
+    return dumpJson(money::jsonAmount(paise));
+}
+
+// Writes the invoice again for these units (in order) and this header: totals, each unit's true value, the vendor's
+// ledger entry and, for an exchange in, the date of the units' exchange entries.
+void rewritePurchaseInvoice(Repository &repo, const Json &invoice, const std::vector<std::string> &unitIds,
+                            const Json &header)
+{
+    const money::Paise discount = money::toPaise(header.value("invDiscount", 0.0));
+    const money::Paise charges = money::toPaise(header.value("invAddCharges", 0.0));
+    std::vector<Json> units;
+    for (const std::string &id : unitIds)
+        units.push_back(*repo.storedById("PurchaseStock", id));
+    const InvoiceTotals totals = purchaseTotals(units, discount, charges);
+    if (discount > totals.subTotal)
+        throw ApiError(409, "Discount " + amountText(discount) + " is more than the subtotal " +
+                                amountText(totals.subTotal) + "; change the invoice's discount first");
+    for (std::size_t i = 0; i < unitIds.size(); ++i)
+        repo.update("PurchaseStock", unitIds[i], Json{{"trueValue", money::jsonAmount(totals.trueValues[i])}});
+    Json ids = Json::array();
+    for (const std::string &id : unitIds)
+        ids.push_back(id);
+    const std::string invDate = header.value("invDate", storedText(invoice, "invDate"));
+    const std::string invNumber = header.value("invNumber", storedText(invoice, "invNumber"));
+    repo.update("PurchaseInvoice", storedText(invoice, "_id"),
+                Json{{"finalQty", static_cast<std::int64_t>(unitIds.size())},
+                     {"finalBasicPrice", money::jsonAmount(totals.basic)},
+                     {"finalGstAmount", money::jsonAmount(totals.gst)},
+                     {"finalSubTotal", money::jsonAmount(totals.subTotal)},
+                     {"finalNetAmount", money::jsonAmount(totals.net)},
+                     {"finalRoundOff", totals.roundOff},
+                     {"invDate", invDate},
+                     {"invNumber", invNumber},
+                     {"invDiscount", money::jsonAmount(discount)},
+                     {"invAddCharges", money::jsonAmount(charges)},
+                     {"stock", ids},
+                     {"invModified", true}});
+    const std::string entryId = storedText(invoice, "transaction");
+    if (!entryId.empty() && repo.storedById("MemberTransaction", entryId))
+        repo.update("MemberTransaction", entryId,
+                    Json{{"transDate", invDate},
+                         {"transAmount", money::jsonAmount(totals.net)},
+                         {"transDescription", purchaseEntryText(invNumber, unitIds.size())}});
+    std::vector<std::string> barters;
+    for (const Json &barter : repo.stored("Barter")) {
+        if (!entryId.empty() && isLive(barter) && storedText(barter, "transaction") == entryId)
+            barters.push_back(storedText(barter, "_id"));
+    }
+    for (const std::string &id : barters)
+        repo.update("Barter", id, Json{{"barterDate", invDate}});
+}
+
+// The header as stored, for a change that keeps it.
+Json storedHeader(const Json &invoice)
+{
+    return Json{{"invDate", storedText(invoice, "invDate")},
+                {"invNumber", storedText(invoice, "invNumber")},
+                {"invDiscount", invoice.value("invDiscount", 0.0)},
+                {"invAddCharges", invoice.value("invAddCharges", 0.0)}};
+}
+
+// The source of the units an invoice brought in: that of its units, else its member's type ("Vendor" or "Barter").
+std::string invoiceSource(Repository &repo, const Json &invoice, const std::vector<std::string> &unitIds)
+{
+    for (const std::string &id : unitIds) {
+        const std::string source = storedText(*repo.storedById("PurchaseStock", id), "purchaseSource");
+        if (source == "Vendor" || source == "Barter")
+            return source;
+    }
+    const Json *member = repo.storedById("MemberInfo", storedText(invoice, "memberId"));
+    return member && storedText(*member, "memberType") == "Barter" ? "Barter" : "Vendor";
+}
+
+// One unit taken off the invoice, while it is still in stock; its last unit cancels the whole invoice.
+Reply deletePurchaseSingle(Repository &repo, const Json &body)
+{
+    const Json invoice = livePurchaseInvoice(repo, body);
+    const std::string unitId = textParam(body, "stockId");
+    const std::vector<std::string> unitIds = liveUnitIds(repo, invoice);
+    if (unitId.empty() || std::find(unitIds.begin(), unitIds.end(), unitId) == unitIds.end())
+        throw ApiError(409, "Unit " + unitId + " is not on purchase invoice " + storedText(invoice, "invNumber"));
+    const Json unit = *repo.storedById("PurchaseStock", unitId);
+    const std::string sku = storedText(unit, "sku");
+    if (storedText(unit, "currentStatus") != unitInStock)
+        throw ApiError(409, "SKU " + sku + " is no longer in stock; it stays on the invoice");
+    if (unitIds.size() < 2)
+        return cancelWholeInvoice(repo, invoice);
+    std::vector<std::string> kept;
+    for (const std::string &id : unitIds) {
+        if (id != unitId)
+            kept.push_back(id);
+    }
+    rewritePurchaseInvoice(repo, invoice, kept, storedHeader(invoice));
+    repo.update("PurchaseStock", unitId, Json{{"status", 0}});
+    retireBarterEntries(repo, invoice, {unitId});
+    return {"SKU " + sku + " Removed From Purchase", Json{{"_id", invoice["_id"]}}};
+}
+
+// The header of the invoice changed: date, number, discount and charges; everything that follows from them again.
+Reply editPurchaseInvoice(Repository &repo, const Json &body)
+{
+    const Json invoice = livePurchaseInvoice(repo, body);
+    const std::string invNumber = textParam(body, "invNumber");
+    if (invNumber.empty())
+        throw badRequest("\"invNumber\" is required");
+    const money::Paise discount = requestAmount(body, "invDiscount");
+    const money::Paise charges = requestAmount(body, "invAddCharges");
+    const std::string invDate = purchaseDate(body, "invDate", {});
+    const std::vector<std::string> unitIds = liveUnitIds(repo, invoice);
+    rewritePurchaseInvoice(repo, invoice, unitIds,
+                           Json{{"invDate", invDate},
+                                {"invNumber", invNumber},
+                                {"invDiscount", money::rupees(discount)},
+                                {"invAddCharges", money::rupees(charges)}});
+    // The units carry the date they were bought on.
+    for (const std::string &id : unitIds) {
+        Json dates{{"purchaseDate", invDate}};
+        if (storedText(*repo.storedById("PurchaseStock", id), "currentStatus") == unitInStock)
+            dates["saleDate"] = invDate;
+        repo.update("PurchaseStock", id, dates);
+    }
+    return {"Purchase Invoice Updated", Json{{"_id", invoice["_id"]}}};
+}
+
+// One more unit on the invoice, in stock, bought like the others: the invoice's own source and date.
+Reply addPurchaseSingle(Repository &repo, const Json &body)
+{
+    const Json invoice = livePurchaseInvoice(repo, body);
+    std::vector<std::string> unitIds = liveUnitIds(repo, invoice);
+    const std::string source = invoiceSource(repo, invoice, unitIds);
+    Json line = Json::object();
+    for (const char *key : {"product", "pcolor", "sku", "gstPercent", "basicPrice", "gstAmount", "costPrice"}) {
+        if (body.contains(key))
+            line[key] = body[key];
+    }
+    for (const char *key : {"gstPercent", "basicPrice", "gstAmount", "costPrice"})
+        requestAmount(body, key);
+    const std::vector<NewUnit> units = checkedPurchaseCart(repo, Json{{"finalCart", Json::array({line})}}, source);
+    const std::string invDate = storedText(invoice, "invDate");
+    Json values = units.front().values;
+    values["purchaseDate"] = invDate;
+    values["saleDate"] = invDate;
+    const Json created = repo.insert("PurchaseStock", values);
+    const std::string unitId = storedText(created, "_id");
+    if (source == "Barter")
+        repo.insert("Barter", Json{{"memberId", storedText(invoice, "memberId")},
+                                   {"barterDate", invDate},
+                                   {"barterType", "IN"},
+                                   {"transaction", storedText(invoice, "transaction")},
+                                   {"stock", unitId}});
+    unitIds.push_back(unitId);
+    rewritePurchaseInvoice(repo, invoice, unitIds, storedHeader(invoice));
+    return {"SKU " + units.front().sku + " Added To Purchase", Json{{"_id", invoice["_id"]}}};
+}
+
+Reply modifyPurchase(RequestContext &ctx)
+{
+    Repository &repo = *ctx.repo;
+    const std::string action = textParam(ctx.body, "actionType");
+    if (action == "deleteSingle") {
+        rights::require(repo, ctx.staffId, rights::Right::Delete);
+        return deletePurchaseSingle(repo, ctx.body);
+    }
+    if (action == "editInvoice") {
+        rights::require(repo, ctx.staffId, rights::Right::Edit);
+        return editPurchaseInvoice(repo, ctx.body);
+    }
+    if (action == "addSingle") {
+        rights::require(repo, ctx.staffId, rights::Right::Edit);
+        return addPurchaseSingle(repo, ctx.body);
+    }
+    throw badRequest("\"actionType\" must be \"deleteSingle\", \"editInvoice\" or \"addSingle\"");
 }
 
 } // namespace
@@ -226,6 +490,7 @@ void registerPurchaseEndpoints(EndpointTable &table)
     table.add("custom/savePurchase", "POST", Access::Token, savePurchase);
     table.add("custom/saveTempPurchase", "POST", Access::Token, saveTempPurchase);
     table.add("custom/cancelPurchaseInvoice", "POST", Access::Token, cancelPurchaseInvoice);
+    table.add("custom/modifyPurchase", "POST", Access::Token, modifyPurchase);
 }
 
 } // namespace localserver

@@ -1,6 +1,7 @@
-// Given the demo shop, when purchases are saved from the cart and purchase invoices cancelled over HTTP, then new
-// units, suppliers, ledger entries and invoices follow, every record still reads in the app's strict reader, and a
-// refused request leaves nothing behind.
+// Given the demo shop, when purchases are saved from the cart, purchase invoices cancelled, and saved invoices changed
+// later over HTTP (a unit taken off or added, the header edited), then units, suppliers, ledger entries, exchange
+// entries and invoices follow, every record still reads in the app's strict reader, and a refused request (bad
+// amounts, a unit that has left stock, an SKU already in stock, a missing right) leaves nothing behind.
 #include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
@@ -72,6 +73,64 @@ protected:
                     {"memberCity", "Ludhiana"},
                     {"transDate", "2026-12-14"},
                     {"barterDate", "2026-12-14"}};
+    }
+
+    Json invoice(const std::string &id) { return byId("PurchaseInvoice", id); }
+
+    // The bill of the worked example saved; its invoice's _id.
+    std::string saveBill(const std::string &memberType, const std::string &firstSku, const std::string &secondSku)
+    {
+        const HttpResult saved = post("custom/savePurchase", body(memberType, cart(memberType, firstSku, secondSku)));
+        EXPECT_EQ(saved.status, 200) << saved.body;
+        return saved.json["data"]["_id"];
+    }
+
+    // A unit of the example's model with these amounts.
+    Json unit(const std::string &sku, double basic, double gst, double cost)
+    {
+        Json line = cart("Vendor", sku, sku + "-2")[0];
+        line["basicPrice"] = basic;
+        line["gstAmount"] = gst;
+        line["costPrice"] = cost;
+        line.erase("trueValue");
+        line.erase("purchaseSource");
+        return line;
+    }
+
+    static Json edit(const std::string &invId, const Json &discount, const Json &charges,
+                     const std::string &number = "INV/0042-A")
+    {
+        return Json{{"actionType", "editInvoice"}, {"invId", invId},          {"stockId", ""},
+                    {"skipMiddleWare", true},      {"invDate", "2026-12-10"}, {"invNumber", number},
+                    {"invDiscount", discount},     {"invAddCharges", charges}};
+    }
+
+    static Json addSingle(const std::string &invId, const Json &line, const std::string &source)
+    {
+        Json request{{"actionType", "addSingle"}};
+        for (const auto &[key, value] : line.items())
+            request[key] = value;
+        request["purchaseSource"] = source;
+        request["invId"] = invId;
+        request["stockId"] = "";
+        request["skipMiddleWare"] = true;
+        return request;
+    }
+
+    static void expectReadable(const Json &doc) { expectReads(doc, shapes::purchaseInvoice, "PurchaseInvoice"); }
+
+    // A staff member signed in on a level with these activity controls.
+    std::string limitedToken(const Json &controls, const std::string &contact)
+    {
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            const Json level =
+                repo.insert("AccessLevel", Json{{"accessName", "limited " + contact}, {"activityControls", controls}});
+            repo.insert("AdminStaff", Json{{"staffName", "Limited"},
+                                           {"staffContact", contact},
+                                           {"staffPassword", "limited-secret"},
+                                           {"accessLevel", level["_id"]}});
+        });
+        return m_server.signIn(demo::countryCode, demo::masterContact, contact, "limited-secret");
     }
 };
 
@@ -180,6 +239,164 @@ TEST_F(PurchaseTest, CancelIsRefusedWhileAUnitHasLeftStock)
     ASSERT_EQ(cancelled.status, 200) << cancelled.body;
     EXPECT_TRUE(find("PurchaseStock", Json{{"sku", "PC0000000001"}, {"status", 1}}).empty());
     EXPECT_TRUE(find("PurchaseInvoice", Json{{"_id", invoiceId}, {"status", 1}}).empty());
+}
+
+// The edit replaces the header and recomputes everything that follows from discount and charges.
+TEST_F(PurchaseTest, EditRecomputesNetTrueValuesAndLedger)
+{
+    const std::string invId = saveBill("Vendor", "PE0000000001", "PE0000000002");
+    const HttpResult edited = post("custom/modifyPurchase", edit(invId, 100, 0.5));
+    ASSERT_EQ(edited.status, 200) << edited.body;
+    const Json stored = invoice(invId);
+    expectReadable(stored);
+    // 1590 + 0.5 - 100 = 1490.5, to whole rupees 1491.
+    EXPECT_EQ(stored["invNumber"], "INV/0042-A");
+    EXPECT_EQ(stored["finalSubTotal"], 1590);
+    EXPECT_EQ(stored["finalNetAmount"], 1491);
+    EXPECT_EQ(stored["finalRoundOff"], "+0.5");
+    EXPECT_EQ(stored["invDiscount"], 100);
+    EXPECT_EQ(stored["invAddCharges"], 0.5);
+    EXPECT_TRUE(stored["invModified"].get<bool>());
+    EXPECT_EQ(stored["transaction"]["transAmount"], 1491);
+    EXPECT_EQ(stored["transaction"]["transDescription"], "Purchase # INV/0042-A | 2 PC");
+    EXPECT_EQ(stored["invDate"].get<std::string>().substr(0, 10),
+              stored["stock"][0]["purchaseDate"].get<std::string>().substr(0, 10));
+    // Shared by cost: 1000 × 1490.5 / 1590 = 937.42, 590 × 1490.5 / 1590 = 553.08.
+    EXPECT_EQ(stored["stock"][0]["trueValue"], 937.42);
+    EXPECT_EQ(stored["stock"][1]["trueValue"], 553.08);
+
+    const std::string before = snapshot(purchaseModels);
+    struct Case {
+        const char *name;
+        Json body;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"discount as text", edit(invId, "100", 0), 400, "invDiscount"},
+        {"negative charges", edit(invId, 0, -1), 400, "invAddCharges"},
+        {"discount above the subtotal", edit(invId, 1590.01, 0), 409, "Discount"},
+        {"no invoice number", edit(invId, 0, 0, ""), 400, "invNumber"},
+        {"unknown invoice", edit("000000000000000000000000", 0, 0), 404, "does not exist"},
+        {"unknown action", Json{{"actionType", "moveAll"}, {"invId", invId}}, 400, "actionType"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult refused = post("custom/modifyPurchase", c.body);
+        EXPECT_EQ(refused.status, c.status) << refused.body;
+        EXPECT_NE(refused.body.find(c.message), std::string::npos) << refused.body;
+        EXPECT_EQ(snapshot(purchaseModels), before);
+    }
+}
+
+// A unit still in stock comes off the invoice; a sold one stays; the last one cancels the invoice.
+TEST_F(PurchaseTest, DeleteSingleTakesAnInStockUnitOffAndTheLastOneCancels)
+{
+    const std::string invId = saveBill("Barter", "PD0000000001", "PD0000000002");
+    const Json saved = invoice(invId);
+    const std::string first = saved["stock"][0]["_id"];
+    const std::string second = saved["stock"][1]["_id"];
+    const auto barterEntries = [this](const std::string &unitId) {
+        return find("Barter", Json{{"stock", unitId}, {"status", 1}}).size();
+    };
+    ASSERT_EQ(barterEntries(second), 1u);
+
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        repo.update("PurchaseStock", second, Json{{"currentStatus", "soldOut"}});
+    });
+    const std::string before = snapshot(purchaseModels);
+    const Json deleteSecond{
+        {"actionType", "deleteSingle"}, {"skipMiddleWare", true}, {"invId", invId}, {"stockId", second}};
+    const HttpResult refused = post("custom/modifyPurchase", deleteSecond);
+    EXPECT_EQ(refused.status, 409) << refused.body;
+    EXPECT_NE(refused.body.find("PD0000000002"), std::string::npos);
+    EXPECT_EQ(snapshot(purchaseModels), before);
+
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        repo.update("PurchaseStock", second, Json{{"currentStatus", "inStock"}});
+    });
+    const HttpResult removed = post("custom/modifyPurchase", deleteSecond);
+    ASSERT_EQ(removed.status, 200) << removed.body;
+    const Json left = invoice(invId);
+    expectReadable(left);
+    ASSERT_EQ(left["stock"].size(), 1u);
+    // 1000 + 25 - 40.5 = 984.5, to whole rupees 985.
+    EXPECT_EQ(left["finalQty"], 1);
+    EXPECT_EQ(left["finalBasicPrice"], 847.46);
+    EXPECT_EQ(left["finalSubTotal"], 1000);
+    EXPECT_EQ(left["finalNetAmount"], 985);
+    EXPECT_EQ(left["finalRoundOff"], "+0.5");
+    EXPECT_EQ(left["stock"][0]["trueValue"], 984.5);
+    EXPECT_EQ(left["transaction"]["transAmount"], 985);
+    EXPECT_EQ(left["transaction"]["transDescription"], "Purchase # INV/0042 | 1 PC");
+    EXPECT_TRUE(find("PurchaseStock", Json{{"_id", second}, {"status", 1}}).empty());
+    EXPECT_EQ(barterEntries(second), 0u);
+    EXPECT_EQ(barterEntries(first), 1u);
+
+    const HttpResult last =
+        post("custom/modifyPurchase",
+             Json{{"actionType", "deleteSingle"}, {"skipMiddleWare", true}, {"invId", invId}, {"stockId", first}});
+    ASSERT_EQ(last.status, 200) << last.body;
+    EXPECT_TRUE(find("PurchaseInvoice", Json{{"_id", invId}, {"status", 1}}).empty());
+    EXPECT_TRUE(find("PurchaseStock", Json{{"sku", "PD0000000001"}, {"status", 1}}).empty());
+    EXPECT_EQ(barterEntries(first), 0u);
+}
+
+// A unit added later comes from the invoice's own source, whatever the body says, and joins its totals.
+TEST_F(PurchaseTest, AddSingleKeepsTheInvoicesSourceAndRefusesAnSkuInStock)
+{
+    const std::string invId = saveBill("Barter", "PA0000000001", "PA0000000002");
+    // "IN" at 12 %, 999: split to the thousandth.
+    const HttpResult added =
+        post("custom/modifyPurchase", addSingle(invId, unit("PA0000000003", 891.964, 107.036, 999.0), "Vendor"));
+    ASSERT_EQ(added.status, 200) << added.body;
+    const Json grown = invoice(invId);
+    expectReadable(grown);
+    ASSERT_EQ(grown["stock"].size(), 3u);
+    const Json &newUnit = grown["stock"][2];
+    EXPECT_EQ(newUnit["sku"], "PA0000000003");
+    EXPECT_EQ(newUnit["purchaseSource"], "Barter");
+    EXPECT_EQ(newUnit["currentStatus"], "inStock");
+    EXPECT_EQ(newUnit["gstAmount"], 107.036);
+    EXPECT_EQ(newUnit["purchaseDate"], grown["stock"][0]["purchaseDate"]);
+    EXPECT_EQ(find("Barter", Json{{"stock", newUnit["_id"]}, {"status", 1}}).size(), 1u);
+    // 847.46 + 500 + 891.964 = 2239.424 → 2239.42; 1590 + 999 = 2589; + 25 - 40.5 = 2573.5 → 2574.
+    EXPECT_EQ(grown["finalQty"], 3);
+    EXPECT_EQ(grown["finalBasicPrice"], 2239.42);
+    EXPECT_EQ(grown["finalGstAmount"], 349.58);
+    EXPECT_EQ(grown["finalSubTotal"], 2589);
+    EXPECT_EQ(grown["finalNetAmount"], 2574);
+    EXPECT_EQ(grown["transaction"]["transAmount"], 2574);
+
+    const std::string before = snapshot(purchaseModels);
+    const HttpResult again =
+        post("custom/modifyPurchase", addSingle(invId, unit("PA0000000002", 100, 18, 118), "Barter"));
+    EXPECT_EQ(again.status, 409) << again.body;
+    EXPECT_NE(again.body.find("PA0000000002"), std::string::npos);
+    Json negative = addSingle(invId, unit("PA0000000004", -100, 18, 118), "Barter");
+    EXPECT_EQ(post("custom/modifyPurchase", negative).status, 400);
+    EXPECT_EQ(snapshot(purchaseModels), before);
+}
+
+// Taking a unit off needs the delete right, editing and adding the edit right, whatever the app shows.
+TEST_F(PurchaseTest, EachChangeNeedsItsRight)
+{
+    const std::string invId = saveBill("Vendor", "PR0000000001", "PR0000000002");
+    const std::string unitId = invoice(invId)["stock"][0]["_id"];
+    const std::string noDelete =
+        limitedToken(Json{{"add_data", true}, {"edit_data", true}, {"delete_data", false}}, "9000000301");
+    const std::string noEdit =
+        limitedToken(Json{{"add_data", true}, {"edit_data", false}, {"delete_data", true}}, "9000000302");
+    const std::string before = snapshot(purchaseModels);
+    const Json deleteOne{{"actionType", "deleteSingle"}, {"invId", invId}, {"stockId", unitId}};
+    EXPECT_EQ(m_server.post("custom/modifyPurchase", deleteOne, noDelete).status, 403);
+    EXPECT_EQ(m_server.post("custom/cancelPurchaseInvoice", Json{{"invId", invId}}, noDelete).status, 403);
+    EXPECT_EQ(m_server.post("custom/modifyPurchase", edit(invId, 0, 0), noEdit).status, 403);
+    EXPECT_EQ(
+        m_server.post("custom/modifyPurchase", addSingle(invId, unit("PR0000000003", 100, 18, 118), "Vendor"), noEdit)
+            .status,
+        403);
+    EXPECT_EQ(snapshot(purchaseModels), before);
 }
 
 } // namespace

@@ -38,22 +38,6 @@ QString tempTitle(qsizetype loaded)
     return QStringLiteral("Temp Purchase [%1 PC]").arg(loaded);
 }
 
-RecordRowValues invoiceRow(const PurchaseInvoice &invoice)
-{
-    RecordRowValues row;
-    row.id = invoice.id;
-    row.title = invoice.memberId.memberName;
-    const QString date =
-        date_time_handler::myNowDateForUser(invoice.invDate.toIsoString().left(10)).value_or(QString());
-    row.lines = {QStringLiteral("Invoice # ") + invoice.invNumber + QStringLiteral(" | ") + date,
-                 QStringLiteral("%1 PC | %2").arg(invoice.finalQty).arg(invoice.gstType)};
-    row.prices = {common_utils::indianPriceFormat(invoice.finalNetAmount)};
-    row.phone = invoice.memberId.memberContact;
-    row.showEdit = false;
-    row.dense = true;
-    return row;
-}
-
 } // namespace all_purchase_controller
 
 using namespace all_purchase_controller;
@@ -63,6 +47,7 @@ AllPurchaseController::AllPurchaseController(GlobalController *global, QObject *
     , m_global(global ? global : common_tabs_display::findGlobalController())
     , m_entry(new PurchaseEntry(this))
     , m_tempEdit(new TempStockEdit(this, m_entry))
+    , m_changes(new PurchaseInvoiceChanges(this))
 {
     setObjectName(QStringLiteral("AllPurchaseController"));
     totalTabs = 2;
@@ -175,9 +160,4 @@ void AllPurchaseController::downloadExcel()
     const int tab = selectedTab();
     api_utils::saveXlsx(m_global, exportRows(tab),
                         tab == vendorTab ? QStringLiteral("purchaseBills") : QStringLiteral("temporaryStock"));
-}
-
-RecordRowValues AllPurchaseController::tab1Row(int index) const
-{
-    return index >= 0 && index < tab1Data.size() ? invoiceRow(tab1Data.at(index)) : RecordRowValues{};
 }

@@ -8,8 +8,8 @@
 #include "dataModels/stock_product.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/record_row.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
+#include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 #include "modules/allPurchase/controllers/temp_stock_edit.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
@@ -33,13 +33,11 @@ nlohmann::ordered_json tempPageBody(const nlohmann::ordered_json &previous, cons
 // "Temp Purchase [n PC]" once the tab has been loaded.
 QString tempTitle(qsizetype loaded);
 
-RecordRowValues invoiceRow(const PurchaseInvoice &invoice);
-
 } // namespace all_purchase_controller
 
-// The Purchase screen: the vendor purchase invoices of a date range ("Vendor Purchase") and the units bought as
-// temporary stock ("Temp Purchase"), the purchase entry through the cart page (PurchaseEntry) and the export of
-// either list.
+// The Purchase screen: the vendor purchase invoices of a date range ("Vendor Purchase", with their later changes in
+// PurchaseInvoiceChanges) and the units bought as temporary stock ("Temp Purchase"), the purchase entry through the
+// cart page (PurchaseEntry) and the export of either list.
 //
 // Lives on the UI thread from its first use until the dashboard's route is removed; the cart lives with it, so a
 // cart left unsaved is there again at the next opening of the entry.
@@ -56,6 +54,8 @@ public:
     toolkit::Clock *clock() const;
     PurchaseEntry &entry() { return *m_entry; }
     TempStockEdit &tempEdit() { return *m_tempEdit; }
+    // The cards of "Vendor Purchase" and the later changes of their invoices.
+    PurchaseInvoiceChanges &invoiceChanges() { return *m_changes; }
 
     // The invoice date range, "y-MM-dd", inclusive; today at creation and again on the first load of a new day.
     toolkit::Rx<QString> filterFromDate;
@@ -81,8 +81,6 @@ public:
     // "temporaryStock".
     void downloadExcel();
 
-    RecordRowValues tab1Row(int index) const;
-
 protected:
     void onInit() override;
     void onReady() override;
@@ -93,4 +91,5 @@ private:
     QPointer<GlobalController> m_global;
     PurchaseEntry *m_entry;
     TempStockEdit *m_tempEdit;
+    PurchaseInvoiceChanges *m_changes;
 };

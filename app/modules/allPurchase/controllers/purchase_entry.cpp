@@ -230,6 +230,20 @@ bool PurchaseEntry::addLine(const purchase_entry::ItemValues &values)
         showToast(QStringLiteral("Same SKU Already In Cart"), toolkit::MessageKind::Error);
         return false;
     }
+    std::optional<purchase_calculation::PurchaseCart> line = typedLine(values);
+    if (!line)
+        return false;
+    purchaseCart.append(std::move(*line));
+    return true;
+}
+
+std::optional<purchase_calculation::PurchaseCart>
+PurchaseEntry::typedLine(const purchase_entry::ItemValues &values) const
+{
+    if (!pickedModel) {
+        showToast(QStringLiteral("No Product Selected"), toolkit::MessageKind::Error);
+        return std::nullopt;
+    }
     bool parsed = false;
     const double price = values.price.trimmed().toDouble(&parsed);
     const auto format =
@@ -239,7 +253,7 @@ bool PurchaseEntry::addLine(const purchase_entry::ItemValues &values)
         parsed ? purchase_calculation::splitPrice(price, gstPercent, format) : std::nullopt;
     if (!parts) {
         showToast(QStringLiteral("Value must be numeric."), toolkit::MessageKind::Error);
-        return false;
+        return std::nullopt;
     }
     purchase_calculation::PurchaseCart line;
     line.model = *pickedModel;
@@ -247,8 +261,7 @@ bool PurchaseEntry::addLine(const purchase_entry::ItemValues &values)
     line.sku = values.sku;
     line.gstPercent = gstPercent;
     line.amounts = *parts;
-    purchaseCart.append(line);
-    return true;
+    return line;
 }
 
 std::optional<CartLine> PurchaseEntry::cartLine(int index) const

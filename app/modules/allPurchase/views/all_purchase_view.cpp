@@ -6,6 +6,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/date_range_field.h"
+#include "modules/allPurchase/views/purchase_invoice_cards.h"
 #include "modules/allPurchase/views/temp_stock_cards.h"
 
 namespace {
@@ -22,9 +23,11 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
     if (!controller)
         return;
     QPointer<AllPurchaseController> guard(controller);
-    useRecordRows(all_purchase_controller::vendorTab,
-                  [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
-    *controller->tab(all_purchase_controller::tempTab).builder = temp_stock_cards::rowBuilder(controller);
+    PurchaseInvoiceChanges *changes = &controller->invoiceChanges();
+    controller->tab1builder = [changes](int index, QWidget *recycled) {
+        return purchase_invoice_cards::row(changes, index, recycled);
+    };
+    controller->tab2builder = temp_stock_cards::rowBuilder(controller);
 
     m_range = new DateRangeField;
     m_range->setObjectName(QStringLiteral("filterDateRange"));

@@ -19,8 +19,9 @@ using record_form::Cell;
 
 const QString numericMessage = QStringLiteral("Value must be numeric.");
 
-// A number of at least 0 that must be there: an empty or unreadable text is refused with the numeric message.
-toolkit::ValidationRule amountRule()
+} // namespace
+
+toolkit::ValidationRule purchase_forms::amountRule()
 {
     return [](const QString &text) -> std::optional<QString> {
         bool parsed = false;
@@ -32,6 +33,10 @@ toolkit::ValidationRule amountRule()
         return std::nullopt;
     };
 }
+
+namespace {
+
+using purchase_forms::amountRule;
 
 toolkit::SearchableDropDownField *dropDown(const QString &label, const QString &hint,
                                            const QList<toolkit::DropDownEntry> &entries)
@@ -46,7 +51,7 @@ toolkit::SearchableDropDownField *dropDown(const QString &label, const QString &
 
 // ---- PurchaseItemForm
 
-PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent)
+PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use use)
     : RecordForm(parent)
     , m_entry(entry)
 {
@@ -60,26 +65,30 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent)
                               common_utils::toDropDownEntries(types)));
     auto *model = put(Cell::Half, QStringLiteral("model"),
                       dropDown(QStringLiteral("Brand & Model"), QStringLiteral("Select Brand & Model"), {}));
-    put(Cell::Third, QStringLiteral("pcolor"), dropDown(QStringLiteral("Color"), QString(), {}));
+    // Three to a row with "Add To Cart" among them on the cart page; two to a row on a form page of its own.
+    const Cell row = use == Use::Cart ? Cell::Third : Cell::Half;
+    put(row, QStringLiteral("pcolor"), dropDown(QStringLiteral("Color"), QString(), {}));
     auto *sku =
-        put(Cell::Third, QStringLiteral("sku"),
+        put(row, QStringLiteral("sku"),
             record_form::textField(QStringLiteral("SKU"), {form_validators::minLength(PurchaseEntry::skuMinLength)},
                                    QStringLiteral("IMEI/Unique Code")));
-    put(Cell::Third, QStringLiteral("priceFormat"),
+    put(row, QStringLiteral("priceFormat"),
         dropDown(QStringLiteral("Price Format"), QString(),
                  {{QStringLiteral("IN"), QStringLiteral("price including gst"), QStringLiteral("Price Including GST"),
                    QString()},
                   {QStringLiteral("EX"), QStringLiteral("price excluding gst"), QStringLiteral("Price Excluding GST"),
                    QString()}}));
-    put(Cell::Third, QStringLiteral("dealerPrice"), record_form::decimalField(QStringLiteral("Price"), {amountRule()}));
+    put(row, QStringLiteral("dealerPrice"), record_form::decimalField(QStringLiteral("Price"), {amountRule()}));
     choose(QStringLiteral("priceFormat"), QStringLiteral("IN"));
     if (entry)
         sku->setText(entry->newSku());
-    auto *add = new RmButton(
-        QStringLiteral("Add To Cart"), [this] { addToCart(); }, nullptr, 45, 0, 16);
-    add->setObjectName(QStringLiteral("addToCart"));
-    putWidget(Cell::Third, add);
-    connect(sku->lineEdit(), &QLineEdit::returnPressed, this, [this] { addToCart(); });
+    if (use == Use::Cart) {
+        auto *add = new RmButton(
+            QStringLiteral("Add To Cart"), [this] { addToCart(); }, nullptr, 45, 0, 16);
+        add->setObjectName(QStringLiteral("addToCart"));
+        putWidget(Cell::Third, add);
+        connect(sku->lineEdit(), &QLineEdit::returnPressed, this, [this] { addToCart(); });
+    }
 
     if (!entry)
         return;
@@ -140,12 +149,7 @@ void PurchaseItemForm::addToCart()
         focused->clearFocus();
     if (!validate())
         return;
-    purchase_entry::ItemValues values;
-    values.pcolor = chosenId(QStringLiteral("pcolor"));
-    values.sku = text(QStringLiteral("sku"));
-    values.priceFormat = chosenId(QStringLiteral("priceFormat"));
-    values.price = text(QStringLiteral("dealerPrice"));
-    if (!m_entry->addLine(values))
+    if (!m_entry->addLine(values()))
         return;
     // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out.
     if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku")))) {
@@ -153,6 +157,16 @@ void PurchaseItemForm::addToCart()
         sku->setText(m_entry->skuAfterAdd());
         sku->lineEdit()->setFocus();
     }
+}
+
+purchase_entry::ItemValues PurchaseItemForm::values() const
+{
+    purchase_entry::ItemValues values;
+    values.pcolor = chosenId(QStringLiteral("pcolor"));
+    values.sku = text(QStringLiteral("sku"));
+    values.priceFormat = chosenId(QStringLiteral("priceFormat"));
+    values.price = text(QStringLiteral("dealerPrice"));
+    return values;
 }
 
 // ---- PurchaseBillingForm

@@ -7,15 +7,24 @@
 
 class MemberPanel;
 
-// The item form of the purchase entry: "Product Type", "Brand & Model", "Color", "SKU", "Price Format", "Price" and
-// "Add To Cart". It shows the entry's model list and colours and hands its checked values to PurchaseEntry::addLine.
+namespace purchase_forms {
+// A number of at least 0 that must be there: an empty or unreadable text is refused with "Value must be numeric.",
+// a negative one with "Value must be 0 or more.".
+toolkit::ValidationRule amountRule();
+} // namespace purchase_forms
+
+// The item form of the purchase entry: "Product Type", "Brand & Model", "Color", "SKU", "Price Format", "Price" and,
+// on the cart page, "Add To Cart". It shows the entry's model list and colours and hands its checked values to
+// PurchaseEntry::addLine; on the form page that adds a unit to a saved invoice the page's Save reads values().
 class PurchaseItemForm : public RecordForm {
     Q_OBJECT
 public:
-    explicit PurchaseItemForm(PurchaseEntry *entry, QWidget *parent = nullptr);
+    enum class Use { Cart, SingleUnit };
+    explicit PurchaseItemForm(PurchaseEntry *entry, QWidget *parent = nullptr, Use use = Use::Cart);
 
     // "Add To Cart": checks the fields, then offers the line; on success the SKU makes way for the next unit.
     void addToCart();
+    purchase_entry::ItemValues values() const;
 
 private:
     void showModels();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include "dataModels/purchase_invoice.h"
+#include "lockedFiles/invoice_fold_card.h"
+
+class PurchaseInvoiceChanges;
+
+// The cards of "Vendor Purchase", drawn with the kit's folding invoice card: the vendor, the invoice's date, number,
+// quantity and net amount; unfolded, the totals, one line per unit with its delete while the unit is in stock, and
+// "Add New" and "Edit".
+namespace purchase_invoice_cards {
+
+// The buttons of an unfolded card.
+enum class CardAction { AddNew, Edit };
+
+// The head: date block of invDate, the vendor's name and contact, finalNetAmount as an Indian price, invNumber and
+// finalQty + " PC".
+InvoiceHeadValues headValues(const PurchaseInvoice &invoice);
+// One unit: model, SKU, brand " | " colour " | " status, "basic + gst[g%] = cost", and its delete label.
+InvoiceLineValues lineValues(const purchase_invoice::Stock &line, qsizetype lineCount, bool allInStock);
+// The body: "finalBasicPrice + finalGstAmount = finalSubTotal", the units in invoice order, "Add New" and "Edit".
+InvoiceBodyValues bodyValues(const PurchaseInvoice &invoice);
+InvoiceFoldValues cardValues(const PurchaseInvoice &invoice, bool expanded);
+
+// Row builder of "Vendor Purchase": `recycled` (a card this builder made earlier, or null) is redrawn for the
+// invoice at `index`; the card's requests go to `changes` while it lives.
+QWidget *row(PurchaseInvoiceChanges *changes, int index, QWidget *recycled);
+
+} // namespace purchase_invoice_cards
