@@ -5,9 +5,6 @@
 #include "lockedFiles/gst_rule.h"
 #include "lockedFiles/money.h"
 
-#include <cmath>
-#include <optional>
-
 namespace sale_calculation {
 
 namespace {
@@ -42,34 +39,11 @@ QString memberTypeText(BillKind kind)
     return kind == BillKind::ExchangeOut ? QStringLiteral("Barter") : QStringLiteral("Customer");
 }
 
-QString priceDiscountFault(double price, double discount)
-{
-    // The line keeps both at 2 decimals; judge the values it will hold.
-    if (!std::isfinite(price) || !(money::dec2(price) > 0))
-        return priceFault;
-    const std::optional<money::Paise> pricePaise = money::toPaise(price);
-    if (!pricePaise)
-        return priceRangeFault;
-    const std::optional<money::Paise> discountPaise = money::toPaise(discount);
-    if (!discountPaise || *discountPaise < 0 || *discountPaise > *pricePaise)
-        return discountFault;
-    return {};
-}
-
 SaleCart splitLine(const StockProduct &unit, double price, double discount, bool hideSku)
 {
-    SaleCart line;
-    line.product = unit;
-    line.gstPercent = unit.product.productType.gstPercent;
-    const money::Paise pricePaise = money::toPaise(price).value_or(0);
-    const money::Paise discountPaise = money::toPaise(discount).value_or(0);
-    const money::PriceSplit split = money::splitPrice(pricePaise, line.gstPercent);
-    line.saleBasicPrice = money::fromPaise(split.basic);
-    line.saleGstAmount = money::fromPaise(split.gst);
-    line.saleDiscount = money::fromPaise(discountPaise);
-    line.sellingPrice = money::fromPaise(pricePaise - discountPaise);
-    line.hideSku = hideSku;
-    return line;
+    const qint64 gstPercent = unit.product.productType.gstPercent;
+    const line_price::LineSplit parts = line_price::split(price, discount, gstPercent);
+    return {unit, gstPercent, parts.basic, parts.gst, parts.discount, parts.selling, hideSku};
 }
 
 SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billType)
