@@ -45,21 +45,12 @@ using line_price::priceRangeFault;
 // unit's product type's gstPercent. Callers check priceDiscountFault() first.
 SaleCart splitLine(const StockProduct &unit, double price, double discount, bool hideSku);
 
-// The cart as sent and its totals.
-struct SaleTotals {
+// The cart as sent and its totals (line_price::BillTotals).
+struct SaleTotals : line_price::BillTotals {
     nlohmann::ordered_json finalCart = nlohmann::ordered_json::array();
-    qint64 finalQty = 0;
-    double finalBasicPrice = 0;
-    double finalGstAmount = 0;
-    double finalSubTotal = 0;
-    double invDiscount = 0;
-    double finalNetAmount = 0; // whole rupees
-    QString finalRoundOff;     // "+0.5", "-0.49", "0.0"
 };
 
-// Builds the sent lines (amounts at 2 decimals, "currentStatus" `billType`) and the totals: each the sum, in paise,
-// of the lines' amounts as sent, so the header always equals the sum of its lines; the net is the subtotal rounded
-// to whole rupees, the round-off the difference as signed text.
+// Builds the sent lines (amounts at 2 decimals, "currentStatus" `billType`) and their totals (line_price::BillSum).
 SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billType);
 
 // The billing panel's title and save-button label for these totals: "Total : ₹20,200.00", "Save 2 Items".
