@@ -3,15 +3,11 @@
 #include <QColor>
 
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/print/print_view.h"
-#include "dynamicFiles/project_constants.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/sale_pages.h"
 #include "modules/shopping/controllers/shopping_controller.h"
-#include "routes/app_pages.h"
 #include "toolkit/widgets/icon_font.h"
 
 namespace {
@@ -285,8 +281,8 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
     }
     const sale_calculation::BillKind kind = billKind;
     const nlohmann::ordered_json body = sale_calculation::saveSaleBody(kind, totals, values, business);
-    // The print page, like the sale list, puts the calling code's digits alone before the contact.
-    const QString customerContact = project_constants::callingCodeDigits(business.countryCode) + values.memberContact;
+    const QString countryCode = business.countryCode;
+    const QString contact = values.memberContact;
     const QString email = values.memberEmail;
     QSet<QString> soldUnits;
     for (const sale_calculation::SaleCart &line : cartItems.items())
@@ -307,7 +303,7 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
     BasicApiProvider(apiEnvironment())
         .jsonApi(
             QStringLiteral("custom/saveSale"), HttpMethod::Post, body, true, g,
-            [self, globalGuard, page, ownPageOpen, refreshList, kind, customerContact, email,
+            [self, globalGuard, page, ownPageOpen, refreshList, kind, countryCode, contact, email,
              soldUnits](const ApiReply &reply) {
                 const bool ownPage = ownPageOpen();
                 if (ownPage || !self)
@@ -327,22 +323,13 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
                     const nlohmann::ordered_json &envelope = reply.envelope();
                     const QString id =
                         envelope.is_object() && envelope.contains("data") ? textAt(envelope["data"], "_id") : QString();
-                    if (id.isEmpty()) {
+                    if (id.isEmpty())
                         self->showToast(printNotOpened, toolkit::MessageKind::Warning);
-                    } else if (toolkit::Clock *timers = self->clock()) {
-                        QVariantMap arguments{{QStringLiteral("selectedId"), id},
-                                              {QStringLiteral("selectedType"), QStringLiteral("sale_invoice")},
-                                              {QStringLiteral("customerContact"), customerContact}};
-                        if (!email.isEmpty())
-                            arguments.insert(QStringLiteral("useEmail"), email);
-                        // The sale is the timer's context: gone, it opens nothing.
-                        timers->singleShot(printDelayMs, self, [arguments] {
-                            AppContext *context = AppContext::current();
-                            if (context && context->navigator)
-                                context->navigator->push(print_page::routeName,
-                                                         AppPages::factory(print_page::routeName), arguments);
-                        });
-                    }
+                    else
+                        invoice_links::openPrintPageLater(
+                            self->clock(), self,
+                            invoice_links::saleInvoicePrintArguments(countryCode, id, email, contact,
+                                                                     invoice_links::EmptyEmail::LeftOut));
                 }
                 refreshList();
             },

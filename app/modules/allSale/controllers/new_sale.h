@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "dataModels/stock_product.h"
+#include "lockedFiles/invoice_links.h"
 #include "lockedFiles/member_lookup.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/allSale/controllers/sale_forms.h"
@@ -38,9 +39,9 @@ public:
     // The item form's SKU is looked up this long after the last change (as the panel's contact is).
     static constexpr int lookupDelayMs = UnitLookup::lookupDelayMs;
     // The print page of a new sale bill opens this long after the save's reply.
-    static constexpr int printDelayMs = 800;
+    static constexpr int printDelayMs = invoice_links::printDelayMs;
     // "SKU Copied" follows the copy after this long.
-    static constexpr int skuCopiedDelayMs = 100;
+    static constexpr int skuCopiedDelayMs = invoice_links::skuCopiedDelayMs;
     // The item form's SKU must have this many characters (also the least typed before suggestions are asked for).
     static constexpr int skuMinLength = 6;
 
