@@ -6,6 +6,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_range_field.h"
+#include "lockedFiles/invoice_cards.h"
 #include "lockedFiles/record_form.h"
 #include "lockedFiles/row_parts.h"
 #include "toolkit/confirmation.h"
@@ -39,7 +40,7 @@ QLabel *rowLabel(QWidget *parent, const QString &name, bool bold = false)
 
 ExchangeRow::ExchangeRow(QWidget *parent)
     : QFrame(parent)
-    , m_date(new DayBlock(this))
+    , m_date(new InvoiceDateBlock(this))
     , m_name(rowLabel(this, QStringLiteral("name"), true))
     , m_contact(new TapLabel(this))
     , m_amount(rowLabel(this, QStringLiteral("amount")))
@@ -81,7 +82,7 @@ ExchangeRow::ExchangeRow(QWidget *parent)
 void ExchangeRow::setValues(const ExchangeRowValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
+    m_date->show(DateBlockValues{false, values.day, values.monthYear});
     m_name->setText(values.name);
     m_contact->setText(QStringLiteral("☎ ") + values.contact);
     m_amount->setText(values.amount);

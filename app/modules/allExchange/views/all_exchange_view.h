@@ -6,7 +6,7 @@
 #include <QFrame>
 
 class DateRangeField;
-class DayBlock;
+class InvoiceDateBlock;
 class QLabel;
 class TapLabel;
 
@@ -35,7 +35,7 @@ protected:
 
 private:
     ExchangeRowValues m_values;
-    DayBlock *m_date;
+    InvoiceDateBlock *m_date;
     QLabel *m_name;
     TapLabel *m_contact;
     QLabel *m_amount;

@@ -5,6 +5,7 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/date_range_field.h"
+#include "lockedFiles/invoice_cards.h"
 #include "lockedFiles/record_form.h"
 #include "lockedFiles/row_parts.h"
 #include "toolkit/confirmation.h"
@@ -78,7 +79,7 @@ QList<toolkit::DropDownEntry> textEntries(const QStringList &texts)
 
 ProfitLossRow::ProfitLossRow(QWidget *parent)
     : QFrame(parent)
-    , m_date(new DayBlock(this))
+    , m_date(new InvoiceDateBlock(this))
     , m_title(boldLabel(plainLabel(this, QStringLiteral("rowTitle"))))
     , m_brandColour(plainLabel(this, QStringLiteral("brandColour")))
     , m_sku(new TapLabel(this))
@@ -112,7 +113,7 @@ ProfitLossRow::ProfitLossRow(QWidget *parent)
 void ProfitLossRow::setValues(const ProfitLossRowValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
+    m_date->show(DateBlockValues{false, values.day, values.monthYear});
     m_title->setText(values.title);
     m_brandColour->setText(values.brandColour);
     m_sku->setText(values.sku);
@@ -127,7 +128,7 @@ void ProfitLossRow::setValues(const ProfitLossRowValues &values)
 
 UploadCard::UploadCard(QWidget *parent)
     : QFrame(parent)
-    , m_date(new DayBlock(this))
+    , m_date(new InvoiceDateBlock(this))
     , m_name(new TapLabel(this))
     , m_contact(new TapLabel(this))
     , m_invoice(new TapLabel(this))
@@ -174,7 +175,7 @@ UploadCard::UploadCard(QWidget *parent)
 void UploadCard::setValues(const UploadCardValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
+    m_date->show(DateBlockValues{false, values.day, values.monthYear});
     m_name->setText(values.name);
     m_contact->setText(QStringLiteral("☎ ") + values.contact);
     m_invoice->setText(QStringLiteral("# ") + values.invoiceNumber);

@@ -6,7 +6,7 @@
 #include <QFrame>
 
 class DateRangeField;
-class DayBlock;
+class InvoiceDateBlock;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -32,7 +32,7 @@ signals:
 
 private:
     ProfitLossRowValues m_values;
-    DayBlock *m_date;
+    InvoiceDateBlock *m_date;
     QLabel *m_title;
     QLabel *m_brandColour;
     TapLabel *m_sku;
@@ -61,7 +61,7 @@ signals:
 
 private:
     UploadCardValues m_values;
-    DayBlock *m_date;
+    InvoiceDateBlock *m_date;
     TapLabel *m_name;
     TapLabel *m_contact;
     TapLabel *m_invoice;

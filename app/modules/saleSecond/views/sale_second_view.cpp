@@ -9,6 +9,7 @@
 #include "lockedFiles/date_range_field.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/form_validators.h"
+#include "lockedFiles/invoice_cards.h"
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/member_lookup.h"
 #include "lockedFiles/member_panel.h"
@@ -53,7 +54,7 @@ QString priceText(double amount)
 
 SaleSecondCard::SaleSecondCard(QWidget *parent)
     : QFrame(parent)
-    , m_date(new DayBlock(this))
+    , m_date(new InvoiceDateBlock(this))
     , m_name(new QLabel(this))
     , m_contact(new TapLabel(this))
     , m_narrowPrice(new QLabel(this))
@@ -104,7 +105,7 @@ SaleSecondCard::SaleSecondCard(QWidget *parent)
 void SaleSecondCard::setValues(const SaleCardValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
+    m_date->show(DateBlockValues{false, values.day, values.monthYear});
     m_name->setText(values.name);
     m_contact->setText(QStringLiteral("☎ ") + values.contact);
     m_narrowPrice->setText(values.price);

@@ -9,7 +9,7 @@
 
 class DatePickField;
 class DateRangeField;
-class DayBlock;
+class InvoiceDateBlock;
 class MemberLookup;
 class MemberPanel;
 class QLabel;
@@ -45,7 +45,7 @@ private:
     void placePrice();
 
     SaleCardValues m_values;
-    DayBlock *m_date;
+    InvoiceDateBlock *m_date;
     QLabel *m_name;
     TapLabel *m_contact;
     QLabel *m_narrowPrice;

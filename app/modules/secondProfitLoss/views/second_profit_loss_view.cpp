@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/clipboard_notice.h"
 #include "lockedFiles/date_range_field.h"
+#include "lockedFiles/invoice_cards.h"
 #include "lockedFiles/row_parts.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ const ModuleScreen::Options profitLossOptions = {{{true, true}}, QString()};
 
 SecondProfitLossRow::SecondProfitLossRow(QWidget *parent)
     : QFrame(parent)
-    , m_date(new DayBlock(this))
+    , m_date(new InvoiceDateBlock(this))
     , m_title(new QLabel(this))
     , m_sku(new TapLabel(this))
     , m_sticker(new QLabel(this))
@@ -65,7 +66,7 @@ SecondProfitLossRow::SecondProfitLossRow(QWidget *parent)
 void SecondProfitLossRow::setValues(const RowValues &values)
 {
     m_values = values;
-    m_date->setDay(values.day, values.monthYear);
+    m_date->show(DateBlockValues{false, values.day, values.monthYear});
     m_title->setText(values.title);
     m_sku->setText(values.sku);
     m_sticker->setText(QStringLiteral("# ") + values.sticker + QStringLiteral("   ") + values.brand);

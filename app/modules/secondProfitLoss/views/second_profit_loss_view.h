@@ -6,7 +6,7 @@
 #include <QFrame>
 
 class DateRangeField;
-class DayBlock;
+class InvoiceDateBlock;
 class QLabel;
 class TapLabel;
 
@@ -25,7 +25,7 @@ signals:
 
 private:
     second_profit_loss_controller::RowValues m_values;
-    DayBlock *m_date;
+    InvoiceDateBlock *m_date;
     QLabel *m_title;
     TapLabel *m_sku;
     QLabel *m_sticker;
