@@ -18,7 +18,7 @@ const QString noUnitToAdd = QStringLiteral("No Product Selected");
 
 InvoiceChanges::InvoiceChanges(AllSaleController *list)
     : QObject(list)
-    , m_units(list, this)
+    , m_units(unitLookupSetup(list), this)
     , selectedUnit(m_units.selectedUnit)
     , m_list(list)
 {

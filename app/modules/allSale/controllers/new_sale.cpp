@@ -28,7 +28,7 @@ QString textAt(const nlohmann::ordered_json &object, const char *key)
 
 NewSale::NewSale(AllSaleController *list)
     : QObject(list)
-    , m_units(list, this)
+    , m_units(unitLookupSetup(list), this)
     , selectedUnit(m_units.selectedUnit)
     , m_list(list)
     , m_member(this)

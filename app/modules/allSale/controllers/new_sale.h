@@ -76,7 +76,7 @@ public:
     QString memberType() const { return sale_calculation::memberTypeText(billKind); }
     QString billType() const { return sale_calculation::billTypeText(billKind); }
 
-    // Looks the SKU up among the units in stock (see UnitLookup::searchStockData).
+    // Looks the SKU up among the units in stock (see SkuLookupBase::searchStockData).
     void searchStockData(const QString &sku) { m_units.searchStockData(sku); }
     // "Add To Cart": the item form on screen checks itself and hands its values to addLine().
     void addToCart();
