@@ -14,12 +14,14 @@
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"
 #include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/cart_save.h"
 #include "modules/shopping/views/sale_stock_display.h"
 #include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
 
 class AllSaleController;
 class ApiEnvironment;
+class ApiReply;
 class GlobalController;
 class ShoppingController;
 
@@ -130,6 +132,8 @@ private:
     void cartChanged();
     // Takes the lines of these units out of the cart (the units a save has sold).
     void removeSoldLines(const QSet<QString> &unitIds);
+    // The print page of the sale bill a save made, shortly after; a warning when the reply names no invoice.
+    void openPrintPage(const ApiReply &reply, const QString &countryCode, const QString &contact, const QString &email);
 
     QPointer<AllSaleController> m_list;
     // The member behind the open billing panel.
@@ -138,6 +142,5 @@ private:
     QPointer<ShoppingController> m_salePage;
     // The billing panel built last.
     int m_panel = 0;
-    // A save of the billing panel runs.
-    bool m_saving = false;
+    CartSave m_save;
 };
