@@ -238,7 +238,7 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
     m_list->setObjectName(QStringLiteral("rowsTab%1").arg(m_tab + 1));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setEstimatedRowHeight(72);
-    m_list->setBottomInset(common_tabs_display::floatingButtonRoom);
+    keepFloatingButtonRoom(true);
     m_list->setRowKind([this](int index) { return index < recordCount() ? recordKind : loadingKind; });
     m_list->setRowBuilder([this](int index, QWidget *recycled) { return buildRow(index, recycled); });
     connect(m_list, &toolkit::VirtualList::nearEnd, this, &ListArea::onNearEnd);
@@ -269,6 +269,11 @@ ListArea::~ListArea()
 {
     // The list calls back into this area for its rows: it goes while the area is still whole.
     delete m_list;
+}
+
+void ListArea::keepFloatingButtonRoom(bool keep)
+{
+    m_list->setBottomBand(keep ? common_tabs_display::floatingButtonRoom : 0);
 }
 
 QWidget *ListArea::placeholder() const

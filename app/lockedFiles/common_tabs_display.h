@@ -31,11 +31,12 @@ QIcon searchSymbol();
 QIcon filterSymbol();
 
 // The floating action button that module screens put over the bottom-right corner of their list areas: its size and
-// its distance from the edges. Every list area keeps floatingButtonRoom empty after its last row, so once scrolled
-// to the end the button covers that room and never a row.
+// its distance from the edges. A list area under such a button keeps a band of floatingButtonRoom (the button with
+// its margin below and as much above) along its bottom free of rows, wherever it is scrolled, so the button floats
+// over empty space and never hides a row's controls.
 constexpr int floatingButtonSize = 56;
 constexpr int floatingButtonMargin = 16;
-constexpr int floatingButtonRoom = floatingButtonSize + floatingButtonMargin;
+constexpr int floatingButtonRoom = floatingButtonSize + 2 * floatingButtonMargin;
 
 } // namespace common_tabs_display
 
@@ -88,10 +89,11 @@ private:
 //  - the first page of a fresh list loading (page 1 and loading): the skeleton of 12 placeholder cards;
 //  - otherwise the search row (when enabled) above either the rows (while loading or when there are records) or
 //    "Content unavailable" / "Content not found".
-// The rows live in a virtual list, with room for a floating button after the last one: only the rows in view (and a
-// small margin) have widgets, built by the tab's row builder and recycled (see ModuleController::RowBuilder). While
-// more pages exist and the search box is empty a loading row follows the last record. The list follows the tab's record
-// list change by change, so a next page appends rows without rebuilding those in view.
+// The rows live in a virtual list that keeps a band along its bottom clear for a floating button
+// (keepFloatingButtonRoom): only the rows in view (and a small margin) have widgets, built by the tab's row builder and
+// recycled (see ModuleController::RowBuilder). While more pages exist and the search box is empty a loading row follows
+// the last record. The list follows the tab's record list change by change, so a next page appends rows without
+// rebuilding those in view.
 //
 // Paging: when the list's end comes within 100 pixels of the view's bottom (a list that ends inside the view, or one
 // dragged to its very end, counts too) while the tab is not loading, the area asks once: fetchDataTabN("scroll")
@@ -131,6 +133,9 @@ public:
     QToolButton *filterButton() const { return m_filter; }
     // The widget shown for the current view other than the rows: offline, skeleton or empty view; null for Rows.
     QWidget *placeholder() const;
+    // Whether the rows keep clear of the band a floating button covers (common_tabs_display::floatingButtonRoom); on
+    // by default, off under a screen without the button.
+    void keepFloatingButtonRoom(bool keep);
 
 signals:
     void drawerRequested(ListArea::DrawerSide side);

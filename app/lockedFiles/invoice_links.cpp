@@ -4,6 +4,7 @@
 #include "dynamicFiles/print/print_view.h"
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/app_context.h"
+#include "routes/app_pages.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/clock.h"
 
@@ -29,26 +30,40 @@ void copySku(GlobalController *global, QObject *context, const QString &sku)
     });
 }
 
-QVariantMap saleInvoicePrintArguments(const GlobalController *global, const QString &invoiceId,
-                                      const QString &memberEmail, const QString &memberContact)
+QVariantMap saleInvoicePrintArguments(const QString &countryCode, const QString &invoiceId, const QString &memberEmail,
+                                      const QString &memberContact, EmptyEmail emptyEmail)
 {
-    // The server wants the digits alone in front of the number.
-    const QString countryCode = project_constants::callingCodeDigits(
-        global && global->businessInfo ? global->businessInfo->countryCode : QString());
     QVariantMap arguments;
     arguments.insert(QStringLiteral("selectedId"), invoiceId);
     arguments.insert(QStringLiteral("selectedType"), QStringLiteral("sale_invoice"));
-    arguments.insert(QStringLiteral("useEmail"), memberEmail);
-    arguments.insert(QStringLiteral("customerContact"), QString(countryCode + memberContact));
+    if (!memberEmail.isEmpty() || emptyEmail == EmptyEmail::Sent)
+        arguments.insert(QStringLiteral("useEmail"), memberEmail);
+    // The server wants the digits alone in front of the number.
+    arguments.insert(QStringLiteral("customerContact"),
+                     QString(project_constants::callingCodeDigits(countryCode) + memberContact));
     return arguments;
+}
+
+QVariantMap saleInvoicePrintArguments(const GlobalController *global, const QString &invoiceId,
+                                      const QString &memberEmail, const QString &memberContact)
+{
+    return saleInvoicePrintArguments(global && global->businessInfo ? global->businessInfo->countryCode : QString(),
+                                     invoiceId, memberEmail, memberContact);
 }
 
 void openPrintPage(const QVariantMap &arguments)
 {
     AppContext *context = AppContext::current();
-    if (!context || !context->navigator || !context->registry)
+    if (!context || !context->navigator)
         return;
-    print_page::open(*context->navigator, *context->registry, arguments);
+    // The route's factory gives the print page, or its stand-in where the application has no print controller.
+    context->navigator->push(print_page::routeName, AppPages::factory(print_page::routeName), arguments);
+}
+
+void openPrintPageLater(toolkit::Clock *clock, QObject *context, const QVariantMap &arguments)
+{
+    if (clock && context)
+        clock->singleShot(printDelayMs, context, [arguments] { openPrintPage(arguments); });
 }
 
 } // namespace invoice_links

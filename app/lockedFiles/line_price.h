@@ -27,4 +27,32 @@ inline const QString discountFault = QStringLiteral("Discount must be between 0 
 // The split of `price` (GST included) at `gstPercent` less `discount`. Callers check fault() first.
 LineSplit split(double price, double discount, qint64 gstPercent);
 
+// The totals of a bill of such lines, as its save sends them.
+struct BillTotals {
+    qint64 finalQty = 0;
+    double finalBasicPrice = 0;
+    double finalGstAmount = 0;
+    double finalSubTotal = 0;
+    double invDiscount = 0;
+    double finalNetAmount = 0; // whole rupees
+    QString finalRoundOff;     // "+0.5", "-0.49", "0.0"
+};
+
+// Adds a bill's lines up: each total is the exact sum, in paise, of the lines' amounts as sent, so the header always
+// equals the sum of its lines; the net is the subtotal rounded to whole rupees, the round-off the difference as
+// signed text. An amount paise cannot count is taken as 0, as split() takes it.
+class BillSum {
+public:
+    // Counts one line and gives its amounts at 2 decimals, as they are sent.
+    LineSplit add(const LineSplit &line);
+    BillTotals totals() const;
+
+private:
+    qint64 m_quantity = 0;
+    qint64 m_basic = 0; // paise
+    qint64 m_gst = 0;
+    qint64 m_discount = 0;
+    qint64 m_selling = 0;
+};
+
 } // namespace line_price

@@ -94,6 +94,9 @@ void ModuleScreen::hideFloatingButton()
 {
     if (m_add)
         m_add->hide();
+    // Nothing floats over the lists now: their rows may take the whole height.
+    for (ListArea *area : m_areas)
+        area->keepFloatingButtonRoom(false);
 }
 
 void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int index)> rowValues,

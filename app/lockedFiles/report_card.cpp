@@ -1,5 +1,6 @@
 #include "lockedFiles/report_card.h"
 
+#include "lockedFiles/invoice_cards.h"
 #include "lockedFiles/row_parts.h"
 
 #include <QHBoxLayout>
@@ -8,7 +9,7 @@
 
 ReportCard::ReportCard(const QString &name, QWidget *parent)
     : QFrame(parent)
-    , m_date(new DayBlock(this))
+    , m_date(new InvoiceDateBlock(this))
     , m_row(new QHBoxLayout(this))
     , m_text(new QVBoxLayout)
 {
@@ -25,7 +26,7 @@ ReportCard::ReportCard(const QString &name, QWidget *parent)
 
 void ReportCard::showDay(const QString &day, const QString &monthYear)
 {
-    m_date->setDay(day, monthYear);
+    m_date->show(DateBlockValues{false, day, monthYear});
 }
 
 QLabel *ReportCard::textLabel(const QString &name, bool bold)

@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QString>
 
-class DayBlock;
+class InvoiceDateBlock;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -25,7 +25,7 @@ protected:
     QLabel *textLabel(const QString &name, bool bold = false);
 
 private:
-    DayBlock *m_date;
+    InvoiceDateBlock *m_date;
     QHBoxLayout *m_row;
     QVBoxLayout *m_text;
 };

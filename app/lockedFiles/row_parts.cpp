@@ -1,7 +1,6 @@
 #include "lockedFiles/row_parts.h"
 
 #include <QMouseEvent>
-#include <QVBoxLayout>
 
 TapLabel::TapLabel(QWidget *parent)
     : QLabel(parent)
@@ -15,39 +14,6 @@ void TapLabel::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit tapped();
-}
-
-DayBlock::DayBlock(QWidget *parent)
-    : QFrame(parent)
-    , m_day(new QLabel(this))
-    , m_monthYear(new QLabel(this))
-{
-    setObjectName(QStringLiteral("dayBlock"));
-    setFixedWidth(blockWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_day->setObjectName(QStringLiteral("day"));
-    m_monthYear->setObjectName(QStringLiteral("monthYear"));
-    QFont big = m_day->font();
-    big.setBold(true);
-    big.setPixelSize(22);
-    m_day->setFont(big);
-    QFont small = m_monthYear->font();
-    small.setPixelSize(11);
-    m_monthYear->setFont(small);
-    m_day->setAlignment(Qt::AlignHCenter);
-    m_monthYear->setAlignment(Qt::AlignHCenter);
-    column->addStretch(1);
-    column->addWidget(m_day);
-    column->addWidget(m_monthYear);
-    column->addStretch(1);
-}
-
-void DayBlock::setDay(const QString &day, const QString &monthYear)
-{
-    m_day->setText(day);
-    m_monthYear->setText(monthYear);
 }
 
 namespace row_parts {

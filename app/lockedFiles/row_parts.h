@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFrame>
 #include <QLabel>
 #include <QString>
 
@@ -19,20 +18,6 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-};
-
-// The date at the start of a report row: the day in bold over "MMM - y". A stand-in until the invoice-card kit's
-// date block is there to take its place.
-class DayBlock : public QFrame {
-    Q_OBJECT
-public:
-    static constexpr int blockWidth = 64;
-    explicit DayBlock(QWidget *parent = nullptr);
-    void setDay(const QString &day, const QString &monthYear);
-
-private:
-    QLabel *m_day;
-    QLabel *m_monthYear;
 };
 
 namespace row_parts {

@@ -76,6 +76,16 @@ void VirtualList::setBottomInset(int pixels)
     relayout();
 }
 
+void VirtualList::setBottomBand(int pixels)
+{
+    pixels = std::max(0, pixels);
+    if (pixels == m_bottomBand)
+        return;
+    m_bottomBand = pixels;
+    // The viewport shrinks; its resize lays the rows out again.
+    setViewportMargins(0, 0, 0, pixels);
+}
+
 void VirtualList::resetRows(int count)
 {
     count = std::max(0, count);

@@ -62,6 +62,10 @@ public:
     // edge then covers this room, never a row, once the list is scrolled to its end.
     void setBottomInset(int pixels);
     int bottomInset() const { return m_bottomInset; }
+    // A band along the bottom of the list that the view leaves out: rows never show there, wherever the list is
+    // scrolled, so a button floating over the band covers no row at any scroll position.
+    void setBottomBand(int pixels);
+    int bottomBand() const { return m_bottomBand; }
 
     // Rows are replaced by `count` fresh ones: every measurement is dropped and the view returns to the top.
     void resetRows(int count);
@@ -143,6 +147,7 @@ private:
     int m_headerHeight = 0;
     int m_footerHeight = 0;
     int m_bottomInset = 0;
+    int m_bottomBand = 0;
 
     std::vector<int> m_heights;
     std::vector<bool> m_measured;

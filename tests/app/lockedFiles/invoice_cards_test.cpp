@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/invoice_cards.h"
+#include "lockedFiles/invoice_links.h"
 #include "testlib/events.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -320,6 +322,39 @@ TEST_F(InvoiceCardsTest, AmountFollowsTheWindowWidthAtTheDesktopBoundary)
         head.resize(step.first - 40, 100);
         EXPECT_EQ(head.amountButton()->isVisible(), step.second) << step.first;
         EXPECT_EQ(head.inlineAmount()->isVisible(), !step.second) << step.first;
+    }
+}
+
+// The print page of a sale invoice gets the calling code's digits alone before the contact, however the business
+// keeps its code; an empty e-mail is sent from the lists and left out after a save.
+TEST(InvoiceLinks, SalePrintArguments)
+{
+    using invoice_links::EmptyEmail;
+    struct Case {
+        QString countryCode;
+        QString email;
+        EmptyEmail empty;
+        QString contact;                 // "customerContact"
+        std::optional<QString> useEmail; // none: left out
+    };
+    const Case cases[] = {
+        {u"+91"_s, u"a@b.in"_s, EmptyEmail::Sent, u"919800000001"_s, u"a@b.in"_s},
+        {u"91"_s, u"a@b.in"_s, EmptyEmail::LeftOut, u"919800000001"_s, u"a@b.in"_s},
+        {u" +971 "_s, {}, EmptyEmail::Sent, u"9719800000001"_s, QString()},
+        {u"+91"_s, {}, EmptyEmail::LeftOut, u"919800000001"_s, std::nullopt},
+        {{}, {}, EmptyEmail::Sent, u"9800000001"_s, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.countryCode.toStdString());
+        const QVariantMap arguments =
+            invoice_links::saleInvoicePrintArguments(c.countryCode, u"inv1"_s, c.email, u"9800000001"_s, c.empty);
+        EXPECT_EQ(arguments.value(u"selectedId"_s).toString(), u"inv1");
+        EXPECT_EQ(arguments.value(u"selectedType"_s).toString(), u"sale_invoice");
+        EXPECT_EQ(arguments.value(u"customerContact"_s).toString(), c.contact);
+        EXPECT_EQ(arguments.contains(u"useEmail"_s), c.useEmail.has_value());
+        if (c.useEmail) {
+            EXPECT_EQ(arguments.value(u"useEmail"_s).toString(), *c.useEmail);
+        }
     }
 }
 

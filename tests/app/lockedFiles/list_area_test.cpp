@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "lists_support.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/module_screen.h"
+#include "lockedFiles/record_row.h"
 #include "toolkit/widgets/skeleton_list.h"
 #include "toolkit/widgets/virtual_list.h"
 
@@ -170,6 +173,66 @@ TEST_F(ListAreaTest, AFloatingButtonCoversNoRowAtTheEndOfTheList)
         EXPECT_EQ(list()->distanceToEnd(), 0);
         area.reset();
     }
+}
+
+// Given a module screen whose rows end in their "Edit Data" button, when the list is scrolled anywhere (each row in
+// turn the last one in view, and every position between), then no part of a row's button that shows lies under the
+// floating button: the list's view stops above the band the button floats over. A screen without the button gives
+// the band back to the rows.
+TEST(ModuleScreenFloatingButton, HidesNoRowsButtonAtAnyScrollPosition)
+{
+    FakeModule module;
+    module.tab1Data.reset(FakeModule::records(40));
+    module.tab1MoreData.set(false);
+    GlobalController global{idleSeams()};
+    ModuleScreen screen(&module, &global, {.tabs = {{}, {}}});
+    screen.useRecordRows(0, [&module](int index) {
+        RecordRowValues values;
+        values.id = QString::number(index);
+        values.title = module.tab1Data.at(index).name;
+        values.lines = {u"line"_s};
+        return values;
+    });
+    screen.resize(500, 600);
+    screen.show();
+    QCoreApplication::processEvents();
+
+    toolkit::VirtualList *list = screen.area(0)->list();
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows must overflow the view";
+    const QToolButton *floating = screen.addButton();
+    ASSERT_TRUE(floating->isVisible());
+    const QRect button(floating->mapTo(&screen, QPoint()), floating->size());
+    const QRect view(list->viewport()->mapTo(&screen, QPoint()), list->viewport()->size());
+
+    // Each row brought to the bottom of the view, then every few pixels of the way.
+    QList<int> positions;
+    for (int row = 0; row < list->rowCount(); ++row)
+        positions << std::clamp(list->rowTop(row) + list->rowHeight(row) - view.height(), 0, bar->maximum());
+    for (int value = 0; value <= bar->maximum(); value += 7)
+        positions << value;
+    int checked = 0;
+    for (const int value : positions) {
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            const QWidget *widget = list->rowWidget(row);
+            const auto *edit = widget ? widget->findChild<QToolButton *>(u"editData"_s) : nullptr;
+            if (!edit || !edit->isVisible())
+                continue;
+            const QRect shown = QRect(edit->mapTo(&screen, QPoint()), edit->size()) & view;
+            if (shown.isEmpty())
+                continue;
+            ++checked;
+            EXPECT_FALSE(shown.intersects(button)) << "row " << row << " at scroll " << value;
+        }
+    }
+    EXPECT_GT(checked, list->rowCount()) << "no buttons were looked at";
+
+    const int withBand = list->viewport()->height();
+    screen.hideFloatingButton();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->viewport()->height(), withBand + common_tabs_display::floatingButtonRoom);
 }
 
 // Paging by scroll position: one request per arrival at the end, none while loading, and a list that ends inside

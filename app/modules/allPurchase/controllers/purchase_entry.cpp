@@ -53,6 +53,8 @@ PurchaseEntry::PurchaseEntry(AllPurchaseController *list)
     : QObject(list)
     , m_list(list)
     , m_member(this)
+    , m_save(
+          this, [this] { return global(); }, [this] { return shoppingController(); })
 {
     setObjectName(QStringLiteral("PurchaseEntry"));
 }
@@ -360,26 +362,23 @@ void PurchaseEntry::finalCalculation()
 
 void PurchaseEntry::saveFormData1()
 {
-    if (m_saving || !global())
+    if (m_save.isRunning() || !global())
         return;
     emit panelSaveAsked(m_panel);
 }
 
 void PurchaseEntry::panelRefused()
 {
-    common_utils::apiFailButtonWork(global(), QStringLiteral("Save"));
+    m_save.refuse();
 }
 
 void PurchaseEntry::savePanel(const purchase_calculation::PurchasePanel &values)
 {
-    GlobalController *g = global();
-    if (m_saving || !g)
+    if (!m_save.begin())
         return;
-    QPointer<GlobalController> globalGuard(g);
-    auto refused = [globalGuard] { common_utils::apiFailButtonWork(globalGuard, QStringLiteral("Save")); };
-    common_utils::prepareButtonState(g, QStringLiteral("loading"));
+    GlobalController *g = global();
     if (!g->isAddAllowed()) {
-        refused();
+        m_save.refuse();
         return;
     }
     QString refusal = purchase_entry::memberRefusal(values);
@@ -390,74 +389,38 @@ void PurchaseEntry::savePanel(const purchase_calculation::PurchasePanel &values)
     if (refusal.isEmpty() && purchaseCart.isEmpty())
         refusal = QStringLiteral("No Items In Cart");
     if (!refusal.isEmpty()) {
-        showToast(refusal, toolkit::MessageKind::Error);
-        refused();
+        m_save.refuse(refusal);
         return;
     }
     const QString businessState = g->businessInfo ? g->businessInfo->state : QString();
     const nlohmann::ordered_json body = purchase_calculation::savePurchaseBody(kind, totals, values, businessState);
-    m_saving = true;
-    QPointer<PurchaseEntry> self(this);
-    QPointer<ShoppingController> page(shoppingController());
-    auto ownPageOpen = [self, page] { return self && page && page == self->shoppingController(); };
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(
-            QStringLiteral("custom/savePurchase"), HttpMethod::Post, body, true, g,
-            [self, globalGuard, page, ownPageOpen](const ApiReply &reply) {
-                const bool ownPage = ownPageOpen();
-                if (ownPage || !self)
-                    common_utils::prepareButtonState(globalGuard, QStringLiteral("success"));
-                if (!self)
-                    return;
-                self->m_saving = false;
-                self->purchaseCart.clear();
-                self->showToast(reply.message(), toolkit::MessageKind::Success);
-                if (ownPage)
-                    page->closeAfterSave();
-                self->refreshList();
-            },
-            [self, ownPageOpen, refused](const ApiFailure &) {
-                if (self)
-                    self->m_saving = false;
-                if (ownPageOpen() || !self)
-                    refused();
-            });
+    m_save.post(apiEnvironment(), QStringLiteral("custom/savePurchase"), body,
+                [this](const ApiReply &reply, ShoppingController *page) {
+                    purchaseCart.clear();
+                    showToast(reply.message(), toolkit::MessageKind::Success);
+                    if (page)
+                        page->closeAfterSave();
+                    refreshList();
+                });
 }
 
 void PurchaseEntry::saveTempData()
 {
     GlobalController *g = global();
-    if (m_saving || !g || purchaseCart.isEmpty())
+    if (m_save.isRunning() || !g || purchaseCart.isEmpty())
         return;
     // Temporary stock is a save like any other: it needs the add right.
-    if (!g->isAddAllowed())
+    if (!g->isAddAllowed() || !m_save.begin())
         return;
-    QPointer<GlobalController> globalGuard(g);
-    common_utils::prepareButtonState(g, QStringLiteral("loading"));
     // Temporary stock has no bill: no discount or charges of an earlier panel are spread over its units.
     const purchase_calculation::PurchaseTotals temp =
         purchase_calculation::finalCalculation(purchaseCart.items(), PurchaseKind::Temp, 0, 0);
-    m_saving = true;
-    QPointer<PurchaseEntry> self(this);
-    QPointer<ShoppingController> page(shoppingController());
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(
-            QStringLiteral("custom/saveTempPurchase"), HttpMethod::Post, purchase_calculation::saveTempBody(temp), true,
-            g,
-            [self, globalGuard, page](const ApiReply &reply) {
-                common_utils::prepareButtonState(globalGuard, QStringLiteral("success"));
-                if (!self)
-                    return;
-                self->m_saving = false;
-                self->purchaseCart.clear();
-                self->showToast(reply.message(), toolkit::MessageKind::Success);
-                if (page && page == self->shoppingController())
-                    page->closePage();
-                self->refreshList();
-            },
-            [self, globalGuard](const ApiFailure &) {
-                if (self)
-                    self->m_saving = false;
-                common_utils::apiFailButtonWork(globalGuard, QStringLiteral("Save"));
-            });
+    m_save.post(apiEnvironment(), QStringLiteral("custom/saveTempPurchase"), purchase_calculation::saveTempBody(temp),
+                [this](const ApiReply &reply, ShoppingController *page) {
+                    purchaseCart.clear();
+                    showToast(reply.message(), toolkit::MessageKind::Success);
+                    if (page)
+                        page->closePage();
+                    refreshList();
+                });
 }

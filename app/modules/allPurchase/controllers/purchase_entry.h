@@ -13,6 +13,7 @@
 #include "lockedFiles/reply_gate.h"
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 #include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/cart_save.h"
 #include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
 
@@ -166,5 +167,5 @@ private:
     LatestReplyGate m_models;
     QPointer<ShoppingController> m_page;
     int m_panel = 0;
-    bool m_saving = false;
+    CartSave m_save;
 };

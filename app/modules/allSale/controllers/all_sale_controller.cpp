@@ -13,6 +13,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/invoice_links.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/sale_export.h"
 
@@ -355,11 +356,5 @@ void AllSaleController::showPaymentInfo(const SaleInvoice &invoice)
 
 void AllSaleController::copySku(const QString &sku)
 {
-    if (!m_global)
-        return;
-    if (toolkit::Clipboard *clipboard = m_global->services().clipboard)
-        clipboard->setText(sku);
-    if (toolkit::Clock *timers = clock())
-        timers->singleShot(skuCopiedDelayMs, this,
-                           [this] { showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success); });
+    invoice_links::copySku(m_global, this, sku);
 }

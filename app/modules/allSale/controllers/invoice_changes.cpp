@@ -1,13 +1,11 @@
 #include "modules/allSale/controllers/invoice_changes.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/print/print_view.h"
-#include "dynamicFiles/project_constants.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/invoice_links.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/sale_export.h"
 #include "modules/allSale/views/sale_pages.h"
@@ -20,7 +18,7 @@ const QString noUnitToAdd = QStringLiteral("No Product Selected");
 
 InvoiceChanges::InvoiceChanges(AllSaleController *list)
     : QObject(list)
-    , m_units(list, this)
+    , m_units(unitLookupSetup(list), this)
     , selectedUnit(m_units.selectedUnit)
     , m_list(list)
 {
@@ -85,16 +83,8 @@ QString InvoiceChanges::paymentLogText(const SaleInvoice &invoice, const QString
 
 QVariantMap InvoiceChanges::printArguments(const SaleInvoice &invoice) const
 {
-    GlobalController *g = global();
-    // The server wants the digits alone in front of the number.
-    const QString countryCode =
-        project_constants::callingCodeDigits(g && g->businessInfo ? g->businessInfo->countryCode : QString());
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("selectedId"), invoice.id);
-    arguments.insert(QStringLiteral("selectedType"), QStringLiteral("sale_invoice"));
-    arguments.insert(QStringLiteral("useEmail"), invoice.memberId.memberEmail);
-    arguments.insert(QStringLiteral("customerContact"), QString(countryCode + invoice.memberId.memberContact));
-    return arguments;
+    return invoice_links::saleInvoicePrintArguments(global(), invoice.id, invoice.memberId.memberEmail,
+                                                    invoice.memberId.memberContact);
 }
 
 // ---- the invoice edit
@@ -267,10 +257,7 @@ void InvoiceChanges::deleteSaleLine(const QString &invoiceId, const QString &sto
 
 void InvoiceChanges::openPrintPage(const SaleInvoice &invoice)
 {
-    AppContext *context = AppContext::current();
-    if (!context || !context->navigator || !context->registry)
-        return;
-    print_page::open(*context->navigator, *context->registry, printArguments(invoice));
+    invoice_links::openPrintPage(printArguments(invoice));
 }
 
 void InvoiceChanges::callContact(const QString &contact)

@@ -3,15 +3,11 @@
 #include <QColor>
 
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/print/print_view.h"
-#include "dynamicFiles/project_constants.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/sale_pages.h"
 #include "modules/shopping/controllers/shopping_controller.h"
-#include "routes/app_pages.h"
 #include "toolkit/widgets/icon_font.h"
 
 namespace {
@@ -32,10 +28,12 @@ QString textAt(const nlohmann::ordered_json &object, const char *key)
 
 NewSale::NewSale(AllSaleController *list)
     : QObject(list)
-    , m_units(list, this)
+    , m_units(unitLookupSetup(list), this)
     , selectedUnit(m_units.selectedUnit)
     , m_list(list)
     , m_member(this)
+    , m_save(
+          this, [this] { return global(); }, [this] { return shoppingController(); })
 {
     setObjectName(QStringLiteral("NewSale"));
 }
@@ -251,32 +249,28 @@ void NewSale::finalCalculation()
 void NewSale::saveFormData1()
 {
     // One save at a time: a second press while the first one runs starts nothing.
-    if (m_saving || !global())
+    if (m_save.isRunning() || !global())
         return;
     emit panelSaveAsked(m_panel);
 }
 
 void NewSale::panelRefused()
 {
-    common_utils::apiFailButtonWork(global(), QStringLiteral("Save"));
+    m_save.refuse();
 }
 
 void NewSale::savePanel(const sale_calculation::SalePanel &values)
 {
-    GlobalController *g = global();
-    if (m_saving || !g)
+    if (!m_save.begin())
         return;
-    QPointer<GlobalController> globalGuard(g);
-    auto refused = [globalGuard] { common_utils::apiFailButtonWork(globalGuard, QStringLiteral("Save")); };
-    common_utils::prepareButtonState(g, QStringLiteral("loading"));
     const QString refusal = sale_forms::saveRefusal(values);
     if (!refusal.isEmpty()) {
-        showToast(refusal, toolkit::MessageKind::Error);
-        refused();
+        m_save.refuse(refusal);
         return;
     }
     // The totals of the cart as it is now: a line may have been removed since the panel was built.
     finalCalculation();
+    GlobalController *g = global();
     sale_calculation::SaleBusiness business;
     if (g->businessInfo) {
         business.regPrefix = g->businessInfo->regPrefix;
@@ -285,71 +279,38 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
     }
     const sale_calculation::BillKind kind = billKind;
     const nlohmann::ordered_json body = sale_calculation::saveSaleBody(kind, totals, values, business);
-    // The print page, like the sale list, puts the calling code's digits alone before the contact.
-    const QString customerContact = project_constants::callingCodeDigits(business.countryCode) + values.memberContact;
+    const QString countryCode = business.countryCode;
+    const QString contact = values.memberContact;
     const QString email = values.memberEmail;
     QSet<QString> soldUnits;
     for (const sale_calculation::SaleCart &line : cartItems.items())
         soldUnits.insert(line.product.id);
 
-    m_saving = true;
-    QPointer<NewSale> self(this);
-    QPointer<ShoppingController> page(shoppingController());
-    // Whether the cart page that sent the save is still the open one. Once it has closed, the shared button, the
-    // panel and the page belong to whatever cart page is open now, which the reply must leave alone.
-    auto ownPageOpen = [self, page] { return self && page && page == self->shoppingController(); };
-    // Refreshes the list the sale was made from.
-    auto refreshList = [self] {
-        if (self && self->m_list)
-            common_utils::resetThenFetchNewData(self->m_list, self->m_list->selectedTab(), QStringLiteral("Server"));
-    };
-    // The global controller receives the reply: it lives for the whole run, so the button never stays "loading".
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(
-            QStringLiteral("custom/saveSale"), HttpMethod::Post, body, true, g,
-            [self, globalGuard, page, ownPageOpen, refreshList, kind, customerContact, email,
-             soldUnits](const ApiReply &reply) {
-                const bool ownPage = ownPageOpen();
-                if (ownPage || !self)
-                    common_utils::prepareButtonState(globalGuard, QStringLiteral("success"));
-                if (!self)
-                    return;
-                self->m_saving = false;
-                // The units are sold whichever page is open now; lines added since stay in the cart.
-                self->removeSoldLines(soldUnits);
-                self->showToast(reply.message(), toolkit::MessageKind::Success);
-                if (!ownPage) {
-                    refreshList();
-                    return;
-                }
-                page->closeAfterSave();
-                if (kind == sale_calculation::BillKind::SaleBill) {
-                    const nlohmann::ordered_json &envelope = reply.envelope();
-                    const QString id =
-                        envelope.is_object() && envelope.contains("data") ? textAt(envelope["data"], "_id") : QString();
-                    if (id.isEmpty()) {
-                        self->showToast(printNotOpened, toolkit::MessageKind::Warning);
-                    } else if (toolkit::Clock *timers = self->clock()) {
-                        QVariantMap arguments{{QStringLiteral("selectedId"), id},
-                                              {QStringLiteral("selectedType"), QStringLiteral("sale_invoice")},
-                                              {QStringLiteral("customerContact"), customerContact}};
-                        if (!email.isEmpty())
-                            arguments.insert(QStringLiteral("useEmail"), email);
-                        // The sale is the timer's context: gone, it opens nothing.
-                        timers->singleShot(printDelayMs, self, [arguments] {
-                            AppContext *context = AppContext::current();
-                            if (context && context->navigator)
-                                context->navigator->push(print_page::routeName,
-                                                         AppPages::factory(print_page::routeName), arguments);
-                        });
+    m_save.post(apiEnvironment(), QStringLiteral("custom/saveSale"), body,
+                [this, kind, countryCode, contact, email, soldUnits](const ApiReply &reply, ShoppingController *page) {
+                    // The units are sold whichever page is open now; lines added since stay in the cart.
+                    removeSoldLines(soldUnits);
+                    showToast(reply.message(), toolkit::MessageKind::Success);
+                    if (page) {
+                        page->closeAfterSave();
+                        if (kind == sale_calculation::BillKind::SaleBill)
+                            openPrintPage(reply, countryCode, contact, email);
                     }
-                }
-                refreshList();
-            },
-            [self, ownPageOpen, refused](const ApiFailure &) {
-                if (self)
-                    self->m_saving = false;
-                if (ownPageOpen() || !self)
-                    refused();
-            });
+                    // The list the sale was made from.
+                    if (m_list)
+                        common_utils::resetThenFetchNewData(m_list, m_list->selectedTab(), QStringLiteral("Server"));
+                });
+}
+
+void NewSale::openPrintPage(const ApiReply &reply, const QString &countryCode, const QString &contact,
+                            const QString &email)
+{
+    const nlohmann::ordered_json &envelope = reply.envelope();
+    const QString id = envelope.is_object() && envelope.contains("data") ? textAt(envelope["data"], "_id") : QString();
+    if (id.isEmpty())
+        showToast(printNotOpened, toolkit::MessageKind::Warning);
+    else
+        invoice_links::openPrintPageLater(clock(), this,
+                                          invoice_links::saleInvoicePrintArguments(countryCode, id, email, contact,
+                                                                                   invoice_links::EmptyEmail::LeftOut));
 }

@@ -8,17 +8,20 @@
 #include <QString>
 
 #include "dataModels/stock_product.h"
+#include "lockedFiles/invoice_links.h"
 #include "lockedFiles/member_lookup.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"
 #include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/cart_save.h"
 #include "modules/shopping/views/sale_stock_display.h"
 #include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
 
 class AllSaleController;
 class ApiEnvironment;
+class ApiReply;
 class GlobalController;
 class ShoppingController;
 
@@ -38,9 +41,9 @@ public:
     // The item form's SKU is looked up this long after the last change (as the panel's contact is).
     static constexpr int lookupDelayMs = UnitLookup::lookupDelayMs;
     // The print page of a new sale bill opens this long after the save's reply.
-    static constexpr int printDelayMs = 800;
+    static constexpr int printDelayMs = invoice_links::printDelayMs;
     // "SKU Copied" follows the copy after this long.
-    static constexpr int skuCopiedDelayMs = 100;
+    static constexpr int skuCopiedDelayMs = invoice_links::skuCopiedDelayMs;
     // The item form's SKU must have this many characters (also the least typed before suggestions are asked for).
     static constexpr int skuMinLength = 6;
 
@@ -75,7 +78,7 @@ public:
     QString memberType() const { return sale_calculation::memberTypeText(billKind); }
     QString billType() const { return sale_calculation::billTypeText(billKind); }
 
-    // Looks the SKU up among the units in stock (see UnitLookup::searchStockData).
+    // Looks the SKU up among the units in stock (see SkuLookupBase::searchStockData).
     void searchStockData(const QString &sku) { m_units.searchStockData(sku); }
     // "Add To Cart": the item form on screen checks itself and hands its values to addLine().
     void addToCart();
@@ -129,6 +132,8 @@ private:
     void cartChanged();
     // Takes the lines of these units out of the cart (the units a save has sold).
     void removeSoldLines(const QSet<QString> &unitIds);
+    // The print page of the sale bill a save made, shortly after; a warning when the reply names no invoice.
+    void openPrintPage(const ApiReply &reply, const QString &countryCode, const QString &contact, const QString &email);
 
     QPointer<AllSaleController> m_list;
     // The member behind the open billing panel.
@@ -137,6 +142,5 @@ private:
     QPointer<ShoppingController> m_salePage;
     // The billing panel built last.
     int m_panel = 0;
-    // A save of the billing panel runs.
-    bool m_saving = false;
+    CartSave m_save;
 };

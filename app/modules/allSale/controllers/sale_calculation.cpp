@@ -3,10 +3,6 @@
 #include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/gst_rule.h"
-#include "lockedFiles/money.h"
-
-#include <cmath>
-#include <optional>
 
 namespace sale_calculation {
 
@@ -15,11 +11,6 @@ namespace {
 std::string utf8(const QString &text)
 {
     return text.toStdString();
-}
-
-money::Paise paiseOf(double amount)
-{
-    return money::toPaise(amount).value_or(0);
 }
 
 } // namespace
@@ -42,68 +33,31 @@ QString memberTypeText(BillKind kind)
     return kind == BillKind::ExchangeOut ? QStringLiteral("Barter") : QStringLiteral("Customer");
 }
 
-QString priceDiscountFault(double price, double discount)
-{
-    // The line keeps both at 2 decimals; judge the values it will hold.
-    if (!std::isfinite(price) || !(money::dec2(price) > 0))
-        return priceFault;
-    const std::optional<money::Paise> pricePaise = money::toPaise(price);
-    if (!pricePaise)
-        return priceRangeFault;
-    const std::optional<money::Paise> discountPaise = money::toPaise(discount);
-    if (!discountPaise || *discountPaise < 0 || *discountPaise > *pricePaise)
-        return discountFault;
-    return {};
-}
-
 SaleCart splitLine(const StockProduct &unit, double price, double discount, bool hideSku)
 {
-    SaleCart line;
-    line.product = unit;
-    line.gstPercent = unit.product.productType.gstPercent;
-    const money::Paise pricePaise = money::toPaise(price).value_or(0);
-    const money::Paise discountPaise = money::toPaise(discount).value_or(0);
-    const money::PriceSplit split = money::splitPrice(pricePaise, line.gstPercent);
-    line.saleBasicPrice = money::fromPaise(split.basic);
-    line.saleGstAmount = money::fromPaise(split.gst);
-    line.saleDiscount = money::fromPaise(discountPaise);
-    line.sellingPrice = money::fromPaise(pricePaise - discountPaise);
-    line.hideSku = hideSku;
-    return line;
+    const qint64 gstPercent = unit.product.productType.gstPercent;
+    const line_price::LineSplit parts = line_price::split(price, discount, gstPercent);
+    return {unit, gstPercent, parts.basic, parts.gst, parts.discount, parts.selling, hideSku};
 }
 
 SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billType)
 {
-    SaleTotals t;
-    money::Paise basic = 0, gst = 0, discount = 0, selling = 0;
+    line_price::BillSum sum;
+    nlohmann::ordered_json cart = nlohmann::ordered_json::array();
     for (const SaleCart &line : lines) {
-        // Lines come from splitLine() and already hold whole paise; the rounding here only reads them.
-        const money::Paise lineBasic = paiseOf(line.saleBasicPrice);
-        const money::Paise lineGst = paiseOf(line.saleGstAmount);
-        const money::Paise lineDiscount = paiseOf(line.saleDiscount);
-        const money::Paise lineSelling = paiseOf(line.sellingPrice);
+        const line_price::LineSplit amounts =
+            sum.add({line.saleBasicPrice, line.saleGstAmount, line.saleDiscount, line.sellingPrice});
         nlohmann::ordered_json sent = nlohmann::ordered_json::object();
         sent["productId"] = utf8(line.product.id);
-        sent["saleBasicPrice"] = money::fromPaise(lineBasic);
-        sent["saleGstAmount"] = money::fromPaise(lineGst);
-        sent["saleDiscount"] = money::fromPaise(lineDiscount);
-        sent["sellingPrice"] = money::fromPaise(lineSelling);
+        sent["saleBasicPrice"] = amounts.basic;
+        sent["saleGstAmount"] = amounts.gst;
+        sent["saleDiscount"] = amounts.discount;
+        sent["sellingPrice"] = amounts.selling;
         sent["currentStatus"] = utf8(billType);
         sent["hideSku"] = line.hideSku;
-        t.finalCart.push_back(std::move(sent));
-        ++t.finalQty;
-        basic += lineBasic;
-        gst += lineGst;
-        discount += lineDiscount;
-        selling += lineSelling;
+        cart.push_back(std::move(sent));
     }
-    t.finalBasicPrice = money::fromPaise(basic);
-    t.finalGstAmount = money::fromPaise(gst);
-    t.invDiscount = money::fromPaise(discount);
-    t.finalSubTotal = money::fromPaise(selling);
-    t.finalNetAmount = money::dec0(t.finalSubTotal);
-    t.finalRoundOff = money::roundOffText(t.finalNetAmount, t.finalSubTotal);
-    return t;
+    return {sum.totals(), std::move(cart)};
 }
 
 QString sideBarTitle(const SaleTotals &totals)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataModels/stock_product.h"
+#include "lockedFiles/line_price.h"
 
 #include <QList>
 #include <QString>
@@ -30,34 +31,26 @@ enum class BillKind { SaleBill, Hold, ExchangeOut };
 QString billTypeText(BillKind kind);   // "soldOut", "onHold", "exchangedOut"
 QString memberTypeText(BillKind kind); // "Customer", or "Barter" for an exchange out
 
-// Why a price and discount cannot make a cart line, or an empty text when they can: both are judged at 2 decimals,
-// as the line keeps them; the price must be above 0 (and within what paise can count, money::maxUnits) and the
-// discount between 0 and the price. NaN and infinities are refused.
-QString priceDiscountFault(double price, double discount);
-inline const QString priceFault = QStringLiteral("Price must be above 0");
-inline const QString priceRangeFault = QStringLiteral("Price is too large");
-inline const QString discountFault = QStringLiteral("Discount must be between 0 and the price");
+// Why a price and discount cannot make a cart line, or an empty text when they can: the rule of every line priced by
+// hand (line_price::fault).
+inline QString priceDiscountFault(double price, double discount)
+{
+    return line_price::fault(price, discount);
+}
+using line_price::discountFault;
+using line_price::priceFault;
+using line_price::priceRangeFault;
 
-// The cart line for `unit` sold at `price` (GST included) less `discount`, price and discount taken at 2 decimals:
-// the GST at the unit's product type's gstPercent and the basic amount by money::splitPrice() (GST rounded once,
-// basic = price − GST), selling price = price − discount. Callers check priceDiscountFault() first.
+// The cart line for `unit` sold at `price` (GST included) less `discount`: the split of line_price::split at the
+// unit's product type's gstPercent. Callers check priceDiscountFault() first.
 SaleCart splitLine(const StockProduct &unit, double price, double discount, bool hideSku);
 
-// The cart as sent and its totals.
-struct SaleTotals {
+// The cart as sent and its totals (line_price::BillTotals).
+struct SaleTotals : line_price::BillTotals {
     nlohmann::ordered_json finalCart = nlohmann::ordered_json::array();
-    qint64 finalQty = 0;
-    double finalBasicPrice = 0;
-    double finalGstAmount = 0;
-    double finalSubTotal = 0;
-    double invDiscount = 0;
-    double finalNetAmount = 0; // whole rupees
-    QString finalRoundOff;     // "+0.5", "-0.49", "0.0"
 };
 
-// Builds the sent lines (amounts at 2 decimals, "currentStatus" `billType`) and the totals: each the sum, in paise,
-// of the lines' amounts as sent, so the header always equals the sum of its lines; the net is the subtotal rounded
-// to whole rupees, the round-off the difference as signed text.
+// Builds the sent lines (amounts at 2 decimals, "currentStatus" `billType`) and their totals (line_price::BillSum).
 SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billType);
 
 // The billing panel's title and save-button label for these totals: "Total : ₹20,200.00", "Save 2 Items".

@@ -36,11 +36,6 @@ nlohmann::ordered_json unitLookupBody(const QString &sku)
     return body;
 }
 
-bool isTypedUnit(const StockProduct &unit, const QString &typed)
-{
-    return !unit.sku.isEmpty() && unit.sku.compare(typed.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 nlohmann::ordered_json addSaleLaterBody(const StockProduct &unit, const ItemValues &values, const QString &saleContact,
                                         const QString &invoiceId)
 {

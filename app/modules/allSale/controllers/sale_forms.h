@@ -28,8 +28,6 @@ QString unlessBlank(const QString &text);
 nlohmann::ordered_json skuSuggestionWhere(const QString &typed);
 // The body of the unit look-up ("common/getOne"): the unit in stock whose SKU is exactly `sku`, ignoring case.
 nlohmann::ordered_json unitLookupBody(const QString &sku);
-// Whether a unit the look-up returned is the one typed: the same SKU, ignoring case.
-bool isTypedUnit(const StockProduct &unit, const QString &typed);
 
 // What the item form holds for a line.
 struct ItemValues {

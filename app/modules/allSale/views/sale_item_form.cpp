@@ -145,8 +145,11 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
         connect(m_cart, &NewSale::addToCartAsked, this, press);
     }
     if (m_units) {
-        connect(m_units, &UnitLookup::unitFound, this, &SaleItemForm::showUnit);
-        connect(m_units, &UnitLookup::unitForgotten, this, &SaleItemForm::clearUnit);
+        connect(m_units, &SkuLookupBase::unitFound, this, [this] {
+            if (m_units && m_units->selectedUnit)
+                showUnit(*m_units->selectedUnit);
+        });
+        connect(m_units, &SkuLookupBase::unitForgotten, this, &SaleItemForm::clearUnit);
         // A unit looked up on an earlier form is never sold from this one, nor one looked up here from the next.
         m_units->forget();
     }

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "modules/allSale/controllers/sale_forms.h"
+#include "modules/allSale/controllers/unit_lookup.h"
 
 class ApiEnvironment;
 class NewSale;
 class QCheckBox;
-class UnitLookup;
 
 namespace toolkit {
 class FormField;

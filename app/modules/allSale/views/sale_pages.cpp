@@ -3,8 +3,6 @@
 #include <memory>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
-#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/invoice_changes.h"
@@ -12,44 +10,27 @@
 #include "modules/allSale/views/sale_billing_form.h"
 #include "modules/allSale/views/sale_item_form.h"
 #include "modules/shopping/controllers/shopping_controller.h"
-#include "routes/app_pages.h"
+#include "modules/shopping/views/cart_page.h"
 
 namespace sale_pages {
 
 ShoppingController *openCart(NewSale *sale, const QString &title)
 {
-    AppContext *context = AppContext::current();
-    if (!sale || !context || !context->navigator || !context->registry)
+    if (!sale)
         return nullptr;
     QPointer<NewSale> guard(sale);
-    ShoppingController::FieldsBuilder itemForm = [guard]() -> QList<QWidget *> {
-        if (!guard)
-            return {};
-        return {new SaleItemForm(&guard->units(), guard, guard->apiEnvironment())};
-    };
-    // The cart page never runs this (its save is the billing panel's); kept for the page's contract.
-    ShoppingController::FormAction trigger = [guard] {
-        if (guard && guard->list())
-            common_utils::innerPageValidation(guard->global(), guard->list());
-    };
-    const QVariantMap arguments =
-        ShoppingController::arguments(title, QStringLiteral("NEW"), std::move(itemForm), std::move(trigger),
-                                      CartHostRef::of(sale), CartRef::of(sale->cartItems));
-    const QString route = QStringLiteral("/shopping");
-    context->navigator->push(route, AppPages::factory(route), arguments);
-    ShoppingController *page = context->registry->existing<ShoppingController>();
-    if (!page || page->isClosed() || !page->isPageInFront())
-        return nullptr;
-    QPointer<ShoppingController> pageGuard(page);
-    QObject::connect(sale, &NewSale::panelWanted, page, [guard, pageGuard](const sale_forms::PanelSetup &setup) {
-        if (!pageGuard)
-            return;
-        pageGuard->sideBarFields.set([guard, setup]() -> QList<QWidget *> {
+    ShoppingController *page = cart_page::open(
+        title, CartHostRef::of(sale), CartRef::of(sale->cartItems),
+        [guard]() -> QList<QWidget *> {
             if (!guard)
                 return {};
-            return {new SaleBillingForm(setup, guard)};
+            return {new SaleItemForm(&guard->units(), guard, guard->apiEnvironment())};
+        },
+        sale->global(), sale->list());
+    if (page)
+        cart_page::buildPanels(sale, &NewSale::panelWanted, page, [guard](const sale_forms::PanelSetup &setup) {
+            return guard ? new SaleBillingForm(setup, guard) : nullptr;
         });
-    });
     return page;
 }
 

@@ -1,15 +1,14 @@
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/invoice_links.h"
 #include "lockedFiles/list_query.h"
 
 namespace all_sale_uploaded_controller {
@@ -181,12 +180,8 @@ UploadCardValues uploadCard(const SaleInvoice &invoice)
 
 QVariantMap printArguments(const SaleInvoice &invoice, const QString &countryCode)
 {
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("selectedId"), invoice.id);
-    arguments.insert(QStringLiteral("selectedType"), QStringLiteral("sale_invoice"));
-    arguments.insert(QStringLiteral("useEmail"), invoice.memberId.memberEmail);
-    arguments.insert(QStringLiteral("customerContact"), QString(countryCode + invoice.memberId.memberContact));
-    return arguments;
+    return invoice_links::saleInvoicePrintArguments(countryCode, invoice.id, invoice.memberId.memberEmail,
+                                                    invoice.memberId.memberContact);
 }
 
 } // namespace all_sale_uploaded_controller
@@ -353,13 +348,10 @@ void AllSaleUploadedController::saveUploading(const QString &unitId)
 
 void AllSaleUploadedController::openPrintPage(const QString &invoiceId) const
 {
-    AppContext *context = AppContext::current();
-    if (!context || !context->navigator || !context->registry)
-        return;
     for (const SaleInvoice &invoice : tab2Data.items()) {
         if (invoice.id == invoiceId) {
             const QString code = m_global && m_global->businessInfo ? m_global->businessInfo->countryCode : QString();
-            print_page::open(*context->navigator, *context->registry, printArguments(invoice, code));
+            invoice_links::openPrintPage(printArguments(invoice, code));
             return;
         }
     }

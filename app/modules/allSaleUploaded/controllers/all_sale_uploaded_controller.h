@@ -91,7 +91,8 @@ struct UploadCardValues {
 UploadCardValues uploadCard(const SaleInvoice &invoice);
 
 // The print page's arguments for an invoice of the checklist: "selectedId", "selectedType" "sale_invoice",
-// "useEmail", and "customerContact" the business calling code directly followed by the customer's contact.
+// "useEmail", and "customerContact" the digits of the business calling code directly followed by the customer's
+// contact (invoice_links::saleInvoicePrintArguments).
 QVariantMap printArguments(const SaleInvoice &invoice, const QString &countryCode);
 
 } // namespace all_sale_uploaded_controller

@@ -6,6 +6,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/invoice_links.h"
 #include "lockedFiles/record_requests.h"
 
 namespace current_stock_controller {
@@ -152,14 +153,5 @@ void CurrentStockController::unitTapped(int line, bool badge)
 
 void CurrentStockController::copySku(const QString &sku)
 {
-    if (!global())
-        return;
-    if (toolkit::Clipboard *clipboard = global()->services().clipboard)
-        clipboard->setText(sku);
-    QPointer<GlobalController> shown(global());
-    if (toolkit::Clock *timers = global()->services().clock)
-        timers->singleShot(100, this, [shown] {
-            if (shown)
-                shown->showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success);
-        });
+    invoice_links::copySku(global(), this, sku);
 }

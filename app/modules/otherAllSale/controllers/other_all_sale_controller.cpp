@@ -3,13 +3,12 @@
 #include <QColor>
 
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/invoice_links.h"
 #include "lockedFiles/list_query.h"
 #include "modules/otherAllSale/views/other_sale_cards.h"
 #include "modules/otherAllSale/views/other_sale_pages.h"
@@ -36,6 +35,8 @@ QString idOfReply(const ApiReply &reply)
 OtherAllSaleController::OtherAllSaleController(GlobalController *global, QObject *parent)
     : OtherSaleList(global, parent)
     , m_member(this)
+    , m_save(
+          this, [this] { return m_global.data(); }, [this] { return cartPage(); })
 {
     setObjectName(QStringLiteral("OtherAllSaleController"));
     const QString today = todayText();
@@ -222,85 +223,53 @@ void OtherAllSaleController::finalCalculation()
 
 void OtherAllSaleController::saveFormData1()
 {
-    if (m_saving || !m_global)
+    if (m_save.isRunning() || !m_global)
         return;
     emit panelSaveAsked(m_panel);
 }
 
 void OtherAllSaleController::panelRefused()
 {
-    common_utils::apiFailButtonWork(m_global, QStringLiteral("Save"));
+    m_save.refuse();
 }
 
 void OtherAllSaleController::savePanel(const other_sale_calculation::Panel &values)
 {
-    GlobalController *g = m_global;
-    if (m_saving || !g)
+    if (!m_save.begin())
         return;
-    QPointer<GlobalController> globalGuard(g);
-    auto refused = [globalGuard] { common_utils::apiFailButtonWork(globalGuard, QStringLiteral("Save")); };
-    common_utils::prepareButtonState(g, QStringLiteral("loading"));
     const QString refusal = other_sale_calculation::saveRefusal(values);
-    if (!refusal.isEmpty()) {
-        showToast(refusal, toolkit::MessageKind::Error);
-        refused();
-        return;
-    }
-    if (cartItems.isEmpty()) {
-        refused();
+    if (!refusal.isEmpty() || cartItems.isEmpty()) {
+        m_save.refuse(refusal);
         return;
     }
     finalCalculation();
-    const QString businessState = g->businessInfo ? g->businessInfo->state : QString();
+    const QString businessState = m_global->businessInfo ? m_global->businessInfo->state : QString();
     const nlohmann::ordered_json body = other_sale_calculation::saveBody(totals, values, businessState);
     const QString email = values.memberEmail;
     const QList<other_sale_calculation::OtherSaleCart> sold = cartItems.items();
 
-    m_saving = true;
-    QPointer<OtherAllSaleController> self(this);
-    QPointer<ShoppingController> page(cartPage());
-    auto ownPageOpen = [self, page] { return self && page && page == self->cartPage(); };
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(
-            QStringLiteral("custom/saveOtherSale"), HttpMethod::Post, body, true, g,
-            [self, globalGuard, page, ownPageOpen, email, sold](const ApiReply &reply) {
-                const bool ownPage = ownPageOpen();
-                if (ownPage || !self)
-                    common_utils::prepareButtonState(globalGuard, QStringLiteral("success"));
-                if (!self)
-                    return;
-                self->m_saving = false;
-                // The sold lines leave the cart whatever page is open now; lines added since stay.
-                QList<other_sale_calculation::OtherSaleCart> kept;
-                for (const auto &line : self->cartItems.items()) {
-                    bool wasSold = false;
-                    for (const auto &one : sold)
-                        wasSold = wasSold || one.otherSku == line.otherSku;
-                    if (!wasSold)
-                        kept << line;
-                }
-                self->cartItems.reset(std::move(kept));
-                self->showToast(reply.message(), toolkit::MessageKind::Success);
-                common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("Server"));
-                if (!ownPage)
-                    return;
-                page->closeAfterSave();
-                const QString id = idOfReply(reply);
-                if (id.isEmpty()) {
-                    self->showToast(kPrintNotOpened, toolkit::MessageKind::Warning);
-                } else if (toolkit::Clock *timers = self->clock()) {
-                    const QVariantMap arguments = other_sale_calculation::printArguments(id, email);
-                    timers->singleShot(printDelayMs, self, [arguments] {
-                        AppContext *context = AppContext::current();
-                        if (context && context->navigator && context->registry)
-                            print_page::open(*context->navigator, *context->registry, arguments);
-                    });
-                }
-            },
-            [self, ownPageOpen, refused](const ApiFailure &) {
-                if (self)
-                    self->m_saving = false;
-                if (ownPageOpen() || !self)
-                    refused();
-            });
+    m_save.post(apiEnvironment(), QStringLiteral("custom/saveOtherSale"), body,
+                [this, email, sold](const ApiReply &reply, ShoppingController *page) {
+                    // The sold lines leave the cart whatever page is open now; lines added since stay.
+                    QList<other_sale_calculation::OtherSaleCart> kept;
+                    for (const auto &line : cartItems.items()) {
+                        bool wasSold = false;
+                        for (const auto &one : sold)
+                            wasSold = wasSold || one.otherSku == line.otherSku;
+                        if (!wasSold)
+                            kept << line;
+                    }
+                    cartItems.reset(std::move(kept));
+                    showToast(reply.message(), toolkit::MessageKind::Success);
+                    common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("Server"));
+                    if (!page)
+                        return;
+                    page->closeAfterSave();
+                    const QString id = idOfReply(reply);
+                    if (id.isEmpty())
+                        showToast(kPrintNotOpened, toolkit::MessageKind::Warning);
+                    else
+                        invoice_links::openPrintPageLater(clock(), this,
+                                                          other_sale_calculation::printArguments(id, email));
+                });
 }

@@ -10,6 +10,7 @@
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "modules/otherAllSale/controllers/other_sale_list.h"
 #include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/cart_save.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 
@@ -101,5 +102,5 @@ private:
     MemberLookup m_member;
     QPointer<ShoppingController> m_page;
     int m_panel = 0;
-    bool m_saving = false;
+    CartSave m_save;
 };

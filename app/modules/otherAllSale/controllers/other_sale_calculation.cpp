@@ -19,11 +19,6 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-money::Paise paiseOfLine(double amount)
-{
-    return money::toPaise(amount).value_or(0);
-}
-
 // A record's number as it came: whole numbers without a point, others in their shortest text.
 QString numberText(const records::NumberAsRead &number)
 {
@@ -55,38 +50,25 @@ OtherSaleCart makeLine(const ItemValues &item)
 
 Totals finalCalculation(const QList<OtherSaleCart> &lines)
 {
-    Totals t;
-    money::Paise basic = 0, gst = 0, discount = 0, selling = 0;
+    line_price::BillSum sum;
+    nlohmann::ordered_json stock = nlohmann::ordered_json::array();
     for (const OtherSaleCart &line : lines) {
-        const money::Paise lineBasic = paiseOfLine(line.saleBasicPrice);
-        const money::Paise lineGst = paiseOfLine(line.saleGstAmount);
-        const money::Paise lineDiscount = paiseOfLine(line.saleDiscount);
-        const money::Paise lineSelling = paiseOfLine(line.sellingPrice);
+        const line_price::LineSplit amounts =
+            sum.add({line.saleBasicPrice, line.saleGstAmount, line.saleDiscount, line.sellingPrice});
         nlohmann::ordered_json sent;
         sent["otherProduct"] = utf8(line.otherProduct);
         sent["otherDescription"] = utf8(line.otherDescription);
         sent["otherHsnCode"] = utf8(line.otherHsnCode);
         sent["otherSku"] = utf8(line.otherSku);
         sent["gstPercent"] = line.gstPercent;
-        sent["saleBasicPrice"] = money::fromPaise(lineBasic);
-        sent["saleGstAmount"] = money::fromPaise(lineGst);
-        sent["saleDiscount"] = money::fromPaise(lineDiscount);
-        sent["sellingPrice"] = money::fromPaise(lineSelling);
+        sent["saleBasicPrice"] = amounts.basic;
+        sent["saleGstAmount"] = amounts.gst;
+        sent["saleDiscount"] = amounts.discount;
+        sent["sellingPrice"] = amounts.selling;
         sent["currentStatus"] = "soldOut";
-        t.stock.push_back(std::move(sent));
-        ++t.finalQty;
-        basic += lineBasic;
-        gst += lineGst;
-        discount += lineDiscount;
-        selling += lineSelling;
+        stock.push_back(std::move(sent));
     }
-    t.finalBasicPrice = money::fromPaise(basic);
-    t.finalGstAmount = money::fromPaise(gst);
-    t.invDiscount = money::fromPaise(discount);
-    t.finalSubTotal = money::fromPaise(selling);
-    t.finalNetAmount = money::dec0(t.finalSubTotal);
-    t.finalRoundOff = money::roundOffText(t.finalNetAmount, t.finalSubTotal);
-    return t;
+    return {sum.totals(), std::move(stock)};
 }
 
 QString sideBarTitle(const Totals &totals)

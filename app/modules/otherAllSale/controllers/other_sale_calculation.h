@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/other_sale.h"
+#include "lockedFiles/line_price.h"
 #include "toolkit/xlsx_writer.h"
 
 // The sale of goods that are not stock units, apart from any widget or request: the cart line made from the item
@@ -53,19 +54,11 @@ QString itemFault(const QList<OtherSaleCart> &cart, const ItemValues &item);
 // The line of `item`: the texts as typed, the price split at its GST percent.
 OtherSaleCart makeLine(const ItemValues &item);
 
-// The cart as sent and its totals.
-struct Totals {
+// The cart as sent and its totals (line_price::BillTotals).
+struct Totals : line_price::BillTotals {
     nlohmann::ordered_json stock = nlohmann::ordered_json::array();
-    qint64 finalQty = 0;
-    double finalBasicPrice = 0;
-    double finalGstAmount = 0;
-    double finalSubTotal = 0;
-    double invDiscount = 0;
-    double finalNetAmount = 0; // whole rupees
-    QString finalRoundOff;     // "+0.44", "-0.4", "0.0"
 };
-// The sent lines ("currentStatus" "soldOut") and the totals: each the exact sum, in paise, of the lines' amounts as
-// sent; the net is the subtotal rounded to whole rupees, the round-off the difference as signed text.
+// The sent lines ("currentStatus" "soldOut") and their totals (line_price::BillSum).
 Totals finalCalculation(const QList<OtherSaleCart> &lines);
 // "Total : ₹1,235.00" and "Save 2 Items" ("Save 1 Item", "Save 0 Item").
 QString sideBarTitle(const Totals &totals);

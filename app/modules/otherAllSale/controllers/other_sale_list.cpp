@@ -1,10 +1,10 @@
 #include "modules/otherAllSale/controllers/other_sale_list.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/invoice_links.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "toolkit/clock.h"
 
@@ -47,11 +47,7 @@ void OtherSaleList::toggleExpanded(int index)
 
 void OtherSaleList::openPrintPage(const OtherSale &invoice)
 {
-    AppContext *context = AppContext::current();
-    if (!context || !context->navigator || !context->registry)
-        return;
-    print_page::open(*context->navigator, *context->registry,
-                     other_sale_calculation::printArguments(invoice.id, invoice.memberId.memberEmail));
+    invoice_links::openPrintPage(other_sale_calculation::printArguments(invoice.id, invoice.memberId.memberEmail));
 }
 
 void OtherSaleList::callContact(const QString &contact)
@@ -62,13 +58,7 @@ void OtherSaleList::callContact(const QString &contact)
 
 void OtherSaleList::copySku(const QString &sku)
 {
-    if (!m_global)
-        return;
-    if (toolkit::Clipboard *clipboard = m_global->services().clipboard)
-        clipboard->setText(sku);
-    if (toolkit::Clock *timers = clock())
-        timers->singleShot(skuCopiedDelayMs, this,
-                           [this] { showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success); });
+    invoice_links::copySku(m_global, this, sku);
 }
 
 void OtherSaleList::deleteInvoice(const QString &invoiceId)

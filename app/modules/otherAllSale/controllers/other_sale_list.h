@@ -6,6 +6,7 @@
 
 #include "dataModels/other_sale.h"
 #include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/invoice_links.h"
 #include "toolkit/message_kind.h"
 
 class GlobalController;
@@ -37,7 +38,7 @@ public:
 class OtherSaleList : public TabbedModuleController<OtherSale>, public OtherSaleCardActions {
     Q_OBJECT
 public:
-    static constexpr int skuCopiedDelayMs = 100;
+    static constexpr int skuCopiedDelayMs = invoice_links::skuCopiedDelayMs;
 
     explicit OtherSaleList(GlobalController *global, QObject *parent = nullptr);
 

@@ -6,7 +6,6 @@
 #include <QRegularExpressionValidator>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_pick_field.h"
@@ -14,7 +13,7 @@
 #include "lockedFiles/form_validators.h"
 #include "lockedFiles/member_panel.h"
 #include "modules/shopping/controllers/shopping_controller.h"
-#include "routes/app_pages.h"
+#include "modules/shopping/views/cart_page.h"
 
 namespace {
 
@@ -188,39 +187,22 @@ namespace other_sale_pages {
 
 ShoppingController *openCart(OtherAllSaleController *controller, const QString &title)
 {
-    AppContext *context = AppContext::current();
-    if (!controller || !context || !context->navigator || !context->registry)
+    if (!controller)
         return nullptr;
     QPointer<OtherAllSaleController> guard(controller);
-    ShoppingController::FieldsBuilder itemForm = [guard]() -> QList<QWidget *> {
-        if (!guard)
-            return {};
-        return {new OtherSaleItemForm(guard)};
-    };
-    // The cart page never runs this (its save is the billing panel's); kept for the page's contract.
-    ShoppingController::FormAction trigger = [guard] {
-        if (guard)
-            common_utils::innerPageValidation(guard->global(), guard);
-    };
-    const QVariantMap arguments =
-        ShoppingController::arguments(title, QStringLiteral("NEW"), std::move(itemForm), std::move(trigger),
-                                      CartHostRef::of(controller), CartRef::of(controller->cartItems));
-    const QString route = QStringLiteral("/shopping");
-    context->navigator->push(route, AppPages::factory(route), arguments);
-    ShoppingController *page = context->registry->existing<ShoppingController>();
-    if (!page || page->isClosed() || !page->isPageInFront())
-        return nullptr;
-    QPointer<ShoppingController> pageGuard(page);
-    QObject::connect(controller, &OtherAllSaleController::panelWanted, page,
-                     [guard, pageGuard](const OtherSalePanelSetup &setup) {
-                         if (!pageGuard)
-                             return;
-                         pageGuard->sideBarFields.set([guard, setup]() -> QList<QWidget *> {
-                             if (!guard)
-                                 return {};
-                             return {new OtherSaleBillingForm(setup, guard)};
-                         });
-                     });
+    ShoppingController *page = cart_page::open(
+        title, CartHostRef::of(controller), CartRef::of(controller->cartItems),
+        [guard]() -> QList<QWidget *> {
+            if (!guard)
+                return {};
+            return {new OtherSaleItemForm(guard)};
+        },
+        controller->global(), controller);
+    if (page)
+        cart_page::buildPanels(controller, &OtherAllSaleController::panelWanted, page,
+                               [guard](const OtherSalePanelSetup &setup) {
+                                   return guard ? new OtherSaleBillingForm(setup, guard) : nullptr;
+                               });
     return page;
 }
 

@@ -13,8 +13,6 @@
 #include "lockedFiles/member_lookup.h"
 #include "lockedFiles/money.h"
 #include "lockedFiles/record_requests.h"
-#include "lockedFiles/reply_record.h"
-#include "toolkit/debouncer.h"
 
 namespace sale_second_controller {
 
@@ -198,9 +196,18 @@ SaleSecondController::SaleSecondController(GlobalController *global, QObject *pa
     : TabbedModuleController<SecondStock, SecondStock>(parent)
     , m_global(global ? global : common_tabs_display::findGlobalController())
     , m_guard(m_global)
+    , m_units({.body = &unitLookupBody,
+               .environment = [this] { return apiEnvironment(); },
+               .clock = [this] { return clock(); }},
+              this)
 {
     setObjectName(QStringLiteral("SaleSecondController"));
     totalTabs = 2;
+    connect(&m_units, &SkuLookupBase::unitFound, this, [this] {
+        if (m_units.selectedUnit)
+            emit unitFound(*m_units.selectedUnit);
+    });
+    connect(&m_units, &SkuLookupBase::unitForgotten, this, &SaleSecondController::unitForgotten);
 }
 
 SaleSecondController::~SaleSecondController() = default;
@@ -330,7 +337,7 @@ void SaleSecondController::openForm(FormMode mode, const QString &editReference)
         if (!unit)
             return;
         forgetUnit();
-        m_selectedUnit = std::move(unit);
+        m_editedUnit = std::move(unit);
         formEditReference.set(editReference);
     } else {
         if (!m_global->isAddAllowed())
@@ -348,55 +355,28 @@ bool SaleSecondController::isEditing() const
 
 bool SaleSecondController::isLocked() const
 {
-    return isEditing() && m_selectedUnit && m_selectedUnit->isPaymentReceived;
+    return isEditing() && m_editedUnit && m_editedUnit->isPaymentReceived;
 }
 
 void SaleSecondController::forgetUnit()
 {
-    m_typing.reset();
-    m_unitGate.dropAll();
-    const bool had = m_selectedUnit.has_value();
-    m_selectedUnit.reset();
-    if (had)
+    const bool hadEdited = m_editedUnit.has_value();
+    m_editedUnit.reset();
+    m_units.forget();
+    if (hadEdited)
         emit unitForgotten();
 }
 
 void SaleSecondController::skuEdited(const QString &sku)
 {
-    if (isEditing())
-        return;
-    m_sku = sku;
-    m_unitGate.dropAll();
-    if (m_selectedUnit) {
-        m_selectedUnit.reset();
-        emit unitForgotten();
-    }
-    toolkit::Clock *timer = clock();
-    if (!timer)
-        return;
-    if (!m_typing)
-        m_typing = std::make_unique<toolkit::Debouncer>(timer, lookupDelayMs, this, [this] { searchStockData(m_sku); });
-    m_typing->poke();
+    if (!isEditing())
+        m_units.skuEdited(sku);
 }
 
 void SaleSecondController::searchStockData(const QString &sku)
 {
-    const QString typed = sku.trimmed();
-    if (typed.isEmpty() || isEditing())
-        return;
-    const LatestReplyGate::Ticket ticket = m_unitGate.next();
-    QPointer<SaleSecondController> self(this);
-    BasicApiProvider(apiEnvironment())
-        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post, unitLookupBody(typed), true, this,
-                 [self, ticket, typed](const ApiReply &reply) {
-                     if (!self || !self->m_unitGate.isCurrent(ticket) || self->isEditing())
-                         return;
-                     std::optional<SecondStock> unit = reply_record::recordInData<SecondStock>(reply);
-                     if (!unit || unit->sku.compare(typed, Qt::CaseInsensitive) != 0)
-                         return;
-                     self->m_selectedUnit = std::move(unit);
-                     emit self->unitFound(*self->m_selectedUnit);
-                 });
+    if (!isEditing())
+        m_units.searchStockData(sku);
 }
 
 void SaleSecondController::save(const SaleFormValues &values)
@@ -410,14 +390,15 @@ void SaleSecondController::save(const SaleFormValues &values)
         m_guard.failed();
         return;
     }
-    if (!m_selectedUnit) {
+    const std::optional<SecondStock> &unit = selectedUnit();
+    if (!unit) {
         m_global->showToast(QStringLiteral("No Product Selected"), toolkit::MessageKind::Error);
         m_guard.failed();
         return;
     }
     if (!m_guard.begin())
         return;
-    const nlohmann::ordered_json body = saveBody(m_selectedUnit->id, currentStatus(), isEditing(), values, locked);
+    const nlohmann::ordered_json body = saveBody(unit->id, currentStatus(), isEditing(), values, locked);
     QPointer<SaleSecondController> self(this);
     BasicApiProvider(apiEnvironment())
         .jsonApi(

@@ -3,8 +3,8 @@
 #include "dataModels/second_stock.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/member_panel.h"
-#include "lockedFiles/reply_gate.h"
 #include "lockedFiles/save_guard.h"
+#include "lockedFiles/sku_lookup.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 
@@ -16,14 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class GlobalController;
 
 namespace toolkit {
 class Clock;
-class Debouncer;
 } // namespace toolkit
 
 namespace sale_second_controller {
@@ -104,7 +102,7 @@ class SaleSecondController : public TabbedModuleController<SecondStock, SecondSt
     Q_OBJECT
 public:
     static constexpr int pageSize = 1000;
-    static constexpr int lookupDelayMs = 200;
+    static constexpr int lookupDelayMs = SkuLookupBase::lookupDelayMs;
 
     explicit SaleSecondController(GlobalController *global = nullptr, QObject *parent = nullptr);
     ~SaleSecondController() override;
@@ -137,7 +135,7 @@ public:
     void myFormTab2(FormMode formMode, const QString &editReference = {}) override;
 
     // The unit the form sells: the edited one, or the one its SKU found.
-    const std::optional<SecondStock> &selectedUnit() const { return m_selectedUnit; }
+    const std::optional<SecondStock> &selectedUnit() const { return isEditing() ? m_editedUnit : m_units.selectedUnit; }
     // The edited sale is paid: price and customer stay as they are.
     bool isLocked() const;
     bool isEditing() const;
@@ -169,8 +167,8 @@ private:
 
     QPointer<GlobalController> m_global;
     SaveGuard m_guard;
-    std::optional<SecondStock> m_selectedUnit;
-    QString m_sku;
-    LatestReplyGate m_unitGate;
-    std::unique_ptr<toolkit::Debouncer> m_typing;
+    // The unit of the sale being edited.
+    std::optional<SecondStock> m_editedUnit;
+    // The unit a new sale's or hold's SKU found.
+    SkuLookup<SecondStock> m_units;
 };

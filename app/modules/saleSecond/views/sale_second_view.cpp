@@ -9,6 +9,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/filter_fields.h"
 #include "lockedFiles/form_validators.h"
+#include "lockedFiles/invoice_cards.h"
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/member_lookup.h"
 #include "lockedFiles/member_panel.h"

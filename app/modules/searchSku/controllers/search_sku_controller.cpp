@@ -3,14 +3,12 @@
 #include "dataModels/purchase_invoice.h"
 #include "dataModels/sale_invoice.h"
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/print/print_view.h"
-#include "dynamicFiles/project_constants.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/invoice_links.h"
 #include "lockedFiles/list_query.h"
 
 namespace search_sku_controller {
@@ -170,37 +168,16 @@ void SearchSkuController::moreInfo(int index, InvoiceKind kind)
 
 QVariantMap SearchSkuController::printArguments(const InvoiceInfo &info) const
 {
-    // The server wants the digits alone in front of the number.
-    const QString countryCode = project_constants::callingCodeDigits(
-        m_global && m_global->businessInfo ? m_global->businessInfo->countryCode : QString());
-    QVariantMap arguments;
-    arguments.insert(QStringLiteral("selectedId"), info.id);
-    arguments.insert(QStringLiteral("selectedType"), QStringLiteral("sale_invoice"));
-    arguments.insert(QStringLiteral("useEmail"), info.memberEmail);
-    arguments.insert(QStringLiteral("customerContact"), QString(countryCode + info.memberContact));
-    return arguments;
+    return invoice_links::saleInvoicePrintArguments(m_global, info.id, info.memberEmail, info.memberContact);
 }
 
 void SearchSkuController::openPrint(const InvoiceInfo &info)
 {
-    if (info.kind != InvoiceKind::Sale)
-        return;
-    AppContext *context = AppContext::current();
-    if (!context || !context->navigator || !context->registry)
-        return;
-    print_page::open(*context->navigator, *context->registry, printArguments(info));
+    if (info.kind == InvoiceKind::Sale)
+        invoice_links::openPrintPage(printArguments(info));
 }
 
 void SearchSkuController::copySku(const QString &sku)
 {
-    if (!m_global)
-        return;
-    if (toolkit::Clipboard *clipboard = m_global->services().clipboard)
-        clipboard->setText(sku);
-    QPointer<GlobalController> shown(m_global);
-    if (toolkit::Clock *timers = m_global->services().clock)
-        timers->singleShot(100, this, [shown] {
-            if (shown)
-                shown->showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success);
-        });
+    invoice_links::copySku(m_global, this, sku);
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+class ApiEnvironment;
+class ApiReply;
+class GlobalController;
+class ShoppingController;
+
+// The save of a bill composed on the cart page, the same for every cart host (the stock sale, the sale of other
+// goods, the purchase): one save at a time; the page's shared save button shows "loading" while it runs, "success"
+// once saved, and "Save" again when it is refused or fails. A reply that comes once the cart page that sent the save
+// has closed leaves the button alone, as it belongs to whatever cart page is open now; with the host gone, nobody
+// else sets it back, so the reply does.
+//
+// Belongs to its host (a member of it): the host's part of a reply runs only while the host lives.
+class CartSave {
+public:
+    // `host` owns this piece; `global` and `openPage` (the host's cart page while it is open) are asked at each use.
+    CartSave(QObject *host, std::function<GlobalController *()> global, std::function<ShoppingController *()> openPage);
+
+    bool isRunning() const { return m_running; }
+    // Starts a save: the button shows "loading". False, with nothing done, while a save runs or without a global
+    // controller.
+    bool begin();
+    // Ends a started save before anything is sent: `message`, when there is one, as an error, and the button back
+    // to "Save".
+    void refuse(const QString &message = {}) const;
+    // What the host does with a saved bill; `ownPage` is the cart page that sent the save while it is still the open
+    // one, else null.
+    using Saved = std::function<void(const ApiReply &reply, ShoppingController *ownPage)>;
+    // Sends the started save: `body` POSTed to `path` with the sign-in token.
+    void post(ApiEnvironment *environment, const QString &path, const nlohmann::ordered_json &body, Saved saved);
+
+private:
+    QPointer<QObject> m_host;
+    std::function<GlobalController *()> m_global;
+    std::function<ShoppingController *()> m_openPage;
+    bool m_running = false;
+};

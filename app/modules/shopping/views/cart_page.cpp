@@ -1,0 +1,29 @@
+#include "modules/shopping/views/cart_page.h"
+
+#include "lockedFiles/app_context.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "routes/app_pages.h"
+
+namespace cart_page {
+
+ShoppingController *open(const QString &title, CartHostRef host, CartRef cart,
+                         ShoppingController::FieldsBuilder itemForm, GlobalController *global, ModuleController *list)
+{
+    AppContext *context = AppContext::current();
+    if (!host.get() || !context || !context->navigator || !context->registry)
+        return nullptr;
+    // The cart page never runs this (its save is the billing panel's); kept for the page's contract.
+    ShoppingController::FormAction trigger = [global = QPointer<GlobalController>(global),
+                                              list = QPointer<ModuleController>(list)] {
+        if (list)
+            common_utils::innerPageValidation(global, list);
+    };
+    const QVariantMap arguments = ShoppingController::arguments(title, QStringLiteral("NEW"), std::move(itemForm),
+                                                                std::move(trigger), std::move(host), std::move(cart));
+    const QString route = QStringLiteral("/shopping");
+    context->navigator->push(route, AppPages::factory(route), arguments);
+    ShoppingController *page = context->registry->existing<ShoppingController>();
+    return page && !page->isClosed() && page->isPageInFront() ? page : nullptr;
+}
+
+} // namespace cart_page

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/shopping_controller.h"
+
+class GlobalController;
+class ModuleController;
+
+// Opening a cart host's cart page, the same for every host (the stock sale, the sale of other goods, the purchase).
+namespace cart_page {
+
+// Pushes the cart page of `host` over the page in front: `title`, the item form `itemForm` builds, the lines of
+// `cart`. `global` and `list` (the screen the host belongs to) are what the page's form contract validates. Returns
+// the page's controller while the page is in front, else null.
+ShoppingController *open(const QString &title, CartHostRef host, CartRef cart,
+                         ShoppingController::FieldsBuilder itemForm, GlobalController *global, ModuleController *list);
+
+// Builds `host`'s billing panel on `page` each time the host asks for one (its `panelWanted(setup)` signal): the
+// widget `build(setup)` gives (null: none), in place of the panel before, for as long as the page lives.
+template <class Host, class Setup, class Build>
+void buildPanels(Host *host, void (Host::*panelWanted)(const Setup &), ShoppingController *page, Build build)
+{
+    QPointer<ShoppingController> shown(page);
+    QObject::connect(host, panelWanted, page, [shown, build](const Setup &setup) {
+        if (!shown)
+            return;
+        shown->sideBarFields.set([build, setup]() -> QList<QWidget *> {
+            QWidget *panel = build(setup);
+            return panel ? QList<QWidget *>{panel} : QList<QWidget *>{};
+        });
+    });
+}
+
+} // namespace cart_page
