@@ -48,11 +48,7 @@ QString &assetsFolder()
 }
 
 // Material palette colours of the status words and the save button.
-const QColor kGreen(0x4C, 0xAF, 0x50);
 const QColor kGreen400(0x66, 0xBB, 0x6A);
-const QColor kBlue(0x21, 0x96, 0xF3);
-const QColor kAmber(0xFF, 0xC1, 0x07);
-const QColor kPurple(0x9C, 0x27, 0xB0);
 const QColor kRed300(0xE5, 0x73, 0x73);
 
 } // namespace
@@ -286,15 +282,23 @@ QString StockCurrentStatus::statusText(const QString &currentStatus)
 
 QColor StockCurrentStatus::statusColour(const QString &currentStatus)
 {
+    return statusColour(currentStatus, MaterialTheme::active().colorScheme);
+}
+
+QColor StockCurrentStatus::statusColour(const QString &currentStatus, const ColorScheme &scheme)
+{
+    // Green, blue, amber and purple, each in the shade that reads as small bold text on the theme's pages and cards:
+    // the deep shades on the light theme, the light ones on the dark.
+    const bool dark = scheme.brightness == Brightness::Dark;
     if (currentStatus == u"inStock")
-        return kGreen;
+        return dark ? QColor(0x66, 0xBB, 0x6A) : QColor(0x1B, 0x5E, 0x20);
     if (currentStatus == u"soldOut")
-        return kBlue;
+        return dark ? QColor(0x64, 0xB5, 0xF6) : QColor(0x0D, 0x47, 0xA1);
     if (currentStatus == u"returned")
-        return kAmber;
+        return dark ? QColor(0xFF, 0xC1, 0x07) : QColor(0x7A, 0x5C, 0x00);
     if (currentStatus == u"exchangedOut")
-        return kPurple;
-    return MaterialTheme::active().colorScheme.error;
+        return dark ? QColor(0xCE, 0x93, 0xD8) : QColor(0x7B, 0x1F, 0xA2);
+    return scheme.error;
 }
 
 // ---- MyTextAvatar

@@ -20,7 +20,9 @@
 
 namespace toolkit {
 class LottieView;
-}
+} // namespace toolkit
+
+struct ColorScheme;
 
 // The shared screen parts every module builds its screens from, so that they all look alike.
 namespace common_widgets {
@@ -126,6 +128,7 @@ public:
     static QString statusText(const QString &currentStatus);
     // With the active theme (its error colour for unknown statuses).
     static QColor statusColour(const QString &currentStatus);
+    static QColor statusColour(const QString &currentStatus, const ColorScheme &scheme);
 
 private:
     QString m_status;

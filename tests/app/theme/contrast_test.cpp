@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lockedFiles/common_widgets.h"
 #include "modules/homePage/widgets/home_widgets.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
@@ -100,6 +101,19 @@ TEST(Contrast, RatiosFollowTheWcagFormula)
 
 // Given each pair the screens draw, in each theme, its contrast is at least its minimum, except the documented
 // shortfalls of the theme's own table.
+// The stock status words ("In-Stock", "Sold Out", ...) are small bold text on pages and on cards.
+TEST(Contrast, StockStatusWordsReadOnPagesAndCardsInBothThemes)
+{
+    for (const Theme &theme : themes) {
+        for (const char *status : {"inStock", "soldOut", "returned", "exchangedOut", "onHold"}) {
+            const QColor colour = StockCurrentStatus::statusColour(QString::fromLatin1(status), theme.scheme);
+            for (const QColor &background : {theme.scheme.surface, theme.scheme.surfaceContainerHighest})
+                EXPECT_GE(contrastRatio(colour, background), textMinimum)
+                    << theme.name << " " << status << " on " << background.name().toStdString();
+        }
+    }
+}
+
 TEST(Contrast, EveryPairTheScreensDrawKeepsItsMinimumInBothThemes)
 {
     for (const Theme &theme : themes) {

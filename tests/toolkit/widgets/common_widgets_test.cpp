@@ -131,30 +131,38 @@ TEST(ButtonState, NamesRoundTrip)
     EXPECT_EQ(buttonStateFromName(QStringLiteral("whatever")), ButtonState::Idle);
 }
 
+// Green, blue, amber and purple, in the shade of the theme in use: deep on the light theme, light on the dark.
 TEST(StockCurrentStatus, TextAndColourByStatus)
 {
+    const bool dark = MaterialTheme::active().isDark();
     const QColor error = MaterialTheme::active().colorScheme.error;
     const struct {
         const char *status;
         const char *text;
-        QColor colour;
+        QColor light;
+        QColor dark;
     } cases[] = {
-        {"inStock", "In-Stock", QColor(0x4C, 0xAF, 0x50)},
-        {"soldOut", "Sold Out", QColor(0x21, 0x96, 0xF3)},
-        {"returned", "Returned", QColor(0xFF, 0xC1, 0x07)},
-        {"exchangedOut", "Exchanged-Out", QColor(0x9C, 0x27, 0xB0)},
-        {"", "On-Hold", error},
-        {"onHold", "On-Hold", error},
-        {"INSTOCK", "On-Hold", error},
+        {"inStock", "In-Stock", QColor(0x1B, 0x5E, 0x20), QColor(0x66, 0xBB, 0x6A)},
+        {"soldOut", "Sold Out", QColor(0x0D, 0x47, 0xA1), QColor(0x64, 0xB5, 0xF6)},
+        {"returned", "Returned", QColor(0x7A, 0x5C, 0x00), QColor(0xFF, 0xC1, 0x07)},
+        {"exchangedOut", "Exchanged-Out", QColor(0x7B, 0x1F, 0xA2), QColor(0xCE, 0x93, 0xD8)},
+        {"", "On-Hold", error, error},
+        {"onHold", "On-Hold", error, error},
+        {"INSTOCK", "On-Hold", error, error},
     };
     for (const auto &c : cases) {
         StockCurrentStatus label(QLatin1String(c.status));
         EXPECT_EQ(label.text(), QLatin1String(c.text)) << c.status;
-        EXPECT_EQ(label.colour(), c.colour) << c.status;
+        EXPECT_EQ(label.colour(), dark ? c.dark : c.light) << c.status;
         EXPECT_TRUE(label.font().bold());
         EXPECT_EQ(label.fittedPixelSize(1000), 13);
         EXPECT_EQ(label.fittedPixelSize(1), 8);
     }
+    const AppTheme before = MaterialTheme::active();
+    StockCurrentStatus label(QStringLiteral("inStock"));
+    MaterialTheme::apply(dark ? MaterialTheme().light() : MaterialTheme().dark());
+    EXPECT_EQ(label.colour(), dark ? cases[0].light : cases[0].dark);
+    MaterialTheme::apply(before);
 }
 
 TEST(StockCurrentStatus, FollowsTheThemesErrorColour)
