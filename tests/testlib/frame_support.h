@@ -162,7 +162,11 @@ protected:
     }
 
     // Lets a reply still held back go, so the server thread ends with the test.
-    void TearDown() override { server.release(); }
+    void TearDown() override
+    {
+        server.endResponders();
+        server.release();
+    }
 
     // The signed-in staff member's access level has these activity controls.
     void signInWith(const nlohmann::ordered_json &activityControls)

@@ -111,6 +111,12 @@ void LoopbackServer::release()
     m_released.notify_all();
 }
 
+void LoopbackServer::endResponders()
+{
+    std::lock_guard lock(m_mutex);
+    m_responders.clear();
+}
+
 std::vector<LoopbackServer::Request> LoopbackServer::requests() const
 {
     std::lock_guard lock(m_mutex);

@@ -77,6 +77,9 @@ public:
     // precedence over script(). Runs on the server's thread.
     void respond(const std::string &path, std::function<Reply(const Request &)> responder);
     void release();
+    // Drops every responder, so a request the app still sends as the test ends gets the scripted or default reply
+    // instead of calling into a fixture being torn down (responders run under the lock this takes).
+    void endResponders();
 
     std::vector<Request> requests() const;
     std::size_t requestCount() const;

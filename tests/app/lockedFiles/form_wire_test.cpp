@@ -42,6 +42,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         AppContext::setCurrent(nullptr);
         FormsTest::TearDown();
     }

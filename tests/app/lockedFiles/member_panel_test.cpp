@@ -58,6 +58,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         panel.reset();
         FrameTest::TearDown();
     }

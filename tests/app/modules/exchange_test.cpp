@@ -121,6 +121,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         toolkit::confirmation::clearScript();
         ReportTest::TearDown();
     }

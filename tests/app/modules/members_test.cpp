@@ -131,6 +131,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         date_time_handler::setClock({});
         ScreenTest::TearDown();
     }

@@ -203,6 +203,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         toolkit::confirmation::clearScript();
         ReportTest::TearDown();
     }

@@ -127,6 +127,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         toolkit::confirmation::clearScript();
         navigator.reset();
         registry.reset();

@@ -105,6 +105,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         navigator.reset();
         registry.reset();
         controller.reset();

@@ -68,6 +68,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         server.release();
         controller.reset();
         global.reset();

@@ -263,6 +263,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         toolkit::confirmation::clearScript();
         ScreenTest::TearDown();
     }

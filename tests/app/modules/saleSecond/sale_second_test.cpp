@@ -327,6 +327,7 @@ protected:
 
     void TearDown() override
     {
+        server.endResponders();
         toolkit::confirmation::clearScript();
         ScreenTest::TearDown();
     }
