@@ -12,7 +12,7 @@
 #include "lockedFiles/common_utils.h"
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
-#include "testlib/page_fixture.h"
+#include "testlib/screen_page_fixture.h"
 #include "toolkit/confirmation.h"
 
 #include <QPushButton>
@@ -87,19 +87,14 @@ QList<PurchaseInvoice> invoices()
     return {two, three, one};
 }
 
-class PurchaseInvoiceTest : public testlib::PageTestOn<ScreenTest> {
+class PurchaseInvoiceTest : public testlib::ScreenPageTest<RecordingPurchaseController> {
 protected:
-    std::unique_ptr<RecordingPurchaseController> controller;
-
     void SetUp() override
     {
-        PageTestOn::SetUp();
-        context.services = fakes.services();
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
-        showOver(u"/dashboard"_s, QSize(1200, 800));
+        ScreenPageTest::SetUp();
+        showScreen(QSize(1200, 800));
 
-        controller = std::make_unique<RecordingPurchaseController>(global.get());
-        controller->setApiEnvironment(env.get());
+        controller = made<RecordingPurchaseController>();
         refill();
         ProductModel model;
         model.id = u"model-1"_s;
@@ -112,11 +107,7 @@ protected:
     void TearDown() override
     {
         toolkit::confirmation::clearScript();
-        navigator.reset();
-        registry.reset();
-        controller.reset();
-        global.reset();
-        PageTestOn::TearDown();
+        ScreenPageTest::TearDown();
     }
 
     PurchaseInvoiceChanges &changes() { return controller->invoiceChanges(); }

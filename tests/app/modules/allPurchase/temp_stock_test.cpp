@@ -6,7 +6,7 @@
 
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
-#include "testlib/page_fixture.h"
+#include "testlib/screen_page_fixture.h"
 
 #include <QLabel>
 #include <QTest>
@@ -45,14 +45,13 @@ const char *const kListRequest =
 // "Slate 10" in black). Units of tab 2: 0 "unit-in" a Kestrel A12 in blue, in stock; 1 "unit-sold" a Kestrel A12 in
 // black, sold; 2 "unit-gone" of a product type that is no longer active. A signed-in member with every right, a
 // navigator with the list screen at the bottom and the form page's controller in the registry.
-class TempStockTest : public testlib::PageTestOn<ScreenTest> {
+class TempStockTest : public testlib::ScreenPageTest<RecordingPurchaseController> {
 protected:
-    std::unique_ptr<RecordingPurchaseController> controller;
     std::map<std::string, json> modelsOfType;
 
     void SetUp() override
     {
-        PageTestOn::SetUp();
+        ScreenPageTest::SetUp();
         token = tokenWithPayload(R"({"_id":"staff1","newDbName":"shop_7"})");
         global->productTypeOptions.reset({{u"type-phone"_s, u"phone"_s, u"Phone"_s, u"18%"_s},
                                           {u"type-tablet"_s, u"tablet"_s, u"Tablet"_s, u"12%"_s}});
@@ -73,12 +72,9 @@ protected:
         });
         server.script("common/updateOne", LoopbackServer::Reply::with(200, R"({"message":"Updated Successfully"})"));
 
-        context.services = fakes.services();
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
-        showOver(u"/dashboard"_s, QSize(1200, 800));
+        showScreen(QSize(1200, 800));
 
-        controller = std::make_unique<RecordingPurchaseController>(global.get());
-        controller->setApiEnvironment(env.get());
+        controller = made<RecordingPurchaseController>();
         controller->fetchTab2 = json::parse(std::string("{") + kListRequest + "}");
         controller->selectedTab.set(all_purchase_controller::tempTab);
         StockProduct gone = unit(u"unit-gone"_s, u"GONE000001"_s, a12, u"colour-blue"_s, u"inStock"_s);
@@ -86,15 +82,6 @@ protected:
         controller->tab2Data.reset({unit(u"unit-in"_s, u"TMP0000001"_s, a12, u"colour-blue"_s, u"inStock"_s),
                                     unit(u"unit-sold"_s, u"TMP0000002"_s, a12, u"colour-black"_s, u"soldOut"_s), gone});
         controller->tab2MoreData.set(false);
-    }
-
-    void TearDown() override
-    {
-        navigator.reset();
-        registry.reset();
-        controller.reset();
-        global.reset();
-        PageTestOn::TearDown();
     }
 
     static SingleValue colour(const QString &id, const QString &name)

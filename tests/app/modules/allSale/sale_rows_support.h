@@ -2,7 +2,7 @@
 
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
-#include "testlib/page_fixture.h"
+#include "testlib/screen_page_fixture.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -43,13 +43,11 @@ using testlib::settleEvents;
 //    number but no GST bill, financed.
 // A signed-in staff member with every right, the business calling code "91", a navigator with the list screen at
 // the bottom, and the form page's controller in the registry.
-class SaleRowsTest : public testlib::PageTestOn<ScreenTest> {
+class SaleRowsTest : public testlib::ScreenPageTest<RecordingSaleController> {
 protected:
-    std::unique_ptr<RecordingSaleController> controller;
-
     void SetUp() override
     {
-        PageTestOn::SetUp();
+        ScreenPageTest::SetUp();
         token = tokenWithPayload(R"({"_id":"staff1","newDbName":"shop_7"})");
         BusinessInfo business;
         business.countryCode = QStringLiteral("91");
@@ -63,12 +61,9 @@ protected:
         brand.valueName = QStringLiteral("Orvane");
         global->brandValues = {brand};
 
-        context.services = fakes.services();
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
-        showOver(QStringLiteral("/dashboard"), QSize(1200, 800));
+        showScreen(QSize(1200, 800));
 
-        controller = std::make_unique<RecordingSaleController>(global.get());
-        controller->setApiEnvironment(env.get());
+        controller = made<RecordingSaleController>();
         controller->fetchTab1 = {{"useModel", "SaleInvoice"},
                                  {"useWhere", nlohmann::ordered_json::object()},
                                  {"useSort", {{"createdAt", 1}, {"invNumber", 1}}},
@@ -97,15 +92,6 @@ protected:
         controller->tab2Data.reset(invoices);
         controller->tab1MoreData.set(false);
         controller->tab2MoreData.set(false);
-    }
-
-    void TearDown() override
-    {
-        navigator.reset();
-        registry.reset();
-        controller.reset();
-        global.reset();
-        PageTestOn::TearDown();
     }
 
     static SingleValue financeCompany(const char16_t *id, const char16_t *name)
