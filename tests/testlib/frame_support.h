@@ -62,6 +62,21 @@ inline nlohmann::ordered_json fixtureJson(const char *relativePath)
     return nlohmann::ordered_json::parse(testlib::readFixture(QString::fromUtf8(relativePath)).toStdString());
 }
 
+// The fixture's first member as "Ravi Kumar" of 12, Lake Road, Surat, Gujarat, contact "9876543210", with the GST
+// number `gst` (empty: none).
+inline nlohmann::ordered_json raviKumarJson(const std::string &gst)
+{
+    nlohmann::ordered_json member = fixtureJson("dataModels/member_info.json").front();
+    member["memberContact"] = "9876543210";
+    member["memberName"] = "Ravi Kumar";
+    member["memberEmail"] = "ravi@example.com";
+    member["memberGst"] = gst;
+    member["memberAddress"] = "12, Lake Road";
+    member["memberCity"] = "Surat";
+    member["memberState"] = "Gujarat";
+    return member;
+}
+
 // A loopback server, a REST environment on it and the fake platform services.
 class FrameTest : public ::testing::Test {
 protected:
@@ -101,6 +116,16 @@ protected:
         std::vector<std::string> lines;
         for (const LoopbackServer::Request &request : server.requests())
             lines.push_back(request.path.substr(std::string("/varnell/_api/").size()) + " " + request.body);
+        return lines;
+    }
+
+    // Every request, in order, as "METHOD path body".
+    std::vector<std::string> sent() const
+    {
+        std::vector<std::string> lines;
+        for (const LoopbackServer::Request &request : server.requests())
+            lines.push_back(request.method + " " + request.path.substr(std::string("/varnell/_api/").size()) + " " +
+                            request.body);
         return lines;
     }
 

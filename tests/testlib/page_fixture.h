@@ -3,34 +3,38 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "lockedFiles/app_context.h"
+#include "testlib/events.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 
 namespace testlib {
 
 // A page's small application: a navigator with a blank page below the page under test, the registry the page takes
-// its controller from, and the app context naming both, as the composition root wires them.
-class PageTest : public ::testing::Test {
+// its controller from, and the app context naming both, as the composition root wires them. `Base` is the fixture
+// it stands on (e.g. ScreenTest for controllers on the loopback server); its TearDown runs after this one's.
+template <class Base = ::testing::Test>
+class PageTestOn : public Base {
 protected:
     std::unique_ptr<toolkit::Navigator> navigator = std::make_unique<toolkit::Navigator>();
     std::unique_ptr<toolkit::ControllerRegistry> registry =
         std::make_unique<toolkit::ControllerRegistry>(navigator.get());
     AppContext context;
 
-    // Makes the context current and shows the navigator with a blank page at `bottomRoute`; fill the context's
-    // other parts and the registry's factories first.
-    void showOver(const QString &bottomRoute)
+    // Makes the context current and shows the navigator, `size` large, with a blank page at `bottomRoute`; fill the
+    // context's other parts and the registry's factories first.
+    void showOver(const QString &bottomRoute, QSize size = QSize(800, 600))
     {
         context.navigator = navigator.get();
         context.registry = registry.get();
         AppContext::setCurrent(&context);
-        navigator->resize(800, 600);
+        navigator->resize(size);
         navigator->show();
         navigator->push(bottomRoute, [] { return new QWidget; });
     }
@@ -42,15 +46,13 @@ protected:
         registry.reset();
         AppContext::setCurrent(nullptr);
         settle();
+        Base::TearDown();
     }
 
     // Lets queued work run, the deferred deletes included.
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    static void settle() { settleEvents(); }
 };
+
+using PageTest = PageTestOn<>;
 
 } // namespace testlib

@@ -24,15 +24,7 @@ using Request = LoopbackServer::Request;
 // "9876543210" is Ravi Kumar of Surat, Gujarat; any other contact belongs to nobody.
 nlohmann::ordered_json ravi()
 {
-    nlohmann::ordered_json member = fixtureJson("dataModels/member_info.json").front();
-    member["memberContact"] = "9876543210";
-    member["memberName"] = "Ravi Kumar";
-    member["memberEmail"] = "ravi@example.com";
-    member["memberGst"] = "24AAAAA0000A1Z5";
-    member["memberAddress"] = "12, Lake Road";
-    member["memberCity"] = "Surat";
-    member["memberState"] = "Gujarat";
-    return member;
+    return raviKumarJson("24AAAAA0000A1Z5");
 }
 
 class MemberPanelTest : public FrameTest {

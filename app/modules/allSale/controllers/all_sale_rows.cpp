@@ -1,22 +1,11 @@
 #include "modules/allSale/controllers/all_sale_rows.h"
 
-#include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "lockedFiles/common_utils.h"
 #include "modules/shopping/views/sale_stock_display.h"
-#include "toolkit/widgets/icon_font.h"
 
 namespace all_sale_controller {
-
-namespace {
-
-constexpr char32_t kExpandSymbol = 0xE5CF;
-constexpr char32_t kCollapseSymbol = 0xE5CE;
-
-} // namespace
 
 // ---- what the cards show
 
@@ -78,23 +67,11 @@ UnitInfoValues saleUnitValues(const sale_invoice::Stock &unit)
 
 // ---- SaleCard
 
-SaleCard::SaleCard(int index, SaleCardActions *actions, QWidget *parent)
-    : QFrame(parent)
-    , m_index(index)
-    , m_head(new InvoiceHead(this))
+SaleCard::SaleCard(int index, SaleCardActions *actions)
+    : m_index(index)
     , m_actions(actions)
     , m_context(actions ? actions->cardContext() : nullptr)
-{
-    setFrameShape(QFrame::StyledPanel);
-    connect(m_head, &InvoiceHead::callRequested, this, [this](const QString &contact) {
-        if (SaleCardActions *a = this->actions())
-            a->callContact(contact);
-    });
-    connect(m_head, &InvoiceHead::numberActivated, this, [this](const QString &id) {
-        if (SaleCardActions *a = this->actions(); a && id == m_invoice.id)
-            a->openPrintPage(m_invoice);
-    });
-}
+{}
 
 void SaleCard::setIndex(int index)
 {
@@ -102,89 +79,71 @@ void SaleCard::setIndex(int index)
     refresh();
 }
 
-bool SaleCard::drawHead(SaleCardActions::List list, bool gstMark)
+bool SaleCard::readInvoice(SaleCardActions::List list)
 {
-    SaleCardActions *a = actions();
+    SaleCardActions *a = cardActions();
     const SaleInvoice *invoice = a ? a->cardInvoice(list, m_index) : nullptr;
     if (!invoice)
         return false;
     m_invoice = *invoice;
-    m_head->show(saleHeadValues(m_invoice, gstMark));
     return true;
 }
 
 void SaleCard::copySku(const QString &sku)
 {
-    if (SaleCardActions *a = actions())
+    if (SaleCardActions *a = cardActions())
         a->copySku(sku);
+}
+
+void SaleCard::callContact(const QString &contact)
+{
+    if (SaleCardActions *a = cardActions())
+        a->callContact(contact);
+}
+
+void SaleCard::openPrintPage(const QString &id)
+{
+    if (SaleCardActions *a = cardActions(); a && id == m_invoice.id)
+        a->openPrintPage(m_invoice);
 }
 
 // ---- Tab1Display
 
 Tab1Display::Tab1Display(int index, SaleCardActions *actions, QWidget *parent)
-    : SaleCard(index, actions, parent)
+    : InvoiceFoldCard(parent)
+    , SaleCard(index, actions)
 {
     setObjectName(QStringLiteral("tab1Display"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 4, 0);
-    top->addWidget(m_head, 1);
-    m_expand = new QToolButton(this);
-    m_expand->setObjectName(QStringLiteral("expand"));
-    m_expand->setAutoRaise(true);
-    connect(m_expand, &QToolButton::clicked, this, &Tab1Display::toggle);
-    top->addWidget(m_expand);
-    m_column->addLayout(top);
+    connect(this, &InvoiceFoldCard::toggleRequested, this, &Tab1Display::toggle);
+    connect(this, &InvoiceFoldCard::callRequested, this, [this](const QString &contact) { callContact(contact); });
+    connect(this, &InvoiceFoldCard::numberActivated, this, [this](const QString &id) { openPrintPage(id); });
+    connect(this, &InvoiceFoldCard::actionTriggered, this, [this](int action, const QString &id) {
+        if (id == m_invoice.id)
+            act(SaleCardAction(action));
+    });
+    connect(this, &InvoiceFoldCard::skuCopyRequested, this, [this](const QString &sku) { copySku(sku); });
+    connect(this, &InvoiceFoldCard::lineDeleteConfirmed, this, &Tab1Display::deleteLine);
     refresh();
 }
 
 void Tab1Display::refresh()
 {
-    if (!drawHead(SaleCardActions::List::Records, true)) {
-        dropBody();
+    if (!readInvoice(SaleCardActions::List::Records)) {
+        // Past the end of the list: nothing to unfold.
+        InvoiceFoldValues folded = values();
+        folded.expanded = false;
+        folded.body = {};
+        show(folded);
         return;
     }
-    const bool open = actions()->isExpanded(m_invoice.id);
-    m_expand->setIcon(
-        toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, open ? kCollapseSymbol : kExpandSymbol));
-    m_expand->setToolTip(open ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
-    if (!open) {
-        dropBody();
-        return;
-    }
-    if (!m_expanded) {
-        m_expanded = new InvoiceBody(this);
-        connect(m_expanded, &InvoiceBody::actionTriggered, this, [this](int action, const QString &id) {
-            if (id == m_invoice.id)
-                act(SaleCardAction(action));
-        });
-        connect(m_expanded, &InvoiceBody::skuCopyRequested, this, &Tab1Display::copySku);
-        connect(m_expanded, &InvoiceBody::lineDeleteConfirmed, this, &Tab1Display::deleteLine);
-        m_column->addWidget(m_expanded);
-    }
-    // Drawn afresh: after a refetch the body shows the server's units and totals.
-    m_expanded->show(saleBodyValues(m_invoice));
-    // Shown now, not when the layout gets to it, so the list measures the card with its body.
-    m_expanded->show();
-}
-
-// Dropped, not hidden: a collapsed card measures as its head alone, and a line's open question goes with it.
-void Tab1Display::dropBody()
-{
-    if (!m_expanded)
-        return;
-    // It may be the sender of the signal being handled.
-    m_expanded->hide();
-    m_expanded->setParent(nullptr);
-    m_expanded->deleteLater();
-    m_expanded = nullptr;
+    const bool open = cardActions()->isExpanded(m_invoice.id);
+    // The body is drawn afresh: after a refetch it shows the server's units and totals.
+    show({saleHeadValues(m_invoice, true), open, open ? saleBodyValues(m_invoice) : InvoiceBodyValues{}});
 }
 
 void Tab1Display::act(SaleCardAction action)
 {
-    SaleCardActions *a = actions();
+    SaleCardActions *a = cardActions();
     if (!a)
         return;
     switch (action) {
@@ -202,7 +161,7 @@ void Tab1Display::act(SaleCardAction action)
 
 void Tab1Display::deleteLine(const QString &invoiceId, const QString &stockId)
 {
-    SaleCardActions *a = actions();
+    SaleCardActions *a = cardActions();
     // A redrawn card has closed its lines' questions, so an answer is about the invoice drawn now.
     if (!a || invoiceId != m_invoice.id)
         return;
@@ -212,30 +171,27 @@ void Tab1Display::deleteLine(const QString &invoiceId, const QString &stockId)
 
 void Tab1Display::toggle()
 {
-    SaleCardActions *a = actions();
+    SaleCardActions *a = cardActions();
     if (!a)
         return;
     a->toggleExpanded(m_index);
     // Inside a list the row has been drawn again already; on its own it draws itself.
     const SaleInvoice *invoice = a->cardInvoice(SaleCardActions::List::Records, m_index);
-    if (invoice && (m_expanded != nullptr) != a->isExpanded(invoice->id))
+    if (invoice && (body() != nullptr) != a->isExpanded(invoice->id))
         refresh();
-}
-
-void Tab1Display::mouseReleaseEvent(QMouseEvent *event)
-{
-    QFrame::mouseReleaseEvent(event);
-    // A click on the head (outside its buttons) expands or collapses the card, like the arrow.
-    if (event->button() == Qt::LeftButton && m_head->geometry().contains(event->position().toPoint()))
-        toggle();
 }
 
 // ---- Tab2Display
 
 Tab2Display::Tab2Display(int index, SaleCardActions *actions, QWidget *parent)
-    : SaleCard(index, actions, parent)
+    : QFrame(parent)
+    , SaleCard(index, actions)
+    , m_head(new InvoiceHead(this))
 {
     setObjectName(QStringLiteral("tab2Display"));
+    setFrameShape(QFrame::StyledPanel);
+    connect(m_head, &InvoiceHead::callRequested, this, [this](const QString &contact) { callContact(contact); });
+    connect(m_head, &InvoiceHead::numberActivated, this, [this](const QString &id) { openPrintPage(id); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_head);
@@ -244,11 +200,13 @@ Tab2Display::Tab2Display(int index, SaleCardActions *actions, QWidget *parent)
 
 void Tab2Display::refresh()
 {
-    const bool drawn = drawHead(SaleCardActions::List::Details, false);
+    const bool drawn = readInvoice(SaleCardActions::List::Details);
+    if (drawn)
+        m_head->show(saleHeadValues(m_invoice, false));
     m_shownUnits = drawn ? m_invoice.stock.size() : 0;
     while (m_units.size() < m_shownUnits) {
         auto *bar = new UnitInfoBar(m_head);
-        connect(bar, &UnitInfoBar::skuCopyRequested, this, &Tab2Display::copySku);
+        connect(bar, &UnitInfoBar::skuCopyRequested, this, [this](const QString &sku) { copySku(sku); });
         m_head->extraLines()->addWidget(bar);
         m_units.append(bar);
     }

@@ -7,10 +7,9 @@
 
 #include "dataModels/sale_invoice.h"
 #include "lockedFiles/invoice_cards.h"
+#include "lockedFiles/invoice_fold_card.h"
 
 class QObject;
-class QToolButton;
-class QVBoxLayout;
 
 // The rows of the Sale screen's two lists, drawn with the kit's invoice cards (lockedFiles/invoice_cards.h). Each
 // card holds its position and rereads the invoice there whenever it is drawn, so a card widget can be recycled for
@@ -69,72 +68,66 @@ InvoiceLineValues saleLineValues(const sale_invoice::Stock &unit, int lineCount)
 // One unit of a "Sale Details" card: the SKU, and brand | model | colour | GST percent + "%".
 UnitInfoValues saleUnitValues(const sale_invoice::Stock &unit);
 
-// What both cards share: the position, the actions, the invoice as last drawn (what the card's actions act on) and
-// the head, whose contact calls and whose invoice number opens the print page.
-class SaleCard : public QFrame {
-    Q_OBJECT
+// What both cards share: the position, the actions and the invoice as last drawn (what the card's actions act on).
+// Its head's contact calls and its invoice number opens the print page.
+class SaleCard {
 public:
+    virtual ~SaleCard() = default;
     int index() const { return m_index; }
     // Shows the invoice now at `index`.
     void setIndex(int index);
     virtual void refresh() = 0;
 
-    InvoiceHead *head() const { return m_head; }
-
 protected:
-    SaleCard(int index, SaleCardActions *actions, QWidget *parent);
+    SaleCard(int index, SaleCardActions *actions);
     // Null once the actions have gone.
-    SaleCardActions *actions() const { return m_context ? m_actions : nullptr; }
-    // Reads the invoice at the card's position of `list` into m_invoice and shows its head; false past the end.
-    bool drawHead(SaleCardActions::List list, bool gstMark);
+    SaleCardActions *cardActions() const { return m_context ? m_actions : nullptr; }
+    // Reads the invoice at the card's position of `list` into m_invoice; false past the end.
+    bool readInvoice(SaleCardActions::List list);
     void copySku(const QString &sku);
+    void callContact(const QString &contact);
+    // `id` is the invoice whose number was tapped: the card may show another one by now.
+    void openPrintPage(const QString &id);
 
     int m_index;
     SaleInvoice m_invoice;
-    InvoiceHead *m_head;
 
 private:
     SaleCardActions *m_actions;
     QPointer<QObject> m_context;
 };
 
-// A card of Sale Records: the head, and the expanded body while the invoice is expanded.
-class Tab1Display : public SaleCard {
+// A card of Sale Records: the kit's folding card, expanded while the actions say its invoice is.
+class Tab1Display : public InvoiceFoldCard, public SaleCard {
     Q_OBJECT
 public:
     Tab1Display(int index, SaleCardActions *actions, QWidget *parent = nullptr);
 
     void refresh() override;
 
-    QToolButton *expandButton() const { return m_expand; }
     // Null while collapsed.
-    InvoiceBody *expanded() const { return m_expanded; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    InvoiceBody *expanded() const { return body(); }
 
 private:
     void toggle();
     void act(SaleCardAction action);
     void deleteLine(const QString &invoiceId, const QString &stockId);
-    void dropBody();
-
-    QToolButton *m_expand;
-    InvoiceBody *m_expanded = nullptr;
-    QVBoxLayout *m_column;
 };
 
 // A card of Sale Details: the head and one UnitInfoBar per unit; not expandable.
-class Tab2Display : public SaleCard {
+class Tab2Display : public QFrame, public SaleCard {
     Q_OBJECT
 public:
     Tab2Display(int index, SaleCardActions *actions, QWidget *parent = nullptr);
 
     void refresh() override;
 
+    InvoiceHead *head() const { return m_head; }
+
     QList<UnitInfoBar *> units() const { return m_units.mid(0, m_shownUnits); }
 
 private:
+    InvoiceHead *m_head;
     // Kept when the card is recycled; the first m_shownUnits are shown.
     QList<UnitInfoBar *> m_units;
     qsizetype m_shownUnits = 0;

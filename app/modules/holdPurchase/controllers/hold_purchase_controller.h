@@ -5,6 +5,7 @@
 #include "dataModels/second_stock.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/invoice_cards.h"
+#include "lockedFiles/invoice_fold_card.h"
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/reply_gate.h"
 #include "lockedFiles/save_guard.h"
@@ -41,11 +42,7 @@ struct HoldCardValues {
 };
 
 // What a card of the "Pending Sale" list shows: the head, and the body while the card is expanded.
-struct PendingCardValues {
-    InvoiceHeadValues head;
-    bool expanded = false;
-    InvoiceBodyValues body;
-};
+using PendingCardValues = InvoiceFoldValues;
 
 // The "Hold & Pending" screen: units held for customers (tab "On-Hold", by hold date, no search), which can be
 // returned to stock, and the sale invoices whose payment is still to be collected (tab "Pending Sale", searched by

@@ -158,7 +158,7 @@ HoldPurchaseView::HoldPurchaseView(HoldPurchaseController *controller, QWidget *
         auto *card = qobject_cast<PendingCard *>(recycled);
         if (!card) {
             card = new PendingCard;
-            connect(card, &PendingCard::toggleRequested, card, [guard, card] {
+            connect(card, &InvoiceFoldCard::toggleRequested, card, [guard, card] {
                 if (!guard)
                     return;
                 // The card's invoice, wherever the list holds it now.

@@ -1,17 +1,11 @@
 #include "modules/holdPurchase/widgets/hold_purchase_cards.h"
 
 #include "toolkit/confirmation.h"
-#include "toolkit/widgets/icon_font.h"
 
-#include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr char32_t kHoldExpandSymbol = 0xE5CF;
-constexpr char32_t kHoldCollapseSymbol = 0xE5CE;
 
 void holdStyleCard(QFrame *card)
 {
@@ -78,67 +72,13 @@ void HoldCard::mouseReleaseEvent(QMouseEvent *event)
 // ---- PendingCard
 
 PendingCard::PendingCard(QWidget *parent)
-    : QFrame(parent)
-    , m_head(new InvoiceHead(this))
+    : InvoiceFoldCard(parent)
 {
     setObjectName(QStringLiteral("pendingCard"));
     holdStyleCard(this);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 4, 0);
-    top->addWidget(m_head, 1);
-    m_expand = new QToolButton(this);
-    m_expand->setObjectName(QStringLiteral("expand"));
-    m_expand->setAutoRaise(true);
-    connect(m_expand, &QToolButton::clicked, this, &PendingCard::toggleRequested);
-    top->addWidget(m_expand);
-    m_column->addLayout(top);
-    connect(m_head, &InvoiceHead::callRequested, this, &PendingCard::callRequested);
-    connect(m_head, &InvoiceHead::numberActivated, this, &PendingCard::printRequested);
-}
-
-void PendingCard::show(const PendingCardValues &values)
-{
-    m_values = values;
-    m_head->show(values.head);
-    m_expand->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons,
-                                              values.expanded ? kHoldCollapseSymbol : kHoldExpandSymbol));
-    m_expand->setToolTip(values.expanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
-    if (!values.expanded) {
-        dropBody();
-        return;
-    }
-    if (!m_body) {
-        m_body = new InvoiceBody(this);
-        connect(m_body, &InvoiceBody::actionTriggered, this, [this](int action, const QString &id) {
-            if (action == int(HoldPurchaseController::CardAction::PaymentInfo) && id == m_values.head.id)
-                emit paymentInfoRequested(id);
-        });
-        connect(m_body, &InvoiceBody::skuCopyRequested, this, &PendingCard::skuCopyRequested);
-        m_column->addWidget(m_body);
-    }
-    m_body->show(values.body);
-    // Shown now, so the list measures the card with its body.
-    m_body->show();
-}
-
-// Dropped, not hidden: a collapsed card measures as its head alone.
-void PendingCard::dropBody()
-{
-    if (!m_body)
-        return;
-    m_body->hide();
-    m_body->setParent(nullptr);
-    m_body->deleteLater();
-    m_body = nullptr;
-}
-
-void PendingCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    QFrame::mouseReleaseEvent(event);
-    // A click on the head (outside its buttons) expands or collapses the card, like the arrow.
-    if (event->button() == Qt::LeftButton && m_head->geometry().contains(event->position().toPoint()))
-        emit toggleRequested();
+    connect(this, &InvoiceFoldCard::numberActivated, this, &PendingCard::printRequested);
+    connect(this, &InvoiceFoldCard::actionTriggered, this, [this](int action, const QString &id) {
+        if (action == int(HoldPurchaseController::CardAction::PaymentInfo) && id == values().head.id)
+            emit paymentInfoRequested(id);
+    });
 }

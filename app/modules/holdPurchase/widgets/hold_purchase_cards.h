@@ -6,9 +6,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-class QToolButton;
-class QVBoxLayout;
-
 // The cards of the "Hold & Pending" lists, drawn with the kit's invoice cards. A list recycles a card for other
 // records: show() redraws it whole (and closes a question still open for the record shown before). The cards know
 // nothing of the controller: they report what the user asked for through signals carrying the ids they showed.
@@ -44,37 +41,14 @@ private:
     QPointer<QMessageBox> m_confirmation;
 };
 
-// A pending invoice: the head with the invoice number and quantity, an expand arrow, and while expanded the totals,
-// its units and "Payment Info".
-class PendingCard : public QFrame {
+// A pending invoice: the kit's folding card, whose head shows the invoice number and quantity and whose body shows
+// the totals, its units and "Payment Info". Whether it is expanded is kept by the controller (toggleRequested asks).
+class PendingCard : public InvoiceFoldCard {
     Q_OBJECT
 public:
     explicit PendingCard(QWidget *parent = nullptr);
-    using QFrame::show;
-    void show(const PendingCardValues &values);
-    const PendingCardValues &values() const { return m_values; }
-
-    InvoiceHead *head() const { return m_head; }
-    QToolButton *expandButton() const { return m_expand; }
-    // Null while collapsed.
-    InvoiceBody *body() const { return m_body; }
 
 signals:
-    void toggleRequested();
     void paymentInfoRequested(const QString &invoiceId);
     void printRequested(const QString &invoiceId);
-    void callRequested(const QString &contact);
-    void skuCopyRequested(const QString &sku);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    void dropBody();
-
-    PendingCardValues m_values;
-    QVBoxLayout *m_column;
-    InvoiceHead *m_head;
-    QToolButton *m_expand;
-    InvoiceBody *m_body = nullptr;
 };

@@ -1,23 +1,13 @@
 #include "modules/otherAllSale/views/other_sale_cards.h"
 
-#include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include "lockedFiles/common_utils.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "modules/otherAllSale/controllers/other_sale_list.h"
 #include "toolkit/confirmation.h"
-#include "toolkit/widgets/icon_font.h"
 
 namespace other_sale_cards {
-
-namespace {
-constexpr char32_t kOtherExpandSymbol = 0xE5CF;   // expand_more
-constexpr char32_t kOtherCollapseSymbol = 0xE5CE; // expand_less
-} // namespace
 
 InvoiceHeadValues headValues(const OtherSale &invoice)
 {
@@ -52,33 +42,28 @@ InvoiceBodyValues bodyValues(const OtherSale &invoice)
 }
 
 OtherSaleCard::OtherSaleCard(int index, OtherSaleCardActions *actions, QWidget *parent)
-    : QFrame(parent)
+    : InvoiceFoldCard(parent)
     , m_index(index)
     , m_actions(actions)
     , m_context(actions ? actions->cardContext() : nullptr)
-    , m_head(new InvoiceHead(this))
 {
     setObjectName(QStringLiteral("tab1Display"));
-    setFrameShape(QFrame::StyledPanel);
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 4, 0);
-    top->addWidget(m_head, 1);
-    m_expand = new QToolButton(this);
-    m_expand->setObjectName(QStringLiteral("expand"));
-    m_expand->setAutoRaise(true);
-    connect(m_expand, &QToolButton::clicked, this, &OtherSaleCard::toggle);
-    top->addWidget(m_expand);
-    m_column->addLayout(top);
-    connect(m_head, &InvoiceHead::callRequested, this, [this](const QString &contact) {
+    connect(this, &InvoiceFoldCard::toggleRequested, this, &OtherSaleCard::toggle);
+    connect(this, &InvoiceFoldCard::callRequested, this, [this](const QString &contact) {
         if (OtherSaleCardActions *a = this->actions())
             a->callContact(contact);
     });
-    connect(m_head, &InvoiceHead::numberActivated, this, [this](const QString &id) {
+    connect(this, &InvoiceFoldCard::numberActivated, this, [this](const QString &id) {
         if (OtherSaleCardActions *a = this->actions(); a && id == m_invoice.id)
             a->openPrintPage(m_invoice);
+    });
+    connect(this, &InvoiceFoldCard::actionTriggered, this, [this](int action, const QString &id) {
+        if (action == deleteAction && id == m_invoice.id)
+            askDelete();
+    });
+    connect(this, &InvoiceFoldCard::skuCopyRequested, this, [this](const QString &sku) {
+        if (OtherSaleCardActions *a = this->actions())
+            a->copySku(sku);
     });
     refresh();
 }
@@ -99,39 +84,22 @@ void OtherSaleCard::refresh()
     OtherSaleCardActions *a = actions();
     const OtherSale *invoice = a ? a->cardInvoice(m_index) : nullptr;
     if (!invoice) {
-        dropBody();
+        // Past the end of the list: nothing to unfold.
+        InvoiceFoldValues folded = values();
+        folded.expanded = false;
+        folded.body = {};
+        show(folded);
         return;
     }
     m_invoice = *invoice;
-    m_head->show(headValues(m_invoice));
     const bool open = a->isExpanded(m_invoice.id);
-    m_expand->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons,
-                                              open ? kOtherCollapseSymbol : kOtherExpandSymbol));
-    m_expand->setToolTip(open ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
-    if (!open) {
-        dropBody();
-        return;
-    }
-    if (!m_expanded) {
-        m_expanded = new InvoiceBody(this);
-        connect(m_expanded, &InvoiceBody::actionTriggered, this, [this](int action, const QString &id) {
-            if (action == deleteAction && id == m_invoice.id)
-                askDelete();
-        });
-        connect(m_expanded, &InvoiceBody::skuCopyRequested, this, [this](const QString &sku) {
-            if (OtherSaleCardActions *a = this->actions())
-                a->copySku(sku);
-        });
-        m_column->addWidget(m_expanded);
-    }
-    m_expanded->show(bodyValues(m_invoice));
+    show({headValues(m_invoice), open, open ? bodyValues(m_invoice) : InvoiceBodyValues{}});
     // The invoice's delete is drawn in the error colour, apart from the harmless actions.
-    if (QPushButton *remove = m_expanded->button(deleteAction)) {
+    if (QPushButton *remove = body() ? body()->button(deleteAction) : nullptr) {
         QPalette palette = remove->palette();
         palette.setColor(QPalette::ButtonText, QColor(0xE5, 0x39, 0x35));
         remove->setPalette(palette);
     }
-    m_expanded->show();
 }
 
 void OtherSaleCard::askDelete()
@@ -148,16 +116,6 @@ void OtherSaleCard::askDelete()
     });
 }
 
-void OtherSaleCard::dropBody()
-{
-    if (!m_expanded)
-        return;
-    m_expanded->hide();
-    m_expanded->setParent(nullptr);
-    m_expanded->deleteLater();
-    m_expanded = nullptr;
-}
-
 void OtherSaleCard::toggle()
 {
     OtherSaleCardActions *a = actions();
@@ -165,15 +123,8 @@ void OtherSaleCard::toggle()
         return;
     a->toggleExpanded(m_index);
     const OtherSale *invoice = a->cardInvoice(m_index);
-    if (invoice && (m_expanded != nullptr) != a->isExpanded(invoice->id))
+    if (invoice && (body() != nullptr) != a->isExpanded(invoice->id))
         refresh();
-}
-
-void OtherSaleCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && m_head->geometry().contains(event->position().toPoint()))
-        toggle();
 }
 
 QWidget *row(OtherSaleCardActions *actions, int index, QWidget *recycled)

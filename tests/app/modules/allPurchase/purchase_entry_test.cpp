@@ -11,20 +11,14 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-class PurchaseEntryTest : public FrameTest {
+class PurchaseEntryTest : public ScreenTest {
 protected:
-    std::unique_ptr<GlobalController> global;
     std::unique_ptr<AllPurchaseController> controller;
 
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = u"tok"_s;
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
-        signInWith(json::object());
-        controller = std::make_unique<AllPurchaseController>(global.get());
-        controller->setApiEnvironment(env.get());
+        ScreenTest::SetUp();
+        controller = made<AllPurchaseController>();
         ProductModel model;
         model.id = u"model-1"_s;
         model.modelName = u"Kestrel A12"_s;
@@ -33,29 +27,9 @@ protected:
         controller->entry().typeModels.reset({model});
     }
 
-    void TearDown() override { server.release(); }
-
-    void signInWith(const json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = u"staff1"_s;
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
-    }
-
     static purchase_entry::ItemValues item(const QString &sku, const QString &price, const QString &format = u"IN"_s)
     {
         return {u"colour-1"_s, sku, format, price};
-    }
-
-    std::vector<json> bodies(const std::string &path) const
-    {
-        std::vector<json> found;
-        for (const LoopbackServer::Request &request : server.requests()) {
-            if (request.path.ends_with(path))
-                found.push_back(json::parse(request.body));
-        }
-        return found;
     }
 };
 

@@ -12,9 +12,8 @@
 #include "lockedFiles/common_utils.h"
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
+#include "testlib/screen_page_fixture.h"
 #include "toolkit/confirmation.h"
-#include "toolkit/navigation/controller_registry.h"
-#include "toolkit/navigation/navigator.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -88,34 +87,14 @@ QList<PurchaseInvoice> invoices()
     return {two, three, one};
 }
 
-class PurchaseInvoiceTest : public FrameTest {
+class PurchaseInvoiceTest : public testlib::ScreenPageTest<RecordingPurchaseController> {
 protected:
-    std::unique_ptr<GlobalController> global;
-    std::unique_ptr<toolkit::Navigator> navigator;
-    std::unique_ptr<toolkit::ControllerRegistry> registry;
-    std::unique_ptr<RecordingPurchaseController> controller;
-    AppContext context;
-
     void SetUp() override
     {
-        FrameTest::SetUp();
-        token = u"tok"_s;
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
-        signInWith(json::object());
-        navigator = std::make_unique<toolkit::Navigator>();
-        registry = std::make_unique<toolkit::ControllerRegistry>(navigator.get());
-        context.navigator = navigator.get();
-        context.registry = registry.get();
-        context.services = fakes.services();
-        AppContext::setCurrent(&context);
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
-        navigator->resize(1200, 800);
-        navigator->show();
-        navigator->push(u"/dashboard"_s, [] { return new QWidget; });
+        ScreenPageTest::SetUp();
+        showScreen(QSize(1200, 800));
 
-        controller = std::make_unique<RecordingPurchaseController>(global.get());
-        controller->setApiEnvironment(env.get());
+        controller = made<RecordingPurchaseController>();
         refill();
         ProductModel model;
         model.id = u"model-1"_s;
@@ -129,13 +108,7 @@ protected:
     {
         server.endResponders();
         toolkit::confirmation::clearScript();
-        navigator.reset();
-        registry.reset();
-        controller.reset();
-        AppContext::setCurrent(nullptr);
-        global.reset();
-        testlib::settleEvents();
-        server.release();
+        ScreenPageTest::TearDown();
     }
 
     PurchaseInvoiceChanges &changes() { return controller->invoiceChanges(); }
@@ -149,33 +122,12 @@ protected:
     }
     CommonAreaController *page() const { return registry->existing<CommonAreaController>(); }
 
-    void signInWith(const json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = u"staff1"_s;
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
-    }
-
     void withGst(qint64 gstPercent)
     {
         ProductModel model = controller->entry().typeModels.at(0);
         model.productType.gstPercent = gstPercent;
         controller->entry().typeModels.reset({model});
         controller->entry().pickModel(model.id);
-    }
-
-    // "METHOD path body" of every request, in order.
-    std::vector<std::string> sent() const
-    {
-        std::vector<std::string> out;
-        for (const LoopbackServer::Request &request : server.requests()) {
-            const std::size_t api = request.path.find("/_api/");
-            out.push_back(request.method + ' ' +
-                          (api == std::string::npos ? request.path : request.path.substr(api + 6)) + ' ' +
-                          request.body);
-        }
-        return out;
     }
 
     bool waitForRequests(std::size_t count)

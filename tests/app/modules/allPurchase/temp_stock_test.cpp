@@ -6,6 +6,7 @@
 
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
+#include "testlib/screen_page_fixture.h"
 
 #include <QLabel>
 #include <QTest>
@@ -18,8 +19,6 @@
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "toolkit/navigation/controller_registry.h"
-#include "toolkit/navigation/navigator.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -46,22 +45,14 @@ const char *const kListRequest =
 // "Slate 10" in black). Units of tab 2: 0 "unit-in" a Kestrel A12 in blue, in stock; 1 "unit-sold" a Kestrel A12 in
 // black, sold; 2 "unit-gone" of a product type that is no longer active. A signed-in member with every right, a
 // navigator with the list screen at the bottom and the form page's controller in the registry.
-class TempStockTest : public FrameTest {
+class TempStockTest : public testlib::ScreenPageTest<RecordingPurchaseController> {
 protected:
-    std::unique_ptr<GlobalController> global;
-    std::unique_ptr<RecordingPurchaseController> controller;
-    std::unique_ptr<toolkit::Navigator> navigator;
-    std::unique_ptr<toolkit::ControllerRegistry> registry;
-    AppContext context;
     std::map<std::string, json> modelsOfType;
 
     void SetUp() override
     {
-        FrameTest::SetUp();
+        ScreenPageTest::SetUp();
         token = tokenWithPayload(R"({"_id":"staff1","newDbName":"shop_7"})");
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
-        signInWith(json::object());
         global->productTypeOptions.reset({{u"type-phone"_s, u"phone"_s, u"Phone"_s, u"18%"_s},
                                           {u"type-tablet"_s, u"tablet"_s, u"Tablet"_s, u"12%"_s}});
         global->colorValues = {colour(u"colour-black"_s, u"Black"_s), colour(u"colour-blue"_s, u"Blue"_s)};
@@ -81,19 +72,9 @@ protected:
         });
         server.script("common/updateOne", LoopbackServer::Reply::with(200, R"({"message":"Updated Successfully"})"));
 
-        navigator = std::make_unique<toolkit::Navigator>();
-        registry = std::make_unique<toolkit::ControllerRegistry>(navigator.get());
-        context.navigator = navigator.get();
-        context.registry = registry.get();
-        context.services = fakes.services();
-        AppContext::setCurrent(&context);
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
-        navigator->resize(1200, 800);
-        navigator->show();
-        navigator->push(u"/dashboard"_s, [] { return new QWidget; });
+        showScreen(QSize(1200, 800));
 
-        controller = std::make_unique<RecordingPurchaseController>(global.get());
-        controller->setApiEnvironment(env.get());
+        controller = made<RecordingPurchaseController>();
         controller->fetchTab2 = json::parse(std::string("{") + kListRequest + "}");
         controller->selectedTab.set(all_purchase_controller::tempTab);
         StockProduct gone = unit(u"unit-gone"_s, u"GONE000001"_s, a12, u"colour-blue"_s, u"inStock"_s);
@@ -101,26 +82,6 @@ protected:
         controller->tab2Data.reset({unit(u"unit-in"_s, u"TMP0000001"_s, a12, u"colour-blue"_s, u"inStock"_s),
                                     unit(u"unit-sold"_s, u"TMP0000002"_s, a12, u"colour-black"_s, u"soldOut"_s), gone});
         controller->tab2MoreData.set(false);
-    }
-
-    void TearDown() override
-    {
-        server.endResponders();
-        navigator.reset();
-        registry.reset();
-        controller.reset();
-        AppContext::setCurrent(nullptr);
-        global.reset();
-        settleEvents();
-        server.release();
-    }
-
-    void signInWith(const json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = u"staff1"_s;
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
     }
 
     static SingleValue colour(const QString &id, const QString &name)

@@ -19,10 +19,10 @@
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/shopping_view.h"
+#include "testlib/events.h"
 #include "testlib/frame_support.h"
+#include "testlib/page_fixture.h"
 #include "testlib/qt_printers.h"
-#include "toolkit/navigation/controller_registry.h"
-#include "toolkit/navigation/navigator.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/type_ahead_field.h"
@@ -31,9 +31,7 @@ namespace new_sale_test {
 
 inline void settle()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    testlib::settleEvents();
 }
 
 // A stock unit as the server sends it: the fixture's unit with its own _id, SKU, price and GST percent.
@@ -54,15 +52,7 @@ inline nlohmann::ordered_json unitJson(const std::string &id, const std::string 
 // A member as the server sends it: the fixture's first member, in Gujarat.
 inline nlohmann::ordered_json memberJson()
 {
-    nlohmann::ordered_json member = fixtureJson("dataModels/member_info.json").front();
-    member["memberContact"] = "9876543210";
-    member["memberName"] = "Ravi Kumar";
-    member["memberEmail"] = "ravi@example.com";
-    member["memberGst"] = "";
-    member["memberAddress"] = "12, Lake Road";
-    member["memberCity"] = "Surat";
-    member["memberState"] = "Gujarat";
-    return member;
+    return raviKumarJson("");
 }
 
 inline std::string reply(const nlohmann::ordered_json &data, const std::string &message = "OK")
@@ -84,7 +74,7 @@ struct PanelInput {
 // The Sale screen's controller in a small application: a navigator with the list below, the registry that makes
 // the cart page's and the form page's controllers, a global controller signed in with every right, fake platform
 // services on virtual time, and the REST client on `apiBase`.
-class SaleScreenTest : public ::testing::Test {
+class SaleScreenTest : public testlib::PageTest {
 protected:
     std::shared_ptr<SilentSink> sink = std::make_shared<SilentSink>();
     std::unique_ptr<ApiEnvironment> env;
@@ -92,9 +82,6 @@ protected:
     RecordingUi ui;
     QString token = tokenWithPayload(R"({"_id":"staff1","newDbName":"shop_7"})");
     std::unique_ptr<GlobalController> global;
-    std::unique_ptr<toolkit::Navigator> navigator;
-    std::unique_ptr<toolkit::ControllerRegistry> registry;
-    AppContext context;
     std::unique_ptr<AllSaleController> controller;
     int settled = 0;
 
@@ -116,17 +103,10 @@ protected:
         seams.ui = &ui;
         global = std::make_unique<GlobalController>(seams);
 
-        navigator = std::make_unique<toolkit::Navigator>();
-        registry = std::make_unique<toolkit::ControllerRegistry>(navigator.get());
-        context.navigator = navigator.get();
-        context.registry = registry.get();
         context.services = fakes.services();
-        AppContext::setCurrent(&context);
         registry->lazyPut<ShoppingController>([this] { return new ShoppingController(global.get()); });
         registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
-        navigator->resize(1000, 800);
-        navigator->show();
-        navigator->push(QStringLiteral("/dashboard"), [] { return new QWidget; });
+        showOver(QStringLiteral("/dashboard"), QSize(1000, 800));
 
         controller = std::make_unique<AllSaleController>(global.get());
         controller->setApiEnvironment(env.get());
@@ -139,8 +119,7 @@ protected:
         navigator.reset();
         registry.reset();
         global.reset();
-        AppContext::setCurrent(nullptr);
-        settle();
+        testlib::PageTest::TearDown();
     }
 
     // A signed-in staff member with these activity controls and a business in Maharashtra.

@@ -2,6 +2,7 @@
 
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
+#include "testlib/screen_page_fixture.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,8 +17,6 @@
 #include "lockedFiles/app_context.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
-#include "toolkit/navigation/controller_registry.h"
-#include "toolkit/navigation/navigator.h"
 
 // The Sale screen's controller with its list fetches and new-sale form written down instead of sent, so a test sees
 // which tab was started over and why.
@@ -44,21 +43,12 @@ using testlib::settleEvents;
 //    number but no GST bill, financed.
 // A signed-in staff member with every right, the business calling code "91", a navigator with the list screen at
 // the bottom, and the form page's controller in the registry.
-class SaleRowsTest : public FrameTest {
+class SaleRowsTest : public testlib::ScreenPageTest<RecordingSaleController> {
 protected:
-    std::unique_ptr<GlobalController> global;
-    std::unique_ptr<RecordingSaleController> controller;
-    std::unique_ptr<toolkit::Navigator> navigator;
-    std::unique_ptr<toolkit::ControllerRegistry> registry;
-    AppContext context;
-
     void SetUp() override
     {
-        FrameTest::SetUp();
+        ScreenPageTest::SetUp();
         token = tokenWithPayload(R"({"_id":"staff1","newDbName":"shop_7"})");
-        global = std::make_unique<GlobalController>(seams());
-        global->isProcessing.set(false);
-        signInWith(nlohmann::ordered_json::object());
         BusinessInfo business;
         business.countryCode = QStringLiteral("91");
         global->businessInfo = business;
@@ -71,19 +61,9 @@ protected:
         brand.valueName = QStringLiteral("Orvane");
         global->brandValues = {brand};
 
-        navigator = std::make_unique<toolkit::Navigator>();
-        registry = std::make_unique<toolkit::ControllerRegistry>(navigator.get());
-        context.navigator = navigator.get();
-        context.registry = registry.get();
-        context.services = fakes.services();
-        AppContext::setCurrent(&context);
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
-        navigator->resize(1200, 800);
-        navigator->show();
-        navigator->push(QStringLiteral("/dashboard"), [] { return new QWidget; });
+        showScreen(QSize(1200, 800));
 
-        controller = std::make_unique<RecordingSaleController>(global.get());
-        controller->setApiEnvironment(env.get());
+        controller = made<RecordingSaleController>();
         controller->fetchTab1 = {{"useModel", "SaleInvoice"},
                                  {"useWhere", nlohmann::ordered_json::object()},
                                  {"useSort", {{"createdAt", 1}, {"invNumber", 1}}},
@@ -114,16 +94,6 @@ protected:
         controller->tab2MoreData.set(false);
     }
 
-    void TearDown() override
-    {
-        navigator.reset();
-        registry.reset();
-        controller.reset();
-        AppContext::setCurrent(nullptr);
-        global.reset();
-        settleEvents();
-    }
-
     static SingleValue financeCompany(const char16_t *id, const char16_t *name)
     {
         SingleValue value;
@@ -139,15 +109,6 @@ protected:
         method.id = QString::fromUtf16(id);
         method.methodName = QString::fromUtf16(name);
         return method;
-    }
-
-    // The signed-in staff member's activity controls ({} allows everything).
-    void signInWith(const nlohmann::ordered_json &activityControls)
-    {
-        SingleStaffInfo staff;
-        staff.id = QStringLiteral("staff1");
-        staff.accessLevel.activityControls = activityControls;
-        global->staffInfo = staff;
     }
 
     const SaleInvoice &invoice(int index) const { return controller->tab1Data.at(index); }
@@ -173,15 +134,5 @@ protected:
     static QPushButton *button(InvoiceBody *body, all_sale_controller::SaleCardAction action)
     {
         return body->button(int(action));
-    }
-
-    // The requests the server received, as "METHOD path body".
-    std::vector<std::string> sent() const
-    {
-        std::vector<std::string> lines;
-        for (const LoopbackServer::Request &request : server.requests())
-            lines.push_back(request.method + " " + request.path.substr(std::string("/varnell/_api/").size()) + " " +
-                            request.body);
-        return lines;
     }
 };
