@@ -186,7 +186,10 @@ Reply signUp(PhoneEntry &entry, RequestContext &ctx)
     // contact.
     std::string tenant;
     do {
-        tenant = "t" + auth::randomHex(8);
+        // Appended rather than `"t" + hex`: GCC 12 at -O3 reads that operator+ as an overlapping copy
+        // (-Wrestrict) and a release build stops on it.
+        tenant.assign(1, 't');
+        tenant += auth::randomHex(8);
     } while (ctx.store.tenantExists(tenant));
     ctx.store.createTenant({tenant, request.countryCode, request.regContact});
     Repository repo(ctx.store, tenant, ctx.nowMillis);
