@@ -58,10 +58,10 @@ int runHost(Platform &platform)
     }
 
     platform.setExitOnClose(true);
-    platform.runMessageLoop();
+    const int exitCode = platform.runMessageLoop();
     platform.endComApartment();
     platform.destroyWindow();
-    return 0;
+    return exitCode;
 }
 
 } // namespace host

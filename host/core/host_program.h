@@ -40,7 +40,7 @@ void RegisterLinkedPlugins(Platform &platform);
 
 // The program's whole run: console, COM, start data and arguments, main window, engine, services, view, message loop.
 // Returns 1 when the window, the engine or the view cannot be made (COM is then left as it is, and the window is
-// destroyed), otherwise 0 once the main window has closed.
+// destroyed), otherwise the exit code the message loop ended with (0 when the main window was closed).
 int runHost(Platform &platform);
 
 } // namespace host

@@ -65,8 +65,8 @@ public:
 
     // Whether closing the main window ends the message loop.
     virtual void setExitOnClose(bool exitOnClose) = 0;
-    // Runs the message loop until it is ended.
-    virtual void runMessageLoop() = 0;
+    // Runs the message loop until it is ended; gives back the exit code it was ended with.
+    virtual int runMessageLoop() = 0;
     // Releases the view, the engine and the window; safe after any failure above and when nothing was created.
     virtual void destroyWindow() = 0;
 };

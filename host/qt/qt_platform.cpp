@@ -145,9 +145,9 @@ void QtPlatform::setExitOnClose(bool exitOnClose)
     m_exitOnClose = exitOnClose;
 }
 
-void QtPlatform::runMessageLoop()
+int QtPlatform::runMessageLoop()
 {
-    QApplication::exec();
+    return QApplication::exec();
 }
 
 void QtPlatform::destroyWindow()

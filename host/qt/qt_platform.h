@@ -35,7 +35,7 @@ public:
     void registerService(std::string_view name) override;
     bool embedView() override;
     void setExitOnClose(bool exitOnClose) override;
-    void runMessageLoop() override;
+    int runMessageLoop() override;
     void destroyWindow() override;
 
     MainWindow *mainWindow() const { return m_window.get(); }

@@ -195,14 +195,16 @@ void Win32Platform::setExitOnClose(bool exitOnClose)
         m_window->SetExitOnClose(exitOnClose);
 }
 
-void Win32Platform::runMessageLoop()
+int Win32Platform::runMessageLoop()
 {
-    MSG message;
-    // GetMessageW gives -1 on an error (an invalid window filter, which null is not); only the quit message ends.
+    MSG message{};
+    // GetMessageW gives -1 on an error (an invalid window filter, which null is not); only the quit message ends,
+    // carrying the exit code given to PostQuitMessage.
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    return static_cast<int>(message.wParam);
 }
 
 void Win32Platform::destroyWindow()

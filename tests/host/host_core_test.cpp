@@ -21,6 +21,7 @@ public:
     bool windowCreates = true;
     bool engineStarts = true;
     bool viewEmbeds = true;
+    int loopExitCode = 0;
     std::optional<std::vector<NativeArgument>> arguments = std::vector<NativeArgument>{std::string("varnell_desk")};
 
     std::vector<std::string> calls;
@@ -70,7 +71,11 @@ public:
     {
         calls.push_back(exitOnClose ? "setExitOnClose true" : "setExitOnClose false");
     }
-    void runMessageLoop() override { calls.emplace_back("runMessageLoop"); }
+    int runMessageLoop() override
+    {
+        calls.emplace_back("runMessageLoop");
+        return loopExitCode;
+    }
     void destroyWindow() override { calls.emplace_back("destroyWindow"); }
 
 private:
@@ -101,6 +106,15 @@ TEST(HostRun, GivenEverythingStartsWhenTheWindowClosesThenComEndsBeforeTheWindow
                                                              "endComApartment", "destroyWindow"}));
     EXPECT_EQ(platform.windowTitle, "VARNELL");
     EXPECT_EQ(platform.windowGeometry, (WindowGeometry{10, 10, 1280, 720}));
+}
+
+TEST(HostRun, GivenTheApplicationEndsTheLoopWithACodeThenTheProgramExitsWithIt)
+{
+    FakePlatform platform;
+    platform.loopExitCode = 3;
+
+    EXPECT_EQ(host::runHost(platform), 3);
+    EXPECT_EQ(platform.calls.back(), "destroyWindow");
 }
 
 TEST(HostRun, RegistersTheElevenServicesInTheirFixedOrder)
