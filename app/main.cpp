@@ -5,18 +5,17 @@
 #include <QWidget>
 
 #include "app_root.h"
+#include "demo_sign_in_check.h"
 #include "dynamicFiles/global_ui.h"
 #include "host/app_entry_abi.h"
 #include "host_services.h"
 #include "modules/dashboard/dashboard_binding.h"
 
-// The host's arguments and assets folder are not used yet: the screens that need them (the bundled pictures) read
-// them once they exist.
+// The host's assets folder is not used yet: the screens that need it (the bundled pictures) read it once they exist.
+// Of the arguments, only the demo check's is read.
 extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *const *argv,
                                                          const VarnellServiceTable *services, const char *assetsFolder)
 {
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
     Q_UNUSED(assetsFolder)
 
     // The host's services stand in for the application's own wherever it registered one; the host keeps them
@@ -30,7 +29,10 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     options.resetButtonState = global_binding::resetButtonState;
     dashboard_binding::install(options);
     // The composition root; the host owns the returned widget and everything the root made dies with it.
-    return new AppRoot(std::move(options));
+    auto *root = new AppRoot(std::move(options));
+    if (DemoSignInCheck::requested(argc, argv))
+        new DemoSignInCheck(root);
+    return root;
 }
 
 // The host calls the entry through this type; a change of either side must show here.
