@@ -732,13 +732,16 @@ void LocalServer::handleMedia(const httplib::Request &req, httplib::Response &re
             sendError(res, 404, "Not Found");
             return;
         }
-        // Identity documents are shown only to a signed-in member of the shop that holds them.
+        // Identity documents are shown only to a signed-in member of the shop that holds them, on a page that
+        // shows them.
         if (folder == "documents") {
             Json body = Json::object();
             RequestContext ctx{body, m_config, *m_store, m_secret, now()};
             try {
                 Transaction tx(*m_store);
                 authenticate(req, ctx, *m_store);
+                Repository repo(*m_store, ctx.tenant, ctx.nowMillis);
+                rights::requireRequests(repo, ctx.staffId, {std::string(page_access::viewDocuments)});
                 tx.commit();
             } catch (const ApiError &error) {
                 sendError(res, error.status(), error.what());

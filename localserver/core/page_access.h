@@ -40,6 +40,8 @@ std::string writeKey(std::string_view model);   // common/insertOne, common/upda
 std::string uploadKey(std::string_view folder); // common/media/<folder>
 // The member's own staff record, which the app loads after every sign-in.
 inline constexpr std::string_view ownStaffRecord = "read own AdminStaff";
+// The files of the "documents" media folder (identity documents), shown by the screens that upload them.
+inline constexpr std::string_view viewDocuments = "view documents";
 
 // The request keys of one call: one per model a generic read or write names, the path of any other endpoint.
 // Empty when the body is too malformed to name a model (the endpoint refuses it itself).

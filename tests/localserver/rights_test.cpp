@@ -245,6 +245,8 @@ protected:
                        token);
         if (request.starts_with("upload "))
             return m_server.upload(request.substr(7), "p.png", "\x89PNG....", token);
+        if (request == page_access::viewDocuments)
+            return m_server.get("/varnell/_media/" + std::string(demo::tenantName) + "/documents/none.png", token);
         if (request == "entry/changePassword")
             return post(request, Json{{"useNewPassword", "x"}}, token);
         return post(request, Json{{"__", 1}}, token);
