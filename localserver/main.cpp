@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +38,10 @@ bool parsePort(const char *text, int &port)
 
 int main(int argc, char **argv)
 {
+    // glibc gives each thread that allocates an arena of its own (64 MiB of address space each): with 64 workers
+    // the server would reserve gigabytes for a few megabytes of use, and fail under a memory limit long before it
+    // is short of memory. A few arenas shared by the workers keep address space close to real use.
+    mallopt(M_ARENA_MAX, 4);
     localserver::ServerConfig config;
     bool havePort = false;
     for (int i = 1; i < argc; ++i) {
@@ -89,6 +95,8 @@ int main(int argc, char **argv)
                         localserver::demo::demoPassword);
             std::printf("  owner login: user %s, password %s\n", localserver::demo::adminUser,
                         localserver::demo::adminPassword);
+            std::printf("  sales desk login (restricted level): user %s, password %s\n",
+                        localserver::demo::salesDeskUser, localserver::demo::salesDeskPassword);
         }
         std::printf("listening on 127.0.0.1:%d%s\n", port, config.tls ? " (https)" : "");
         std::fflush(stdout);

@@ -33,7 +33,8 @@ struct RequestContext {
     std::int64_t nowMillis = 0;
     std::string tenant;
     std::string staffId;
-    std::string tokenDigest; // digest of the caller's token, as kept in the staff record's loginToken
+    std::string tokenDigest;   // digest of the caller's token, as kept in the staff record's loginToken
+    std::string clientAddress; // the address the request came from, for limits per client
     Repository *repo = nullptr;
     // Set by a ReadThenWrite handler that has a write to make: run next in the one write transaction at a time,
     // with a context of its own (the token checked again, a fresh repository on the state then current); its
@@ -65,6 +66,8 @@ public:
     void add(const std::string &path, const std::string &method, Access access, Handler handler,
              Mode mode = Mode::Write);
     const Endpoint *find(const std::string &path) const;
+    // Every endpoint by path.
+    const std::map<std::string, Endpoint> &all() const { return m_endpoints; }
 
 private:
     std::map<std::string, Endpoint> m_endpoints;

@@ -2,6 +2,7 @@
 
 #include "core/auth.h"
 #include "core/date_time.h"
+#include "core/page_access.h"
 #include "core/repository.h"
 
 #include <cmath>
@@ -205,26 +206,36 @@ void Seeder::staff()
     admin["status"] = 2;
     const std::string adminLevel = put("AccessLevel", admin);
 
+    // A restricted level as the access-level forms write it: every page key of the menu, and the three activities.
+    // The desk sells, collects pending payments and looks stock up; it does not buy, see the accounts, the sale
+    // value reports, the pre-owned pages or the masters, and it only adds.
+    Json pages = Json::object();
+    for (const page_access::MenuPage &page : page_access::menuPages())
+        pages[std::string(page.key)] = true;
+    for (const char *hidden :
+         {"registerEnquiry", "purchaseStock", "allSaleValue", "allSaleUploaded", "secondHand", "master"})
+        pages[hidden] = false;
     Json custom = common(created);
-    custom.update(
-        Json{{"accessName", "Sales Desk"},
-             {"pageControls", Json{{"purchase", false}, {"currentStock", true}, {"reports", false}, {"master", false}}},
-             {"activityControls", Json{{"add_data", true}, {"edit_data", false}, {"delete_data", false}}}});
-    put("AccessLevel", custom);
+    custom.update(Json{{"accessName", "Sales Desk"},
+                       {"pageControls", std::move(pages)},
+                       {"activityControls", Json{{"add_data", true}, {"edit_data", false}, {"delete_data", false}}}});
+    const std::string deskLevel = put("AccessLevel", custom);
 
-    const auto login = [&](const std::string &name, const std::string &contact, const std::string &password) {
+    const auto login = [&](const std::string &name, const std::string &contact, const std::string &password,
+                           const std::string &level) {
         Json doc = common(created);
         doc.update(Json{{"staffName", name},
                         {"staffContact", contact},
                         {"staffPassword", auth::hashPassword(password)},
                         {"profileImage", ""},
-                        {"accessLevel", adminLevel},
+                        {"accessLevel", level},
                         {"otp", nullptr},
                         {"loginToken", Json::array()}});
         put("AdminStaff", doc);
     };
-    login("Asha Kulkarni", adminUser, adminPassword);
-    login("Demo User", demoUser, demoPassword);
+    login("Asha Kulkarni", adminUser, adminPassword, adminLevel);
+    login("Demo User", demoUser, demoPassword, adminLevel);
+    login("Ravi Desai", salesDeskUser, salesDeskPassword, deskLevel);
 }
 
 void Seeder::masters()

@@ -17,6 +17,9 @@ inline constexpr const char *demoPassword = "9876543210";
 // The owner's administrator login.
 inline constexpr const char *adminUser = "9123456780";
 inline constexpr const char *adminPassword = "owner@demo1";
+// A login on the restricted "Sales Desk" level.
+inline constexpr const char *salesDeskUser = "9123456781";
+inline constexpr const char *salesDeskPassword = "desk@demo1";
 
 // Creates the tenant "demo" with a business profile, access levels, staff logins, masters, about 40 models,
 // a few hundred units, members, purchases and some days of sales up to the day of nowMillis. The same content

@@ -119,9 +119,13 @@ Reply insertOne(RequestContext &ctx)
     rights::require(*ctx.repo, ctx.staffId, rights::Right::Add);
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, nullptr, data);
     generic_write_rules::checkInsert(model, data);
+    const bool account = model == "AdminStaff" || model == "AccessLevel";
+    const int administrators = account ? rights::administratorCount(*ctx.repo) : 0;
     const Json doc = ctx.repo->insert(model, data);
     if (model == "AdminStaff")
         checkUniqueStaffContact(*ctx.repo, doc);
+    if (account)
+        rights::requireAdministratorLeft(*ctx.repo, administrators);
     return {messageOf(ctx.body, "Added Successfully"), ctx.repo->expand(model, doc)};
 }
 
@@ -150,6 +154,8 @@ Reply updateOne(RequestContext &ctx)
         rights::require(*ctx.repo, ctx.staffId, rights::Right::Edit);
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, &existing, data);
     generic_write_rules::checkUpdate(model, existing, data);
+    const bool account = model == "AdminStaff" || model == "AccessLevel";
+    const int administrators = account ? rights::administratorCount(*ctx.repo) : 0;
     Json doc = ctx.repo->update(model, id, data);
     if (deletes && model == "SecondStock")
         voidPreOwnedPurchaseEntry(*ctx.repo, doc);
@@ -162,6 +168,8 @@ Reply updateOne(RequestContext &ctx)
             ctx.repo->put(model, doc);
         }
     }
+    if (account)
+        rights::requireAdministratorLeft(*ctx.repo, administrators);
     const bool isDelete = member(ctx.body, "isDelete") == true;
     return {messageOf(ctx.body, isDelete ? "Deleted Successfully" : "Updated Successfully"),
             ctx.repo->expand(model, doc)};

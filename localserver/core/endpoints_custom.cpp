@@ -1,6 +1,7 @@
 #include "core/api_error.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
+#include "core/rights.h"
 
 #include <cmath>
 #include <map>
@@ -59,6 +60,8 @@ Reply dashboardData(RequestContext &ctx)
 
 Reply releaseNote(RequestContext &ctx)
 {
+    // The acknowledgement writes the business profile's version.
+    rights::require(*ctx.repo, ctx.staffId, rights::Right::Edit);
     const std::string version = textParam(ctx.body, "softVersion");
     if (version.empty())
         throw badRequest("softVersion must be a text");

@@ -1,6 +1,7 @@
 #include "core/api_error.h"
 #include "core/auth.h"
 #include "core/endpoints.h"
+#include "core/rights.h"
 #include "core/server_config.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ Reply signIn(RequestContext &ctx)
             break;
         }
     }
-    if (staff.is_null())
+    // A member whose access level is deleted has no rights left to sign in to.
+    if (staff.is_null() || !rights::liveLevelOf(repo, storedText(staff, "_id")))
         refuseLogin(password);
     const std::string checkedHash = staff.value("staffPassword", std::string());
     if (!auth::verifyPassword(password, checkedHash))
@@ -63,7 +65,7 @@ Reply signIn(RequestContext &ctx)
         Repository repo(writing.store, tenant, writing.nowMillis);
         const Json *current = repo.storedById("AdminStaff", staffId);
         if (!current || current->value("status", 0) != 1 || current->value("staffContact", std::string()) != userName ||
-            current->value("staffPassword", std::string()) != checkedHash)
+            current->value("staffPassword", std::string()) != checkedHash || !rights::liveLevelOf(repo, staffId))
             throw ApiError(401, auth::invalidLogin);
         Json staff = *current;
         const std::int64_t now = writing.nowMillis / 1000;

@@ -29,15 +29,18 @@ struct SignUpRequest {
 
 // What the handlers share for the run.
 struct PhoneEntry {
-    explicit PhoneEntry(PhoneVerifier::Sink sink)
+    PhoneEntry(PhoneVerifier::Sink sink, int codesPerAddress)
         : send(sink)
         , verifier(std::move(sink))
+        , codesFromAddress(codesPerAddress, hourMillis)
     {}
 
     PhoneVerifier::Sink send;
     PhoneVerifier verifier;
     PerNumberLimit codeRequests{requestsPerNumber, hourMillis};
     PerNumberLimit attempts{attemptsPerNumber, hourMillis};
+    // Codes sent at the request of one client address, whatever numbers it names.
+    PerNumberLimit codesFromAddress;
     std::mutex mutex;
     std::map<std::string, SignUpRequest> signUps;
 };
@@ -118,6 +121,13 @@ bool looksLikeEmail(const std::string &text)
 Reply sendCode(PhoneEntry &entry, RequestContext &ctx)
 {
     const std::string number = requiredText(ctx.body, "phoneNumber", "phoneNumber");
+    if (!phone::isMobileE164(number))
+        throw badRequest(PhoneVerifier::invalidNumber);
+    if (const std::int64_t wait = entry.codesFromAddress.take(ctx.clientAddress, ctx.nowMillis); wait > 0) {
+        const std::int64_t minutes = (wait + 59999) / 60000;
+        throw ApiError(429, "Too many codes requested from this address; try again in " + std::to_string(minutes) +
+                                (minutes == 1 ? " minute" : " minutes"));
+    }
     return {"Code Sent", Json{{"verificationId", entry.verifier.sendCode(number, ctx.nowMillis)}}};
 }
 
@@ -147,6 +157,23 @@ Reply createOtp(PhoneEntry &entry, RequestContext &ctx)
     entry.signUps[id] = {countryCode, regContact, ctx.nowMillis + signUpRequestMillis};
     return {"Sign-up Request Opened", Json{{"_id", id}}};
 }
+
+// A sign-up checked and its password hashed, to be written.
+struct NewBusiness {
+    std::string otpId;
+    SignUpRequest request;
+    std::string number;
+    std::string businessName;
+    std::string businessEmail;
+    std::string businessAddress;
+    std::string businessState;
+    std::string businessCountry;
+    std::string referralCode;
+    std::string password;
+    std::string hash;
+};
+
+Reply createBusiness(PhoneEntry &entry, RequestContext &ctx, const NewBusiness &business);
 
 Reply signUp(PhoneEntry &entry, RequestContext &ctx)
 {
@@ -181,6 +208,24 @@ Reply signUp(PhoneEntry &entry, RequestContext &ctx)
     const std::string referralCode = optionalText(ctx.body, "referralCode");
     if (ctx.store.tenantByContact(request.countryCode, request.regContact))
         throw ApiError(409, "This contact is already registered; sign in instead");
+    // The first password is hashed here, as a read, so the write that follows holds the write lock only briefly.
+    const std::string password = firstPassword();
+    ctx.then = [&entry, otpId, request, number, businessName, businessEmail, businessAddress, businessState,
+                businessCountry, referralCode, password,
+                hash = auth::hashPassword(password, ctx.config.passwordHashIterations)](RequestContext &writing) {
+        return createBusiness(entry, writing,
+                              {otpId, request, number, businessName, businessEmail, businessAddress, businessState,
+                               businessCountry, referralCode, password, hash});
+    };
+    return {};
+}
+
+Reply createBusiness(PhoneEntry &entry, RequestContext &ctx, const NewBusiness &business)
+{
+    const auto &[otpId, request, number, businessName, businessEmail, businessAddress, businessState, businessCountry,
+                 referralCode, password, hash] = business;
+    if (ctx.store.tenantByContact(request.countryCode, request.regContact))
+        throw ApiError(409, "This contact is already registered; sign in instead");
 
     // A tenant of its own, its administrator level, and its first staff member on it, whose login is the master
     // contact.
@@ -207,7 +252,7 @@ Reply signUp(PhoneEntry &entry, RequestContext &ctx)
                             {"pageControls", Json::object()},
                             {"activityControls", Json{{"add_data", true}, {"edit_data", true}, {"delete_data", true}}},
                             {"status", 2}});
-    const std::string password = firstPassword();
+    repo.usePasswordHash(password, hash);
     repo.insert("AdminStaff", Json{{"staffName", "Administrator"},
                                    {"staffContact", request.regContact},
                                    {"staffPassword", password},
@@ -271,18 +316,28 @@ Reply saveForgotPassword(PhoneEntry &entry, RequestContext &ctx)
     const auto tenant = ctx.store.tenantByContact(countryCode, regContact);
     if (!tenant)
         throw ApiError(404, unknownStaff);
-    Repository repo(ctx.store, *tenant, ctx.nowMillis);
-    std::optional<Json> staff = staffOf(repo, staffContact);
-    if (!staff)
-        throw ApiError(404, unknownStaff);
-    (*staff)["staffPassword"] = auth::hashPassword(password);
-    // Whoever was signed in with the old password is signed out.
-    (*staff)["loginToken"] = Json::array();
-    (*staff)["updatedAt"] = repo.nowText();
-    repo.put("AdminStaff", *staff);
-    if (!entry.verifier.spendProof(optionalText(ctx.body, "verificationProof"), number, ctx.nowMillis))
-        throw ApiError(403, "The master contact is not verified; verify it with a new code");
-    return {"Password Changed Successfully", nullptr};
+    {
+        Repository repo(ctx.store, *tenant, ctx.nowMillis);
+        if (!staffOf(repo, staffContact))
+            throw ApiError(404, unknownStaff);
+    }
+    // Hashed as a read; the write that follows only stores it.
+    ctx.then = [&entry, tenant = *tenant, staffContact, number, proof = optionalText(ctx.body, "verificationProof"),
+                hash = auth::hashPassword(password, ctx.config.passwordHashIterations)](RequestContext &writing) {
+        Repository repo(writing.store, tenant, writing.nowMillis);
+        std::optional<Json> staff = staffOf(repo, staffContact);
+        if (!staff)
+            throw ApiError(404, unknownStaff);
+        (*staff)["staffPassword"] = hash;
+        // Whoever was signed in with the old password is signed out.
+        (*staff)["loginToken"] = Json::array();
+        (*staff)["updatedAt"] = repo.nowText();
+        repo.put("AdminStaff", *staff);
+        if (!entry.verifier.spendProof(proof, number, writing.nowMillis))
+            throw ApiError(403, "The master contact is not verified; verify it with a new code");
+        return Reply{"Password Changed Successfully", nullptr};
+    };
+    return {};
 }
 
 } // namespace
@@ -290,19 +345,22 @@ Reply saveForgotPassword(PhoneEntry &entry, RequestContext &ctx)
 void registerPhoneEntryEndpoints(EndpointTable &table, const ServerConfig &config)
 {
     const std::function<void(const std::string &)> log = config.log;
-    auto entry = std::make_shared<PhoneEntry>([log](const std::string &number, const std::string &text) {
-        if (log)
-            log("sms to " + number + ": " + text);
-    });
+    auto entry = std::make_shared<PhoneEntry>(
+        [log](const std::string &number, const std::string &text) {
+            if (log)
+                log("sms to " + number + ": " + text);
+        },
+        config.codesPerAddress);
     const auto bind = [entry](Reply (*handler)(PhoneEntry &, RequestContext &)) {
         return [entry, handler](RequestContext &ctx) { return handler(*entry, ctx); };
     };
-    table.add("phoneVerification/sendCode", "POST", Access::Public, bind(sendCode));
-    table.add("phoneVerification/verifyCode", "POST", Access::Public, bind(verifyCode));
-    table.add("entry/createOtp", "POST", Access::Public, bind(createOtp));
-    table.add("entry/signUp", "POST", Access::Public, bind(signUp));
-    table.add("entry/createForgotOtp", "POST", Access::Public, bind(createForgotOtp));
-    table.add("entry/saveForgotPassword", "POST", Access::Public, bind(saveForgotPassword));
+    // None of them waits for the one writer: only the sign-up and the new password write, after their slow work.
+    table.add("phoneVerification/sendCode", "POST", Access::Public, bind(sendCode), Mode::Read);
+    table.add("phoneVerification/verifyCode", "POST", Access::Public, bind(verifyCode), Mode::Read);
+    table.add("entry/createOtp", "POST", Access::Public, bind(createOtp), Mode::Read);
+    table.add("entry/signUp", "POST", Access::Public, bind(signUp), Mode::ReadThenWrite);
+    table.add("entry/createForgotOtp", "POST", Access::Public, bind(createForgotOtp), Mode::Read);
+    table.add("entry/saveForgotPassword", "POST", Access::Public, bind(saveForgotPassword), Mode::ReadThenWrite);
 }
 
 } // namespace localserver

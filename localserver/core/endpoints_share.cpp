@@ -1,6 +1,7 @@
 #include "core/api_error.h"
 #include "core/endpoints.h"
 #include "core/invoice_pdf.h"
+#include "core/rights.h"
 
 #include <re2/re2.h>
 
@@ -123,6 +124,8 @@ Reply getPdf(RequestContext &ctx)
 
 Reply sendSms(RequestContext &ctx)
 {
+    // A message spends the shop's WhatsApp balance, a change of the business profile.
+    rights::require(*ctx.repo, ctx.staffId, rights::Right::Edit);
     const PrintTarget target = printTarget(ctx);
     std::string contact = textParam(ctx.body, "customerContact");
     if (contact.empty() || contact == "null") {

@@ -6,6 +6,8 @@
 #include "core/demo_seed.h"
 #include "core/endpoints.h"
 #include "core/endpoints_phone_entry.h"
+#include "core/page_access.h"
+#include "core/rights.h"
 #include "core/tls_cert.h"
 
 #include <httplib.h>
@@ -30,6 +32,40 @@ constexpr const char *apiPrefix = "/varnell/_api/";
 constexpr std::size_t maxUploadBytes = 3000000;
 constexpr int maxBodyDepth = 64;
 constexpr std::size_t maxKeysPerObject = 2000;
+// Longest text value of a body. Nothing the app sends comes near it; the fields below have limits of their own.
+constexpr std::size_t maxTextBytes = 64 * 1024;
+
+// Fields with a shorter limit, checked before any handler looks at them: at the top level of a body or in its
+// useData. Telephone numbers are held to what libphonenumber allows (country code up to 3 digits, national number up
+// to 17, E.164 up to 15 digits after "+"), whose parsing of a longer text would take long.
+const std::map<std::string_view, std::size_t> &shortFields()
+{
+    static const std::map<std::string_view, std::size_t> fields = {
+        {"phoneNumber", 16},        {"countryCode", 4},
+        {"regContact", 17},         {"staffContact", 17},
+        {"loginUserName", 64},      {"loginPassword", 1024},
+        {"staffPassword", 1024},    {"useNewPassword", 1024},
+        {"resetPasswordNew", 1024}, {"resetPasswordConfirm", 1024},
+        {"verificationId", 64},     {"code", 16},
+        {"verificationProof", 256}, {"otpId", 64},
+        {"softVersion", 64},        {"customerContact", 32},
+        {"useThisEmail", 254},      {"staffName", 200},
+        {"accessName", 200},        {"useUpdateWhere", 64},
+        {"useModel", 64},
+    };
+    return fields;
+}
+
+void checkShortFields(const Json &object)
+{
+    if (!object.is_object())
+        return;
+    for (const auto &[field, limit] : shortFields()) {
+        const auto found = object.find(std::string(field));
+        if (found != object.end() && found->is_string() && found->get_ref<const std::string &>().size() > limit)
+            throw badRequest(std::string(field) + " is longer than " + std::to_string(limit) + " characters");
+    }
+}
 
 // When the request now served on this thread had its headers read; unset between requests, so a request refused
 // before routing (malformed, too long) is never timed from an earlier one.
@@ -177,6 +213,28 @@ std::string signInAccount(const Json &body)
     return account;
 }
 
+// The library's pool of workers, with each connection's work guarded: a failure outside the handlers (a failed
+// allocation while reading a request's headers) ends that connection, not the process.
+class GuardedPool : public httplib::TaskQueue {
+public:
+    explicit GuardedPool(std::size_t workers)
+        : m_pool(workers)
+    {}
+    void enqueue(std::function<void()> fn) override
+    {
+        m_pool.enqueue([fn = std::move(fn)] {
+            try {
+                fn();
+            } catch (...) {
+            }
+        });
+    }
+    void shutdown() override { m_pool.shutdown(); }
+
+private:
+    httplib::ThreadPool m_pool;
+};
+
 const std::set<std::string> &mediaFolders()
 {
     static const std::set<std::string> folders = {"profilePicture", "documents"};
@@ -206,6 +264,21 @@ void sendError(httplib::Response &res, int status, const std::string &message)
     sendJson(res, status, Json{{"message", message}});
 }
 
+// A request that found no memory is refused alone, its transaction rolled back, and the server goes on; the reply is
+// made of texts that need no memory to speak of.
+void refuseForMemory(httplib::Response &res) noexcept
+{
+    try {
+        res.status = 503;
+        res.body.clear();
+        res.body.shrink_to_fit();
+        res.set_content("{\"message\":\"The server is short of memory; try again\"}",
+                        "application/json; charset=utf-8");
+    } catch (...) {
+        res.status = 503;
+    }
+}
+
 Json parseBody(const std::string &text)
 {
     if (text.empty())
@@ -216,7 +289,7 @@ Json parseBody(const std::string &text)
     std::vector<std::size_t> keys;
     try {
         // The checks run while parsing, so a deeply nested or too wide body is refused before it is built.
-        body = Json::parse(text, [&keys](int depth, Json::parse_event_t event, Json &) {
+        body = Json::parse(text, [&keys](int depth, Json::parse_event_t event, Json &value) {
             if (depth > maxBodyDepth)
                 throw badRequest("Request body is nested too deeply");
             if (event == Json::parse_event_t::object_start)
@@ -226,6 +299,10 @@ Json parseBody(const std::string &text)
             else if (event == Json::parse_event_t::key && !keys.empty() && ++keys.back() > maxKeysPerObject)
                 throw badRequest("An object of the request body has more than " + std::to_string(maxKeysPerObject) +
                                  " keys");
+            else if (event == Json::parse_event_t::value && value.is_string() &&
+                     value.get_ref<const std::string &>().size() > maxTextBytes)
+                throw badRequest("A text of the request body is longer than " + std::to_string(maxTextBytes) +
+                                 " characters");
             return true;
         });
     } catch (const Json::exception &) {
@@ -233,6 +310,9 @@ Json parseBody(const std::string &text)
     }
     if (!body.is_object())
         throw badRequest("Request body must be a JSON object");
+    checkShortFields(body);
+    if (const auto data = body.find("useData"); data != body.end())
+        checkShortFields(*data);
     return body;
 }
 
@@ -352,7 +432,7 @@ void LocalServer::setupRoutes()
     m_http->set_keep_alive_timeout(m_config.keepAliveTimeoutSeconds);
     m_http->set_keep_alive_max_count(m_config.keepAliveMaxRequests);
     const auto workers = static_cast<std::size_t>(std::max(1, m_config.workerThreads));
-    m_http->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    m_http->new_task_queue = [workers] { return new GuardedPool(workers); };
     m_http->set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
         requestStart = std::chrono::steady_clock::now();
         return httplib::Server::HandlerResponse::Unhandled;
@@ -371,6 +451,20 @@ void LocalServer::setupRoutes()
                                            : std::string("-");
         // Only the method, the path (never the query or headers, where a token could travel) and the outcome.
         m_config.log(req.method + " " + req.path + " " + std::to_string(res.status) + " " + duration);
+    });
+    // Whatever escapes a handler refuses that request alone.
+    m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc &) {
+            refuseForMemory(res);
+        } catch (...) {
+            try {
+                sendError(res, 500, "Internal Server Error");
+            } catch (...) {
+                res.status = 500;
+            }
+        }
     });
     m_http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (!res.body.empty())
@@ -443,7 +537,12 @@ void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx,
     if (!store.tenantExists(claims.tenant))
         throw ApiError(401, auth::invalidToken);
     const auto staff = store.document(claims.tenant, "AdminStaff", claims.staffId);
-    if (!staff || staff->value("status", 0) == 0)
+    if (!staff || !isLive(*staff))
+        throw ApiError(401, auth::invalidToken);
+    // A deleted level ends its members' sessions at once, as deleting or disabling the member does.
+    const auto level = store.document(claims.tenant, "AccessLevel", storedText(*staff, "accessLevel"));
+    const Json levelStatus = level ? level->value("status", Json()) : Json();
+    if (!levelStatus.is_number() || (levelStatus != 1 && levelStatus != 2 && levelStatus != 3))
         throw ApiError(401, auth::invalidToken);
     const std::string digest = auth::tokenDigest(token);
     const Json sessions = staff->value("loginToken", Json::array());
@@ -508,11 +607,16 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
                 const std::int64_t nowMillis = now();
                 Transaction tx(store, write);
                 RequestContext ctx{body, m_config, store, m_secret, nowMillis};
+                ctx.clientAddress = req.remote_addr;
                 std::unique_ptr<Repository> repo;
                 if (endpoint->access == Access::Token) {
                     authenticate(req, ctx, store);
                     repo = std::make_unique<Repository>(store, ctx.tenant, nowMillis);
                     ctx.repo = repo.get();
+                    // Only what a page the member's level shows sends; refused before the handler reads anything.
+                    if (!bodyFault)
+                        rights::requireRequests(*repo, ctx.staffId,
+                                                page_access::requestKeys(path, bodyTaken ? body : parsed, ctx.staffId));
                 }
                 if (bodyFault)
                     throw *bodyFault;
@@ -546,11 +650,13 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
             throw;
         }
         if (isSignIn)
-            m_throttle.recordSuccess(account);
+            m_throttle.recordSuccess(account, req.remote_addr);
         res.status = 200;
         res.set_content(std::move(replyText), "application/json; charset=utf-8");
     } catch (const ApiError &error) {
         sendError(res, error.status(), error.what());
+    } catch (const std::bad_alloc &) {
+        refuseForMemory(res);
     } catch (const std::exception &error) {
         if (m_config.log)
             m_config.log(std::string("error: ") + error.what());
@@ -575,6 +681,10 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
         std::lock_guard lock(m_mutex);
         Transaction tx(*m_store);
         authenticate(req, ctx, *m_store);
+        if (mediaFolders().contains(folder)) {
+            Repository repo(*m_store, ctx.tenant, ctx.nowMillis);
+            rights::requireUpload(repo, ctx.staffId, folder);
+        }
         tx.commit();
     }
     if (!mediaFolders().contains(folder))
@@ -622,13 +732,16 @@ void LocalServer::handleMedia(const httplib::Request &req, httplib::Response &re
             sendError(res, 404, "Not Found");
             return;
         }
-        // Identity documents are shown only to a signed-in member of the shop that holds them.
+        // Identity documents are shown only to a signed-in member of the shop that holds them, on a page that
+        // shows them.
         if (folder == "documents") {
             Json body = Json::object();
             RequestContext ctx{body, m_config, *m_store, m_secret, now()};
             try {
                 Transaction tx(*m_store);
                 authenticate(req, ctx, *m_store);
+                Repository repo(*m_store, ctx.tenant, ctx.nowMillis);
+                rights::requireRequests(repo, ctx.staffId, {std::string(page_access::viewDocuments)});
                 tx.commit();
             } catch (const ApiError &error) {
                 sendError(res, error.status(), error.what());

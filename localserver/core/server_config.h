@@ -28,11 +28,15 @@ struct ServerConfig {
     int keepAliveTimeoutSeconds = 5;
     std::size_t keepAliveMaxRequests = 1000;
     int listenBacklog = 128;
-    // Failed sign-ins allowed per account (country code, master contact and user) and per client address within
-    // the window, before sign-ins are refused with 429 until the window moves on.
+    // Failed sign-ins allowed per account (country code, master contact and user) from one client address, and per
+    // client address over all accounts, within the window, before sign-ins are refused with 429 until the window
+    // moves on. An address past its own limit is still let through for the accounts that have signed in from it
+    // before, so failures with other names cannot lock a shop's staff out.
     int signInFailuresPerAccount = 5;
     int signInFailuresPerAddress = 30;
     std::int64_t signInWindowSeconds = 15 * 60;
+    // Verification codes sent per hour at the request of one client address, whatever the numbers.
+    int codesPerAddress = 20;
     // Every acknowledged write is on disk before the reply (SQLite synchronous=FULL). Off only to measure its cost.
     bool durableCommits = true;
     std::int64_t tokenLifetimeSeconds = 30LL * 24 * 60 * 60;

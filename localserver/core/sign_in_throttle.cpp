@@ -9,6 +9,11 @@ namespace {
 // Keys kept before old ones are swept; bounds the memory a stream of made-up account names can take.
 constexpr std::size_t sweepAbove = 10000;
 
+std::string accountAt(const std::string &account, const std::string &address)
+{
+    return account + "\n@" + address;
+}
+
 } // namespace
 
 SignInThrottle::SignInThrottle(int failuresPerAccount, int failuresPerAddress, std::int64_t windowMillis)
@@ -34,8 +39,11 @@ std::int64_t SignInThrottle::waitFor(Failures &failures, const std::string &key,
 std::int64_t SignInThrottle::waitMillis(const std::string &account, const std::string &address, std::int64_t nowMillis)
 {
     std::lock_guard lock(m_mutex);
-    return std::max(waitFor(m_accounts, account, m_perAccount, nowMillis),
-                    waitFor(m_addresses, address, m_perAddress, nowMillis));
+    const std::string key = accountAt(account, address);
+    const std::int64_t accountWait = waitFor(m_accounts, key, m_perAccount, nowMillis);
+    if (m_known.contains(key))
+        return accountWait;
+    return std::max(accountWait, waitFor(m_addresses, address, m_perAddress, nowMillis));
 }
 
 void SignInThrottle::prune(Failures &failures, std::int64_t nowMillis)
@@ -55,8 +63,9 @@ void SignInThrottle::recordFailure(const std::string &account, const std::string
     std::lock_guard lock(m_mutex);
     prune(m_accounts, nowMillis);
     prune(m_addresses, nowMillis);
+    const std::string accountKey = accountAt(account, address);
     for (auto [failures, key, limit] :
-         {std::tuple{&m_accounts, &account, m_perAccount}, std::tuple{&m_addresses, &address, m_perAddress}}) {
+         {std::tuple{&m_accounts, &accountKey, m_perAccount}, std::tuple{&m_addresses, &address, m_perAddress}}) {
         std::deque<std::int64_t> &times = (*failures)[*key];
         times.push_back(nowMillis);
         // Only the newest `limit` failures decide anything.
@@ -65,10 +74,16 @@ void SignInThrottle::recordFailure(const std::string &account, const std::string
     }
 }
 
-void SignInThrottle::recordSuccess(const std::string &account)
+void SignInThrottle::recordSuccess(const std::string &account, const std::string &address)
 {
     std::lock_guard lock(m_mutex);
-    m_accounts.erase(account);
+    const std::string key = accountAt(account, address);
+    m_accounts.erase(key);
+    // Bounded like the failures: a shop has a handful of logins, so forgetting them all is rare and only costs
+    // them the exemption until their next sign-in.
+    if (m_known.size() >= sweepAbove)
+        m_known.clear();
+    m_known.insert(key);
 }
 
 } // namespace localserver

@@ -182,6 +182,13 @@ TEST_F(HostileTest, UnboundedRequestsAreRefusedAndWriteNothing)
         int status;
         const char *message; // a part of the reply's message
     };
+    // Texts each within the limit of a text, together more than a record may hold.
+    const auto bigTexts = [] {
+        Json texts = Json::object();
+        for (int i = 0; i < 20; ++i)
+            texts["note" + std::to_string(i)] = std::string(60000, 'x');
+        return texts;
+    };
     const std::vector<Case> cases = {
         {"chunked body over the limit", [&] { return postChunked("common/insertOne", 40u << 20); }, 413, "too large"},
         {"body announced over the limit",
@@ -192,20 +199,30 @@ TEST_F(HostileTest, UnboundedRequestsAreRefusedAndWriteNothing)
                                   m_token);
          },
          413, "too large"},
-        {"record over the limit",
+        {"a text over its limit",
          [&] {
              return m_server.post("common/insertOne",
                                   Json{{"useModel", "SingleValue"},
                                        {"useData", {{"valueType", "brand"}, {"remarks", std::string(2u << 20, 'x')}}}},
                                   m_token);
          },
+         400, "longer than 65536"},
+        {"a telephone number longer than any",
+         [&] {
+             return m_server.post("phoneVerification/sendCode", Json{{"phoneNumber", "+91" + std::string(40000, '9')}});
+         },
+         400, "phoneNumber is longer"},
+        {"record over the limit",
+         [&] {
+             Json data = bigTexts();
+             data["valueType"] = "brand";
+             return m_server.post("common/insertOne", Json{{"useModel", "SingleValue"}, {"useData", data}}, m_token);
+         },
          413, "Record too large"},
         {"update that grows a record over the limit",
          [&] {
              return m_server.put("common/updateOne",
-                                 Json{{"useModel", "AdminStaff"},
-                                      {"useUpdateWhere", staffId},
-                                      {"useData", {{"staffName", std::string(2u << 20, 'x')}}}},
+                                 Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", staffId}, {"useData", bigTexts()}},
                                  m_token);
          },
          413, "Record too large"},
@@ -302,7 +319,8 @@ TEST_F(HostileTest, FailedSignInsAreThrottledPerAccountAndPerAddress)
     for (int i = 0; i < 26; ++i)
         EXPECT_EQ(signIn("91000000" + std::to_string(10 + i), "guess").status, 401);
     EXPECT_EQ(signIn("9100000099", "guess").status, 429);
-    EXPECT_EQ(signIn("9000000001", "secret1").status, 429);
+    // Except for the accounts that have signed in from it: others' failures do not lock them out.
+    EXPECT_EQ(signIn("9000000001", "secret1").status, 200);
     // Tokens already given keep working.
     EXPECT_EQ(m_server.post("common/getAll", Json{{"useModel", "SingleValue"}}, m_token).status, 200);
 }

@@ -178,8 +178,11 @@ TEST_F(RulesTest, GenericWritesCannotBreakSalesButTheAppsOwnWritesPass)
     for (const Refused &c : refused) {
         SCOPED_TRACE(c.name);
         const HttpResult result = c.send();
-        EXPECT_EQ(result.status, 400) << result.body.substr(0, 300);
-        EXPECT_NE(result.message().find(c.message), std::string::npos) << result.message();
+        // No screen writes holds through the generic writes, so the page rule refuses them before these rules.
+        const bool noScreenSendsIt = std::string(c.name).starts_with("a hold");
+        EXPECT_EQ(result.status, noScreenSendsIt ? 403 : 400) << result.body.substr(0, 300);
+        EXPECT_NE(result.message().find(noScreenSendsIt ? "Limited Access!" : c.message), std::string::npos)
+            << result.message();
         EXPECT_EQ(snapshot(watchedModels), before);
     }
 

@@ -245,8 +245,20 @@ StaffFormSetup LoginControlsController::staffForm() const
     const std::optional<StaffInfo> member = editedStaff();
     setup.isEdit = member.has_value();
     const bool administrator = isAdministrator();
+    // No one moves themself to another level, and the last member on an administrator level stays on one: the
+    // server refuses both, so the form does not offer them.
+    const bool self = member && isSignedInMember(member->id);
+    const auto &items = tab1Data.items();
+    const bool lastAdministrator = member && isAdministratorStatus(member->accessLevel.status) &&
+                                   std::count_if(items.cbegin(), items.cend(), [](const StaffInfo &other) {
+                                       return isAdministratorStatus(other.accessLevel.status);
+                                   }) <= 1;
     for (const AccessControls &level : tab2Data.items()) {
         if (isAdministratorStatus(level.status) && !administrator)
+            continue;
+        if (self && level.id != member->accessLevel.id)
+            continue;
+        if (lastAdministrator && !isAdministratorStatus(level.status))
             continue;
         setup.levels.append({level.id, level.accessName});
     }
@@ -260,7 +272,7 @@ StaffFormSetup LoginControlsController::staffForm() const
         setup.values.staffName = member->staffName;
         setup.values.staffContact = member->staffContact;
         setup.offersRemoveLogin = !isSignedInMember(member->id);
-        setup.offersDelete = level.status != 2;
+        setup.offersDelete = level.status != 2 && !lastAdministrator;
     }
     const QString countryCode = m_global && m_global->businessInfo ? m_global->businessInfo->countryCode : QString();
     setup.tenDigitContact = project_constants::callingCodeDigits(countryCode) == u"91";

@@ -39,8 +39,9 @@ struct LevelChoice {
 // Everything the staff form needs when it opens, decided by the controller.
 struct StaffFormSetup {
     bool isEdit = false;
-    // The levels offered, in list order; administrator levels only to administrators. An edited member's own level
-    // is always offered, also when the list does not hold it, so an untouched form saves it unchanged.
+    // The levels offered, in list order; administrator levels only to administrators, only the member's own level on
+    // one's own record, and only administrator levels to the last member on one. An edited member's own level is
+    // always offered, also when the list does not hold it, so an untouched form saves it unchanged.
     QList<LevelChoice> levels;
     StaffFormValues values;
     // Contacts of the business's "91" need exactly ten digits.

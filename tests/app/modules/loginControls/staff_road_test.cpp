@@ -1,7 +1,8 @@
 // Staff access on the wired application against the local server's demo shop: the administrator makes a level
 // without "Sale" and without delete and a member on it through the Login Controls screen; that member signs in and
-// finds the Sale tab disabled and every delete refused, by the screens and by the server; "Remove All Logins" then
-// signs the member out. The server's own checks of passwords, codes and administrator records come first.
+// finds the Sale tab disabled and every delete refused, by the screens and by the server, and its token reaches
+// neither what the Sale page sends nor a level that shows more; "Remove All Logins" then signs the member out. The
+// server's own checks of passwords, codes and administrator records come first.
 #include <memory>
 
 #include <QMenu>
@@ -169,7 +170,7 @@ TEST_F(StaffServer, OnlyAdministratorsChangeLevelsAndAdministratorsRecords)
          [&] {
              return update("AdminStaff", clerkId, {{"removeLogin", true}, {"loginToken", Json::array()}});
          },
-         200},
+         403},
         {"a new level",
          [&] {
              return server->post("common/insertOne",
@@ -345,6 +346,49 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
                                           member);
     EXPECT_EQ(direct.status, 403);
     EXPECT_NE(direct.message().find("Limited Access!"), std::string::npos);
+
+    // Nor does the token reach what the hidden page sends, or a level that shows more than its own.
+    const std::vector<Json> inStock = [&] {
+        std::vector<Json> units;
+        for (const Json &unit : server
+                                    ->post("common/getAll",
+                                           Json{{"useModel", "PurchaseStock"},
+                                                {"useWhere", {{"currentStatus", "inStock"}, {"status", 1}}},
+                                                {"useLimit", 1}},
+                                           token)
+                                    .json["data"]["docs"])
+            units.push_back(unit);
+        return units;
+    }();
+    ASSERT_FALSE(inStock.empty());
+    const HttpResult sale = server->post(
+        "custom/saveSale", Json{{"billType", "soldOut"}, {"finalCart", {{{"productId", inStock[0]["_id"]}}}}}, member);
+    EXPECT_EQ(sale.status, 403);
+    EXPECT_EQ(server
+                  ->post("common/getAll",
+                         Json{{"useModel", "PurchaseStock"}, {"useWhere", {{"_id", inStock[0]["_id"]}}}}, token)
+                  .json["data"]["docs"][0]["currentStatus"],
+              "inStock");
+    std::string deskLevel;
+    for (const Json &level :
+         server->post("common/getAll", Json{{"useModel", "AccessLevel"}}, token).json["data"]["docs"]) {
+        if (level["accessName"] == "Sales Desk")
+            deskLevel = level["_id"];
+    }
+    const HttpResult stronger = server->post("common/insertOne",
+                                             Json{{"useModel", "AdminStaff"},
+                                                  {"useData",
+                                                   {{"staffName", "Second Me"},
+                                                    {"staffContact", "9000000078"},
+                                                    {"staffPassword", "chosen-78"},
+                                                    {"accessLevel", deskLevel}}}},
+                                             member);
+    EXPECT_EQ(stronger.status, 403);
+    EXPECT_TRUE(server
+                    ->post("common/getAll",
+                           Json{{"useModel", "AdminStaff"}, {"useWhere", {{"staffContact", "9000000078"}}}}, token)
+                    .json["data"]["docs"]
+                    .empty());
 
     // The administrator ticks "Remove All Logins" on the member's record.
     restartAs(token);

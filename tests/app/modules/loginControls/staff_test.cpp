@@ -323,6 +323,36 @@ TEST_F(StaffTest, OnlyAdministratorsAreOfferedAdministratorLevelsAndTheirMembers
     EXPECT_FALSE(setup.offersDelete);
 }
 
+TEST_F(StaffTest, NeitherOnesOwnLevelNorTheLastAdministratorsIsOfferedForAChange)
+{
+    server.respond("common/getAll", [](const LoopbackServer::Request &request) {
+        const json body = json::parse(request.body);
+        if (body["useModel"] == "AccessLevel")
+            return LoopbackServer::Reply::with(200, page({ownerLevel, deskLevel, freshLevel, partnerLevel}));
+        return LoopbackServer::Reply::with(200, page({staff("staff1", "Asha", "9000000001", deskLevel),
+                                                      staff("staff-owner", "Ravi", "9000000002", ownerLevel),
+                                                      staff("staff-clerk", "Meena", "9000000003", deskLevel)}));
+    });
+    auto controller = started();
+    const auto offered = [&] {
+        QStringList ids;
+        for (const LevelChoice &choice : controller->staffForm().levels)
+            ids << choice.id;
+        return ids;
+    };
+    // One's own record keeps its level.
+    controller->myFormTab1(FormMode::Edit, u"staff1"_s);
+    EXPECT_EQ(offered(), QStringList{u"lvl-desk"_s});
+    // The one member on an administrator level is offered administrator levels only, and no delete.
+    controller->myFormTab1(FormMode::Edit, u"staff-owner"_s);
+    EXPECT_EQ(offered(), (QStringList{u"lvl-owner"_s, u"lvl-partner"_s}));
+    EXPECT_FALSE(controller->staffForm().offersDelete);
+    // Anyone else may be given any level.
+    controller->myFormTab1(FormMode::Edit, u"staff-clerk"_s);
+    EXPECT_EQ(offered().size(), 4);
+    EXPECT_TRUE(controller->staffForm().offersDelete);
+}
+
 TEST_F(StaffTest, AMemberOnALevelNoLongerListedKeepsIt)
 {
     auto controller = started();

@@ -1,0 +1,761 @@
+// What a staff token may do on the server, whatever the app shows: the pages of its level decide which requests it
+// may send (the table of which screen sends which request checked against the app's own screens and the server's
+// endpoints), no one reaches a stronger level, the shop keeps an administrator, a deleted level or member ends at
+// once, uploads, WhatsApp sends and the release note need their rights, and no single client can lock others out.
+#include "demo_shop_server.h"
+#include "testlib/sale_bodies.h"
+
+#include "core/demo_seed.h"
+#include "core/endpoints.h"
+#include "core/page_access.h"
+#include "core/schema.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace localserver::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const pageRefusal = "This is on a page your access level does not show";
+
+bool listed(const std::vector<std::string_view> &list, std::string_view item)
+{
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+const page_access::Screen *screenNamed(std::string_view name)
+{
+    for (const page_access::Screen &screen : page_access::screens()) {
+        if (screen.name == name)
+            return &screen;
+    }
+    return nullptr;
+}
+
+std::set<std::string> allRequestKeys()
+{
+    std::set<std::string> keys;
+    for (const page_access::Screen &screen : page_access::screens()) {
+        for (std::string_view request : screen.requests)
+            keys.emplace(request);
+    }
+    return keys;
+}
+
+// ---- the table itself
+
+fs::path appModules()
+{
+    const char *fixtures = std::getenv("VARNELL_FIXTURES");
+    return fixtures ? fs::path(fixtures) / ".." / ".." / "app" / "modules" : fs::path();
+}
+
+std::string sourcesOf(const fs::path &dir)
+{
+    std::string text;
+    for (const auto &entry : fs::recursive_directory_iterator(dir)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text += buffer.str();
+    }
+    return text;
+}
+
+std::set<std::string> matches(const std::string &text, const std::regex &pattern)
+{
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+        found.insert((*it)[1].str());
+    return found;
+}
+
+// Screens shown before anyone is signed in; they send no token.
+const std::set<std::string> signedOutScreens = {"login", "signUp", "forget", "splash", "walkthrough", "appUpdate"};
+
+TEST(PageRequestTable, NamesEveryPageKeyAndEveryEndpointThatTakesAToken)
+{
+    std::set<std::string_view> keys;
+    for (const page_access::MenuPage &page : page_access::menuPages()) {
+        keys.insert(page.key);
+        if (!page.group.empty()) {
+            EXPECT_TRUE(keys.contains(page.group)) << page.key << " sits in a group listed before it";
+        }
+    }
+    EXPECT_EQ(keys.size(), 24u);
+    for (const page_access::Screen &screen : page_access::screens()) {
+        for (std::string_view page : screen.pages)
+            EXPECT_TRUE(keys.contains(page)) << screen.name << " names the unknown page " << page;
+    }
+
+    // A new endpoint is refused to everyone until a screen that sends it is listed.
+    EndpointTable table;
+    registerCommonEndpoints(table);
+    registerEntryEndpoints(table);
+    registerShareEndpoints(table);
+    registerCustomEndpoints(table);
+    const std::set<std::string> requests = allRequestKeys();
+    const std::set<std::string> generic = {"common/getAll",   "common/getOne",    "common/getMultipleAll",
+                                           "common/typeData", "common/insertOne", "common/updateOne"};
+    for (const auto &[path, endpoint] : table.all()) {
+        if (endpoint.access == Access::Token && !generic.contains(path)) {
+            EXPECT_TRUE(requests.contains(path)) << path << " is sent by no screen of the table";
+        }
+    }
+}
+
+// The table against the app's own sources: each screen's folder sends only what its row lists (the endpoints it
+// names, and the models its list requests, typeahead searches and master tabs name), and every endpoint the app's
+// kit or frame sends is listed somewhere.
+TEST(PageRequestTable, CoversWhatTheAppsScreensSend)
+{
+    const fs::path modules = appModules();
+    if (modules.empty() || !fs::is_directory(modules))
+        GTEST_SKIP() << "the app's sources are not beside the fixtures (VARNELL_FIXTURES unset)";
+    const std::regex endpoint(R"re("((?:custom|share|entry)/[A-Za-z]+)")re");
+    const std::regex useModel(R"re(\["useModel"\]\s*=\s*"([A-Za-z]+)")re");
+    const std::regex listRequest(R"re((?:initialRequest|setUpTab\(\d+,)\s*\(?\s*QStringLiteral\("([A-Za-z]+)"\))re");
+    const std::regex typeahead(R"re(QStringLiteral\("[A-Za-z]+"\),\s*QStringLiteral\("([A-Z][A-Za-z]+)"\),)re");
+    const std::regex ternaryModel(R"re(\["useModel"\]\s*=\s*[a-z]+\s*\?\s*"([A-Za-z]+)"\s*:\s*"([A-Za-z]+)")re");
+
+    std::set<std::string> everyEndpoint;
+    for (const auto &entry : fs::directory_iterator(modules)) {
+        if (!entry.is_directory())
+            continue;
+        const std::string name = entry.path().filename().string();
+        const std::string text = sourcesOf(entry.path());
+        for (const std::string &path : matches(text, endpoint))
+            everyEndpoint.insert(path);
+        if (signedOutScreens.contains(name))
+            continue;
+        SCOPED_TRACE(name);
+        const page_access::Screen *screen = screenNamed(name);
+        ASSERT_NE(screen, nullptr) << "a screen of the app the table does not list";
+        for (const std::string &path : matches(text, endpoint))
+            EXPECT_TRUE(listed(screen->requests, path)) << path;
+        std::set<std::string> models = matches(text, useModel);
+        for (const std::regex *pattern : {&listRequest, &typeahead})
+            models.merge(matches(text, *pattern));
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), ternaryModel); it != std::sregex_iterator();
+             ++it) {
+            models.insert((*it)[1].str());
+            models.insert((*it)[2].str());
+        }
+        // A screen whose forms offer "Delete Data" (the form page's default) deletes the records of its lists.
+        const bool deletes =
+            (text.find("FormContent") != std::string::npos || text.find("master_forms::") != std::string::npos ||
+             text.find("commonDeleteFormData") != std::string::npos ||
+             text.find("commonDeleteListedRecord") != std::string::npos) &&
+            text.find("offersDelete = false") == std::string::npos;
+        for (const std::string &model : matches(text, listRequest)) {
+            // The purchase screen deletes only on its temporary-stock tab; its invoices are cancelled by their
+            // endpoint.
+            if (deletes && findSchema(model) && !(name == "allPurchase" && model == "PurchaseInvoice")) {
+                EXPECT_TRUE(listed(screen->requests, page_access::writeKey(model))) << "deletes " << model;
+            }
+        }
+        for (const std::string &model : models) {
+            // Labels of a form that happen to stand beside a field name are no models; the frame reads its own
+            // staff record alone.
+            if (!findSchema(model) || (model == "AdminStaff" && name == "dashboard"))
+                continue;
+            EXPECT_TRUE(listed(screen->requests, page_access::readKey(model)) ||
+                        listed(screen->requests, page_access::writeKey(model)))
+                << "names " << model;
+        }
+    }
+    for (const char *kit : {"lockedFiles", "dynamicFiles"}) {
+        for (const std::string &path : matches(sourcesOf(modules / ".." / kit), endpoint))
+            everyEndpoint.insert(path);
+    }
+    const std::set<std::string> requests = allRequestKeys();
+    const std::set<std::string> signedOut = {"entry/signIn", "entry/createOtp", "entry/signUp", "entry/createForgotOtp",
+                                             "entry/saveForgotPassword"};
+    for (const std::string &path : everyEndpoint) {
+        if (!signedOut.contains(path)) {
+            EXPECT_TRUE(requests.contains(path)) << path << " is sent by the app but listed for no screen";
+        }
+    }
+}
+
+// ---- the rights matrix
+
+class RightsTest : public DemoShopServer {
+protected:
+    // A custom level with these page and activity controls, and a member on it signed in; returns the token.
+    std::string memberOn(const std::string &name, const Json &pages, const Json &activities, std::string *levelId = {},
+                         std::string *staffId = {})
+    {
+        const std::string contact = "90000002" + std::to_string(10 + m_members++);
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            const Json level = repo.insert(
+                "AccessLevel", Json{{"accessName", name}, {"pageControls", pages}, {"activityControls", activities}});
+            const Json staff = repo.insert("AdminStaff", Json{{"staffName", name},
+                                                              {"staffContact", contact},
+                                                              {"staffPassword", "secret-" + contact},
+                                                              {"accessLevel", level["_id"]}});
+            if (levelId)
+                *levelId = level["_id"];
+            if (staffId)
+                *staffId = staff["_id"];
+        });
+        return m_server.signIn(demo::countryCode, demo::masterContact, contact, "secret-" + contact);
+    }
+
+    std::string idOf(const std::string &model, const Json &where)
+    {
+        std::string id;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            for (const Json &doc : repo.stored(model)) {
+                bool all = true;
+                for (const auto &[key, value] : where.items())
+                    all = all && doc.value(key, Json()) == value;
+                if (all && id.empty())
+                    id = doc["_id"];
+            }
+        });
+        return id;
+    }
+
+    // A request of each kind the table knows, with a body that names what it needs and nothing more: allowed, it
+    // is answered by its endpoint (most often refused there for the empty body); refused, nothing of it is read.
+    HttpResult send(const std::string &request, const std::string &token, const std::string &staffId)
+    {
+        const std::string nowhere = "000000000000000000000000";
+        if (request == page_access::ownStaffRecord)
+            return post("common/getOne", Json{{"useModel", "AdminStaff"}, {"useWhere", {{"_id", staffId}}}}, token);
+        if (request.starts_with("read "))
+            return post("common/getAll", Json{{"useModel", request.substr(5)}, {"useLimit", 1}}, token);
+        if (request.starts_with("write "))
+            return put("common/updateOne",
+                       Json{{"useModel", request.substr(6)}, {"useUpdateWhere", nowhere}, {"useData", {{"x", 1}}}},
+                       token);
+        if (request.starts_with("upload "))
+            return m_server.upload(request.substr(7), "p.png", "\x89PNG....", token);
+        if (request == page_access::viewDocuments)
+            return m_server.get("/varnell/_media/" + std::string(demo::tenantName) + "/documents/none.png", token);
+        if (request == "entry/changePassword")
+            return post(request, Json{{"useNewPassword", "x"}}, token);
+        return post(request, Json{{"__", 1}}, token);
+    }
+
+    int m_members = 0;
+};
+
+// Levels × every request the app sends: refused with 403 exactly when no page that sends it is shown (groups hide
+// their pages, a missing key shows), answered by the endpoint otherwise; a refused request returns no data and
+// changes nothing; a deleted level is refused everything with 401.
+TEST_F(RightsTest, EachLevelSendsOnlyWhatItsPagesSend)
+{
+    const Json all = {{"add_data", true}, {"edit_data", true}, {"delete_data", true}};
+    struct Level {
+        std::string name;
+        Json pages;
+        std::set<std::string> shown; // written out here, not computed: the pages the app shows for these controls
+    };
+    std::set<std::string> everyPage;
+    for (const page_access::MenuPage &page : page_access::menuPages())
+        everyPage.emplace(page.key);
+    const auto except = [&](std::set<std::string> hidden) {
+        std::set<std::string> shown;
+        for (const std::string &page : everyPage) {
+            if (!hidden.contains(page))
+                shown.insert(page);
+        }
+        return shown;
+    };
+    const std::vector<Level> levels = {
+        {"clerk",
+         {{"registerEnquiry", false}, {"purchaseStock", false}, {"master", false}, {"loginControls", false}},
+         except({"registerEnquiry", "purchaseStock", "master", "modelBrand", "productTypeColor", "financePayment",
+                 "loginControls"})},
+        {"home only",
+         Json{{"home", true},
+              {"registerEnquiry", false},
+              {"purchaseStock", false},
+              {"currentStock", false},
+              {"saleStock", false},
+              {"searchSku", false},
+              {"searchPreOwned", false},
+              {"basicReports", false},
+              {"secondHand", false},
+              {"otherSale", false},
+              {"master", false}},
+         {"home"}},
+        {"reports group hidden, a report ticked",
+         {{"basicReports", false}, {"holdPurchase", true}, {"secondProfitLoss", false}},
+         except(
+             {"basicReports", "holdPurchase", "allSaleValue", "allSaleUploaded", "allExchange", "secondProfitLoss"})},
+        {"masters without login controls", {{"loginControls", false}}, except({"loginControls"})},
+        {"no keys", Json::object(), everyPage},
+    };
+    struct Member {
+        std::string token;
+        std::string staffId;
+        std::string levelId;
+    };
+    std::map<std::string, Member> members;
+    for (const Level &level : levels) {
+        Member &member = members[level.name];
+        member.token = memberOn(level.name, level.pages, all, &member.levelId, &member.staffId);
+    }
+    Member deleted;
+    deleted.token = memberOn("deleted", Json::object(), all, &deleted.levelId, &deleted.staffId);
+    ASSERT_EQ(put("common/updateOne",
+                  Json{{"useModel", "AccessLevel"}, {"useUpdateWhere", deleted.levelId}, {"useData", {{"status", 0}}}})
+                  .status,
+              200);
+
+    const std::vector<std::string> models = {"PurchaseStock", "SaleInvoice", "OnHold",      "Barter",
+                                             "SingleValue",   "AccessLevel", "MemberInfo",  "MemberTransaction",
+                                             "BusinessInfo",  "SecondStock", "OtherSale",   "PurchaseInvoice",
+                                             "ProductModel",  "StockAudit",  "MemberMedia", "PaymentMethod"};
+    const std::string before = snapshot(models);
+    const std::set<std::string> requests = allRequestKeys();
+    for (const Level &level : levels) {
+        const Member &member = members[level.name];
+        for (const std::string &request : requests) {
+            if (request == "entry/logOut")
+                continue; // would end the session the matrix goes on with
+            SCOPED_TRACE(level.name + " sends " + request);
+            bool allowed = false;
+            for (const page_access::Screen &screen : page_access::screens()) {
+                if (!listed(screen.requests, request))
+                    continue;
+                allowed = allowed || screen.pages.empty() ||
+                          std::any_of(screen.pages.begin(), screen.pages.end(),
+                                      [&](std::string_view page) { return level.shown.contains(std::string(page)); });
+            }
+            const HttpResult result = send(request, member.token, member.staffId);
+            EXPECT_NE(result.status, 401);
+            if (allowed) {
+                EXPECT_EQ(result.message().find(pageRefusal), std::string::npos) << result.body.substr(0, 200);
+            } else {
+                EXPECT_EQ(result.status, 403) << result.body.substr(0, 200);
+                EXPECT_NE(result.message().find(pageRefusal), std::string::npos) << result.body.substr(0, 200);
+                EXPECT_FALSE(result.json.contains("data")) << result.body.substr(0, 200);
+            }
+        }
+    }
+    for (const std::string &request : requests) {
+        SCOPED_TRACE("deleted level sends " + request);
+        const HttpResult result = send(request, deleted.token, deleted.staffId);
+        EXPECT_EQ(result.status, 401) << result.body.substr(0, 200);
+        EXPECT_FALSE(result.json.contains("data"));
+    }
+    EXPECT_EQ(snapshot(models), before);
+
+    // The administrator's own work goes on.
+    for (const std::string &request : requests) {
+        if (request == "entry/logOut")
+            continue;
+        SCOPED_TRACE("administrator sends " + request);
+        EXPECT_EQ(
+            send(request, m_token, idOf("AdminStaff", {{"staffContact", demo::demoUser}})).message().find(pageRefusal),
+            std::string::npos);
+    }
+}
+
+// ---- the reproductions
+
+TEST_F(RightsTest, AClerkNoLongerReadsTheHiddenPages)
+{
+    const std::string clerk = memberOn(
+        "Clerk", {{"registerEnquiry", false}, {"purchaseStock", false}, {"master", false}, {"loginControls", false}},
+        {{"add_data", true}, {"edit_data", true}, {"delete_data", true}});
+    for (const char *model : {"AdminStaff", "MemberTransaction", "MemberMedia", "AccessLevel"}) {
+        SCOPED_TRACE(model);
+        const HttpResult result = post("common/getAll", Json{{"useModel", model}}, clerk);
+        EXPECT_EQ(result.status, 403);
+        EXPECT_FALSE(result.json.contains("data"));
+        // Nor by the other reads, nor hidden among allowed queries.
+        EXPECT_EQ(post("common/getOne", Json{{"useModel", model}}, clerk).status, 403);
+        EXPECT_EQ(post("common/typeData", Json{{"useModel", model}, {"textId", "_id"}}, clerk).status, 403);
+        EXPECT_EQ(post("common/getMultipleAll",
+                       Json{{"useData", Json::array({Json{{"useModel", "SingleValue"}}, Json{{"useModel", model}}})}},
+                       clerk)
+                      .status,
+                  403);
+    }
+    // What its pages and the frame need is still there: the sale form's lists and customers, the business profile.
+    for (const char *model :
+         {"SingleValue", "ProductType", "PaymentMethod", "BusinessInfo", "SaleInvoice", "MemberInfo"})
+        EXPECT_EQ(post("common/getAll", Json{{"useModel", model}, {"useLimit", 1}}, clerk).status, 200) << model;
+}
+
+TEST_F(RightsTest, NoOneReachesAStrongerLevel)
+{
+    const Json addOnly = {{"add_data", true}, {"edit_data", false}, {"delete_data", false}};
+    const Json editOnly = {{"add_data", false}, {"edit_data", true}, {"delete_data", false}};
+    const Json managerPages = {{"purchaseStock", false}};
+    const Json nothing = {{"add_data", false}, {"edit_data", false}, {"delete_data", false}};
+    std::string strongLevel;
+    std::string weakLevel;
+    std::string weakerLevel;
+    std::string bystander;
+    memberOn("Strong", Json::object(), {{"add_data", true}, {"edit_data", true}, {"delete_data", true}}, &strongLevel);
+    memberOn("Weak", {{"purchaseStock", false}, {"saleStock", false}}, nothing, &weakLevel, &bystander);
+    memberOn("Weaker", {{"purchaseStock", false}, {"saleStock", false}, {"home", false}}, nothing, &weakerLevel);
+    const std::string adder = memberOn("Adder", managerPages, addOnly);
+    std::string editorId;
+    std::string editorLevel;
+    const std::string editor = memberOn("Editor", managerPages, editOnly, &editorLevel, &editorId);
+    const std::vector<std::string> models = {"AdminStaff", "AccessLevel"};
+
+    struct Case {
+        const char *name;
+        std::function<HttpResult()> send;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a new login on a stronger level",
+         [&] {
+             return post("common/insertOne",
+                         Json{{"useModel", "AdminStaff"},
+                              {"useData",
+                               {{"staffName", "Mine"},
+                                {"staffContact", "9000000777"},
+                                {"staffPassword", "chosen-1"},
+                                {"accessLevel", strongLevel}}}},
+                         adder);
+         },
+         403},
+        {"a new level stronger than one's own",
+         [&] {
+             return post("common/insertOne",
+                         Json{{"useModel", "AccessLevel"}, {"useData", {{"accessName", "All of it"}}}}, adder);
+         },
+         403},
+        {"another member moved onto a stronger level",
+         [&] {
+             return put("common/updateOne",
+                        Json{{"useModel", "AdminStaff"},
+                             {"useUpdateWhere", bystander},
+                             {"useData", {{"accessLevel", strongLevel}}}},
+                        editor);
+         },
+         403},
+        {"a weaker level raised",
+         [&] {
+             return put("common/updateOne",
+                        Json{{"useModel", "AccessLevel"},
+                             {"useUpdateWhere", weakLevel},
+                             {"useData", {{"pageControls", {{"purchaseStock", true}}}}}},
+                        editor);
+         },
+         403},
+        {"one's own level changed",
+         [&] {
+             return put("common/updateOne",
+                        Json{{"useModel", "AccessLevel"},
+                             {"useUpdateWhere", editorLevel},
+                             {"useData", {{"activityControls", {{"add_data", false}}}}}},
+                        editor);
+         },
+         403},
+        {"moving oneself to a weaker level",
+         [&] {
+             return put("common/updateOne",
+                        Json{{"useModel", "AdminStaff"},
+                             {"useUpdateWhere", editorId},
+                             {"useData", {{"accessLevel", weakLevel}}}},
+                        editor);
+         },
+         403},
+        {"another member moved onto a level within one's own",
+         [&] {
+             return put("common/updateOne",
+                        Json{{"useModel", "AdminStaff"},
+                             {"useUpdateWhere", bystander},
+                             {"useData", {{"accessLevel", weakerLevel}}}},
+                        editor);
+         },
+         200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = snapshot(models);
+        const HttpResult result = c.send();
+        EXPECT_EQ(result.status, c.status) << result.body.substr(0, 300);
+        if (c.status == 403) {
+            EXPECT_EQ(snapshot(models), before);
+            EXPECT_FALSE(result.json.contains("data"));
+        }
+    }
+}
+
+TEST_F(RightsTest, TheShopAlwaysKeepsAnAdministrator)
+{
+    const std::string ownerToken =
+        m_server.signIn(demo::countryCode, demo::masterContact, demo::adminUser, demo::adminPassword);
+    const std::string ownerId = idOf("AdminStaff", {{"staffContact", demo::adminUser}});
+    const std::string demoId = idOf("AdminStaff", {{"staffContact", demo::demoUser}});
+    const std::string adminLevel = idOf("AccessLevel", {{"status", 2}});
+    const std::string deskLevel = idOf("AccessLevel", {{"accessName", "Sales Desk"}});
+    const auto update = [&](const std::string &model, const std::string &id, const Json &data) {
+        return put("common/updateOne", Json{{"useModel", model}, {"useUpdateWhere", id}, {"useData", data}},
+                   ownerToken);
+    };
+    // With two administrators, one may leave; moving oneself is refused whatever one's level.
+    EXPECT_EQ(update("AdminStaff", ownerId, {{"accessLevel", deskLevel}}).status, 403);
+    EXPECT_EQ(update("AdminStaff", demoId, {{"status", 0}}).status, 200);
+
+    const std::vector<std::string> models = {"AdminStaff", "AccessLevel"};
+    const std::string before = snapshot(models);
+    struct Case {
+        const char *name;
+        std::string model;
+        std::string id;
+        Json data;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"the last administrator demotes themself", "AdminStaff", ownerId, {{"accessLevel", deskLevel}}, 403},
+        {"the last administrator deletes themself", "AdminStaff", ownerId, {{"status", 0}}, 409},
+        {"the last administrator disables themself", "AdminStaff", ownerId, {{"status", 2}}, 409},
+        {"the last administrator level made custom", "AccessLevel", adminLevel, {{"status", 1}}, 403},
+        {"the last administrator level deleted", "AccessLevel", adminLevel, {{"status", 0}}, 403},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult result = update(c.model, c.id, c.data);
+        EXPECT_EQ(result.status, c.status) << result.body.substr(0, 300);
+        EXPECT_FALSE(result.json.contains("data"));
+        EXPECT_EQ(snapshot(models), before);
+    }
+    // The administrator's own work is unchanged: staff and levels still listed and written.
+    EXPECT_EQ(post("common/getAll", Json{{"useModel", "AdminStaff"}}, ownerToken).status, 200);
+    EXPECT_EQ(update("AccessLevel", deskLevel, {{"accessName", "Front Desk"}}).status, 200);
+    // Another administrator may take the level away from the last one's level only once it is no longer the last.
+    EXPECT_EQ(update("AdminStaff", demoId, {{"status", 1}}).status, 200);
+    const std::string demoToken =
+        m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+    EXPECT_EQ(put("common/updateOne",
+                  Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", ownerId}, {"useData", {{"status", 0}}}},
+                  demoToken)
+                  .status,
+              200);
+    EXPECT_EQ(put("common/updateOne",
+                  Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", demoId}, {"useData", {{"status", 0}}}}, demoToken)
+                  .status,
+              409);
+}
+
+TEST_F(RightsTest, ADeletedLevelOrMemberEndsAtOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<Json(const std::string &levelId)> change; // model, id and data of the ending write
+        bool byLevel;
+    };
+    const std::vector<Case> cases = {
+        {"level deleted",
+         [](const std::string &) {
+             return Json{{"status", 0}};
+         },
+         true},
+        {"member deleted",
+         [](const std::string &) {
+             return Json{{"status", 0}};
+         },
+         false},
+        {"member disabled",
+         [](const std::string &) {
+             return Json{{"status", 2}};
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string levelId;
+        std::string staffId;
+        const std::string token =
+            memberOn(c.name, Json::object(), {{"add_data", true}, {"edit_data", true}, {"delete_data", true}}, &levelId,
+                     &staffId);
+        std::string contact;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            contact = repo.storedById("AdminStaff", staffId)->value("staffContact", std::string());
+        });
+        const Json brand = {{"useModel", "SingleValue"}, {"useData", {{"valueType", "brand"}, {"valueName", "X"}}}};
+        ASSERT_EQ(post("common/insertOne", brand, token).status, 200);
+        ASSERT_EQ(put("common/updateOne", Json{{"useModel", c.byLevel ? "AccessLevel" : "AdminStaff"},
+                                               {"useUpdateWhere", c.byLevel ? levelId : staffId},
+                                               {"useData", c.change(levelId)}})
+                      .status,
+                  200);
+        const std::size_t brands = m_server.countDocuments(demo::tenantName, "SingleValue");
+        const HttpResult refused = post("common/insertOne", brand, token);
+        EXPECT_EQ(refused.status, 401);
+        EXPECT_EQ(m_server.countDocuments(demo::tenantName, "SingleValue"), brands);
+        EXPECT_EQ(post("common/getAll", Json{{"useModel", "SingleValue"}}, token).status, 401);
+        EXPECT_EQ(post("entry/signIn", Json{{"countryCode", demo::countryCode},
+                                            {"regContact", demo::masterContact},
+                                            {"loginUserName", contact},
+                                            {"loginPassword", "secret-" + contact}})
+                      .status,
+                  401);
+    }
+}
+
+TEST_F(RightsTest, UploadsWhatsAppAndTheReleaseNoteNeedTheirRights)
+{
+    const Json none = {{"add_data", false}, {"edit_data", false}, {"delete_data", false}};
+    const std::string idle = memberOn("Nothing", Json::object(), none);
+    const std::string seller =
+        memberOn("Seller only", {{"registerEnquiry", false}, {"secondHand", false}, {"master", false}},
+                 {{"add_data", true}, {"edit_data", true}, {"delete_data", true}});
+    const std::string invoice = idOf("SaleInvoice", {{"status", 1}});
+    const auto balance = [&] {
+        Json profile;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) { profile = repo.stored("BusinessInfo").front(); });
+        return profile;
+    };
+    const Json profileBefore = balance();
+
+    EXPECT_EQ(m_server.upload("profilePicture", "p.png", "\x89PNG....", idle).status, 403);
+    EXPECT_EQ(m_server.upload("documents", "p.png", "\x89PNG....", idle).status, 403);
+    // Documents are uploaded by the member and pre-owned pages alone.
+    EXPECT_EQ(m_server.upload("documents", "p.png", "\x89PNG....", seller).status, 403);
+    EXPECT_EQ(m_server.upload("profilePicture", "p.png", "\x89PNG....", seller).status, 200);
+
+    EXPECT_EQ(post("share/sendSms", Json{{"selectedType", "sale_invoice"}, {"selectedId", invoice}}, idle).status, 403);
+    EXPECT_EQ(post("custom/releaseNote", Json{{"softVersion", "9.9.9"}}, idle).status, 403);
+    const Json profileAfter = balance();
+    EXPECT_EQ(profileAfter["smsLimit"], profileBefore["smsLimit"]);
+    EXPECT_EQ(profileAfter["softVersion"], profileBefore["softVersion"]);
+    EXPECT_EQ(post("share/sendSms", Json{{"selectedType", "sale_invoice"}, {"selectedId", invoice}}).status, 200);
+}
+
+TEST_F(RightsTest, OnlyAnAdministratorRenamesSignsOutOrDeletesOtherStaff)
+{
+    std::string otherId;
+    memberOn("Other", Json::object(), {{"add_data", true}, {"edit_data", true}, {"delete_data", true}}, nullptr,
+             &otherId);
+    std::string selfId;
+    const std::string manager = memberOn(
+        "Manager", Json::object(), {{"add_data", true}, {"edit_data", true}, {"delete_data", true}}, nullptr, &selfId);
+    const std::vector<std::string> models = {"AdminStaff"};
+    for (const Json &data : {Json{{"staffName", "Renamed"}}, Json{{"staffContact", "9000000555"}},
+                             Json{{"loginToken", Json::array()}, {"removeLogin", true}}, Json{{"status", 0}}}) {
+        SCOPED_TRACE(data.dump());
+        const std::string before = snapshot(models);
+        const HttpResult result =
+            put("common/updateOne",
+                Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", otherId}, {"useData", data}, {"isDelete", true}},
+                manager);
+        EXPECT_EQ(result.status, 403) << result.body;
+        EXPECT_EQ(snapshot(models), before);
+        // The administrator may.
+        EXPECT_EQ(
+            put("common/updateOne", Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", otherId}, {"useData", data}})
+                .status,
+            200);
+        EXPECT_EQ(put("common/updateOne",
+                      Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", otherId}, {"useData", {{"status", 1}}}})
+                      .status,
+                  200);
+    }
+    // One's own name is one's own.
+    EXPECT_EQ(put("common/updateOne",
+                  Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", selfId}, {"useData", {{"staffName", "Me"}}}},
+                  manager)
+                  .status,
+              200);
+}
+
+TEST_F(RightsTest, TheDemoSalesDeskSellsButNeitherBuysNorMakesLogins)
+{
+    const std::string desk =
+        m_server.signIn(demo::countryCode, demo::masterContact, demo::salesDeskUser, demo::salesDeskPassword);
+    ASSERT_FALSE(desk.empty());
+    std::string deskLevel;
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        for (const Json &level : repo.stored("AccessLevel")) {
+            if (level["accessName"] == "Sales Desk")
+                deskLevel = level.dump();
+        }
+    });
+    const Json level = Json::parse(deskLevel);
+    std::set<std::string> keys;
+    for (const page_access::MenuPage &page : page_access::menuPages())
+        keys.emplace(page.key);
+    for (const auto &[key, value] : level["pageControls"].items())
+        EXPECT_TRUE(keys.contains(key)) << key << " is no page key of the app";
+    EXPECT_EQ(level["pageControls"].size(), 24u);
+
+    const std::vector<std::string> models = {"AdminStaff", "PurchaseStock", "PurchaseInvoice", "SaleInvoice"};
+    const std::string before = snapshot(models);
+    const HttpResult purchase = post("custom/savePurchase", Json{{"finalCart", Json::array()}}, desk);
+    EXPECT_EQ(purchase.status, 403);
+    const HttpResult login = post("common/insertOne",
+                                  Json{{"useModel", "AdminStaff"},
+                                       {"useData",
+                                        {{"staffName", "Mine"},
+                                         {"staffContact", "9000000778"},
+                                         {"staffPassword", "chosen-1"},
+                                         {"accessLevel", level["_id"]}}}},
+                                  desk);
+    EXPECT_EQ(login.status, 403);
+    EXPECT_EQ(snapshot(models), before);
+    // It sells.
+    const std::vector<Json> units =
+        find("PurchaseStock", Json{{"currentStatus", "inStock"}, {"status", 1}, {"gstPercent", 18}});
+    ASSERT_GE(units.size(), 1u);
+    EXPECT_EQ(post("custom/saveSale", sale_bodies::unitsSale({units[0]}, "9000012345", "Asha Kulkarni"), desk).status,
+              200);
+}
+
+// ---- bounded work per request
+
+TEST_F(RightsTest, AHugePhoneNumberIsRefusedAtOnceAndCodesAreLimitedPerAddress)
+{
+    for (const std::size_t digits : {40000u, 100000u}) {
+        const auto start = std::chrono::steady_clock::now();
+        const HttpResult result =
+            post("phoneVerification/sendCode", Json{{"phoneNumber", "+91" + std::string(digits, '9')}});
+        EXPECT_EQ(result.status, 400);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+    int sent = 0;
+    HttpResult last;
+    for (int i = 0; i < 30; ++i) {
+        last = post("phoneVerification/sendCode", Json{{"phoneNumber", "+9198111" + std::to_string(10000 + i)}});
+        if (last.status != 200)
+            break;
+        ++sent;
+    }
+    EXPECT_EQ(sent, 20);
+    EXPECT_EQ(last.status, 429);
+}
+
+TEST_F(RightsTest, FailuresWithOtherNamesDoNotLockAnAccountOut)
+{
+    const auto signIn = [&](const std::string &user, const std::string &password) {
+        return post("entry/signIn", Json{{"countryCode", demo::countryCode},
+                                         {"regContact", demo::masterContact},
+                                         {"loginUserName", user},
+                                         {"loginPassword", password}});
+    };
+    ASSERT_EQ(signIn(demo::adminUser, demo::adminPassword).status, 200);
+    for (int i = 0; i < 40; ++i)
+        signIn("95000000" + std::to_string(10 + i), "guess");
+    EXPECT_EQ(signIn("9500000099", "guess").status, 429);
+    EXPECT_EQ(signIn(demo::adminUser, demo::adminPassword).status, 200);
+    EXPECT_EQ(signIn(demo::demoUser, demo::demoPassword).status, 200);
+}
+
+} // namespace
+} // namespace localserver::testing
