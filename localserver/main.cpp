@@ -1,4 +1,5 @@
 // varnell-localserver: the shop's REST and media server on 127.0.0.1, for trying the app and end-to-end tests.
+#include "core/date_time.h"
 #include "core/demo_seed.h"
 #include "core/local_server.h"
 
@@ -17,11 +18,12 @@ namespace {
 
 void usage()
 {
-    std::cerr << "usage: varnell-localserver --data DIR --port N [--tls] [--demo]\n"
+    std::cerr << "usage: varnell-localserver --data DIR --port N [--tls] [--demo] [--zone +HH:MM]\n"
                  "  --data DIR  folder of the database, media, token secret and TLS certificate (created if missing)\n"
                  "  --port N    port on 127.0.0.1; 0 picks a free one (printed as \"listening on 127.0.0.1:N\")\n"
                  "  --tls       serve HTTPS with a self-signed certificate kept in DIR/tls\n"
-                 "  --demo      create the demo tenant \"demo\" on first start\n";
+                 "  --demo      create the demo tenant \"demo\" on first start\n"
+                 "  --zone Z    the shop's zone as an offset from UTC (default +05:30, India)\n";
 }
 
 bool parsePort(const char *text, int &port)
@@ -58,6 +60,13 @@ int main(int argc, char **argv)
             config.tls = true;
         } else if (arg == "--demo") {
             config.demo = true;
+        } else if (arg == "--zone" && i + 1 < argc) {
+            const auto offset = localserver::date_time::parseOffset(argv[++i]);
+            if (!offset) {
+                usage();
+                return 2;
+            }
+            config.shopOffsetMinutes = *offset;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace {
@@ -125,6 +126,18 @@ std::optional<qint64> toUnits(double value, int decimals)
     if (parsed.ec != std::errc() || units > maxUnits || units < -maxUnits)
         return std::nullopt;
     return units;
+}
+
+std::optional<Paise> amountFromText(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)\s*$)"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return toPaise(value);
 }
 
 double fromUnits(qint64 units, int decimals)

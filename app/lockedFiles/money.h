@@ -65,6 +65,14 @@ inline double fromPaise(Paise paise)
     return fromUnits(paise, 2);
 }
 
+// The largest amount one line of a bill may carry: ₹10 crore, in paise. The server refuses more, so a form says so
+// before sending.
+inline constexpr Paise lineCeiling = Paise(100'000'000) * 100;
+
+// A typed amount in plain decimal notation ("1250", "-3.5", ".5", blanks around it allowed) in paise, rounded as
+// toPaise() does; nothing for a text that is no such number (".", "", "12abc", "1e3", "NaN").
+std::optional<Paise> amountFromText(const QString &text);
+
 // A price that includes GST, split into the GST it holds and the rest, in paise.
 struct PriceSplit {
     Paise basic = 0;

@@ -1,5 +1,7 @@
 #include "core/date_time.h"
 
+#include <atomic>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -130,12 +132,9 @@ std::optional<std::int64_t> parseMillis(std::string_view text)
     parts.tm_min = minute;
     parts.tm_sec = second;
     std::int64_t seconds = 0;
-    if (hasZone) {
-        seconds = static_cast<std::int64_t>(timegm(&parts)) - static_cast<std::int64_t>(offsetMinutes) * 60;
-    } else {
-        parts.tm_isdst = -1;
-        seconds = static_cast<std::int64_t>(mktime(&parts));
-    }
+    seconds = static_cast<std::int64_t>(timegm(&parts));
+    if (hasZone)
+        seconds -= static_cast<std::int64_t>(offsetMinutes) * 60;
     return seconds * 1000 + millis;
 }
 
@@ -156,14 +155,52 @@ std::string formatUtc(std::int64_t millis)
     return buffer;
 }
 
+namespace {
+
+std::atomic<int> shopOffset{defaultShopOffsetMinutes};
+
+} // namespace
+
+void setShopOffsetMinutes(int minutes)
+{
+    shopOffset = minutes;
+}
+
+int shopOffsetMinutes()
+{
+    return shopOffset;
+}
+
+std::optional<int> parseOffset(std::string_view text)
+{
+    if (text == "Z")
+        return 0;
+    if (text.size() < 3 || (text[0] != '+' && text[0] != '-'))
+        return std::nullopt;
+    const int sign = text[0] == '-' ? -1 : 1;
+    std::size_t pos = 1;
+    int hours = 0;
+    int minutes = 0;
+    if (!readDigits(text, pos, 2, 2, hours))
+        return std::nullopt;
+    if (pos < text.size() && text[pos] == ':')
+        ++pos;
+    if (pos < text.size() && !readDigits(text, pos, 2, 2, minutes))
+        return std::nullopt;
+    if (pos != text.size() || minutes > 59 || hours * 60 + minutes > 14 * 60)
+        return std::nullopt;
+    return sign * (hours * 60 + minutes);
+}
+
 int localDayKey(std::int64_t millis)
 {
+    millis += static_cast<std::int64_t>(shopOffsetMinutes()) * 60 * 1000;
     std::int64_t seconds = millis / 1000;
     if (millis % 1000 < 0)
         --seconds;
     const std::time_t time = static_cast<std::time_t>(seconds);
     std::tm parts{};
-    localtime_r(&time, &parts);
+    gmtime_r(&time, &parts);
     return (parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday;
 }
 
@@ -173,8 +210,12 @@ std::int64_t localMidnight(int dayKey)
     parts.tm_year = dayKey / 10000 - 1900;
     parts.tm_mon = dayKey / 100 % 100 - 1;
     parts.tm_mday = dayKey % 100;
-    parts.tm_isdst = -1;
-    return static_cast<std::int64_t>(mktime(&parts)) * 1000;
+    return (static_cast<std::int64_t>(timegm(&parts)) - static_cast<std::int64_t>(shopOffsetMinutes()) * 60) * 1000;
+}
+
+std::string shopDayText(std::int64_t millis)
+{
+    return dayKeyText(localDayKey(millis)) + "T00:00:00.000Z";
 }
 
 std::string dayKeyText(int dayKey)

@@ -64,10 +64,15 @@ public:
     void run();
 
 private:
-    std::string id()
+    // Ids as the server makes them, their first 4 bytes the second the record was made in, the rest a counter, so
+    // the demo is the same every time and each entry's time reads from its id.
+    std::string id(const std::string &createdAt = {})
     {
+        const auto millis = date_time::parseMillis(createdAt);
+        const std::int64_t seconds = (millis ? *millis : m_repo.nowMillis()) / 1000;
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "64656d6f%016llx", static_cast<unsigned long long>(++m_counter));
+        std::snprintf(buffer, sizeof buffer, "%08llx%016llx", static_cast<unsigned long long>(seconds & 0xffffffff),
+                      static_cast<unsigned long long>(++m_counter));
         return buffer;
     }
     // A moment of a day counted back from today, in local time.
@@ -78,7 +83,7 @@ private:
     }
     Json common(const std::string &createdAt)
     {
-        return Json{{"_id", id()}, {"status", 1}, {"createdAt", createdAt}, {"updatedAt", createdAt}};
+        return Json{{"_id", id(createdAt)}, {"status", 1}, {"createdAt", createdAt}, {"updatedAt", createdAt}};
     }
     std::string put(const std::string &model, Json doc)
     {
@@ -663,7 +668,7 @@ void Seeder::extras()
         ++inStock;
     const Model &model = m_models[m_units[inStock].model];
     Json unit = *m_repo.storedById("PurchaseStock", m_units[inStock].id);
-    unit["_id"] = id();
+    unit["_id"] = id(barterDay);
     unit["purchaseSource"] = "Barter";
     unit["sku"] = "86" + unit["sku"].get<std::string>().substr(2);
     unit["purchaseDate"] = barterDay;

@@ -6,6 +6,7 @@
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
+#include "core/unit_rules.h"
 
 #include <cmath>
 #include <map>
@@ -89,6 +90,9 @@ Reply returnOnHold(RequestContext &ctx)
     const std::string sku = storedText(*unit, "sku");
     if (storedText(*unit, "currentStatus") != "onHold")
         throw ApiError(409, "SKU " + sku + " is not on hold; nothing was changed");
+    // A twin bought while the unit was held (as an older server allowed) must be dealt with first: back in stock,
+    // the two would be sold at random.
+    unit_rules::requireSkuFree(repo, "PurchaseStock", sku, unitId);
     hold["status"] = 0;
     hold["updatedAt"] = repo.nowText();
     repo.put("OnHold", hold);

@@ -6,6 +6,7 @@
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
+#include "core/unit_rules.h"
 
 #include <re2/re2.h>
 
@@ -42,17 +43,22 @@ Json checkedOtherLines(const Json &body)
         }
         if (!skus.insert(storedText(line, "otherSku")).second)
             throw badRequest("SKU " + storedText(line, "otherSku") + " is twice on the invoice");
-        const auto rate = line.find("gstPercent");
-        if (rate == line.end() || !rate->is_number_integer() || rate->get<std::int64_t>() < 0 ||
-            rate->get<std::int64_t>() > 100)
-            throw badRequest(where + "\"gstPercent\" must be a whole percent");
-        stored["gstPercent"] = *rate;
-        for (const char *key : otherLineAmounts) {
-            const auto found = line.find(key);
-            if (found == line.end() || !found->is_number() || found->get<double>() < 0)
-                throw badRequest(where + "\"" + key + "\" must be an amount of 0 or more");
-            stored[key] = money::jsonAmount(money::toPaise(found->get<double>()));
+        const std::int64_t rate = unit_rules::gstRateAt(line, "gstPercent", where);
+        stored["gstPercent"] = rate;
+        money::Paise amounts[4] = {};
+        for (std::size_t k = 0; k < 4; ++k) {
+            amounts[k] = unit_rules::amountAt(line, otherLineAmounts[k], where);
+            stored[otherLineAmounts[k]] = money::jsonAmount(amounts[k]);
         }
+        // The counter's rule: the GST comes out of the price before the discount, and the price less the
+        // discount is what the line sells for.
+        const money::Paise price = amounts[0] + amounts[1];
+        const money::Line expected = money::lineOf(amounts[3], amounts[2], rate);
+        if (amounts[2] > price || price - amounts[2] != amounts[3] || expected.gst != amounts[1])
+            throw badRequest(where + "basic " + dumpJson(stored["saleBasicPrice"]) + " + GST " +
+                             dumpJson(stored["saleGstAmount"]) + " - discount " + dumpJson(stored["saleDiscount"]) +
+                             " does not make the selling price " + dumpJson(stored["sellingPrice"]) + " at " +
+                             std::to_string(rate) + " % (GST " + dumpJson(money::jsonAmount(expected.gst)) + ")");
         stored["currentStatus"] = "soldOut";
         lines.push_back(std::move(stored));
     }
@@ -111,6 +117,8 @@ Reply saveOtherSale(RequestContext &ctx)
     const auto finance = body.find("financeCompany");
     const bool financed = finance != body.end() && finance->is_string() && !finance->get<std::string>().empty() &&
                           finance->get<std::string>() != "null";
+    if (financed)
+        unit_rules::liveMaster(repo, *finance, "SingleValue", "finance", "financeCompany");
     Json invoice = repo.insert("OtherSale", Json{{"memberId", memberId},
                                                  {"finalQty", static_cast<std::int64_t>(lines.size())},
                                                  {"finalBasicPrice", money::jsonAmount(basic)},

@@ -7,6 +7,7 @@
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
+#include "core/unit_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,26 +30,7 @@ std::string requiredText(const Json &body, const char *key, const std::string &m
 // The price as a number of rupees with at most 2 decimals; older clients sent it as text, which is read the same.
 Json price(const Json &body)
 {
-    const auto found = body.find("costPrice");
-    double value = 0;
-    if (found != body.end() && found->is_number()) {
-        value = found->get<double>();
-    } else if (found != body.end() && found->is_string()) {
-        try {
-            std::size_t used = 0;
-            const std::string &text = found->get_ref<const std::string &>();
-            value = std::stod(text, &used);
-            if (used != text.size())
-                throw badRequest("\"costPrice\" must be a number");
-        } catch (const std::logic_error &) {
-            throw badRequest("\"costPrice\" must be a number");
-        }
-    } else {
-        throw badRequest("\"costPrice\" must be a number");
-    }
-    if (!std::isfinite(value) || value < 0)
-        throw badRequest("\"costPrice\" must be a number of 0 or more");
-    return money::jsonAmount(value);
+    return money::jsonAmount(unit_rules::amountAt(body, "costPrice", {}, money::lineCeiling, true));
 }
 
 // A reference the unit takes: the live record of `model` named by the body's key.
@@ -83,7 +65,9 @@ struct UnitValues {
 UnitValues unitValues(Repository &repo, const Json &body)
 {
     UnitValues unit;
-    unit.sku = requiredText(body, "sku", "SKU is Missing");
+    if (requiredText(body, "sku", "SKU is Missing").empty())
+        throw badRequest("SKU is Missing");
+    unit.sku = unit_rules::cleanSku(body["sku"]);
     if (unit.sku.size() < 6)
         throw badRequest("SKU " + unit.sku + " is shorter than 6 characters");
     const std::string model = panelText(body, "modelName", "productModelHelp");
@@ -102,17 +86,18 @@ UnitValues unitValues(Repository &repo, const Json &body)
             media.push_back(name);
         }
     }
-    unit.fields = Json{{"sku", unit.sku},
-                       {"costPrice", unit.costPrice},
-                       {"validWarranty", valid != body.end() && valid->is_boolean() && valid->get<bool>()},
-                       {"warrantyDate", requiredDate(body, "warrantyDate")},
-                       {"purchaseRemarks", textParam(body, "purchaseRemarks")},
-                       {"purchaseDate", unit.purchaseDate},
-                       {"profileImage", textParam(body, "profileImage")},
-                       {"proofMedia", media},
-                       {"brand", liveReference(repo, body, "brand", "SingleValue")},
-                       {"modelName", model},
-                       {"productType", liveReference(repo, body, "productType", "ProductType")}};
+    unit.fields =
+        Json{{"sku", unit.sku},
+             {"costPrice", unit.costPrice},
+             {"validWarranty", valid != body.end() && valid->is_boolean() && valid->get<bool>()},
+             {"warrantyDate", requiredDate(body, "warrantyDate")},
+             {"purchaseRemarks", textParam(body, "purchaseRemarks")},
+             {"purchaseDate", unit.purchaseDate},
+             {"profileImage", textParam(body, "profileImage")},
+             {"proofMedia", media},
+             {"brand", unit_rules::liveMaster(repo, textParam(body, "brand"), "SingleValue", "brand", "brand")},
+             {"modelName", model},
+             {"productType", liveReference(repo, body, "productType", "ProductType")}};
     return unit;
 }
 
@@ -120,8 +105,7 @@ UnitValues unitValues(Repository &repo, const Json &body)
 void requireNotInStock(Repository &repo, const std::string &sku, const std::string &exceptId)
 {
     for (const Json &other : repo.stored("SecondStock")) {
-        if (storedText(other, "sku") == sku && other.value("status", 0) == 1 &&
-            storedText(other, "currentStatus") == inStock && storedText(other, "_id") != exceptId)
+        if (storedText(other, "sku") == sku && unit_rules::holdsSku(other) && storedText(other, "_id") != exceptId)
             throw ApiError(409,
                            "SKU " + sku + " is already in pre-owned stock as " + storedText(other, "invNumberDisplay"));
     }

@@ -9,9 +9,12 @@
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
+#include "core/unit_parties.h"
+#include "core/unit_rules.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,12 +29,9 @@ std::string purchaseDate(const Json &body, const char *key, const std::string &f
     return requiredDate(body, key, fallback);
 }
 
-const Json &numberAt(const Json &doc, const char *key, const std::string &where)
+std::string amountText(money::Paise paise)
 {
-    const auto found = doc.find(key);
-    if (found == doc.end() || !found->is_number())
-        throw badRequest(where + "\"" + key + "\" must be a number");
-    return *found;
+    return dumpJson(money::jsonAmount(paise));
 }
 
 // The vendor's ledger entry of a purchase invoice: "Purchase # <invoice number> | <units> PC".
@@ -40,13 +40,19 @@ std::string purchaseEntryText(const std::string &invNumber, std::size_t units)
     return "Purchase # " + invNumber + " | " + std::to_string(units) + " PC";
 }
 
-// One unit to create, as checked.
+// One unit to create, as checked: its amounts in paise, and the true value the client worked out, if it sent one.
 struct NewUnit {
     Json values;
     std::string sku;
+    money::Paise basic = 0;
+    money::Paise gst = 0;
+    money::Paise cost = 0;
+    std::optional<money::Paise> sentTrueValue;
 };
 
-// Every line names a live model, a colour, an SKU not already in stock nor twice in the cart, and its amounts.
+// Every line names a live model, a live colour, a well-formed SKU that no live unit holds (on hold included) and
+// that is not twice in the cart, a GST rate of the allowed set, and amounts that add up: basic + GST = cost to the
+// paisa, the GST taken by the one split rule from the cost (GST included) or from the basic amount (GST added).
 std::vector<NewUnit> checkedPurchaseCart(Repository &repo, const Json &body, const std::string &source)
 {
     const auto cart = body.find("finalCart");
@@ -54,11 +60,6 @@ std::vector<NewUnit> checkedPurchaseCart(Repository &repo, const Json &body, con
         throw badRequest("\"finalCart\" must be a list of lines");
     if (cart->empty())
         throw badRequest("No Items In Cart");
-    std::set<std::string> inStock;
-    for (const Json &unit : repo.stored("PurchaseStock")) {
-        if (isLive(unit) && storedText(unit, "currentStatus") == unitInStock)
-            inStock.insert(storedText(unit, "sku"));
-    }
     std::vector<NewUnit> units;
     std::set<std::string> seen;
     for (std::size_t i = 0; i < cart->size(); ++i) {
@@ -66,29 +67,40 @@ std::vector<NewUnit> checkedPurchaseCart(Repository &repo, const Json &body, con
         const std::string where = "finalCart line " + std::to_string(i + 1) + ": ";
         if (!line.is_object())
             throw badRequest(where + "must be an object");
-        const std::string sku = storedText(line, "sku");
-        if (sku.empty())
-            throw badRequest(where + "\"sku\" is required");
+        const std::string sku = unit_rules::cleanSku(line.contains("sku") ? line["sku"] : Json(), where);
         if (!seen.insert(sku).second)
             throw badRequest("SKU " + sku + " is twice in the cart");
-        if (inStock.count(sku))
-            throw ApiError(409, "SKU " + sku + " is already in stock; nothing was saved");
+        unit_rules::requireSkuFree(repo, "PurchaseStock", sku);
         const std::string productId = storedText(line, "product");
         const Json *model = productId.empty() ? nullptr : repo.storedById("ProductModel", productId);
         if (!model || !isLive(*model))
             throw badRequest(where + "\"product\" must name a live product model");
-        const std::string colour = storedText(line, "pcolor");
-        if (colour.empty())
-            throw badRequest(where + "\"pcolor\" is required");
-        Json values = Json{{"product", productId},
+        const std::string colour = unit_rules::liveMaster(repo, line.contains("pcolor") ? line["pcolor"] : Json(),
+                                                          "SingleValue", "color", "pcolor", where);
+        const std::int64_t rate = unit_rules::gstRateAt(line, "gstPercent", where);
+        NewUnit unit;
+        unit.sku = sku;
+        unit.basic = unit_rules::amountAt(line, "basicPrice", where);
+        unit.gst = unit_rules::amountAt(line, "gstAmount", where);
+        unit.cost = unit_rules::amountAt(line, "costPrice", where);
+        if (unit.basic + unit.gst != unit.cost)
+            throw badRequest(where + "basic " + amountText(unit.basic) + " + GST " + amountText(unit.gst) +
+                             " is not the cost " + amountText(unit.cost));
+        if (unit.gst != money::splitIncluded(unit.cost, rate).gst &&
+            unit.gst != money::splitExcluded(unit.basic, rate).gst)
+            throw badRequest(where + "GST " + amountText(unit.gst) + " is not " + std::to_string(rate) + " % of " +
+                             amountText(unit.cost) + " (GST " + amountText(money::splitIncluded(unit.cost, rate).gst) +
+                             " included, or " + amountText(money::splitExcluded(unit.basic, rate).gst) + " added)");
+        if (line.contains("trueValue"))
+            unit.sentTrueValue = unit_rules::amountAt(line, "trueValue", where, money::totalCeiling);
+        unit.values = Json{{"product", productId},
                            {"pcolor", colour},
                            {"sku", sku},
-                           {"gstPercent", numberAt(line, "gstPercent", where)},
-                           {"basicPrice", numberAt(line, "basicPrice", where)},
-                           {"gstAmount", numberAt(line, "gstAmount", where)},
-                           {"costPrice", numberAt(line, "costPrice", where)},
-                           {"trueValue", line.contains("trueValue") ? numberAt(line, "trueValue", where)
-                                                                    : numberAt(line, "costPrice", where)},
+                           {"gstPercent", rate},
+                           {"basicPrice", money::jsonAmount(unit.basic)},
+                           {"gstAmount", money::jsonAmount(unit.gst)},
+                           {"costPrice", money::jsonAmount(unit.cost)},
+                           {"trueValue", money::jsonAmount(unit.cost)},
                            {"purchaseSource", source},
                            {"currentStatus", unitInStock},
                            {"saleBasicPrice", 0},
@@ -98,9 +110,61 @@ std::vector<NewUnit> checkedPurchaseCart(Repository &repo, const Json &body, con
                            {"hideSku", false},
                            {"isUploaded", false},
                            {"isDemo", false}};
-        units.push_back({std::move(values), sku});
+        units.push_back(std::move(unit));
     }
     return units;
+}
+
+// The totals of an invoice of these units with its discount and charges: the units' amounts summed in paise, the
+// net (subtotal + charges − discount) rounded once to whole rupees, and each unit's true value its cost with its
+// share of charges and discount, shared by cost, rounded once. The app works them out by the same rule.
+struct InvoiceTotals {
+    money::Paise basic = 0;
+    money::Paise gst = 0;
+    money::Paise subTotal = 0;
+    money::Paise net = 0;
+    std::string roundOff;
+    std::vector<money::Paise> trueValues;
+};
+
+struct LineCost {
+    money::Paise basic = 0;
+    money::Paise gst = 0;
+    money::Paise cost = 0;
+};
+
+InvoiceTotals purchaseTotals(const std::vector<LineCost> &lines, money::Paise discount, money::Paise charges)
+{
+    InvoiceTotals totals;
+    for (const LineCost &line : lines) {
+        totals.basic += line.basic;
+        totals.gst += line.gst;
+        totals.subTotal += line.cost;
+    }
+    if (totals.subTotal > money::totalCeiling)
+        throw badRequest("The invoice's subtotal " + amountText(totals.subTotal) + " is more than " +
+                         amountText(money::totalCeiling));
+    const money::Paise payable = totals.subTotal + charges - discount;
+    totals.net = money::divideRounded(payable, 100) * 100;
+    totals.roundOff = money::roundOffText(money::rupees(totals.net - payable), 0);
+    for (const LineCost &line : lines)
+        totals.trueValues.push_back(totals.subTotal == 0 ? line.cost
+                                                         : money::scaledRounded(line.cost, payable, totals.subTotal));
+    return totals;
+}
+
+// A total the client sent must be the one its lines give; nothing is saved otherwise.
+void requireSentTotal(const Json &body, const char *key, money::Paise computed)
+{
+    const auto sent = body.find(key);
+    if (sent == body.end())
+        return;
+    const std::optional<money::Paise> value = money::amountOf(*sent, money::totalCeiling * 10);
+    if (!value)
+        throw badRequest("\"" + std::string(key) + "\": Value must be numeric.");
+    if (*value != computed)
+        throw badRequest("\"" + std::string(key) + "\" " + amountText(*value) + " is not what the lines add up to (" +
+                         amountText(computed) + "); nothing was saved");
 }
 
 // The supplier of this contact and type, brought up to date with the panel, or a new one.
@@ -117,25 +181,49 @@ Reply savePurchase(RequestContext &ctx)
     const std::string memberType = textParam(body, "memberType");
     if (memberType != "Vendor" && memberType != "Barter")
         throw badRequest("\"memberType\" must be \"Vendor\" or \"Barter\"");
-    for (const char *key :
-         {"finalBasicPrice", "finalGstAmount", "finalSubTotal", "finalNetAmount", "invDiscount", "invAddCharges"})
-        numberAt(body, key, {});
+    const money::Paise discount = unit_rules::amountAt(body, "invDiscount", {}, money::totalCeiling);
+    const money::Paise charges = unit_rules::amountAt(body, "invAddCharges");
     const std::string invDate = purchaseDate(body, "invDate", {});
     const std::string transDate = purchaseDate(body, "transDate", invDate);
     const std::vector<NewUnit> units = checkedPurchaseCart(repo, body, memberType);
     const Json &quantity = body.contains("finalQty") ? body["finalQty"] : Json();
     if (!quantity.is_number() || quantity.get<double>() != static_cast<double>(units.size()))
         throw badRequest("\"finalQty\" must be the number of lines in the cart (" + std::to_string(units.size()) + ")");
+    // The server's totals, from the lines; totals the client sent must agree with them.
+    std::vector<LineCost> lines;
+    for (const NewUnit &unit : units)
+        lines.push_back({unit.basic, unit.gst, unit.cost});
+    const InvoiceTotals totals = purchaseTotals(lines, discount, charges);
+    if (discount > totals.subTotal)
+        throw badRequest("Discount " + amountText(discount) + " is more than the subtotal " +
+                         amountText(totals.subTotal));
+    requireSentTotal(body, "finalBasicPrice", totals.basic);
+    requireSentTotal(body, "finalGstAmount", totals.gst);
+    requireSentTotal(body, "finalSubTotal", totals.subTotal);
+    requireSentTotal(body, "finalNetAmount", totals.net);
+    requireSentTotal(body, "finalRoundOff", totals.net - (totals.subTotal + charges - discount));
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i].sentTrueValue && *units[i].sentTrueValue != totals.trueValues[i])
+            throw badRequest("finalCart line " + std::to_string(i + 1) + ": \"trueValue\" " +
+                             amountText(*units[i].sentTrueValue) +
+                             " is not its cost with its share of charges and "
+                             "discount (" +
+                             amountText(totals.trueValues[i]) + "); nothing was saved");
+    }
     const std::string memberId = purchaseMember(repo, body, memberType);
 
     const std::string invNumber = textParam(body, "invNumber");
-    const std::string entryId =
-        addGoodsEntry(repo, memberId, transDate, body["finalNetAmount"], purchaseEntryText(invNumber, units.size()),
-                      "Credit", memberType == "Barter" ? "barter" : "purchase");
+    const std::string entryId = addGoodsEntry(repo, memberId, transDate, money::jsonAmount(totals.net),
+                                              purchaseEntryText(invNumber, units.size()), "Credit",
+                                              memberType == "Barter" ? "barter" : "purchase");
 
+    const Json supplier = unit_parties::purchaseParty(repo, memberId);
     Json ids = Json::array();
-    for (const NewUnit &unit : units) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const NewUnit &unit = units[i];
         Json values = unit.values;
+        values.update(supplier);
+        values["trueValue"] = money::jsonAmount(totals.trueValues[i]);
         values["purchaseDate"] = invDate;
         // Units in stock carry their purchase date as sale date, which the record readers require.
         values["saleDate"] = invDate;
@@ -150,15 +238,15 @@ Reply savePurchase(RequestContext &ctx)
     }
     const Json invoice = repo.insert("PurchaseInvoice", Json{{"memberId", memberId},
                                                              {"finalQty", quantity},
-                                                             {"finalBasicPrice", body["finalBasicPrice"]},
-                                                             {"finalGstAmount", body["finalGstAmount"]},
-                                                             {"finalSubTotal", body["finalSubTotal"]},
-                                                             {"finalNetAmount", body["finalNetAmount"]},
-                                                             {"finalRoundOff", textParam(body, "finalRoundOff")},
+                                                             {"finalBasicPrice", money::jsonAmount(totals.basic)},
+                                                             {"finalGstAmount", money::jsonAmount(totals.gst)},
+                                                             {"finalSubTotal", money::jsonAmount(totals.subTotal)},
+                                                             {"finalNetAmount", money::jsonAmount(totals.net)},
+                                                             {"finalRoundOff", totals.roundOff},
                                                              {"invDate", invDate},
                                                              {"invNumber", invNumber},
-                                                             {"invDiscount", body["invDiscount"]},
-                                                             {"invAddCharges", body["invAddCharges"]},
+                                                             {"invDiscount", money::jsonAmount(discount)},
+                                                             {"invAddCharges", money::jsonAmount(charges)},
                                                              {"transaction", entryId},
                                                              {"gstType", textParam(body, "gstType")},
                                                              {"stock", ids},
@@ -171,7 +259,8 @@ Reply saveTempPurchase(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     rights::require(repo, ctx.staffId, rights::Right::Add);
     const std::vector<NewUnit> units = checkedPurchaseCart(repo, ctx.body, "Temp");
-    const std::string today = repo.nowText();
+    // Dated with the shop's business day, as the app keeps a date.
+    const std::string today = date_time::shopDayText(repo.nowMillis());
     Json ids = Json::array();
     for (const NewUnit &unit : units) {
         Json values = unit.values;
@@ -252,64 +341,11 @@ Reply cancelPurchaseInvoice(RequestContext &ctx)
 
 // ---- later changes of a saved invoice ("custom/modifyPurchase")
 
-// An amount of a unit in thousandths of a rupee: the cart splits prices to the thousandth.
-std::int64_t thousandthsOf(const Json &doc, const char *key)
+// A stored amount in paise (0 when missing or not a number a line can hold).
+money::Paise storedPaise(const Json &doc, const char *key)
 {
     const auto found = doc.find(key);
-    const double value = found != doc.end() && found->is_number() ? found->get<double>() : 0.0;
-    return std::llround(money::roundTo(value, 3) * 1000.0);
-}
-
-// The totals of an invoice of these units with its discount and charges, by the cart's rule: the units' amounts
-// summed in thousandths and rounded once to paise, the net (subtotal + charges - discount) to whole rupees, and
-// each unit's true value its cost with its share of charges and discount, shared by cost, rounded once.
-struct InvoiceTotals {
-    money::Paise basic = 0;
-    money::Paise gst = 0;
-    money::Paise subTotal = 0;
-    money::Paise net = 0;
-    std::string roundOff;
-    std::vector<money::Paise> trueValues;
-};
-
-InvoiceTotals purchaseTotals(const std::vector<Json> &units, money::Paise discount, money::Paise charges)
-{
-    std::int64_t basic = 0;
-    std::int64_t gst = 0;
-    std::int64_t cost = 0;
-    for (const Json &unit : units) {
-        basic += thousandthsOf(unit, "basicPrice");
-        gst += thousandthsOf(unit, "gstAmount");
-        cost += thousandthsOf(unit, "costPrice");
-    }
-    InvoiceTotals totals;
-    totals.basic = money::divideRounded(basic, 10);
-    totals.gst = money::divideRounded(gst, 10);
-    totals.subTotal = money::divideRounded(cost, 10);
-    const money::Paise payable = totals.subTotal + charges - discount;
-    totals.net = money::divideRounded(payable, 100) * 100;
-    totals.roundOff = money::roundOffText(money::rupees(totals.net - payable), 0);
-    for (const Json &unit : units) {
-        const money::Paise lineCost = money::divideRounded(thousandthsOf(unit, "costPrice"), 10);
-        totals.trueValues.push_back(totals.subTotal == 0 ? lineCost
-                                                         : money::divideRounded(lineCost * payable, totals.subTotal));
-    }
-    return totals;
-}
-
-// An amount of the request that must be a number of at least 0 (a text is refused, not read).
-money::Paise requestAmount(const Json &body, const char *key)
-{
-    const Json &value = numberAt(body, key, {});
-    const double amount = value.get<double>();
-    if (!std::isfinite(amount) || amount < 0)
-        throw badRequest("\"" + std::string(key) + "\" must be 0 or more");
-    return money::toPaise(amount);
-}
-
-std::string amountText(money::Paise paise)
-{
-    return dumpJson(money::jsonAmount(paise));
+    return found == doc.end() ? 0 : money::amountOf(*found, money::totalCeiling).value_or(0);
 }
 
 // Writes the invoice again for these units (in order) and this header: totals, each unit's true value, the vendor's
@@ -317,12 +353,15 @@ std::string amountText(money::Paise paise)
 void rewritePurchaseInvoice(Repository &repo, const Json &invoice, const std::vector<std::string> &unitIds,
                             const Json &header)
 {
-    const money::Paise discount = money::toPaise(header.value("invDiscount", 0.0));
-    const money::Paise charges = money::toPaise(header.value("invAddCharges", 0.0));
-    std::vector<Json> units;
-    for (const std::string &id : unitIds)
-        units.push_back(*repo.storedById("PurchaseStock", id));
-    const InvoiceTotals totals = purchaseTotals(units, discount, charges);
+    const money::Paise discount = storedPaise(header, "invDiscount");
+    const money::Paise charges = storedPaise(header, "invAddCharges");
+    std::vector<LineCost> lines;
+    for (const std::string &id : unitIds) {
+        const Json &unit = *repo.storedById("PurchaseStock", id);
+        lines.push_back(
+            {storedPaise(unit, "basicPrice"), storedPaise(unit, "gstAmount"), storedPaise(unit, "costPrice")});
+    }
+    const InvoiceTotals totals = purchaseTotals(lines, discount, charges);
     if (discount > totals.subTotal)
         throw ApiError(409, "Discount " + amountText(discount) + " is more than the subtotal " +
                                 amountText(totals.subTotal) + "; change the invoice's discount first");
@@ -414,9 +453,14 @@ Reply editPurchaseInvoice(Repository &repo, const Json &body)
     const std::string invNumber = textParam(body, "invNumber");
     if (invNumber.empty())
         throw badRequest("\"invNumber\" is required");
-    const money::Paise discount = requestAmount(body, "invDiscount");
-    const money::Paise charges = requestAmount(body, "invAddCharges");
+    const money::Paise discount = unit_rules::amountAt(body, "invDiscount", {}, money::totalCeiling);
+    const money::Paise charges = unit_rules::amountAt(body, "invAddCharges");
     const std::string invDate = purchaseDate(body, "invDate", {});
+    // A header saved as it is changes nothing: no total is worked out again, nothing is marked modified.
+    if (invNumber == storedText(invoice, "invNumber") && discount == storedPaise(invoice, "invDiscount") &&
+        charges == storedPaise(invoice, "invAddCharges") &&
+        date_time::parseMillis(invDate) == date_time::parseMillis(storedText(invoice, "invDate")))
+        return {"Purchase Invoice Updated", Json{{"_id", invoice["_id"]}}};
     const std::vector<std::string> unitIds = liveUnitIds(repo, invoice);
     rewritePurchaseInvoice(repo, invoice, unitIds,
                            Json{{"invDate", invDate},
@@ -444,11 +488,10 @@ Reply addPurchaseSingle(Repository &repo, const Json &body)
         if (body.contains(key))
             line[key] = body[key];
     }
-    for (const char *key : {"gstPercent", "basicPrice", "gstAmount", "costPrice"})
-        requestAmount(body, key);
     const std::vector<NewUnit> units = checkedPurchaseCart(repo, Json{{"finalCart", Json::array({line})}}, source);
     const std::string invDate = storedText(invoice, "invDate");
     Json values = units.front().values;
+    values.update(unit_parties::purchaseParty(repo, storedText(invoice, "memberId")));
     values["purchaseDate"] = invDate;
     values["saleDate"] = invDate;
     const Json created = repo.insert("PurchaseStock", values);

@@ -6,6 +6,8 @@
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
+#include "core/unit_parties.h"
+#include "core/unit_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +23,6 @@ const std::string onHold = "onHold";
 const std::string exchangedOut = "exchangedOut";
 const std::string inStock = "inStock";
 
-const char *const lineAmountKeys[] = {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"};
-
 double numberOf(const Json &doc, const char *key)
 {
     const auto found = doc.find(key);
@@ -36,6 +36,24 @@ void requireKeys(const Json &body, std::initializer_list<const char *> keys, con
         if (found == body.end() || found->is_null())
             throw badRequest(where + "\"" + key + "\" is required");
     }
+}
+
+// The four amounts of a sale line, each a number from 0 to the ceiling of a line, that add up in paise: basic + GST
+// is the price before the discount, and the price less the discount is the selling price.
+Json checkedSaleAmounts(const Json &line, const std::string &where = {})
+{
+    const money::Paise basic = unit_rules::amountAt(line, "saleBasicPrice", where);
+    const money::Paise gst = unit_rules::amountAt(line, "saleGstAmount", where);
+    const money::Paise discount = unit_rules::amountAt(line, "saleDiscount", where);
+    const money::Paise selling = unit_rules::amountAt(line, "sellingPrice", where);
+    if (basic + gst - discount != selling)
+        throw badRequest(where + "basic " + dumpJson(money::jsonAmount(basic)) + " + GST " +
+                         dumpJson(money::jsonAmount(gst)) + " - discount " + dumpJson(money::jsonAmount(discount)) +
+                         " is not the selling price " + dumpJson(money::jsonAmount(selling)));
+    return Json{{"saleBasicPrice", money::jsonAmount(basic)},
+                {"saleGstAmount", money::jsonAmount(gst)},
+                {"saleDiscount", money::jsonAmount(discount)},
+                {"sellingPrice", money::jsonAmount(selling)}};
 }
 
 const Json *businessProfile(Repository &repo)
@@ -133,9 +151,7 @@ std::vector<CartLine> checkedCart(Repository &repo, const Json &body)
             throw badRequest("SKU " + storedText(unit, "sku") + " is twice in the cart");
         requireInStock(unit);
         requireKeys(line, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"}, where);
-        Json values = Json::object();
-        for (const char *key : lineAmountKeys)
-            values[key] = line[key];
+        Json values = checkedSaleAmounts(line, where);
         values["hideSku"] = line.contains("hideSku") ? line["hideSku"] : Json(false);
         lines.push_back({unitId, std::move(values)});
     }
@@ -168,10 +184,13 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
         Json values = line.saleValues;
         values["currentStatus"] = soldOut;
         values["saleDate"] = invDate;
+        values.update(unit_parties::saleParty(repo, memberId));
         repo.update("PurchaseStock", line.unitId, values);
         ids.push_back(line.unitId);
     }
     const auto finance = body.find("financeCompany");
+    if (finance != body.end() && finance->is_string() && !finance->get<std::string>().empty())
+        unit_rules::liveMaster(repo, *finance, "SingleValue", "finance", "financeCompany");
     Json invoice = repo.insert(
         "SaleInvoice", Json{{"memberId", memberId},
                             {"finalQty", quantity},
@@ -208,6 +227,7 @@ Reply saveHold(Repository &repo, const Json &body, const std::vector<CartLine> &
     for (const CartLine &line : lines) {
         Json values = line.saleValues;
         values["currentStatus"] = onHold;
+        values.update(unit_parties::saleParty(repo, memberId));
         repo.update("PurchaseStock", line.unitId, values);
         const Json hold =
             repo.insert("OnHold", Json{{"memberId", memberId}, {"holdDate", holdDate}, {"stock", line.unitId}});
@@ -226,6 +246,7 @@ Reply saveExchangeOut(Repository &repo, const Json &body, const std::vector<Cart
         Json values = line.saleValues;
         values["currentStatus"] = exchangedOut;
         values["saleDate"] = barterDate;
+        values.update(unit_parties::saleParty(repo, memberId));
         const Json unit = repo.update("PurchaseStock", line.unitId, values);
         const std::string entry = addGoodsEntry(repo, memberId, transDate, unit["sellingPrice"],
                                                 "Exchange Out | SKU " + storedText(unit, "sku"), "Debit", "barter");
@@ -461,12 +482,11 @@ Reply addSaleLater(RequestContext &ctx)
     requireInStock(unit);
     requireKeys(body, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"});
     const std::string unitId = storedText(unit, "_id");
-    Json values = Json::object();
-    for (const char *key : lineAmountKeys)
-        values[key] = body[key];
+    Json values = checkedSaleAmounts(body);
     values["hideSku"] = body.contains("hideSku") ? body["hideSku"] : Json(false);
     values["currentStatus"] = soldOut;
     values["saleDate"] = invoice["invDate"];
+    values.update(unit_parties::saleParty(repo, storedText(invoice, "memberId")));
     const std::vector<std::string> oldIds = unitIdsOf(invoice);
     std::vector<std::string> newIds = oldIds;
     newIds.push_back(unitId);

@@ -8,6 +8,7 @@
 #include "core/endpoints.h"
 #include "core/money.h"
 #include "core/rights.h"
+#include "core/unit_rules.h"
 
 #include <cmath>
 #include <optional>
@@ -18,28 +19,11 @@ namespace {
 
 const std::string secondSaleSource = "secondSale";
 
-// The selling price of the body: a number (a text holding one is taken too, as older clients typed it), not
-// negative, in whole paise.
+// The selling price of the body: a number (a text holding one is taken too, as older clients typed it) from 0 to
+// the ceiling of a line, in whole paise.
 double sellingPriceOf(const Json &body)
 {
-    const auto found = body.find("sellingPrice");
-    double number = -1;
-    if (found != body.end() && found->is_number()) {
-        number = found->get<double>();
-    } else if (found != body.end() && found->is_string()) {
-        const std::string &text = found->get_ref<const std::string &>();
-        std::size_t used = 0;
-        try {
-            number = std::stod(text, &used);
-        } catch (...) {
-            number = -1;
-        }
-        if (used != text.size())
-            number = -1;
-    }
-    if (!std::isfinite(number) || number < 0 || number >= 1.0e12)
-        throw badRequest("\"sellingPrice\" must be an amount of 0 or more");
-    return money::rupees(money::toPaise(number));
+    return money::rupees(unit_rules::amountAt(body, "sellingPrice", {}, money::lineCeiling, true));
 }
 
 std::string saleDateOf(const Json &body)

@@ -1,4 +1,5 @@
 #include "core/local_server.h"
+#include "core/unit_parties.h"
 
 #include "core/api_error.h"
 #include "core/auth.h"
@@ -356,6 +357,7 @@ LocalServer::LocalServer(ServerConfig config)
         m_config.clock = date_time::systemNowMillis;
     if (m_config.softwareVersion.is_null())
         m_config.softwareVersion = loadSoftwareVersion(m_config.dataDir);
+    date_time::setShopOffsetMinutes(m_config.shopOffsetMinutes);
     m_store = std::make_unique<Store>(m_config.dataDir / "varnell.sqlite", m_config.durableCommits);
     m_secret = auth::loadOrCreateSecret(m_config.dataDir);
     if (m_config.demo) {
@@ -364,6 +366,13 @@ LocalServer::LocalServer(ServerConfig config)
             demo::seed(*m_store, now());
             tx.commit();
         }
+    }
+    {
+        // Units written before units carried their parties and trimmed SKUs (an older data folder, the demo's
+        // seed) are brought up to date.
+        Transaction tx(*m_store);
+        unit_parties::backfill(*m_store, now());
+        tx.commit();
     }
     registerCommonEndpoints(m_endpoints);
     registerEntryEndpoints(m_endpoints);

@@ -1,9 +1,11 @@
 #include "core/money.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace localserver::money {
 
@@ -50,6 +52,15 @@ Paise divideRounded(Paise numerator, Paise denominator)
     return numerator < 0 ? -magnitude : magnitude;
 }
 
+Paise scaledRounded(Paise amount, Paise numerator, Paise denominator)
+{
+    __extension__ typedef __int128 Wide;
+    const Wide product = static_cast<Wide>(amount) * numerator;
+    const Wide magnitude =
+        (2 * (product < 0 ? -product : product) + denominator) / (2 * static_cast<Wide>(denominator));
+    return static_cast<Paise>(product < 0 ? -magnitude : magnitude);
+}
+
 Paise includedGst(Paise price, std::int64_t ratePercent)
 {
     if (ratePercent <= 0)
@@ -89,6 +100,100 @@ Line lineOf(Paise selling, Paise discount, std::int64_t ratePercent)
     const Paise price = selling + discount;
     const Paise gst = includedGst(price, ratePercent);
     return {price - gst, gst, discount, selling};
+}
+
+bool allowedGstRate(std::int64_t ratePercent)
+{
+    return ratePercent == 0 || ratePercent == 5 || ratePercent == 12 || ratePercent == 18 || ratePercent == 28;
+}
+
+PriceSplit splitIncluded(Paise price, std::int64_t ratePercent)
+{
+    const Paise gst = includedGst(price, ratePercent);
+    return {price - gst, gst, price};
+}
+
+PriceSplit splitExcluded(Paise basic, std::int64_t ratePercent)
+{
+    const Paise gst = ratePercent <= 0 ? 0 : divideRounded(basic * ratePercent, 100);
+    return {basic, gst, basic + gst};
+}
+
+GstHalves halvesOf(Paise gst)
+{
+    const Paise cgst = divideRounded(gst, 2);
+    return {cgst, gst - cgst};
+}
+
+namespace {
+
+// A decimal text ("-12", "12.5", ".5", "12.") as paise, the third decimal on deciding the rounding of the second
+// exactly as written; nothing for any other text or a magnitude beyond the ceiling.
+std::optional<Paise> paiseOfText(std::string_view text, Paise ceiling)
+{
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() && fraction.empty())
+        return std::nullopt;
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(whole) || !digits(fraction))
+        return std::nullopt;
+    Paise rupeesPart = 0;
+    for (char c : whole) {
+        rupeesPart = rupeesPart * 10 + (c - '0');
+        if (rupeesPart > ceiling / 100 + 1)
+            return std::nullopt;
+    }
+    Paise paise = rupeesPart * 100;
+    if (!fraction.empty())
+        paise += (fraction[0] - '0') * 10;
+    if (fraction.size() > 1)
+        paise += fraction[1] - '0';
+    // The first dropped digit decides: the rest is at least half a paisa exactly when it is 5 or more.
+    if (fraction.size() > 2 && fraction[2] >= '5')
+        ++paise;
+    if (paise > ceiling)
+        return std::nullopt;
+    return negative ? -paise : paise;
+}
+
+} // namespace
+
+std::optional<Paise> amountOf(const Json &value, Paise ceiling)
+{
+    if (value.is_number_integer()) {
+        const bool isUnsigned = value.is_number_unsigned();
+        if (isUnsigned ? value.get<std::uint64_t>() > static_cast<std::uint64_t>(ceiling / 100)
+                       : std::llabs(value.get<std::int64_t>()) > ceiling / 100)
+            return std::nullopt;
+        return (isUnsigned ? static_cast<Paise>(value.get<std::uint64_t>()) : value.get<std::int64_t>()) * 100;
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || std::fabs(number) > static_cast<double>(ceiling) / 100 + 1)
+            return std::nullopt;
+        // The exact decimal expansion of the double, so that 0.125 rounds up and 1.005 (just below) down.
+        char exact[128];
+        std::snprintf(exact, sizeof exact, "%.60f", number);
+        return paiseOfText(exact, ceiling);
+    }
+    if (value.is_string()) {
+        std::string_view text = value.get_ref<const std::string &>();
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return paiseOfText(text, ceiling);
+    }
+    return std::nullopt;
 }
 
 Totals totalsOf(const Lines &lines, Paise invoiceDiscount)

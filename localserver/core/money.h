@@ -3,6 +3,7 @@
 #include "core/json.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ double rupees(Paise paise);
 
 // numerator / denominator (denominator > 0) rounded to a whole number, halves away from zero, exactly.
 Paise divideRounded(Paise numerator, Paise denominator);
+
+// amount × numerator / denominator (denominator > 0) rounded to a whole number, halves away from zero, exactly
+// (worked in 128 bits, so no product of amounts within their ceilings overflows).
+Paise scaledRounded(Paise amount, Paise numerator, Paise denominator);
 
 // The GST included in a price at a rate in percent: price × rate / (100 + rate), rounded once to the paisa.
 Paise includedGst(Paise price, std::int64_t ratePercent);
@@ -55,6 +60,42 @@ struct Totals {
     Paise net = 0; // whole rupees
     std::string roundOff;
 };
+
+// ---- The split rule of a price into basic amount and GST, the one the app applies too (its tests and ours read the
+// same table of cases, tests/fixtures/gst_split.json). Everything is whole paise; each split rounds once, halves away
+// from zero, and its parts add up exactly.
+
+// The ceiling of one amount of a line (a unit's price, a line's discount, an invoice's charges): ₹10 crore.
+inline constexpr Paise lineCeiling = 100'000'000LL * 100;
+// The ceiling of an invoice's totals: ₹10,000 crore, far below what paise in 64 bits can hold.
+inline constexpr Paise totalCeiling = lineCeiling * 1000;
+
+// The GST rates a product may carry, in percent.
+bool allowedGstRate(std::int64_t ratePercent);
+
+struct PriceSplit {
+    Paise basic = 0;
+    Paise gst = 0;
+    Paise cost = 0; // basic + gst
+};
+
+// A price that includes GST: GST = price × rate / (100 + rate) rounded once, basic = price − GST.
+PriceSplit splitIncluded(Paise price, std::int64_t ratePercent);
+// A price before GST: GST = basic × rate / 100 rounded once, cost = basic + GST.
+PriceSplit splitExcluded(Paise basic, std::int64_t ratePercent);
+
+// A GST amount in its two halves for a bill within the state: CGST is half rounded once (halves away from zero),
+// SGST the rest, so the two always add up to the GST.
+struct GstHalves {
+    Paise cgst = 0;
+    Paise sgst = 0;
+};
+GstHalves halvesOf(Paise gst);
+
+// An amount as a request gives it, in paise: a JSON number, or a text holding one ("1250", "1250.5"); more than two
+// decimals are rounded once, halves away from zero, on the exact decimal value. Nothing for anything else (".",
+// "", "12abc", true, NaN, a list) or a magnitude beyond `ceiling`.
+std::optional<Paise> amountOf(const Json &value, Paise ceiling = lineCeiling);
 
 // Totals of an invoice of these lines, with a discount on the whole invoice on top of the lines' own: the sums
 // of the lines, the net amount rounded to whole rupees.

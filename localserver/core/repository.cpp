@@ -1,5 +1,8 @@
 #include "core/repository.h"
 
+#include "core/unit_parties.h"
+#include "core/unit_rules.h"
+
 #include "core/api_error.h"
 #include "core/auth.h"
 #include "core/date_time.h"
@@ -7,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -665,8 +669,16 @@ Json Repository::normaliseValue(const std::string &key, const Field &field, cons
             id = value["_id"].get<std::string>();
         else
             throw wrongKind(key, field.kind);
-        if (!storedById(std::string(field.ref), id))
+        const Json *target = storedById(std::string(field.ref), id);
+        if (!target)
             throw badRequest("\"" + key + "\" names no " + std::string(field.ref) + " (" + id + ")");
+        // Colours, brands and finance companies share one model: each reference names an entry of its own list.
+        const std::string list = key == "pcolor"           ? "color"
+                                 : key == "brand"          ? "brand"
+                                 : key == "financeCompany" ? "finance"
+                                                           : std::string();
+        if (!list.empty() && field.ref == "SingleValue" && storedText(*target, "valueType") != list)
+            throw badRequest("\"" + key + "\" must name a " + list + " of the value lists, not " + id);
         return id;
     }
     case Kind::RefList: {
@@ -748,6 +760,11 @@ void Repository::takeClientValue(const ModelSchema &schema, Json &doc, const std
         doc[key] = normaliseValue(key, Field{"status", Kind::WholeNumber}, value);
         return;
     }
+    if (key == "sku" && (schema.name == "PurchaseStock" || schema.name == "SecondStock")) {
+        // Every write of a unit keeps its SKU trimmed and well formed, so that one SKU is one unit.
+        doc[key] = unit_rules::cleanSku(value);
+        return;
+    }
     const Field *field = schema.field(key);
     doc[key] = field ? normaliseValue(key, *field, value) : value;
 }
@@ -775,6 +792,8 @@ Json Repository::insert(const std::string &model, const Json &data)
         if (field.kind == Kind::Ref && !field.nullable && doc[std::string(field.name)].is_null())
             throw badRequest("\"" + std::string(field.name) + "\" is required");
     }
+    if (model == "PurchaseStock" || model == "SecondStock")
+        doc["sku"] = unit_rules::cleanSku(doc["sku"]);
     applyPassword(*schema, doc, data, true);
     checkSize(doc);
     if (model == "AdminStaff")
@@ -819,8 +838,11 @@ Json Repository::update(const std::string &model, const std::string &id, const J
     return doc;
 }
 
-void Repository::put(const std::string &model, const Json &doc)
+void Repository::put(const std::string &model, const Json &written)
 {
+    Json doc = written;
+    if (model == "PurchaseStock" || model == "SecondStock")
+        unit_parties::follow(*this, model, doc);
     m_store.putDocument(m_tenant, model, doc);
     if (const auto single = m_single.find(model); single != m_single.end()) {
         const std::string id = doc.at("_id").get<std::string>();
@@ -844,7 +866,11 @@ void Repository::put(const std::string &model, const Json &doc)
 
 std::string Repository::newId() const
 {
-    return auth::randomHex(12);
+    // As the app reads an id: its first 4 bytes are the second it was made in (big-endian), the other 8 random.
+    const std::int64_t seconds = m_now >= 0 ? m_now / 1000 : 0;
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%08x", static_cast<unsigned>(seconds & 0xffffffff));
+    return prefix + auth::randomHex(8);
 }
 
 std::string Repository::nowText() const

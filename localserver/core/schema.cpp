@@ -63,7 +63,12 @@ std::vector<ModelSchema> buildSchemas()
                         {"sku", Kind::Text},
                         {"trueValue", Kind::Number},
                         // The "Hide SKU" choice of the sale line that sold the unit; invoices show it per line.
-                        {"hideSku", Kind::Flag}},
+                        {"hideSku", Kind::Flag},
+                        // Whom the unit was bought from and sold or held for, kept for the searches of the lists.
+                        {"purchaseContact", Kind::Text},
+                        {"purchaseName", Kind::Text},
+                        {"saleContact", Kind::Text},
+                        {"saleName", Kind::Text}},
                        {},
                        {},
                        {}});
@@ -99,7 +104,12 @@ std::vector<ModelSchema> buildSchemas()
                         {"isPaymentReceived", Kind::Flag},
                         // The _id of the sale invoice whose payment this unit's value settled as a trade-in; "" while
                         // none did, so one unit never settles two invoices.
-                        {"tradeInInvoice", Kind::Text}},
+                        {"tradeInInvoice", Kind::Text},
+                        // The seller's and buyer's contact and name, kept for the searches of the pre-owned lists.
+                        {"purchaseContact", Kind::Text},
+                        {"purchaseName", Kind::Text},
+                        {"saleContact", Kind::Text},
+                        {"saleName", Kind::Text}},
                        {},
                        {},
                        {}});

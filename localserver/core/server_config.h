@@ -45,6 +45,9 @@ struct ServerConfig {
     int passwordHashIterations = auth::defaultHashIterations;
     // The reply of common/getSoftwareVersion; read from <dataDir>/software_version.json when that file exists.
     Json softwareVersion;
+    // The shop's zone as minutes east of UTC (India, +05:30, unless --zone says otherwise): the business day of
+    // records the server dates and of "today" is taken in it.
+    int shopOffsetMinutes = 5 * 60 + 30;
     // Source of the current time in milliseconds since the epoch; tests replace it.
     std::function<std::int64_t()> clock;
     // Where the one-line request log goes; nothing is logged when empty.

@@ -1,5 +1,8 @@
 #include "core/store.h"
 
+#include "core/api_error.h"
+#include "core/unit_rules.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -150,6 +153,15 @@ bool Store::tenantExists(const std::string &tenant)
     Statement stmt(m_db, "SELECT 1 FROM tenants WHERE name = ?");
     stmt.bind(1, tenant);
     return stmt.step();
+}
+
+std::vector<std::string> Store::tenants()
+{
+    Statement stmt(m_db, "SELECT name FROM tenants ORDER BY name");
+    std::vector<std::string> names;
+    while (stmt.step())
+        names.push_back(stmt.text(0));
+    return names;
 }
 
 void Store::createTenant(const TenantInfo &tenant)
@@ -323,8 +335,44 @@ std::vector<Json> Store::projections(const std::string &tenant, const std::strin
     return docs;
 }
 
+std::optional<std::string> Store::liveSkuHolder(const std::string &tenant, const std::string &model,
+                                                const std::string &sku, const std::string &exceptId)
+{
+    // Answered by the SKU index of the model; the states are those of a unit that still holds its SKU.
+    const std::string sql =
+        "SELECT json_extract(body, '$.currentStatus') FROM documents WHERE tenant = ? AND model = " +
+        modelLiteral(model) +
+        " AND json_extract(body, '$.sku') = ? AND id <> ? AND json_extract(body, '$.status') = 1 "
+        "AND coalesce(json_extract(body, '$.currentStatus'), '') NOT IN ('soldOut', "
+        "'exchangedOut') LIMIT 1";
+    Statement stmt(m_db, sql.c_str());
+    stmt.bind(1, tenant).bind(2, sku).bind(3, exceptId);
+    if (!stmt.step())
+        return std::nullopt;
+    return stmt.text(0);
+}
+
 void Store::putDocument(const std::string &tenant, const std::string &model, const Json &doc)
 {
+    if (model == "PurchaseStock" || model == "SecondStock") {
+        const auto sku = doc.find("sku");
+        const auto status = doc.find("currentStatus");
+        const std::string state = status != doc.end() && status->is_string() ? status->get<std::string>() : "";
+        if (sku != doc.end() && sku->is_string() && doc.value("status", 0) == 1 && state != "soldOut" &&
+            state != "exchangedOut") {
+            const std::string id = doc.at("_id").get<std::string>();
+            Statement before(m_db, "SELECT 1 FROM documents WHERE tenant = ? AND model = ? AND id = ? "
+                                   "AND json_extract(body, '$.sku') = ? AND json_extract(body, '$.status') = 1 "
+                                   "AND coalesce(json_extract(body, '$.currentStatus'), '') NOT IN ('soldOut', "
+                                   "'exchangedOut')");
+            before.bind(1, tenant).bind(2, model).bind(3, id).bind(4, sku->get<std::string>());
+            const bool heldAlready = before.step();
+            if (!heldAlready) {
+                if (const auto holder = liveSkuHolder(tenant, model, sku->get<std::string>(), id))
+                    throw ApiError(409, unit_rules::skuTakenMessage(sku->get<std::string>(), *holder));
+            }
+        }
+    }
     // Keeps the row (and with it the insertion order) of a document that is written again.
     Statement stmt(m_db, "INSERT INTO documents (tenant, model, id, body) VALUES (?, ?, ?, ?) "
                          "ON CONFLICT (tenant, model, id) DO UPDATE SET body = excluded.body");

@@ -51,6 +51,7 @@ public:
     void rollback();
 
     bool tenantExists(const std::string &tenant);
+    std::vector<std::string> tenants();
     void createTenant(const TenantInfo &tenant);
     // The tenant whose master contact is countryCode + regContact.
     std::optional<std::string> tenantByContact(const std::string &countryCode, const std::string &regContact);
@@ -77,7 +78,14 @@ public:
     // whole documents.
     std::vector<Json> projections(const std::string &tenant, const std::string &model,
                                   const std::vector<std::string> &keys, const SqlText &where = {});
-    // Inserts or replaces the document with the id held in doc["_id"].
+    // The currentStatus of a live unit of `model` ("PurchaseStock" or "SecondStock") other than `exceptId` that holds
+    // this SKU (not deleted, not sold, not exchanged out); nothing when none does.
+    std::optional<std::string> liveSkuHolder(const std::string &tenant, const std::string &model,
+                                             const std::string &sku, const std::string &exceptId);
+    // Inserts or replaces the document with the id held in doc["_id"]. A live unit whose SKU another live unit of its
+    // model holds is refused (ApiError 409 naming the SKU) and nothing is written: the last guard of one live unit
+    // per SKU, whatever path the write came by. A write that keeps a live unit's SKU as it was creates no twin and
+    // is let through, so that twins of a folder written before this guard can still be sold or corrected.
     void putDocument(const std::string &tenant, const std::string &model, const Json &doc);
 
     void addOutbox(const OutboxEntry &entry);

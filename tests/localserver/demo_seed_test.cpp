@@ -26,9 +26,10 @@ TEST_F(DemoSeedTest, EveryModelReadsBackInItsRecordShape)
         {"ProductType", &productType, {}},
         {"ProductModel", &productModel, {}},
         {"PaymentMethod", &paymentMethod, {}},
-        // The sale line's "Hide SKU" choice is kept on the unit.
-        {"PurchaseStock", &stockUnit, {"hideSku"}},
-        {"SecondStock", &secondStock, {}},
+        // The sale line's "Hide SKU" choice is kept on the unit, and whom it was bought from and sold to for the
+        // lists' searches, which name these keys in their filters without reading them.
+        {"PurchaseStock", &stockUnit, {"hideSku", "purchaseContact", "purchaseName", "saleContact", "saleName"}},
+        {"SecondStock", &secondStock, {"purchaseContact", "purchaseName", "saleContact", "saleName"}},
         {"MemberInfo", &member, {}},
         {"MemberTransaction", &memberTransaction, {}},
         {"MemberMedia", &memberMedia, {}},

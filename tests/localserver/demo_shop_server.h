@@ -78,7 +78,12 @@ protected:
     static void expectReads(const Json &doc, const shapes::Shape &shape, const std::string &name)
     {
         std::vector<std::string> faults;
-        shapes::check(doc, shape, name, true, {}, faults);
+        // Units carry whom they were bought from and sold to for the lists' searches; their readers skip these.
+        const bool unit = &shape == &shapes::stockUnit || &shape == &shapes::saleLine || &shape == &shapes::secondStock;
+        const std::vector<std::string> extras =
+            unit ? std::vector<std::string>{"purchaseContact", "purchaseName", "saleContact", "saleName"}
+                 : std::vector<std::string>{};
+        shapes::check(doc, shape, name, true, extras, faults);
         std::string listed;
         for (const std::string &fault : faults)
             listed += "\n  " + fault;

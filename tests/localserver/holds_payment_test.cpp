@@ -55,6 +55,8 @@ protected:
         return find("SaleInvoice", Json{{"_id", id}}).front();
     }
 
+    int m_tradeIns = 0;
+
     // A pre-owned unit bought from `memberId`, in stock.
     std::string tradeInUnit(const std::string &memberId, double cost, const std::string &status = "inStock")
     {
@@ -64,7 +66,8 @@ protected:
             const Json type = repo.stored("ProductType").front();
             id = repo.insert("SecondStock", Json{{"invNumber", 90},
                                                  {"invNumberDisplay", "PO-90"},
-                                                 {"sku", "3598760000009" + std::to_string(int(cost) % 100)},
+                                                 // One live unit per SKU: each trade-in unit has its own.
+                                                 {"sku", "35987600000" + std::to_string(1000 + ++m_tradeIns)},
                                                  {"costPrice", cost},
                                                  {"currentStatus", status},
                                                  {"purchaseMember", memberId},

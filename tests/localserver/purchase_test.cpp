@@ -346,9 +346,9 @@ TEST_F(PurchaseTest, DeleteSingleTakesAnInStockUnitOffAndTheLastOneCancels)
 TEST_F(PurchaseTest, AddSingleKeepsTheInvoicesSourceAndRefusesAnSkuInStock)
 {
     const std::string invId = saveBill("Barter", "PA0000000001", "PA0000000002");
-    // "IN" at 12 %, 999: split to the thousandth.
+    // "IN" at 18 %, 999: split to the paisa.
     const HttpResult added =
-        post("custom/modifyPurchase", addSingle(invId, unit("PA0000000003", 891.964, 107.036, 999.0), "Vendor"));
+        post("custom/modifyPurchase", addSingle(invId, unit("PA0000000003", 846.61, 152.39, 999.0), "Vendor"));
     ASSERT_EQ(added.status, 200) << added.body;
     const Json grown = invoice(invId);
     expectReadable(grown);
@@ -357,13 +357,13 @@ TEST_F(PurchaseTest, AddSingleKeepsTheInvoicesSourceAndRefusesAnSkuInStock)
     EXPECT_EQ(newUnit["sku"], "PA0000000003");
     EXPECT_EQ(newUnit["purchaseSource"], "Barter");
     EXPECT_EQ(newUnit["currentStatus"], "inStock");
-    EXPECT_EQ(newUnit["gstAmount"], 107.036);
+    EXPECT_EQ(newUnit["gstAmount"], 152.39);
     EXPECT_EQ(newUnit["purchaseDate"], grown["stock"][0]["purchaseDate"]);
     EXPECT_EQ(find("Barter", Json{{"stock", newUnit["_id"]}, {"status", 1}}).size(), 1u);
-    // 847.46 + 500 + 891.964 = 2239.424 → 2239.42; 1590 + 999 = 2589; + 25 - 40.5 = 2573.5 → 2574.
+    // 847.46 + 500 + 846.61 = 2194.07; 1590 + 999 = 2589; + 25 - 40.5 = 2573.5 → 2574.
     EXPECT_EQ(grown["finalQty"], 3);
-    EXPECT_EQ(grown["finalBasicPrice"], 2239.42);
-    EXPECT_EQ(grown["finalGstAmount"], 349.58);
+    EXPECT_EQ(grown["finalBasicPrice"], 2194.07);
+    EXPECT_EQ(grown["finalGstAmount"], 394.93);
     EXPECT_EQ(grown["finalSubTotal"], 2589);
     EXPECT_EQ(grown["finalNetAmount"], 2574);
     EXPECT_EQ(grown["transaction"]["transAmount"], 2574);

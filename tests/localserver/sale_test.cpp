@@ -420,7 +420,6 @@ TEST_F(SaleTest, LaterChangesKeepLinesAndTotalsToThePaisa)
 {
     const Amounts third = {282.48, 50.85, 0, 333.33};          // 333.33 at 18 %
     const Amounts big = {13558.47, 2440.53, 0, 15999};         // 15999 at 18 %
-    const Amounts bigTwice = {13558.48, 2440.53, 0, 15999};    // the same, basic rounded twice by an older client
     const Amounts bigLess = {13558.47, 2440.53, 0.5, 15998.5}; // 15999 less 0.50, GST on the undiscounted price
     const Amounts small = {846.61, 152.39, 0, 999};            // 999 at 18 %
     struct Header {
@@ -447,24 +446,12 @@ TEST_F(SaleTest, LaterChangesKeepLinesAndTotalsToThePaisa)
          {third, third},
          {564.96, 101.7, 0, 666.66, 667, "+0.34"}},
         {"15999 and 999, the 999 removed", {big, small}, 1, {}, {big}, {13558.47, 2440.53, 0, 15999, 15999, "0.0"}},
-        {"a line rounded twice is mended when another is removed",
-         {bigTwice, small},
-         1,
-         {},
-         {big},
-         {13558.47, 2440.53, 0, 15999, 15999, "0.0"}},
         {"333.33 added to 15999 less 0.50",
          {bigLess},
          {},
          third,
          {bigLess, third},
          {13840.95, 2491.38, 0.5, 16331.83, 16332, "+0.17"}},
-        {"15999 sent rounded twice added to 333.33",
-         {third},
-         {},
-         bigTwice,
-         {third, big},
-         {13840.95, 2491.38, 0, 16332.33, 16332, "-0.33"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

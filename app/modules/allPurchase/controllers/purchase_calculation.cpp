@@ -11,7 +11,9 @@ namespace purchase_calculation {
 
 namespace {
 
-constexpr int thousandths = 3;
+// Every amount of a purchase is whole paise: a line's basic amount and GST add up to its cost exactly, and the
+// server, which splits by the same rule, stores them as they are sent.
+constexpr int paise = 2;
 
 qint64 paiseOf(double value)
 {
@@ -51,7 +53,7 @@ std::optional<PriceParts> splitPrice(double price, qint64 gstPercent, PriceForma
 {
     if (!std::isfinite(price) || price < 0)
         return std::nullopt;
-    const std::optional<qint64> units = money::toUnits(price, thousandths);
+    const std::optional<qint64> units = money::toUnits(price, paise);
     if (!units)
         return std::nullopt;
     PriceParts parts;
@@ -59,14 +61,14 @@ std::optional<PriceParts> splitPrice(double price, qint64 gstPercent, PriceForma
         const money::PriceSplit split = money::addGst(*units, gstPercent);
         if (split.basic + split.gst > money::maxUnits)
             return std::nullopt;
-        parts.basicPrice = money::fromUnits(split.basic, thousandths);
-        parts.gstAmount = money::fromUnits(split.gst, thousandths);
-        parts.costPrice = money::fromUnits(split.basic + split.gst, thousandths);
+        parts.basicPrice = money::fromUnits(split.basic, paise);
+        parts.gstAmount = money::fromUnits(split.gst, paise);
+        parts.costPrice = money::fromUnits(split.basic + split.gst, paise);
     } else {
         const money::PriceSplit split = money::splitPrice(*units, gstPercent);
-        parts.basicPrice = money::fromUnits(split.basic, thousandths);
-        parts.gstAmount = money::fromUnits(split.gst, thousandths);
-        parts.costPrice = money::fromUnits(*units, thousandths);
+        parts.basicPrice = money::fromUnits(split.basic, paise);
+        parts.gstAmount = money::fromUnits(split.gst, paise);
+        parts.costPrice = money::fromUnits(*units, paise);
     }
     return parts;
 }
@@ -93,9 +95,9 @@ PurchaseTotals finalCalculation(const QList<PurchaseCart> &cart, PurchaseKind ki
 {
     PurchaseTotals totals;
     const std::string source = purchaseSourceText(kind).toStdString();
-    money::ExactSum basic(thousandths);
-    money::ExactSum gst(thousandths);
-    money::ExactSum cost(thousandths);
+    money::ExactSum basic(paise);
+    money::ExactSum gst(paise);
+    money::ExactSum cost(paise);
     for (const PurchaseCart &line : cart) {
         nlohmann::ordered_json sent = nlohmann::ordered_json::object();
         sent["product"] = line.model.id.toStdString();

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 // The arithmetic and the save requests of a purchase, apart from any widget or request: splitting a unit's price
-// into basic amount and GST to the thousandth, totalling the cart with charges and discount, each line's true value
+// into basic amount and GST to the paisa, totalling the cart with charges and discount, each line's true value
 // (its cost with its share of both), and the bodies of "custom/savePurchase" and "custom/saveTempPurchase".
 namespace purchase_calculation {
 
@@ -23,7 +23,7 @@ std::optional<PriceFormat> priceFormatOf(const QString &text);
 enum class PurchaseKind { Vendor, Barter, Temp };
 QString purchaseSourceText(PurchaseKind kind); // "Vendor", "Barter", "Temp"
 
-// A price split, each amount at 3 decimals.
+// A price split, each amount in whole paise; basic + GST is the cost exactly.
 struct PriceParts {
     double basicPrice = 0;
     double gstAmount = 0;
@@ -31,8 +31,9 @@ struct PriceParts {
     friend bool operator==(const PriceParts &, const PriceParts &) = default;
 };
 
-// The price taken to the thousandth and split once in thousandths: "IN" takes the GST out (GST = price × g /
-// (100 + g), basic = price − GST), "EX" puts it on top (GST = price × g / 100, cost = price + GST). Nothing for a
+// The price taken to the paisa and split once in paise, halves away from zero, by the rule the server applies too
+// (both read the cases of tests/fixtures/gst_split.json): "IN" takes the GST out (GST = price × g / (100 + g),
+// basic = price − GST), "EX" puts it on top (GST = price × g / 100, cost = price + GST). Nothing for a
 // price that is negative, not a number or too large to count.
 std::optional<PriceParts> splitPrice(double price, qint64 gstPercent, PriceFormat format);
 
@@ -42,7 +43,7 @@ struct PurchaseCart {
     QString pcolor; // _id of the colour
     QString sku;
     qint64 gstPercent = 0;
-    PriceParts amounts; // at 3 decimals
+    PriceParts amounts; // in whole paise
 };
 
 // Whether the SKU is already a line of the cart (exact comparison: case and spaces count).
@@ -52,7 +53,7 @@ bool hasSku(const QList<PurchaseCart> &cart, const QString &sku);
 struct PurchaseTotals {
     nlohmann::ordered_json finalCart = nlohmann::ordered_json::array();
     qint64 finalQty = 0;
-    double finalBasicPrice = 0; // sums of the lines' 3-decimal amounts, rounded once to 2 decimals
+    double finalBasicPrice = 0; // exact sums of the lines' amounts
     double finalGstAmount = 0;
     double finalSubTotal = 0;
     double invDiscount = 0;

@@ -120,7 +120,7 @@ public:
     // Selected"), the SKU already in the cart ("Same SKU Already In Cart"), a price that is not a number of at
     // least 0 ("Value must be numeric."). Returns whether the line went in.
     bool addLine(const purchase_entry::ItemValues &values);
-    // The unit the item form describes, its price split to the thousandth, for the picked model (the cart's line, and
+    // The unit the item form describes, its price split to the paisa, for the picked model (the cart's line, and
     // a unit added later to a saved invoice). Refuses with a toast: no model picked ("No Product Selected"), a price
     // that is not a number of at least 0 ("Value must be numeric.").
     std::optional<purchase_calculation::PurchaseCart> typedLine(const purchase_entry::ItemValues &values) const;

@@ -90,6 +90,12 @@ QString saveRefusal(const SaleFormValues &values, bool locked)
 {
     if (locked)
         return {};
+    // "." or "abc" is no price: it is refused here rather than sent as ₹0.
+    const std::optional<money::Paise> price = money::amountFromText(values.sellingPrice);
+    if (!price)
+        return QStringLiteral("Value must be numeric.");
+    if (*price < 0 || *price > money::lineCeiling)
+        return QStringLiteral("Sale Price must be between 0 and 10,00,00,000");
     if (values.member.contact.trimmed().size() < MemberLookup::contactLength)
         return QStringLiteral("Invalid Contact Number");
     if (values.member.name.trimmed().isEmpty())
@@ -108,7 +114,7 @@ nlohmann::ordered_json saveBody(const QString &unitId, const QString &status, bo
     body["currentStatus"] = status.toStdString();
     body["isEditing"] = isEditing;
     if (!locked)
-        body["sellingPrice"] = money::fromPaise(money::toPaise(values.sellingPrice.trimmed().toDouble()).value_or(0));
+        body["sellingPrice"] = money::fromPaise(money::amountFromText(values.sellingPrice).value_or(0));
     body["saleRemarks"] = values.saleRemarks.toStdString();
     body["saleDate"] = values.saleDate.toStdString();
     if (locked)

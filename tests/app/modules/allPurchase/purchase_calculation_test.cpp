@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lockedFiles/money.h"
+#include "testlib/fixtures.h"
 #include "testlib/qt_printers.h"
 
 #include <cmath>
@@ -33,8 +34,9 @@ std::vector<std::string> keysOf(const nlohmann::ordered_json &object)
     return keys;
 }
 
-// "IN" takes the GST out of the price, "EX" puts it on top; each amount is split once in thousandths.
-TEST(PurchaseCalculation, SplitsThePriceToTheThousandth)
+// "IN" takes the GST out of the price, "EX" puts it on top; each amount is split once in paise, so basic + GST is
+// the cost to the paisa.
+TEST(PurchaseCalculation, SplitsThePriceToThePaisa)
 {
     struct Case {
         double price;
@@ -47,11 +49,12 @@ TEST(PurchaseCalculation, SplitsThePriceToTheThousandth)
         {100, 18, PriceFormat::Excluding, {100, 18, 118}},
         {1180, 18, PriceFormat::Including, {1000, 180, 1180}},
         {1000, 18, PriceFormat::Excluding, {1000, 180, 1180}},
-        {999, 12, PriceFormat::Including, {891.964, 107.036, 999}},
-        {99.99, 28, PriceFormat::Excluding, {99.99, 27.997, 127.987}},
+        {999, 12, PriceFormat::Including, {891.96, 107.04, 999}},
+        {99.99, 28, PriceFormat::Excluding, {99.99, 28, 127.99}},
         {1000, 28, PriceFormat::Including, {781.25, 218.75, 1000}},
-        {1000, 18, PriceFormat::Including, {847.458, 152.542, 1000}},
-        {2.5, 5, PriceFormat::Excluding, {2.5, 0.125, 2.625}},
+        {1000, 18, PriceFormat::Including, {847.46, 152.54, 1000}},
+        {1001, 18, PriceFormat::Including, {848.31, 152.69, 1001}},
+        {2.5, 5, PriceFormat::Excluding, {2.5, 0.13, 2.63}},
         {450, 0, PriceFormat::Including, {450, 0, 450}},
         {450, 0, PriceFormat::Excluding, {450, 0, 450}},
     };
@@ -64,6 +67,29 @@ TEST(PurchaseCalculation, SplitsThePriceToTheThousandth)
     EXPECT_FALSE(splitPrice(std::numeric_limits<double>::quiet_NaN(), 18, PriceFormat::Including));
     EXPECT_FALSE(splitPrice(std::numeric_limits<double>::infinity(), 18, PriceFormat::Excluding));
     EXPECT_FALSE(splitPrice(1e300, 18, PriceFormat::Excluding));
+}
+
+// The split follows the table the server's tests read too, so the two cannot drift apart: each case's basic, GST
+// and cost in paise, and the GST's CGST and SGST halves (half rounded away from zero, the rest) adding up to it.
+TEST(PurchaseCalculation, SplitFollowsTheSharedTable)
+{
+    const nlohmann::json table =
+        nlohmann::json::parse(testlib::readFixture(QStringLiteral("gst_split.json")).toStdString());
+    ASSERT_FALSE(table["cases"].empty());
+    for (const auto &row : table["cases"]) {
+        SCOPED_TRACE(row.dump());
+        const double price = std::stod(row["price"].get<std::string>());
+        const PriceFormat format = row["mode"] == "IN" ? PriceFormat::Including : PriceFormat::Excluding;
+        const std::optional<PriceParts> parts = splitPrice(price, row["rate"].get<qint64>(), format);
+        ASSERT_TRUE(parts.has_value());
+        EXPECT_EQ(money::toPaise(parts->basicPrice), row["basic"].get<qint64>());
+        EXPECT_EQ(money::toPaise(parts->gstAmount), row["gst"].get<qint64>());
+        EXPECT_EQ(money::toPaise(parts->costPrice), row["cost"].get<qint64>());
+        const qint64 gst = row["gst"].get<qint64>();
+        const qint64 cgst = money::scaled(gst, 1, 2).value();
+        EXPECT_EQ(cgst, row["cgst"].get<qint64>());
+        EXPECT_EQ(gst - cgst, row["sgst"].get<qint64>());
+    }
 }
 
 // Given 1000 GST included and 500 GST excluded at 18 %, a discount of 40.5 and charges of 25, when the vendor bill is

@@ -143,8 +143,7 @@ protected:
     }
 };
 
-// The price of a unit added later is split as the purchase entry splits it: to the thousandth, the cost of "EX"
-// rounded from the unrounded sum.
+// The price of a unit added later is split as the purchase entry splits it: to the paisa, basic + GST = cost.
 TEST_F(PurchaseInvoiceTest, AddedUnitPriceSplit)
 {
     const struct {
@@ -153,9 +152,9 @@ TEST_F(PurchaseInvoiceTest, AddedUnitPriceSplit)
         const char16_t *price;
         purchase_calculation::PriceParts parts;
     } cases[] = {
-        {"IN", 18, u"1180", {1000.0, 180.0, 1180.0}},  {"EX", 18, u"1000", {1000.0, 180.0, 1180.0}},
-        {"IN", 12, u"999", {891.964, 107.036, 999.0}}, {"EX", 28, u"99.99", {99.99, 27.997, 127.987}},
-        {"IN", 0, u"1500.5", {1500.5, 0.0, 1500.5}},   {"EX", 0, u"1500.5", {1500.5, 0.0, 1500.5}},
+        {"IN", 18, u"1180", {1000.0, 180.0, 1180.0}}, {"EX", 18, u"1000", {1000.0, 180.0, 1180.0}},
+        {"IN", 12, u"999", {891.96, 107.04, 999.0}},  {"EX", 28, u"99.99", {99.99, 28.0, 127.99}},
+        {"IN", 0, u"1500.5", {1500.5, 0.0, 1500.5}},  {"EX", 0, u"1500.5", {1500.5, 0.0, 1500.5}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.gst));

@@ -235,6 +235,31 @@ TEST(SaleSecondSave, ChecksBeforeSending)
     }
 }
 
+// A price that is no number is refused before sending, never sent as ₹0; so is one beyond ₹10 crore or below 0.
+TEST(SaleSecondSave, PriceMustBeANumberWithinItsBounds)
+{
+    const struct {
+        QString price;
+        QString refusal;
+    } cases[] = {
+        {u"7000"_s, {}},
+        {u" 0.5 "_s, {}},
+        {u"100000000"_s, {}},
+        {u"."_s, u"Value must be numeric."_s},
+        {{}, u"Value must be numeric."_s},
+        {u"7,000"_s, u"Value must be numeric."_s},
+        {u"1e3"_s, u"Value must be numeric."_s},
+        {u"-5"_s, u"Sale Price must be between 0 and 10,00,00,000"_s},
+        {u"100000000.01"_s, u"Sale Price must be between 0 and 10,00,00,000"_s},
+        {u"90000000000000"_s, u"Sale Price must be between 0 and 10,00,00,000"_s},
+    };
+    for (const auto &c : cases) {
+        SaleFormValues values = formValues();
+        values.sellingPrice = c.price;
+        EXPECT_EQ(saveRefusal(values, false), c.refusal) << c.price.toStdString();
+    }
+}
+
 TEST(SaleSecondExport, WarrantyDaysAreCountedFromTodayAndADashOnceOver)
 {
     const QDate today(2026, 12, 14);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <cstdint>
+#include <string>
+
+namespace localserver {
+
+class Repository;
+class Store;
+
+// The parties a unit carries for the searches of the stock and pre-owned lists: "purchaseContact" and
+// "purchaseName" of whom it was bought from, "saleContact" and "saleName" of whom it was sold or held for (empty
+// while it is in stock). Written by every purchase and sale; a unit back in stock drops its sale party.
+namespace unit_parties {
+
+// {"purchaseContact", "purchaseName"} and {"saleContact", "saleName"} of a member ("" for none or an unknown one).
+Json purchaseParty(Repository &repo, const std::string &memberId);
+Json saleParty(Repository &repo, const std::string &memberId);
+
+// The parties of a unit about to be written, from what it holds: a pre-owned unit names its seller and buyer
+// itself; a unit in stock has no sale party. Called on every write of a unit.
+void follow(Repository &repo, const std::string &model, Json &unit);
+
+// Fills the parties of every tenant's units written before units carried them (from their purchase and sale
+// invoices, holds, exchanges and members) and trims their SKUs. Units that carry them already are left alone, so
+// a second start changes nothing.
+void backfill(Store &store, std::int64_t nowMillis);
+
+} // namespace unit_parties
+} // namespace localserver

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/money.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace localserver {
+
+class Repository;
+
+// The checks every writer of units and amounts shares, so that a purchase, a temporary unit, an edit from the
+// stock screens and a generic write all hold a unit and its money to the same rules.
+namespace unit_rules {
+
+// The longest SKU kept: IMEIs are 15 digits and serial numbers rarely pass 30.
+inline constexpr std::size_t maxSkuLength = 64;
+
+// A unit's SKU as it is kept: without spaces, tabs or line breaks around it. Throws ApiError (400) naming `where`
+// for anything but a text of 1 to maxSkuLength printable ASCII characters once trimmed.
+std::string cleanSku(const Json &value, const std::string &where = {});
+
+// Whether a unit in this state holds its SKU: every unit not deleted and not gone from the shop (sold or exchanged
+// out). Units on hold count: their hold can be returned.
+bool holdsSku(const Json &unit);
+
+// Throws ApiError (409) naming the SKU when another live unit of `model` ("PurchaseStock" or "SecondStock") of the
+// tenant holds it; `exceptId` is the unit being rewritten.
+void requireSkuFree(Repository &repo, const std::string &model, const std::string &sku,
+                    const std::string &exceptId = {});
+
+// The refusal of an SKU held by another live unit in the given state.
+std::string skuTakenMessage(const std::string &sku, const std::string &currentStatus);
+
+// An amount of a request in paise, between 0 and `ceiling`. Throws ApiError (400) "… Value must be numeric." for a
+// value that does not parse as a number (".", "", "abc", a list), and names the bound it breaks otherwise. A text
+// holding a number is taken only when `textAllowed` (forms of older clients sent some amounts as typed); otherwise
+// it is refused as "must be a number, not a text".
+money::Paise amountAt(const Json &doc, const char *key, const std::string &where = {},
+                      money::Paise ceiling = money::lineCeiling, bool textAllowed = false);
+
+// A GST rate of a request: a whole number of the allowed set (0, 5, 12, 18, 28). Throws ApiError (400) otherwise.
+std::int64_t gstRateAt(const Json &doc, const char *key, const std::string &where = {});
+
+// The id of a live master of the right list: a "SingleValue" of `valueType` ("color", "brand", "finance"), or a
+// live record of `model` when `valueType` is empty. Throws ApiError (400) naming `key` otherwise.
+std::string liveMaster(Repository &repo, const Json &id, const std::string &model, const std::string &valueType,
+                       const std::string &key, const std::string &where = {});
+
+} // namespace unit_rules
+} // namespace localserver
