@@ -2,6 +2,7 @@
 
 #include "core/auth.h"
 #include "core/date_time.h"
+#include "core/money.h"
 #include "core/page_access.h"
 #include "core/repository.h"
 
@@ -34,9 +35,17 @@ double round2(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
-double round3(double value)
+// A price split into its basic amount and the GST it includes, in paise, so that the two add up to the price.
+struct Split {
+    money::Paise basic;
+    money::Paise gst;
+};
+
+Split splitOf(double price, int gstPercent)
 {
-    return std::round(value * 1000.0) / 1000.0;
+    const money::Paise total = money::toPaise(price);
+    const money::Paise gst = money::includedGst(total, gstPercent);
+    return {total - gst, gst};
 }
 
 std::string roundOffText(double difference)
@@ -420,16 +429,16 @@ void Seeder::purchases()
     const auto unit = [&](std::size_t modelIndex, const std::string &source, const std::string &when) {
         const Model &model = m_models[modelIndex];
         const double cost = model.dealerPrice;
-        const double basic = round3(cost / (1.0 + model.gst / 100.0));
+        const Split split = splitOf(cost, model.gst);
         char sku[24];
         std::snprintf(sku, sizeof sku, "35%013lld", static_cast<long long>(4100000000000LL + 7919 * ++m_skuCounter));
         Json doc = common(when);
         doc.update(Json{{"isUploaded", false},
                         {"purchaseSource", source},
-                        {"basicPrice", basic},
+                        {"basicPrice", money::jsonAmount(split.basic)},
                         {"costPrice", cost},
                         {"currentStatus", "inStock"},
-                        {"gstAmount", round3(cost - basic)},
+                        {"gstAmount", money::jsonAmount(split.gst)},
                         {"gstPercent", model.gst},
                         {"isDemo", m_skuCounter % 40 == 0},
                         {"pcolor", model.colours[static_cast<std::size_t>(m_random.below(3)) % model.colours.size()]},
@@ -453,28 +462,29 @@ void Seeder::purchases()
         const std::string when = at(daysBack, 11, 30);
         const std::string vendor = m_vendors[static_cast<std::size_t>(bill) % m_vendors.size()];
         Json ids = Json::array();
-        double basic = 0;
-        double gst = 0;
-        double cost = 0;
+        money::Paise basic = 0;
+        money::Paise gst = 0;
+        money::Paise cost = 0;
         for (int i = 0; i < 25; ++i) {
             const std::size_t modelIndex = static_cast<std::size_t>(m_random.below(static_cast<int>(m_models.size())));
             const std::string unitId = unit(modelIndex, "Vendor", when);
             const Json &stored = *m_repo.storedById("PurchaseStock", unitId);
-            basic += stored["basicPrice"].get<double>();
-            gst += stored["gstAmount"].get<double>();
-            cost += stored["costPrice"].get<double>();
+            basic += money::toPaise(stored["basicPrice"].get<double>());
+            gst += money::toPaise(stored["gstAmount"].get<double>());
+            cost += money::toPaise(stored["costPrice"].get<double>());
             ids.push_back(unitId);
         }
-        const double subTotal = round2(cost);
+        const double subTotal = money::rupees(cost);
         const double net = std::round(subTotal);
         const std::string billNumber = "VB-" + std::to_string(2401 + bill);
+        // The shop owes the vendor the bill: a credit of the vendor.
         const std::string trans =
-            transaction(vendor, when, net, "Purchase bill " + billNumber, "Debit", "purchase", nullptr);
+            transaction(vendor, when, net, "Purchase # " + billNumber + " | 25 PC", "Credit", "purchase", nullptr);
         Json doc = common(when);
         doc.update(Json{{"memberId", vendor},
                         {"finalQty", 25},
-                        {"finalBasicPrice", round2(basic)},
-                        {"finalGstAmount", round2(gst)},
+                        {"finalBasicPrice", money::jsonAmount(basic)},
+                        {"finalGstAmount", money::jsonAmount(gst)},
                         {"finalSubTotal", subTotal},
                         {"finalNetAmount", net},
                         {"finalRoundOff", roundOffText(net - subTotal)},
@@ -510,17 +520,17 @@ void Seeder::sales()
             const std::string gstType = state == "Maharashtra" ? "SGST" : state == "Chandigarh" ? "UGST" : "IGST";
             const int lines = 1 + (m_random.below(4) == 0 ? 1 : 0);
             Json ids = Json::array();
-            double basic = 0;
-            double gst = 0;
+            money::Paise basic = 0;
+            money::Paise gst = 0;
             for (int l = 0; l < lines; ++l) {
                 Unit &unit = m_units[(step++ * 7) % vendorUnits];
                 unit.sold = true;
                 const Model &model = m_models[unit.model];
                 Json doc = *m_repo.storedById("PurchaseStock", unit.id);
                 const double price = model.sellingPrice;
-                const double saleBasic = round3(price / (1.0 + model.gst / 100.0));
-                doc["saleBasicPrice"] = saleBasic;
-                doc["saleGstAmount"] = round3(price - saleBasic);
+                const Split split = splitOf(price, model.gst);
+                doc["saleBasicPrice"] = money::jsonAmount(split.basic);
+                doc["saleGstAmount"] = money::jsonAmount(split.gst);
                 doc["saleDiscount"] = 0;
                 doc["sellingPrice"] = price;
                 doc["saleDate"] = when;
@@ -528,22 +538,25 @@ void Seeder::sales()
                 doc["hideSku"] = invoiceNumber % 7 == 0;
                 doc["updatedAt"] = when;
                 m_repo.put("PurchaseStock", doc);
-                basic += saleBasic;
-                gst += round3(price - saleBasic);
+                basic += split.basic;
+                gst += split.gst;
                 ids.push_back(unit.id);
             }
             ++invoiceNumber;
             const double discount = invoiceNumber % 5 == 0 ? 150.0 : 0.0;
-            const double subTotal = round2(basic + gst - discount);
+            const double subTotal = money::rupees(basic + gst - money::toPaise(discount));
             const double net = std::round(subTotal);
             const bool received = invoiceNumber % 6 != 0;
             const std::string &method = m_methods[static_cast<std::size_t>(invoiceNumber) % m_methods.size()];
             const std::string display = "DM/" + std::to_string(invoiceNumber);
             Json logs = Json::array();
-            Json trans = nullptr;
+            // The sale debits the customer its net; the money received credits it back.
+            const std::string trans =
+                transaction(customer, when, net, "Invoice # " + display + " | " + std::to_string(lines) + " PC",
+                            "Debit", "sale", nullptr);
             if (received) {
                 logs.push_back(Json{{method, net}});
-                trans = transaction(customer, when, net, display, "Credit", "sale", Json(method));
+                transaction(customer, when, net, "Invoice #  " + display, "Credit", "sale", Json(method));
             } else {
                 logs.push_back(Json{{"credit", net}});
                 if (m_pendingCustomer.empty())
@@ -552,8 +565,8 @@ void Seeder::sales()
             Json doc = common(when);
             doc.update(Json{{"memberId", customer},
                             {"finalQty", lines},
-                            {"finalBasicPrice", round2(basic)},
-                            {"finalGstAmount", round2(gst)},
+                            {"finalBasicPrice", money::jsonAmount(basic)},
+                            {"finalGstAmount", money::jsonAmount(gst)},
                             {"finalSubTotal", subTotal},
                             {"finalNetAmount", net},
                             {"finalRoundOff", roundOffText(net - subTotal)},
@@ -590,35 +603,40 @@ void Seeder::otherSales()
     for (int i = 0; i < 3; ++i) {
         const std::string when = at(2 - i, 17);
         Json lines = Json::array();
-        double basic = 0;
-        double gst = 0;
+        money::Paise basic = 0;
+        money::Paise gst = 0;
         for (int l = 0; l <= i; ++l) {
             const Item &item = items[l];
-            const double lineBasic = round3(item.price / (1.0 + item.gst / 100.0));
+            const Split split = splitOf(item.price, item.gst);
             lines.push_back(Json{{"otherProduct", item.product},
                                  {"otherDescription", item.description},
                                  {"otherHsnCode", item.hsn},
                                  {"otherSku", "ACC-" + std::to_string(500 + i * 10 + l)},
                                  {"gstPercent", item.gst},
-                                 {"saleBasicPrice", lineBasic},
-                                 {"saleGstAmount", round3(item.price - lineBasic)},
+                                 {"saleBasicPrice", money::jsonAmount(split.basic)},
+                                 {"saleGstAmount", money::jsonAmount(split.gst)},
                                  {"saleDiscount", 0},
                                  {"sellingPrice", item.price},
                                  {"currentStatus", "soldOut"}});
-            basic += lineBasic;
-            gst += round3(item.price - lineBasic);
+            basic += split.basic;
+            gst += split.gst;
         }
-        const std::int64_t subTotal = std::llround(basic + gst);
+        // Whole-rupee prices: the subtotal is already the net.
+        const std::int64_t subTotal = (basic + gst) / 100;
+        const std::string &customer = m_customers[static_cast<std::size_t>(i) * 3];
+        const std::string display = "DM/OS-" + std::to_string(11 + i);
+        transaction(customer, when, static_cast<double>(subTotal),
+                    "Invoice # " + display + " | " + std::to_string(i + 1) + " PC", "Debit", "otherSale", nullptr);
         Json doc = common(when);
-        doc.update(Json{{"memberId", m_customers[static_cast<std::size_t>(i) * 3]},
+        doc.update(Json{{"memberId", customer},
                         {"finalQty", i + 1},
-                        {"finalBasicPrice", round2(basic)},
-                        {"finalGstAmount", round2(gst)},
+                        {"finalBasicPrice", money::jsonAmount(basic)},
+                        {"finalGstAmount", money::jsonAmount(gst)},
                         {"finalSubTotal", subTotal},
                         {"finalNetAmount", static_cast<double>(subTotal)},
                         {"finalRoundOff", "0"},
                         {"invDate", when},
-                        {"invNumberDisplay", "DM/OS-" + std::to_string(11 + i)},
+                        {"invNumberDisplay", display},
                         {"invDiscount", 0},
                         {"gstType", "SGST"},
                         {"stock", lines},
@@ -636,9 +654,9 @@ void Seeder::barterOut(std::size_t from, const std::string &party, const std::st
     m_units[index].sold = true;
     const Model &model = m_models[m_units[index].model];
     Json unit = *m_repo.storedById("PurchaseStock", m_units[index].id);
-    const double saleBasic = round3(model.sellingPrice / (1.0 + model.gst / 100.0));
-    unit["saleBasicPrice"] = saleBasic;
-    unit["saleGstAmount"] = round3(model.sellingPrice - saleBasic);
+    const Split split = splitOf(model.sellingPrice, model.gst);
+    unit["saleBasicPrice"] = money::jsonAmount(split.basic);
+    unit["saleGstAmount"] = money::jsonAmount(split.gst);
     unit["saleDiscount"] = 0;
     unit["sellingPrice"] = model.sellingPrice;
     unit["saleDate"] = when;
@@ -666,7 +684,6 @@ void Seeder::extras()
     std::size_t inStock = 0;
     while (m_units[inStock].sold)
         ++inStock;
-    const Model &model = m_models[m_units[inStock].model];
     Json unit = *m_repo.storedById("PurchaseStock", m_units[inStock].id);
     unit["_id"] = id(barterDay);
     unit["purchaseSource"] = "Barter";
@@ -676,8 +693,27 @@ void Seeder::extras()
     unit["createdAt"] = barterDay;
     unit["updatedAt"] = barterDay;
     const std::string barterUnit = put("PurchaseStock", unit);
+    // An exchange-in bill of one unit: the shop owes the party the unit's cost.
+    const double cost = unit["costPrice"].get<double>();
     const std::string trans =
-        transaction(party, barterDay, model.dealerPrice, "Exchange in", "Debit", "barter", nullptr);
+        transaction(party, barterDay, std::round(cost), "Purchase # EX-1 | 1 PC", "Credit", "barter", nullptr);
+    Json bill = common(barterDay);
+    bill.update(Json{{"memberId", party},
+                     {"finalQty", 1},
+                     {"finalBasicPrice", unit["basicPrice"]},
+                     {"finalGstAmount", unit["gstAmount"]},
+                     {"finalSubTotal", unit["costPrice"]},
+                     {"finalNetAmount", std::round(cost)},
+                     {"finalRoundOff", roundOffText(std::round(cost) - cost)},
+                     {"invDate", barterDay},
+                     {"invNumber", "EX-1"},
+                     {"invDiscount", 0},
+                     {"invAddCharges", 0},
+                     {"transaction", trans},
+                     {"gstType", "SGST"},
+                     {"stock", Json::array({barterUnit})},
+                     {"invModified", false}});
+    put("PurchaseInvoice", bill);
     Json barter = common(barterDay);
     barter.update(Json{{"memberId", party},
                        {"barterDate", barterDay},
@@ -702,8 +738,9 @@ void Seeder::extras()
     // A pre-owned unit bought from a customer who has a sale still to pay.
     const std::string &seller = m_pendingCustomer.empty() ? m_customers[5] : m_pendingCustomer;
     const std::string bought = at(6, 12);
-    const std::string payment =
-        transaction(seller, bought, 7000, "Pre-owned purchase", "Debit", "preOwned", Json(m_methods[0]));
+    // Bought from the customer: the shop owes the customer the price, a credit that a trade-in settles.
+    const std::string payment = transaction(seller, bought, 7000, "Pre-Owned Purchase # PO-1 | SKU 359876000000011",
+                                            "Credit", "preOwned", nullptr);
     Json second = common(bought);
     second.update(Json{{"invNumber", 1},
                        {"invNumberDisplay", "PO-1"},
@@ -717,7 +754,7 @@ void Seeder::extras()
                        {"purchaseMember", seller},
                        {"purchaseTransaction", payment},
                        {"saleDate", bought},
-                       {"sellingPrice", 9500},
+                       {"sellingPrice", 0},
                        {"saleRemarks", ""},
                        {"profileImage", ""},
                        {"proofMedia", Json::array()},

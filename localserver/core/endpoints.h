@@ -32,6 +32,9 @@ void registerHoldPaymentEndpoints(EndpointTable &table);
 // custom/savePurchase (vendor or exchange-in bill), custom/saveTempPurchase, custom/cancelPurchaseInvoice and
 // custom/modifyPurchase (the later changes of a purchase invoice: deleteSingle, editInvoice, addSingle).
 void registerPurchaseEndpoints(EndpointTable &table);
+// One unit still in stock taken off its live purchase invoice, as "deleteSingle" does: the unit and its exchange-in
+// entry retired and the invoice recomputed, or the whole invoice cancelled when it was its last unit.
+void takeUnitOffPurchase(Repository &repo, const Json &invoice, const std::string &unitId);
 
 // The unit as it looks in stock again after its sale or hold ended: no sale amounts, offered at its model's price,
 // its purchase date as sale date, "hideSku" false.

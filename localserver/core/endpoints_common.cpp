@@ -57,6 +57,21 @@ void checkUniqueStaffContact(Repository &repo, const Json &doc)
     }
 }
 
+// A unit of a live purchase invoice deleted from the stock leaves its invoice as "deleteSingle" takes it off: the
+// invoice and the supplier's ledger entry are recomputed for the units it keeps (its last unit cancels it).
+void takeOffItsPurchase(Repository &repo, const std::string &unitId)
+{
+    for (const Json &invoice : repo.stored("PurchaseInvoice")) {
+        if (!isLive(invoice))
+            continue;
+        const Json stock = invoice.value("stock", Json::array());
+        if (std::find(stock.begin(), stock.end(), Json(unitId)) != stock.end()) {
+            takeUnitOffPurchase(repo, Json(invoice), unitId);
+            return;
+        }
+    }
+}
+
 Reply getAll(RequestContext &ctx)
 {
     return {"Success", nullptr, listPageText(*ctx.repo, ctx.body)};
@@ -119,6 +134,7 @@ Reply insertOne(RequestContext &ctx)
     rights::require(*ctx.repo, ctx.staffId, rights::Right::Add);
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, nullptr, data);
     generic_write_rules::checkInsert(model, data);
+    generic_write_rules::checkAgainstRecords(*ctx.repo, model, nullptr, data);
     const bool account = model == "AdminStaff" || model == "AccessLevel";
     const int administrators = account ? rights::administratorCount(*ctx.repo) : 0;
     const Json doc = ctx.repo->insert(model, data);
@@ -154,11 +170,17 @@ Reply updateOne(RequestContext &ctx)
         rights::require(*ctx.repo, ctx.staffId, rights::Right::Edit);
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, &existing, data);
     generic_write_rules::checkUpdate(model, existing, data);
+    generic_write_rules::checkAgainstRecords(*ctx.repo, model, &existing, data);
     const bool account = model == "AdminStaff" || model == "AccessLevel";
     const int administrators = account ? rights::administratorCount(*ctx.repo) : 0;
     Json doc = ctx.repo->update(model, id, data);
     if (deletes && model == "SecondStock")
         voidPreOwnedPurchaseEntry(*ctx.repo, doc);
+    if (deletes && model == "PurchaseStock")
+        takeOffItsPurchase(*ctx.repo, id);
+    generic_write_rules::applyFollowUps(*ctx.repo, model, existing, doc);
+    if (model == "SecondStock" || model == "OtherSale")
+        doc = *ctx.repo->storedById(model, id);
     if (model == "AdminStaff") {
         checkUniqueStaffContact(*ctx.repo, doc);
         // A new password ends the member's other sessions: on other devices it must be signed in again.

@@ -17,8 +17,26 @@ double round2(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
+// Money received from a customer: a credit of a customer's ledger made by a payment of a sale or on the ledger page.
+// The credits of goods bought (a vendor's bill, an exchange in, a pre-owned unit bought from a customer) are what
+// the shop owes, not money it took in.
+bool isCollection(Repository &repo, const Json &entry, std::map<std::string, bool> &customers)
+{
+    const std::string source = entry.value("transSource", std::string());
+    if (entry.value("transType", std::string()) != "Credit" || (source != "sale" && source != "profile"))
+        return false;
+    const std::string memberId = entry.value("memberId", std::string());
+    const auto known = customers.find(memberId);
+    if (known != customers.end())
+        return known->second;
+    const Json *member = repo.storedById("MemberInfo", memberId);
+    const bool customer = member && member->value("memberType", std::string()) == "Customer";
+    customers.emplace(memberId, customer);
+    return customer;
+}
+
 // Home figures: units bought into temporary stock, invoices saved without their payment, and the collections
-// (credits of the members' ledgers) of today and of the days before it.
+// (money received from customers) of today and of the days before it.
 Reply dashboardData(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
@@ -34,8 +52,9 @@ Reply dashboardData(RequestContext &ctx)
             ++halfSaved;
     }
     std::map<int, double> collections;
+    std::map<std::string, bool> customers;
     for (const Json &entry : repo.stored("MemberTransaction")) {
-        if (!isLive(entry) || entry.value("transType", std::string()) != "Credit")
+        if (!isLive(entry) || !isCollection(repo, entry, customers))
             continue;
         const auto when = date_time::parseMillis(entry.value("transDate", std::string()));
         const auto amount = entry.find("transAmount");

@@ -124,7 +124,7 @@ Reply saveSecondPurchase(RequestContext &ctx)
         std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SecondStock", "invNumber")) + 1;
     const std::string sticker = "PO-" + std::to_string(number);
     const std::string entryId = addGoodsEntry(repo, sellerId, unit.purchaseDate, unit.costPrice,
-                                              entryText(sticker, unit.sku), "Debit", "preOwned");
+                                              entryText(sticker, unit.sku), "Credit", "preOwned");
     Json fields = std::move(unit.fields);
     fields.update(Json{{"invNumber", number},
                        {"invNumberDisplay", sticker},
@@ -155,6 +155,11 @@ Reply updateSecondPurchase(RequestContext &ctx)
     requireNotInStock(repo, unit.sku, id);
     const std::string sellerId = sellerOf(repo, body);
     const std::string sticker = storedText(existing, "invNumberDisplay");
+    // A unit given as a trade-in has paid its seller's invoice with its price: both stay as that payment took them.
+    if (!storedText(existing, "tradeInInvoice").empty() &&
+        (money::toPaise(unit.costPrice.get<double>()) != money::toPaise(existing.value("costPrice", 0.0)) ||
+         sellerId != storedText(existing, "purchaseMember")))
+        throw ApiError(409, "Pre-owned unit " + sticker + " paid an invoice as a trade-in; its price and seller stay");
 
     // The unit's own ledger entry follows the corrected price, date and seller; the one named by the client is
     // not trusted beyond being the unit's.
@@ -168,7 +173,7 @@ Reply updateSecondPurchase(RequestContext &ctx)
         repo.update("MemberTransaction", entryId, entryValues);
     } else {
         Json entry = entryValues;
-        entry.update(Json{{"transType", "Debit"},
+        entry.update(Json{{"transType", "Credit"},
                           {"transSource", "preOwned"},
                           {"transPaymentMethod", nullptr},
                           {"entryType", "Goods"},

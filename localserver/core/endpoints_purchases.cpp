@@ -435,14 +435,7 @@ Reply deletePurchaseSingle(Repository &repo, const Json &body)
         throw ApiError(409, "SKU " + sku + " is no longer in stock; it stays on the invoice");
     if (unitIds.size() < 2)
         return cancelWholeInvoice(repo, invoice);
-    std::vector<std::string> kept;
-    for (const std::string &id : unitIds) {
-        if (id != unitId)
-            kept.push_back(id);
-    }
-    rewritePurchaseInvoice(repo, invoice, kept, storedHeader(invoice));
-    repo.update("PurchaseStock", unitId, Json{{"status", 0}});
-    retireBarterEntries(repo, invoice, {unitId});
+    takeUnitOffPurchase(repo, invoice, unitId);
     return {"SKU " + sku + " Removed From Purchase", Json{{"_id", invoice["_id"]}}};
 }
 
@@ -527,6 +520,23 @@ Reply modifyPurchase(RequestContext &ctx)
 }
 
 } // namespace
+
+void takeUnitOffPurchase(Repository &repo, const Json &invoice, const std::string &unitId)
+{
+    const std::vector<std::string> unitIds = liveUnitIds(repo, invoice);
+    std::vector<std::string> kept;
+    for (const std::string &id : unitIds) {
+        if (id != unitId)
+            kept.push_back(id);
+    }
+    if (kept.empty()) {
+        cancelWholeInvoice(repo, invoice);
+        return;
+    }
+    rewritePurchaseInvoice(repo, invoice, kept, storedHeader(invoice));
+    repo.update("PurchaseStock", unitId, Json{{"status", 0}});
+    retireBarterEntries(repo, invoice, {unitId});
+}
 
 void registerPurchaseEndpoints(EndpointTable &table)
 {

@@ -171,10 +171,22 @@ Reply cancelExchange(RequestContext &ctx)
     const std::string unitStatus = storedText(*unit, "currentStatus");
 
     const std::string now = repo.nowText();
+    const std::string entryOfLedger = storedText(entry, "transaction");
     if (kind == "IN") {
         if (!isLive(*unit) || unitStatus != "inStock")
             throw ApiError(409, "SKU " + sku + " is no longer in stock (" + unitStatus +
                                     "); the exchange cannot be cancelled");
+        // A unit of an exchange-in bill leaves the bill: only its share of the party's credit goes, and the bill
+        // is recomputed for the units it keeps.
+        for (const Json &bill : repo.stored("PurchaseInvoice")) {
+            if (!isLive(bill) || storedText(bill, "transaction") != entryOfLedger)
+                continue;
+            const Json stock = bill.value("stock", Json::array());
+            if (std::find(stock.begin(), stock.end(), Json(unitId)) == stock.end())
+                continue;
+            takeUnitOffPurchase(repo, Json(bill), unitId);
+            return {"Exchange of SKU " + sku + " Cancelled", Json{{"_id", entryId}}};
+        }
         repo.update("PurchaseStock", unitId, Json{{"status", 0}});
     } else {
         if (unitStatus != "exchangedOut")
@@ -196,7 +208,6 @@ Reply cancelExchange(RequestContext &ctx)
                          {"sellingPrice", offered},
                          {"saleDate", unit->value("purchaseDate", now)}});
     }
-    const std::string entryOfLedger = storedText(entry, "transaction");
     if (const Json *ledger = entryOfLedger.empty() ? nullptr : repo.storedById("MemberTransaction", entryOfLedger);
         ledger && isLive(*ledger))
         repo.update("MemberTransaction", entryOfLedger, Json{{"status", 0}});

@@ -1,8 +1,11 @@
 #include "core/generic_write_rules.h"
 
 #include "core/api_error.h"
+#include "core/money.h"
+#include "core/repository.h"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,14 +29,28 @@ const std::vector<Rule> &rules()
         {"SaleInvoice",
          "saving, paying, changing or cancelling the sale",
          {"invNumber", "invNumberDisplay", "stock", "finalQty", "finalBasicPrice", "finalGstAmount", "finalSubTotal",
-          "invDiscount", "finalNetAmount", "finalRoundOff", "status", "isPaymentReceived", "paymentLogs"},
+          "invDiscount", "finalNetAmount", "finalRoundOff", "status", "isPaymentReceived", "paymentLogs", "memberId",
+          "transaction"},
+         true},
+        // A purchase invoice, its units and the supplier's ledger entry change together.
+        {"PurchaseInvoice",
+         "saving, changing or cancelling the purchase",
+         {"memberId", "finalQty", "finalBasicPrice", "finalGstAmount", "finalSubTotal", "finalNetAmount",
+          "finalRoundOff", "invDate", "invNumber", "invDiscount", "invAddCharges", "transaction", "stock", "status"},
+         true},
+        // An other-sale invoice's lines, totals, number and customer are those of its ledger entry; its delete
+        // retires that entry too (below).
+        {"OtherSale",
+         "saving the other sale",
+         {"memberId", "finalQty", "finalBasicPrice", "finalGstAmount", "finalSubTotal", "finalNetAmount",
+          "finalRoundOff", "invNumberDisplay", "invDiscount", "stock"},
          true},
         {"OnHold", "saving or returning the hold", {"stock", "status"}, true},
         {"Barter", "saving or cancelling the exchange", {"stock", "status"}, true},
         {"SecondStock",
          "buying, selling or holding the pre-owned unit, or collecting a pending payment with it",
          {"invNumber", "invNumberDisplay", "currentStatus", "purchaseMember", "purchaseTransaction", "saleMember",
-          "saleDate", "sellingPrice", "tradeInInvoice", "isPaymentReceived"},
+          "saleDate", "sellingPrice", "tradeInInvoice", "isPaymentReceived", "costPrice"},
          true},
     };
     return table;
@@ -90,6 +107,9 @@ Json refId(const Json &value)
 
 void checkInsert(const std::string &model, const Json &data)
 {
+    // Entries of goods are made by the invoices they belong to; the ledger page makes payments and adjustments.
+    if (model == "MemberTransaction" && data.is_object() && data.value("entryType", Json()) == "Goods")
+        throw badRequest("A ledger entry of goods is made only by its invoice, exchange or pre-owned unit");
     const Rule *rule = ruleOf(model);
     if (!rule || !data.is_object())
         return;
@@ -117,6 +137,43 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
     const Rule *rule = ruleOf(model);
     if (!data.is_object())
         return;
+    const auto sentStatus = data.find("status");
+    const bool restores = sentStatus != data.end() && existing.value("status", 1) == 0 &&
+                          !sameValue("status", existing.value("status", Json(1)), *sentStatus);
+    // What an invoice, a cancel or a delete retired comes back only as a new record: a restored unit, invoice or
+    // entry of goods would stand beside the records that replaced it, outside any invoice.
+    if (restores && (model == "PurchaseStock" || model == "SecondStock" || model == "OtherSale" ||
+                     (model == "MemberTransaction" && existing.value("entryType", Json()) == "Goods")))
+        throw badRequest("A deleted " + model + " record is not restored; save it again instead");
+    if (model == "MemberTransaction") {
+        // An entry of goods follows its invoice; the ledger page neither changes nor deletes it, nor makes one.
+        const bool goods = existing.value("entryType", Json()) == "Goods";
+        for (const auto &[key, value] : data.items()) {
+            const auto stored = existing.find(key);
+            const bool same =
+                stored != existing.end() &&
+                (key == "transPaymentMethod" ? refId(*stored) == refId(value) : sameValue(key, *stored, value));
+            if (goods && !same)
+                throw badRequest("\"" + key + "\" of a ledger entry of goods changes only through its invoice");
+            if (!goods && key == "entryType" && value == "Goods")
+                throw badRequest("A ledger entry of goods is made only by its invoice, exchange or pre-owned unit");
+        }
+    }
+    if (model == "SecondStock" && !storedText(existing, "tradeInInvoice").empty() && sentStatus != data.end() &&
+        !sameValue("status", existing.value("status", Json(1)), *sentStatus))
+        throw badRequest("Pre-owned unit " + storedText(existing, "invNumberDisplay") +
+                         " paid an invoice as a trade-in; it cannot be deleted");
+    if (model == "PurchaseStock") {
+        // A unit's purchase amounts are its invoice's lines; they change through the invoice.
+        for (const char *field :
+             {"basicPrice", "gstAmount", "costPrice", "trueValue", "gstPercent", "purchaseSource"}) {
+            const auto sent = data.find(field);
+            const auto stored = existing.find(field);
+            if (sent != data.end() && (stored == existing.end() || !sameValue(field, *stored, *sent)))
+                throw badRequest("\"" + std::string(field) +
+                                 "\" of a PurchaseStock record changes only through its purchase");
+        }
+    }
     if (model == "SecondStock") {
         // A sold or held pre-owned unit is on a sale or hold that its delete would strand.
         const auto status = data.find("status");
@@ -170,6 +227,119 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
         const auto stored = existing.find(field);
         if (stored == existing.end() || !sameValue(field, *stored, *found))
             refuse(field, *rule);
+    }
+}
+
+namespace {
+
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A unit still the shop's: in stock or on hold, not deleted.
+bool onHand(const Json &unit)
+{
+    const std::string status = storedText(unit, "currentStatus");
+    return isLive(unit) && (status == "inStock" || status == "onHold");
+}
+
+// How many units in stock or on hold name the master `id` of `model`, directly or through their model.
+std::size_t unitsNaming(Repository &repo, const std::string &model, const std::string &id)
+{
+    std::set<std::string> models; // the product models of this brand or type
+    if (model == "SingleValue" || model == "ProductType") {
+        for (const Json &product : repo.stored("ProductModel")) {
+            if (storedText(product, model == "SingleValue" ? "brand" : "productType") == id)
+                models.insert(storedText(product, "_id"));
+        }
+    }
+    std::size_t count = 0;
+    for (const Json &unit : repo.stored("PurchaseStock")) {
+        if (onHand(unit) && (storedText(unit, "product") == id || storedText(unit, "pcolor") == id ||
+                             models.count(storedText(unit, "product"))))
+            ++count;
+    }
+    for (const Json &unit : repo.stored("SecondStock")) {
+        if (onHand(unit) && (storedText(unit, "brand") == id || storedText(unit, "productType") == id))
+            ++count;
+    }
+    return count;
+}
+
+bool deletes(const Json *existing, const Json &data)
+{
+    if (!existing || !data.is_object())
+        return false;
+    const auto status = data.find("status");
+    return status != data.end() && (*status == 0 || *status == "0") && existing->value("status", Json(1)) != Json(0);
+}
+
+} // namespace
+
+void checkAgainstRecords(Repository &repo, const std::string &model, const Json *existing, const Json &data)
+{
+    if (!data.is_object())
+        return;
+    if ((model == "ProductModel" || model == "SingleValue" || model == "ProductType") && deletes(existing, data)) {
+        const std::size_t units = unitsNaming(repo, model, storedText(*existing, "_id"));
+        if (units > 0) {
+            const std::string name = storedText(*existing, model == "ProductModel"  ? "modelName"
+                                                           : model == "ProductType" ? "typeName"
+                                                                                    : "valueName");
+            throw ApiError(409, name + " is used by " + std::to_string(units) + (units == 1 ? " unit" : " units") +
+                                    " in stock or on hold; it cannot be deleted");
+        }
+    }
+    if (model == "MemberInfo") {
+        const auto value = [&](const char *key) {
+            const auto sent = data.find(key);
+            if (sent != data.end())
+                return sent->is_string() ? sent->get<std::string>() : std::string();
+            return existing ? storedText(*existing, key) : std::string();
+        };
+        const std::string contact = trimmed(value("memberContact"));
+        const std::string type = value("memberType");
+        const bool live =
+            data.contains("status") ? data["status"] == 1 || data["status"] == "1" : !existing || isLive(*existing);
+        const bool changes = !existing || trimmed(storedText(*existing, "memberContact")) != contact ||
+                             storedText(*existing, "memberType") != type || (live && !isLive(*existing));
+        if (live && changes && !contact.empty()) {
+            const std::string self = existing ? storedText(*existing, "_id") : std::string();
+            for (const Json &member : repo.stored("MemberInfo")) {
+                if (isLive(member) && storedText(member, "_id") != self && storedText(member, "memberType") == type &&
+                    trimmed(storedText(member, "memberContact")) == contact)
+                    throw ApiError(409, "Contact " + contact + " Is Already Registered As " + type);
+            }
+        }
+    }
+}
+
+void applyFollowUps(Repository &repo, const std::string &model, const Json &existing, const Json &doc)
+{
+    if (model == "OtherSale" && isLive(existing) && !isLive(doc)) {
+        const std::string description = "Invoice # " + storedText(existing, "invNumberDisplay") + " | " +
+                                        std::to_string(existing.value("stock", Json::array()).size()) + " PC";
+        std::vector<std::string> retired;
+        for (const Json &entry : repo.stored("MemberTransaction")) {
+            if (isLive(entry) && storedText(entry, "transSource") == "otherSale" &&
+                storedText(entry, "memberId") == storedText(existing, "memberId") &&
+                storedText(entry, "transDescription") == description)
+                retired.push_back(storedText(entry, "_id"));
+        }
+        for (const std::string &id : retired)
+            repo.update("MemberTransaction", id, Json{{"status", 0}});
+    }
+    if (model == "SecondStock" && storedText(existing, "currentStatus") == "onHold" &&
+        storedText(doc, "currentStatus") == "inStock") {
+        repo.update("SecondStock", storedText(doc, "_id"),
+                    Json{{"saleMember", nullptr},
+                         {"sellingPrice", 0},
+                         {"saleRemarks", ""},
+                         {"saleDate", doc.contains("purchaseDate") ? doc["purchaseDate"] : Json(repo.nowText())}});
     }
 }
 

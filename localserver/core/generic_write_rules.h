@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/repository.h"
 
 #include <string>
 
@@ -16,5 +17,15 @@ void checkInsert(const std::string &model, const Json &data);
 
 // The same for an update of the stored record `existing` with `data`. A key sent with its stored value is no change.
 void checkUpdate(const std::string &model, const Json &existing, const Json &data);
+
+// The rules that read the tenant's other records, for an insert (`existing` null) or an update: a model, brand,
+// colour or product type still named by units in stock or on hold is not deleted (409 with their count); a member's
+// contact stays unique among the live members of its type (409). Throws ApiError.
+void checkAgainstRecords(Repository &repo, const std::string &model, const Json *existing, const Json &data);
+
+// What a generic update brings along so that the books stay whole, once `existing` became `doc`: a deleted
+// other-sale invoice retires its customer's ledger entry; a pre-owned unit returned from hold drops the buyer,
+// price, date and remarks of the hold.
+void applyFollowUps(Repository &repo, const std::string &model, const Json &existing, const Json &doc);
 
 } // namespace localserver::generic_write_rules

@@ -4,6 +4,7 @@
 #include "record_shapes.h"
 #include "testlib/test_server.h"
 
+#include "core/books_check.h"
 #include "core/demo_seed.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,23 @@
 
 namespace localserver::testing {
 
+// The books check of the demo shop; every broken rule fails the test, with `context` (a seed, a step) in front.
+inline std::vector<std::string> booksFaults(TestServer &server)
+{
+    std::vector<std::string> faults;
+    server.withRepo(demo::tenantName, [&](Repository &repo) { faults = books::check(repo); });
+    return faults;
+}
+
+inline void expectBooksBalance(TestServer &server, const std::string &context = {})
+{
+    const std::vector<std::string> faults = booksFaults(server);
+    std::string listed;
+    for (std::size_t i = 0; i < faults.size() && i < 20; ++i)
+        listed += "\n  " + faults[i];
+    EXPECT_TRUE(faults.empty()) << context << faults.size() << " broken rules of the books:" << listed;
+}
+
 // A fresh demo shop on its own server for each test, signed in with the demo login; requests go with that session
 // unless a test names another token.
 class DemoShopServer : public ::testing::Test {
@@ -21,6 +39,14 @@ protected:
         : m_server(/*demo=*/true)
     {
         m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
+    }
+
+    // Whatever a test did, the shop's books still hold together; unless the test stored records no write makes (to
+    // see how the endpoints meet them) and says so in m_booksBrokenOnPurpose.
+    void TearDown() override
+    {
+        if (m_booksBrokenOnPurpose.empty())
+            expectBooksBalance(m_server);
     }
 
     HttpResult post(const std::string &path, const Json &body, const std::string &token = {})
@@ -92,6 +118,7 @@ protected:
 
     TestServer m_server;
     std::string m_token;
+    std::string m_booksBrokenOnPurpose;
 };
 
 // The demo shop on one server for a whole suite, signed in with the demo login, for tests that read it or write
@@ -105,6 +132,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        expectBooksBalance(*s_server);
         delete s_server;
         s_server = nullptr;
     }

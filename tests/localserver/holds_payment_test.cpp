@@ -44,6 +44,7 @@ protected:
         EXPECT_FALSE(pending.empty());
         const std::string id = pending.front()["_id"];
         if (net) {
+            m_booksBrokenOnPurpose = "the invoice's totals are set apart from its lines, for round payment figures";
             m_server.withRepo(demo::tenantName, [&](Repository &repo) {
                 Json doc = *repo.storedById("SaleInvoice", id);
                 doc["finalSubTotal"] = *net;
@@ -64,7 +65,15 @@ protected:
         m_server.withRepo(demo::tenantName, [&](Repository &repo) {
             const Json brand = repo.stored("SingleValue").front();
             const Json type = repo.stored("ProductType").front();
+            // Bought from the member: the shop owes the member its cost.
+            const Json bought = repo.insert("MemberTransaction", Json{{"memberId", memberId},
+                                                                      {"transDate", "2026-12-01"},
+                                                                      {"transAmount", cost},
+                                                                      {"transType", "Credit"},
+                                                                      {"transSource", "preOwned"},
+                                                                      {"entryType", "Goods"}});
             id = repo.insert("SecondStock", Json{{"invNumber", 90},
+                                                 {"purchaseTransaction", bought["_id"]},
                                                  {"invNumberDisplay", "PO-90"},
                                                  // One live unit per SKU: each trade-in unit has its own.
                                                  {"sku", "35987600000" + std::to_string(1000 + ++m_tradeIns)},

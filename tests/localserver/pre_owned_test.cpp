@@ -150,6 +150,7 @@ TEST_F(PreOwnedTest, DeleteVoidsTheLedgerEntryAndASoldUnitStays)
     const HttpResult other = post("custom/saveSecondPurchase", body("354000565656565", "9811100006"));
     ASSERT_EQ(other.status, 200);
     const std::string soldId = other.json["data"]["_id"];
+    m_booksBrokenOnPurpose = "a unit marked sold without its sale";
     m_server.withRepo(demo::tenantName, [&](Repository &repo) {
         Json unit = *repo.storedById("SecondStock", soldId);
         unit["currentStatus"] = "soldOut";

@@ -579,7 +579,13 @@ TEST_F(SaleTest, LaterChangesRefuseWhatCannotBeDoneAndKeepNothing)
     const HttpResult single = post("custom/saveSale", [&] {
         Json body = saveBody("soldOut", "Customer", Json::array({cartLine(oneUnit, firstLine, "soldOut", false)}),
                              "9000012345");
-        body["finalQty"] = 1;
+        body.update(Json{{"finalQty", 1},
+                         {"finalBasicPrice", firstLine.basic},
+                         {"finalGstAmount", firstLine.gst},
+                         {"invDiscount", firstLine.discount},
+                         {"finalSubTotal", firstLine.selling},
+                         {"finalNetAmount", firstLine.selling},
+                         {"finalRoundOff", "0.0"}});
         return body;
     }());
     ASSERT_EQ(single.status, 200) << single.body;

@@ -22,7 +22,15 @@ protected:
         std::string id;
         m_server.withRepo(demo::tenantName, [&](Repository &repo) {
             const Json seller = repo.stored("MemberInfo").front();
+            // Bought from the seller: the shop owes the seller its cost.
+            const Json bought = repo.insert("MemberTransaction", Json{{"memberId", seller["_id"]},
+                                                                      {"transDate", "2026-12-01"},
+                                                                      {"transAmount", 4000},
+                                                                      {"transType", "Credit"},
+                                                                      {"transSource", "preOwned"},
+                                                                      {"entryType", "Goods"}});
             id = repo.insert("SecondStock", Json{{"invNumber", 70},
+                                                 {"purchaseTransaction", bought["_id"]},
                                                  {"invNumberDisplay", "PO-70"},
                                                  {"sku", sku},
                                                  {"costPrice", 4000},

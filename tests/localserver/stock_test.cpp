@@ -156,6 +156,7 @@ TEST_F(StockTest, NewestLiveInvoiceHoldingAUnitIsFound)
     ASSERT_FALSE(invoice["stock"].empty());
     const std::string unit = invoice["stock"][0]["_id"];
     // A second, later invoice that holds the same unit, and a deleted one later still.
+    m_booksBrokenOnPurpose = "two live invoices hold the same units";
     m_server.withRepo(demo::tenantName, [&](Repository &repo) {
         const Json *stored = repo.storedById("PurchaseInvoice", invoice["_id"].get<std::string>());
         ASSERT_NE(stored, nullptr);

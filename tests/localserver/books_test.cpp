@@ -1,0 +1,1051 @@
+// Given the demo shop, when the writes of every screen (and hostile ones beside them) run over HTTP, then the books
+// stay whole: one ledger convention (a member's balance = debits - credits = what the member owes the shop), cancels
+// and deletes that undo exactly what they did, masters kept while units name them, generic writes that cannot go
+// around the invoices, and the books check finding nothing after each step of a long random run.
+#include "demo_shop_server.h"
+
+#include "core/date_time.h"
+#include "core/demo_seed.h"
+#include "core/money.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace localserver::testing {
+namespace {
+
+using money::Paise;
+
+const std::vector<std::string> bookModels = {"PurchaseStock", "PurchaseInvoice",   "SaleInvoice", "OtherSale",
+                                             "MemberInfo",    "MemberTransaction", "Barter",      "OnHold",
+                                             "SecondStock",   "ProductModel",      "SingleValue", "ProductType"};
+
+// Today, as the dashboard counts it: the entries of the run are dated today.
+const std::string day = date_time::dayKeyText(date_time::localDayKey(date_time::systemNowMillis()));
+
+// The member panel of a bill: contact, name and city.
+Json panel(const std::string &contact, const std::string &name)
+{
+    return Json{
+        {"memberContact", contact}, {"memberName", name}, {"memberCity", "Pune"}, {"memberState", "Maharashtra"}};
+}
+
+Json merged(Json body, const Json &more)
+{
+    for (const auto &[key, value] : more.items())
+        body[key] = value;
+    return body;
+}
+
+class BooksTest : public DemoShopServer {
+protected:
+    BooksTest()
+    {
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            for (const Json &method : repo.stored("PaymentMethod"))
+                m_methods.push_back(method["_id"]);
+            for (const Json &model : repo.stored("ProductModel")) {
+                if (isLive(model) && !model.value("pcolors", Json::array()).empty() && m_model.is_null())
+                    m_model = model;
+            }
+            for (const Json &type : repo.stored("ProductType")) {
+                if (isLive(type) && type.value("useInPreOwned", false) && m_preOwnedType.empty())
+                    m_preOwnedType = type["_id"];
+            }
+            for (const Json &value : repo.stored("SingleValue")) {
+                if (isLive(value) && value.value("valueType", std::string()) == "brand" && m_brand.empty())
+                    m_brand = value["_id"];
+            }
+        });
+    }
+
+    // Stored records of `model` (any status) that `keep` accepts.
+    std::vector<Json> records(const std::string &model, const std::function<bool(const Json &)> &keep = {})
+    {
+        std::vector<Json> out;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            for (const Json &doc : repo.stored(model)) {
+                if (!keep || keep(doc))
+                    out.push_back(doc);
+            }
+        });
+        return out;
+    }
+
+    // The member's balance as the ledger shows it: live debits less live credits, in paise.
+    Paise balance(const std::string &memberId)
+    {
+        Paise total = 0;
+        for (const Json &entry : records("MemberTransaction", [&](const Json &e) {
+                 return isLive(e) && e.value("memberId", std::string()) == memberId;
+             })) {
+            const Paise amount = money::toPaise(entry["transAmount"].get<double>());
+            total += entry["transType"] == "Credit" ? -amount : amount;
+        }
+        return total;
+    }
+
+    std::string memberOf(const std::string &contact, const std::string &type)
+    {
+        for (const Json &member : records("MemberInfo", [&](const Json &m) {
+                 return isLive(m) && m["memberContact"] == contact && m["memberType"] == type;
+             }))
+            return member["_id"];
+        return {};
+    }
+
+    double todaysCollection()
+    {
+        const HttpResult result = post("custom/dashboardData", Json::object());
+        EXPECT_EQ(result.status, 200) << result.body;
+        return result.json["data"]["allPayments"].get<double>();
+    }
+
+    // A purchase cart line of the shop's first model at `cost` rupees and `rate` % GST, split so that basic + GST is
+    // the cost to the paisa.
+    Json purchaseLine(const std::string &sku, Paise cost, int rate)
+    {
+        const Paise gst = money::includedGst(cost, rate);
+        return Json{{"product", m_model["_id"]},
+                    {"pcolor", m_model["pcolors"][0]},
+                    {"sku", sku},
+                    {"gstPercent", rate},
+                    {"basicPrice", money::jsonAmount(cost - gst)},
+                    {"gstAmount", money::jsonAmount(gst)},
+                    {"costPrice", money::jsonAmount(cost)}};
+    }
+
+    // A purchase bill of these lines, its totals summed from them.
+    static Json purchaseBody(const std::string &memberType, const Json &lines, const std::string &contact,
+                             const std::string &number, Paise discount = 0, Paise charges = 0)
+    {
+        Paise basic = 0, gst = 0, cost = 0;
+        Json cart = Json::array();
+        for (Json line : lines) {
+            basic += money::toPaise(line["basicPrice"].get<double>());
+            gst += money::toPaise(line["gstAmount"].get<double>());
+            cost += money::toPaise(line["costPrice"].get<double>());
+            line["purchaseSource"] = memberType;
+            cart.push_back(line);
+        }
+        const Paise payable = cost + charges - discount;
+        const Paise net = money::divideRounded(payable, 100) * 100;
+        return merged(Json{{"finalCart", cart},
+                           {"finalQty", cart.size()},
+                           {"finalBasicPrice", money::jsonAmount(basic)},
+                           {"finalGstAmount", money::jsonAmount(gst)},
+                           {"finalSubTotal", money::jsonAmount(cost)},
+                           {"finalNetAmount", money::jsonAmount(net)},
+                           {"finalRoundOff", money::roundOffText(money::rupees(net - payable), 0)},
+                           {"gstType", "SGST"},
+                           {"memberType", memberType},
+                           {"invDate", day},
+                           {"invNumber", number},
+                           {"invDiscount", money::jsonAmount(discount)},
+                           {"invAddCharges", money::jsonAmount(charges)}},
+                      panel(contact, memberType == "Barter" ? "Swap Point" : "Metro Distributors"));
+    }
+
+    // A sale, hold or exchange-out bill of these units at these whole-rupee prices, lines by the counter's rule.
+    static Json saleBody(const std::string &billType, const std::vector<Json> &units, const std::vector<Paise> &prices,
+                         const std::string &contact)
+    {
+        Json cart = Json::array();
+        Paise basic = 0, gst = 0, selling = 0;
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const money::Line line = money::lineOf(prices[i], 0, units[i].value("gstPercent", 18));
+            cart.push_back(Json{{"productId", units[i]["_id"]},
+                                {"saleBasicPrice", money::jsonAmount(line.basic)},
+                                {"saleGstAmount", money::jsonAmount(line.gst)},
+                                {"saleDiscount", 0},
+                                {"sellingPrice", money::jsonAmount(line.selling)},
+                                {"currentStatus", billType},
+                                {"hideSku", false}});
+            basic += line.basic;
+            gst += line.gst;
+            selling += line.selling;
+        }
+        const Paise net = money::divideRounded(selling, 100) * 100;
+        const bool barter = billType == "exchangedOut";
+        return merged(Json{{"finalCart", cart},
+                           {"finalQty", cart.size()},
+                           {"finalBasicPrice", money::jsonAmount(basic)},
+                           {"finalGstAmount", money::jsonAmount(gst)},
+                           {"finalSubTotal", money::jsonAmount(selling)},
+                           {"invDiscount", 0},
+                           {"finalNetAmount", money::jsonAmount(net)},
+                           {"finalRoundOff", money::roundOffText(money::rupees(net - selling), 0)},
+                           {"gstType", "SGST"},
+                           {"billType", billType},
+                           {"memberType", barter ? "Barter" : "Customer"},
+                           {"invDate", day},
+                           {"holdDate", day},
+                           {"barterDate", day}},
+                      panel(contact, barter ? "Swap Point" : "Kavya Rao"));
+    }
+
+    // The payment form's body settling the whole net of `invoice` (stored form): the trade-in first, the rest by the
+    // first method.
+    Json paymentBody(const Json &invoice, const std::string &tradeInId = {}, Paise tradeIn = 0)
+    {
+        const Paise net = money::toPaise(invoice["finalNetAmount"].get<double>());
+        const Paise cash = net - tradeIn;
+        const std::string display = invoice["invNumberDisplay"];
+        Json entries = Json::array();
+        if (!tradeInId.empty())
+            entries.push_back(Json{{"second", money::jsonAmount(tradeIn)}});
+        entries.push_back(Json{{"credit", 0}});
+        entries.push_back(Json{{m_methods[0], money::jsonAmount(cash)}});
+        Json ledger = Json::array();
+        if (cash > 0)
+            ledger.push_back(Json{{"memberId", invoice["memberId"]},
+                                  {"transDate", day},
+                                  {"transAmount", money::jsonAmount(cash)},
+                                  {"transDescription", "Invoice #  " + display},
+                                  {"transType", "Credit"},
+                                  {"transSource", "sale"},
+                                  {"transPaymentMethod", m_methods[0]},
+                                  {"entryType", "Goods"}});
+        Json body{{"paymentLogs", ledger},
+                  {"formData", Json::object()},
+                  {"memberId", invoice["memberId"]},
+                  {"transDate", day},
+                  {"transAmount", money::jsonAmount(net)},
+                  {"invId", invoice["_id"]},
+                  {"invInfo", Json{{"invDiscount", invoice["invDiscount"]},
+                                   {"finalSubTotal", invoice["finalSubTotal"]},
+                                   {"finalNetAmount", invoice["finalNetAmount"]},
+                                   {"finalRoundOff", invoice["finalRoundOff"]},
+                                   {"isPaymentReceived", true},
+                                   {"paymentLogs", entries}}},
+                  {"emiInfo", false}};
+        if (!tradeInId.empty())
+            body["secondStockId"] = tradeInId;
+        return body;
+    }
+
+    Json preOwnedBody(const std::string &sku, const std::string &contact, double price)
+    {
+        return merged(Json{{"purchaseDate", day},
+                           {"productType", m_preOwnedType},
+                           {"brand", m_brand},
+                           {"modelName", "Orbit A30"},
+                           {"sku", sku},
+                           {"costPrice", price},
+                           {"validWarranty", false},
+                           {"warrantyDate", day},
+                           {"purchaseRemarks", "Boxed"}},
+                      panel(contact, "Ravi Menon"));
+    }
+
+    static Json otherSaleBody(const std::string &number, const std::string &contact, Paise price, int rate)
+    {
+        const Paise gst = money::includedGst(price, rate);
+        const Json line{{"otherProduct", "Charger"},
+                        {"otherDescription", "Fast"},
+                        {"otherHsnCode", "8504"},
+                        {"otherSku", "CHG-" + number},
+                        {"gstPercent", rate},
+                        {"saleBasicPrice", money::jsonAmount(price - gst)},
+                        {"saleGstAmount", money::jsonAmount(gst)},
+                        {"saleDiscount", 0},
+                        {"sellingPrice", money::jsonAmount(price)},
+                        {"currentStatus", "soldOut"}};
+        return merged(Json{{"stock", Json::array({line})},
+                           {"finalQty", 1},
+                           {"gstType", "SGST"},
+                           {"invNumberDisplay", number},
+                           {"invDate", day},
+                           {"isGstBilling", false}},
+                      panel(contact, "Asha Rao"));
+    }
+
+    Json inStockUnits(std::size_t count)
+    {
+        Json units = Json::array();
+        for (const Json &unit : records("PurchaseStock", [](const Json &u) {
+                 return isLive(u) && u["currentStatus"] == "inStock" && u["purchaseSource"] == "Vendor";
+             })) {
+            if (units.size() < count)
+                units.push_back(unit);
+        }
+        return units;
+    }
+
+    HttpResult update(const std::string &model, const std::string &id, const Json &data)
+    {
+        return put("common/updateOne", Json{{"useModel", model}, {"useUpdateWhere", id}, {"useData", data}});
+    }
+    HttpResult insert(const std::string &model, const Json &data)
+    {
+        return post("common/insertOne", Json{{"useModel", model}, {"useData", data}});
+    }
+
+    std::vector<std::string> m_methods;
+    Json m_model;
+    std::string m_preOwnedType;
+    std::string m_brand;
+};
+
+// ---- the demo seed
+
+TEST_F(BooksTest, DemoSeedPassesTheBooksCheckAndFollowsTheLedgerConvention)
+{
+    EXPECT_EQ(booksFaults(m_server), std::vector<std::string>());
+    // A paid sale is settled: every customer owes exactly the nets of their invoices still to pay, less what the shop
+    // owes them for a pre-owned unit it bought from them.
+    std::map<std::string, Paise> owed;
+    for (const Json &invoice : records("SaleInvoice", [](const Json &i) { return isLive(i); })) {
+        if (!invoice["isPaymentReceived"].get<bool>())
+            owed[invoice["memberId"].get<std::string>()] += money::toPaise(invoice["finalNetAmount"].get<double>());
+        else
+            owed[invoice["memberId"].get<std::string>()] += 0;
+    }
+    for (const Json &invoice : records("OtherSale", [](const Json &i) { return isLive(i); }))
+        owed[invoice["memberId"].get<std::string>()] += money::toPaise(invoice["finalNetAmount"].get<double>());
+    for (const Json &unit : records("SecondStock", [](const Json &u) { return isLive(u); }))
+        owed[unit["purchaseMember"].get<std::string>()] -= money::toPaise(unit["costPrice"].get<double>());
+    ASSERT_GT(owed.size(), 5u);
+    for (const auto &[member, amount] : owed)
+        EXPECT_EQ(balance(member), amount) << "member " << member;
+    // Vendors are owed their bills.
+    std::map<std::string, Paise> bills;
+    for (const Json &bill : records("PurchaseInvoice", [](const Json &i) { return isLive(i); })) {
+        if (stored("MemberInfo", bill["memberId"])["memberType"] == "Vendor")
+            bills[bill["memberId"].get<std::string>()] -= money::toPaise(bill["finalNetAmount"].get<double>());
+    }
+    ASSERT_FALSE(bills.empty());
+    for (const auto &[vendor, amount] : bills)
+        EXPECT_EQ(balance(vendor), amount) << "vendor " << vendor;
+}
+
+// ---- one ledger convention
+
+TEST_F(BooksTest, EveryWriterMovesItsMembersBalanceByWhatTheMemberOwes)
+{
+    const Json units = inStockUnits(2);
+    ASSERT_EQ(units.size(), 2u);
+    const double collectedBefore = todaysCollection();
+    struct Step {
+        const char *what;
+        std::function<HttpResult()> run;
+        std::string contact;
+        const char *type;
+        Paise change; // of the member's balance
+        bool collected;
+    };
+    std::string saleId;
+    const std::vector<Step> steps = {
+        {"a vendor bill credits the vendor",
+         [&] {
+             return post(
+                 "custom/savePurchase",
+                 purchaseBody("Vendor", Json::array({purchaseLine("BK-V-1", 2399600, 18)}), "9812300001", "VB-900"));
+         },
+         "9812300001", "Vendor", -2399600, false},
+        {"an exchange-in bill credits the party",
+         [&] {
+             return post(
+                 "custom/savePurchase",
+                 purchaseBody("Barter", Json::array({purchaseLine("BK-B-1", 118000, 18)}), "9812300002", "EX-900"));
+         },
+         "9812300002", "Barter", -118000, false},
+        {"a pre-owned unit bought from a customer credits the customer",
+         [&] { return post("custom/saveSecondPurchase", preOwnedBody("BK-PO-1", "9812300003", 7000)); }, "9812300003",
+         "Customer", -700000, false},
+        {"a sale debits the customer its net",
+         [&] {
+             const HttpResult result =
+                 post("custom/saveSale", saleBody("soldOut", {units[0]}, {2000000}, "9812300003"));
+             saleId = result.json["data"].value("_id", std::string());
+             return result;
+         },
+         "9812300003", "Customer", 2000000, false},
+        {"a trade-in of 7,000 and 13,000 received settle it",
+         [&] {
+             const std::string tradeIn =
+                 records("SecondStock", [](const Json &u) { return u["sku"] == "BK-PO-1"; }).front()["_id"];
+             return post("custom/savePayment", paymentBody(stored("SaleInvoice", saleId), tradeIn, 700000));
+         },
+         "9812300003", "Customer", -1300000, true},
+        {"an exchange out debits the party the unit's price",
+         [&] { return post("custom/saveSale", saleBody("exchangedOut", {units[1]}, {1500000}, "9812300002")); },
+         "9812300002", "Barter", 1500000, false},
+        {"an other sale debits the customer its net",
+         [&] { return post("custom/saveOtherSale", otherSaleBody("OS-900", "9812300004", 118000, 18)); }, "9812300004",
+         "Customer", 118000, false},
+    };
+    double collected = collectedBefore;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::string before = memberOf(step.contact, step.type);
+        const Paise start = before.empty() ? 0 : balance(before);
+        const HttpResult result = step.run();
+        ASSERT_EQ(result.status, 200) << result.body;
+        EXPECT_EQ(balance(memberOf(step.contact, step.type)) - start, step.change);
+        const double now = todaysCollection();
+        // Today's Collection counts money received from customers today, nothing else.
+        EXPECT_EQ(now - collected, step.collected ? money::rupees(step.change < 0 ? -step.change : 0) : 0.0);
+        collected = now;
+        expectBooksBalance(m_server);
+    }
+    // The customer who paid 20,000 with a 7,000 trade-in and 13,000 cash owes nothing.
+    EXPECT_EQ(balance(memberOf("9812300003", "Customer")), 0);
+}
+
+// ---- cancels and deletes undo exactly what they did
+
+TEST_F(BooksTest, CancellingOneExchangeInUnitOfATwoUnitBillTakesOnlyItsShare)
+{
+    const HttpResult saved = post(
+        "custom/savePurchase",
+        purchaseBody("Barter", Json::array({purchaseLine("BK-X-1", 118000, 18), purchaseLine("BK-X-2", 118000, 18)}),
+                     "9812300010", "EX-910"));
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    const std::string billId = saved.json["data"]["_id"];
+    const std::string party = memberOf("9812300010", "Barter");
+    EXPECT_EQ(balance(party), -236000);
+    const Json first = records("Barter", [](const Json &b) { return isLive(b); }).back(); // the bill's second unit
+    const HttpResult cancelled = post("custom/cancelExchange", Json{{"invId", first["_id"]}});
+    ASSERT_EQ(cancelled.status, 200) << cancelled.body;
+    const Json bill = stored("PurchaseInvoice", billId);
+    EXPECT_EQ(bill["status"], 1);
+    EXPECT_EQ(bill["finalQty"], 1);
+    EXPECT_EQ(bill["finalNetAmount"], 1180);
+    EXPECT_EQ(balance(party), -118000);
+    // The last unit's cancel ends the bill and the whole credit.
+    const Json second =
+        records("Barter", [&](const Json &b) { return isLive(b) && b["transaction"] == bill["transaction"]; }).front();
+    ASSERT_EQ(post("custom/cancelExchange", Json{{"invId", second["_id"]}}).status, 200);
+    EXPECT_EQ(stored("PurchaseInvoice", billId)["status"], 0);
+    EXPECT_EQ(balance(party), 0);
+}
+
+TEST_F(BooksTest, DeletingAUnitOfABillFromTheStockTakesItOffTheBill)
+{
+    const HttpResult saved =
+        post("custom/savePurchase",
+             purchaseBody("Vendor", Json::array({purchaseLine("BK-D-1", 100000, 18), purchaseLine("BK-D-2", 50000, 5)}),
+                          "9812300015", "VB-915"));
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    const std::string billId = saved.json["data"]["_id"];
+    const Json bill = stored("PurchaseInvoice", billId);
+    const std::string vendor = memberOf("9812300015", "Vendor");
+    ASSERT_EQ(update("PurchaseStock", bill["stock"][0], Json{{"status", 0}}).status, 200);
+    EXPECT_EQ(stored("PurchaseInvoice", billId)["finalQty"], 1);
+    EXPECT_EQ(stored("PurchaseInvoice", billId)["finalNetAmount"], 500);
+    EXPECT_EQ(balance(vendor), -50000);
+    ASSERT_EQ(update("PurchaseStock", bill["stock"][1], Json{{"status", 0}}).status, 200);
+    EXPECT_EQ(stored("PurchaseInvoice", billId)["status"], 0);
+    EXPECT_EQ(balance(vendor), 0);
+}
+
+TEST_F(BooksTest, DeletingAnOtherSaleRetiresItsCustomersDebit)
+{
+    const HttpResult saved = post("custom/saveOtherSale", otherSaleBody("OS-920", "9812300020", 59000, 18));
+    ASSERT_EQ(saved.status, 200) << saved.body;
+    const std::string customer = memberOf("9812300020", "Customer");
+    EXPECT_EQ(balance(customer), 59000);
+    const HttpResult deleted = update("OtherSale", saved.json["data"]["_id"], Json{{"status", 0}});
+    ASSERT_EQ(deleted.status, 200) << deleted.body;
+    EXPECT_EQ(balance(customer), 0);
+    // Not brought back: its entry is gone with it.
+    EXPECT_EQ(update("OtherSale", saved.json["data"]["_id"], Json{{"status", 1}}).status, 400);
+}
+
+TEST_F(BooksTest, ReturningAHeldPreOwnedUnitClearsTheHold)
+{
+    const HttpResult bought = post("custom/saveSecondPurchase", preOwnedBody("BK-PO-30", "9812300030", 5000));
+    ASSERT_EQ(bought.status, 200) << bought.body;
+    const std::string id = bought.json["data"]["_id"];
+    const HttpResult held = post("custom/saveSecondSale", merged(Json{{"selectedModel", id},
+                                                                      {"currentStatus", "onHold"},
+                                                                      {"isEditing", false},
+                                                                      {"sellingPrice", 6500},
+                                                                      {"saleRemarks", "Keep till Friday"},
+                                                                      {"saleDate", "2026-12-15"}},
+                                                                 panel("9812300031", "Kavya Rao")));
+    ASSERT_EQ(held.status, 200) << held.body;
+    ASSERT_EQ(update("SecondStock", id, Json{{"currentStatus", "inStock"}}).status, 200);
+    const Json unit = stored("SecondStock", id);
+    EXPECT_EQ(unit["currentStatus"], "inStock");
+    EXPECT_TRUE(unit["saleMember"].is_null());
+    EXPECT_EQ(unit["sellingPrice"], 0);
+    EXPECT_EQ(unit["saleRemarks"], "");
+    EXPECT_EQ(unit["saleDate"], unit["purchaseDate"]);
+}
+
+TEST_F(BooksTest, ATradeInThatPaidAnInvoiceKeepsItsPriceAndStays)
+{
+    const Json units = inStockUnits(1);
+    ASSERT_EQ(post("custom/saveSecondPurchase", preOwnedBody("BK-PO-40", "9812300040", 7000)).status, 200);
+    const HttpResult sale = post("custom/saveSale", saleBody("soldOut", {units[0]}, {2000000}, "9812300040"));
+    ASSERT_EQ(sale.status, 200) << sale.body;
+    const Json unit = records("SecondStock", [](const Json &u) { return u["sku"] == "BK-PO-40"; }).front();
+    const std::string id = unit["_id"];
+    ASSERT_EQ(
+        post("custom/savePayment", paymentBody(stored("SaleInvoice", sale.json["data"]["_id"]), id, 700000)).status,
+        200);
+    const std::string before = snapshot(bookModels);
+    Json repriced = preOwnedBody("BK-PO-40", "9812300040", 3000);
+    repriced["stockId"] = id;
+    const struct {
+        const char *what;
+        std::function<HttpResult()> run;
+        int status;
+    } cases[] = {
+        {"repriced on its form", [&] { return post("custom/updateSecondPurchase", repriced); }, 409},
+        {"repriced by a generic update",
+         [&] {
+             return update("SecondStock", id, Json{{"costPrice", 3000}});
+         },
+         400},
+        {"deleted",
+         [&] {
+             return update("SecondStock", id, Json{{"status", 0}});
+         },
+         400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.run().status, c.status);
+        EXPECT_EQ(snapshot(bookModels), before);
+    }
+}
+
+// ---- masters in use
+
+TEST_F(BooksTest, AMasterNamedByUnitsInStockIsNotDeleted)
+{
+    const Json unit = inStockUnits(1)[0];
+    const Json model = stored("ProductModel", unit["product"]);
+    const struct {
+        const char *model;
+        std::string id;
+    } cases[] = {
+        {"ProductModel", model["_id"]},
+        {"SingleValue", model["brand"]},
+        {"SingleValue", unit["pcolor"]},
+        {"ProductType", model["productType"]},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.id);
+        const std::string before = snapshot(bookModels);
+        const HttpResult result = update(c.model, c.id, Json{{"status", 0}});
+        EXPECT_EQ(result.status, 409) << result.body;
+        EXPECT_NE(result.message().find(" units in stock or on hold"), std::string::npos) << result.message();
+        EXPECT_EQ(snapshot(bookModels), before);
+    }
+    // A master no unit names goes.
+    const HttpResult added = insert("SingleValue", Json{{"valueType", "colour"}, {"valueName", "Unused Teal"}});
+    ASSERT_EQ(added.status, 200) << added.body;
+    EXPECT_EQ(update("SingleValue", added.json["data"]["_id"], Json{{"status", 0}}).status, 200);
+}
+
+// ---- generic writes under the invoices' rules
+
+TEST_F(BooksTest, GenericWritesCannotGoAroundTheInvoices)
+{
+    const HttpResult bill =
+        post("custom/savePurchase",
+             purchaseBody("Vendor", Json::array({purchaseLine("BK-G-1", 100000, 18)}), "9812300050", "VB-950"));
+    ASSERT_EQ(bill.status, 200) << bill.body;
+    const std::string billId = bill.json["data"]["_id"];
+    const Json invoice = stored("PurchaseInvoice", billId);
+    const HttpResult other = post("custom/saveOtherSale", otherSaleBody("OS-950", "9812300051", 59000, 18));
+    ASSERT_EQ(other.status, 200) << other.body;
+    const std::string otherId = other.json["data"]["_id"];
+    const Json goodsEntry = stored("MemberTransaction", invoice["transaction"]);
+    const Json unit = stored("PurchaseStock", invoice["stock"][0]);
+    const std::vector<Json> customers =
+        records("MemberInfo", [](const Json &m) { return isLive(m) && m["memberType"] == "Customer"; });
+    ASSERT_GE(customers.size(), 2u);
+
+    const struct {
+        const char *what;
+        std::function<HttpResult()> run;
+        int status;
+    } cases[] = {
+        {"a purchase invoice emptied",
+         [&] {
+             return update("PurchaseInvoice", billId, Json{{"stock", Json::array()}});
+         },
+         400},
+        {"a purchase invoice re-priced",
+         [&] {
+             return update("PurchaseInvoice", billId, Json{{"finalNetAmount", 1}});
+         },
+         400},
+        {"a purchase invoice deleted",
+         [&] {
+             return update("PurchaseInvoice", billId, Json{{"status", 0}});
+         },
+         400},
+        {"a purchase invoice made up",
+         [&] {
+             return insert("PurchaseInvoice", Json{{"memberId", invoice["memberId"]},
+                                                   {"stock", invoice["stock"]},
+                                                   {"transaction", invoice["transaction"]},
+                                                   {"invNumber", "FAKE"}});
+         },
+         400},
+        {"a unit re-priced around its invoice",
+         [&] {
+             return update("PurchaseStock", unit["_id"], Json{{"costPrice", 1}});
+         },
+         400},
+        {"an other sale with a used number",
+         [&] {
+             return insert("OtherSale", Json{{"memberId", customers[0]["_id"]}, {"invNumberDisplay", "OS-950"}});
+         },
+         400},
+        {"an other sale's lines rewritten",
+         [&] {
+             return update("OtherSale", otherId, Json{{"stock", Json::array()}});
+         },
+         400},
+        {"an other sale's total rewritten",
+         [&] {
+             return update("OtherSale", otherId, Json{{"finalNetAmount", 5}});
+         },
+         400},
+        {"an other sale moved to another customer",
+         [&] {
+             return update("OtherSale", otherId, Json{{"memberId", customers[0]["_id"]}});
+         },
+         400},
+        {"a goods entry's amount changed",
+         [&] {
+             return update("MemberTransaction", goodsEntry["_id"], Json{{"transAmount", 1}});
+         },
+         400},
+        {"a goods entry deleted",
+         [&] {
+             return update("MemberTransaction", goodsEntry["_id"], Json{{"status", 0}});
+         },
+         400},
+        {"a goods entry made up",
+         [&] {
+             return insert("MemberTransaction", Json{{"memberId", customers[0]["_id"]},
+                                                     {"transDate", day},
+                                                     {"transAmount", 500},
+                                                     {"transType", "Debit"},
+                                                     {"transSource", "sale"},
+                                                     {"entryType", "Goods"}});
+         },
+         400},
+        {"a sale invoice moved to another customer",
+         [&] {
+             const Json sale = records("SaleInvoice", [](const Json &i) { return isLive(i); }).front();
+             const std::string otherMember =
+                 customers[0]["_id"] == sale["memberId"] ? customers[1]["_id"] : customers[0]["_id"];
+             return update("SaleInvoice", sale["_id"], Json{{"memberId", otherMember}});
+         },
+         400},
+        {"a member given another live customer's contact",
+         [&] {
+             return update("MemberInfo", customers[1]["_id"], Json{{"memberContact", customers[0]["memberContact"]}});
+         },
+         409},
+        {"a second customer of a registered contact",
+         [&] {
+             return insert("MemberInfo", Json{{"memberType", "Customer"},
+                                              {"memberName", "Twin"},
+                                              {"memberContact", customers[0]["memberContact"]}});
+         },
+         409},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = snapshot(bookModels);
+        const HttpResult result = c.run();
+        EXPECT_EQ(result.status, c.status) << result.body;
+        EXPECT_EQ(snapshot(bookModels), before);
+    }
+    // What stays writable: a member's own details, a ledger-page entry, an in-stock unit's colour.
+    EXPECT_EQ(update("MemberInfo", customers[1]["_id"], Json{{"memberCity", "Nashik"}}).status, 200);
+    const HttpResult entry = insert("MemberTransaction", Json{{"memberId", customers[0]["_id"]},
+                                                              {"transDate", day},
+                                                              {"transAmount", 500},
+                                                              {"transType", "Credit"},
+                                                              {"transSource", "profile"}});
+    ASSERT_EQ(entry.status, 200) << entry.body;
+    EXPECT_EQ(update("MemberTransaction", entry.json["data"]["_id"], Json{{"transAmount", 400}}).status, 200);
+}
+
+// ---- the random run
+
+// Picks, sends and checks: every step is one request of a screen (or a hostile one), and the books check runs
+// after each. VARNELL_BOOKS_STEPS sets a longer run, VARNELL_BOOKS_SEED replays one.
+class RandomBooks : public BooksTest {
+protected:
+    std::mt19937_64 m_random;
+    int m_sku = 0;
+    int m_number = 0;
+
+    std::size_t below(std::size_t bound) { return bound == 0 ? 0 : m_random() % bound; }
+    template <class T>
+    T pick(const std::vector<T> &items)
+    {
+        return items[below(items.size())];
+    }
+    Paise price() { return static_cast<Paise>(500 + below(40000)) * 100; }
+    int rate() { return std::vector<int>{0, 5, 12, 18, 28}[below(5)]; }
+    std::string contact() { return "98200000" + std::to_string(10 + below(12)); }
+    std::string freshSku() { return "RB" + std::to_string(100000 + ++m_sku); }
+
+    // The live records of the models the steps pick from, as the last books check saw them.
+    std::map<std::string, std::vector<Json>> m_live;
+
+    // The books check after a step, reading the records the next step picks from in the same pass.
+    std::vector<std::string> checkAndLook()
+    {
+        std::vector<std::string> faults;
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+            faults = books::check(repo);
+            m_live.clear();
+            for (const char *model : {"PurchaseStock", "PurchaseInvoice", "SaleInvoice", "OtherSale", "OnHold",
+                                      "Barter", "SecondStock", "MemberInfo", "MemberTransaction"}) {
+                std::vector<Json> &docs = m_live[model];
+                for (const Json &doc : repo.stored(model)) {
+                    if (isLive(doc))
+                        docs.push_back(doc);
+                }
+            }
+        });
+        return faults;
+    }
+
+    std::vector<Json> live(const std::string &model, const std::function<bool(const Json &)> &keep = {})
+    {
+        std::vector<Json> out;
+        for (const Json &doc : m_live[model]) {
+            if (!keep || keep(doc))
+                out.push_back(doc);
+        }
+        return out;
+    }
+    std::vector<Json> unitsIn(const char *status)
+    {
+        return live("PurchaseStock", [&](const Json &u) { return u["currentStatus"] == status; });
+    }
+
+    // One operation; the reply's status is not judged (a step may be refused for good reason), the books are.
+    HttpResult step(int kind, std::string &what)
+    {
+        switch (kind) {
+        case 0: {
+            what = "savePurchase";
+            Json lines = Json::array();
+            for (std::size_t i = 0, n = 1 + below(3); i < n; ++i)
+                lines.push_back(purchaseLine(freshSku(), price(), rate()));
+            const bool barter = below(3) == 0;
+            return post("custom/savePurchase",
+                        purchaseBody(barter ? "Barter" : "Vendor", lines, barter ? "9830000001" : "9830000002",
+                                     "RB-" + std::to_string(++m_number), static_cast<Paise>(below(2)) * 100,
+                                     static_cast<Paise>(below(2)) * 5000));
+        }
+        case 1: {
+            what = "saveTempPurchase";
+            return post("custom/saveTempPurchase",
+                        Json{{"finalCart", Json::array({purchaseLine(freshSku(), price(), rate())})}});
+        }
+        case 2:
+        case 3:
+        case 4: {
+            static const char *types[] = {"soldOut", "onHold", "exchangedOut"};
+            what = std::string("saveSale ") + types[kind - 2];
+            const std::vector<Json> stock = unitsIn("inStock");
+            if (stock.size() < 2)
+                return {};
+            std::vector<Json> units = {pick(stock)};
+            const Json second = pick(stock);
+            if (kind == 2 && below(2) && second["_id"] != units[0]["_id"])
+                units.push_back(second);
+            std::vector<Paise> prices;
+            for (std::size_t i = 0; i < units.size(); ++i)
+                prices.push_back(price());
+            return post("custom/saveSale",
+                        saleBody(types[kind - 2], units, prices, kind == 4 ? "9830000001" : contact()));
+        }
+        case 5: {
+            what = "returnOnHold";
+            const std::vector<Json> holds = live("OnHold");
+            if (holds.empty())
+                return {};
+            const Json hold = pick(holds);
+            return post("custom/returnOnHold", Json{{"useId", hold["_id"]}, {"stockId", hold["stock"]}});
+        }
+        case 6: {
+            what = "savePayment";
+            const std::vector<Json> pending =
+                live("SaleInvoice", [](const Json &i) { return i["isPaymentReceived"] == false; });
+            if (pending.empty())
+                return {};
+            const Json invoice = pick(pending);
+            const Paise net = money::toPaise(invoice["finalNetAmount"].get<double>());
+            for (const Json &unit : live("SecondStock", [&](const Json &u) {
+                     return u["purchaseMember"] == invoice["memberId"] && u["currentStatus"] == "inStock" &&
+                            u.value("tradeInInvoice", std::string()).empty();
+                 })) {
+                const Paise cost = money::toPaise(unit["costPrice"].get<double>());
+                if (cost <= net)
+                    return post("custom/savePayment", paymentBody(invoice, unit["_id"], cost));
+            }
+            return post("custom/savePayment", paymentBody(invoice));
+        }
+        case 7: {
+            what = "deleteSaleSingle";
+            const std::vector<Json> invoices = live("SaleInvoice", [](const Json &i) { return i["stock"].size() > 1; });
+            if (invoices.empty())
+                return {};
+            const Json invoice = pick(invoices);
+            return post("custom/deleteSaleSingle", Json{{"invId", invoice["_id"]}, {"stockId", invoice["stock"][0]}});
+        }
+        case 8: {
+            what = "cancelInvoice";
+            const std::vector<Json> invoices = live("SaleInvoice");
+            if (invoices.empty())
+                return {};
+            const Json invoice = pick(invoices);
+            return post("custom/cancelInvoice", Json{{"invId", invoice["_id"]}, {"stockIds", invoice["stock"]}});
+        }
+        case 9: {
+            what = "addSaleLater";
+            const std::vector<Json> invoices = live("SaleInvoice");
+            const std::vector<Json> stock = unitsIn("inStock");
+            if (invoices.empty() || stock.empty())
+                return {};
+            const Json unit = pick(stock);
+            const money::Line line = money::lineOf(price(), 0, unit.value("gstPercent", 18));
+            return post("custom/addSaleLater", Json{{"productId", unit["_id"]},
+                                                    {"saleBasicPrice", money::jsonAmount(line.basic)},
+                                                    {"saleGstAmount", money::jsonAmount(line.gst)},
+                                                    {"saleDiscount", 0},
+                                                    {"sellingPrice", money::jsonAmount(line.selling)},
+                                                    {"hideSku", false},
+                                                    {"currentStatus", "soldOut"},
+                                                    {"useUpdateWhere", pick(invoices)["_id"]}});
+        }
+        case 10: {
+            what = "cancelPurchaseInvoice";
+            const std::vector<Json> bills = live("PurchaseInvoice");
+            if (bills.empty())
+                return {};
+            return post("custom/cancelPurchaseInvoice", Json{{"invId", pick(bills)["_id"]}});
+        }
+        case 11: {
+            const std::vector<Json> bills = live("PurchaseInvoice");
+            if (bills.empty())
+                return {};
+            const Json bill = pick(bills);
+            const std::size_t action = below(3);
+            if (action == 0) {
+                what = "modifyPurchase deleteSingle";
+                return post("custom/modifyPurchase", Json{{"actionType", "deleteSingle"},
+                                                          {"invId", bill["_id"]},
+                                                          {"stockId", pick(bill["stock"].get<std::vector<Json>>())}});
+            }
+            if (action == 1) {
+                what = "modifyPurchase editInvoice";
+                return post("custom/modifyPurchase", Json{{"actionType", "editInvoice"},
+                                                          {"invId", bill["_id"]},
+                                                          {"invDate", day},
+                                                          {"invNumber", bill["invNumber"]},
+                                                          {"invDiscount", static_cast<double>(below(3) * 100)},
+                                                          {"invAddCharges", static_cast<double>(below(3) * 25)}});
+            }
+            what = "modifyPurchase addSingle";
+            return post("custom/modifyPurchase", merged(purchaseLine(freshSku(), price(), rate()),
+                                                        Json{{"actionType", "addSingle"}, {"invId", bill["_id"]}}));
+        }
+        case 12: {
+            what = "cancelExchange";
+            const std::vector<Json> entries = live("Barter");
+            if (entries.empty())
+                return {};
+            return post("custom/cancelExchange", Json{{"invId", pick(entries)["_id"]}});
+        }
+        case 13: {
+            what = "saveOtherSale";
+            return post("custom/saveOtherSale",
+                        otherSaleBody("RO-" + std::to_string(++m_number), contact(), price(), rate()));
+        }
+        case 14: {
+            what = "delete OtherSale";
+            const std::vector<Json> invoices = live("OtherSale");
+            if (invoices.empty())
+                return {};
+            return update("OtherSale", pick(invoices)["_id"], Json{{"status", 0}});
+        }
+        case 15: {
+            what = "saveSecondPurchase";
+            return post("custom/saveSecondPurchase",
+                        preOwnedBody(freshSku(), contact(), static_cast<double>(money::rupees(price()))));
+        }
+        case 16: {
+            const std::vector<Json> units = live("SecondStock");
+            if (units.empty())
+                return {};
+            const Json unit = pick(units);
+            const std::string status = unit["currentStatus"];
+            if (status == "inStock") {
+                what = "saveSecondSale";
+                return post("custom/saveSecondSale", merged(Json{{"selectedModel", unit["_id"]},
+                                                                 {"currentStatus", below(2) ? "soldOut" : "onHold"},
+                                                                 {"isEditing", false},
+                                                                 {"sellingPrice", money::rupees(price())},
+                                                                 {"saleRemarks", "r"},
+                                                                 {"saleDate", day}},
+                                                            panel(contact(), "Kavya Rao")));
+            }
+            if (status == "onHold") {
+                what = "Return Hold of a pre-owned unit";
+                return update("SecondStock", unit["_id"], Json{{"currentStatus", "inStock"}});
+            }
+            what = "deleteSecondSale";
+            return post("custom/deleteSecondSale", Json{{"selectedModel", unit["_id"]}});
+        }
+        case 17: {
+            what = "delete SecondStock";
+            const std::vector<Json> units = live("SecondStock");
+            if (units.empty())
+                return {};
+            return update("SecondStock", pick(units)["_id"], Json{{"status", 0}});
+        }
+        case 18: {
+            what = "ledger page entry";
+            const std::vector<Json> members = live("MemberInfo");
+            return insert("MemberTransaction", Json{{"memberId", pick(members)["_id"]},
+                                                    {"transDate", day},
+                                                    {"transAmount", money::rupees(price())},
+                                                    {"transType", below(2) ? "Credit" : "Debit"},
+                                                    {"transSource", "profile"},
+                                                    {"transPaymentMethod", m_methods[0]}});
+        }
+        default:
+            return hostile(kind - 19, what);
+        }
+    }
+
+    // Refused writes: the books check after them proves they left nothing behind.
+    HttpResult hostile(int kind, std::string &what)
+    {
+        const std::vector<Json> stock = unitsIn("inStock");
+        const std::vector<Json> bills = live("PurchaseInvoice");
+        if (stock.empty() || bills.empty())
+            return {};
+        switch (kind) {
+        case 0: {
+            what = "hostile: an SKU in stock bought again";
+            return post("custom/savePurchase",
+                        purchaseBody("Vendor", Json::array({purchaseLine(pick(stock)["sku"], price(), 18)}),
+                                     "9830000002", "DUP"));
+        }
+        case 1: {
+            what = "hostile: a price of the wrong type";
+            Json body = saleBody("soldOut", {pick(stock)}, {price()}, contact());
+            body["finalCart"][0]["sellingPrice"] = "abc";
+            return post("custom/saveSale", body);
+        }
+        case 2: {
+            what = "hostile: another shop's unit";
+            return post("custom/saveSale", saleBody("soldOut", {m_foreignUnit}, {price()}, contact()));
+        }
+        case 3: {
+            what = "hostile: a payment that does not add up";
+            const std::vector<Json> pending =
+                live("SaleInvoice", [](const Json &i) { return i["isPaymentReceived"] == false; });
+            if (pending.empty())
+                return {};
+            Json body = paymentBody(pick(pending));
+            body["invInfo"]["paymentLogs"].back().begin().value() = 1;
+            return post("custom/savePayment", body);
+        }
+        case 4: {
+            what = "hostile: a goods entry re-priced";
+            const std::vector<Json> goods =
+                live("MemberTransaction", [](const Json &e) { return e.value("entryType", std::string()) == "Goods"; });
+            return update("MemberTransaction", pick(goods)["_id"], Json{{"transAmount", 1}});
+        }
+        case 5: {
+            what = "hostile: a model in use deleted";
+            return update("ProductModel", pick(stock)["product"], Json{{"status", 0}});
+        }
+        case 6: {
+            what = "hostile: a purchase invoice emptied";
+            return update("PurchaseInvoice", pick(bills)["_id"], Json{{"stock", Json::array()}});
+        }
+        default: {
+            what = "hostile: a fake purchase invoice cancelled";
+            const Json bill = pick(bills);
+            insert("PurchaseInvoice", Json{{"memberId", bill["memberId"]},
+                                           {"stock", bill["stock"]},
+                                           {"transaction", bill["transaction"]},
+                                           {"invNumber", "FAKE"}});
+            return post("custom/cancelPurchaseInvoice", Json{{"invId", "ffffffffffffffffffffffff"}});
+        }
+        }
+    }
+
+    Json m_foreignUnit;
+};
+
+TEST_F(RandomBooks, BooksHoldAfterEveryStepOfAMixedRun)
+{
+    // A unit of another shop, which no request of this one may reach.
+    m_server.addTenant("othershop", "91", "9000000002", "9000000002", "secret2");
+    m_server.withRepo("othershop", [&](Repository &repo) {
+        m_foreignUnit = Json{{"_id", repo.newId()}, {"sku", "FOREIGN-1"}, {"currentStatus", "inStock"}, {"status", 1}};
+        repo.put("PurchaseStock", m_foreignUnit);
+    });
+
+    const char *seedText = std::getenv("VARNELL_BOOKS_SEED");
+    const char *stepsText = std::getenv("VARNELL_BOOKS_STEPS");
+    const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : std::random_device()();
+    // Every kind of step runs twice by default, in a random order, each in its own state of the shop; a soak asks for
+    // thousands. The books check reads the whole shop after each step, which takes most of the run's time.
+    constexpr int kinds = 27;
+    const int steps = stepsText ? std::atoi(stepsText) : 2 * kinds;
+    m_random.seed(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with VARNELL_BOOKS_SEED)");
+    std::map<std::string, int> accepted;
+    ASSERT_EQ(checkAndLook(), std::vector<std::string>());
+    std::vector<int> order(kinds);
+    for (int i = 0; i < steps; ++i) {
+        if (i % kinds == 0) {
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), m_random);
+        }
+        std::string what;
+        const HttpResult result = step(order[static_cast<std::size_t>(i % kinds)], what);
+        if (result.status == 200)
+            ++accepted[what];
+        if (what.rfind("hostile", 0) == 0 && result.status != 0) {
+            EXPECT_GE(result.status, 400) << "step " << i << ": " << what << " was accepted: " << result.body;
+        }
+        EXPECT_LT(result.status, 500) << "step " << i << ": " << what << ": " << result.body;
+        const std::vector<std::string> faults = checkAndLook();
+        if (!faults.empty()) {
+            expectBooksBalance(m_server, "seed " + std::to_string(seed) + ", step " + std::to_string(i) + " (" + what +
+                                             ", status " + std::to_string(result.status) + " " +
+                                             result.body.substr(0, 200) + "): ");
+            return;
+        }
+    }
+    // The run reached the writes it is meant to exercise.
+    for (const char *what : {"savePurchase", "saveSale soldOut", "savePayment", "cancelInvoice", "cancelExchange",
+                             "saveOtherSale", "saveSecondPurchase"})
+        EXPECT_GT(accepted[what], 0) << what << " never went through (seed " << seed << ")";
+}
+
+} // namespace
+} // namespace localserver::testing
