@@ -180,6 +180,7 @@ void FormField::setHint(const QString &hint)
 void FormField::setHelperText(const QString &text)
 {
     m_helperText = text;
+    reserveSupportingLine();
     refreshState();
 }
 
@@ -210,6 +211,7 @@ void FormField::reset()
 void FormField::setRules(QList<ValidationRule> rules)
 {
     m_rules = std::move(rules);
+    reserveSupportingLine();
     if (m_checksShown)
         showOutcome(check());
 }
@@ -217,8 +219,23 @@ void FormField::setRules(QList<ValidationRule> rules)
 void FormField::addRule(ValidationRule rule)
 {
     m_rules.append(std::move(rule));
+    reserveSupportingLine();
     if (m_checksShown)
         showOutcome(check());
+}
+
+void FormField::reserveSupportingLine()
+{
+    // A field that can show a message keeps the line for it while none shows: a message appearing as the user
+    // types must not push the fields below away from under the pointer.
+    QSizePolicy policy = m_supporting->sizePolicy();
+    const bool reserve = !m_rules.isEmpty() || !m_helperText.isEmpty();
+    if (policy.retainSizeWhenHidden() == reserve)
+        return;
+    policy.setRetainSizeWhenHidden(reserve);
+    m_supporting->setSizePolicy(policy);
+    m_supporting->setMinimumHeight(reserve ? QFontMetrics(m_supporting->font()).lineSpacing() : 0);
+    updateGeometry();
 }
 
 std::optional<QString> FormField::check() const
@@ -365,6 +382,8 @@ void FormField::updateMargins()
     m_box->setContentsMargins(kHorizontalPadding, vertical, right, vertical);
     QFont supportingFont = floatingFont();
     m_supporting->setFont(supportingFont);
+    if (m_supporting->sizePolicy().retainSizeWhenHidden())
+        m_supporting->setMinimumHeight(QFontMetrics(supportingFont).lineSpacing());
 }
 
 QColor FormField::labelColor() const
