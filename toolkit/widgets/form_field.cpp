@@ -21,6 +21,18 @@ namespace toolkit {
 
 namespace {
 
+// The height a message line takes for one line of text, measured as it lays one out, so a message that shows
+// takes exactly the room kept for it.
+int oneLineHeight(const QLabel *line)
+{
+    QLabel probe;
+    probe.setFont(line->font());
+    probe.setWordWrap(true);
+    probe.setContentsMargins(line->contentsMargins());
+    probe.setText(QStringLiteral("Xg"));
+    return probe.heightForWidth(1000);
+}
+
 constexpr int kHorizontalPadding = 12;
 constexpr int kTrailingPadding = 4;
 constexpr int kIconSize = 20;
@@ -234,7 +246,7 @@ void FormField::reserveSupportingLine()
         return;
     policy.setRetainSizeWhenHidden(reserve);
     m_supporting->setSizePolicy(policy);
-    m_supporting->setMinimumHeight(reserve ? QFontMetrics(m_supporting->font()).lineSpacing() : 0);
+    m_supporting->setMinimumHeight(reserve ? oneLineHeight(m_supporting) : 0);
     updateGeometry();
 }
 
@@ -383,7 +395,7 @@ void FormField::updateMargins()
     QFont supportingFont = floatingFont();
     m_supporting->setFont(supportingFont);
     if (m_supporting->sizePolicy().retainSizeWhenHidden())
-        m_supporting->setMinimumHeight(QFontMetrics(supportingFont).lineSpacing());
+        m_supporting->setMinimumHeight(oneLineHeight(m_supporting));
 }
 
 QColor FormField::labelColor() const
