@@ -133,12 +133,12 @@ TEST_F(Toasts, LetAClickBesideTheirCloseControlReachTheWidgetBeneath)
 {
     // Given a button under the top-right corner of the window, where toasts appear, and a toast over it
     auto *beneath = new QPushButton(u"Tab"_s, &window);
-    beneath->setGeometry(window.width() - 300, 0, 300, 120);
+    beneath->setGeometry(window.width() - 420, 0, 420, 160);
     beneath->show();
     QSignalSpy pressed(beneath, &QPushButton::clicked);
     Toast *toast = host.show(MessageKind::Success, u"Saved"_s);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(beneath->geometry().contains(toast->geometry().center()));
+    ASSERT_TRUE(beneath->geometry().contains(toast->geometry()));
 
     // When the user clicks the toast's text, the middle of its card, its symbol
     const QPoint points[] = {toast->geometry().center(), toast->geometry().topLeft() + QPoint(28, 20),
