@@ -84,8 +84,11 @@ bool TypeAheadField::eventFilter(QObject *watched, QEvent *event)
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (m_browsed)
-                break;
+            if (m_browsed && popup->currentIndex().isValid()) {
+                // The suggestion the user moved to, and nothing more: the field does not see this Enter.
+                chooseSuggestion(popup->currentIndex().data().toString());
+                return true;
+            }
             // Not a choice: the Enter is the field's (a scanner ends a code with it).
             ++m_generation;
             popup->hide();
