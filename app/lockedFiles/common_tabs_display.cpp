@@ -321,6 +321,13 @@ QWidget *ListArea::buildRow(int index, QWidget *recycled)
 
 void ListArea::onReset()
 {
+    // The box always shows the search the list is fetched with (one cleared or set elsewhere included), unless the
+    // user is typing in it.
+    if (m_search && m_controller && !m_search->hasFocus()) {
+        const QString applied = *m_controller->tab(m_tab).searchText;
+        if (m_search->text() != applied)
+            m_search->setText(applied);
+    }
     m_shownRecords = recordCount();
     m_shownLoadingRow = wantsLoadingRow();
     m_list->resetRows(m_shownRecords + (m_shownLoadingRow ? 1 : 0));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -64,6 +65,59 @@ toolkit::Question deleteQuestion(const QString &acceptText, const QString &accep
     question.destructive = true;
     question.dialogName = QStringLiteral("deleteConfirmation");
     return question;
+}
+
+namespace {
+
+class EnterPresses : public QObject {
+public:
+    EnterPresses(std::function<void()> action, QObject *parent)
+        : QObject(parent)
+        , m_action(std::move(action))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_action) {
+                m_action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void pressOnEnter(QWidget *widget, std::function<void()> action)
+{
+    if (widget)
+        widget->installEventFilter(new EnterPresses(std::move(action), widget));
+}
+
+void askBeforeDiscarding(QWidget *page, bool changed, std::function<void()> leave)
+{
+    if (!changed) {
+        if (leave)
+            leave();
+        return;
+    }
+    toolkit::Question question;
+    question.title = QStringLiteral("Discard changes?");
+    question.message = QStringLiteral("What you typed here has not been saved and will be lost.");
+    question.acceptText = QStringLiteral("Discard");
+    question.cancelText = QStringLiteral("Keep Editing");
+    question.destructive = true;
+    question.dialogName = QStringLiteral("discardConfirmation");
+    question.acceptName = QStringLiteral("discardChanges");
+    question.cancelName = QStringLiteral("keepEditing");
+    toolkit::confirmation::confirm(page, question, page, std::move(leave));
 }
 
 QWidget *drawerScrim(QWidget *parent, QObject *clicks)

@@ -46,6 +46,15 @@ inline constexpr char kNoInternetAnimation[] = "animations/no_internet.json";
 // (named `acceptName`, or by its text when empty), in a box named "deleteConfirmation".
 toolkit::Question deleteQuestion(const QString &acceptText, const QString &acceptName = {});
 
+// Before the user leaves a page holding unsaved changes: runs `leave` at once when `changed` is false, else asks
+// "Discard changes?" (box "discardConfirmation", buttons "discardChanges" and "keepEditing") and runs `leave` only
+// on "Discard"; Enter, Escape and closing the box keep the page. Nothing runs once `page` is gone.
+void askBeforeDiscarding(QWidget *page, bool changed, std::function<void()> leave);
+
+// Runs `action` on Enter (Return or the keypad's Enter) in `widget`, which sees the key no further. Unlike a line
+// edit's returnPressed it fires whatever the text holds, so the action decides what an unfinished text means.
+void pressOnEnter(QWidget *widget, std::function<void()> action);
+
 // The dimmed layer under an open drawer, hidden at first; `clicks` filters its events (a click closes the drawer).
 QWidget *drawerScrim(QWidget *parent, QObject *clicks);
 

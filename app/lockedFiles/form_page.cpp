@@ -32,9 +32,10 @@ Handle open(FormPage page)
     CommonAreaController::TrackedAction remove =
         offersDelete ? CommonAreaController::TrackedAction(std::move(page.onDelete))
                      : CommonAreaController::TrackedAction([](std::function<void()> done) { done(); });
-    const QVariantMap arguments =
-        CommonAreaController::arguments(page.title, formModeName(page.mode), std::move(page.cells),
-                                        std::move(page.onSave), std::move(remove), offersDelete);
+    QVariantMap arguments = CommonAreaController::arguments(page.title, formModeName(page.mode), std::move(page.cells),
+                                                            std::move(page.onSave), std::move(remove), offersDelete);
+    if (page.readOnly)
+        arguments.insert(QStringLiteral("readOnly"), true);
     const QString route = QStringLiteral("/common-area");
     context->navigator->push(route, AppPages::factory(route), arguments);
     return Handle(context->registry ? context->registry->existing<CommonAreaController>() : nullptr);

@@ -26,6 +26,8 @@ struct FormPage {
     // "Delete Data" (edit mode only, after the confirmation); it calls `done` once when it has ended, whatever the
     // outcome. Empty: no delete is offered.
     std::function<void(std::function<void()> done)> onDelete;
+    // Shows values only: the page offers "Close" instead of "Save" (onSave is not used).
+    bool readOnly = false;
 };
 
 // The form page one opening pushed. It closes only that page, never another one that is in front instead.

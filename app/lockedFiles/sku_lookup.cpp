@@ -24,7 +24,8 @@ void SkuLookupBase::skuEdited(const QString &sku)
         return;
     // One look-up once the typing pauses, of the text the field holds then.
     if (!m_typing)
-        m_typing = std::make_unique<toolkit::Debouncer>(clock, lookupDelayMs, this, [this] { searchStockData(m_sku); });
+        m_typing =
+            std::make_unique<toolkit::Debouncer>(clock, lookupDelayMs, this, [this] { lookUp(m_sku, Asked::Pause); });
     m_typing->poke();
 }
 
@@ -44,6 +45,25 @@ void SkuLookupBase::dropUnit()
 
 void SkuLookupBase::searchStockData(const QString &sku)
 {
+    lookUp(sku, Asked::Now);
+}
+
+void SkuLookupBase::skuEntered(const QString &sku)
+{
+    m_sku = sku;
+    if (m_typing)
+        m_typing->cancel();
+    // Found after the pause already: no second look-up.
+    if (isTyped(heldSku(), sku)) {
+        m_gate.dropAll();
+        emit unitEntered();
+        return;
+    }
+    lookUp(sku, Asked::Enter);
+}
+
+void SkuLookupBase::lookUp(const QString &sku, Asked asked)
+{
     const QString typed = sku.trimmed();
     dropUnit();
     if (typed.isEmpty() || !m_setup.body)
@@ -51,13 +71,18 @@ void SkuLookupBase::searchStockData(const QString &sku)
     const LatestReplyGate::Ticket ticket = m_gate.next();
     BasicApiProvider(m_setup.environment ? m_setup.environment() : nullptr)
         .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post, m_setup.body(typed), true, this,
-                 [this, ticket, typed](const ApiReply &reply) {
+                 [this, ticket, typed, asked](const ApiReply &reply) {
                      // The receiver is this look-up: gone, no reply reaches it.
                      if (!m_gate.isCurrent(ticket))
                          return;
-                     if (take(reply, typed))
+                     if (take(reply, typed)) {
                          emit unitFound();
-                     else if (m_setup.notFound)
+                         if (asked == Asked::Enter)
+                             emit unitEntered();
+                         return;
+                     }
+                     const bool mayGrow = asked == Asked::Pause && m_stillTyping && m_stillTyping(typed);
+                     if (m_setup.notFound && !mayGrow)
                          m_setup.notFound(typed);
                  });
 }

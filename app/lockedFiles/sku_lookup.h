@@ -24,6 +24,11 @@ class Debouncer;
 // the typing pauses, held as a value and forgotten the moment the SKU changes, so a record never goes in with a unit
 // the SKU no longer names. Only the reply to the latest look-up counts, and only a unit whose SKU equals the typed
 // text (ignoring case and the spaces around it) is taken. The form shows what this finds; this part knows no widget.
+//
+// A barcode scanner types the SKU and presses Enter at once: skuEntered() looks the SKU up without waiting for the
+// pause (or takes the unit already found) and then says unitEntered(), so one Enter puts the unit in. "Not found" is
+// said after Enter always, but after a pause only when the SKU looks complete: not while the form's suggestions
+// still offer longer SKUs holding the text (setStillTyping).
 // SkuLookup<Unit> below is the piece a screen holds; this base carries the timing, the replies and the signals.
 class SkuLookupBase : public QObject {
     Q_OBJECT
@@ -49,12 +54,20 @@ public:
     void skuEdited(const QString &sku);
     // Looks the SKU up now; the unit held so far is forgotten.
     void searchStockData(const QString &sku);
+    // Enter in the SKU field: the unit of exactly this SKU, found already or looked up now, then unitEntered().
+    // Nothing is entered when no unit has this SKU (notFound is told), or when the SKU changes before the reply.
+    void skuEntered(const QString &sku);
+    // Whether the user may still be typing `sku` (the suggestions offer longer SKUs that hold it): a look-up after
+    // a pause then finds nothing silently. Unset: every SKU is taken as complete.
+    void setStillTyping(std::function<bool(const QString &sku)> stillTyping) { m_stillTyping = std::move(stillTyping); }
     // Forgets the unit and drops a look-up pending or in flight (a form opened or closed, a unit gone in).
     void forget();
 
 signals:
     // A unit was found: selectedUnit holds it.
     void unitFound();
+    // After Enter: the unit of the SKU entered is held (unitFound came first when it was looked up for the Enter).
+    void unitEntered();
     // The unit held was forgotten.
     void unitForgotten();
 
@@ -67,10 +80,16 @@ protected:
     // Whether a unit's SKU is the typed one.
     static bool isTyped(const QString &unitSku, const QString &sku);
 
+    // The SKU of the unit held; empty when none is.
+    virtual QString heldSku() const = 0;
+
 private:
+    enum class Asked { Pause, Now, Enter };
     void dropUnit();
+    void lookUp(const QString &sku, Asked asked);
 
     Setup m_setup;
+    std::function<bool(const QString &sku)> m_stillTyping;
     QString m_sku;
     LatestReplyGate m_gate;
     std::unique_ptr<toolkit::Debouncer> m_typing;
@@ -96,6 +115,7 @@ protected:
         selectedUnit = std::move(unit);
         return true;
     }
+    QString heldSku() const override { return selectedUnit ? selectedUnit->sku : QString(); }
     bool drop() override
     {
         const bool had = selectedUnit.has_value();

@@ -342,6 +342,22 @@ public:
     bool dismissOverlay() override { return std::exchange(drawerOpen, false); }
 };
 
+// A page with unsaved work: answers the navigator's question as the test says, now or later.
+class PageWithWork : public QWidget, public toolkit::LeaveGuard {
+public:
+    int asked = 0;
+    bool agree = false;
+    std::function<void()> pendingLeave;
+    void confirmLeave(std::function<void()> leave) override
+    {
+        ++asked;
+        if (agree)
+            leave();
+        else
+            pendingLeave = std::move(leave);
+    }
+};
+
 // A navigator shown as the active window, so window-wide keys reach it.
 struct ActiveNavigator {
     Navigator navigator;
@@ -455,5 +471,78 @@ TEST(NavigatorBack, AnArrowClickedAfterItsPageWentDoesNotCloseThePageBelow)
     ASSERT_TRUE(printArrow);
     printArrow->click();
     EXPECT_EQ(navigator.routeNames(), (QStringList{u"/dashboard"_s, u"/shopping"_s}));
+    flushDeletes();
+}
+
+TEST(NavigatorBack, EveryWayBackAsksAPageWithWorkAndLeavesOnlyWhenItAgrees)
+{
+    const struct {
+        const char *way;
+        std::function<void(Navigator &)> goBack;
+    } cases[] = {
+        {"back arrow", [](Navigator &n) { backButtonOf(n.currentPage())->click(); }},
+        {"Escape", [](Navigator &n) { QTest::keyClick(n.currentPage(), Qt::Key_Escape); }},
+        {"Alt+Left", [](Navigator &n) { QTest::keyClick(n.currentPage(), Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse back button", [](Navigator &n) { QTest::mouseClick(n.currentPage(), Qt::BackButton); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        ActiveNavigator shown;
+        ASSERT_TRUE(shown.active());
+        Navigator &navigator = shown.navigator;
+        navigator.push(u"/dashboard"_s, [] { return new QWidget; });
+        PageWithWork *page = nullptr;
+        navigator.push(u"/common-area"_s, [&] { return page = new PageWithWork; });
+
+        // Given the page keeps its work, when the user goes back, then the page is asked and stays
+        c.goBack(navigator);
+        EXPECT_EQ(page->asked, 1);
+        EXPECT_EQ(navigator.depth(), 2);
+
+        // When the user agrees later, the page closes; an agreement that comes after another page went in front
+        // closes nothing
+        navigator.push(u"/print"_s, [] { return new QWidget; });
+        page->pendingLeave();
+        EXPECT_EQ(navigator.depth(), 3);
+        navigator.back();
+        page->pendingLeave();
+        EXPECT_EQ(navigator.routeNames(), QStringList{u"/dashboard"_s});
+        flushDeletes();
+    }
+
+    // The application's own back() (after a save) never asks.
+    Navigator navigator;
+    navigator.push(u"/dashboard"_s, [] { return new QWidget; });
+    PageWithWork *page = nullptr;
+    navigator.push(u"/common-area"_s, [&] { return page = new PageWithWork; });
+    navigator.back();
+    EXPECT_EQ(page->asked, 0);
+    EXPECT_EQ(navigator.depth(), 1);
+    flushDeletes();
+}
+
+TEST(NavigatorBack, AnOpenPopUpClosesBeforeAnythingElse)
+{
+    ActiveNavigator shown;
+    ASSERT_TRUE(shown.active());
+    Navigator &navigator = shown.navigator;
+    navigator.push(u"/dashboard"_s, [] { return new QWidget; });
+    PageWithDrawer *page = nullptr;
+    navigator.push(u"/shopping"_s, [&] { return page = new PageWithDrawer; });
+    // A suggestion list left showing while the keyboard stayed with its field.
+    auto *list = new QWidget(page, Qt::Popup);
+    list->resize(120, 80);
+    list->show();
+    ASSERT_TRUE(list->isVisible());
+
+    backButtonOf(page)->click();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(page->drawerOpen);
+    EXPECT_EQ(navigator.depth(), 2);
+    backButtonOf(page)->click();
+    EXPECT_FALSE(page->drawerOpen);
+    EXPECT_EQ(navigator.depth(), 2);
+    backButtonOf(page)->click();
+    EXPECT_EQ(navigator.depth(), 1);
     flushDeletes();
 }

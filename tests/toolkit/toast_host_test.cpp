@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -96,14 +97,15 @@ TEST_F(Toasts, StackDownwardsAtTheTopRightAndCloseEachFiveSecondsAfterItAppeared
     EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
-TEST_F(Toasts, AClickClosesThatToastOnlyAndTheOthersKeepTheirOwnTime)
+TEST_F(Toasts, ItsCloseControlClosesThatToastOnlyAndTheOthersKeepTheirOwnTime)
 {
     Toast *first = host.show(MessageKind::Info, u"first"_s);
     clock.advance(1000);
     host.show(MessageKind::Info, u"second"_s);
     QSignalSpy closed(&host, &ToastHost::toastClosed);
 
-    QTest::mouseClick(first, Qt::LeftButton);
+    ASSERT_NE(first->closeButton(), nullptr);
+    QTest::mouseClick(first->closeButton(), Qt::LeftButton);
     EXPECT_EQ(texts(), QStringList{u"second"_s});
     EXPECT_EQ(host.toasts().constFirst()->y(), ToastHost::margin);
     EXPECT_EQ(closed.count(), 1);
@@ -127,6 +129,35 @@ TEST_F(Toasts, FitANarrowWindowFollowItsWidthAndShowTextAsPlainText)
     EXPECT_EQ(toast->geometry().right(), 900 - ToastHost::margin - 1);
 }
 
+TEST_F(Toasts, LetAClickBesideTheirCloseControlReachTheWidgetBeneath)
+{
+    // Given a button under the top-right corner of the window, where toasts appear, and a toast over it
+    auto *beneath = new QPushButton(u"Tab"_s, &window);
+    beneath->setGeometry(window.width() - 420, 0, 420, 160);
+    beneath->show();
+    QSignalSpy pressed(beneath, &QPushButton::clicked);
+    Toast *toast = host.show(MessageKind::Success, u"Saved"_s);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(beneath->geometry().contains(toast->geometry()));
+
+    // When the user clicks the toast's text, the middle of its card, its symbol
+    const QPoint points[] = {toast->geometry().center(), toast->geometry().topLeft() + QPoint(28, 20),
+                             toast->geometry().bottomRight() - QPoint(40, 6)};
+    for (const QPoint &point : points)
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, point);
+
+    // Then every click reached the button and the toast stays for its time
+    EXPECT_EQ(pressed.count(), 3);
+    EXPECT_EQ(texts(), QStringList{u"Saved"_s});
+
+    // And its close control, through the window like any click, closes it
+    const QPoint close = toast->closeButton()->geometry().center();
+    EXPECT_EQ(window.childAt(close), toast->closeButton());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, close);
+    EXPECT_TRUE(host.toasts().isEmpty());
+    EXPECT_EQ(pressed.count(), 3);
+}
+
 TEST_F(Toasts, StayAboveAWidgetAddedToTheWindowLater)
 {
     Toast *toast = host.show(MessageKind::Success, u"Saved"_s);
@@ -134,6 +165,7 @@ TEST_F(Toasts, StayAboveAWidgetAddedToTheWindowLater)
     page->setGeometry(window.rect());
     page->show();
 
-    QWidget *hit = window.childAt(toast->geometry().center());
-    EXPECT_TRUE(hit == toast || toast->isAncestorOf(hit));
+    // The toast is drawn over the page; its close control is still the one thing there that takes the mouse.
+    EXPECT_GT(window.children().indexOf(toast), window.children().indexOf(page));
+    EXPECT_EQ(window.childAt(toast->closeButton()->geometry().center()), toast->closeButton());
 }

@@ -38,11 +38,11 @@ Navigator::Navigator(QWidget *parent)
     // a pop-up is in front, since those are windows of their own.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &Navigator::escapePressed);
+    connect(escape, &QShortcut::activated, this, [this] { userBack(currentRoute()); });
     auto *backKey = new QShortcut(this);
     backKey->setKeys(backKeys());
     backKey->setContext(Qt::WindowShortcut);
-    connect(backKey, &QShortcut::activated, this, &Navigator::back);
+    connect(backKey, &QShortcut::activated, this, [this] { userBack(currentRoute()); });
     // The mouse's back button reaches whatever widget is under the pointer, and many widgets take every button they
     // are given; it is seen here before any of them.
     qApp->installEventFilter(this);
@@ -197,7 +197,7 @@ void Navigator::giveBackButton(QWidget *page, RouteId route)
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
     // Only its own page: a second click that arrives after the page went must not close the page below.
-    connect(button, &QToolButton::clicked, this, [this, route] { backFrom(route); });
+    connect(button, &QToolButton::clicked, this, [this, route] { userBack(route); });
     if (auto *bar = page->findChild<AppBar *>()) {
         bar->setLeading(button);
         return;
@@ -207,13 +207,32 @@ void Navigator::giveBackButton(QWidget *page, RouteId route)
     button->raise();
 }
 
-void Navigator::escapePressed()
+void Navigator::userBack(RouteId route)
 {
-    if (auto *overlays = dynamic_cast<DismissibleOverlays *>(currentPage())) {
+    if (m_running || route == 0 || route != currentRoute())
+        return;
+    // A pop-up of this window that is still showing (a suggestion list that opened while the keyboard stayed in
+    // its field) is the innermost thing: it closes first, and never outlives the page beneath it.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->windowType() == Qt::Popup && widget->isVisible() && widget != window()) {
+            widget->close();
+            return;
+        }
+    }
+    QWidget *page = currentPage();
+    if (auto *overlays = dynamic_cast<DismissibleOverlays *>(page)) {
         if (overlays->dismissOverlay())
             return;
     }
-    back();
+    if (auto *guard = dynamic_cast<LeaveGuard *>(page)) {
+        QPointer<Navigator> self(this);
+        guard->confirmLeave([self, route] {
+            if (self)
+                self->backFrom(route);
+        });
+        return;
+    }
+    backFrom(route);
 }
 
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
@@ -223,7 +242,7 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
         auto *widget = static_cast<QWidget *>(watched);
         QWidget *top = currentPage();
         if (top && (widget == top || top->isAncestorOf(widget))) {
-            back();
+            userBack(currentRoute());
             return true;
         }
     }

@@ -21,6 +21,17 @@ public:
     virtual bool dismissOverlay() = 0;
 };
 
+// A page holding work the user has not saved. When the user goes back from it (Escape, the Back keys, the back
+// arrow, the mouse's back button) the navigator asks the page first: the page calls `leave` when the user may go
+// (nothing would be lost, or the user agreed to lose it), and never otherwise. The page may ask the user and call
+// `leave` later; the navigator then closes the page only if it is still in front. A page the application closes
+// itself (after a save) is not asked.
+class LeaveGuard {
+public:
+    virtual ~LeaveGuard() = default;
+    virtual void confirmLeave(std::function<void()> leave) = 0;
+};
+
 // Builds a page. Called by the navigator once the new route is in front, so whatever the page looks up while it
 // is built (its controller, Navigator::currentArguments()) already belongs to that route.
 using PageFactory = std::function<QWidget *()>;
@@ -51,9 +62,10 @@ struct Route {
 // gets a back arrow (tooltip "Back") in the leading slot of its AppBar, or at its top-left corner when it has no
 // AppBar, and Escape, Alt+Left (the platform's Back keys) and the mouse's back button close it while the window is
 // active and no dialog is in front. A page put at the bottom of the stack (the first one, or one that replaced or
-// cleared everything) never shows the arrow. Escape first asks a page that is a DismissibleOverlays to close what
-// it shows above itself; only when nothing was open does it close the page. Closing a page by these means is the
-// same back() as any other: whatever the page still waits for is its own to drop when its route goes.
+// cleared everything) never shows the arrow. Each of these closes the innermost thing first: an open pop-up (a
+// suggestion list, a drop-down, a calendar), then what a DismissibleOverlays page shows above itself, and only
+// when nothing was open the page, after a LeaveGuard page has agreed. Closing a page by these means is the same
+// back() as any other: whatever the page still waits for is its own to drop when its route goes.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -124,7 +136,8 @@ private:
     void removeTop();
     void showTop();
     void giveBackButton(QWidget *page, RouteId route);
-    void escapePressed();
+    // The user's way back from `route` (keys, arrow, mouse button): the innermost open thing first, then the page.
+    void userBack(RouteId route);
 
     QList<Entry> m_stack;
     QList<Route> m_routes;

@@ -21,6 +21,18 @@ namespace toolkit {
 
 namespace {
 
+// The height a message line takes for one line of text, measured as it lays one out, so a message that shows
+// takes exactly the room kept for it.
+int oneLineHeight(const QLabel *line)
+{
+    QLabel probe;
+    probe.setFont(line->font());
+    probe.setWordWrap(true);
+    probe.setContentsMargins(line->contentsMargins());
+    probe.setText(QStringLiteral("Xg"));
+    return probe.heightForWidth(1000);
+}
+
 constexpr int kHorizontalPadding = 12;
 constexpr int kTrailingPadding = 4;
 constexpr int kIconSize = 20;
@@ -180,6 +192,7 @@ void FormField::setHint(const QString &hint)
 void FormField::setHelperText(const QString &text)
 {
     m_helperText = text;
+    reserveSupportingLine();
     refreshState();
 }
 
@@ -210,6 +223,7 @@ void FormField::reset()
 void FormField::setRules(QList<ValidationRule> rules)
 {
     m_rules = std::move(rules);
+    reserveSupportingLine();
     if (m_checksShown)
         showOutcome(check());
 }
@@ -217,8 +231,23 @@ void FormField::setRules(QList<ValidationRule> rules)
 void FormField::addRule(ValidationRule rule)
 {
     m_rules.append(std::move(rule));
+    reserveSupportingLine();
     if (m_checksShown)
         showOutcome(check());
+}
+
+void FormField::reserveSupportingLine()
+{
+    // A field that can show a message keeps the line for it while none shows: a message appearing as the user
+    // types must not push the fields below away from under the pointer.
+    QSizePolicy policy = m_supporting->sizePolicy();
+    const bool reserve = !m_rules.isEmpty() || !m_helperText.isEmpty();
+    if (policy.retainSizeWhenHidden() == reserve)
+        return;
+    policy.setRetainSizeWhenHidden(reserve);
+    m_supporting->setSizePolicy(policy);
+    m_supporting->setMinimumHeight(reserve ? oneLineHeight(m_supporting) : 0);
+    updateGeometry();
 }
 
 std::optional<QString> FormField::check() const
@@ -365,6 +394,8 @@ void FormField::updateMargins()
     m_box->setContentsMargins(kHorizontalPadding, vertical, right, vertical);
     QFont supportingFont = floatingFont();
     m_supporting->setFont(supportingFont);
+    if (m_supporting->sizePolicy().retainSizeWhenHidden())
+        m_supporting->setMinimumHeight(oneLineHeight(m_supporting));
 }
 
 QColor FormField::labelColor() const

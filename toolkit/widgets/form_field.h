@@ -35,6 +35,8 @@ struct FieldDecoration {
 // The field checks itself once the user has changed its text (and then on every further change), and whenever
 // validate() is called, as a form does before saving; the first failing rule's message replaces the helper text.
 // Text set by code (setText) is not a user change, so a form loaded for editing shows no errors until touched.
+// A field with rules or a helper text keeps a line below it for its message, shown or not, so a message appearing
+// while the user types moves nothing beneath it.
 class FormField : public QWidget {
     Q_OBJECT
 public:
@@ -124,6 +126,7 @@ private:
     void showOutcome(const std::optional<QString> &error);
     void refreshState();
     void updateMargins();
+    void reserveSupportingLine();
     bool editorHasFocus() const;
     QFont floatingFont() const;
     QColor labelColor() const;

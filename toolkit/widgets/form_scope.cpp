@@ -1,5 +1,8 @@
 #include "toolkit/widgets/form_scope.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -80,6 +83,60 @@ QVariantMap formValues(QWidget *form)
             values.insert(field->objectName(), field->text());
     }
     return values;
+}
+
+FormChanges::FormChanges(QWidget *form)
+    : QObject(form)
+    , m_form(form)
+{
+    // Presses reach the widget under the pointer or in focus, seldom the form itself: they are seen on their way.
+    qApp->installEventFilter(this);
+}
+
+QVariantMap FormChanges::snapshot() const
+{
+    QVariantMap values;
+    if (!m_form)
+        return values;
+    // By position as well as name: fields without a name (a tick box beside the fields) count too.
+    int index = 0;
+    for (FormField *field : m_form->findChildren<FormField *>()) {
+        const QString key = QStringLiteral("%1/%2").arg(index++).arg(field->objectName());
+        if (const auto *provider = dynamic_cast<const FormValueProvider *>(field))
+            values.insert(key, provider->formValue());
+        else
+            values.insert(key, field->text());
+    }
+    for (QAbstractButton *button : m_form->findChildren<QAbstractButton *>()) {
+        if (button->isCheckable())
+            values.insert(QStringLiteral("%1/%2").arg(index++).arg(button->objectName()), button->isChecked());
+    }
+    return values;
+}
+
+bool FormChanges::hasChanges() const
+{
+    return m_touched && m_form && snapshot() != m_start;
+}
+
+void FormChanges::markUnchanged()
+{
+    m_start = snapshot();
+}
+
+bool FormChanges::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_touched && m_form && watched->isWidgetType() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == m_form || m_form->isAncestorOf(widget)) {
+            m_start = snapshot();
+            m_touched = true;
+            // Nothing more to learn from the presses of the whole application.
+            qApp->removeEventFilter(this);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace toolkit

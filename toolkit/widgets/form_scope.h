@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -30,5 +32,29 @@ bool validateForm(QWidget *form);
 // The values of the fields inside `form` by field name (the field's objectName; fields without one are left out):
 // a FormValueProvider's value, else the field's text.
 QVariantMap formValues(QWidget *form);
+
+// Whether the user has changed a form: what its fields hold now (texts, chosen values, ticks) against what they held
+// when the user first pressed a key or a mouse button in it. Values that code puts in before that (a record loaded
+// for editing, defaults filled in by a reply) are the starting point, not changes; a field changed and changed back
+// is no change. Fields added to the form later count from the same first touch. Watches the form from the moment it
+// is made; does nothing once the form is gone.
+class FormChanges : public QObject {
+public:
+    explicit FormChanges(QWidget *form);
+
+    bool hasChanges() const;
+    // What the fields hold now becomes the starting point again (after the form was saved or reset).
+    void markUnchanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QVariantMap snapshot() const;
+
+    QPointer<QWidget> m_form;
+    QVariantMap m_start;
+    bool m_touched = false;
+};
 
 } // namespace toolkit

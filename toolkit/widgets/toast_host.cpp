@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
+
+#include "toolkit/widgets/icon_font.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +22,8 @@ namespace {
 
 constexpr int symbolSize = 24;
 constexpr qreal cornerRadius = 12;
+constexpr int closeSize = 24;
+constexpr char32_t closeSymbol = 0xE5CD;
 
 int kindIndex(MessageKind kind)
 {
@@ -114,7 +119,8 @@ Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidge
     setObjectName(u"toast"_s);
     setProperty("messageKind", messageKindName(kind));
     setAttribute(Qt::WA_StyledBackground, false);
-    setCursor(Qt::PointingHandCursor);
+    // The card itself never takes the mouse; only its close control does.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_text->setObjectName(u"toastText"_s);
     m_text->setTextFormat(Qt::PlainText); // callers pass server messages: never markup
@@ -122,7 +128,7 @@ Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidge
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16 + symbolSize + 12, 12, 16, 12);
+    layout->setContentsMargins(16 + symbolSize + 12, 12, 16 + closeSize, 12);
     layout->addWidget(m_text);
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
@@ -132,6 +138,26 @@ Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidge
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 6);
     setGraphicsEffect(shadow);
+
+    if (parent) {
+        m_close = new QToolButton(parent);
+        m_close->setObjectName(u"toastClose"_s);
+        m_close->setToolTip(u"Close"_s);
+        m_close->setAccessibleName(u"Close"_s);
+        m_close->setIcon(IconFont::icon(IconFont::Family::MaterialIcons, closeSymbol, colour));
+        m_close->setIconSize({16, 16});
+        m_close->setFixedSize(closeSize, closeSize);
+        m_close->setAutoRaise(true);
+        m_close->setCursor(Qt::PointingHandCursor);
+        m_close->setFocusPolicy(Qt::NoFocus);
+        m_close->hide();
+        connect(m_close, &QToolButton::clicked, this, &Toast::clicked);
+    }
+}
+
+Toast::~Toast()
+{
+    delete m_close.data();
 }
 
 QString Toast::text() const
@@ -139,11 +165,47 @@ QString Toast::text() const
     return m_text->text();
 }
 
-void Toast::mouseReleaseEvent(QMouseEvent *event)
+void Toast::bringToFront()
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-    QFrame::mouseReleaseEvent(event);
+    raise();
+    if (m_close)
+        m_close->raise();
+}
+
+void Toast::placeCloseButton()
+{
+    if (!m_close)
+        return;
+    m_close->move(geometry().right() - closeSize - 3, geometry().top() + 4);
+}
+
+void Toast::moveEvent(QMoveEvent *event)
+{
+    QFrame::moveEvent(event);
+    placeCloseButton();
+}
+
+void Toast::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placeCloseButton();
+}
+
+void Toast::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    if (m_close) {
+        placeCloseButton();
+        m_close->show();
+        m_close->raise();
+    }
+}
+
+void Toast::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    if (m_close)
+        m_close->hide();
 }
 
 void Toast::paintEvent(QPaintEvent *)
@@ -194,7 +256,7 @@ Toast *ToastHost::show(MessageKind kind, const QString &text)
     m_shown.append(Shown{guard, timer});
     layoutToasts();
     toast->show();
-    toast->raise();
+    toast->bringToFront();
     return toast;
 }
 
@@ -238,7 +300,7 @@ bool ToastHost::eventFilter(QObject *watched, QEvent *event)
             auto *child = static_cast<QChildEvent *>(event)->child();
             if (child->isWidgetType() && !qobject_cast<Toast *>(child)) {
                 for (Toast *toast : toasts())
-                    toast->raise();
+                    toast->bringToFront();
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QToolButton>
 
 #include "toolkit/clock.h"
 #include "toolkit/message_kind.h"
@@ -22,31 +23,47 @@ QColor defaultMessageColour(MessageKind kind);
 // Draws the kind's symbol (tick, cross, exclamation mark, "i") in white on a disc of the colour, inside the box.
 void paintMessageSymbol(QPainter &painter, const QRectF &box, MessageKind kind, const QColor &colour);
 
-// One toast: the kind's symbol and the text on a rounded card. A click anywhere on it asks to close it.
+// One toast: the kind's symbol and the text on a rounded card, with a small close control at its top-right corner.
+// Only that control takes the mouse: a toast lies over the window's top right (the tab bar, the page's actions) for
+// seconds, so a click anywhere else on it reaches the widget beneath, as if the toast were not there. The control is
+// a sibling laid over the card (a see-through card would hide a child from the mouse as well); the toast moves,
+// shows, hides and deletes it with itself.
 class Toast : public QFrame {
     Q_OBJECT
 public:
     Toast(MessageKind kind, const QString &text, const QColor &colour, QWidget *parent = nullptr);
+    ~Toast() override;
 
     MessageKind kind() const { return m_kind; }
     QString text() const;
+    // The close control; null for a toast made without a parent.
+    QToolButton *closeButton() const { return m_close; }
+    // Raises the card and its close control above the host's other children.
+    void bringToFront();
 
 signals:
+    // The close control was pressed.
     void clicked();
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void placeCloseButton();
+
     MessageKind m_kind;
     QColor m_colour;
     QLabel *m_text;
+    QPointer<QToolButton> m_close;
 };
 
 // Shows toasts at the top right of a host widget, above its other children. Toasts stack downwards in the order
 // they were shown (the oldest at the top); when one closes, the ones below move up. Each closes itself
-// lifetimeMs after it was shown, timed by the clock, or earlier when clicked.
+// lifetimeMs after it was shown, timed by the clock, or earlier when its close control is pressed.
 //
 // The toasts are children of the host and die with it. The clock must outlive the toast host.
 class ToastHost : public QObject {

@@ -1,10 +1,12 @@
 #include "toolkit/widgets/type_ahead_field.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -39,6 +41,17 @@ QStringList TypeAheadField::suggestions() const
     return m_model->stringList();
 }
 
+bool TypeAheadField::offersLongerThan(const QString &text) const
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return false;
+    const QStringList offered = m_model->stringList();
+    return std::any_of(offered.cbegin(), offered.cend(), [&typed](const QString &suggestion) {
+        return suggestion.size() > typed.size() && suggestion.contains(typed, Qt::CaseInsensitive);
+    });
+}
+
 void TypeAheadField::chooseSuggestion(const QString &suggestion)
 {
     // A new generation, so an answer still on its way for the typed text does not reopen the popup.
@@ -50,9 +63,42 @@ void TypeAheadField::chooseSuggestion(const QString &suggestion)
     emit suggestionSelected(suggestion);
 }
 
+void TypeAheadField::hideEvent(QHideEvent *event)
+{
+    // The list belongs to the field: it never stays over a page that closed or went behind another.
+    m_completer->popup()->hide();
+    FormField::hideEvent(event);
+}
+
 bool TypeAheadField::eventFilter(QObject *watched, QEvent *event)
 {
     QAbstractItemView *popup = m_completer->popup();
+    if (watched == popup && event->type() == QEvent::KeyPress && popup->isVisible()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            m_browsed = true;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (m_browsed && popup->currentIndex().isValid()) {
+                // The suggestion the user moved to, and nothing more: the field does not see this Enter.
+                chooseSuggestion(popup->currentIndex().data().toString());
+                return true;
+            }
+            // Not a choice: the Enter is the field's (a scanner ends a code with it).
+            ++m_generation;
+            popup->hide();
+            QCoreApplication::sendEvent(lineEdit(), event);
+            return true;
+        default:
+            break;
+        }
+        return FormField::eventFilter(watched, event);
+    }
     if (watched != popup || event->type() != QEvent::MouseButtonPress || !popup->isVisible())
         return FormField::eventFilter(watched, event);
     auto *press = static_cast<QMouseEvent *>(event);
@@ -80,8 +126,9 @@ void TypeAheadField::ask(const QString &text)
         return;
     }
     QPointer<TypeAheadField> self(this);
-    m_source(text, [self, generation](QStringList suggestions) {
-        if (!self || self->m_generation != generation)
+    m_source(text, [self, generation, text](QStringList suggestions) {
+        // Dropped when overtaken by further typing, or when code has since changed the text (the form was reset).
+        if (!self || self->m_generation != generation || self->text() != text)
             return;
         self->showSuggestions(std::move(suggestions));
     });
@@ -94,8 +141,10 @@ void TypeAheadField::showSuggestions(QStringList suggestions)
         m_completer->popup()->hide();
         return;
     }
-    if (lineEdit()->hasFocus())
+    if (isVisible() && lineEdit()->hasFocus()) {
+        m_browsed = false;
         m_completer->complete();
+    }
 }
 
 } // namespace toolkit

@@ -21,7 +21,10 @@ namespace toolkit {
 // suggestionSelected().
 //
 // A press outside the open suggestion list closes it and still reaches what was pressed, so the first click on a
-// button beside the field is never spent on closing the list.
+// button beside the field is never spent on closing the list. Enter takes a suggestion only when the user has moved
+// to one with the arrow keys; otherwise it closes the list and reaches the field as if the list had not been open,
+// so the text typed (or scanned) is what Enter acts on. The list never shows for a field that is hidden or no longer
+// holds the text it was asked for, and hides with its field.
 class TypeAheadField : public FormField {
     Q_OBJECT
 public:
@@ -37,6 +40,9 @@ public:
 
     // The suggestions on offer now.
     QStringList suggestions() const;
+    // Whether a suggestion on offer holds `text` (ignoring case and the spaces around it) and more: the user may
+    // not have finished typing it.
+    bool offersLongerThan(const QString &text) const;
     QCompleter *completer() const { return m_completer; }
     // Takes a suggestion as if the user had chosen it from the popup.
     void chooseSuggestion(const QString &suggestion);
@@ -46,6 +52,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void ask(const QString &text);
@@ -54,6 +61,8 @@ private:
     Source m_source;
     int m_minimumChars = 1;
     quint64 m_generation = 0;
+    // The user moved the highlight in the open list with the keys.
+    bool m_browsed = false;
     QStringListModel *m_model;
     QCompleter *m_completer;
 };

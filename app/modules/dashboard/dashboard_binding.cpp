@@ -101,8 +101,13 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
         if (!registryGuard)
             return;
         auto *module = qobject_cast<ModuleController *>(MainBinding::find(*registryGuard, name));
-        if (module)
-            common_utils::resetThenFetchNewData(module, module->selectedTab(), QStringLiteral("topTabBar"));
+        if (!module)
+            return;
+        // A screen chosen again from the menu starts without the searches left on its lists, so no list comes back
+        // narrowed by a search the user no longer sees or remembers.
+        for (int tab = 0; tab < ModuleController::maxTabs; ++tab)
+            module->tab(tab).searchText->clear();
+        common_utils::resetThenFetchNewData(module, module->selectedTab(), QStringLiteral("topTabBar"));
     };
     seams.loadShowDesktopSideBar = [] {
         return common_utils::getStyleFlag(QStringLiteral("showDesktopSideBar"), true);

@@ -1,15 +1,18 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,66 @@ TEST(TypeAheadWidget, AsksFromTheMinimumLengthAndDropsAStaleReply)
     ASSERT_EQ(pending.replies.size(), 3);
     delete field;
     pending.replies[2]({u"late"_s});
+}
+
+TEST(FormChangesWidget, OnlyWhatTheUserChangedSinceTheFirstTouchCounts)
+{
+    // Given a form loaded by code (a record for editing, defaults)
+    QWidget form;
+    auto *column = new QVBoxLayout(&form);
+    auto *name = new toolkit::FormField(&form);
+    name->setObjectName(u"name"_s);
+    name->setText(u"Loaded"_s);
+    auto *tick = new QCheckBox(u"Gst Billing"_s, &form);
+    column->addWidget(name);
+    column->addWidget(tick);
+    toolkit::FormChanges changes(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    // When code fills in more before the user touches it, that is no change
+    name->setText(u"Loaded later"_s);
+    EXPECT_FALSE(changes.hasChanges());
+
+    // When the user types, that is a change; typed back as it was, it is none again
+    QTest::keyClicks(name->lineEdit(), u"x"_s);
+    EXPECT_TRUE(changes.hasChanges());
+    QTest::keyClick(name->lineEdit(), Qt::Key_Backspace);
+    EXPECT_FALSE(changes.hasChanges());
+
+    // A tick counts, and after a save what the form holds is the start again
+    tick->click();
+    EXPECT_TRUE(changes.hasChanges());
+    changes.markUnchanged();
+    EXPECT_FALSE(changes.hasChanges());
+}
+
+TEST(FormFieldWidget, AMessageTakesTheLineKeptForItAndMovesNothingBelow)
+{
+    QWidget form;
+    auto *column = new QVBoxLayout(&form);
+    auto *checked = new toolkit::FormField(&form);
+    checked->setRules({[](const QString &text) -> std::optional<QString> {
+        return text.size() < 6 ? std::optional<QString>(u"Minimum 6 Characters Required"_s) : std::nullopt;
+    }});
+    auto *below = new toolkit::FormField(&form);
+    column->addWidget(checked);
+    column->addWidget(below);
+    column->addStretch();
+    form.resize(400, 300);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    const int before = below->y();
+
+    QTest::keyClicks(checked->lineEdit(), u"abc"_s);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(checked->errorText(), u"Minimum 6 Characters Required"_s);
+    EXPECT_EQ(below->y(), before) << "the message moved the field below";
+    QTest::keyClicks(checked->lineEdit(), u"def"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checked->errorText().isEmpty());
+    EXPECT_EQ(below->y(), before);
 }
 
 } // namespace

@@ -131,4 +131,62 @@ TEST_F(SkuLookupTest, ForgettingDropsTheUnitAndEveryLookUpPendingOrInFlight)
     EXPECT_TRUE(notFound.isEmpty());
 }
 
+TEST_F(SkuLookupTest, OneEnterEntersTheUnitOfACompleteSkuAndSaysWhenThereIsNone)
+{
+    QSignalSpy entered(lookup.get(), &SkuLookupBase::unitEntered);
+
+    // A scanner's SKU and Enter at once: looked up without waiting for the pause, then entered.
+    lookup->skuEdited(u"SKU-A00001"_s);
+    lookup->skuEntered(u"SKU-A00001"_s);
+    ASSERT_TRUE(waitFor([&] { return entered.size() == 1; }));
+    EXPECT_EQ(lookup->selectedUnit->sku, u"SKU-A00001"_s);
+    fakes.clock.advance(SkuLookupBase::lookupDelayMs);
+    QTest::qWait(50);
+    EXPECT_EQ(lookUps(), 1u) << "the pause's look-up was not sent as well";
+
+    // Enter on a unit found after a pause enters it without asking again.
+    lookup->skuEntered(u"sku-a00001 "_s);
+    EXPECT_EQ(entered.size(), 2);
+    EXPECT_EQ(lookUps(), 1u);
+
+    // Enter on a SKU of no unit says so, even while longer SKUs are on offer; a part of a SKU is no unit.
+    lookup->setStillTyping([](const QString &) { return true; });
+    lookup->skuEdited(u"SKU-A0000"_s);
+    lookup->skuEntered(u"SKU-A0000"_s);
+    ASSERT_TRUE(waitFor([&] { return notFound.size() == 1; }));
+    EXPECT_EQ(notFound, QStringList{u"SKU-A0000"_s});
+    EXPECT_EQ(entered.size(), 2);
+
+    // The SKU changed before the reply: nothing is entered.
+    lookup->skuEdited(u"SKU-SLOW"_s);
+    lookup->skuEntered(u"SKU-SLOW"_s);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    lookup->skuEdited(u"SKU-SLOW2"_s);
+    server.release();
+    QTest::qWait(50);
+    EXPECT_EQ(entered.size(), 2);
+}
+
+TEST_F(SkuLookupTest, APauseMidSkuSaysNothingWhileLongerSkusAreOnOffer)
+{
+    const struct {
+        const char *name;
+        bool longerOnOffer;
+        QStringList missing;
+    } cases[] = {
+        {"suggestions still show longer SKUs", true, {}},
+        {"nothing longer on offer: the SKU is complete", false, {u"SKU-A0000"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        notFound.clear();
+        lookup->setStillTyping([&c](const QString &) { return c.longerOnOffer; });
+        const int settledBefore = settled;
+        lookup->skuEdited(u"SKU-A0000"_s);
+        fakes.clock.advance(SkuLookupBase::lookupDelayMs);
+        ASSERT_TRUE(waitSettled(settledBefore + 1));
+        EXPECT_EQ(notFound, c.missing);
+    }
+}
+
 } // namespace

@@ -95,4 +95,65 @@ TEST_F(TypeAheadPopupTest, PressOnASuggestionStillChoosesIt)
     EXPECT_FALSE(list()->isVisible());
 }
 
+TEST_F(TypeAheadPopupTest, EnterActsOnTheTypedTextUnlessTheUserMovedToASuggestion)
+{
+    // Given the list is open over what a scanner typed
+    QSignalSpy chosen(field, &toolkit::TypeAheadField::suggestionSelected);
+    QSignalSpy entered(field->lineEdit(), &QLineEdit::returnPressed);
+    openList();
+
+    // When Enter comes at once, then it reaches the field with the typed text and the list closes
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(entered.count(), 1);
+    EXPECT_EQ(field->text(), u"ab"_s);
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_FALSE(list()->isVisible());
+
+    // When the user moves to a suggestion first, then Enter chooses it
+    QApplication::setActiveWindow(&window);
+    field->lineEdit()->clear();
+    openList();
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(field->text(), u"ab-2"_s);
+    EXPECT_EQ(entered.count(), 1);
+}
+
+TEST_F(TypeAheadPopupTest, TheListNeverOutlivesItsFieldOrTheTextItWasAskedFor)
+{
+    // A list open when its field goes out of sight goes with it.
+    openList();
+    field->hide();
+    EXPECT_FALSE(list()->isVisible());
+    field->show();
+    QApplication::setActiveWindow(&window);
+
+    // An answer that arrives after the form was reset by code opens nothing.
+    toolkit::TypeAheadField::Reply late;
+    field->setSuggestionSource([&late](const QString &, const toolkit::TypeAheadField::Reply &reply) { late = reply; });
+    field->lineEdit()->clear();
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), u"xy"_s);
+    ASSERT_TRUE(late);
+    field->reset();
+    late({u"xy-1"_s});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_TRUE(field->suggestions().isEmpty());
+
+    // What the suggestions tell of a typed text: whether a longer one holds it.
+    field->setSuggestionSource([](const QString &text, const toolkit::TypeAheadField::Reply &reply) {
+        reply({text + u"-1"_s, text});
+    });
+    QTest::keyClicks(field->lineEdit(), u"SKU"_s);
+    EXPECT_TRUE(field->offersLongerThan(u"sku"_s));
+    EXPECT_TRUE(field->offersLongerThan(u" SKU-1"_s.left(4)));
+    EXPECT_FALSE(field->offersLongerThan(u"SKU-1"_s));
+    EXPECT_FALSE(field->offersLongerThan(QString()));
+}
+
 } // namespace

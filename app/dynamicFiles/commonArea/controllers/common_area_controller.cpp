@@ -71,6 +71,7 @@ void CommonAreaController::onInit()
     formMode = routeArguments.value(QStringLiteral("formMode")).toString();
     formFields = routeArguments.value(QStringLiteral("formFields")).value<FieldsBuilder>();
     saveButtonTrigger = routeArguments.value(QStringLiteral("saveButtonTrigger")).value<FormAction>();
+    readOnly = routeArguments.value(QStringLiteral("readOnly")).toBool();
     const QVariant remove = routeArguments.value(QStringLiteral("deleteButtonTrigger"));
     if (remove.metaType() == QMetaType::fromType<TrackedAction>()) {
         triggerConfirmBox = remove.value<TrackedAction>();

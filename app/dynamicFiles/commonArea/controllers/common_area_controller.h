@@ -54,6 +54,8 @@ public:
     FormAction saveButtonTrigger;
     TrackedAction triggerConfirmBox;
     bool showDelete = true;
+    // The page only shows values ("readOnly" argument): it offers Close instead of Save.
+    bool readOnly = false;
     // "Edit " or "New " followed by the form title.
     toolkit::Rx<QString> pageTitle;
     // A delete runs.

@@ -63,6 +63,27 @@ void CommonAreaView::build()
     // The save helpers validate and read this page's form through the shared key.
     if (global)
         toolkit::bindFormKey(global->sharedFormKey, m_form);
+    m_changes = new toolkit::FormChanges(m_form);
+
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(8, 8, 8, 8);
+    footer->addStretch();
+    parts.column->addLayout(footer);
+    if (controller->readOnly) {
+        // Nothing here is saved: the one action is to close the page.
+        m_close = new QPushButton(QStringLiteral("Close"), page);
+        m_close->setObjectName(QStringLiteral("closeButton"));
+        m_close->setMinimumSize(160, 45);
+        connect(m_close, &QPushButton::clicked, this, [this] {
+            if (m_controller)
+                m_controller->closePage();
+        });
+        footer->addWidget(m_close);
+        controller->isDeleting.subscribe(this, [this] { updateButtons(); });
+        updateButtons();
+        page_parts::fillView(this, page);
+        return;
+    }
 
     // Save: the shared button state, shown busy while a save or delete runs.
     const auto followState = [this] {
@@ -86,16 +107,24 @@ void CommonAreaView::build()
         &m_saveState, 45, 160, 16, page);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setToolTip(QStringLiteral("Save"));
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(8, 8, 8, 8);
-    footer->addStretch();
     footer->addWidget(m_save);
-    parts.column->addLayout(footer);
 
     controller->isDeleting.subscribe(this, [this] { updateButtons(); });
     updateButtons();
 
     page_parts::fillView(this, page);
+}
+
+bool CommonAreaView::hasChanges() const
+{
+    return m_changes && m_changes->hasChanges();
+}
+
+void CommonAreaView::confirmLeave(std::function<void()> leave)
+{
+    if (m_confirmation)
+        return;
+    common_widgets::askBeforeDiscarding(this, hasChanges(), std::move(leave));
 }
 
 void CommonAreaView::updateButtons()

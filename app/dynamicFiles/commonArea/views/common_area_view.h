@@ -6,21 +6,26 @@
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "lockedFiles/button_state.h"
+#include "toolkit/navigation/navigator.h"
 #include "toolkit/rx.h"
 
+class QPushButton;
 class QToolButton;
 class RmButton;
 
 namespace toolkit {
 class AutoFitLabel;
-}
+class FormChanges;
+} // namespace toolkit
 
 // The shared form page: the title ("New …" or "Edit …"), "Delete Data" on the right of the top bar when editing a
 // record the caller lets delete, the module's fields on the twelve-column grid in a scrolling form, and a Save button
 // (the shared save button: busy while GlobalController::isProcessing is set, otherwise the shared save-button state,
 // so "Failed" for 2 s after a module's failed save; pressable only when idle). Delete asks
 // "Are you sure?" first and is not offered again while a delete runs. A click beside the fields takes the focus away.
-class CommonAreaView : public QWidget {
+// A page that only shows values has "Close" where Save would be. Going back from fields the user has changed asks
+// "Discard changes?" first.
+class CommonAreaView : public QWidget, public toolkit::LeaveGuard {
     Q_OBJECT
 public:
     // With the page's controller from the application's registry (a fresh one per opening).
@@ -31,7 +36,13 @@ public:
     toolkit::AutoFitLabel *titleLabel() const { return m_title; }
     // Null when delete is not offered.
     QToolButton *deleteButton() const { return m_delete; }
+    // Null on a page that only shows values.
     RmButton *saveButton() const { return m_save; }
+    // Null unless the page only shows values.
+    QPushButton *closeButton() const { return m_close; }
+    bool hasChanges() const;
+
+    void confirmLeave(std::function<void()> leave) override;
     // The form holding the fields, bound to GlobalController::sharedFormKey.
     QWidget *form() const { return m_form; }
     // The open delete confirmation, if any.
@@ -47,6 +58,8 @@ private:
     toolkit::AutoFitLabel *m_title = nullptr;
     QToolButton *m_delete = nullptr;
     RmButton *m_save = nullptr;
+    QPushButton *m_close = nullptr;
     QWidget *m_form = nullptr;
+    toolkit::FormChanges *m_changes = nullptr;
     QPointer<QMessageBox> m_confirmation;
 };

@@ -321,6 +321,11 @@ void PurchaseEntry::sideBarDisplay(PurchaseKind panelKind)
     GlobalController *g = global();
     if (!page || !g)
         return;
+    if (page->keepsPanel(int(panelKind))) {
+        finalCalculation();
+        page->openEndDrawer();
+        return;
+    }
     kind = panelKind;
     panelDiscount = 0;
     panelCharges = 0;

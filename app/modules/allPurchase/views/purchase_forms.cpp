@@ -54,6 +54,7 @@ toolkit::SearchableDropDownField *dropDown(const QString &label, const QString &
 PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use use)
     : RecordForm(parent)
     , m_entry(entry)
+    , m_use(use)
 {
     setObjectName(QStringLiteral("purchaseItemForm"));
     GlobalController *global = entry ? entry->global() : nullptr;
@@ -87,7 +88,7 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use us
             QStringLiteral("Add To Cart"), [this] { addToCart(); }, nullptr, 45, 0, 16);
         add->setObjectName(QStringLiteral("addToCart"));
         putWidget(Cell::Third, add);
-        connect(sku->lineEdit(), &QLineEdit::returnPressed, this, [this] { addToCart(); });
+        common_widgets::pressOnEnter(sku->lineEdit(), [this] { addToCart(); });
     }
 
     if (!entry)
@@ -138,6 +139,17 @@ void PurchaseItemForm::showModel()
     if (m_entry->pickedModel) {
         choose(QStringLiteral("priceFormat"), QStringLiteral("IN"));
         setText(QStringLiteral("dealerPrice"), money::shortestText(m_entry->pickedModel->dealerPrice));
+    }
+}
+
+void PurchaseItemForm::showEvent(QShowEvent *event)
+{
+    RecordForm::showEvent(event);
+    // On the cart page a scanner starts typing as soon as the form is up: its first characters belong in the SKU.
+    if (!m_focused && m_use == Use::Cart) {
+        m_focused = true;
+        if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku"))))
+            sku->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -26,11 +26,16 @@ public:
     void addToCart();
     purchase_entry::ItemValues values() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showModels();
     void showModel();
 
     QPointer<PurchaseEntry> m_entry;
+    Use m_use;
+    bool m_focused = false;
 };
 
 // The billing panel of a vendor bill or an exchange in: "Purchase Date", "Invoice #", "Discount - If Any",

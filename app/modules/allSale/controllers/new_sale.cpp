@@ -201,6 +201,11 @@ void NewSale::sideBarDisplay(sale_calculation::BillKind kind)
     GlobalController *g = global();
     if (!page || !g)
         return;
+    if (page->keepsPanel(int(kind))) {
+        finalCalculation();
+        page->openEndDrawer();
+        return;
+    }
     billKind = kind;
     page->renewSideBarFormKey();
     const std::optional<BusinessInfo> &business = g->businessInfo;

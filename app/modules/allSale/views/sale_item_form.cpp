@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -49,37 +48,6 @@ toolkit::FormField *amountField(const QString &name, const QString &label, const
     field->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*")), field->lineEdit()));
     return field;
-}
-
-// Runs an action on Enter in the widget it watches: the item form's Enter presses "Add To Cart". A line edit whose
-// suggestion list is open never sees the Enter here (the list takes it to choose a suggestion or to close).
-class EnterPresses : public QObject {
-public:
-    EnterPresses(std::function<void()> action, QObject *parent)
-        : QObject(parent)
-        , m_action(std::move(action))
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_action) {
-                m_action();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
-void pressOnEnter(QWidget *widget, const std::function<void()> &action)
-{
-    widget->installEventFilter(new EnterPresses(action, widget));
 }
 
 } // namespace
@@ -137,10 +105,17 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
         add->setObjectName(QStringLiteral("addToCart"));
         grid->addWidget(new OnePart(add));
         // Enter in any field the user fills presses the button, so a line goes in without reaching for the mouse.
-        pressOnEnter(m_price->lineEdit(), press);
-        pressOnEnter(m_discount->lineEdit(), press);
-        pressOnEnter(m_sku->lineEdit(), press);
-        pressOnEnter(m_hideSku, press);
+        common_widgets::pressOnEnter(m_price->lineEdit(), press);
+        common_widgets::pressOnEnter(m_discount->lineEdit(), press);
+        common_widgets::pressOnEnter(m_hideSku, press);
+        // Enter in the SKU field (a scanner's end of code) adds the unit of that SKU as soon as it is found, with
+        // no second Enter; without a look-up there is nothing to wait for.
+        common_widgets::pressOnEnter(m_sku->lineEdit(), [this, press] {
+            if (m_units)
+                m_units->skuEntered(m_sku->text());
+            else
+                press();
+        });
         // The sale's own "Add To Cart" is this form's.
         connect(m_cart, &NewSale::addToCartAsked, this, press);
     }
@@ -150,6 +125,10 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
                 showUnit(*m_units->selectedUnit);
         });
         connect(m_units, &SkuLookupBase::unitForgotten, this, &SaleItemForm::clearUnit);
+        if (m_cart)
+            connect(m_units, &SkuLookupBase::unitEntered, this, &SaleItemForm::addToCart);
+        QPointer<toolkit::TypeAheadField> sku(m_sku);
+        m_units->setStillTyping([sku](const QString &text) { return sku && sku->offersLongerThan(text); });
         // A unit looked up on an earlier form is never sold from this one, nor one looked up here from the next.
         m_units->forget();
     }

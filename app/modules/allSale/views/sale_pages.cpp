@@ -102,9 +102,9 @@ form_page::Handle openShown(const QString &title, const QList<Shown> &shown)
         }
         return out;
     };
-    auto page = std::make_shared<form_page::Handle>();
-    *page = form_page::open({title, FormMode::New, std::move(cells), [page] { page->close(); }, {}});
-    return *page;
+    form_page::FormPage page{title, FormMode::New, std::move(cells), {}, {}};
+    page.readOnly = true;
+    return form_page::open(std::move(page));
 }
 
 } // namespace sale_pages

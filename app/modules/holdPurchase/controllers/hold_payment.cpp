@@ -73,6 +73,12 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
     // The totals the invoice will have: the additional discount comes off the subtotal, the net is that subtotal in
     // whole rupees. The payment is checked against this net, the one that will be stored.
     const money::Paise additional = std::get<money::Paise>(discount);
+    // A discount above the bill would leave a negative bill, which no payment can match: say so, not a mismatch.
+    if (additional > *oldSubTotal)
+        return Refusal{QStringLiteral("Additional Discount ") +
+                       common_utils::indianPriceFormat(money::fromPaise(additional)) +
+                       QStringLiteral(" is more than the bill of ") +
+                       common_utils::indianPriceFormat(money::fromPaise(*oldSubTotal))};
     const money::Paise subTotal = *oldSubTotal - additional;
     // Whole rupees, halves away from zero, on the exact paise.
     const money::Paise net = (subTotal >= 0 ? (subTotal + 50) / 100 : -((50 - subTotal) / 100)) * 100;

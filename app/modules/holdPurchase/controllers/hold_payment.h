@@ -58,7 +58,8 @@ struct Refusal {
 // The body of "custom/savePayment" for `invoice`, or why it is refused. Every amount is read once as whole paise
 // and the check is done on those: the trade-in's cost, the credit and the methods' amounts must come to the net
 // amount the invoice will have after the additional discount (its subtotal less the discount, in whole rupees),
-// otherwise "Amount Mismatch by " and (that net − the amounts) as an Indian price. A negative or unreadable amount
+// otherwise "Amount Mismatch by " and (that net − the amounts) as an Indian price. An additional discount above the
+// invoice's subtotal is refused as more than the bill. A negative or unreadable amount
 // in any field (credit, discount, methods, down payment, EMI amount, number of EMIs) is refused first, naming the
 // field.
 //

@@ -89,6 +89,14 @@ LoginView::LoginView(QWidget *parent)
         45, 0, 16);
     signIn->setObjectName(QStringLiteral("signIn"));
     content->addWidget(signIn);
+    // Enter in any field presses "Sign In", as a press would (nothing while a sign-in is on its way).
+    QPointer<RmButton> pressed(signIn);
+    const auto pressSignIn = [pressed] {
+        if (pressed && pressed->button())
+            pressed->button()->click();
+    };
+    for (toolkit::FormField *field : {m_phone->numberField(), m_user, m_password})
+        common_widgets::pressOnEnter(field->lineEdit(), pressSignIn);
     finishColumn();
 
     auto *footer = new QWidget(this);

@@ -193,6 +193,11 @@ void OtherAllSaleController::sideBarDisplay()
     ShoppingController *page = cartPage();
     if (!page || !m_global)
         return;
+    if (page->keepsPanel(0)) {
+        finalCalculation();
+        page->openEndDrawer();
+        return;
+    }
     page->renewSideBarFormKey();
     const std::optional<BusinessInfo> &business = m_global->businessInfo;
     toolkit::Clock *timers = clock();

@@ -81,7 +81,20 @@ OtherSaleItemForm::OtherSaleItemForm(OtherAllSaleController *controller, QWidget
         QStringLiteral("Add To Cart"), [this] { addToCart(); }, nullptr, 45, 0, 16);
     add->setObjectName(QStringLiteral("addToCart"));
     putWidget(Cell::Full, add);
-    connect(sku->lineEdit(), &QLineEdit::returnPressed, this, &OtherSaleItemForm::addToCart);
+    // Enter in the SKU field (a scanner's end of code) adds the line, whatever the text holds: the form's checks
+    // say what is missing.
+    common_widgets::pressOnEnter(sku->lineEdit(), [this] { addToCart(); });
+}
+
+void OtherSaleItemForm::showEvent(QShowEvent *event)
+{
+    RecordForm::showEvent(event);
+    // A scanner starts typing as soon as the form is up: its first characters belong in the SKU field.
+    if (!m_focused) {
+        m_focused = true;
+        if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("otherSku"))))
+            sku->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 other_sale_calculation::ItemValues OtherSaleItemForm::values() const

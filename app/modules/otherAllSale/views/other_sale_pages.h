@@ -19,8 +19,12 @@ public:
     other_sale_calculation::ItemValues values() const;
     void addToCart();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QPointer<OtherAllSaleController> m_controller;
+    bool m_focused = false;
 };
 
 // The billing panel of an other sale: "Invoice Number", "Sale Date", "Finance", "Gst Billing" and the customer.

@@ -204,7 +204,12 @@ SaleSecondController::SaleSecondController(GlobalController *global, QObject *pa
     , m_guard(m_global)
     , m_units({.body = &unitLookupBody,
                .environment = [this] { return apiEnvironment(); },
-               .clock = [this] { return clock(); }},
+               .clock = [this] { return clock(); },
+               .notFound =
+                   [this](const QString &sku) {
+                       if (m_global)
+                           m_global->showToast(sku + QStringLiteral(" SKU Not Found"), toolkit::MessageKind::Warning);
+                   }},
               this)
 {
     setObjectName(QStringLiteral("SaleSecondController"));
@@ -214,6 +219,7 @@ SaleSecondController::SaleSecondController(GlobalController *global, QObject *pa
             emit unitFound(*m_units.selectedUnit);
     });
     connect(&m_units, &SkuLookupBase::unitForgotten, this, &SaleSecondController::unitForgotten);
+    connect(&m_units, &SkuLookupBase::unitEntered, this, &SaleSecondController::unitEntered);
 }
 
 SaleSecondController::~SaleSecondController() = default;
@@ -383,6 +389,17 @@ void SaleSecondController::searchStockData(const QString &sku)
 {
     if (!isEditing())
         m_units.searchStockData(sku);
+}
+
+void SaleSecondController::skuEntered(const QString &sku)
+{
+    if (!isEditing())
+        m_units.skuEntered(sku);
+}
+
+void SaleSecondController::setSkuStillTyping(std::function<bool(const QString &sku)> stillTyping)
+{
+    m_units.setStillTyping(std::move(stillTyping));
 }
 
 void SaleSecondController::save(const SaleFormValues &values)

@@ -143,6 +143,12 @@ public:
     void skuEdited(const QString &sku);
     // Looks the SKU up now; only the latest reply counts and only a unit whose SKU is exactly the text.
     void searchStockData(const QString &sku);
+    // Enter in the form's SKU field: the unit of exactly that SKU is taken (found already or looked up now), then
+    // unitEntered(); "<SKU> SKU Not Found" when there is none.
+    void skuEntered(const QString &sku);
+    // Whether the user may still be typing the SKU (the form's suggestions offer longer ones): a look-up after a
+    // pause then finds nothing silently.
+    void setSkuStillTyping(std::function<bool(const QString &sku)> stillTyping);
     void save(const SaleFormValues &values);
     // Puts a held unit back in stock (needs the edit right), then reloads the tab.
     void returnHold(const QString &unitId);
@@ -156,6 +162,8 @@ public:
 signals:
     void unitFound(const SecondStock &unit);
     void unitForgotten();
+    // The unit of the SKU entered with Enter is the form's now.
+    void unitEntered();
 
 protected:
     void onInit() override;

@@ -21,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -202,9 +203,32 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     };
     connect(sku, &toolkit::FormField::textEdited, this, edited);
     connect(sku, &toolkit::TypeAheadField::suggestionSelected, this, edited);
+    // Enter (a scanner's end of code) takes the unit of the SKU at once; the price is what is typed next.
+    connect(sku->lineEdit(), &QLineEdit::returnPressed, this, [guard, sku] {
+        if (guard)
+            guard->skuEntered(sku->text());
+    });
+    connect(controller, &SaleSecondController::unitEntered, this, [price] {
+        if (price->isEnabled())
+            price->lineEdit()->setFocus(Qt::OtherFocusReason);
+    });
+    QPointer<toolkit::TypeAheadField> offered(sku);
+    controller->setSkuStillTyping(
+        [offered](const QString &text) { return offered && offered->offersLongerThan(text); });
     connect(controller, &SaleSecondController::unitFound, this,
             [this](const SecondStock &unit) { showUnit(unitValues(unit)); });
     connect(controller, &SaleSecondController::unitForgotten, this, [this] { showUnit({}); });
+}
+
+void SaleSecondForm::showEvent(QShowEvent *event)
+{
+    RecordForm::showEvent(event);
+    // A scanner starts typing as soon as the form is up: its first characters belong in the SKU field.
+    auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("skuHelp")));
+    if (!m_focused && sku && sku->isEnabled()) {
+        m_focused = true;
+        sku->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SaleSecondForm::showUnit(const UnitValues &unit)

@@ -62,9 +62,13 @@ public:
     SaleSecondForm(SaleSecondController *controller, FormMode mode, QWidget *parent = nullptr);
     SaleFormValues values() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showUnit(const sale_second_controller::UnitValues &unit);
 
+    bool m_focused = false;
     QPointer<SaleSecondController> m_controller;
     MemberLookup *m_lookup = nullptr;
     MemberPanel *m_member = nullptr;

@@ -55,6 +55,7 @@ void ShoppingController::onInit()
     formFields = pageArguments.value(QStringLiteral("formFields")).value<FieldsBuilder>();
     baseController = pageArguments.value(QStringLiteral("baseController")).value<CartHostRef>();
     baseCart = pageArguments.value(QStringLiteral("baseCart")).value<CartRef>();
+    m_linesAtOpening = baseCart.size();
     pageTitle.set((formMode == u"EDIT" ? QStringLiteral("Edit ") : QStringLiteral("New ")) + formTitle);
 }
 
@@ -66,6 +67,15 @@ bool ShoppingController::isPageInFront() const
 void ShoppingController::renewSideBarFormKey()
 {
     sideBarFormKey.set(nextSideBarFormKey());
+}
+
+bool ShoppingController::keepsPanel(int kind)
+{
+    if (kind == m_panelKind && m_panelWork && sideBarFields.value())
+        return true;
+    m_panelKind = kind;
+    m_panelWork = false;
+    return false;
 }
 
 void ShoppingController::saveFromSideBar()

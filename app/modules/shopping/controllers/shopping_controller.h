@@ -74,6 +74,17 @@ public:
     bool isPageInFront() const;
 
     void renewSideBarFormKey();
+    // A billing panel the user has typed into is kept while the page lives, so what was typed stays when the panel
+    // is closed (to remove a line, after a refused save) and opened again for the same kind of bill (a host's own
+    // number). True when the panel of `kind` is built and holds typed work: the host opens it as it is. Otherwise
+    // `kind` is noted as the panel the host builds now (fresh, with today's settings), and false is returned.
+    bool keepsPanel(int kind);
+    // Whether the panel built last holds work the user typed; the page says so as the panel closes or is chosen
+    // again.
+    void notePanelWork(bool typedInto) { m_panelWork = typedInto; }
+    // The number of lines the cart held when this page opened: lines kept from an earlier visit, which the page
+    // points out so they never go on the next customer's bill unnoticed.
+    int linesAtOpening() const { return m_linesAtOpening; }
     void openEndDrawer() { endDrawerOpen.set(true); }
     void closeEndDrawer() { endDrawerOpen.set(false); }
     // The billing panel's save: the host's save, only while the shared button state is idle.
@@ -95,4 +106,7 @@ private:
     QPointer<GlobalController> m_global;
     QPointer<toolkit::Navigator> m_navigator;
     toolkit::Navigator::RouteId m_route = 0;
+    int m_panelKind = -1;
+    bool m_panelWork = false;
+    int m_linesAtOpening = 0;
 };

@@ -1,6 +1,7 @@
 #include "modules/shopping/views/shopping_view.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -22,6 +23,8 @@ constexpr char32_t saveSymbol = 0xE161;
 constexpr char32_t closeSymbol = 0xE5CD;
 constexpr int drawerWidth = 380;
 constexpr int dialSize = 56;
+// The narrowest the form and the cart lines are laid out beside the open billing panel.
+constexpr int minimumContentWidth = 360;
 
 QIcon materialIcon(char32_t symbol, const QColor &colour = {})
 {
@@ -90,9 +93,18 @@ void ShoppingView::build()
     QScrollArea *scroll = page_parts::scrollArea(page);
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
+    m_bodyColumn = bodyColumn;
     bodyColumn->setContentsMargins(8, 8, 8, 8);
+    m_keptNotice = new QLabel(body);
+    m_keptNotice->setObjectName(QStringLiteral("cartKeptNotice"));
+    m_keptNotice->setWordWrap(true);
+    m_keptNotice->setStyleSheet(
+        QStringLiteral("QLabel { background: #FFF3E0; color: #5D4037; border: 1px solid #FFB74D; "
+                       "border-radius: 6px; padding: 8px; }"));
+    bodyColumn->addWidget(m_keptNotice);
     m_itemForm = page_parts::fieldGrid(QStringLiteral("itemForm"), controller->formFields, 0, body);
     bodyColumn->addWidget(m_itemForm);
+    m_itemChanges = new toolkit::FormChanges(m_itemForm);
     // The host's add-to-cart validates and reads this form through the shared key.
     if (global)
         toolkit::bindFormKey(global->sharedFormKey, m_itemForm);
@@ -171,7 +183,10 @@ void ShoppingView::build()
     controller->endDrawerOpen.subscribe(this, [this] {
         if (!m_controller)
             return;
-        m_drawer->setVisible(m_controller->endDrawerOpen.value());
+        const bool open = m_controller->endDrawerOpen.value();
+        if (!open)
+            m_controller->notePanelWork(m_sideBarChanges && m_sideBarChanges->hasChanges());
+        m_drawer->setVisible(open);
         m_drawer->raise();
         placeOverlays();
     });
@@ -193,6 +208,7 @@ void ShoppingView::rebuildCart()
     for (int index = 0; m_controller->host() && index < length; ++index)
         m_cartRows->addWidget(new CartLineRow(index, m_controller->baseController, m_cartList));
     const bool empty = length == 0;
+    updateKeptNotice();
     m_speedDial->setVisible(!empty);
     if (empty) {
         m_speedDialMenu->hide();
@@ -215,6 +231,8 @@ void ShoppingView::rebuildSpeedDial()
                                              "border-radius: 6px; }")
                                   .arg(background.name()));
         connect(button, &QPushButton::clicked, this, [this, action = entry.action] {
+            if (m_controller)
+                m_controller->notePanelWork(m_sideBarChanges && m_sideBarChanges->hasChanges());
             m_speedDialMenu->hide();
             m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
             if (action)
@@ -234,6 +252,7 @@ void ShoppingView::rebuildSideBarForm()
         m_sideBarForm->deleteLater();
     m_sideBarForm = page_parts::fieldGrid(QStringLiteral("sideBarForm"), m_controller->sideBarFields.value(), 0);
     m_sideBarColumn->insertWidget(0, m_sideBarForm);
+    m_sideBarChanges = new toolkit::FormChanges(m_sideBarForm);
     // The host's save validates and reads the panel through this key.
     toolkit::bindFormKey(m_controller->sideBarFormKey.value(), m_sideBarForm);
 }
@@ -255,6 +274,32 @@ void ShoppingView::rebuildSaveButton()
         global ? &global->buttonState : nullptr, 45, 0, 16, m_saveFooter);
     m_saveButton->setObjectName(QStringLiteral("sideBarSave"));
     m_saveFooter->layout()->addWidget(m_saveButton);
+}
+
+void ShoppingView::updateKeptNotice()
+{
+    if (!m_keptNotice || !m_controller)
+        return;
+    const int kept = m_controller->linesAtOpening();
+    const int now = m_controller->baseCart.size();
+    if (kept <= 0 || now == 0) {
+        m_keptNotice->hide();
+        return;
+    }
+    m_keptNotice->setText(QStringLiteral("The cart still holds %1 %2 from before: check them below before billing.")
+                              .arg(now)
+                              .arg(now == 1 ? QStringLiteral("item") : QStringLiteral("items")));
+    m_keptNotice->show();
+}
+
+bool ShoppingView::hasChanges() const
+{
+    return (m_itemChanges && m_itemChanges->hasChanges()) || (m_sideBarChanges && m_sideBarChanges->hasChanges());
+}
+
+void ShoppingView::confirmLeave(std::function<void()> leave)
+{
+    common_widgets::askBeforeDiscarding(this, hasChanges(), std::move(leave));
 }
 
 bool ShoppingView::dismissOverlay()
@@ -283,6 +328,11 @@ void ShoppingView::placeOverlays()
         return;
     const int drawer = qMin(drawerWidth, width() * 85 / 100);
     m_drawer->setGeometry(width() - drawer, 0, drawer, height());
+    // The open panel would cover the lines' trailing ends (their delete): the content moves out of its way when
+    // enough of the page is left beside it.
+    const bool makeRoom = !m_drawer->isHidden() && width() - drawer >= minimumContentWidth;
+    if (m_bodyColumn)
+        m_bodyColumn->setContentsMargins(8, 8, 8 + (makeRoom ? drawer : 0), 8);
     m_speedDial->move(width() - dialSize - 16, height() - dialSize - 16);
     m_speedDial->raise();
     const QSize menu = m_speedDialMenu->sizeHint();

@@ -14,15 +14,21 @@ class QToolButton;
 class QVBoxLayout;
 class RmButton;
 
+class QLabel;
+
 namespace toolkit {
 class AutoFitLabel;
-}
+class FormChanges;
+} // namespace toolkit
 
 // The cart page: a top bar with the title (and the navigator's back arrow), the caller's item form (bound to
 // GlobalController::sharedFormKey) over the cart rows the caller builds, the "Save Bill" speed dial while the cart
 // holds a line, and the billing panel sliding over the page's trailing edge when the caller opens it. Escape closes
-// the open billing panel or speed dial before it closes the page.
-class ShoppingView : public QWidget, public toolkit::DismissibleOverlays {
+// the open billing panel or speed dial before it closes the page; leaving the page with changes typed into the item
+// form or the billing panel asks "Discard changes?" first. While the panel is open the page's content makes room
+// for it on wide pages, so every cart line (and its delete) stays in reach. Lines the cart still holds from an
+// earlier visit are pointed out above the form.
+class ShoppingView : public QWidget, public toolkit::DismissibleOverlays, public toolkit::LeaveGuard {
     Q_OBJECT
 public:
     // With the page's controller from the application's registry (a fresh one per opening).
@@ -49,7 +55,12 @@ public:
     toolkit::AutoFitLabel *sideBarTitleLabel() const { return m_sideBarTitle; }
     RmButton *sideBarSaveButton() const { return m_saveButton; }
 
+    // The line saying the cart holds lines from before; hidden when it did not, and once the cart is empty.
+    QLabel *keptNotice() const { return m_keptNotice; }
+    bool hasChanges() const;
+
     bool dismissOverlay() override;
+    void confirmLeave(std::function<void()> leave) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -61,10 +72,15 @@ private:
     void rebuildSideBarForm();
     void rebuildSaveButton();
     void placeOverlays();
+    void updateKeptNotice();
 
     QPointer<ShoppingController> m_controller;
     toolkit::AutoFitLabel *m_title = nullptr;
     QWidget *m_itemForm = nullptr;
+    QVBoxLayout *m_bodyColumn = nullptr;
+    QLabel *m_keptNotice = nullptr;
+    toolkit::FormChanges *m_itemChanges = nullptr;
+    QPointer<toolkit::FormChanges> m_sideBarChanges;
     QWidget *m_cartList = nullptr;
     QVBoxLayout *m_cartRows = nullptr;
     QToolButton *m_speedDial = nullptr;

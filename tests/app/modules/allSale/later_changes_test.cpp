@@ -1,6 +1,7 @@
 // The later changes of a saved invoice on the shared form page: the edit and its cancellation, and the payment
 // information.
 #include <QCheckBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "dynamicFiles/commonArea/views/common_area_view.h"
@@ -231,8 +232,11 @@ TEST_F(InvoiceEditTest, PaymentInfoShowsTheFirstEntryOfEachKindAndZeroForTheRest
             EXPECT_EQ(shown->label(), labels[i]);
             EXPECT_EQ(shown->text(), c.values[i]) << names[i].toStdString();
         }
-        // Its save only closes the page.
-        page()->commonButtonClick();
+        // Nothing on it is saved: it offers Close, not Save, and Close closes it.
+        EXPECT_EQ(view->saveButton(), nullptr);
+        ASSERT_NE(view->closeButton(), nullptr);
+        EXPECT_EQ(view->closeButton()->text(), u"Close"_s);
+        view->closeButton()->click();
         settleEvents();
         EXPECT_EQ(navigator->currentName(), u"/dashboard");
     }

@@ -153,6 +153,13 @@ TEST(HoldPaymentRules, AmountsMustComeToTheNetThatWillBeStoredCountedInPaise)
          10000,
          10000,
          "0.0"},
+        {"discount more than the bill",
+         10000,
+         10000,
+         form(u"0"_s, u"10501"_s, {}),
+         {},
+         u"Additional Discount ₹10,501.00 is more than the bill of ₹10,000.00"_s},
+        {"discount of the whole bill", 10000, 10000, form(u"0"_s, u"10000"_s, {}), {}, {}, 0, 0, "0.0"},
         // The discount counts towards the payment only through the lower net.
         {"discount also paid",
          10000,

@@ -171,6 +171,31 @@ TEST_F(ShoppingPageTest, TheBackArrowSitsInTheTopBarAndEscapeClosesTheOpenPanelB
     EXPECT_EQ(host.cart.size(), 1) << "leaving by Escape keeps the host's cart";
 }
 
+TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineInReachOnAWidePage)
+{
+    host.cart.append(u"unit A"_s);
+    ShoppingView *view = open();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        int width;
+        bool beside; // the lines end left of the panel
+    } cases[] = {{1400, true}, {800, true}, {500, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        navigator->resize(c.width, 700);
+        view->controller()->openEndDrawer();
+        settle();
+        auto *row = view->cartList()->findChild<CartLineRow *>();
+        ASSERT_NE(row, nullptr);
+        const int rowRight = row->mapTo(view, QPoint(row->width(), 0)).x();
+        EXPECT_EQ(rowRight <= view->endDrawer()->x(), c.beside) << rowRight << " vs " << view->endDrawer()->x();
+        view->controller()->closeEndDrawer();
+        settle();
+        EXPECT_GT(row->mapTo(view, QPoint(row->width(), 0)).x(), view->endDrawer()->x())
+            << "the closed panel gives its room back";
+    }
+}
+
 TEST_F(ShoppingPageTest, SpeedDialShowsOnlyWhileTheCartHoldsALine)
 {
     ShoppingView *view = open();
