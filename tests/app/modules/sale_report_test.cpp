@@ -221,7 +221,7 @@ TEST_F(SaleReportTest, OpensOnAllBrandsAndExportsWhatItLoaded)
     EXPECT_EQ(report->uploadBrand(), alpha.id);
     EXPECT_TRUE(bodies("custom/getUploadSale").empty()); // tab 2 loads when it is shown
     ASSERT_EQ(report->excelRows.size(), 5);
-    EXPECT_EQ(report->excelRows.last().at(4), toolkit::XlsxCell(u"₹200.00"_s));
+    EXPECT_EQ(report->excelRows.last().at(4), toolkit::XlsxCell(200.0));
 
     report->filterHelper(beta.id);
     ASSERT_TRUE(waitForRequests("custom/getProfitLoss", 2));
