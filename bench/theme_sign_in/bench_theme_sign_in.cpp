@@ -1,7 +1,7 @@
 // The two waits a clerk feels at the counter, each against a reference measured in the same run:
 //  - sign-in: from pressing "Let's Try Demo!" to the dashboard's frame painted, against the bare entry/signIn
 //    request of the same account over the same loopback (what the network and the server take alone);
-//  - theme switch: switching the theme with the dashboard on screen, until it has painted, against setting the same
+//  - theme switch: switching the theme with the dashboard on screen, until it has painted, against setting the other
 //    palette alone on the same widgets and painting.
 // The local server runs in-process with its demo tenant on a temporary folder; the application runs offscreen.
 #include <algorithm>
@@ -209,8 +209,9 @@ int main(int argc, char **argv)
         paintNow(root.get());
         switches.push_back(double(timer.nsecsElapsed()) / 1e6);
 
+        // The other theme's palette, so every colour changes as in the switch itself.
         timer.restart();
-        QApplication::setPalette(next.palette);
+        QApplication::setPalette((i % 2 ? light : dark).palette);
         paintNow(root.get());
         palettes.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
@@ -223,7 +224,7 @@ int main(int argc, char **argv)
     std::printf("  %-52s %8.1f ms (median of %d)\n", "\"Let's Try Demo!\" to the dashboard painted", median(signIns),
                 kSignIns);
     std::printf("  ratio sign-in / request: %.2f (goal: under 500 ms)\n", median(signIns) / median(requests));
-    std::printf("  %-52s %8.1f ms (median of %d)\n", "reference: the same palette set alone and painted",
+    std::printf("  %-52s %8.1f ms (median of %d)\n", "reference: the other palette set alone and painted",
                 median(palettes), kSwitches);
     std::printf("  %-52s %8.1f ms (median of %d)\n", "theme switch on the dashboard, painted", median(switches),
                 kSwitches);
