@@ -459,8 +459,9 @@ void BasicApiProvider::formApi(const QString &path, const QByteArray &fileBytes,
 
     auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"mediaFile\"; filename=\"picture.jpg\""));
+    part.setHeader(
+        QNetworkRequest::ContentDispositionHeader,
+        QStringLiteral("form-data; name=\"mediaFile\"; filename=\"%1\"").arg(upload_names::pictureName(fileBytes)));
     part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     part.setBody(fileBytes);
     multiPart->append(part);
@@ -470,6 +471,25 @@ void BasicApiProvider::formApi(const QString &path, const QByteArray &fileBytes,
     multiPart->setParent(reply);
     watch(reply, call);
 }
+
+// --- upload_names ---------------------------------------------------------------------------------------------
+
+namespace upload_names {
+
+QString pictureName(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("picture.png");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QStringLiteral("picture.gif");
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QStringLiteral("picture.webp");
+    if (bytes.startsWith("%PDF-"))
+        return QStringLiteral("document.pdf");
+    return QStringLiteral("picture.jpg");
+}
+
+} // namespace upload_names
 
 // --- api_failure ------------------------------------------------------------------------------------------------
 

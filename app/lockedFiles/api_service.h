@@ -167,7 +167,8 @@ public:
     void jsonApi(const QString &path, HttpMethod method, const nlohmann::ordered_json &body, bool withToken,
                  QObject *receiver, ApiReplyHandler onReply, ApiFailureHandler onFailure = {}) const;
 
-    // POSTs `fileBytes` as the one multipart part "mediaFile" ("picture.jpg", application/octet-stream), always
+    // POSTs `fileBytes` as the one multipart part "mediaFile" (named by upload_names::pictureName, sent as
+    // application/octet-stream), always
     // with the token. `progress` (may be empty) receives whole percentages while the body is sent; it is dropped
     // with the receiver like the handlers.
     void formApi(const QString &path, const QByteArray &fileBytes, UploadProgressSink progress, QObject *receiver,
@@ -176,6 +177,15 @@ public:
 private:
     QPointer<ApiEnvironment> m_environment;
 };
+
+namespace upload_names {
+
+// The file name an upload is sent under, by what the bytes are: the server keeps the name's extension, so a PNG sent
+// as "picture.jpg" would be stored and served as a JPEG it is not. "picture.png", "picture.gif", "picture.webp" and
+// "document.pdf" for those; anything else (JPEG included) "picture.jpg".
+QString pictureName(const QByteArray &bytes);
+
+} // namespace upload_names
 
 namespace api_failure {
 

@@ -10,4 +10,11 @@ QString totalTitle(double netAmount);
 // "Save 1 Item", "Save 3 Items".
 QString saveLabel(int quantity);
 
+// The split of a sold unit's price as its row shows it, every amount in the money format:
+// "₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00" (basic + GST[percent] - discount = price).
+QString salePriceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double price);
+// The totals line of a sale bill, every amount in the money format: basic + GST - discount = subtotal, so the
+// line adds up on screen whenever the bill's discount is taken off the lines.
+QString saleTotalsLine(double basic, double gstAmount, double discount, double subTotal);
+
 } // namespace bill_labels

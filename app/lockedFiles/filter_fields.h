@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lockedFiles/date_range_field.h"
+#include "toolkit/rx.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,25 +16,35 @@ class SearchableDropDownField;
 // The fields of a list screen's filter drawer, each wired to what it filters.
 namespace filter_fields {
 
-// The "Date Range" over a screen controller's range: it shows the controller's `fromDate` and `toDate` as they
-// change and hands each range the user picks to `chooseRange(from, to)`.
-template <class Controller>
-DateRangeField *dateRange(Controller *controller, QWidget *parent = nullptr)
+// The "Date Range" over two "y-MM-dd" values of a screen controller: it shows `from` and `to` as they change and
+// hands each range the user picks to `choose(from, to)` while the controller lives.
+template <class Controller, class From, class To, class Chooser>
+DateRangeField *dateRange(Controller *controller, toolkit::Rx<QString> From::*from, toolkit::Rx<QString> To::*to,
+                          void (Chooser::*choose)(const QString &, const QString &), QWidget *parent = nullptr)
 {
     auto *field = new DateRangeField(parent);
     QPointer<Controller> guard(controller);
-    QObject::connect(field, &DateRangeField::rangeChosen, field, [guard](const QString &from, const QString &to) {
+    QObject::connect(field, &DateRangeField::rangeChosen, field,
+                     [guard, choose](const QString &first, const QString &last) {
+                         if (guard)
+                             (guard.data()->*choose)(first, last);
+                     });
+    const auto show = [field, guard, from, to] {
         if (guard)
-            guard->chooseRange(from, to);
-    });
-    const auto show = [field, guard] {
-        if (guard)
-            field->setRange(guard->fromDate(), guard->toDate());
+            field->setRange((guard.data()->*from)(), (guard.data()->*to)());
     };
-    controller->fromDate.subscribe(field, show);
-    controller->toDate.subscribe(field, show);
+    (controller->*from).subscribe(field, show);
+    (controller->*to).subscribe(field, show);
     show();
     return field;
+}
+
+// The "Date Range" over a screen controller's range: its `fromDate` and `toDate`, picked ranges handed to
+// `chooseRange(from, to)`.
+template <class Controller>
+DateRangeField *dateRange(Controller *controller, QWidget *parent = nullptr)
+{
+    return dateRange(controller, &Controller::fromDate, &Controller::toDate, &Controller::chooseRange, parent);
 }
 
 // A drop-down labelled `label` and named `name` that hands the id of each entry the user picks to `onPick`.

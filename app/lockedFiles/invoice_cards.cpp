@@ -134,7 +134,13 @@ InvoiceDateBlock::InvoiceDateBlock(QWidget *parent)
 
 void InvoiceDateBlock::show(const DateBlockValues &values)
 {
-    m_gst->setVisible(values.gstMark);
+    show(values, QString());
+}
+
+void InvoiceDateBlock::show(const DateBlockValues &values, const QString &note)
+{
+    m_gst->setText(note.isEmpty() ? QStringLiteral("GST") : note);
+    m_gst->setVisible(values.gstMark || !note.isEmpty());
     m_day->setText(values.day);
     m_monthYear->setText(values.monthYear);
 }

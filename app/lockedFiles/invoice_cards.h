@@ -38,13 +38,17 @@ struct DateBlockValues {
     friend bool operator==(const DateBlockValues &, const DateBlockValues &) = default;
 };
 
-// The rounded date block at the start of a card: the "GST" mark when asked for, the day, then "MMM - y".
+// The rounded date block at the start of a card: the "GST" mark when asked for (or a note in its place), the day, then
+// "MMM - y".
 class InvoiceDateBlock : public QFrame {
     Q_OBJECT
 public:
     explicit InvoiceDateBlock(QWidget *parent = nullptr);
     using QFrame::show;
     void show(const DateBlockValues &values);
+    // Shows the values with a small note on top in the mark's place (a pre-owned unit's warranty left, "12 Days");
+    // an empty note shows the mark as the values say.
+    void show(const DateBlockValues &values, const QString &note);
 
     QLabel *gstMark() const { return m_gst; }
     QLabel *day() const { return m_day; }

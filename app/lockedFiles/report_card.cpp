@@ -29,6 +29,11 @@ void ReportCard::showDay(const QString &day, const QString &monthYear)
     m_date->show(DateBlockValues{false, day, monthYear});
 }
 
+void ReportCard::showDate(const DateBlockValues &values, const QString &note)
+{
+    m_date->show(values, note);
+}
+
 QLabel *ReportCard::textLabel(const QString &name, bool bold)
 {
     auto *label = new QLabel(this);

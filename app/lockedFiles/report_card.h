@@ -4,6 +4,7 @@
 #include <QString>
 
 class InvoiceDateBlock;
+struct DateBlockValues;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -19,6 +20,8 @@ protected:
     explicit ReportCard(const QString &name, QWidget *parent = nullptr);
 
     void showDay(const QString &day, const QString &monthYear);
+    // The whole date block, with a note on top in the mark's place when it is not empty.
+    void showDate(const DateBlockValues &values, const QString &note);
     QHBoxLayout *row() const { return m_row; }
     QVBoxLayout *textColumn() const { return m_text; }
     // A line of the card named `name`, in bold when asked.

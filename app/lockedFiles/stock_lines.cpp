@@ -11,6 +11,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/filter_fields.h"
 #include "lockedFiles/record_form.h"
+#include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -294,9 +295,12 @@ protected:
 
 void setInk(QLabel *label, const QColor &ink)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ink);
-    label->setPalette(palette);
+    // Under the application's style sheet a palette set on the label is not what it draws with (the words came out
+    // in the page's text colour, light on the dark theme's light blue badge): the ink goes in the label's own sheet,
+    // set only when it changes, as recycled rows mostly keep theirs.
+    const QString sheet = QStringLiteral("color: %1;").arg(ink.name(QColor::HexRgb));
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
 }
 
 } // namespace
@@ -408,13 +412,14 @@ void StockLineRow::paintUnit()
     QColor fill;
     QColor ink = Qt::white;
     if (m_look.auditColours) {
-        fill = unit.isDemo ? QColor(Qt::black) : QColor(0x21, 0x96, 0xF3);
+        // A blue dark enough for white words to read on it (4.5:1 and more), black for a demo unit.
+        fill = unit.isDemo ? QColor(Qt::black) : QColor(0x15, 0x65, 0xC0);
     } else if (unit.isDemo) {
-        fill = scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
-        ink = scheme.tertiary.isValid() ? scheme.onTertiary : scheme.onSecondary;
+        fill = colour_pairs::demoStockAgeBadge.background(scheme);
+        ink = colour_pairs::demoStockAgeBadge.foreground(scheme);
     } else {
-        fill = scheme.primary;
-        ink = scheme.onPrimary;
+        fill = colour_pairs::stockAgeBadge.background(scheme);
+        ink = colour_pairs::stockAgeBadge.foreground(scheme);
     }
     static_cast<AgeBox *>(m_badge)->fill = fill;
     m_badge->update();

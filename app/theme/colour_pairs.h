@@ -61,4 +61,13 @@ inline constexpr ColourPair sideMenuSelectedTile{"chosen side menu tile", &Color
 inline constexpr ColourPair sideMenuFooter{"side menu footer buttons", &ColorScheme::onSecondaryContainer,
                                            &ColorScheme::secondaryContainer, graphicMinimum};
 
+// The print page: the header toggle's symbol on the page's top bar (the page's surface).
+inline constexpr ColourPair printHeaderToggle{"print page header toggle", &ColorScheme::onSurface,
+                                              &ColorScheme::surface, graphicMinimum};
+// Current Stock: the age badge's words on the badge (the theme's primary colour; tertiary for a demo unit).
+inline constexpr ColourPair stockAgeBadge{"stock age badge", &ColorScheme::onPrimary, &ColorScheme::primary,
+                                          textMinimum};
+inline constexpr ColourPair demoStockAgeBadge{"demo stock age badge", &ColorScheme::onTertiary, &ColorScheme::tertiary,
+                                              textMinimum};
+
 } // namespace colour_pairs

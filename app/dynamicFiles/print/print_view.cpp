@@ -14,10 +14,12 @@
 
 #include "dynamicFiles/print/pdf_preview.h"
 #include "lockedFiles/form_validators.h"
+#include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/icon_font.h"
 
 namespace {
 
@@ -149,6 +151,8 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
     connect(m_title, &QToolButton::clicked, c, &PrintController::layoutHelper);
     connect(retry, &QPushButton::clicked, c, &PrintController::layoutHelper);
     connect(m_headerButton, &QToolButton::clicked, c, &PrintController::toggleShowPrintHeader);
+    // The symbols are drawn in the theme's colours: a new theme draws them again.
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &PrintView::updateActionButtons);
     connect(m_printButton, &QToolButton::clicked, this, [this] {
         if (m_controller)
             m_controller->printPdf(window(), m_preview->pageCount());
@@ -201,8 +205,7 @@ void PrintView::updateActionButtons()
     const bool header = m_controller->showPrintHeader();
     m_headerButton->setToolTip((header ? QStringLiteral("Hide") : QStringLiteral("Show")) +
                                QStringLiteral(" Header Data"));
-    m_headerButton->setIcon(
-        style()->standardIcon(header ? QStyle::SP_TitleBarShadeButton : QStyle::SP_TitleBarUnshadeButton));
+    m_headerButton->setIcon(print_page::headerToggleIcon(header));
     m_headerButton->setText(header ? QStringLiteral("Hide") : QStringLiteral("Show"));
     if (m_copyButton) {
         const bool original = m_controller->originalInvoice();
@@ -271,6 +274,13 @@ void PrintView::confirmSms(const QString &contact)
         if (m_controller)
             m_controller->sendSms();
     });
+}
+
+QIcon print_page::headerToggleIcon(bool headerShown)
+{
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons,
+                                   headerShown ? 0xE8F5 /* visibility_off */ : 0xE8F4 /* visibility */,
+                                   colour_pairs::printHeaderToggle.foreground());
 }
 
 void print_page::registerController(toolkit::ControllerRegistry &registry, toolkit::Navigator &navigator,

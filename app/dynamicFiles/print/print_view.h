@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +30,7 @@ public:
     ~PrintView() override;
 
     PdfPreview *preview() const { return m_preview; }
+    QToolButton *headerButton() const { return m_headerButton; }
 
 private:
     void redraw();
@@ -54,6 +56,10 @@ private:
 };
 
 namespace print_page {
+
+// The header toggle's symbol: an eye to show the header, a crossed eye to hide it, drawn in the top bar's text colour
+// of the active theme (colour_pairs::printHeaderToggle) so it reads in both themes.
+QIcon headerToggleIcon(bool headerShown);
 
 inline const QString routeName = QStringLiteral("/print");
 

@@ -494,6 +494,26 @@ TEST_F(ApiServiceTest, WithoutEnvironmentTheCallFailsQuietly)
 
 // --- upload ----------------------------------------------------------------------------------------------------
 
+// The server keeps the extension of the name a file is sent under: each kind of picture goes under its own.
+TEST(UploadNames, APictureIsSentUnderTheNameOfWhatItIs)
+{
+    const struct {
+        QByteArray bytes;
+        const char *name;
+    } cases[] = {
+        {QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10), "picture.jpg"},
+        {QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16), "picture.png"},
+        {QByteArray("GIF89a\x01\x00"), "picture.gif"},
+        {QByteArray("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), "picture.webp"},
+        {QByteArray("%PDF-1.7\n"), "document.pdf"},
+        // Unknown bytes and a PNG cut short keep the name every upload had.
+        {QByteArray("\x89PN"), "picture.jpg"},
+        {QByteArray(), "picture.jpg"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(upload_names::pictureName(c.bytes), QString::fromLatin1(c.name)) << c.name;
+}
+
 TEST_F(ApiServiceTest, UploadSendsOneFilePartAndReportsProgressUpTo100)
 {
     server.script("common/media/documents", Reply::with(200, R"({"message":"Uploaded","data":"f-1.jpg"})"));

@@ -1,5 +1,6 @@
 // The kit's invoice cards fed by values alone: what a recycled card keeps of its earlier values (nothing), the ids its
 // signals carry, and where the head puts the amount for the window's width.
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/invoice_cards.h"
 #include "lockedFiles/invoice_links.h"
+#include "lockedFiles/pre_owned_card.h"
 #include "testlib/events.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -327,6 +329,65 @@ TEST_F(InvoiceCardsTest, AmountFollowsTheWindowWidthAtTheDesktopBoundary)
 
 // The print page of a sale invoice gets the calling code's digits alone before the contact, however the business
 // keeps its code; an empty e-mail is sent from the lists and left out after a save.
+// Given a pre-owned unit's card recycled from a sold unit (five lines) to a held one (three), then it shows only the
+// held unit's lines, its warranty note over the date, its badge, and reports the SKU, the contact and a tap with the
+// values it shows; the price stands under the first line on narrow windows and on the button on wide ones.
+TEST_F(InvoiceCardsTest, PreOwnedCardShowsItsLinesAndReportsItsTaps)
+{
+    using Kind = PreOwnedPart::Kind;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *card = new PreOwnedCard(u"preOwnedCard"_s, &window);
+    column->addWidget(card);
+    window.resize(800, 400);
+    window.show();
+    PreOwnedCardValues sold{u"u1"_s, {false, u"01"_s, u"Dec - 2026"_s}, u"10 Days"_s, u"A30"_s, {}, {}, 1};
+    sold.lines = {{{Kind::Text, u"Orbit | "_s}, {Kind::Sku, u"354000111222333"_s}},
+                  {{Kind::Bold, u"PO-7 | "_s}, {Kind::Status, u"soldOut"_s}},
+                  {{Kind::Text, u"Ravi | 9811100001"_s}},
+                  {{Kind::Bold, u"Sale : 12-Dec-2026 | ₹9,000.00"_s}},
+                  {{Kind::Bold, u"Asha | 9000000009"_s}}};
+    card->show(sold);
+    settleEvents();
+    EXPECT_EQ(card->lineWidgets().size(), 5);
+
+    PreOwnedCardValues held{
+        u"u2"_s, {false, u"03"_s, u"Dec - 2026"_s}, u"Expired"_s, u"Ravi Menon"_s, {}, u"₹6,500.50"_s, 1};
+    held.lines = {{{Kind::Phone, u"9811100001"_s}},
+                  {{Kind::Text, u"# PO-8  "_s}, {Kind::Status, u"onHold"_s}},
+                  {{Kind::Sku, u"354000111222444"_s}, {Kind::Text, u" | Orbit | A31"_s}}};
+    card->show(held);
+    settleEvents();
+    ASSERT_EQ(card->lineWidgets().size(), 3);
+    EXPECT_EQ(card->titleLabel()->text(), u"Ravi Menon");
+    EXPECT_EQ(card->findChild<QLabel *>(u"gstMark"_s)->text(), u"Expired");
+    EXPECT_TRUE(card->findChild<QLabel *>(u"gstMark"_s)->isVisible());
+    auto *badge = card->lineWidgets().at(1)->findChild<StockCurrentStatus *>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->status(), u"onHold");
+    // Narrow: the price is its own line after the first.
+    EXPECT_TRUE(card->narrowPrice()->isVisible());
+    EXPECT_FALSE(card->priceButton()->isVisible());
+
+    QSignalSpy copies(card, &PreOwnedCard::skuCopyRequested);
+    QSignalSpy calls(card, &PreOwnedCard::callRequested);
+    QSignalSpy taps(card, &PreOwnedCard::tapped);
+    card->lineWidgets().at(2)->findChild<QToolButton *>(u"sku"_s)->click();
+    card->lineWidgets().at(0)->findChild<QToolButton *>(u"contact"_s)->click();
+    EXPECT_EQ(copies.value(0).value(0).toString(), u"354000111222444");
+    EXPECT_EQ(calls.value(0).value(0).toString(), u"9811100001");
+    EXPECT_TRUE(taps.isEmpty()) << "a copy or a call opens nothing";
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() - 5, card->height() / 2));
+    EXPECT_EQ(taps.value(0).value(0).toString(), u"u2");
+
+    window.resize(1200, 400);
+    settleEvents();
+    card->applyWidth();
+    EXPECT_FALSE(card->narrowPrice()->isVisible());
+    EXPECT_TRUE(card->priceButton()->isVisible());
+    EXPECT_EQ(card->priceButton()->text(), u"₹6,500.50");
+}
+
 TEST(InvoiceLinks, SalePrintArguments)
 {
     using invoice_links::EmptyEmail;

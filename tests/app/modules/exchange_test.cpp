@@ -4,6 +4,7 @@
 #include "report_records.h"
 
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils.h"
 #include "modules/allExchange/controllers/all_exchange_controller.h"
 #include "modules/allExchange/views/all_exchange_view.h"
 #include "toolkit/confirmation.h"
@@ -69,6 +70,24 @@ TEST(ExchangeRules, OnlyAnExchangeInStillInStockOrAnyExchangeOutCanBeCancelled)
         // The unit's status is shown on exchange-in rows only.
         EXPECT_EQ(exchange::exchangeRow(barter, c.tab).status.isEmpty(), c.tab == exchange::outTab);
     }
+}
+
+// Given a two-unit barter bill of ₹2,360 whose ledger entry both "Exchange In" rows share, when the rows are drawn,
+// then each shows what its own unit cost, and the two add up to the bill; an exchange out shows its own entry.
+TEST(ExchangeRules, EachRowShowsItsOwnUnitsAmount)
+{
+    BarterInfo first = entry(u"1"_s, u"IN"_s, u"inStock"_s);
+    BarterInfo second = entry(u"2"_s, u"IN"_s, u"inStock"_s);
+    first.transaction.transAmount = second.transaction.transAmount = 2360;
+    first.stock.costPrice = 1180;
+    second.stock.costPrice = 1180;
+    EXPECT_EQ(exchange::exchangeRow(first, exchange::inTab).amount, common_utils::indianPriceFormat(1180.0));
+    EXPECT_EQ(exchange::exchangeRow(second, exchange::inTab).amount, common_utils::indianPriceFormat(1180.0));
+
+    BarterInfo out = entry(u"3"_s, u"OUT"_s, u"exchangedOut"_s);
+    out.stock.sellingPrice = 9500;
+    out.transaction.transAmount = 9500;
+    EXPECT_EQ(exchange::exchangeRow(out, exchange::outTab).amount, common_utils::indianPriceFormat(9500.0));
 }
 
 TEST(ExchangeRequests, PagesCarryTheFirmAndKindAndTheCancelCarriesTheWholeTransaction)

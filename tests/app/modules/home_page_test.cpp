@@ -53,6 +53,21 @@ protected:
     }
 };
 
+// Given the icon fonts the system has, every figure card's symbol draws something: a symbol the installed font lacks
+// would leave an empty circle on the card.
+TEST(HomePageCards, EveryFigureCardsSymbolDraws)
+{
+    DashboardData data;
+    for (const AnalyticInfo &info : home_page::analyticInfos(data, 0)) {
+        const QImage image = info.icon.pixmap(QSize(32, 32)).toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(inked, 10) << info.title.toStdString();
+    }
+}
+
 // Given figures with 0, 3 or 8 dated counts, the cards show the figures and the chart draws only the entries at
 // positions 1 to 7 that exist, and nothing when they add up to 0.
 TEST_F(HomePageTest, CardsAndChartFollowTheFiguresReceived)

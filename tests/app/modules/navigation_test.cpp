@@ -90,6 +90,8 @@ TEST_F(Walkthrough, ArrowOnTheFirstPagesGetStartedOnTheLastLeadsToSignIn)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(dots[i], (WalkthroughController::Dot{i == step.page ? 9 : 6, i == step.page}));
     };
+    // Every page has its picture, drawn in the build whatever assets are installed.
+    EXPECT_EQ(view->findChildren<QWidget *>(u"walkthroughPicture"_s).size(), 3);
     expectPage({0, true});
     QTest::mouseClick(next, Qt::LeftButton);
     expectPage({1, true});

@@ -95,13 +95,13 @@ TEST(SaleReportExport, TotalsAreTheSumsOfTheRowsAndLossesCountNegative)
                                          u"Mobile | 18%"_s, u"Black"_s, u"351"_s}));
     EXPECT_EQ(rows[3].at(4), toolkit::XlsxCell(-500.55));
     EXPECT_EQ(rows[4], toolkit::XlsxRow(9, QString()));
-    EXPECT_EQ(rows[5], (toolkit::XlsxRow{u"TOTAL"_s, QString(), u"₹9,500.65"_s, u"₹9,000.30"_s, u"-₹500.35"_s,
-                                         QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(rows[5], (toolkit::XlsxRow{u"TOTAL"_s, QString(), 9500.65, 9000.3, -500.35, QString(), QString(),
+                                         QString(), QString()}));
 
     const QList<toolkit::XlsxRow> empty = report::profitLossRows(u"Profit/Loss @ All"_s, {});
     ASSERT_EQ(empty.size(), 4);
-    EXPECT_EQ(empty[3], (toolkit::XlsxRow{u"TOTAL"_s, QString(), u"₹0.00"_s, u"₹0.00"_s, u"₹0.00"_s, QString(),
-                                          QString(), QString(), QString()}));
+    EXPECT_EQ(empty[3],
+              (toolkit::XlsxRow{u"TOTAL"_s, QString(), 0.0, 0.0, 0.0, QString(), QString(), QString(), QString()}));
 }
 
 TEST(SaleReportRows, DifferenceIsGreenFromZeroAndRedBelow)
@@ -221,7 +221,7 @@ TEST_F(SaleReportTest, OpensOnAllBrandsAndExportsWhatItLoaded)
     EXPECT_EQ(report->uploadBrand(), alpha.id);
     EXPECT_TRUE(bodies("custom/getUploadSale").empty()); // tab 2 loads when it is shown
     ASSERT_EQ(report->excelRows.size(), 5);
-    EXPECT_EQ(report->excelRows.last().at(4), toolkit::XlsxCell(u"₹200.00"_s));
+    EXPECT_EQ(report->excelRows.last().at(4), toolkit::XlsxCell(200.0));
 
     report->filterHelper(beta.id);
     ASSERT_TRUE(waitForRequests("custom/getProfitLoss", 2));

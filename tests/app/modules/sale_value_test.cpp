@@ -199,4 +199,23 @@ TEST_F(SaleValueTest, TheScreenFiltersFromItsDrawerAndExportsFromItsOptions)
     EXPECT_EQ(values->excelRows.at(1).first(), toolkit::XlsxCell(u"Model Name"_s));
 }
 
+// Given the master lists still loading, the screen is a spinner alone (no brands to sum by yet); once they have
+// loaded, the lists and the options button show.
+TEST_F(SaleValueTest, TheScreenIsASpinnerWhileTheMasterListsLoad)
+{
+    auto values = started<AllSaleValueController>();
+    global->isRecordsLoading.set(true);
+    AllSaleValueView view(values.get());
+    view.resize(800, 600);
+    view.show();
+    EXPECT_TRUE(view.isShowingLoading());
+    EXPECT_FALSE(view.addButton()->isVisible());
+
+    global->isRecordsLoading.set(false);
+    EXPECT_FALSE(view.isShowingLoading());
+    EXPECT_TRUE(view.addButton()->isVisible());
+    global->isRecordsLoading.set(true);
+    EXPECT_TRUE(view.isShowingLoading());
+}
+
 } // namespace

@@ -213,6 +213,30 @@ TEST_F(SignInScreen, SuccessStoresTheTokenClearsTheStackAndShowsTheDashboard)
     EXPECT_EQ(requests[2].header("authorization"), "Bearer " + validToken.toStdString());
 }
 
+// Given a successful sign-in under a master contact, when the sign-in page opens again (after a sign-out), then it
+// starts with that country and contact; a failed sign-in leaves what was remembered as it was.
+TEST_F(SignInScreen, TheMasterContactOfTheLastSignInIsRemembered)
+{
+    server.script("entry/signIn", LoopbackServer::Reply::with(200, R"({"message":"Welcome","data":")" +
+                                                                       validToken.toStdString() + "\"}"));
+    fill(u"9876500001"_s, u"123456"_s, u"secret"_s);
+    pressSignIn();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, 5000));
+
+    view = openLogin();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->phoneField()->numberField()->lineEdit()->text(), u"9876500001");
+
+    server.script("entry/signIn", LoopbackServer::Reply::with(401, R"({"message":"Invalid Credentials"})"));
+    fill(u"9876500002"_s, u"123456"_s, u"wrong"_s);
+    pressSignIn();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return signInRequests() == 2; }, 5000));
+    QTest::qWait(50);
+    view = openLogin();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->phoneField()->numberField()->lineEdit()->text(), u"9876500001");
+}
+
 TEST_F(SignInScreen, AReplyWithoutAUsableTokenIsAFailureAndStoresNothing)
 {
     struct Case {

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/stock_lines.h"
 #include "modules/homePage/widgets/home_widgets.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
@@ -87,6 +90,10 @@ const ScreenPair screenPairs[] = {
     {colour_pairs::chartAxisLines},
     {colour_pairs::infoCardSymbol},
     {{"info card text", &ColorScheme::onSurface, &ColorScheme::secondaryContainer, textMinimum}},
+    // Print page and Current Stock.
+    {colour_pairs::printHeaderToggle},
+    {colour_pairs::stockAgeBadge},
+    {colour_pairs::demoStockAgeBadge},
 };
 
 } // namespace
@@ -252,5 +259,58 @@ TEST_F(DrawnContrast, InfoCardSymbolsStandOutOnTheirBadge)
         ASSERT_NE(badge, nullptr);
         const QImage symbol = badge->pixmap().toImage();
         EXPECT_GE(strongestContrast(symbol, symbol.rect(), theme.colorScheme.primary), graphicMinimum);
+    }
+}
+
+// Given the print page's header toggle, shown and hidden, in each theme, then its symbol stands out from the top
+// bar by at least 3:1 (it was drawn dark on the dark theme's bar).
+TEST_F(DrawnContrast, PrintHeaderToggleStandsOutInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const AppTheme theme = dark ? MaterialTheme().dark() : MaterialTheme().light();
+        MaterialTheme::apply(theme);
+        for (const bool shown : {false, true}) {
+            SCOPED_TRACE(std::string(dark ? "dark" : "light") + (shown ? ", shown" : ", hidden"));
+            const QColor bar = theme.colorScheme.surface;
+            QImage image(36, 36, QImage::Format_ARGB32);
+            image.fill(bar);
+            QPainter painter(&image);
+            print_page::headerToggleIcon(shown).paint(&painter, image.rect());
+            painter.end();
+            EXPECT_GE(strongestContrast(image, image.rect(), bar), graphicMinimum);
+        }
+    }
+}
+
+// Given a unit of Current Stock (and of a stock audit), a demo one and a sold-from-stock one, in each theme, then
+// the age badge's words read on the badge by at least 4.5:1.
+TEST_F(DrawnContrast, StockAgeBadgesReadInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const AppTheme theme = dark ? MaterialTheme().dark() : MaterialTheme().light();
+        MaterialTheme::apply(theme);
+        for (const bool audit : {false, true}) {
+            for (const bool demo : {false, true}) {
+                SCOPED_TRACE(std::string(dark ? "dark" : "light") + (audit ? ", audit" : ", current stock") +
+                             (demo ? ", demo" : ""));
+                StockLineRow::Look look;
+                look.auditColours = audit;
+                StockLineRow row(look);
+                NowStock unit;
+                unit.id = QStringLiteral("u1");
+                unit.sku = QStringLiteral("354000111222333");
+                unit.isDemo = demo;
+                unit.purchaseDate = *records::DateTimeValue::fromUtcFields(2026, 12, 1);
+                row.showUnit(unit, QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+                row.resize(400, 70);
+                row.show();
+                QApplication::processEvents();
+                const QImage image = row.badge()->grab().toImage();
+                // The badge's own colour is the pixel most common at its centre line's ends.
+                const QColor fill = image.pixelColor(image.width() / 2, 1);
+                QRect words = row.badgeAge()->geometry();
+                EXPECT_GE(strongestContrast(image, words, fill), textMinimum) << "fill " << fill.name().toStdString();
+            }
+        }
     }
 }

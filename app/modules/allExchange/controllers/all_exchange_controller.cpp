@@ -61,7 +61,9 @@ ExchangeRowValues exchangeRow(const BarterInfo &entry, int tab)
                     date_time_handler::myNowOnlyYearForUser(when).value_or(QString());
     row.name = entry.memberId.memberName;
     row.contact = entry.memberId.memberContact;
-    row.amount = common_utils::indianPriceFormat(entry.transaction.transAmount);
+    // An exchange in is one ledger entry for the whole barter bill, shared by every unit on it: a unit's row shows
+    // what that unit was bought for. An exchange out has an entry of its own per unit.
+    row.amount = common_utils::indianPriceFormat(tab == inTab ? entry.stock.costPrice : entry.transaction.transAmount);
     if (tab == inTab) {
         row.status = StockCurrentStatus::statusText(entry.stock.currentStatus);
         row.stockStatus = entry.stock.currentStatus;

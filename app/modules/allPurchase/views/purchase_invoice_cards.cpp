@@ -38,13 +38,37 @@ InvoiceLineValues lineValues(const purchase_invoice::Stock &line, qsizetype line
     return values;
 }
 
+QString totalsLine(const PurchaseInvoice &invoice)
+{
+    QString line = money::shortestText(invoice.finalBasicPrice) + QStringLiteral(" + ") +
+                   money::shortestText(invoice.finalGstAmount) + QStringLiteral(" = ") +
+                   money::shortestText(invoice.finalSubTotal);
+    // The net differs from the lines' sum by the discount, the charges and the round-off: each is shown so the
+    // line adds up to the net on the card. The round-off is what is left in paise, so the line holds even when the
+    // stored round-off text was written otherwise.
+    const auto paise = [](double value) { return money::toPaise(value).value_or(0); };
+    const money::Paise discount = paise(invoice.invDiscount);
+    const money::Paise charges = paise(invoice.invAddCharges);
+    const money::Paise roundOff = paise(invoice.finalNetAmount) - (paise(invoice.finalSubTotal) - discount + charges);
+    if (discount == 0 && charges == 0 && roundOff == 0)
+        return line;
+    const auto part = [&line](money::Paise amount, const QString &label) {
+        if (amount == 0)
+            return;
+        line += (amount < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) +
+                money::shortestText(money::fromPaise(amount < 0 ? -amount : amount)) + QStringLiteral(" ") + label;
+    };
+    part(-discount, QStringLiteral("Discount"));
+    part(charges, QStringLiteral("Charges"));
+    part(roundOff, QStringLiteral("Round Off"));
+    return line + QStringLiteral(" = ") + money::shortestText(invoice.finalNetAmount);
+}
+
 InvoiceBodyValues bodyValues(const PurchaseInvoice &invoice)
 {
     InvoiceBodyValues values;
     values.id = invoice.id;
-    values.totals = money::shortestText(invoice.finalBasicPrice) + QStringLiteral(" + ") +
-                    money::shortestText(invoice.finalGstAmount) + QStringLiteral(" = ") +
-                    money::shortestText(invoice.finalSubTotal);
+    values.totals = totalsLine(invoice);
     const bool allInStock = purchase_invoice_changes::allInStock(invoice);
     for (const purchase_invoice::Stock &line : invoice.stock)
         values.lines.append(lineValues(line, invoice.stock.size(), allInStock));

@@ -20,7 +20,11 @@ enum class CardAction { AddNew, Edit };
 InvoiceHeadValues headValues(const PurchaseInvoice &invoice);
 // One unit: model, SKU, brand " | " colour " | " status, "basic + gst[g%] = cost", and its delete label.
 InvoiceLineValues lineValues(const purchase_invoice::Stock &line, qsizetype lineCount, bool allInStock);
-// The body: "finalBasicPrice + finalGstAmount = finalSubTotal", the units in invoice order, "Add New" and "Edit".
+// The totals: "finalBasicPrice + finalGstAmount = finalSubTotal", then, when the net differs from the subtotal, the
+// discount, the charges and the round-off that are not zero, each with its name, and " = " finalNetAmount:
+// "1000.0 + 180.0 = 1180.0 - 80.0 Discount + 0.4 Round Off = 1100.0"... the line always adds up to the net.
+QString totalsLine(const PurchaseInvoice &invoice);
+// The body: the totals line, the units in invoice order, "Add New" and "Edit".
 InvoiceBodyValues bodyValues(const PurchaseInvoice &invoice);
 InvoiceFoldValues cardValues(const PurchaseInvoice &invoice, bool expanded);
 

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "modules/shopping/views/sale_stock_display.h"
 
@@ -41,12 +42,10 @@ InvoiceLineValues saleLineValues(const sale_invoice::Stock &unit, int lineCount)
 
 InvoiceBodyValues saleBodyValues(const SaleInvoice &invoice)
 {
-    using sale_stock_display::plainDecimal;
     InvoiceBodyValues values;
     values.id = invoice.id;
-    values.totals = plainDecimal(invoice.finalBasicPrice) + QStringLiteral(" + ") +
-                    plainDecimal(invoice.finalGstAmount) + QStringLiteral(" - ") + plainDecimal(invoice.invDiscount) +
-                    QStringLiteral(" = ") + plainDecimal(invoice.finalSubTotal);
+    values.totals = bill_labels::saleTotalsLine(invoice.finalBasicPrice, invoice.finalGstAmount, invoice.invDiscount,
+                                                invoice.finalSubTotal);
     const int lineCount = int(invoice.stock.size());
     for (const sale_invoice::Stock &unit : invoice.stock)
         values.lines.append(saleLineValues(unit, lineCount));

@@ -1,6 +1,7 @@
 #include "modules/allSale/views/all_sale_view.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -13,26 +14,13 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/date_range_field.h"
 #include "lockedFiles/record_form.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
 namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-const QDate kFirstDate(1970, 1, 1);
-const QDate kLastDate(2030, 1, 1);
-
-QDateEdit *rangeEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDateRange(kFirstDate, kLastDate);
-    edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    return edit;
-}
 
 toolkit::SearchableDropDownField *filterDropDown(const QString &name, const QString &label,
                                                  const QList<SearchableDropDown> &entries, QWidget *parent)
@@ -79,15 +67,10 @@ AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions ac
 
     QVBoxLayout *column = ModuleScreen::filterColumn(this);
 
-    m_from = rangeEdit(QStringLiteral("fromDate"), this);
-    m_to = rangeEdit(QStringLiteral("toDate"), this);
-    auto *range = new QHBoxLayout;
-    range->addWidget(m_from, 1);
-    range->addWidget(new QLabel(QStringLiteral("-"), this));
-    range->addWidget(m_to, 1);
-    column->addLayout(range);
-    connect(m_from, &QDateEdit::dateChanged, this, [this] { rangePicked(); });
-    connect(m_to, &QDateEdit::dateChanged, this, [this] { rangePicked(); });
+    // The kit's range, as on every report: one way to pick a range, typed or from the calendar.
+    m_range = new DateRangeField(this);
+    column->addWidget(m_range);
+    connect(m_range, &DateRangeField::rangeChosen, this, &AllSaleFilterPanel::rangePicked);
 
     QList<SearchableDropDown> brands{common_utils::allOption()};
     if (global)
@@ -134,38 +117,30 @@ AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions ac
     showProcessing();
 }
 
-void AllSaleFilterPanel::rangePicked()
+void AllSaleFilterPanel::rangePicked(const QString &from, const QString &to)
 {
-    if (m_showing || !m_controller)
+    if (!m_controller)
         return;
-    QDate from = m_from->date();
-    QDate to = m_to->date();
-    // A range never ends before it starts: the other end follows the one just moved.
-    if (from > to) {
-        if (sender() == m_from)
-            to = from;
-        else
-            from = to;
-    }
-    m_controller->fromDate.set(from.toString(kDateFormat));
-    m_controller->toDate.set(to.toString(kDateFormat));
+    m_controller->fromDate.set(from);
+    m_controller->toDate.set(to);
     // A new range shows every brand again.
     m_actions.filterHelper(QString());
-    showRange();
+}
+
+QDateEdit *AllSaleFilterPanel::fromDate() const
+{
+    return m_range->fromEdit();
+}
+
+QDateEdit *AllSaleFilterPanel::toDate() const
+{
+    return m_range->toEdit();
 }
 
 void AllSaleFilterPanel::showRange()
 {
-    if (!m_controller)
-        return;
-    m_showing = true;
-    const QDate from = QDate::fromString(m_controller->fromDate(), kDateFormat);
-    const QDate to = QDate::fromString(m_controller->toDate(), kDateFormat);
-    if (from.isValid())
-        m_from->setDate(from);
-    if (to.isValid())
-        m_to->setDate(to);
-    m_showing = false;
+    if (m_controller)
+        m_range->setRange(m_controller->fromDate(), m_controller->toDate());
 }
 
 void AllSaleFilterPanel::showFilters()

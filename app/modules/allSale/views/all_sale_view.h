@@ -11,6 +11,7 @@ class AllSaleController;
 class GlobalController;
 class ListArea;
 class MyTabBar;
+class DateRangeField;
 class QDateEdit;
 class QProgressBar;
 class QPushButton;
@@ -35,29 +36,27 @@ public:
 
     AllSaleFilterPanel(AllSaleController *controller, Actions actions = {}, QWidget *parent = nullptr);
 
-    QDateEdit *fromDate() const { return m_from; }
-    QDateEdit *toDate() const { return m_to; }
+    DateRangeField *range() const { return m_range; }
+    QDateEdit *fromDate() const;
+    QDateEdit *toDate() const;
     toolkit::SearchableDropDownField *brand() const { return m_brand; }
     toolkit::SearchableDropDownField *type() const { return m_type; }
     QPushButton *downloadButton() const { return m_download; }
     QProgressBar *progress() const { return m_progress; }
 
 private:
-    void rangePicked();
+    void rangePicked(const QString &from, const QString &to);
     void showRange();
     void showFilters();
     void showProcessing();
 
     QPointer<AllSaleController> m_controller;
     Actions m_actions;
-    QDateEdit *m_from;
-    QDateEdit *m_to;
+    DateRangeField *m_range;
     toolkit::SearchableDropDownField *m_brand;
     toolkit::SearchableDropDownField *m_type;
     QPushButton *m_download;
     QProgressBar *m_progress;
-    // Set while the panel shows the controller's values, so showing them is not taken for a choice.
-    bool m_showing = false;
 };
 
 // The Sale screen: the tab bar over "Sale Records" and "Sale Details", each list with its search row and a filter

@@ -134,10 +134,9 @@ QList<toolkit::XlsxRow> profitLossRows(const QString &title, const QList<StockPr
     for (int i = 0; i < 9; ++i)
         blank.append(QString());
     rows.append(blank);
-    rows.append({QStringLiteral("TOTAL"), QString(), common_utils::indianPriceFormat(money::fromPaise(purchases)),
-                 common_utils::indianPriceFormat(money::fromPaise(sales)),
-                 common_utils::indianPriceFormat(money::fromPaise(differences)), QString(), QString(), QString(),
-                 QString()});
+    // Numbers like the rows above them: a total written as text could not be summed or checked in the sheet.
+    rows.append({QStringLiteral("TOTAL"), QString(), money::fromPaise(purchases), money::fromPaise(sales),
+                 money::fromPaise(differences), QString(), QString(), QString(), QString()});
     return rows;
 }
 

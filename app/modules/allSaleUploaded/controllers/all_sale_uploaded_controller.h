@@ -48,7 +48,8 @@ nlohmann::ordered_json markUploadedBody(const QString &unitId);
 money::Paise profitOf(const StockProduct &unit);
 
 // The export of the profit/loss tab: the title, the header, one row per unit (amounts as numbers), nine empty texts
-// and "TOTAL" with the three sums in price format. The sums are of the same paise amounts the rows show.
+// and "TOTAL" with the three sums as numbers, so the sheet can go on adding them. The sums are of the same paise
+// amounts the rows show.
 QList<toolkit::XlsxRow> profitLossRows(const QString &title, const QList<StockProduct> &units);
 
 // One profit/loss row as shown.

@@ -8,7 +8,9 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QMenu>
+#include <QProgressBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -52,10 +54,49 @@ AllSaleValueView::AllSaleValueView(AllSaleValueController *controller, QWidget *
     m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), controller,
                                       &AllSaleValueController::filterHelper);
     controller->brandFilter.subscribe(this, [this] { record_form::showChoice(m_brand, m_controller->brandFilter()); });
+    // While the master lists load, the brands to sum by are not known: the page is a spinner and nothing else.
+    m_loading = new QWidget(this);
+    m_loading->setObjectName(QStringLiteral("recordsLoading"));
+    m_loading->setAutoFillBackground(true);
+    auto *loadingColumn = new QVBoxLayout(m_loading);
+    auto *busy = new QProgressBar(m_loading);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setMaximumWidth(120);
+    loadingColumn->addWidget(busy, 0, Qt::AlignCenter);
     if (GlobalController *global = controller->global())
-        global->isRecordsLoading.subscribe(this, [this] { showBrands(); });
+        global->isRecordsLoading.subscribe(this, [this] {
+            showBrands();
+            showLoading();
+        });
     showBrands();
+    showLoading();
     setDrawer(filterPanel({m_range, m_brand}));
+}
+
+bool AllSaleValueView::isShowingLoading() const
+{
+    return m_loading && !m_loading->isHidden();
+}
+
+void AllSaleValueView::showLoading()
+{
+    if (!m_loading || !m_controller)
+        return;
+    GlobalController *global = m_controller->global();
+    const bool loading = global && global->isRecordsLoading();
+    m_loading->setGeometry(rect());
+    m_loading->setVisible(loading);
+    if (loading)
+        m_loading->raise();
+    addButton()->setVisible(!loading);
+}
+
+void AllSaleValueView::resizeEvent(QResizeEvent *event)
+{
+    ModuleScreen::resizeEvent(event);
+    if (m_loading)
+        m_loading->setGeometry(rect());
 }
 
 void AllSaleValueView::showBrands()

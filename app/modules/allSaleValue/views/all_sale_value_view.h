@@ -20,12 +20,19 @@ public:
     DateRangeField *rangeField() const { return m_range; }
     toolkit::SearchableDropDownField *brandField() const { return m_brand; }
     QMenu *optionsMenu() const { return m_options; }
+    // The spinner page over everything while the master lists load.
+    bool isShowingLoading() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showBrands();
+    void showLoading();
 
     QPointer<AllSaleValueController> m_controller;
     DateRangeField *m_range = nullptr;
     toolkit::SearchableDropDownField *m_brand = nullptr;
     QMenu *m_options = nullptr;
+    QWidget *m_loading = nullptr;
 };

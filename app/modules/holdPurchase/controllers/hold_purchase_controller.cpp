@@ -2,23 +2,14 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/invoice_links.h"
 #include "lockedFiles/master_records.h"
-#include "lockedFiles/money.h"
 
 #include <exception>
-
-namespace {
-
-QString holdPlainAmount(double value)
-{
-    return money::shortestText(value);
-}
-
-} // namespace
 
 HoldPurchaseController::HoldPurchaseController(GlobalController *global, QObject *parent)
     : TabbedModuleController<OnHold, SaleInvoice>(parent)
@@ -175,19 +166,17 @@ PendingCardValues HoldPurchaseController::pendingCard(int index) const
         return card;
     InvoiceBodyValues &body = card.body;
     body.id = invoice->id;
-    body.totals = holdPlainAmount(invoice->finalBasicPrice) + QStringLiteral(" + ") +
-                  holdPlainAmount(invoice->finalGstAmount) + QStringLiteral(" = ") +
-                  holdPlainAmount(invoice->finalSubTotal);
+    // The bill's discount is taken off its lines, so the line shows it: without it the sum would not add up.
+    body.totals = bill_labels::saleTotalsLine(invoice->finalBasicPrice, invoice->finalGstAmount, invoice->invDiscount,
+                                              invoice->finalSubTotal);
     for (const sale_invoice::Stock &unit : invoice->stock) {
         InvoiceLineValues line;
         line.id = unit.id;
         line.title = unit.product.modelName;
         line.sku = unit.sku;
         line.subText = unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
-        line.priceText = holdPlainAmount(unit.saleBasicPrice) + QStringLiteral(" + ") +
-                         holdPlainAmount(unit.saleGstAmount) + u'[' + QString::number(unit.gstPercent) +
-                         QStringLiteral("%] - ") + holdPlainAmount(unit.saleDiscount) + QStringLiteral(" = ") +
-                         holdPlainAmount(unit.sellingPrice);
+        line.priceText = bill_labels::salePriceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
+                                                     unit.saleDiscount, unit.sellingPrice);
         line.picture = unit.product.profileImage;
         body.lines.append(line);
     }

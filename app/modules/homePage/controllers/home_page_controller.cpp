@@ -33,8 +33,11 @@ QList<AnalyticInfo> analyticInfos(const DashboardData &data, qint64 whatsAppBala
     return {
         {QStringLiteral("Today's Collection"), common_utils::indianPriceFormat(data.allPayments),
          IconFont::icon(community, 983489)},
-        {QStringLiteral("Temp Purchase"), QString::number(data.allPatients), IconFont::icon(community, 986470)},
-        {QStringLiteral("Half Saved"), QString::number(data.allWaiting), IconFont::icon(community, 986471)},
+        // From Google's set: the community font installed lacks the newer symbols these cards were first given.
+        {QStringLiteral("Temp Purchase"), QString::number(data.allPatients),
+         IconFont::icon(IconFont::Family::MaterialIcons, 0xE854)}, // add_shopping_cart
+        {QStringLiteral("Half Saved"), QString::number(data.allWaiting),
+         IconFont::icon(IconFont::Family::MaterialIcons, 0xE161)}, // save
         {QStringLiteral("Whatsapp Balance"), QString::number(whatsAppBalance),
          IconFont::icon(IconFont::Family::FontAwesome, 62002)},
     };

@@ -33,6 +33,13 @@ void LoginController::onInit()
 {
     // The page opens with its button ready, whatever an earlier screen left in the shared state.
     common_utils::prepareButtonState(QStringLiteral("idle"));
+    // The shop's master contact outlives a sign-out: the staff of one shop sign in under the same one all day.
+    const QString region = common_utils::getStyleStorage(QString::fromUtf16(masterRegionKey)).toString();
+    const QString contact = common_utils::getStyleStorage(QString::fromUtf16(masterContactKey)).toString();
+    if (!region.isEmpty() && !contact.isEmpty()) {
+        phoneRegion.set(region);
+        phoneNumber.set(contact);
+    }
 }
 
 nlohmann::ordered_json LoginController::signInBody(const nlohmann::ordered_json &deviceInfo, const QString &countryCode,
@@ -98,7 +105,7 @@ void LoginController::saveFormData()
     isSigningIn.set(true);
     BasicApiProvider().jsonApi(
         QStringLiteral("entry/signIn"), HttpMethod::Post, body, /*withToken=*/false, this,
-        [this](const ApiReply &reply) {
+        [this, shownRegion = phoneRegion(), shownNumber = phoneNumber()](const ApiReply &reply) {
             isSigningIn.set(false);
             const QString token = tokenFromReply(reply.envelope());
             if (token.isEmpty()) {
@@ -114,6 +121,9 @@ void LoginController::saveFormData()
                 fail();
                 return;
             }
+            // Kept among the preferences, which a sign-out does not erase (the token's container is erased).
+            common_utils::setStyleStorage(QString::fromUtf16(masterRegionKey), shownRegion);
+            common_utils::setStyleStorage(QString::fromUtf16(masterContactKey), shownNumber);
             if (GlobalController *global = common_utils::globalController())
                 global->fetchInitData();
             emit signedIn();

@@ -17,7 +17,7 @@ public:
     LoginController();
 
     // The phone field's value (phoneController): the chosen country (ISO code, preset India) and the national
-    // number typed.
+    // number typed; both start as the last successful sign-in left them.
     toolkit::Rx<QString> phoneRegion{QStringLiteral("IN")};
     toolkit::Rx<QString> phoneNumber;
     // The sign-in form (builderFormKey): its two values.
@@ -49,6 +49,9 @@ public:
     static QString tokenFromReply(const nlohmann::ordered_json &envelope);
 
     static constexpr const char16_t *invalidMasterContact = u"Invalid Master Contact";
+    // The preference keys of the master contact of the last successful sign-in, which the sign-in starts with.
+    static constexpr const char16_t *masterRegionKey = u"masterContactRegion";
+    static constexpr const char16_t *masterContactKey = u"masterContact";
     static constexpr const char16_t *noTokenInReply = u"Sign-in failed: the server did not send a session.";
 
 signals:

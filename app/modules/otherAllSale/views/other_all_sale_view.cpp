@@ -8,23 +8,8 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/date_range_field.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
-
-namespace {
-
-const QString kOtherDateFormat = QStringLiteral("yyyy-MM-dd");
-
-QDateEdit *otherRangeEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDateRange(QDate(1970, 1, 1), QDate(2030, 1, 1));
-    edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    return edit;
-}
-
-} // namespace
 
 OtherSaleFilterPanel::OtherSaleFilterPanel(OtherAllSaleController *controller, QWidget *parent)
     : QWidget(parent)
@@ -33,17 +18,10 @@ OtherSaleFilterPanel::OtherSaleFilterPanel(OtherAllSaleController *controller, Q
     setObjectName(QStringLiteral("otherSaleFilterPanel"));
     setAutoFillBackground(true);
     QVBoxLayout *column = ModuleScreen::filterColumn(this);
-    auto *label = new QLabel(QStringLiteral("Date Range"), this);
-    column->addWidget(label);
-    m_from = otherRangeEdit(QStringLiteral("fromDate"), this);
-    m_to = otherRangeEdit(QStringLiteral("toDate"), this);
-    auto *range = new QHBoxLayout;
-    range->addWidget(m_from, 1);
-    range->addWidget(new QLabel(QStringLiteral("-"), this));
-    range->addWidget(m_to, 1);
-    column->addLayout(range);
-    connect(m_from, &QDateEdit::dateChanged, this, [this] { rangePicked(); });
-    connect(m_to, &QDateEdit::dateChanged, this, [this] { rangePicked(); });
+    // The kit's range, as on every report: one way to pick a range, typed or from the calendar.
+    m_range = new DateRangeField(this);
+    column->addWidget(m_range);
+    connect(m_range, &DateRangeField::rangeChosen, this, &OtherSaleFilterPanel::rangePicked);
 
     m_download = new QPushButton(QStringLiteral("Download Excel"), this);
     m_download->setObjectName(QStringLiteral("downloadExcel"));
@@ -69,37 +47,19 @@ OtherSaleFilterPanel::OtherSaleFilterPanel(OtherAllSaleController *controller, Q
     showProcessing();
 }
 
-void OtherSaleFilterPanel::rangePicked()
+void OtherSaleFilterPanel::rangePicked(const QString &from, const QString &to)
 {
-    if (m_showing || !m_controller)
+    if (!m_controller)
         return;
-    QDate from = m_from->date();
-    QDate to = m_to->date();
-    // A range never ends before it starts: the other end follows the one just moved.
-    if (from > to) {
-        if (sender() == m_from)
-            to = from;
-        else
-            from = to;
-    }
-    m_controller->fromDate.set(from.toString(kOtherDateFormat));
-    m_controller->toDate.set(to.toString(kOtherDateFormat));
+    m_controller->fromDate.set(from);
+    m_controller->toDate.set(to);
     m_controller->filterHelper();
-    showRange();
 }
 
 void OtherSaleFilterPanel::showRange()
 {
-    if (!m_controller)
-        return;
-    m_showing = true;
-    const QDate from = QDate::fromString(m_controller->fromDate(), kOtherDateFormat);
-    const QDate to = QDate::fromString(m_controller->toDate(), kOtherDateFormat);
-    if (from.isValid())
-        m_from->setDate(from);
-    if (to.isValid())
-        m_to->setDate(to);
-    m_showing = false;
+    if (m_controller)
+        m_range->setRange(m_controller->fromDate(), m_controller->toDate());
 }
 
 void OtherSaleFilterPanel::showProcessing()

@@ -5,7 +5,7 @@
 #include "lockedFiles/module_screen.h"
 
 class OtherAllSaleController;
-class QDateEdit;
+class DateRangeField;
 class QProgressBar;
 class QPushButton;
 
@@ -14,18 +14,17 @@ class OtherSaleFilterPanel : public QWidget {
     Q_OBJECT
 public:
     explicit OtherSaleFilterPanel(OtherAllSaleController *controller, QWidget *parent = nullptr);
+    DateRangeField *range() const { return m_range; }
 
 private:
-    void rangePicked();
+    void rangePicked(const QString &from, const QString &to);
     void showRange();
     void showProcessing();
 
     QPointer<OtherAllSaleController> m_controller;
-    QDateEdit *m_from;
-    QDateEdit *m_to;
+    DateRangeField *m_range;
     QPushButton *m_download;
     QProgressBar *m_progress;
-    bool m_showing = false;
 };
 
 // The "All Other Sale" screen: the invoice list with its search and filter drawer, and "Add New".

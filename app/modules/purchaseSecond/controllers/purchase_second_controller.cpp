@@ -9,6 +9,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/invoice_links.h"
 #include "lockedFiles/money.h"
 #include "lockedFiles/pre_owned.h"
 #include "lockedFiles/record_form.h"
@@ -160,40 +161,38 @@ PurchaseSecondValues formValues(const SecondStock &unit)
     return values;
 }
 
-RecordRowValues usedPurchaseRow(const SecondStock &unit)
+PreOwnedCardValues usedPurchaseCard(const SecondStock &unit)
 {
-    RecordRowValues row;
-    row.id = unit.id;
-    row.title = unit.purchaseMember.memberName;
-    row.lines = {pre_owned::shownDate(unit.purchaseDate) + QStringLiteral(" | ") + unit.purchaseMember.memberContact,
-                 unit.invNumberDisplay + QStringLiteral(" | ") + StockCurrentStatus::statusText(unit.currentStatus),
-                 unit.sku + QStringLiteral(" | ") + pre_owned::productText(unit)};
-    row.prices = {common_utils::indianPriceFormat(unit.costPrice)};
-    row.picture = unit.profileImage.isEmpty() || unit.profileImage == u"null"
-                      ? QUrl()
-                      : QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder),
-                                                            unit.profileImage));
-    row.showEdit = true;
-    row.tapEdits = true;
-    row.dense = true;
-    return row;
+    using Kind = PreOwnedPart::Kind;
+    PreOwnedCardValues card;
+    card.id = unit.id;
+    card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
+    card.title = unit.purchaseMember.memberName;
+    card.lines = {{{Kind::Phone, unit.purchaseMember.memberContact}},
+                  {{Kind::Text, QStringLiteral("# ") + unit.invNumberDisplay + QStringLiteral("  ")},
+                   {Kind::Status, unit.currentStatus}},
+                  {{Kind::Sku, unit.sku}, {Kind::Text, QStringLiteral(" | ") + pre_owned::productText(unit)}}};
+    card.price = common_utils::indianPriceFormat(unit.costPrice);
+    card.narrowPriceAfter = 1;
+    return card;
 }
 
-RecordRowValues currentStockRow(const SecondStock &unit, const QDateTime &now)
+PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &now)
 {
-    RecordRowValues row;
-    row.id = unit.id;
-    row.title = unit.modelName;
-    row.lines = {unit.sku,
-                 pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate)) +
-                     QStringLiteral(" | ") + pre_owned::shownDate(unit.purchaseDate),
-                 unit.invNumberDisplay + QStringLiteral(" | ") + unit.brand.valueName,
-                 unit.purchaseMember.memberContact + QStringLiteral(" | ") + unit.purchaseMember.memberName};
-    row.prices = {common_utils::indianPriceFormat(unit.costPrice)};
-    row.showEdit = false;
-    row.tapEdits = false;
-    row.dense = true;
-    return row;
+    using Kind = PreOwnedPart::Kind;
+    PreOwnedCardValues card;
+    card.id = unit.id;
+    card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
+    card.dateNote = pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate));
+    card.title = unit.modelName;
+    card.lines = {
+        {{Kind::Sku, unit.sku}},
+        {{Kind::Text, QStringLiteral("# ") + unit.invNumberDisplay + QStringLiteral(" | ") + unit.brand.valueName}},
+        {{Kind::Phone, unit.purchaseMember.memberContact},
+         {Kind::Text, QStringLiteral(" | ") + unit.purchaseMember.memberName}}};
+    card.price = common_utils::indianPriceFormat(unit.costPrice);
+    card.narrowPriceAfter = 1;
+    return card;
 }
 
 } // namespace purchase_second_controller
@@ -413,15 +412,26 @@ void PurchaseSecondController::removeProof(const QString &fileName)
     proofMedia.append(std::move(kept));
 }
 
-RecordRowValues PurchaseSecondController::tab1Row(int index) const
+PreOwnedCardValues PurchaseSecondController::tab1Card(int index) const
 {
-    return index >= 0 && index < tab1Data.size() ? purchase_second_controller::usedPurchaseRow(tab1Data.at(index))
-                                                 : RecordRowValues{};
+    return index >= 0 && index < tab1Data.size() ? purchase_second_controller::usedPurchaseCard(tab1Data.at(index))
+                                                 : PreOwnedCardValues{};
 }
 
-RecordRowValues PurchaseSecondController::tab2Row(int index) const
+PreOwnedCardValues PurchaseSecondController::tab2Card(int index) const
 {
     return index >= 0 && index < tab2Data.size()
-               ? purchase_second_controller::currentStockRow(tab2Data.at(index), now())
-               : RecordRowValues{};
+               ? purchase_second_controller::currentStockCard(tab2Data.at(index), now())
+               : PreOwnedCardValues{};
+}
+
+void PurchaseSecondController::callContact(const QString &contact)
+{
+    if (m_global)
+        common_utils::makePhoneCall(m_global->services().urlLauncher, contact);
+}
+
+void PurchaseSecondController::copySku(const QString &sku)
+{
+    invoice_links::copySku(m_global, this, sku);
 }

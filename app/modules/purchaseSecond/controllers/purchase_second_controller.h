@@ -5,7 +5,7 @@
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/member_lookup.h"
 #include "lockedFiles/member_panel.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/pre_owned_card.h"
 #include "lockedFiles/save_guard.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
@@ -62,9 +62,12 @@ nlohmann::ordered_json saveBody(const QString &profileImage, const QStringList &
 // The form's values of a stored unit.
 PurchaseSecondValues formValues(const SecondStock &unit);
 
-// The rows: "Used Purchase" by its seller; "Current Stock" by its model with the warranty left.
-RecordRowValues usedPurchaseRow(const SecondStock &unit);
-RecordRowValues currentStockRow(const SecondStock &unit, const QDateTime &now);
+// The cards. "Used Purchase": the purchase date, the seller, a call to the seller's contact, the price, the sticker
+// number with the status badge and "<SKU> | <brand> | <model>" (a tap on the SKU copies it).
+PreOwnedCardValues usedPurchaseCard(const SecondStock &unit);
+// "Current Stock": the warranty left over the purchase date, the model, the SKU, the price, "# <sticker> | <brand>"
+// and a call to the seller's contact followed by the seller's name.
+PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &now);
 
 } // namespace purchase_second_controller
 
@@ -113,8 +116,11 @@ public:
     void uploadProofs();
     void removeProof(const QString &fileName);
 
-    RecordRowValues tab1Row(int index) const;
-    RecordRowValues tab2Row(int index) const;
+    PreOwnedCardValues tab1Card(int index) const;
+    PreOwnedCardValues tab2Card(int index) const;
+    // A tap on a card's contact and on its SKU.
+    void callContact(const QString &contact);
+    void copySku(const QString &sku);
     QDateTime now() const;
 
 protected:

@@ -7,6 +7,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/date_pick_field.h"
+#include "lockedFiles/filter_fields.h"
 #include "lockedFiles/form_validators.h"
 #include "lockedFiles/member_panel.h"
 #include "toolkit/confirmation.h"
@@ -56,7 +57,11 @@ QLabel *cardHeading(const QString &text)
     auto *label = new QLabel(text);
     QFont f = label->font();
     f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
+    // The theme may size its fonts in pixels, and then the point size reads -1.
+    if (f.pixelSize() > 0)
+        f.setPixelSize(qRound(f.pixelSize() * 1.15));
+    else
+        f.setPointSizeF(f.pointSizeF() * 1.15);
     label->setFont(f);
     return label;
 }
@@ -263,8 +268,35 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
     setObjectName(QStringLiteral("PurchaseSecondView"));
     if (!controller)
         return;
-    useTabRows(controller);
     QPointer<PurchaseSecondController> guard(controller);
+    // Both tabs draw the kit's pre-owned card; only a card of "Used Purchase" opens its unit.
+    for (int tab : {0, 1}) {
+        *controller->tab(tab).builder = [guard, tab](int index, QWidget *recycled) -> QWidget * {
+            auto *card = qobject_cast<PreOwnedCard *>(recycled);
+            if (!card) {
+                card = new PreOwnedCard(tab == 0 ? QStringLiteral("usedPurchaseCard")
+                                                 : QStringLiteral("currentStockCard"));
+                connect(card, &PreOwnedCard::callRequested, card, [guard](const QString &contact) {
+                    if (guard)
+                        guard->callContact(contact);
+                });
+                connect(card, &PreOwnedCard::skuCopyRequested, card, [guard](const QString &sku) {
+                    if (guard)
+                        guard->copySku(sku);
+                });
+                if (tab == 0) {
+                    card->setCursor(Qt::PointingHandCursor);
+                    connect(card, &PreOwnedCard::tapped, card, [guard](const QString &id) {
+                        if (guard)
+                            common_utils::prepareInputForm(guard, FormMode::Edit, id);
+                    });
+                }
+            }
+            if (guard)
+                card->show(tab == 0 ? guard->tab1Card(index) : guard->tab2Card(index));
+            return card;
+        };
+    }
     setFormFactory([guard](int tab, FormMode) -> FormContent {
         if (!guard || tab != 0)
             return {};
@@ -292,25 +324,10 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
     m_dateFilters = new QWidget(panel);
     auto *dates = new QVBoxLayout(m_dateFilters);
     dates->setContentsMargins(0, 0, 0, 0);
-    m_from = new DatePickField(QDateTime::currentDateTime(), m_dateFilters);
-    m_from->setObjectName(QStringLiteral("filterFromDate"));
-    m_from->setLabel(QStringLiteral("From"));
-    m_to = new DatePickField(QDateTime::currentDateTime(), m_dateFilters);
-    m_to->setObjectName(QStringLiteral("filterToDate"));
-    m_to->setLabel(QStringLiteral("To"));
-    dates->addWidget(m_from);
-    dates->addWidget(m_to);
-    const auto rangeChanged = [this, guard] {
-        if (!guard)
-            return;
-        QDate from = m_from->dateTime().date();
-        QDate to = m_to->dateTime().date();
-        if (to < from)
-            std::swap(from, to);
-        guard->setDateRange(from.toString(QStringLiteral("yyyy-MM-dd")), to.toString(QStringLiteral("yyyy-MM-dd")));
-    };
-    connect(m_from, &toolkit::FormField::textChanged, this, rangeChanged);
-    connect(m_to, &toolkit::FormField::textChanged, this, rangeChanged);
+    m_range = filter_fields::dateRange(controller, &PurchaseSecondController::filterFromDate,
+                                       &PurchaseSecondController::filterToDate, &PurchaseSecondController::setDateRange,
+                                       m_dateFilters);
+    dates->addWidget(m_range);
     column->addWidget(m_dateFilters);
 
     m_stockFilters = new QWidget(panel);

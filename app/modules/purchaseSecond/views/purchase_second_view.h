@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class DatePickField;
+class DateRangeField;
 class MemberPanel;
 class QCheckBox;
 class QGridLayout;
@@ -57,8 +58,7 @@ private:
     QPointer<PurchaseSecondController> m_controller;
     QWidget *m_dateFilters = nullptr;
     QWidget *m_stockFilters = nullptr;
-    DatePickField *m_from = nullptr;
-    DatePickField *m_to = nullptr;
+    DateRangeField *m_range = nullptr;
     toolkit::SearchableDropDownField *m_type = nullptr;
     toolkit::SearchableDropDownField *m_brand = nullptr;
 };

@@ -25,25 +25,28 @@ list_query::Where searchWhere(const QString &search)
     return where;
 }
 
-RecordRowValues unitRow(const SecondStock &unit, const QDateTime &now)
+PreOwnedCardValues unitCard(const SecondStock &unit, const QDateTime &now)
 {
-    RecordRowValues row;
-    row.id = unit.id;
-    row.title = unit.modelName;
-    row.lines = {pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate)) +
-                     QStringLiteral(" | ") + pre_owned::shownDate(unit.purchaseDate),
-                 unit.brand.valueName + QStringLiteral(" | ") + unit.sku,
-                 unit.invNumberDisplay + QStringLiteral(" | ") + common_utils::indianPriceFormat(unit.costPrice) +
-                     QStringLiteral(" | ") + StockCurrentStatus::statusText(unit.currentStatus),
-                 unit.purchaseMember.memberName + QStringLiteral(" | ") + unit.purchaseMember.memberContact};
+    using Kind = PreOwnedPart::Kind;
+    PreOwnedCardValues card;
+    card.id = unit.id;
+    card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
+    card.dateNote = pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate));
+    card.title = unit.modelName;
+    card.lines = {
+        {{Kind::Text, unit.brand.valueName + QStringLiteral(" | ")}, {Kind::Sku, unit.sku}},
+        {{Kind::Bold, unit.invNumberDisplay + QStringLiteral(" | ")},
+         {Kind::Text, common_utils::indianPriceFormat(unit.costPrice) + QStringLiteral(" | ")},
+         {Kind::Status, unit.currentStatus}},
+        {{Kind::Text, unit.purchaseMember.memberName + QStringLiteral(" | ") + unit.purchaseMember.memberContact}}};
     if (unit.currentStatus == u"soldOut") {
-        row.lines.append(QStringLiteral("Sale : ") + pre_owned::shownDate(unit.saleDate) + QStringLiteral(" | ") +
-                         common_utils::indianPriceFormat(unit.sellingPrice));
-        row.lines.append(pre_owned::saleMemberText(unit));
+        card.lines.append(
+            {{Kind::Bold, QStringLiteral("Sale : ") + pre_owned::shownDate(unit.saleDate) + QStringLiteral(" | ") +
+                              common_utils::indianPriceFormat(unit.sellingPrice)}});
+        card.lines.append({{Kind::Bold, pre_owned::saleMemberText(unit)}});
     }
-    row.showEdit = false;
-    row.tapEdits = false;
-    return row;
+    // The price is on its line already: no price of its own.
+    return card;
 }
 
 } // namespace search_pre_owned_controller
@@ -84,9 +87,9 @@ void SearchPreOwnedController::fetchDataTab1(const QString &)
                                                      search_pre_owned_controller::pageSize, tab1UsePage()));
 }
 
-RecordRowValues SearchPreOwnedController::tab1Row(int index) const
+PreOwnedCardValues SearchPreOwnedController::tab1Card(int index) const
 {
     return index >= 0 && index < tab1Data.size()
-               ? search_pre_owned_controller::unitRow(tab1Data.at(index), date_time_handler::currentDateTime())
-               : RecordRowValues{};
+               ? search_pre_owned_controller::unitCard(tab1Data.at(index), date_time_handler::currentDateTime())
+               : PreOwnedCardValues{};
 }

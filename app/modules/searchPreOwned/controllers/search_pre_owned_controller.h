@@ -3,7 +3,7 @@
 #include "dataModels/second_stock.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/list_query.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/pre_owned_card.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -16,9 +16,10 @@ inline constexpr int pageSize = 200;
 const QStringList &searchFields();
 // Live units matching the typed text in any of those fields, taken literally and ignoring case.
 list_query::Where searchWhere(const QString &search);
-// The card of a found unit: model, "<brand> | <SKU>", "<sticker> | <price> | <status>", the seller and, for a
-// sold unit, "Sale : <date> | <selling price>" and its buyer ("-" when the record names none).
-RecordRowValues unitRow(const SecondStock &unit, const QDateTime &now);
+// The card of a found unit: the warranty left over the purchase date, the model, "<brand> | <SKU>" (a tap on the SKU
+// copies it), "<sticker> | <price> | <status badge>", the seller and, for a sold unit, "Sale : <date> | <selling
+// price>" and its buyer ("-" when the record names none), both in bold.
+PreOwnedCardValues unitCard(const SecondStock &unit, const QDateTime &now);
 
 } // namespace search_pre_owned_controller
 
@@ -30,7 +31,7 @@ public:
     explicit SearchPreOwnedController(QObject *parent = nullptr);
 
     void fetchDataTab1(const QString &reason) override;
-    RecordRowValues tab1Row(int index) const;
+    PreOwnedCardValues tab1Card(int index) const;
 
 protected:
     void onInit() override;

@@ -1,6 +1,8 @@
 #include "modules/searchPreOwned/views/search_pre_owned_view.h"
 
+#include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/invoice_links.h"
 
 #include <QPointer>
 #include <QToolButton>
@@ -13,5 +15,17 @@ SearchPreOwnedView::SearchPreOwnedView(SearchPreOwnedController *controller, QWi
     if (!controller)
         return;
     QPointer<SearchPreOwnedController> guard(controller);
-    useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
+    QPointer<GlobalController> global(common_tabs_display::findGlobalController());
+    // Read-only cards: a tap on one does nothing; its SKU copies.
+    *controller->tab(0).builder = [guard, global](int index, QWidget *recycled) -> QWidget * {
+        auto *card = qobject_cast<PreOwnedCard *>(recycled);
+        if (!card) {
+            card = new PreOwnedCard(QStringLiteral("preOwnedSearchCard"));
+            connect(card, &PreOwnedCard::skuCopyRequested, card,
+                    [global, card](const QString &sku) { invoice_links::copySku(global, card, sku); });
+        }
+        if (guard)
+            card->show(guard->tab1Card(index));
+        return card;
+    };
 }

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -32,8 +33,7 @@ QString plainDecimal(double value)
 
 QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice)
 {
-    return plainDecimal(basic) + QStringLiteral(" + ") + plainDecimal(gstAmount) + u'[' + QString::number(gstPercent) +
-           QStringLiteral("%] - ") + plainDecimal(discount) + QStringLiteral(" = ") + plainDecimal(finalPrice);
+    return bill_labels::salePriceSplit(basic, gstAmount, gstPercent, discount, finalPrice);
 }
 
 QString priceSplit(const SaleStockLine &line)

@@ -31,7 +31,8 @@ namespace sale_stock_display {
 // A double as plain decimal text: the shortest text that reads back as the same number, whole numbers with ".0"
 // (1000 is "1000.0"), no grouping, no exponent.
 QString plainDecimal(double value);
-// The price split line: basic + " + " + GST amount + "[" + GST percent + "%] - " + discount + " = " + final price.
+// The price split line: basic + " + " + GST amount + "[" + GST percent + "%] - " + discount + " = " + final price,
+// the amounts in the money format (bill_labels::salePriceSplit).
 QString priceSplit(const SaleStockLine &line);
 QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice);
 // The picture of a product model in a row: its stored picture (size 40) from the profile pictures, or the initials

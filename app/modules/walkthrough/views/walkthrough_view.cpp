@@ -1,5 +1,7 @@
 #include "modules/walkthrough/views/walkthrough_view.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,18 +17,60 @@
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"
+#include "toolkit/widgets/icon_font.h"
 
 namespace {
 
 struct PageContent {
-    const char *image;
+    // The Material symbol the page's picture is drawn from.
+    char32_t symbol;
     const char16_t *text;
 };
 
 constexpr PageContent pageContents[WalkthroughController::pageCount] = {
-    {"images/sduser.png", u"Very User \nfriendly"},
-    {"images/sdreport.png", u"Monthly report \n on hand"},
-    {"images/sdclip.png", u"Management made easy"},
+    {0xE7FD, u"Very User \nfriendly"},      // person
+    {0xE85C, u"Monthly report \n on hand"}, // assessment
+    {0xE14F, u"Management made easy"},      // content_paste
+};
+
+// A page's picture, drawn rather than shipped as a bitmap so that it is always in the build, sharp at any scale
+// and in the colours of the theme shown: the symbol on a round badge with two smaller rings about it.
+class WalkthroughPicture : public QWidget {
+public:
+    WalkthroughPicture(char32_t symbol, QWidget *parent)
+        : QWidget(parent)
+        , m_symbol(symbol)
+    {
+        setObjectName(QStringLiteral("walkthroughPicture"));
+        setMinimumSize(160, 160);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int side = std::min({width(), height(), 220});
+        const QRectF badge((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(scheme.primaryContainer);
+        painter.drawEllipse(badge);
+        painter.setPen(QPen(scheme.primary, 3));
+        painter.setBrush(Qt::NoBrush);
+        const qreal ring = side * 0.16;
+        painter.drawEllipse(QRectF(badge.right() - ring * 0.9, badge.top() + ring * 0.1, ring, ring));
+        painter.drawEllipse(QRectF(badge.left() - ring * 0.2, badge.bottom() - ring * 1.2, ring * 0.7, ring * 0.7));
+        const int glyph = int(side * 0.55);
+        const QRect glyphRect(int(badge.center().x()) - glyph / 2, int(badge.center().y()) - glyph / 2, glyph, glyph);
+        toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, m_symbol, scheme.onPrimaryContainer)
+            .paint(&painter, glyphRect);
+    }
+
+private:
+    char32_t m_symbol;
 };
 
 // The three dots; a click on one shows its page.
@@ -78,14 +122,8 @@ QWidget *makePage(const PageContent &content, QWidget *parent)
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(10, 0, 10, 0);
     layout->addStretch(1);
-    const QPixmap picture(common_widgets::assetPath(QLatin1String(content.image)));
-    if (!picture.isNull()) {
-        auto *image = new QLabel(page);
-        image->setAlignment(Qt::AlignCenter);
-        image->setPixmap(picture.scaledToHeight(220, Qt::SmoothTransformation));
-        layout->addWidget(image, 3);
-        layout->addSpacing(40);
-    }
+    layout->addWidget(new WalkthroughPicture(content.symbol, page), 3);
+    layout->addSpacing(40);
     auto *text = new QLabel(QString::fromUtf16(content.text), page);
     text->setObjectName(QStringLiteral("walkthroughText"));
     text->setAlignment(Qt::AlignCenter);

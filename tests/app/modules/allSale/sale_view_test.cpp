@@ -143,8 +143,8 @@ TEST_F(SaleViewTest, NewDateRangeSetsBothDatesAndShowsEveryBrand)
     } cases[] = {
         {"earlier start", true, QDate(2024, 3, 1), u"2024-03-01", u"2024-03-05"},
         {"later end", false, QDate(2024, 3, 20), u"2024-03-01", u"2024-03-20"},
-        // A range never ends before it starts.
-        {"start after the end", true, QDate(2024, 3, 25), u"2024-03-25", u"2024-03-25"},
+        // A range never ends before it starts: the earlier day is its start, as on every report.
+        {"start after the end", true, QDate(2024, 3, 25), u"2024-03-20", u"2024-03-25"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

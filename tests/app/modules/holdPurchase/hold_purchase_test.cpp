@@ -309,6 +309,23 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
     EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
 }
 
+// Given a pending bill with a discount, when its card unfolds, then the totals line takes the discount off the
+// lines' basic and GST so that it adds up to the subtotal, every amount in the money format.
+TEST_F(HoldPurchaseTest, ThePendingCardsTotalsLineShowsTheDiscountAndAddsUp)
+{
+    auto controller = started();
+    json invoice = pendingJson(20898.5, 20899, 99.5);
+    invoice["finalBasicPrice"] = 17794.92;
+    invoice["finalGstAmount"] = 3203.08;
+    controller->tab2Data.reset({readInvoice(invoice)});
+    controller->toggleExpanded(0);
+    const PendingCardValues card = controller->pendingCard(0);
+    ASSERT_TRUE(card.expanded);
+    EXPECT_EQ(card.body.totals, u"₹17,794.92 + ₹3,203.08 - ₹99.50 = ₹20,898.50"_s);
+    ASSERT_FALSE(card.body.lines.isEmpty());
+    EXPECT_TRUE(card.body.lines[0].priceText.startsWith(u'₹')) << card.body.lines[0].priceText.toStdString();
+}
+
 TEST_F(HoldPurchaseTest, AHoldIsReturnedOnlyAfterReturnIsConfirmedAndWithTheEditRight)
 {
     server.script("common/getAll", LoopbackServer::Reply::with(200, page(fixtureJson("dataModels/on_hold.json"))));

@@ -211,26 +211,66 @@ TEST(PreOwnedListBodies, TypedTextIsMatchedLiterallyInEveryField)
     EXPECT_EQ(search["$and"][1]["status"], 1);
 }
 
+using Kind = PreOwnedPart::Kind;
+
 TEST(PreOwnedSearchCard, ASoldUnitShowsItsSaleAndABuyerlessOneADash)
 {
     SecondStock sold = unit();
     sold.currentStatus = u"soldOut"_s;
     sold.saleDate = utcDate(2026, 12, 12);
     sold.sellingPrice = 9000;
-    RecordRowValues row = search_pre_owned_controller::unitRow(sold, today());
-    ASSERT_EQ(row.lines.size(), 6);
-    EXPECT_TRUE(row.lines[4].startsWith(u"Sale : 12-Dec-2026 | "));
-    EXPECT_EQ(row.lines[5], u"-");
+    PreOwnedCardValues card = search_pre_owned_controller::unitCard(sold, today());
+    EXPECT_EQ(card.dateNote, u"10 Days"_s);
+    EXPECT_EQ(card.date.day, u"01"_s);
+    EXPECT_EQ(card.title, u"A30"_s);
+    EXPECT_TRUE(card.price.isEmpty()) << "the price is on the sticker's line";
+    ASSERT_EQ(card.lines.size(), 5);
+    EXPECT_EQ(card.lines[0], (PreOwnedLine{{Kind::Text, u"Orbit | "_s}, {Kind::Sku, u"354000111222333"_s}}));
+    EXPECT_EQ(
+        card.lines[1],
+        (PreOwnedLine{{Kind::Bold, u"PO-7 | "_s}, {Kind::Text, u"₹6,500.50 | "_s}, {Kind::Status, u"soldOut"_s}}));
+    EXPECT_EQ(card.lines[2], (PreOwnedLine{{Kind::Text, u"Ravi Menon | 9811100001"_s}}));
+    EXPECT_EQ(card.lines[3], (PreOwnedLine{{Kind::Bold, u"Sale : 12-Dec-2026 | ₹9,000.00"_s}}));
+    EXPECT_EQ(card.lines[4], (PreOwnedLine{{Kind::Bold, u"-"_s}}));
 
     second_stock::EMember buyer;
     buyer.memberName = u"Asha"_s;
     buyer.memberContact = u"9000000009"_s;
     sold.saleMember = buyer;
-    EXPECT_EQ(search_pre_owned_controller::unitRow(sold, today()).lines[5], u"Asha | 9000000009");
+    EXPECT_EQ(search_pre_owned_controller::unitCard(sold, today()).lines[4],
+              (PreOwnedLine{{Kind::Bold, u"Asha | 9000000009"_s}}));
 
     SecondStock held = unit();
     held.currentStatus = u"onHold"_s;
-    EXPECT_EQ(search_pre_owned_controller::unitRow(held, today()).lines.size(), 4);
+    held.warrantyDate = utcDate(2026, 12, 14);
+    const PreOwnedCardValues heldCard = search_pre_owned_controller::unitCard(held, today());
+    EXPECT_EQ(heldCard.lines.size(), 3);
+    EXPECT_EQ(heldCard.dateNote, u"Expired"_s);
+}
+
+// The cards of "Purchase Used": the seller's card calls the seller and shows the status badge beside the sticker;
+// the stock card carries the warranty left over the purchase date, and both show the price.
+TEST(PreOwnedPurchaseCards, UsedPurchaseAndCurrentStock)
+{
+    const PreOwnedCardValues used = purchase_second_controller::usedPurchaseCard(unit());
+    EXPECT_EQ(used.id, u"u1"_s);
+    EXPECT_EQ(used.title, u"Ravi Menon"_s);
+    EXPECT_TRUE(used.dateNote.isEmpty());
+    EXPECT_EQ(used.date.monthYear, u"Dec - 2026"_s);
+    EXPECT_EQ(used.price, u"₹6,500.50"_s);
+    ASSERT_EQ(used.lines.size(), 3);
+    EXPECT_EQ(used.lines[0], (PreOwnedLine{{Kind::Phone, u"9811100001"_s}}));
+    EXPECT_EQ(used.lines[1], (PreOwnedLine{{Kind::Text, u"# PO-7  "_s}, {Kind::Status, u"inStock"_s}}));
+    EXPECT_EQ(used.lines[2], (PreOwnedLine{{Kind::Sku, u"354000111222333"_s}, {Kind::Text, u" | Orbit | A30"_s}}));
+
+    const PreOwnedCardValues stock = purchase_second_controller::currentStockCard(unit(), today());
+    EXPECT_EQ(stock.title, u"A30"_s);
+    EXPECT_EQ(stock.dateNote, u"10 Days"_s);
+    EXPECT_EQ(stock.price, u"₹6,500.50"_s);
+    ASSERT_EQ(stock.lines.size(), 3);
+    EXPECT_EQ(stock.lines[0], (PreOwnedLine{{Kind::Sku, u"354000111222333"_s}}));
+    EXPECT_EQ(stock.lines[1], (PreOwnedLine{{Kind::Text, u"# PO-7 | Orbit"_s}}));
+    EXPECT_EQ(stock.lines[2], (PreOwnedLine{{Kind::Phone, u"9811100001"_s}, {Kind::Text, u" | Ravi Menon"_s}}));
 }
 
 } // namespace

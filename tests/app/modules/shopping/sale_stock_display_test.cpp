@@ -30,7 +30,13 @@ TEST(SaleStockDisplayText, AmountsAndPriceSplit)
     line.basicPrice = 847.458;
     line.gstAmount = 152.542;
     line.finalPrice = 1000;
-    EXPECT_EQ(sale_stock_display::priceSplit(line), u"847.458 + 152.542[18%] - 0.0 = 1000.0");
+    // Shown in the money format: a 3-decimal split stored by the server reads to the paisa, and still adds up.
+    EXPECT_EQ(sale_stock_display::priceSplit(line), u"₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00");
+    line.basicPrice = 35592.373;
+    line.gstAmount = 6406.627;
+    line.discount = 1000;
+    line.finalPrice = 40999;
+    EXPECT_EQ(sale_stock_display::priceSplit(line), u"₹35,592.37 + ₹6,406.63[18%] - ₹1,000.00 = ₹40,999.00");
 }
 
 // A stock sale's cart of lines the tests set directly, shown as the cart page shows a sale's lines.

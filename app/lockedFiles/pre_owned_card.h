@@ -1,0 +1,83 @@
+#pragma once
+
+#include "lockedFiles/invoice_cards.h"
+#include "lockedFiles/report_card.h"
+
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+// One piece of a line of a pre-owned unit's card.
+struct PreOwnedPart {
+    enum class Kind {
+        Text,
+        Bold,
+        // The SKU: a tap asks for a copy of it.
+        Sku,
+        // A contact behind a telephone symbol: a tap asks for a call to it.
+        Phone,
+        // The unit's status badge; `text` is its currentStatus ("inStock"…), shown in its word and colour.
+        Status,
+    };
+    Kind kind = Kind::Text;
+    QString text;
+    friend bool operator==(const PreOwnedPart &, const PreOwnedPart &) = default;
+};
+using PreOwnedLine = QList<PreOwnedPart>;
+
+// What the card of a pre-owned unit shows (buying, stock, search): the date block (with the warranty left on top
+// where the list shows it), the title, its lines of parts in order and the price.
+struct PreOwnedCardValues {
+    // The unit's "_id", carried by tapped.
+    QString id;
+    DateBlockValues date;
+    // Over the date, in the mark's place (the warranty left, "12 Days" or "Expired"); empty: none.
+    QString dateNote;
+    // Bold, one line.
+    QString title;
+    QList<PreOwnedLine> lines;
+    // The price, already formatted: below desktop widths a line of its own after `narrowPriceAfter` lines, from
+    // desktop widths on a button at the right that does nothing. Empty: no price apart from the lines.
+    QString price;
+    int narrowPriceAfter = 1;
+    friend bool operator==(const PreOwnedCardValues &, const PreOwnedCardValues &) = default;
+};
+
+// The card of a pre-owned unit on the kit's report card. A list recycles it for other units: show() redraws it whole.
+// It knows nothing of the screen: taps come out as signals with what the card showed.
+class PreOwnedCard : public ReportCard {
+    Q_OBJECT
+public:
+    explicit PreOwnedCard(const QString &name, QWidget *parent = nullptr);
+    using ReportCard::show;
+    void show(const PreOwnedCardValues &values);
+    const PreOwnedCardValues &values() const { return m_values; }
+
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *narrowPrice() const { return m_narrowPrice; }
+    QPushButton *priceButton() const { return m_priceButton; }
+    // The line widgets shown, in order (the narrow price not counted).
+    QList<QWidget *> lineWidgets() const { return m_lines; }
+    // Places the price for the window's width class.
+    void applyWidth();
+
+signals:
+    void tapped(const QString &unitId);
+    void skuCopyRequested(const QString &sku);
+    void callRequested(const QString &contact);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *lineWidget(const PreOwnedLine &line);
+
+    PreOwnedCardValues m_values;
+    QLabel *m_title;
+    QLabel *m_narrowPrice;
+    QPushButton *m_priceButton;
+    QList<QWidget *> m_lines;
+};
