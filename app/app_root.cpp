@@ -66,13 +66,6 @@ AppRoot::AppRoot(AppRootOptions options, QWidget *parent)
         qCWarning(lcStart) << "Preference defaults could not be written; they hold for this run only";
     applyPreferences();
     buildServices();
-
-    // Nothing that may read the token (the global controller, the splash) starts before it has loaded.
-    m_context.tokenStore->load(this, [this](bool ok) {
-        if (!ok)
-            qCWarning(lcStart) << "The sign-in token could not be read; starting signed out";
-        startFirstScreen();
-    });
 }
 
 AppRoot::~AppRoot()
@@ -107,6 +100,15 @@ void AppRoot::openContainers()
             new toolkit::KeychainSecretStore(QString::fromUtf16(keychainService), tokenKey, m_context.mainBox,
                                              /*timeoutMs=*/5000, this);
     }
+
+    // Started now, so that the credential store answers while the rest of the root is built; the answer always
+    // comes on a later turn of the event loop, after the constructor. Nothing that may read the token (the global
+    // controller, the splash) starts before it has loaded.
+    m_context.tokenStore->load(this, [this](bool ok) {
+        if (!ok)
+            qCWarning(lcStart) << "The sign-in token could not be read; starting signed out";
+        startFirstScreen();
+    });
 }
 
 void AppRoot::applyPreferences()

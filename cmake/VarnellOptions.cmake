@@ -21,6 +21,14 @@ target_compile_definitions(varnell_options INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 
+# Our shared libraries call their own functions directly instead of through the dynamic loader's global symbol
+# search: the application library alone would otherwise have thousands of such references looked up across every
+# library of the process at start-up, before the first window. Nothing outside replaces (interposes) our functions.
+if(NOT WIN32)
+    target_link_options(varnell_options INTERFACE
+        $<$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>>:LINKER:-Bsymbolic-functions>)
+endif()
+
 if(ENABLE_SANITIZERS)
     target_compile_options(varnell_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

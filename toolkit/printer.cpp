@@ -7,8 +7,9 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
+
+#include "toolkit/lazy/print_module.h"
+#include "toolkit/lazy_module.h"
 
 namespace toolkit {
 
@@ -39,31 +40,17 @@ DialogPrinter::DialogPrinter(QWidget *window, QObject *parent)
 
 void DialogPrinter::print(const QString &documentName, PagesRenderer renderer, QObject *context, Done done)
 {
+    // Print Support is loaded with the first job; nothing before it needs the library.
+    static const auto *module = loadModule<PrintModule>(printModuleName, printModuleEntry);
+    if (module == nullptr) {
+        if (context) {
+            QMetaObject::invokeMethod(
+                context, [done = std::move(done)] { done(Outcome::Failed); }, Qt::QueuedConnection);
+        }
+        return;
+    }
     QWidget *window = m_window ? m_window.data() : QApplication::activeWindow();
-    // The dialog only borrows the printer; the connection below keeps it alive until the dialog is gone.
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(documentName);
-    auto *dialog = new QPrintDialog(printer.get(), window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const QPointer<QObject> guard(context);
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [printer, renderer = std::move(renderer), guard, done = std::move(done)](int result) {
-                         if (!guard)
-                             return;
-                         if (result != QDialog::Accepted) {
-                             done(Outcome::Cancelled);
-                             return;
-                         }
-                         QPainter painter;
-                         if (!painter.begin(printer.get())) {
-                             done(Outcome::Failed);
-                             return;
-                         }
-                         const bool drawn = renderer(painter, *printer);
-                         const bool ended = painter.end();
-                         done(drawn && ended ? Outcome::Printed : Outcome::Failed);
-                     });
-    dialog->open();
+    module->print(window, documentName, std::move(renderer), context, std::move(done));
 }
 
 void FakePrinter::print(const QString &documentName, PagesRenderer renderer, QObject *context, Done done)

@@ -4,9 +4,9 @@
 
 #include <QTimer>
 
-#include <qt6keychain/keychain.h>
-
 #include "toolkit/key_value_store.h"
+#include "toolkit/lazy/keychain_module.h"
+#include "toolkit/lazy_module.h"
 
 namespace toolkit {
 
@@ -179,51 +179,48 @@ void KeychainSecretStore::forgetInKeychain()
 
 void KeychainSecretStore::runJob(JobKind kind, const QString &text, std::function<void(const JobOutcome &)> finished)
 {
-    // The job deletes itself once it has finished; it is not parented to this store, because the platform
-    // may still call back into it after the store is gone.
-    QKeychain::Job *job = nullptr;
-    switch (kind) {
-    case JobKind::Read:
-        job = new QKeychain::ReadPasswordJob(m_service);
-        break;
-    case JobKind::Write: {
-        auto *write = new QKeychain::WritePasswordJob(m_service);
-        write->setTextData(text);
-        job = write;
-        break;
-    }
-    case JobKind::Delete:
-        job = new QKeychain::DeletePasswordJob(m_service);
-        break;
-    }
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(m_key);
+    // Loaded with the first job: the credential store brings D-Bus, and a run that keeps the secret in the file
+    // never needs it.
+    static const auto *module = loadModule<KeychainModule>(keychainModuleName, keychainModuleEntry);
 
     // Whichever comes first, the answer or the time-out, decides; the other is ignored.
     auto settled = std::make_shared<bool>(false);
     auto callback = std::make_shared<std::function<void(const JobOutcome &)>>(std::move(finished));
-    connect(job, &QKeychain::Job::finished, this, [settled, callback, kind](QKeychain::Job *done) {
-        if (*settled)
-            return;
-        *settled = true;
-        JobOutcome outcome;
-        outcome.answered = true;
-        outcome.ok = done->error() == QKeychain::NoError;
-        outcome.notFound = done->error() == QKeychain::EntryNotFound;
-        outcome.unreachable = done->error() == QKeychain::NoBackendAvailable ||
-                              done->error() == QKeychain::NotImplemented || done->error() == QKeychain::OtherError;
-        if (outcome.ok && kind == JobKind::Read)
-            outcome.text = static_cast<QKeychain::ReadPasswordJob *>(done)->textData();
-        (*callback)(outcome);
-    });
+    if (module == nullptr) {
+        // Without the module there is no credential store to reach; answered on the next turn, like a job.
+        QMetaObject::invokeMethod(
+            this,
+            [callback] {
+                JobOutcome outcome;
+                outcome.answered = true;
+                outcome.unreachable = true;
+                (*callback)(outcome);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const auto moduleKind = kind == JobKind::Read    ? KeychainModule::JobKind::Read
+                            : kind == JobKind::Write ? KeychainModule::JobKind::Write
+                                                     : KeychainModule::JobKind::Delete;
+    module->startJob(moduleKind, m_service, m_key, text, this,
+                     [settled, callback](const KeychainModule::Answer &answer) {
+                         if (*settled)
+                             return;
+                         *settled = true;
+                         JobOutcome outcome;
+                         outcome.answered = true;
+                         outcome.ok = answer.ok;
+                         outcome.notFound = answer.notFound;
+                         outcome.unreachable = answer.unreachable;
+                         outcome.text = answer.text;
+                         (*callback)(outcome);
+                     });
     QTimer::singleShot(m_timeoutMs, this, [settled, callback] {
         if (*settled)
             return;
         *settled = true;
         (*callback)(JobOutcome{});
     });
-    job->start();
 }
 
 } // namespace toolkit

@@ -143,7 +143,7 @@ int main(int argc, char **argv)
                     double(*std::max_element(program.peakKb.begin(), program.peakKb.end())) / 1024.0);
     }
     const double ratio = median(programs[1].ms) / median(programs[0].ms);
-    std::printf("  ratio varnell_desk / reference: %.2f (goal <= 2.5)\n", ratio);
+    std::printf("  ratio varnell_desk / reference: %.2f (goal <= 1.5)\n", ratio);
     std::printf("  peak memory ratio: %.2f\n", double(median(programs[1].peakKb)) / double(median(programs[0].peakKb)));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
@@ -27,11 +28,17 @@ QtPlatform::QtPlatform(int argc, char **argv, QString executableDir, ServiceFact
 {
     // Only the main window decides when the program ends, not the last of whatever windows the application opens.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The first frame has text, and the first text measured fills the font database: the system's font
+    // configuration is read and every font listed, which takes about as long as loading the application library.
+    // A thread of its own does it meanwhile (the font database is thread-safe); the UI thread waits for it only if
+    // it gets to its first text sooner.
+    m_fontWarmUp = std::thread([] { QFontDatabase::families(); });
 }
 
 QtPlatform::~QtPlatform()
 {
     destroyWindow();
+    m_fontWarmUp.join();
 }
 
 // A program started from a terminal already writes to it, and there is no separate debugger console to open.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <QLibrary>
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<MainWindow> m_window;
     ServiceRegistry m_services;
     bool m_exitOnClose = false;
+    // Fills the font database while the application library loads (see the constructor).
+    std::thread m_fontWarmUp;
 };
 
 } // namespace host

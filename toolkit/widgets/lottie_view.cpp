@@ -1,12 +1,29 @@
 #include "toolkit/widgets/lottie_view.h"
 
-#include <rlottie.h>
-
 #include <QFile>
 #include <QPainter>
 #include <QTimer>
 
+#include "toolkit/lazy/lottie_module.h"
+#include "toolkit/lazy_module.h"
+
 namespace toolkit {
+
+namespace {
+
+const LottieModule *module()
+{
+    static const auto *loaded = loadModule<LottieModule>(lottieModuleName, lottieModuleEntry);
+    return loaded;
+}
+
+} // namespace
+
+void LottieView::Release::operator()(LottieAnimation *animation) const
+{
+    // Only the module makes animations, so it is loaded whenever there is one to release.
+    module()->release(animation);
+}
 
 LottieView::LottieView(QWidget *parent)
     : QWidget(parent)
@@ -27,16 +44,15 @@ bool LottieView::load(const QString &file)
 
 bool LottieView::loadFromData(const QByteArray &json)
 {
-    // No shared cache: each view owns its model, so nothing outlives the widgets that use it.
-    return take(rlottie::Animation::loadFromData(json.toStdString(), std::string(), std::string(), false));
+    return take(module() ? module()->load(json) : nullptr);
 }
 
-bool LottieView::take(std::unique_ptr<rlottie::Animation> animation)
+bool LottieView::take(LottieAnimation *animation)
 {
-    m_animation = std::move(animation);
+    m_animation.reset(animation);
     m_frame = 0;
-    m_frameCount = m_animation ? int(m_animation->totalFrame()) : 0;
-    m_frameRate = m_animation ? m_animation->frameRate() : 0;
+    m_frameCount = m_animation ? int(module()->frameCount(m_animation.get())) : 0;
+    m_frameRate = m_animation ? module()->frameRate(m_animation.get()) : 0;
     if (m_frameCount <= 0 || m_frameRate <= 0) {
         m_animation.reset();
         m_frameCount = 0;
@@ -68,12 +84,9 @@ QImage LottieView::renderFrame(int frame, const QSize &size) const
 {
     if (!m_animation || size.isEmpty())
         return {};
-    // rlottie draws premultiplied ARGB words, which is Qt's own premultiplied 32-bit layout.
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    rlottie::Surface surface(reinterpret_cast<uint32_t *>(image.bits()), size_t(size.width()), size_t(size.height()),
-                             size_t(image.bytesPerLine()));
-    m_animation->renderSync(size_t(qBound(0, frame, m_frameCount - 1)), surface, true);
+    module()->render(m_animation.get(), std::size_t(qBound(0, frame, m_frameCount - 1)), image);
     return image;
 }
 

@@ -7,14 +7,13 @@
 
 class QTimer;
 
-namespace rlottie {
-class Animation;
-}
-
 namespace toolkit {
 
+struct LottieAnimation;
+
 // Plays a Lottie vector animation, looping, scaled to the widget with its aspect ratio kept. Frames are drawn
-// only while the widget is shown. A file that cannot be read or parsed leaves the widget empty.
+// only while the widget is shown. A file that cannot be read or parsed leaves the widget empty. The player itself is
+// a module loaded with the first animation (lazy_module.h); without it every view stays empty.
 class LottieView : public QWidget {
     Q_OBJECT
 public:
@@ -42,10 +41,14 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    bool take(std::unique_ptr<rlottie::Animation> animation);
+    // Hands the animation back to the module that made it.
+    struct Release {
+        void operator()(LottieAnimation *animation) const;
+    };
+    bool take(LottieAnimation *animation);
     void updateTimer();
 
-    std::unique_ptr<rlottie::Animation> m_animation;
+    std::unique_ptr<LottieAnimation, Release> m_animation;
     int m_frameCount = 0;
     double m_frameRate = 0;
     int m_frame = 0;

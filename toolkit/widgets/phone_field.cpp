@@ -9,7 +9,8 @@
 #include <QLocale>
 #include <QRegularExpressionValidator>
 
-#include <phonenumbers/phonenumberutil.h>
+#include "toolkit/lazy/phone_numbers_module.h"
+#include "toolkit/lazy_module.h"
 
 namespace toolkit {
 
@@ -17,94 +18,40 @@ namespace phone_numbers {
 
 namespace {
 
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
-
-QString flagOf(const QString &region)
+// libphonenumber brings protobuf, abseil and ICU's i18n library, and builds its metadata when first asked; the
+// sign-in and sign-up pages load it when they open.
+const PhoneNumbersModule *module()
 {
-    QString flag;
-    for (const QChar letter : region) {
-        const char32_t indicator = 0x1F1E6 + char32_t(letter.toUpper().unicode() - u'A');
-        flag += QString::fromUcs4(&indicator, 1);
-    }
-    return flag;
-}
-
-QString countryName(const QString &region)
-{
-    const QLocale::Territory territory = QLocale::codeToTerritory(region);
-    return territory == QLocale::AnyTerritory ? region : QLocale::territoryToString(territory);
+    static const auto *loaded = loadModule<PhoneNumbersModule>(phoneNumbersModuleName, phoneNumbersModuleEntry);
+    return loaded;
 }
 
 } // namespace
 
 const QList<Country> &countries()
 {
-    static const QList<Country> list = [] {
-        const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
-        std::set<std::string> regions;
-        util->GetSupportedRegions(&regions);
-        QList<Country> result;
-        for (const std::string &code : regions) {
-            const QString region = QString::fromStdString(code);
-            result.append({region, util->GetCountryCodeForRegion(code), countryName(region), flagOf(region)});
-        }
-        std::sort(result.begin(), result.end(),
-                  [](const Country &a, const Country &b) { return QString::localeAwareCompare(a.name, b.name) < 0; });
-        return result;
-    }();
-    return list;
+    static const QList<Country> none;
+    return module() ? module()->countries() : none;
 }
 
 int callingCodeFor(const QString &region)
 {
-    return PhoneNumberUtil::GetInstance()->GetCountryCodeForRegion(region.toUpper().toStdString());
+    return module() ? module()->callingCodeFor(region) : 0;
 }
 
 bool isValidMobileNumber(const QString &region, const QString &number)
 {
-    const QString trimmed = number.trimmed();
-    if (trimmed.isEmpty() || region.isEmpty())
-        return false;
-    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
-    const std::string regionCode = region.toUpper().toStdString();
-    PhoneNumber parsed;
-    if (util->Parse(trimmed.toStdString(), regionCode, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR)
-        return false;
-    if (!util->IsValidNumberForRegion(parsed, regionCode))
-        return false;
-    const PhoneNumberUtil::PhoneNumberType type = util->GetNumberType(parsed);
-    return type == PhoneNumberUtil::MOBILE || type == PhoneNumberUtil::FIXED_LINE_OR_MOBILE;
+    return module() && module()->isValidMobileNumber(region, number);
 }
 
 QString toE164(const QString &region, const QString &number)
 {
-    const QString trimmed = number.trimmed();
-    if (trimmed.isEmpty() || region.isEmpty())
-        return {};
-    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
-    const std::string regionCode = region.toUpper().toStdString();
-    PhoneNumber parsed;
-    if (util->Parse(trimmed.toStdString(), regionCode, &parsed) != PhoneNumberUtil::NO_PARSING_ERROR ||
-        !util->IsValidNumberForRegion(parsed, regionCode))
-        return {};
-    std::string formatted;
-    util->Format(parsed, PhoneNumberUtil::E164, &formatted);
-    return QString::fromStdString(formatted);
+    return module() ? module()->toE164(region, number) : QString();
 }
 
 bool isE164(const QString &text)
 {
-    if (!text.startsWith(u'+'))
-        return false;
-    const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
-    PhoneNumber parsed;
-    if (util->Parse(text.toStdString(), "ZZ", &parsed) != PhoneNumberUtil::NO_PARSING_ERROR ||
-        !util->IsValidNumber(parsed))
-        return false;
-    std::string formatted;
-    util->Format(parsed, PhoneNumberUtil::E164, &formatted);
-    return QString::fromStdString(formatted) == text;
+    return module() && module()->isE164(text);
 }
 
 } // namespace phone_numbers

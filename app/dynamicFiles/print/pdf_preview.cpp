@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QBuffer>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPromise>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -26,12 +24,8 @@ void renderDocument(QPromise<Piece> &promise, const QByteArray &pdf, int pixelWi
         promise.addResult(piece);
         return;
     }
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document; // after the buffer, so that it goes first
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0) {
+    const pdf_pages::Document document(pdf);
+    if (!document.isReady()) {
         Piece piece;
         piece.failed = true;
         promise.addResult(piece);
@@ -42,8 +36,6 @@ void renderDocument(QPromise<Piece> &promise, const QByteArray &pdf, int pixelWi
         layout.pageSizes.append(document.pagePointSize(page));
     promise.addResult(layout);
 
-    QPdfDocumentRenderOptions options;
-    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
     for (int page = 0; page < document.pageCount(); ++page) {
         if (promise.isCanceled())
             return;
@@ -52,7 +44,7 @@ void renderDocument(QPromise<Piece> &promise, const QByteArray &pdf, int pixelWi
         piece.page = page;
         if (points.width() > 0 && points.height() > 0) {
             const int height = std::max(1, int(std::lround(points.height() * pixelWidth / points.width())));
-            const QImage rendered = document.render(page, QSize(pixelWidth, height), options);
+            const QImage rendered = document.render(page, QSize(pixelWidth, height));
             if (!rendered.isNull()) {
                 // Flattened onto white paper here, so the UI thread only copies opaque pixels when it paints.
                 piece.image = QImage(rendered.size(), QImage::Format_RGB32);

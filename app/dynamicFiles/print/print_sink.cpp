@@ -2,34 +2,63 @@
 
 #include <algorithm>
 
-#include <QBuffer>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPrintDialog>
-#include <QPrinter>
+
+#include "lazy/pdf_module.h"
+#include "toolkit/lazy_module.h"
+
+namespace {
+
+const PdfModule *pdfModule()
+{
+    static const auto *loaded = toolkit::loadModule<PdfModule>(pdfModuleName, pdfModuleEntry);
+    return loaded;
+}
+
+} // namespace
 
 void DialogPrintSink::choose(const QString &jobName, int pageCount, QWidget *dialogParent,
                              std::function<void(Device)> onChosen)
 {
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    printer->setFromTo(1, std::max(1, pageCount));
-    auto *dialog = new QPrintDialog(printer.get(), dialogParent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setMinMax(1, std::max(1, pageCount));
-    // Exactly one answer per job, whether the dialog is accepted, rejected or closed with its parent.
-    auto answer = std::make_shared<std::function<void(Device)>>(std::move(onChosen));
-    QObject::connect(dialog, &QDialog::finished, dialog, [answer, printer](int result) {
-        if (*answer)
-            std::exchange(*answer, {})(result == QDialog::Accepted ? printer : nullptr);
-    });
-    dialog->open();
+    if (pdfModule() == nullptr) {
+        onChosen(nullptr);
+        return;
+    }
+    pdfModule()->choosePrinter(jobName, pageCount, dialogParent, std::move(onChosen));
 }
 
 bool pdf_pages::looksLikePdf(const QByteArray &bytes)
 {
     return bytes.left(1024).contains("%PDF-");
+}
+
+pdf_pages::Document::Document(const QByteArray &pdf)
+{
+    // Bytes without a PDF header never reach the library (see looksLikePdf).
+    if (looksLikePdf(pdf) && pdfModule() != nullptr)
+        m_handle = pdfModule()->open(pdf);
+}
+
+pdf_pages::Document::~Document()
+{
+    if (m_handle != nullptr)
+        pdfModule()->close(m_handle);
+}
+
+int pdf_pages::Document::pageCount() const
+{
+    return m_handle != nullptr ? pdfModule()->pageCount(m_handle) : 0;
+}
+
+QSizeF pdf_pages::Document::pagePointSize(int page) const
+{
+    return m_handle != nullptr ? pdfModule()->pagePointSize(m_handle, page) : QSizeF();
+}
+
+QImage pdf_pages::Document::render(int page, const QSize &pixels) const
+{
+    return m_handle != nullptr ? pdfModule()->render(m_handle, page, pixels) : QImage();
 }
 
 pdf_pages::PaintOutcome pdf_pages::paintDocument(const QByteArray &pdf, QPagedPaintDevice *device)
@@ -43,12 +72,8 @@ pdf_pages::PaintOutcome pdf_pages::paintDocument(const QByteArray &pdf, QPagedPa
         outcome.error = QStringLiteral("The document could not be read");
         return outcome;
     }
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document; // after the buffer, so that it goes first
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0) {
+    const Document document(pdf);
+    if (!document.isReady()) {
         outcome.error = QStringLiteral("The document could not be read");
         return outcome;
     }
@@ -74,9 +99,7 @@ pdf_pages::PaintOutcome pdf_pages::paintDocument(const QByteArray &pdf, QPagedPa
                            fitted.height());
         const qreal scale = std::min(1.0, qreal(dpi) / std::max(1, device->logicalDpiX()));
         const QSize pixels = (fitted * scale).toSize().expandedTo(QSize(1, 1));
-        QPdfDocumentRenderOptions options;
-        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-        const QImage image = document.render(page, pixels, options);
+        const QImage image = document.render(page, pixels);
         if (image.isNull()) {
             outcome.error = QStringLiteral("A page could not be rendered");
             break;

@@ -1,19 +1,14 @@
 #include "modules/homePage/widgets/home_widgets.h"
 
+#include "lazy/charts_module.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
+#include "toolkit/lazy_module.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
-#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace {
 
@@ -93,56 +88,24 @@ BarChartUsers::BarChartUsers(const QList<VisitGraph> &visitGraph, QWidget *paren
     if (m_bars.isEmpty())
         return;
 
-    const QColor primary = MaterialTheme::active().colorScheme.primary;
-    auto *set = new QBarSet(QString());
-    set->setColor(primary);
-    set->setBorderColor(primary);
-    QStringList labels;
-    qint64 highest = 0;
+    BarChartSpec spec;
     for (const CollectionBar &bar : m_bars) {
-        set->append(qreal(bar.count));
-        labels << bar.label;
-        highest = std::max(highest, bar.count);
+        spec.labels << bar.label;
+        spec.counts << bar.count;
     }
-    auto *series = new QBarSeries;
-    series->append(set);
-    series->setBarWidth(0.6);
-
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(150);
-    chart->setAnimationEasingCurve(QEasingCurve::Linear);
-
+    spec.barColour = MaterialTheme::active().colorScheme.primary;
     // The chart's own theme draws for a white page: labels and lines take the colours meant for the card instead.
-    const QColor labelColour = colour_pairs::chartAxisLabels.foreground();
-    const QColor lineColour = colour_pairs::chartAxisLines.foreground();
-    auto *days = new QBarCategoryAxis;
-    days->append(labels);
-    days->setLabelsFont(weighted(11, 700));
-    days->setLabelsBrush(labelColour);
-    days->setLinePenColor(lineColour);
-    days->setGridLineVisible(false);
-    chart->addAxis(days, Qt::AlignBottom);
-    series->attachAxis(days);
-
-    auto *counts = new QValueAxis;
-    counts->setRange(0, qreal(highest));
-    counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setLabelsBrush(labelColour);
-    counts->setLinePenColor(lineColour);
-    counts->setGridLineColor(MaterialTheme::active().colorScheme.outlineVariant);
-    chart->addAxis(counts, Qt::AlignRight);
-    series->attachAxis(counts);
-
-    m_view = new QChartView(chart, this);
-    m_view->setObjectName(QStringLiteral("collectionsChart"));
-    m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setStyleSheet(QStringLiteral("background: transparent;"));
-    layout->addWidget(m_view);
+    spec.labelColour = colour_pairs::chartAxisLabels.foreground();
+    spec.lineColour = colour_pairs::chartAxisLines.foreground();
+    spec.gridColour = MaterialTheme::active().colorScheme.outlineVariant;
+    spec.labelFont = weighted(11, 700);
+    static const auto *charts = toolkit::loadModule<ChartsModule>(chartsModuleName, chartsModuleEntry);
+    if (charts == nullptr)
+        return;
+    const ChartParts parts = charts->barChart(spec, this);
+    m_view = parts.view;
+    parts.widget->setObjectName(QStringLiteral("collectionsChart"));
+    layout->addWidget(parts.widget);
 }
 
 Users::Users(const QList<VisitGraph> &visitGraph, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "modules/memberProfile/views/member_profile_view.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lazy/charts_module.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -10,18 +11,14 @@
 #include "modules/memberAccounts/views/member_accounts_view.h"
 #include "modules/memberMedia/views/member_media_view.h"
 #include "theme/app_responsive_widget.h"
+#include "toolkit/lazy_module.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/icon_font.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -272,44 +269,28 @@ void MemberProfileView::redrawBrief()
     auto *row = new QHBoxLayout(m_briefBody);
     row->setContentsMargins(0, 0, 0, 0);
 
-    m_series = new QPieSeries;
     const bool desktop = AppResponsiveWidget::isDesktop(this);
+    PieChartSpec spec;
     // The hole of the donut as a share of its outer size (centre space 50 of 100, or 44 of 74).
-    m_series->setHoleSize(desktop ? 0.5 : 44.0 / 74.0);
-    m_series->setPieSize(1.0);
+    spec.holeSize = desktop ? 0.5 : 44.0 / 74.0;
+    spec.side = chartSize();
     const struct {
         const char *title;
         money::Paise amount;
         QColor colour;
     } sections[] = {
         {"D", totals.debit, debitColour}, {"C", totals.credit, creditColour}, {"B", totals.net(), balanceColour}};
-    for (const auto &section : sections) {
-        QPieSlice *slice =
-            m_series->append(QString::fromLatin1(section.title), std::abs(money::fromPaise(section.amount)));
-        slice->setColor(section.colour);
-        slice->setBorderWidth(0);
-        slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
-        slice->setLabelColor(Qt::white);
-        QFont font = slice->labelFont();
-        font.setBold(true);
-        font.setPixelSize(12);
-        slice->setLabelFont(font);
+    for (const auto &section : sections)
+        spec.slices.append(
+            {QString::fromLatin1(section.title), std::abs(money::fromPaise(section.amount)), section.colour});
+    static const auto *charts = toolkit::loadModule<ChartsModule>(chartsModuleName, chartsModuleEntry);
+    if (charts != nullptr) {
+        const ChartParts parts = charts->pieChart(spec);
+        m_chartView = parts.widget;
+        m_series = parts.pieSeries;
+        m_chartView->setObjectName(QStringLiteral("ledgerChart"));
+        row->addWidget(m_chartView);
     }
-    auto *chart = new QChart;
-    chart->addSeries(m_series);
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setMargins({0, 0, 0, 0});
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(150);
-    chart->setAnimationEasingCurve(QEasingCurve::Linear);
-    m_chartView = new QChartView(chart);
-    m_chartView->setObjectName(QStringLiteral("ledgerChart"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setStyleSheet(QStringLiteral("background: transparent"));
-    m_chartView->setFixedSize(chartSize(), chartSize());
-    row->addWidget(m_chartView);
 
     auto *lines = new QVBoxLayout;
     lines->addWidget(totalLine(QStringLiteral("Total Debit"),

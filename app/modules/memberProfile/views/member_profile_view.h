@@ -8,7 +8,6 @@
 class QLabel;
 class QVBoxLayout;
 
-class QChartView;
 class QPieSeries;
 
 // One member's page: the title bar with picture, name and type; the contact (a press calls it) and city; the tiles
@@ -34,7 +33,7 @@ private:
     QWidget *m_brief = nullptr;
     QVBoxLayout *m_briefColumn = nullptr;
     QWidget *m_briefBody = nullptr;
-    QChartView *m_chartView = nullptr;
+    QWidget *m_chartView = nullptr;
     QPieSeries *m_series = nullptr;
 };
 

@@ -1,0 +1,108 @@
+// The charts of the home page and the member profile, a module loaded when the first chart is drawn: Qt Charts
+// brings OpenGL, and neither is needed before the dashboard.
+#include "lazy/charts_module.h"
+
+#include <algorithm>
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+
+#include "toolkit/lazy_module.h"
+
+namespace {
+
+void animate(QChart *chart)
+{
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setAnimationOptions(QChart::SeriesAnimations);
+    chart->setAnimationDuration(150);
+    chart->setAnimationEasingCurve(QEasingCurve::Linear);
+}
+
+ChartParts barChart(const BarChartSpec &spec, QWidget *parent)
+{
+    auto *set = new QBarSet(QString());
+    set->setColor(spec.barColour);
+    set->setBorderColor(spec.barColour);
+    qint64 highest = 0;
+    for (const qint64 count : spec.counts) {
+        set->append(qreal(count));
+        highest = std::max(highest, count);
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    series->setBarWidth(0.6);
+
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    animate(chart);
+
+    auto *days = new QBarCategoryAxis;
+    days->append(spec.labels);
+    days->setLabelsFont(spec.labelFont);
+    days->setLabelsBrush(spec.labelColour);
+    days->setLinePenColor(spec.lineColour);
+    days->setGridLineVisible(false);
+    chart->addAxis(days, Qt::AlignBottom);
+    series->attachAxis(days);
+
+    auto *counts = new QValueAxis;
+    counts->setRange(0, qreal(highest));
+    counts->setLabelFormat(QStringLiteral("%d"));
+    counts->setLabelsBrush(spec.labelColour);
+    counts->setLinePenColor(spec.lineColour);
+    counts->setGridLineColor(spec.gridColour);
+    chart->addAxis(counts, Qt::AlignRight);
+    series->attachAxis(counts);
+
+    auto *view = new QChartView(chart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setStyleSheet(QStringLiteral("background: transparent;"));
+    return {view, view, nullptr};
+}
+
+ChartParts pieChart(const PieChartSpec &spec)
+{
+    auto *series = new QPieSeries;
+    series->setHoleSize(spec.holeSize);
+    series->setPieSize(1.0);
+    for (const PieChartSpec::Slice &section : spec.slices) {
+        QPieSlice *slice = series->append(section.title, section.value);
+        slice->setColor(section.colour);
+        slice->setBorderWidth(0);
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+        slice->setLabelColor(Qt::white);
+        QFont font = slice->labelFont();
+        font.setBold(true);
+        font.setPixelSize(12);
+        slice->setLabelFont(font);
+    }
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    chart->setMargins({0, 0, 0, 0});
+    animate(chart);
+    auto *view = new QChartView(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setStyleSheet(QStringLiteral("background: transparent"));
+    view->setFixedSize(spec.side, spec.side);
+    return {view, view, series};
+}
+
+} // namespace
+
+VARNELL_MODULE_EXPORT const void *varnell_charts_module()
+{
+    static const ChartsModule table{&barChart, &pieChart};
+    return &table;
+}
