@@ -1,6 +1,7 @@
 #include "lockedFiles/pre_owned_card.h"
 
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/pre_owned.h"
 #include "theme/app_responsive_widget.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -150,4 +151,14 @@ void PreOwnedCard::resizeEvent(QResizeEvent *event)
     ReportCard::resizeEvent(event);
     // The window's width class may have changed with it.
     applyWidth();
+}
+
+PreOwnedCardValues preOwnedUnitCard(const SecondStock &unit, const QDateTime &now)
+{
+    PreOwnedCardValues card;
+    card.id = unit.id;
+    card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
+    card.dateNote = pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate));
+    card.title = unit.modelName;
+    return card;
 }

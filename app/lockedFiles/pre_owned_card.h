@@ -1,8 +1,10 @@
 #pragma once
 
+#include "dataModels/second_stock.h"
 #include "lockedFiles/invoice_cards.h"
 #include "lockedFiles/report_card.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -44,6 +46,10 @@ struct PreOwnedCardValues {
     int narrowPriceAfter = 1;
     friend bool operator==(const PreOwnedCardValues &, const PreOwnedCardValues &) = default;
 };
+
+// A pre-owned unit's card as every stock list starts it: its id, the purchase date with the warranty left over it,
+// and the model as the title; the list adds its own lines and price.
+PreOwnedCardValues preOwnedUnitCard(const SecondStock &unit, const QDateTime &now);
 
 // The card of a pre-owned unit on the kit's report card. A list recycles it for other units: show() redraws it whole.
 // It knows nothing of the screen: taps come out as signals with what the card showed.

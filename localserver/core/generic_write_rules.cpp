@@ -46,6 +46,9 @@ const std::vector<Rule> &rules()
           "finalRoundOff", "invNumberDisplay", "invDiscount", "stock"},
          true},
         {"OnHold", "saving or returning the hold", {"stock", "status"}, true},
+        // The WhatsApp balance is what the shop bought and each send spends; the business profile's edit doesn't
+        // touch it.
+        {"BusinessInfo", "buying messages or sending one", {"smsLimit", "walletAmount"}, false},
         {"Barter", "saving or cancelling the exchange", {"stock", "status"}, true},
         {"SecondStock",
          "buying, selling or holding the pre-owned unit, or collecting a pending payment with it",

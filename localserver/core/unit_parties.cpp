@@ -2,6 +2,7 @@
 
 #include "core/repository.h"
 #include "core/store.h"
+#include "core/unit_rules.h"
 
 #include <map>
 #include <vector>
@@ -25,18 +26,6 @@ std::string refText(const Json &doc, const char *key)
     if (found->is_object())
         return storedText(*found, "_id");
     return found->is_string() ? found->get<std::string>() : std::string();
-}
-
-std::string trimmed(const std::string &text)
-{
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
 }
 
 } // namespace
@@ -103,7 +92,7 @@ void backfill(Store &store, std::int64_t nowMillis)
         std::vector<Json> changed;
         for (const Json &unit : repo.stored("PurchaseStock")) {
             const std::string sku = storedText(unit, "sku");
-            if (unit.contains("purchaseContact") && unit.contains("saleContact") && trimmed(sku) == sku)
+            if (unit.contains("purchaseContact") && unit.contains("saleContact") && unit_rules::trimmedSku(sku) == sku)
                 continue;
             Json next = unit;
             const std::string id = storedText(unit, "_id");
@@ -112,15 +101,15 @@ void backfill(Store &store, std::int64_t nowMillis)
             const bool inStock = storedText(unit, "currentStatus") == "inStock";
             if (!unit.contains("saleContact"))
                 next.update(saleParty(repo, !inStock && soldTo.count(id) ? soldTo[id] : std::string()));
-            next["sku"] = trimmed(sku);
+            next["sku"] = unit_rules::trimmedSku(sku);
             changed.push_back(std::move(next));
         }
         for (const Json &unit : repo.stored("SecondStock")) {
             const std::string sku = storedText(unit, "sku");
-            if (unit.contains("purchaseContact") && unit.contains("saleContact") && trimmed(sku) == sku)
+            if (unit.contains("purchaseContact") && unit.contains("saleContact") && unit_rules::trimmedSku(sku) == sku)
                 continue;
             Json next = unit;
-            next["sku"] = trimmed(sku);
+            next["sku"] = unit_rules::trimmedSku(sku);
             changed.push_back(std::move(next));
         }
         for (Json &unit : changed) {

@@ -19,11 +19,8 @@ std::string rupeeText(money::Paise paise)
 
 } // namespace
 
-std::string cleanSku(const Json &value, const std::string &where)
+std::string trimmedSku(const std::string &text)
 {
-    if (!value.is_string())
-        throw badRequest(where + "\"sku\" must be a text");
-    const std::string &text = value.get_ref<const std::string &>();
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -31,7 +28,14 @@ std::string cleanSku(const Json &value, const std::string &where)
         ++begin;
     while (end > begin && isSpace(text[end - 1]))
         --end;
-    const std::string sku = text.substr(begin, end - begin);
+    return text.substr(begin, end - begin);
+}
+
+std::string cleanSku(const Json &value, const std::string &where)
+{
+    if (!value.is_string())
+        throw badRequest(where + "\"sku\" must be a text");
+    const std::string sku = trimmedSku(value.get_ref<const std::string &>());
     if (sku.empty())
         throw badRequest(where + "\"sku\" is required");
     if (sku.size() > maxSkuLength)

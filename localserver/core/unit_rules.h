@@ -22,6 +22,9 @@ inline constexpr std::size_t maxSkuLength = 64;
 // for anything but a text of 1 to maxSkuLength printable ASCII characters once trimmed.
 std::string cleanSku(const Json &value, const std::string &where = {});
 
+// `text` without the spaces, tabs and line breaks around it (what cleanSku keeps, without its checks).
+std::string trimmedSku(const std::string &text);
+
 // Whether a unit in this state holds its SKU: every unit not deleted and not gone from the shop (sold or exchanged
 // out). Units on hold count: their hold can be returned.
 bool holdsSku(const Json &unit);

@@ -30,7 +30,8 @@ protected:
         QObject::connect(check, &DemoSignInCheck::finished, check, [&outcome](int code, const QString &message) {
             outcome = Outcome{code, message};
         });
-        QTest::qWaitFor([&outcome] { return outcome.has_value(); }, timeLimitMs + 5000);
+        if (!QTest::qWaitFor([&outcome] { return outcome.has_value(); }, timeLimitMs + 5000))
+            return std::nullopt;
         return outcome;
     }
 };

@@ -173,6 +173,12 @@ TEST_F(RulesTest, GenericWritesCannotBreakSalesButTheAppsOwnWritesPass)
              return update("OnHold", held["_id"], {{"status", 0}});
          },
          "status"},
+        {"the WhatsApp balance raised by the profile's edit",
+         [&] {
+             const Json profile = find("BusinessInfo", Json{{"status", 1}}).front();
+             return update("BusinessInfo", profile["_id"], {{"smsLimit", 100000}});
+         },
+         "smsLimit"},
     };
     const std::string before = snapshot(watchedModels);
     for (const Refused &c : refused) {

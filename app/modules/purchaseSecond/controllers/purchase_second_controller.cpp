@@ -180,11 +180,7 @@ PreOwnedCardValues usedPurchaseCard(const SecondStock &unit)
 PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &now)
 {
     using Kind = PreOwnedPart::Kind;
-    PreOwnedCardValues card;
-    card.id = unit.id;
-    card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
-    card.dateNote = pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate));
-    card.title = unit.modelName;
+    PreOwnedCardValues card = preOwnedUnitCard(unit, now);
     card.lines = {
         {{Kind::Sku, unit.sku}},
         {{Kind::Text, QStringLiteral("# ") + unit.invNumberDisplay + QStringLiteral(" | ") + unit.brand.valueName}},

@@ -28,11 +28,7 @@ list_query::Where searchWhere(const QString &search)
 PreOwnedCardValues unitCard(const SecondStock &unit, const QDateTime &now)
 {
     using Kind = PreOwnedPart::Kind;
-    PreOwnedCardValues card;
-    card.id = unit.id;
-    card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
-    card.dateNote = pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate));
-    card.title = unit.modelName;
+    PreOwnedCardValues card = preOwnedUnitCard(unit, now);
     card.lines = {
         {{Kind::Text, unit.brand.valueName + QStringLiteral(" | ")}, {Kind::Sku, unit.sku}},
         {{Kind::Bold, unit.invNumberDisplay + QStringLiteral(" | ")},
