@@ -1,6 +1,7 @@
 #include "modules/shopping/views/cart_page.h"
 
 #include "lockedFiles/app_context.h"
+#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "routes/app_pages.h"
 
