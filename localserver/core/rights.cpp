@@ -142,8 +142,10 @@ void checkStaffWrite(Repository &repo, const std::string &staffId, const Json &o
             refuse("Only an administrator can change an administrator's record");
         if (current && isLiveLevel(current) && !within(*current, own))
             refuse("Only an administrator can change a member whose level allows more than yours");
+        // Asking to remove another member's logins is a sign-out whether or not any are held now.
+        const bool removesLogins = data.is_object() && data.value("removeLogin", Json(false)) == Json(true);
         for (const char *key : {"staffName", "staffContact", "loginToken"}) {
-            if (changes(existing, data, key))
+            if (changes(existing, data, key) || removesLogins)
                 refuse("Only an administrator can rename or sign out another member");
         }
         if (changes(existing, data, "status"))

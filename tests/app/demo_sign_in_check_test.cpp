@@ -25,6 +25,9 @@ protected:
         start(port);
         if (HasFatalFailure())
             return std::nullopt;
+        // The splash waits on the test's virtual clock, so the check starts where the splash would lead.
+        if (openLogin() == nullptr)
+            return std::nullopt;
         std::optional<Outcome> outcome;
         auto *check = new DemoSignInCheck(root.get(), timeLimitMs);
         QObject::connect(check, &DemoSignInCheck::finished, check, [&outcome](int code, const QString &message) {
@@ -36,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(DemoSignInCheckRun, GivenTheDemoServerWhenTheCheckRunsThenItWalksToTheDashboardFiguresAndEndsWithZero)
+TEST_F(DemoSignInCheckRun, GivenTheDemoServerWhenTheCheckRunsThenItSignsInToTheDashboardFiguresAndEndsWithZero)
 {
     localserver::testing::TestServer server(/*demo=*/true);
 

@@ -574,21 +574,23 @@ TEST_F(BooksTest, GenericWritesCannotGoAroundTheInvoices)
         std::function<HttpResult()> run;
         int status;
     } cases[] = {
+        // No screen writes purchase invoices through the generic writes, so the page rule refuses these first; the
+        // invoice rules stand behind it.
         {"a purchase invoice emptied",
          [&] {
              return update("PurchaseInvoice", billId, Json{{"stock", Json::array()}});
          },
-         400},
+         403},
         {"a purchase invoice re-priced",
          [&] {
              return update("PurchaseInvoice", billId, Json{{"finalNetAmount", 1}});
          },
-         400},
+         403},
         {"a purchase invoice deleted",
          [&] {
              return update("PurchaseInvoice", billId, Json{{"status", 0}});
          },
-         400},
+         403},
         {"a purchase invoice made up",
          [&] {
              return insert("PurchaseInvoice", Json{{"memberId", invoice["memberId"]},
@@ -596,7 +598,7 @@ TEST_F(BooksTest, GenericWritesCannotGoAroundTheInvoices)
                                                    {"transaction", invoice["transaction"]},
                                                    {"invNumber", "FAKE"}});
          },
-         400},
+         403},
         {"a unit re-priced around its invoice",
          [&] {
              return update("PurchaseStock", unit["_id"], Json{{"costPrice", 1}});

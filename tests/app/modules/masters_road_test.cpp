@@ -117,12 +117,24 @@ TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
     EXPECT_EQ(find("SingleValue", Json{{"_id", first.id.toStdString()}}).front()["remarks"], "Edited");
     EXPECT_NE(find("SingleValue", Json{{"_id", second.id.toStdString()}}).front()["remarks"], "Edited");
 
-    // "Delete Data" after the confirmation: the record stays with status 0 and leaves the list.
-    common_utils::prepareInputForm(colors, FormMode::Edit, first.id);
+    // "Delete Data" after the confirmation, on a colour no unit uses (one in use is refused): the record stays with
+    // status 0 and leaves the list.
+    const Json unused = server
+                            ->post("common/insertOne",
+                                   Json{{"useModel", "SingleValue"},
+                                        {"useData", {{"valueType", "color"}, {"valueName", "Unused Teal"}}}},
+                                   token)
+                            .json["data"];
+    ASSERT_TRUE(unused.contains("_id")) << unused.dump();
+    const QString unusedId = QString::fromStdString(unused["_id"].get<std::string>());
+    colors->tab2SearchText = u"Unused Teal"_s;
+    common_utils::resetThenFetchNewData(colors, 1, u"search"_s);
+    ASSERT_TRUE(settled(colors));
+    common_utils::prepareInputForm(colors, FormMode::Edit, unusedId);
     ASSERT_NE(openedForm<NameRemarksForm>(), nullptr);
     ASSERT_NO_FATAL_FAILURE(deleteAndConfirm());
     ASSERT_TRUE(formClosed());
-    EXPECT_EQ(find("SingleValue", Json{{"_id", first.id.toStdString()}}).front()["status"], 0);
+    EXPECT_EQ(find("SingleValue", Json{{"_id", unused["_id"]}}).front()["status"], 0);
 }
 
 } // namespace

@@ -198,12 +198,13 @@ TEST_F(HoldPurchaseRoad, ASaleOnCreditIsPaidWithATradeInAndTwoMethods)
     QTest::mouseClick(save->button(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
 
-    // The invoice is paid, the ledger holds the two credits, the unit settled it and is offered no more.
+    // The invoice is paid, the ledger holds the two payment credits beside the credit of buying the trade-in (the
+    // value it settles), the unit settled it and is offered no more.
     const Json paid = find("SaleInvoice", Json{{"_id", invoice["_id"]}}).front();
     EXPECT_EQ(paid["isPaymentReceived"], true);
     const std::vector<Json> credits =
         find("MemberTransaction", Json{{"memberId", memberId}, {"transType", "Credit"}, {"status", 1}});
-    ASSERT_EQ(credits.size(), 2u);
+    ASSERT_EQ(credits.size(), 3u);
     EXPECT_EQ(find("SecondStock", Json{{"_id", unitId}}).front()["tradeInInvoice"], invoice["_id"]);
     const Json offered =
         server->post("common/getAll", hold_payment::tradeInRequest(QString::fromStdString(memberId)), token).json;

@@ -171,12 +171,14 @@ TEST_F(StaffServer, OnlyAdministratorsChangeLevelsAndAdministratorsRecords)
              return update("AdminStaff", clerkId, {{"removeLogin", true}, {"loginToken", Json::array()}});
          },
          403},
-        {"a new level",
+        // A level within the manager's own (who sees every page with every right) is theirs to make; a stronger one
+        // is not (the server's rights tests hold that case).
+        {"a new level within their own",
          [&] {
              return server->post("common/insertOne",
                                  Json{{"useModel", "AccessLevel"}, {"useData", {{"accessName", "Mine"}}}}, manager);
          },
-         403},
+         200},
         {"a level's activity controls",
          [&] {
              return update("AccessLevel", managerLevel, {{"activityControls", {{"delete_data", true}}}});
@@ -350,13 +352,15 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
     // Nor does the token reach what the hidden page sends, or a level that shows more than its own.
     const std::vector<Json> inStock = [&] {
         std::vector<Json> units;
-        for (const Json &unit : server
-                                    ->post("common/getAll",
-                                           Json{{"useModel", "PurchaseStock"},
-                                                {"useWhere", {{"currentStatus", "inStock"}, {"status", 1}}},
-                                                {"useLimit", 1}},
-                                           token)
-                                    .json["data"]["docs"])
+        // The reply is kept: a loop over a part of the temporary would read it after it is gone.
+        const Json reply = server
+                               ->post("common/getAll",
+                                      Json{{"useModel", "PurchaseStock"},
+                                           {"useWhere", {{"currentStatus", "inStock"}, {"status", 1}}},
+                                           {"useLimit", 1}},
+                                      token)
+                               .json;
+        for (const Json &unit : reply["data"]["docs"])
             units.push_back(unit);
         return units;
     }();
@@ -370,8 +374,8 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
                   .json["data"]["docs"][0]["currentStatus"],
               "inStock");
     std::string deskLevel;
-    for (const Json &level :
-         server->post("common/getAll", Json{{"useModel", "AccessLevel"}}, token).json["data"]["docs"]) {
+    const Json levels = server->post("common/getAll", Json{{"useModel", "AccessLevel"}}, token).json;
+    for (const Json &level : levels["data"]["docs"]) {
         if (level["accessName"] == "Sales Desk")
             deskLevel = level["_id"];
     }
