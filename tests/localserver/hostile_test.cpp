@@ -189,6 +189,9 @@ TEST_F(HostileTest, UnboundedRequestsAreRefusedAndWriteNothing)
             texts["note" + std::to_string(i)] = std::string(60000, 'x');
         return texts;
     };
+    // Made before the clock starts: building an ordered object key by key is slow under the sanitizers, and the
+    // limit is on the server's answer, not on the test's own preparation.
+    const Json twentyThousandKeys = manyKeys(20000);
     const std::vector<Case> cases = {
         {"chunked body over the limit", [&] { return postChunked("common/insertOne", 40u << 20); }, 413, "too large"},
         {"body announced over the limit",
@@ -246,7 +249,7 @@ TEST_F(HostileTest, UnboundedRequestsAreRefusedAndWriteNothing)
          400, "$or"},
         {"object of 20,000 keys",
          [&] {
-             return m_server.post("common/getAll", Json{{"useModel", "SingleValue"}, {"useWhere", manyKeys(20000)}},
+             return m_server.post("common/getAll", Json{{"useModel", "SingleValue"}, {"useWhere", twentyThousandKeys}},
                                   m_token);
          },
          400, "keys"},
