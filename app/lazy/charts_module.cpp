@@ -28,13 +28,13 @@ void animate(QChart *chart)
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
 }
 
-ChartParts barChart(const BarChartSpec &spec, QWidget *parent)
+ChartParts barChart(const BarChartLook &look, QWidget *parent)
 {
     auto *set = new QBarSet(QString());
-    set->setColor(spec.barColour);
-    set->setBorderColor(spec.barColour);
+    set->setColor(look.barColour);
+    set->setBorderColor(look.barColour);
     qint64 highest = 0;
-    for (const qint64 count : spec.counts) {
+    for (const qint64 count : look.counts) {
         set->append(qreal(count));
         highest = std::max(highest, count);
     }
@@ -47,10 +47,10 @@ ChartParts barChart(const BarChartSpec &spec, QWidget *parent)
     animate(chart);
 
     auto *days = new QBarCategoryAxis;
-    days->append(spec.labels);
-    days->setLabelsFont(spec.labelFont);
-    days->setLabelsBrush(spec.labelColour);
-    days->setLinePenColor(spec.lineColour);
+    days->append(look.labels);
+    days->setLabelsFont(look.labelFont);
+    days->setLabelsBrush(look.labelColour);
+    days->setLinePenColor(look.lineColour);
     days->setGridLineVisible(false);
     chart->addAxis(days, Qt::AlignBottom);
     series->attachAxis(days);
@@ -58,9 +58,9 @@ ChartParts barChart(const BarChartSpec &spec, QWidget *parent)
     auto *counts = new QValueAxis;
     counts->setRange(0, qreal(highest));
     counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setLabelsBrush(spec.labelColour);
-    counts->setLinePenColor(spec.lineColour);
-    counts->setGridLineColor(spec.gridColour);
+    counts->setLabelsBrush(look.labelColour);
+    counts->setLinePenColor(look.lineColour);
+    counts->setGridLineColor(look.gridColour);
     chart->addAxis(counts, Qt::AlignRight);
     series->attachAxis(counts);
 
@@ -71,12 +71,12 @@ ChartParts barChart(const BarChartSpec &spec, QWidget *parent)
     return {view, view, nullptr};
 }
 
-ChartParts pieChart(const PieChartSpec &spec)
+ChartParts pieChart(const PieChartLook &look)
 {
     auto *series = new QPieSeries;
-    series->setHoleSize(spec.holeSize);
+    series->setHoleSize(look.holeSize);
     series->setPieSize(1.0);
-    for (const PieChartSpec::Slice &section : spec.slices) {
+    for (const PieChartLook::Slice &section : look.slices) {
         QPieSlice *slice = series->append(section.title, section.value);
         slice->setColor(section.colour);
         slice->setBorderWidth(0);
@@ -95,7 +95,7 @@ ChartParts pieChart(const PieChartSpec &spec)
     auto *view = new QChartView(chart);
     view->setRenderHint(QPainter::Antialiasing);
     view->setStyleSheet(QStringLiteral("background: transparent"));
-    view->setFixedSize(spec.side, spec.side);
+    view->setFixedSize(look.side, look.side);
     return {view, view, series};
 }
 

@@ -10,7 +10,7 @@ class QPieSeries;
 class QWidget;
 
 // What the bar chart of the home page shows: one bar per label, in the card's colours.
-struct BarChartSpec {
+struct BarChartLook {
     QStringList labels;
     QList<qint64> counts; // one per label
     QColor barColour;
@@ -21,7 +21,7 @@ struct BarChartSpec {
 };
 
 // What the ledger's doughnut chart shows: one slice per entry, labelled inside in bold white.
-struct PieChartSpec {
+struct PieChartLook {
     struct Slice {
         QString title;
         double value = 0;
@@ -44,9 +44,9 @@ struct ChartParts {
 // (toolkit/lazy_module.h). The charts animate their series over 150 ms and draw no background of their own.
 struct ChartsModule {
     // The bar chart, counts on a right-hand axis from 0 to the highest; its view is a child of parent.
-    ChartParts (*barChart)(const BarChartSpec &spec, QWidget *parent);
+    ChartParts (*barChart)(const BarChartLook &look, QWidget *parent);
     // The doughnut chart, its view without a parent.
-    ChartParts (*pieChart)(const PieChartSpec &spec);
+    ChartParts (*pieChart)(const PieChartLook &look);
 };
 
 inline constexpr const char *chartsModuleName = "app_charts";

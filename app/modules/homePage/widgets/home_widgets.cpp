@@ -88,21 +88,21 @@ BarChartUsers::BarChartUsers(const QList<VisitGraph> &visitGraph, QWidget *paren
     if (m_bars.isEmpty())
         return;
 
-    BarChartSpec spec;
+    BarChartLook look;
     for (const CollectionBar &bar : m_bars) {
-        spec.labels << bar.label;
-        spec.counts << bar.count;
+        look.labels << bar.label;
+        look.counts << bar.count;
     }
-    spec.barColour = MaterialTheme::active().colorScheme.primary;
+    look.barColour = MaterialTheme::active().colorScheme.primary;
     // The chart's own theme draws for a white page: labels and lines take the colours meant for the card instead.
-    spec.labelColour = colour_pairs::chartAxisLabels.foreground();
-    spec.lineColour = colour_pairs::chartAxisLines.foreground();
-    spec.gridColour = MaterialTheme::active().colorScheme.outlineVariant;
-    spec.labelFont = weighted(11, 700);
+    look.labelColour = colour_pairs::chartAxisLabels.foreground();
+    look.lineColour = colour_pairs::chartAxisLines.foreground();
+    look.gridColour = MaterialTheme::active().colorScheme.outlineVariant;
+    look.labelFont = weighted(11, 700);
     static const auto *charts = toolkit::loadModule<ChartsModule>(chartsModuleName, chartsModuleEntry);
     if (charts == nullptr)
         return;
-    const ChartParts parts = charts->barChart(spec, this);
+    const ChartParts parts = charts->barChart(look, this);
     m_view = parts.view;
     parts.widget->setObjectName(QStringLiteral("collectionsChart"));
     layout->addWidget(parts.widget);

@@ -270,10 +270,10 @@ void MemberProfileView::redrawBrief()
     row->setContentsMargins(0, 0, 0, 0);
 
     const bool desktop = AppResponsiveWidget::isDesktop(this);
-    PieChartSpec spec;
+    PieChartLook look;
     // The hole of the donut as a share of its outer size (centre space 50 of 100, or 44 of 74).
-    spec.holeSize = desktop ? 0.5 : 44.0 / 74.0;
-    spec.side = chartSize();
+    look.holeSize = desktop ? 0.5 : 44.0 / 74.0;
+    look.side = chartSize();
     const struct {
         const char *title;
         money::Paise amount;
@@ -281,11 +281,11 @@ void MemberProfileView::redrawBrief()
     } sections[] = {
         {"D", totals.debit, debitColour}, {"C", totals.credit, creditColour}, {"B", totals.net(), balanceColour}};
     for (const auto &section : sections)
-        spec.slices.append(
+        look.slices.append(
             {QString::fromLatin1(section.title), std::abs(money::fromPaise(section.amount)), section.colour});
     static const auto *charts = toolkit::loadModule<ChartsModule>(chartsModuleName, chartsModuleEntry);
     if (charts != nullptr) {
-        const ChartParts parts = charts->pieChart(spec);
+        const ChartParts parts = charts->pieChart(look);
         m_chartView = parts.widget;
         m_series = parts.pieSeries;
         m_chartView->setObjectName(QStringLiteral("ledgerChart"));
