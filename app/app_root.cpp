@@ -1,10 +1,9 @@
 #include "app_root.h"
 
-#include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QStackedLayout>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 #include "dynamicFiles/dynamic_utils.h"
 #include "dynamicFiles/dynamic_utils_storage.h"
@@ -66,6 +65,7 @@ AppRoot::AppRoot(AppRootOptions options, QWidget *parent)
         qCWarning(lcStart) << "Preference defaults could not be written; they hold for this run only";
     applyPreferences();
     buildServices();
+    showFirstScreen();
 }
 
 AppRoot::~AppRoot()
@@ -101,13 +101,13 @@ void AppRoot::openContainers()
                                              /*timeoutMs=*/5000, this);
     }
 
-    // Started now, so that the credential store answers while the rest of the root is built; the answer always
-    // comes on a later turn of the event loop, after the constructor. Nothing that may read the token (the global
-    // controller, the splash) starts before it has loaded.
+    // Started now, so that the credential store answers while the rest of the root is built and the splash paints;
+    // the answer always comes on a later turn of the event loop, after the constructor. Nothing that reads the token
+    // (the global controller, the splash's way on) runs before it has loaded.
     m_context.tokenStore->load(this, [this](bool ok) {
         if (!ok)
             qCWarning(lcStart) << "The sign-in token could not be read; starting signed out";
-        startFirstScreen();
+        startPermanentControllers();
     });
 }
 
@@ -131,19 +131,11 @@ void AppRoot::buildServices()
 {
     toolkit::Clock *clock = m_context.services.clock;
 
-    // Until the token has loaded (the credential store may take a moment) the window shows the application's
-    // name; then the navigator takes its place.
-    auto *layout = new QStackedLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *title = new QLabel(QStringLiteral("Varnell"), this);
-    title->setObjectName(QStringLiteral("varnellTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setFont(MaterialTheme::active().textTheme.displaySmall.font(MaterialTheme::active().font));
-    layout->addWidget(title);
     auto *navigator = new toolkit::Navigator(this);
     navigator->setRoutes(AppPages::routes(), AppPages::splash());
     layout->addWidget(navigator);
-    m_layout = layout;
     m_context.navigator = navigator;
     m_context.registry = new toolkit::ControllerRegistry(navigator, this);
 
@@ -209,12 +201,25 @@ void AppRoot::buildServices()
     dynamic_utils::LogoutCoordinator::setCurrent(m_logout);
 }
 
-void AppRoot::startFirstScreen()
+void AppRoot::showFirstScreen()
 {
+    // The splash needs neither the token nor the server, so it paints while the credential store (which may take a
+    // moment, or ask the user to unlock it) is read; only the screens' factories exist yet.
     registerPrintPage();
-    MainBinding(m_options.binding).dependencies(*m_context.registry);
+    MainBinding::registerScreenControllers(*m_context.registry);
+    m_context.whenStarted = [this](QObject *receiver, std::function<void()> then) {
+        if (m_started) {
+            then();
+            return;
+        }
+        connect(this, &AppRoot::started, receiver, std::move(then), Qt::SingleShotConnection);
+    };
     m_context.navigator->start(AppPages::splash());
-    m_layout->setCurrentWidget(m_context.navigator);
+}
+
+void AppRoot::startPermanentControllers()
+{
+    MainBinding(m_options.binding).startPermanentControllers(*m_context.registry);
     m_started = true;
     emit started();
 }

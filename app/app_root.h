@@ -15,7 +15,6 @@
 #include "toolkit/services.h"
 
 class DialogPrintSink;
-class QStackedLayout;
 class ServerPrintRequests;
 
 // What the composition root can be given instead of its defaults (tests, and the hooks through which later modules
@@ -48,8 +47,9 @@ struct AppRootOptions {
 //  2. the preference defaults that are missing are written;
 //  3. isSecondLanguage, then isDarkMode are read; locale (hi-IN or en-US) and theme (dark or light) are set;
 //  4. REST environment, sign-out coordinator, navigator with the route table, toasts and banner are made;
-//  5. once the token has loaded (the credential store answers asynchronously), MainBinding runs and the
-//     navigator opens "/splash"; started() is emitted.
+//  5. the screens' controller factories are registered and the navigator opens "/splash";
+//  6. once the token has loaded (the credential store answers asynchronously), the global and the dashboard
+//     controller start; started() is emitted, and the splash may lead on.
 //
 // Needs a QApplication. Installs its AppContext, ApiEnvironment and LogoutCoordinator as the current ones;
 // destroying the root uninstalls them and tears everything down in an order in which nothing outlives what it uses.
@@ -72,14 +72,15 @@ public:
     bool startedDark() const { return m_startedDark; }
 
 signals:
-    // The first screen is up.
+    // The sign-in token is read and the permanent controllers run (the splash is already up).
     void started();
 
 private:
     void openContainers();
     void applyPreferences();
     void buildServices();
-    void startFirstScreen();
+    void showFirstScreen();
+    void startPermanentControllers();
     void registerPrintPage();
 
     AppRootOptions m_options;
@@ -87,7 +88,6 @@ private:
     std::unique_ptr<toolkit::KeyValueStore> m_store;
     AppContext m_context;
     TranslationMeta m_translations;
-    QStackedLayout *m_layout = nullptr;
     QPointer<ApiEnvironment> m_api;
     QPointer<dynamic_utils::LogoutCoordinator> m_logout;
     // The print page's server calls and printer choice, shared by every opening of the page.

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -43,16 +45,36 @@ QString ownFolder()
 #endif
 }
 
+// What has been loaded, and the threads loading ahead of need. The threads are joined before the table and its
+// lock go, so a program ending while one still loads waits for it instead of touching what is gone.
+struct LoadedModules {
+    std::mutex mutex;
+    std::map<std::string, const void *> tables;
+    std::mutex preloadMutex;
+    std::vector<std::thread> preloads;
+
+    ~LoadedModules()
+    {
+        for (std::thread &thread : preloads)
+            thread.join();
+    }
+};
+
+LoadedModules &loadedModules()
+{
+    static LoadedModules modules;
+    return modules;
+}
+
 } // namespace
 
 const void *loadModuleTable(const char *moduleName, const char *entryName)
 {
-    static std::mutex mutex;
-    static std::map<std::string, const void *> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
+    LoadedModules &modules = loadedModules();
+    const std::lock_guard<std::mutex> lock(modules.mutex);
     const std::string key = std::string(moduleName) + '/' + entryName;
-    const auto known = tables.find(key);
-    if (known != tables.end())
+    const auto known = modules.tables.find(key);
+    if (known != modules.tables.end())
         return known->second;
 
     const void *table = nullptr;
@@ -67,8 +89,15 @@ const void *loadModuleTable(const char *moduleName, const char *entryName)
     } else {
         table = entry();
     }
-    tables.emplace(key, table);
+    modules.tables.emplace(key, table);
     return table;
+}
+
+void preloadModule(const char *moduleName, const char *entryName)
+{
+    LoadedModules &modules = loadedModules();
+    const std::lock_guard<std::mutex> lock(modules.preloadMutex);
+    modules.preloads.emplace_back([moduleName, entryName] { loadModuleTable(moduleName, entryName); });
 }
 
 } // namespace toolkit

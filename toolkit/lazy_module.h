@@ -16,6 +16,11 @@ namespace toolkit {
 // module and callers carry on without the part. Thread-safe: a spreadsheet may be the first use, on a worker.
 const void *loadModuleTable(const char *moduleName, const char *entryName);
 
+// Starts loading a module on a thread of its own, for a part the program is known to need soon: the first call of
+// loadModuleTable for it then finds it loaded, or waits only for the rest. The names must outlive the program (string
+// literals). A failure is logged as with loadModuleTable.
+void preloadModule(const char *moduleName, const char *entryName);
+
 template <typename Table>
 const Table *loadModule(const char *moduleName, const char *entryName)
 {

@@ -10,6 +10,14 @@
 
 namespace toolkit {
 
+void SecretStore::markLoaded()
+{
+    const bool first = !m_loaded;
+    m_loaded = true;
+    if (first)
+        emit loaded();
+}
+
 void SecretStore::setValue(const QString &value)
 {
     if (value == m_value)

@@ -30,10 +30,12 @@ public:
 
 signals:
     void valueChanged();
+    // The first load has ended (whether it read a secret or not); isLoaded() is true from then on.
+    void loaded();
 
 protected:
     void setValue(const QString &value);
-    void markLoaded() { m_loaded = true; }
+    void markLoaded();
     // Runs done(ok) from the event loop, guarded by context (or by this store when context is null).
     void deliver(QObject *context, Done done, bool ok);
 

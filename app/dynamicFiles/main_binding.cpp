@@ -56,6 +56,18 @@ MainBinding::MainBinding(MainBindingHooks hooks)
 
 void MainBinding::dependencies(toolkit::ControllerRegistry &registry) const
 {
+    startPermanentControllers(registry);
+    registerScreenControllers(registry);
+}
+
+void MainBinding::registerScreenControllers(toolkit::ControllerRegistry &registry)
+{
+    for (const LazyController &controller : lazyControllers())
+        controller.registerFactory(registry);
+}
+
+void MainBinding::startPermanentControllers(toolkit::ControllerRegistry &registry) const
+{
     if (m_hooks.registerGlobalController)
         m_hooks.registerGlobalController(registry);
     else
@@ -65,9 +77,6 @@ void MainBinding::dependencies(toolkit::ControllerRegistry &registry) const
         m_hooks.registerDashboardController(registry);
     else
         registry.put(new placeholder::DashboardController);
-
-    for (const LazyController &controller : lazyControllers())
-        controller.registerFactory(registry);
 }
 
 const std::vector<MainBinding::LazyController> &MainBinding::lazyControllers()

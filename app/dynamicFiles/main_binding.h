@@ -38,6 +38,12 @@ public:
     // screen controllers in the order of lazyControllers(). Run once, before the first screen is built.
     void dependencies(toolkit::ControllerRegistry &registry) const;
 
+    // The two halves of dependencies(), for a start-up that shows its first screen before the sign-in token is read:
+    // the factories (nothing is created, nothing is sent) ...
+    static void registerScreenControllers(toolkit::ControllerRegistry &registry);
+    // ... and, once the token is there, the global and the dashboard controller, which start asking the server.
+    void startPermanentControllers(toolkit::ControllerRegistry &registry) const;
+
     // The screen controllers created on first use, in registration order.
     static const std::vector<LazyController> &lazyControllers();
     static QStringList lazyControllerNames();

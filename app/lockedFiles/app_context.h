@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QString>
 
@@ -37,6 +39,10 @@ struct AppContext {
     toolkit::Services services;
     // "en_US" or "hi_IN", chosen at start.
     QString localeName;
+    // Runs `then` once the application has started (the sign-in token read, the global controller running): at once
+    // when it has, otherwise when it does, and not at all once `receiver` is gone. The first screen shows before
+    // that, so it waits here before it reads the token. Left empty (tests), the application counts as started.
+    std::function<void(QObject *receiver, std::function<void()> then)> whenStarted;
 
     // The installed context, or null outside a running application. Not owned.
     static AppContext *current();

@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <QPointer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,68 @@ const QString styleBox = u"varnellStyleBox"_s;
 const QString mainBox = u"varnellDataBox"_s;
 
 using StartUp = shell_test::AppFixture;
+
+// A credential store that answers only when the test says so, as a slow one (or one waiting to be unlocked) would.
+class HeldSecretStore final : public toolkit::SecretStore {
+public:
+    using SecretStore::SecretStore;
+
+    void load(QObject *context, Done done) override
+    {
+        m_context = context;
+        m_done = std::move(done);
+    }
+    void save(const QString &secret, QObject *context, Done done) override
+    {
+        setValue(secret);
+        deliver(context, std::move(done), true);
+    }
+    void erase(QObject *context, Done done) override
+    {
+        setValue({});
+        deliver(context, std::move(done), true);
+    }
+    void answer(const QString &token)
+    {
+        setValue(token);
+        markLoaded();
+        deliver(m_context, std::move(m_done), true);
+    }
+
+private:
+    QPointer<QObject> m_context;
+    Done m_done;
+};
+
+TEST_F(StartUp, TheSplashShowsBeforeTheTokenIsReadAndLeadsOnOnlyOnceItIs)
+{
+    QPointer<HeldSecretStore> store;
+    AppRootOptions options;
+    options.dataDirectory = dir.path();
+    options.services = fakes.services();
+    options.makeTokenStore = [&store](toolkit::KeyValueContainer *, QObject *parent) -> toolkit::SecretStore * {
+        store = new HeldSecretStore(parent);
+        return store;
+    };
+    root = std::make_unique<AppRoot>(std::move(options));
+    QCoreApplication::processEvents();
+
+    ASSERT_FALSE(root->isStarted());
+    EXPECT_EQ(currentRoute(), u"/splash"_s);
+    // Nothing that reads the token or asks the server runs yet.
+    EXPECT_EQ(root->registry()->existing<placeholder::GlobalController>(), nullptr);
+    EXPECT_EQ(root->registry()->existing<placeholder::DashboardController>(), nullptr);
+    // The splash's time is up, but it waits for the store.
+    fakes.clock.advance(SplashController::delayMs + 2000);
+    EXPECT_EQ(currentRoute(), u"/splash"_s);
+
+    ASSERT_NE(store, nullptr);
+    store->answer(shell_test::validToken());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return root->isStarted(); }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_NE(root->registry()->existing<placeholder::GlobalController>(), nullptr);
+    EXPECT_EQ(currentRoute(), u"/dashboard"_s);
+}
 
 TEST_F(StartUp, FirstStartWritesTheDefaultsAndOpensTheSplashDarkInEnglish)
 {

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLibrary>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -246,9 +245,8 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     const std::unique_ptr<QWidget> root(entry(0, argv, &services, ""));
 
     ASSERT_NE(root, nullptr);
-    const auto *title = root->findChild<QLabel *>(QStringLiteral("varnellTitle"));
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), QStringLiteral("Varnell"));
+    // The splash is up at once, before the sign-in token has been read.
+    EXPECT_NE(root->findChild<QWidget *>(QStringLiteral("splashPage")), nullptr);
 }
 
 } // namespace

@@ -26,12 +26,20 @@ void SplashController::onReady()
         qCWarning(lcSplash) << "No clock; the splash stays";
         return;
     }
-    context->services.clock->singleShot(delayMs, this, [] {
+    context->services.clock->singleShot(delayMs, this, [this] {
+        const auto leave = [] {
+            AppContext *context = AppContext::current();
+            if (!context || !context->navigator)
+                return;
+            // Read when the time is up, so a sign-in or sign-out during the wait counts.
+            const QString next = common_utils::isLoggedIn() ? AppPages::dashboard() : AppPages::walkthrough();
+            context->navigator->replace(next, AppPages::factory(next));
+        };
+        // The splash shows while the credential store is still being read; a slow store holds it a little longer.
         AppContext *context = AppContext::current();
-        if (!context || !context->navigator)
-            return;
-        // Read when the time is up, so a sign-in or sign-out during the wait counts.
-        const QString next = common_utils::isLoggedIn() ? AppPages::dashboard() : AppPages::walkthrough();
-        context->navigator->replace(next, AppPages::factory(next));
+        if (context && context->whenStarted)
+            context->whenStarted(this, leave);
+        else
+            leave();
     });
 }

@@ -4,8 +4,9 @@
 
 #include "toolkit/controller.h"
 
-// The splash screen's controller: 3 s after the splash is on screen it replaces the splash with the dashboard when
-// somebody is signed in, else with the walkthrough. The timer runs on the clock of the AppContext and dies with
+// The splash screen's controller: 3 s after the splash is on screen (or later, once the application has read the
+// sign-in token, when that takes longer) it replaces the splash with the dashboard when somebody is signed in, else
+// with the walkthrough. The timer runs on the clock of the AppContext and dies with
 // the controller, so a splash closed earlier navigates nowhere; it runs once per splash.
 class SplashController final : public toolkit::Controller {
     Q_OBJECT
