@@ -189,6 +189,14 @@ void ModuleScreen::closeDrawer()
     m_scrim->hide();
 }
 
+bool ModuleScreen::dismissOverlay()
+{
+    if (!isDrawerOpen())
+        return false;
+    closeDrawer();
+    return true;
+}
+
 void ModuleScreen::openForm(int tab, FormMode mode)
 {
     if (!m_formFactory || !m_controller || !ModuleController::isTabIndex(tab))

@@ -3,6 +3,7 @@
 #include "lockedFiles/form_page.h"
 #include "lockedFiles/module_kinds.h"
 #include "lockedFiles/record_row.h"
+#include "toolkit/navigation/navigator.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,8 +22,9 @@ class RecordForm;
 
 // The frame of a list-and-form screen: the tab bar over one list area per tab, the floating add button, the filter
 // drawer at the end side, and the add and edit forms on the shared form page. It holds no state: it redraws from
-// its controller and opens what the controller asks for (ModuleController::formRequested / formFinished).
-class ModuleScreen : public QWidget {
+// its controller and opens what the controller asks for (ModuleController::formRequested / formFinished). Going
+// back (Escape, the Back keys) while the drawer is open closes the drawer alone.
+class ModuleScreen : public QWidget, public toolkit::DismissibleOverlays {
     Q_OBJECT
 public:
     static constexpr int drawerWidth = 300;
@@ -118,6 +120,8 @@ public:
     bool isDrawerOpen() const;
     void openDrawer();
     void closeDrawer();
+    // toolkit::DismissibleOverlays: the open drawer.
+    bool dismissOverlay() override;
     // The form page this screen opened last.
     const form_page::Handle &formPage() const { return m_formPage; }
 

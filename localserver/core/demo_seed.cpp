@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/page_access.h"
 #include "core/repository.h"
+#include "core/unit_parties.h"
 
 #include <cmath>
 #include <cstdio>
@@ -535,6 +536,7 @@ void Seeder::sales()
                 doc["sellingPrice"] = price;
                 doc["saleDate"] = when;
                 doc["currentStatus"] = "soldOut";
+                doc.update(unit_parties::saleParty(m_repo, customer));
                 doc["hideSku"] = invoiceNumber % 7 == 0;
                 doc["updatedAt"] = when;
                 m_repo.put("PurchaseStock", doc);
@@ -661,6 +663,7 @@ void Seeder::barterOut(std::size_t from, const std::string &party, const std::st
     unit["sellingPrice"] = model.sellingPrice;
     unit["saleDate"] = when;
     unit["currentStatus"] = "exchangedOut";
+    unit.update(unit_parties::saleParty(m_repo, party));
     unit["updatedAt"] = when;
     m_repo.put("PurchaseStock", unit);
     const std::string trans =
@@ -730,6 +733,7 @@ void Seeder::extras()
     m_units[held].sold = true;
     Json heldUnit = *m_repo.storedById("PurchaseStock", m_units[held].id);
     heldUnit["currentStatus"] = "onHold";
+    heldUnit.update(unit_parties::saleParty(m_repo, m_customers[4]));
     m_repo.put("PurchaseStock", heldUnit);
     Json hold = common(at(1, 13));
     hold.update(Json{{"memberId", m_customers[4]}, {"holdDate", at(1, 13)}, {"stock", m_units[held].id}});

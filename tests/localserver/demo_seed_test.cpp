@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace localserver::testing {
 namespace {
 
@@ -82,6 +85,52 @@ TEST_F(DemoSeedTest, DemoHoldsAShopsWorthOfRecordsAndItsLogins)
     EXPECT_EQ(business.json["data"]["state"], "Maharashtra");
     EXPECT_FALSE(
         s_server->signIn(demo::countryCode, demo::masterContact, demo::adminUser, demo::adminPassword).empty());
+}
+
+// Given the demo shop, when its units are read back, then each unit sold, held or exchanged out names the member
+// its invoice, hold or exchange names, so the searches by a buyer's contact or name find the shop's own units.
+TEST_F(DemoSeedTest, UnitsTakenOutNameTheirBuyer)
+{
+    const auto docs = [](const char *model) {
+        return s_server->post("common/getAll", Json{{"useModel", model}, {"useWhere", Json::object()}}, s_token)
+            .json["data"]["docs"];
+    };
+    const auto idOf = [](const Json &ref) { return ref.is_object() ? ref["_id"] : ref; };
+    std::map<std::string, Json> members;
+    for (const Json &member : docs("MemberInfo"))
+        members[member["_id"].get<std::string>()] = member;
+    std::map<std::string, std::string> buyerOf;
+    for (const Json &invoice : docs("SaleInvoice"))
+        for (const Json &unit : invoice["stock"])
+            buyerOf[idOf(unit).get<std::string>()] = idOf(invoice["memberId"]).get<std::string>();
+    for (const Json &hold : docs("OnHold"))
+        buyerOf[idOf(hold["stock"]).get<std::string>()] = idOf(hold["memberId"]).get<std::string>();
+    for (const Json &barter : docs("Barter"))
+        if (barter["barterType"] == "OUT")
+            buyerOf[idOf(barter["stock"]).get<std::string>()] = idOf(barter["memberId"]).get<std::string>();
+
+    int taken = 0;
+    for (const Json &unit : docs("PurchaseStock")) {
+        const std::string status = unit["currentStatus"].get<std::string>();
+        if (status == "inStock")
+            continue;
+        SCOPED_TRACE(unit["sku"].get<std::string>() + " " + status);
+        const auto buyer = buyerOf.find(unit["_id"].get<std::string>());
+        ASSERT_NE(buyer, buyerOf.end());
+        const Json &member = members.at(buyer->second);
+        EXPECT_EQ(unit["saleContact"], member["memberContact"]);
+        EXPECT_EQ(unit["saleName"], member["memberName"]);
+        ++taken;
+    }
+    EXPECT_GT(taken, 0);
+
+    // The Search SKU screen's query by a buyer's name finds the units sold to them.
+    const std::string name = members.at(buyerOf.begin()->second)["memberName"].get<std::string>();
+    const HttpResult found = s_server->post(
+        "common/getAll",
+        Json{{"useModel", "PurchaseStock"}, {"useWhere", {{"saleName", {{"$regex", name}, {"$options", "i"}}}}}},
+        s_token);
+    EXPECT_FALSE(found.json["data"]["docs"].empty()) << name;
 }
 
 TEST_F(DemoSeedTest, SeedingIsDeterministic)

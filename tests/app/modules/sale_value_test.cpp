@@ -192,6 +192,10 @@ TEST_F(SaleValueTest, TheScreenFiltersFromItsDrawerAndExportsFromItsOptions)
     EXPECT_EQ(actions, (QStringList{u"Filter"_s, u"Download Excel"_s}));
     view.optionsMenu()->actions().first()->trigger();
     EXPECT_TRUE(view.isDrawerOpen());
+    // Going back closes the drawer alone; with it closed there is nothing of the screen's to close.
+    EXPECT_TRUE(view.dismissOverlay());
+    EXPECT_FALSE(view.isDrawerOpen());
+    EXPECT_FALSE(view.dismissOverlay());
 
     // Switching tabs: each tab shows its own rows, and the export follows the tab on screen.
     values->selectedTab.set(1);

@@ -276,6 +276,22 @@ void DashboardView::closeDrawer()
         m_scrim->hide();
 }
 
+bool DashboardView::dismissOverlay()
+{
+    if (shown() != Shown::Frame)
+        return false;
+    if (isEndDrawerOpen()) {
+        closeEndDrawer();
+        return true;
+    }
+    if (isDrawerOpen()) {
+        closeDrawer();
+        return true;
+    }
+    auto *body = dynamic_cast<toolkit::DismissibleOverlays *>(bodyWidget());
+    return body && body->dismissOverlay();
+}
+
 bool DashboardView::isEndDrawerOpen() const
 {
     return m_endDrawer->isVisibleTo(this);

@@ -24,8 +24,10 @@ toolkit::PageFactory bodyFactory(const QString &menuKey);
 // The page of "/dashboard": a spinner while the menu or the staff member loads, an error with "Retry" and "Logout"
 // when the staff member could not be loaded, else the frame around the chosen module screen. The frame's parts
 // follow the window width: main tab bar in the top bar from 768 pixels, at the bottom below; side menu beside the
-// body from 960 pixels (when shown), else in a drawer.
-class DashboardView : public QWidget, public DashboardScaffold {
+// body from 960 pixels (when shown), else in a drawer. Going back (Escape, the Back keys) closes the innermost thing
+// the frame shows: the settings or notifications drawer, the menu drawer, then what the body's screen shows above
+// itself (its filter drawer).
+class DashboardView : public QWidget, public DashboardScaffold, public toolkit::DismissibleOverlays {
     Q_OBJECT
 public:
     explicit DashboardView(DashboardController *controller, QWidget *parent = nullptr);
@@ -39,6 +41,9 @@ public:
     void openEndDrawer() override;
     void closeEndDrawer() override;
     int frameWidth() const override;
+
+    // toolkit::DismissibleOverlays
+    bool dismissOverlay() override;
 
     enum class Shown { Spinner, StaffFailed, Frame };
     Shown shown() const;

@@ -1,6 +1,7 @@
 #include "modules/dashboard/views/dashboard_view.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <QApplication>
@@ -201,6 +202,58 @@ TEST_F(DashboardViewTest, EndDrawerShowsNotificationsOrSettings)
     EXPECT_TRUE(view->isEndDrawerOpen());
     EXPECT_NE(drawer->findChild<MyTextAvatar *>(QStringLiteral("staffAvatar")), nullptr);
     EXPECT_EQ(drawer->findChild<QLabel *>(QStringLiteral("staffName"))->text(), QStringLiteral("Asha Rao"));
+}
+
+namespace {
+
+// A body screen with a drawer of its own, as a list screen's filter drawer.
+class BodyWithDrawer : public QWidget, public toolkit::DismissibleOverlays {
+public:
+    bool drawerOpen = true;
+    bool dismissOverlay() override { return std::exchange(drawerOpen, false); }
+};
+
+} // namespace
+
+// Given the frame with a drawer open, when the user goes back (the navigator asks the page first), then only the
+// innermost drawer closes: the settings drawer, the menu drawer of a narrow window, then the body screen's own;
+// with nothing open the frame says so and the navigator goes on as usual.
+TEST_F(DashboardViewTest, GoingBackClosesTheInnermostDrawerOnly)
+{
+    const toolkit::PageFactory kept = dashboard_pages::bodyFactory(u"searchSku"_s);
+    BodyWithDrawer *body = nullptr;
+    dashboard_pages::setBodyFactory(u"searchSku"_s, [&body] { return body = new BodyWithDrawer; });
+    const struct {
+        const char *name;
+        int width;
+        const char *button;
+        std::function<bool(DashboardView &)> open;
+    } cases[] = {
+        {"settings drawer", 1200, "settingsButton", [](DashboardView &v) { return v.isEndDrawerOpen(); }},
+        {"menu drawer", 800, "menuButton", [](DashboardView &v) { return v.isDrawerOpen(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dashboard->prepareMenu();
+        showView(c.width);
+        dashboard->bodyPage.set(u"searchSku"_s);
+        QCoreApplication::processEvents();
+        ASSERT_NE(body, nullptr);
+        ASSERT_EQ(view->bodyWidget(), body);
+        body->drawerOpen = true;
+        find<QToolButton>(c.button)->click();
+        ASSERT_TRUE(c.open(*view));
+
+        EXPECT_TRUE(view->dismissOverlay());
+        EXPECT_FALSE(c.open(*view));
+        EXPECT_TRUE(body->drawerOpen) << "the frame's drawer closes before the body's";
+        EXPECT_TRUE(view->dismissOverlay());
+        EXPECT_FALSE(body->drawerOpen);
+        EXPECT_FALSE(view->dismissOverlay());
+        view.reset();
+        body = nullptr;
+    }
+    dashboard_pages::setBodyFactory(u"searchSku"_s, kept);
 }
 
 TEST(NoticeDialog, ClosesOnlyThroughOkay)
