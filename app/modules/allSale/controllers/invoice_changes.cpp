@@ -78,6 +78,9 @@ QString InvoiceChanges::paymentLogText(const SaleInvoice &invoice, const QString
         return QStringLiteral("0");
     if (value->is_string())
         return QString::fromStdString(value->get<std::string>());
+    // The amount as a number reads it, whichever way the server wrote it: 41499.0 is shown "41499", 4999.5 as is.
+    if (value->is_number_float())
+        return QString::number(value->get<double>(), 'g', 15);
     return QString::fromStdString(value->dump());
 }
 
