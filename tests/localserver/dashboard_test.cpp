@@ -107,16 +107,22 @@ TEST_F(DashboardTest, FiguresCountOnlyWhatTheHomePageShows)
         const std::string vendor =
             store(repo, "MemberInfo",
                   Json{{"memberName", "Dash Vendor"}, {"memberContact", "9000777002"}, {"memberType", "Vendor"}});
+        // A write gives every invoice the flag; one stored before it existed has none, and was saved whole.
         const auto invoice = [&](const Json &paid, bool live = true) {
             Json doc = {{"memberId", customer}, {"finalQty", 1}};
             if (!paid.is_null())
                 doc["isPaymentReceived"] = paid;
-            store(repo, "SaleInvoice", doc, live);
+            const std::string id = store(repo, "SaleInvoice", doc, live);
+            if (paid.is_null()) {
+                Json older = *repo.storedById("SaleInvoice", id);
+                older.erase("isPaymentReceived");
+                repo.put("SaleInvoice", older);
+            }
         };
         invoice(false);
         invoice(false, false);
         invoice(true);
-        invoice(nullptr);
+        invoice(Json());
 
         struct Entry {
             std::string member;
