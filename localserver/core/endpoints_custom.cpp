@@ -36,24 +36,33 @@ bool isCollection(Repository &repo, const Json &entry, std::map<std::string, boo
 }
 
 // Home figures: units bought into temporary stock, invoices saved without their payment, and the collections
-// (money received from customers) of today and of the days before it.
+// (money received from customers) of today and of the days before it. The counts come from indexes and of the ledger
+// only the graph's days are read, so the page costs the same in a shop of many years.
 Reply dashboardData(RequestContext &ctx)
 {
     Repository &repo = *ctx.repo;
-    std::int64_t tempUnits = 0;
-    for (const Json &unit : repo.stored("PurchaseStock")) {
-        if (isLive(unit) && unit.value("purchaseSource", std::string()) == "Temp" &&
-            unit.value("currentStatus", std::string()) == "inStock")
-            ++tempUnits;
-    }
-    std::int64_t halfSaved = 0;
-    for (const Json &invoice : repo.stored("SaleInvoice")) {
-        if (isLive(invoice) && invoice.value("isPaymentReceived", true) == false)
-            ++halfSaved;
-    }
+    Store &store = repo.store();
+    // Counted from indexes of these records alone (see Store), spelt as those indexes spell them.
+    const std::int64_t tempUnits =
+        store.count(repo.tenant(), "PurchaseStock",
+                    SqlText{"json_extract(body, '$.purchaseSource') = 'Temp' AND "
+                            "json_extract(body, '$.currentStatus') = 'inStock' AND json_extract(body, '$.status') = 1",
+                            {}});
+    // Only a flag false counts as unpaid; an invoice without the key was saved whole.
+    const std::int64_t halfSaved = store.count(
+        repo.tenant(), "SaleInvoice",
+        SqlText{"json_type(body, '$.isPaymentReceived') = 'false' AND json_extract(body, '$.status') = 1", {}});
+    const int today = date_time::localDayKey(ctx.nowMillis);
+    // Noon of each day keeps the step clear of daylight-saving shifts.
+    const std::int64_t todayNoon = date_time::localMidnight(today) + dayMillis / 2;
+    const int firstDay = date_time::localDayKey(todayNoon - (graphDays - 1) * dayMillis);
+    // Entries are dated in UTC text, which sorts as it runs; two days' margin keeps every entry of the graph's first
+    // day, whatever zone its text was written in. Each entry read is still placed on its day below.
+    const std::string since = date_time::formatUtc(date_time::localMidnight(firstDay) - 2 * dayMillis);
     std::map<int, double> collections;
     std::map<std::string, bool> customers;
-    for (const Json &entry : repo.stored("MemberTransaction")) {
+    for (const Json &entry :
+         store.find(repo.tenant(), "MemberTransaction", SqlText{"json_extract(body, '$.transDate') >= ?", {since}})) {
         if (!isLive(entry) || !isCollection(repo, entry, customers))
             continue;
         const auto when = date_time::parseMillis(entry.value("transDate", std::string()));
@@ -61,9 +70,6 @@ Reply dashboardData(RequestContext &ctx)
         if (when && amount != entry.end() && amount->is_number())
             collections[date_time::localDayKey(*when)] += amount->get<double>();
     }
-    const int today = date_time::localDayKey(ctx.nowMillis);
-    // Noon of each day keeps the step clear of daylight-saving shifts.
-    const std::int64_t todayNoon = date_time::localMidnight(today) + dayMillis / 2;
     Json graph = Json::array();
     for (int back = graphDays - 1; back >= 0; --back) {
         const int day = date_time::localDayKey(todayNoon - back * dayMillis);

@@ -17,11 +17,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -214,26 +217,91 @@ std::string signInAccount(const Json &body)
     return account;
 }
 
-// The library's pool of workers, with each connection's work guarded: a failure outside the handlers (a failed
-// allocation while reading a request's headers) ends that connection, not the process.
+// Stack of each worker. A thread's stack is reserved whole (glibc's default is 8 MB), so 64 workers would hold half a
+// gigabyte of address space for the few kilobytes a request's deepest path uses (bodies are at most 64 levels deep,
+// queries bounded); under a memory limit that reservation, not use, would refuse requests. The sanitizers' frames are
+// several times larger, and they get room in proportion.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t workerStackBytes = 4u << 20;
+#else
+constexpr std::size_t workerStackBytes = 1u << 20;
+#endif
+
+// The pool of workers that serve connections, one at a time each, with each connection's work guarded: a failure
+// outside the handlers (a failed allocation while reading a request's headers) ends that connection, not the
+// process. The library's own pool cannot choose its threads' stack size.
 class GuardedPool : public httplib::TaskQueue {
 public:
     explicit GuardedPool(std::size_t workers)
-        : m_pool(workers)
-    {}
+    {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, workerStackBytes);
+        for (std::size_t i = 0; i < workers; ++i) {
+            pthread_t thread;
+            if (pthread_create(&thread, &attributes, &GuardedPool::work, this) == 0)
+                m_threads.push_back(thread);
+        }
+        pthread_attr_destroy(&attributes);
+        // Fewer workers than asked still serve; none at all cannot.
+        if (m_threads.empty())
+            throw std::runtime_error("cannot start the server's workers");
+    }
+    GuardedPool(const GuardedPool &) = delete;
+    GuardedPool &operator=(const GuardedPool &) = delete;
+    ~GuardedPool() override { shutdown(); }
+
     void enqueue(std::function<void()> fn) override
     {
-        m_pool.enqueue([fn = std::move(fn)] {
-            try {
-                fn();
-            } catch (...) {
-            }
-        });
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(fn));
+        }
+        m_wake.notify_one();
     }
-    void shutdown() override { m_pool.shutdown(); }
+    void shutdown() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (const pthread_t thread : m_threads)
+            pthread_join(thread, nullptr);
+        m_threads.clear();
+    }
 
 private:
-    httplib::ThreadPool m_pool;
+    static void *work(void *pool)
+    {
+        static_cast<GuardedPool *>(pool)->serve();
+        return nullptr;
+    }
+    // Runs jobs until the pool stops and no job is left.
+    void serve()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            try {
+                job();
+            } catch (...) {
+            }
+        }
+    }
+
+    std::vector<pthread_t> m_threads;
+    std::deque<std::function<void()>> m_jobs;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
 };
 
 const std::set<std::string> &mediaFolders()

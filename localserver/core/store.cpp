@@ -104,6 +104,16 @@ Store::Store(const std::filesystem::path &file, bool durable)
          "(tenant, model, json_extract(body, '$.memberContact'))");
     for (const std::string &statement : documentIndexStatements())
         exec(statement.c_str());
+    // The home page's counts, each of the few records it counts only (units in temporary stock, invoices saved
+    // without their payment): counted from the index alone, and a write of any other record leaves it as it is.
+    // The dashboard spells its conditions as these do, so that they answer.
+    exec(
+        "CREATE INDEX IF NOT EXISTS documents_PurchaseStock_temp ON documents (tenant, json_extract(body, '$.status')) "
+        "WHERE model = 'PurchaseStock' AND json_extract(body, '$.purchaseSource') = 'Temp' "
+        "AND json_extract(body, '$.currentStatus') = 'inStock'");
+    exec(
+        "CREATE INDEX IF NOT EXISTS documents_SaleInvoice_unpaid ON documents (tenant, json_extract(body, '$.status')) "
+        "WHERE model = 'SaleInvoice' AND json_type(body, '$.isPaymentReceived') = 'false'");
     exec("CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
          "channel TEXT NOT NULL, recipient TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, "
          "attachment BLOB, created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
@@ -300,6 +310,18 @@ std::vector<std::string> Store::findTexts(const std::string &tenant, const std::
     while (stmt.step())
         docs.push_back(stmt.text(0));
     return docs;
+}
+
+std::int64_t Store::count(const std::string &tenant, const std::string &model, const SqlText &where)
+{
+    const std::string sql = "SELECT count(*) FROM documents WHERE tenant = ? AND model = " + modelLiteral(model) +
+                            " AND (" + where.sql + ")";
+    Statement stmt(m_db, sql.c_str());
+    int index = 1;
+    stmt.bind(index++, tenant);
+    for (const SqlValue &value : where.params)
+        stmt.bind(index++, value);
+    return stmt.step() ? stmt.integer(0) : 0;
 }
 
 std::vector<Json> Store::projections(const std::string &tenant, const std::string &model,

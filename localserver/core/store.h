@@ -70,6 +70,9 @@ public:
     // insertion order when empty), from the offset-th on and at most `limit` of them (-1: all).
     std::vector<Json> find(const std::string &tenant, const std::string &model, const SqlText &where,
                            const std::string &order = {}, std::int64_t limit = -1, std::int64_t offset = 0);
+    // How many documents of one model of one tenant satisfy `where`, counted by the database: an index holding every
+    // key `where` names answers without reading a document.
+    std::int64_t count(const std::string &tenant, const std::string &model, const SqlText &where);
     // The same as the documents' JSON texts.
     std::vector<std::string> findTexts(const std::string &tenant, const std::string &model, const SqlText &where,
                                        const std::string &order = {}, std::int64_t limit = -1, std::int64_t offset = 0);
