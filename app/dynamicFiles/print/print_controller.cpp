@@ -43,7 +43,9 @@ PrintController::PrintController(QVariantMap arguments, PrintDependencies depend
     : toolkit::Controller(parent)
     , m_args(std::move(arguments))
     , m_deps(std::move(dependencies))
-{}
+{
+    setObjectName(QStringLiteral("PrintController"));
+}
 
 PrintController::~PrintController() = default;
 

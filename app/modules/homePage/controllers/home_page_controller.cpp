@@ -66,7 +66,9 @@ HomePageController::HomePageController(GlobalController *global, ApiEnvironment 
     : toolkit::Controller(parent)
     , m_global(global)
     , m_api(api)
-{}
+{
+    setObjectName(QStringLiteral("HomePageController"));
+}
 
 void HomePageController::onInit()
 {
