@@ -4,10 +4,10 @@
 
 #include "toolkit/controller.h"
 
-// Stand-ins for the screen controllers whose modules are not in the application yet. Each is its own type (the
-// controller registry finds controllers by type) named like the controller it stands for, and carries that name
-// as its objectName. MainBinding registers them in the places of the real controllers; as a module arrives, its
-// controller replaces the stand-in there and the stand-in is deleted from this file.
+// Stand-ins for the two controllers that live for the whole run, for a frame started without the composition
+// root's hooks (MainBindingHooks): the real ones need the services only the running application has. Each is its
+// own type (the controller registry finds controllers by type) named like the controller it stands for, and
+// carries that name as its objectName.
 class PlaceholderController : public toolkit::Controller {
     Q_OBJECT
 public:
@@ -24,13 +24,8 @@ namespace placeholder {
         {}                                                                                                             \
     };
 
-// The two controllers that live for the whole run.
 VARNELL_PLACEHOLDER_CONTROLLER(GlobalController)
 VARNELL_PLACEHOLDER_CONTROLLER(DashboardController)
-
-// The screen controllers created on first use.
-VARNELL_PLACEHOLDER_CONTROLLER(PrintController)
-VARNELL_PLACEHOLDER_CONTROLLER(HomePageController)
 
 #undef VARNELL_PLACEHOLDER_CONTROLLER
 

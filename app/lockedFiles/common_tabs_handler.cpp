@@ -102,13 +102,13 @@ std::function<void()> ModuleController::parseTabPage(int, const ApiReply &)
 
 quint64 ModuleController::tabGeneration(int index) const
 {
-    return isTabIndex(index) ? m_generation[index] : 0;
+    return isTabIndex(index) ? m_tabReplies[index].latest() : 0;
 }
 
 void ModuleController::advanceTabGeneration(int index)
 {
     if (isTabIndex(index))
-        ++m_generation[index];
+        m_tabReplies[index].dropAll();
 }
 
 void ModuleController::rememberReset(int index, const QString &reason)

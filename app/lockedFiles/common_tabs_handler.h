@@ -3,6 +3,7 @@
 #include "dataModels/core/record_codec.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/module_kinds.h"
+#include "lockedFiles/reply_gate.h"
 #include "toolkit/controller.h"
 #include "toolkit/rx.h"
 
@@ -141,8 +142,8 @@ public:
     // changed before that step runs. Throws (records::ParseError or std::exception) when the page cannot be read.
     virtual std::function<void()> parseTabPage(int index, const ApiReply &reply);
 
-    // Paging bookkeeping of the helpers. The generation of a tab advances with every reset, so a reply to a request
-    // of an earlier generation is dropped.
+    // Paging bookkeeping of the helpers. Each tab keeps a LatestReplyGate: the pages of one generation share its
+    // newest ticket, and a reset makes them all stale, so a reply to a request of an earlier generation is dropped.
     quint64 tabGeneration(int index) const;
     void advanceTabGeneration(int index);
     // A reset to run when the tab's current load ends (the last one asked for wins).
@@ -164,7 +165,7 @@ signals:
 private:
     void runPendingReset(int index);
 
-    std::array<quint64, maxTabs> m_generation{};
+    std::array<LatestReplyGate, maxTabs> m_tabReplies{};
     std::array<std::optional<QString>, maxTabs> m_pendingReset;
     QPointer<ApiEnvironment> m_environment;
     bool m_hasEnvironment = false;

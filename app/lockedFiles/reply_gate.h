@@ -13,6 +13,9 @@ public:
     Ticket next() { return ++m_latest; }
     // True while no later request has been started and nothing was dropped since `ticket` was taken.
     bool isCurrent(Ticket ticket) const { return ticket == m_latest; }
+    // The newest ticket handed out, for a request that joins those already under way rather than overtaking them
+    // (the pages of one list): it stays current exactly as long as they do.
+    Ticket latest() const { return m_latest; }
     // Makes every ticket handed out so far stale.
     void dropAll() { ++m_latest; }
 

@@ -9,10 +9,11 @@
 // The application's named pages.
 //
 // The navigator opens only the first page by name ("/splash", also for a name the table lacks); after that the
-// application pushes pages itself, taking the factory from here.
+// application pushes pages itself, taking the factory from here. The routes are those of screen_table::screens()
+// that have one, in its order; the menu screens are shown in the dashboard's body and have no route.
 class AppPages {
 public:
-    // The 39 routes in their fixed order, each with the factory of its screen. Built once, on first use.
+    // The routes in their fixed order, each with the factory of its screen. Built once, on first use.
     static const QList<toolkit::Route> &routes();
     // The route names in table order.
     static QStringList names();

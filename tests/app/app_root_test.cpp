@@ -200,13 +200,17 @@ TEST_F(StartUp, ThemeToggleTwiceReturnsToTheFirstThemeAndStoredValue)
 TEST_F(StartUp, UnknownRouteNameOpensTheSplash)
 {
     start();
-    toolkit::Navigator navigator;
-    navigator.setRoutes(AppPages::routes(), AppPages::splash());
-    navigator.start(u"/no-such-page"_s);
+    // A menu screen is shown in the dashboard's body and has no route: its name is as unknown as any other.
+    for (const QString &name : {u"/no-such-page"_s, u"/all-sale"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        toolkit::Navigator navigator;
+        navigator.setRoutes(AppPages::routes(), AppPages::splash());
+        navigator.start(name);
 
-    EXPECT_EQ(navigator.routeNames(), QStringList{u"/splash"_s});
-    ASSERT_NE(navigator.currentPage(), nullptr);
-    EXPECT_EQ(navigator.currentPage()->objectName(), u"splashPage"_s);
+        EXPECT_EQ(navigator.routeNames(), QStringList{u"/splash"_s});
+        ASSERT_NE(navigator.currentPage(), nullptr);
+        EXPECT_EQ(navigator.currentPage()->objectName(), u"splashPage"_s);
+    }
 }
 
 struct SplashCase {

@@ -7,8 +7,10 @@
 
 #include "dynamicFiles/main_binding.h"
 #include "dynamicFiles/placeholder_controllers.h"
+#include "dynamicFiles/print/print_view.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
 #include "routes/app_pages.h"
-#include "routes/placeholder_page.h"
+#include "routes/screen_table.h"
 #include "testlib/qt_printers.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
@@ -25,43 +27,51 @@ QStringList fromList(std::initializer_list<const char16_t *> names)
     return list;
 }
 
-TEST(AppPages, HoldsTheThirtyNineRoutesInOrderEachWithAPage)
+TEST(AppPages, HoldTheRoutesOfTheScreensThatArePushedInOrder)
 {
-    const QStringList expected = fromList({u"/app-update",         u"/splash",
-                                           u"/walkthrough",        u"/login",
-                                           u"/sign-up-init",       u"/sign-up-otp",
-                                           u"/sign-up-form",       u"/forget-init",
-                                           u"/forget-otp",         u"/forget-form",
-                                           u"/common-area",        u"/print",
-                                           u"/dashboard",          u"/login-controls",
-                                           u"/home-page",          u"/register-enquiry",
-                                           u"/member-profile",     u"/member-accounts",
-                                           u"/product-type-color", u"/model-brand",
-                                           u"/all-purchase",       u"/finance-payment",
-                                           u"/all-sale",           u"/current-stock",
-                                           u"/all-sale-value",     u"/all-sale-uploaded",
-                                           u"/hold-purchase",      u"/purchase-second",
-                                           u"/sale-second",        u"/all-exchange",
-                                           u"/shopping",           u"/search-sku",
-                                           u"/stock-audit",        u"/stock-audit-details",
-                                           u"/search-pre-owned",   u"/second-profit-loss",
-                                           u"/member-media",       u"/other-all-sale",
-                                           u"/other-search"});
+    const QStringList expected =
+        fromList({u"/app-update",   u"/splash",      u"/walkthrough",         u"/login",
+                  u"/sign-up-init", u"/sign-up-otp", u"/sign-up-form",        u"/forget-init",
+                  u"/forget-otp",   u"/forget-form", u"/common-area",         u"/print",
+                  u"/dashboard",    u"/home-page",   u"/member-profile",      u"/member-accounts",
+                  u"/shopping",     u"/stock-audit", u"/stock-audit-details", u"/member-media"});
     ASSERT_EQ(AppPages::names(), expected);
-    EXPECT_FALSE(AppPages::factory(u"/nowhere"_s));
+    for (const toolkit::Route &route : AppPages::routes())
+        EXPECT_TRUE(route.factory) << route.name.toStdString();
 
-    // Every screen not built yet says which one it is.
-    const QStringList built{AppPages::splash(), AppPages::walkthrough(), AppPages::login(),  AppPages::appUpdate(),
-                            u"/common-area"_s,  u"/shopping"_s,          u"/sign-up-init"_s, u"/sign-up-otp"_s,
-                            u"/sign-up-form"_s, u"/forget-init"_s,       u"/forget-otp"_s,   u"/forget-form"_s};
-    for (const toolkit::Route &route : AppPages::routes()) {
-        if (built.contains(route.name))
-            continue;
-        std::unique_ptr<QWidget> page(route.factory());
-        auto *placeholder = qobject_cast<PlaceholderPage *>(page.get());
-        ASSERT_NE(placeholder, nullptr) << route.name.toStdString();
-        EXPECT_TRUE(placeholder->screen().endsWith(u"View"_s)) << route.name.toStdString();
+    // The menu screens live in the dashboard's body: no route of theirs is left for anyone to push.
+    for (const char16_t *name : {u"/nowhere", u"/all-sale", u"/model-brand", u"/other-search", u"/login-controls"})
+        EXPECT_FALSE(AppPages::factory(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+}
+
+// The screen table is the one place a screen is registered: the dashboard's menu and the table must agree on every
+// key, or a menu entry would open an empty body and a screen would be unreachable.
+TEST(ScreenTable, EveryMenuEntryHasItsScreenAndEveryMenuScreenItsEntry)
+{
+    QStringList menuKeys;
+    for (const ConnectedScreen &entry : DashboardController::buildMenuTemplate({})) {
+        if (entry.hasPage())
+            menuKeys << entry.accessKey;
+        for (const ConnectedScreen &child : entry.children)
+            menuKeys << child.accessKey;
     }
+    for (const QString &key : std::as_const(menuKeys)) {
+        // Home is drawn by the dashboard's binding: its page owns its controller.
+        if (key == u"home"_s)
+            continue;
+        const ScreenEntry *screen = screen_table::forMenuKey(key);
+        ASSERT_NE(screen, nullptr) << key.toStdString();
+        EXPECT_TRUE(screen->menuBody) << key.toStdString();
+        EXPECT_TRUE(screen->findController) << key.toStdString();
+        EXPECT_TRUE(screen->route.isEmpty()) << key.toStdString();
+    }
+    for (const ScreenEntry &screen : screen_table::screens()) {
+        if (!screen.menuKey.isEmpty()) {
+            EXPECT_TRUE(menuKeys.contains(screen.menuKey)) << screen.menuKey.toStdString();
+        }
+    }
+    EXPECT_EQ(screen_table::forMenuKey(u"nowhere"_s), nullptr);
+    EXPECT_EQ(screen_table::forMenuKey(QString()), nullptr);
 }
 
 const QStringList expectedLazyControllers = fromList({
@@ -136,6 +146,8 @@ TEST_F(Binding, StartsTheTwoPermanentControllersInOrderAndNothingElse)
 
 TEST_F(Binding, EveryLazyControllerIsFoundByItsName)
 {
+    // The print page's controller is registered by the composition root, before the binding runs.
+    print_page::registerController(registry, navigator, PrintDependencies{});
     MainBinding().dependencies(registry);
     EXPECT_NE(registry.existing<placeholder::GlobalController>(), nullptr);
     EXPECT_NE(registry.existing<placeholder::DashboardController>(), nullptr);
@@ -148,6 +160,13 @@ TEST_F(Binding, EveryLazyControllerIsFoundByItsName)
     }
     EXPECT_EQ(registry.livingCount(), 2 + 39);
     EXPECT_EQ(MainBinding::find(registry, u"NoSuchController"_s), nullptr);
+}
+
+TEST_F(Binding, WithoutTheCompositionRootThePrintControllerIsNotThere)
+{
+    MainBinding().dependencies(registry);
+    EXPECT_EQ(MainBinding::find(registry, u"PrintController"_s), nullptr);
+    EXPECT_EQ(registry.livingCount(), 2);
 }
 
 TEST_F(Binding, ALazyControllerGoesWithItsRouteAndIsBuiltAfreshNextTime)

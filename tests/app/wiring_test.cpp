@@ -13,7 +13,6 @@
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
-#include "routes/placeholder_page.h"
 #include "testlib/entry_fixture.h"
 #include "testlib/test_server.h"
 

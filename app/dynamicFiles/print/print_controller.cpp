@@ -43,7 +43,9 @@ PrintController::PrintController(QVariantMap arguments, PrintDependencies depend
     : toolkit::Controller(parent)
     , m_args(std::move(arguments))
     , m_deps(std::move(dependencies))
-{}
+{
+    setObjectName(QStringLiteral("PrintController"));
+}
 
 PrintController::~PrintController() = default;
 
@@ -128,22 +130,22 @@ void PrintController::layoutHelper()
 {
     if (!hasArguments() || !m_deps.requests)
         return;
-    const quint64 generation = ++m_previewGeneration;
+    const LatestReplyGate::Ticket ticket = m_previews.next();
     m_previewPending = true;
     loadError.set(QString());
     refreshLoading();
     m_deps.requests->getPdf(
         previewBody(), this,
-        [this, generation](const QByteArray &pdf) {
-            if (generation != m_previewGeneration)
+        [this, ticket](const QByteArray &pdf) {
+            if (!m_previews.isCurrent(ticket))
                 return; // a newer request is on its way or already shown
             m_previewPending = false;
             m_pdf = pdf;
             pdfRevision.set(pdfRevision() + 1);
             refreshLoading();
         },
-        [this, generation](const QString &message) {
-            if (generation != m_previewGeneration)
+        [this, ticket](const QString &message) {
+            if (!m_previews.isCurrent(ticket))
                 return;
             m_previewPending = false;
             loadError.set(message.isEmpty() ? QString::fromUtf16(loadFailedText) : message);

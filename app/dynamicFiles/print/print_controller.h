@@ -12,6 +12,7 @@
 
 #include "dynamicFiles/print/print_api.h"
 #include "dynamicFiles/print/print_sink.h"
+#include "lockedFiles/reply_gate.h"
 #include "toolkit/controller.h"
 #include "toolkit/download_saver.h"
 #include "toolkit/rx.h"
@@ -160,7 +161,7 @@ private:
     QString m_pdfFileName = QStringLiteral("document.pdf");
     QList<PreviewAction> m_previewActions;
     QByteArray m_pdf;
-    quint64 m_previewGeneration = 0; // of the newest preview request
+    LatestReplyGate m_previews; // only the newest preview request counts
     bool m_previewPending = false;
     int m_emailsPending = 0;
     bool m_printing = false;

@@ -5,20 +5,19 @@
 #include "app_root.h"
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/main_binding.h"
 #include "dynamicFiles/placeholder_controllers.h"
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/form_page.h"
-#include "lockedFiles/module_registry.h"
 #include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_actions.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "routes/app_pages.h"
+#include "routes/screen_table.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 
@@ -82,25 +81,27 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
                                     });
 
     // The menu screens over their controllers, each created on first use while the dashboard is in front.
-    for (const ScreenModule &module : module_registry::screens()) {
-        dashboard_pages::setBodyFactory(module.menuKey, [registryGuard, module]() -> QWidget * {
-            toolkit::Controller *controller =
-                registryGuard ? MainBinding::find(*registryGuard, module.controllerName) : nullptr;
-            return module.makeView(controller);
+    for (const ScreenEntry &screen : screen_table::screens()) {
+        if (screen.menuKey.isEmpty() || !screen.menuBody)
+            continue;
+        dashboard_pages::setBodyFactory(screen.menuKey, [registryGuard, &screen]() -> QWidget * {
+            toolkit::Controller *controller = registryGuard ? screen.findController(*registryGuard) : nullptr;
+            return screen.menuBody(controller);
         });
     }
 
     DashboardSeams seams;
     seams.clock = context->services.clock;
-    seams.refreshModule = [registryGuard, homePage](const QString &name) {
-        if (name == QLatin1String("HomePageController")) {
+    seams.refreshModule = [registryGuard, homePage](const QString &menuKey) {
+        if (menuKey == QLatin1String("home")) {
             if (HomePageView *page = *homePage; page && page->controller())
                 page->controller()->fetchDataTab1();
             return;
         }
         if (!registryGuard)
             return;
-        auto *module = qobject_cast<ModuleController *>(MainBinding::find(*registryGuard, name));
+        const ScreenEntry *screen = screen_table::forMenuKey(menuKey);
+        auto *module = screen ? qobject_cast<ModuleController *>(screen->findController(*registryGuard)) : nullptr;
         if (!module)
             return;
         // A screen chosen again from the menu starts without the searches left on its lists, so no list comes back

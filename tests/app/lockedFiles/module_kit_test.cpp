@@ -97,4 +97,20 @@ TEST(ReplyGate, OnlyTheNewestTicketCountsAndADropStalesEveryOne)
     EXPECT_FALSE(gate.isCurrent(second));
 }
 
+TEST(ReplyGate, RequestsThatJoinTheLatestTicketStayCurrentTogetherUntilTheNextOneOrADrop)
+{
+    LatestReplyGate gate;
+    // The pages of one list share a ticket: none overtakes another.
+    const auto page1 = gate.latest();
+    const auto page2 = gate.latest();
+    EXPECT_TRUE(gate.isCurrent(page1));
+    EXPECT_TRUE(gate.isCurrent(page2));
+    gate.dropAll();
+    EXPECT_FALSE(gate.isCurrent(page1));
+    const auto after = gate.latest();
+    EXPECT_TRUE(gate.isCurrent(after));
+    gate.next();
+    EXPECT_FALSE(gate.isCurrent(after));
+}
+
 } // namespace

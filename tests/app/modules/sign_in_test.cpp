@@ -7,9 +7,9 @@
 
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_widgets.h"
+#include "modules/dashboard/views/dashboard_view.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/login/controllers/my_device_info.h"
-#include "routes/placeholder_page.h"
 #include "testlib/entry_fixture.h"
 #include "testlib/loopback_server.h"
 #include "testlib/qt_printers.h"
@@ -323,9 +323,8 @@ TEST_F(SignInAgainstLocalServer, LetsTryDemoSignsInWithoutTypingAndLoadsTheStaff
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return global()->staffLoadState() == GlobalController::LoadState::Loaded; }, 10000));
     EXPECT_TRUE(global()->staffInfo.has_value());
-    // The dashboard itself, not a stand-in, with the menu built for the signed-in staff member.
-    ASSERT_NE(root->navigator()->currentPage(), nullptr);
-    EXPECT_EQ(qobject_cast<PlaceholderPage *>(root->navigator()->currentPage()), nullptr);
+    // The dashboard itself, with the menu built for the signed-in staff member.
+    EXPECT_NE(qobject_cast<DashboardView *>(root->navigator()->currentPage()), nullptr);
 }
 
 TEST_F(SignInAgainstLocalServer, WrongPasswordShowsTheServersRefusalAndSignsNobodyOut)

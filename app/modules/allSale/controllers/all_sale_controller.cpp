@@ -60,7 +60,7 @@ void AllSaleController::onReady()
 void AllSaleController::onClose()
 {
     // A reply arriving between the close and the deletion belongs to nobody.
-    ++m_listGeneration;
+    m_listReplies.dropAll();
     m_listInFlight.reset();
 }
 
@@ -99,7 +99,7 @@ void AllSaleController::fetchDataTab1(const QString &)
     if (!tab1MoreData.value())
         return;
     // The page under way is the one this call would ask for.
-    if (m_listInFlight && *m_listInFlight == m_listGeneration)
+    if (m_listInFlight && m_listReplies.isCurrent(*m_listInFlight))
         return;
     sendListPage();
 }
@@ -125,7 +125,7 @@ void AllSaleController::clearTabData(int index)
 
 void AllSaleController::startListOver()
 {
-    ++m_listGeneration;
+    m_listReplies.dropAll();
     m_listInFlight.reset();
     tab1Data.clear();
     tab1UsePage.set(1);
@@ -168,16 +168,16 @@ nlohmann::ordered_json AllSaleController::listRequestBody() const
 
 void AllSaleController::sendListPage()
 {
-    const quint64 generation = m_listGeneration;
-    m_listInFlight = generation;
+    const LatestReplyGate::Ticket ticket = m_listReplies.next();
+    m_listInFlight = ticket;
     isLoadingTab1.set(true);
     isLoadingTab2.set(true);
     // The controller is the receiver: nothing runs once it has gone.
     BasicApiProvider(apiEnvironment())
         .jsonApi(
             QStringLiteral("common/getAll"), HttpMethod::Post, listRequestBody(), true, this,
-            [this, generation](const ApiReply &reply) { takeListPage(generation, reply); },
-            [this, generation](const ApiFailure &) { listPageFailed(generation); });
+            [this, ticket](const ApiReply &reply) { takeListPage(ticket, reply); },
+            [this, ticket](const ApiFailure &) { listPageFailed(ticket); });
 }
 
 bool AllSaleController::passesClientFilters(const SaleInvoice &invoice, const QString &brandId, const QString &finance)
@@ -193,10 +193,10 @@ bool AllSaleController::passesClientFilters(const SaleInvoice &invoice, const QS
     return false;
 }
 
-void AllSaleController::takeListPage(quint64 generation, const ApiReply &reply)
+void AllSaleController::takeListPage(LatestReplyGate::Ticket ticket, const ApiReply &reply)
 {
     // A reply to a request of an earlier filter or reset: the lists and flags belong to the later request.
-    if (generation != m_listGeneration || isClosed())
+    if (!m_listReplies.isCurrent(ticket) || isClosed())
         return;
     m_listInFlight.reset();
 
@@ -208,7 +208,7 @@ void AllSaleController::takeListPage(quint64 generation, const ApiReply &reply)
     } catch (const std::exception &error) {
         // Taken as a failed page: the lists and the page number stay, scrolling again asks for it anew.
         qWarning().noquote() << "sale list page dropped:" << error.what();
-        listPageFailed(generation);
+        listPageFailed(ticket);
         return;
     }
 
@@ -248,9 +248,9 @@ void AllSaleController::takeListPage(quint64 generation, const ApiReply &reply)
     prepareExcel();
 }
 
-void AllSaleController::listPageFailed(quint64 generation)
+void AllSaleController::listPageFailed(LatestReplyGate::Ticket ticket)
 {
-    if (generation != m_listGeneration)
+    if (!m_listReplies.isCurrent(ticket))
         return;
     // The REST client has shown the failure; both lists keep what they held.
     m_listInFlight.reset();

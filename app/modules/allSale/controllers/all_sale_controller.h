@@ -11,6 +11,7 @@
 #include "dataModels/sale_invoice.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/reply_gate.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/invoice_changes.h"
 #include "modules/allSale/controllers/new_sale.h"
@@ -139,17 +140,17 @@ protected:
 private:
     void startListOver();
     void sendListPage();
-    void takeListPage(quint64 generation, const ApiReply &reply);
-    void listPageFailed(quint64 generation);
+    void takeListPage(LatestReplyGate::Ticket ticket, const ApiReply &reply);
+    void listPageFailed(LatestReplyGate::Ticket ticket);
     QString todayText() const;
 
     QPointer<GlobalController> m_global;
     NewSale *m_newSale;
     InvoiceChanges *m_changes;
-    // The generation of the list requests: a reply is taken only while its generation is still the latest.
-    quint64 m_listGeneration = 0;
-    // The generation of the list request under way, if any: one page is asked for at a time.
-    std::optional<quint64> m_listInFlight;
+    // Only the newest list request counts: a new filter or a reset makes the replies to older ones stale.
+    LatestReplyGate m_listReplies;
+    // The ticket of the list request under way, if any: one page is asked for at a time.
+    std::optional<LatestReplyGate::Ticket> m_listInFlight;
     // _id of the invoices whose cards are expanded.
     QSet<QString> m_expanded;
 };

@@ -15,22 +15,21 @@ const QString kTop = QStringLiteral("Top");
 const QString kSide = QStringLiteral("Side");
 const QString kSub = QStringLiteral("Sub");
 
-ConnectedScreen entry(const QString &position, const char *key, const char *title, const char *page,
-                      const char *controller, MenuIcon icon, const std::function<void(const QString &)> &refreshModule,
-                      QList<ConnectedScreen> children = {})
+ConnectedScreen entry(const QString &position, const char *key, const char *title, MenuIcon icon,
+                      const std::function<void(const QString &)> &refreshModule, QList<ConnectedScreen> children = {})
 {
     ConnectedScreen screen;
     screen.position = position;
     screen.accessKey = QString::fromLatin1(key);
     screen.title = QString::fromLatin1(title);
-    screen.page = QString::fromLatin1(page);
-    if (controller) {
-        screen.refresh = [refreshModule, name = QString::fromLatin1(controller)] {
-            if (refreshModule)
-                refreshModule(name);
-        };
-    } else {
+    screen.isGroup = !children.isEmpty();
+    if (screen.isGroup) {
         screen.refresh = [] {};
+    } else {
+        screen.refresh = [refreshModule, menuKey = screen.accessKey] {
+            if (refreshModule)
+                refreshModule(menuKey);
+        };
     }
     screen.icon = icon;
     screen.children = std::move(children);
@@ -54,49 +53,37 @@ QList<ConnectedScreen> DashboardController::buildMenuTemplate(const std::functio
     using namespace menu_icons;
     const auto &r = refresh;
     return {
-        entry(kTop, "home", "Home", "HomePageView", "HomePageController", home(), r),
-        entry(kTop, "registerEnquiry", "Accounts", "RegisterEnquiryView", "RegisterEnquiryController", accounts(), r),
-        entry(kTop, "purchaseStock", "Purchase", "AllPurchaseView", "AllPurchaseController", purchase(), r),
-        entry(kTop, "currentStock", "Current Stock", "CurrentStockView", "CurrentStockController", currentStock(), r),
-        entry(kTop, "saleStock", "Sale", "AllSaleView", "AllSaleController", sale(), r),
-        entry(kSide, "searchSku", "Search", "SearchSkuView", "SearchSkuController", search(), r),
-        entry(kSide, "searchPreOwned", "Search Pre-Owned", "SearchPreOwnedView", "SearchPreOwnedController",
-              searchPreOwned(), r),
-        entry(
-            kSide, "basicReports", "Reports", "", nullptr, reports(), r,
-            {
-                entry(kSub, "holdPurchase", "Hold & Pending", "HoldPurchaseView", "HoldPurchaseController",
-                      holdPending(), r),
-                entry(kSub, "allSaleValue", "Sale Value", "AllSaleValueView", "AllSaleValueController", saleValue(), r),
-                entry(kSub, "allSaleUploaded", "Sale Report", "AllSaleUploadedView", "AllSaleUploadedController",
-                      saleReport(), r),
-                entry(kSub, "allExchange", "All Exchange", "AllExchangeView", "AllExchangeController", allExchange(),
-                      r),
-            }),
-        entry(kSide, "secondHand", "Pre-Owned", "", nullptr, preOwned(), r,
+        entry(kTop, "home", "Home", home(), r),
+        entry(kTop, "registerEnquiry", "Accounts", accounts(), r),
+        entry(kTop, "purchaseStock", "Purchase", purchase(), r),
+        entry(kTop, "currentStock", "Current Stock", currentStock(), r),
+        entry(kTop, "saleStock", "Sale", sale(), r),
+        entry(kSide, "searchSku", "Search", search(), r),
+        entry(kSide, "searchPreOwned", "Search Pre-Owned", searchPreOwned(), r),
+        entry(kSide, "basicReports", "Reports", reports(), r,
               {
-                  entry(kSub, "purchaseSecond", "Purchase Used", "PurchaseSecondView", "PurchaseSecondController",
-                        purchaseUsed(), r),
-                  entry(kSub, "saleSecond", "Sale/Hold", "SaleSecondView", "SaleSecondController", holdPending(), r),
-                  entry(kSub, "secondProfitLoss", "Profit/Loss", "SecondProfitLossView", "SecondProfitLossController",
-                        profitLoss(), r),
+                  entry(kSub, "holdPurchase", "Hold & Pending", holdPending(), r),
+                  entry(kSub, "allSaleValue", "Sale Value", saleValue(), r),
+                  entry(kSub, "allSaleUploaded", "Sale Report", saleReport(), r),
+                  entry(kSub, "allExchange", "All Exchange", allExchange(), r),
               }),
-        entry(kSide, "otherSale", "Other Sale", "", nullptr, otherSale(), r,
+        entry(kSide, "secondHand", "Pre-Owned", preOwned(), r,
               {
-                  entry(kSub, "otherSearch", "Other Search", "OtherSearchView", "OtherSearchController", otherSearch(),
-                        r),
-                  entry(kSub, "otherAllSale", "All Other Sale", "OtherAllSaleView", "OtherAllSaleController",
-                        profitLoss(), r),
+                  entry(kSub, "purchaseSecond", "Purchase Used", purchaseUsed(), r),
+                  entry(kSub, "saleSecond", "Sale/Hold", holdPending(), r),
+                  entry(kSub, "secondProfitLoss", "Profit/Loss", profitLoss(), r),
               }),
-        entry(kSide, "master", "Master", "", nullptr, settings(), r,
+        entry(kSide, "otherSale", "Other Sale", otherSale(), r,
               {
-                  entry(kSub, "modelBrand", "Model & Brand", "ModelBrandView", "ModelBrandController", modelBrand(), r),
-                  entry(kSub, "productTypeColor", "Type & Color", "ProductTypeColorView", "ProductTypeColorController",
-                        typeColor(), r),
-                  entry(kSub, "financePayment", "Finance & Methods", "FinancePaymentView", "FinancePaymentController",
-                        financeMethods(), r),
-                  entry(kSub, "loginControls", "Login Controls", "LoginControlsView", "LoginControlsController",
-                        lockOutlined(), r),
+                  entry(kSub, "otherSearch", "Other Search", otherSearch(), r),
+                  entry(kSub, "otherAllSale", "All Other Sale", profitLoss(), r),
+              }),
+        entry(kSide, "master", "Master", settings(), r,
+              {
+                  entry(kSub, "modelBrand", "Model & Brand", modelBrand(), r),
+                  entry(kSub, "productTypeColor", "Type & Color", typeColor(), r),
+                  entry(kSub, "financePayment", "Finance & Methods", financeMethods(), r),
+                  entry(kSub, "loginControls", "Login Controls", lockOutlined(), r),
               }),
     };
 }

@@ -40,9 +40,10 @@ struct DashboardSeams {
     toolkit::Clock *clock = nullptr;
     // The REST environment; ApiEnvironment::current() when null.
     ApiEnvironment *api = nullptr;
-    // Refetches the selected tab of the module controller of that name with "topTabBar" (the home page reloads its
-    // figures). Only called for screens already shown, whose controllers therefore exist.
-    std::function<void(const QString &controllerName)> refreshModule;
+    // Refetches the selected tab of the controller of the screen that the menu entry of that key shows, with
+    // "topTabBar" (the home page reloads its figures). Only called for screens already shown, whose controllers
+    // therefore exist.
+    std::function<void(const QString &menuKey)> refreshModule;
     // The business profile, the WhatsApp balance and the version check (GlobalController::fetchBackgroundRecords
     // when empty); `done` runs when that load has ended, however.
     std::function<void(std::function<void()> done)> reloadBackground;

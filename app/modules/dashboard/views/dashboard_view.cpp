@@ -13,7 +13,6 @@
 #include "modules/dashboard/widgets/dashboard_bars.h"
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/dashboard/widgets/side_bar_options_list.h"
-#include "routes/placeholder_page.h"
 #include "theme/app_responsive_widget.h"
 
 namespace dashboard_pages {
@@ -41,20 +40,6 @@ toolkit::PageFactory bodyFactory(const QString &menuKey)
 namespace {
 
 constexpr int kDrawerWidth = 280;
-
-// The template entry of a menu key (groups' entries included); nullptr for an unknown key.
-const ConnectedScreen *templateEntry(const DashboardController &controller, const QString &key)
-{
-    for (const ConnectedScreen &screen : controller.menuTemplate) {
-        if (screen.accessKey == key)
-            return &screen;
-        for (const ConnectedScreen &child : screen.children) {
-            if (child.accessKey == key)
-                return &child;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -212,13 +197,12 @@ void DashboardView::showBody()
     }
     QWidget *page = m_pages.value(key);
     if (!page) {
-        if (toolkit::PageFactory factory = dashboard_pages::bodyFactory(key)) {
-            page = factory();
-        } else {
-            const ConnectedScreen *entry = templateEntry(*m_controller, key);
-            if (!entry)
-                return;
-            page = new PlaceholderPage(entry->page, entry->title);
+        // A key with no screen behind it (a frame started without the screens' bindings) shows the neutral body.
+        const toolkit::PageFactory factory = dashboard_pages::bodyFactory(key);
+        page = factory ? factory() : nullptr;
+        if (!page) {
+            m_body->setCurrentWidget(m_neutralBody);
+            return;
         }
         page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("body_") + key : page->objectName());
         m_body->addWidget(page);

@@ -23,13 +23,14 @@ struct ConnectedScreen {
     // The page-control key; unique in the menu template.
     QString accessKey;
     QString title;
-    // The screen shown in the dashboard body; empty for a group. The view builds it from its factory of this key.
-    QString page;
+    // A group holds entries and shows no page of its own. The page of any other entry is built by the dashboard's
+    // view from the body factory of its access key.
+    bool isGroup = false;
     // Run when a visited entry is chosen again; empty for a group.
     std::function<void()> refresh;
     MenuIcon icon;
     QList<ConnectedScreen> children;
     bool visited = false;
 
-    bool hasPage() const { return !page.isEmpty(); }
+    bool hasPage() const { return !isGroup; }
 };

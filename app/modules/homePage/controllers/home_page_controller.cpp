@@ -66,7 +66,9 @@ HomePageController::HomePageController(GlobalController *global, ApiEnvironment 
     : toolkit::Controller(parent)
     , m_global(global)
     , m_api(api)
-{}
+{
+    setObjectName(QStringLiteral("HomePageController"));
+}
 
 void HomePageController::onInit()
 {
@@ -75,7 +77,7 @@ void HomePageController::onInit()
 
 void HomePageController::fetchDataTab1(std::function<void()> done)
 {
-    const quint64 generation = ++m_generation;
+    const LatestReplyGate::Ticket ticket = m_replies.next();
     if (!m_global || !home_page::isHomeAllowed(*m_global)) {
         finish(FiguresState::Refused, std::nullopt);
         if (done)
@@ -84,8 +86,8 @@ void HomePageController::fetchDataTab1(std::function<void()> done)
     }
     isLoading.set(true);
     ApiEnvironment *api = m_api ? m_api : m_global->apiEnvironment();
-    auto onReply = [this, generation, done](const ApiReply &reply) {
-        if (generation != m_generation)
+    auto onReply = [this, ticket, done](const ApiReply &reply) {
+        if (!m_replies.isCurrent(ticket))
             return;
         try {
             finish(FiguresState::Loaded, api_utils::apiSingleJsonHelper(&dashboard_data::dashboardDataFromJson, reply));
@@ -95,8 +97,8 @@ void HomePageController::fetchDataTab1(std::function<void()> done)
         if (done)
             done();
     };
-    auto onFailure = [this, generation, done](const ApiFailure &) {
-        if (generation != m_generation)
+    auto onFailure = [this, ticket, done](const ApiFailure &) {
+        if (!m_replies.isCurrent(ticket))
             return;
         finish(FiguresState::Failed, std::nullopt);
         if (done)

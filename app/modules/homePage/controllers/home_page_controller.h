@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataModels/dashboard_data.h"
+#include "lockedFiles/reply_gate.h"
 #include "toolkit/controller.h"
 #include "toolkit/rx.h"
 
@@ -83,5 +84,5 @@ private:
 
     GlobalController *m_global;
     ApiEnvironment *m_api;
-    quint64 m_generation = 0;
+    LatestReplyGate m_replies;
 };

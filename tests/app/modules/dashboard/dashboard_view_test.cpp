@@ -127,6 +127,14 @@ TEST_F(DashboardViewTest, TabBarsChooseTabsAndSelectedEntryIsHighlighted)
 
 TEST_F(DashboardViewTest, BodyShowsHomeOnlyWhenItsPageControlAllows)
 {
+    // The home body as the dashboard's binding provides it in the running application.
+    struct HomeBody {
+        HomeBody()
+        {
+            dashboard_pages::setBodyFactory(u"home"_s, [] { return new QWidget; });
+        }
+        ~HomeBody() { dashboard_pages::setBodyFactory(u"home"_s, {}); }
+    } homeBody;
     const struct {
         const char *name;
         json pageControls;

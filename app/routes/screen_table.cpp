@@ -1,0 +1,250 @@
+#include "routes/screen_table.h"
+
+#include <QWidget>
+
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
+#include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/print/print_controller.h"
+#include "dynamicFiles/print/print_view.h"
+#include "lockedFiles/app_context.h"
+#include "modules/allExchange/controllers/all_exchange_controller.h"
+#include "modules/allExchange/views/all_exchange_view.h"
+#include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "modules/allPurchase/views/all_purchase_view.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/views/all_sale_view.h"
+#include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
+#include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
+#include "modules/allSaleValue/controllers/all_sale_value_controller.h"
+#include "modules/allSaleValue/views/all_sale_value_view.h"
+#include "modules/appUpdate/controllers/app_update_controller.h"
+#include "modules/appUpdate/views/app_update_view.h"
+#include "modules/currentStock/controllers/current_stock_controller.h"
+#include "modules/currentStock/views/current_stock_view.h"
+#include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/views/dashboard_view.h"
+#include "modules/financePayment/controllers/finance_payment_controller.h"
+#include "modules/financePayment/views/finance_payment_view.h"
+#include "modules/forget/controllers/forget_controllers.h"
+#include "modules/forget/views/forget_views.h"
+#include "modules/holdPurchase/controllers/hold_purchase_controller.h"
+#include "modules/holdPurchase/views/hold_purchase_view.h"
+#include "modules/homePage/controllers/home_page_controller.h"
+#include "modules/homePage/views/home_page_view.h"
+#include "modules/login/controllers/login_controller.h"
+#include "modules/login/views/login_view.h"
+#include "modules/loginControls/controllers/login_controls_controller.h"
+#include "modules/loginControls/views/login_controls_view.h"
+#include "modules/memberAccounts/controllers/member_accounts_controller.h"
+#include "modules/memberAccounts/views/member_accounts_view.h"
+#include "modules/memberMedia/controllers/member_media_controller.h"
+#include "modules/memberMedia/views/member_media_view.h"
+#include "modules/memberProfile/controllers/member_profile_controller.h"
+#include "modules/memberProfile/views/member_profile_view.h"
+#include "modules/modelBrand/controllers/model_brand_controller.h"
+#include "modules/modelBrand/views/model_brand_view.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+#include "modules/otherAllSale/views/other_all_sale_view.h"
+#include "modules/otherSearch/controllers/other_search_controller.h"
+#include "modules/otherSearch/views/other_search_view.h"
+#include "modules/productTypeColor/controllers/product_type_color_controller.h"
+#include "modules/productTypeColor/views/product_type_color_view.h"
+#include "modules/purchaseSecond/controllers/purchase_second_controller.h"
+#include "modules/purchaseSecond/views/purchase_second_view.h"
+#include "modules/registerEnquiry/controllers/register_enquiry_controller.h"
+#include "modules/registerEnquiry/views/register_enquiry_view.h"
+#include "modules/saleSecond/controllers/sale_second_controller.h"
+#include "modules/saleSecond/views/sale_second_view.h"
+#include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
+#include "modules/searchPreOwned/views/search_pre_owned_view.h"
+#include "modules/searchSku/controllers/search_sku_controller.h"
+#include "modules/searchSku/views/search_sku_view.h"
+#include "modules/secondProfitLoss/controllers/second_profit_loss_controller.h"
+#include "modules/secondProfitLoss/views/second_profit_loss_view.h"
+#include "modules/shopping/controllers/shopping_controller.h"
+#include "modules/shopping/views/shopping_view.h"
+#include "modules/signUp/controllers/sign_up_controllers.h"
+#include "modules/signUp/views/sign_up_views.h"
+#include "modules/splash/controllers/splash_controller.h"
+#include "modules/splash/views/splash_view.h"
+#include "modules/stockAudit/controllers/stock_audit_controller.h"
+#include "modules/stockAudit/controllers/stock_audit_details_controller.h"
+#include "modules/stockAudit/views/stock_audit_view.h"
+#include "modules/walkthrough/controllers/walkthrough_controller.h"
+#include "modules/walkthrough/views/walkthrough_view.h"
+#include "routes/app_pages.h"
+#include "toolkit/navigation/controller_registry.h"
+
+namespace {
+
+// A screen with controller C, found by its type and named by its class, so a renamed class cannot leave a stale name
+// behind. Its factory is for the caller to give.
+template <class C>
+ScreenEntry controlledBy()
+{
+    ScreenEntry entry;
+    entry.controllerName = QString::fromLatin1(C::staticMetaObject.className());
+    entry.findController = [](toolkit::ControllerRegistry &registry) -> toolkit::Controller * {
+        return registry.find<C>();
+    };
+    return entry;
+}
+
+// A screen whose controller C is built by its default constructor on first use.
+template <class C>
+ScreenEntry lazyScreen()
+{
+    ScreenEntry entry = controlledBy<C>();
+    entry.registerController = [](toolkit::ControllerRegistry &registry) { registry.lazyPut<C>(); };
+    return entry;
+}
+
+ScreenEntry withRoute(ScreenEntry entry, QString route, toolkit::PageFactory page)
+{
+    entry.route = std::move(route);
+    entry.page = std::move(page);
+    return entry;
+}
+
+template <class C, class V>
+ScreenEntry routedScreen(QString route)
+{
+    return withRoute(lazyScreen<C>(), std::move(route), [] { return new V; });
+}
+
+// A menu screen: view V over controller C in the dashboard's body, shown by the menu entry of `menuKey`.
+template <class C, class V>
+ScreenEntry menuScreen(const char *menuKey)
+{
+    ScreenEntry entry = lazyScreen<C>();
+    entry.menuKey = QString::fromLatin1(menuKey);
+    entry.menuBody = [](toolkit::Controller *controller) -> QWidget * { return new V(qobject_cast<C *>(controller)); };
+    return entry;
+}
+
+// A page that draws from the controllers of the running application. Where they cannot be had (a frame started
+// without the composition root's bindings) the route shows an empty page, so the navigation around it goes on as
+// it would.
+toolkit::PageFactory inRunningApp(std::function<QWidget *(toolkit::ControllerRegistry &)> make)
+{
+    return [make = std::move(make)]() -> QWidget * {
+        AppContext *context = AppContext::current();
+        QWidget *page = context && context->registry ? make(*context->registry) : nullptr;
+        if (!page) {
+            page = new QWidget;
+            page->setObjectName(QStringLiteral("emptyPage"));
+        }
+        return page;
+    };
+}
+
+toolkit::PageFactory inRunningApp(QWidget *(*make)())
+{
+    return inRunningApp([make](toolkit::ControllerRegistry &) { return make(); });
+}
+
+QList<ScreenEntry> buildScreens()
+{
+    // The print page's controller needs the running application's requests and printer: the composition root
+    // registers it before MainBinding runs (print_page::registerController).
+    ScreenEntry print =
+        withRoute(controlledBy<PrintController>(), print_page::routeName,
+                  inRunningApp([](toolkit::ControllerRegistry &registry) -> QWidget * {
+                      return registry.isRegistered<PrintController>() ? print_page::pageFactory(registry)() : nullptr;
+                  }));
+
+    // The dashboard's controller lives for the whole run (MainBinding's hooks register it), so it has no factory.
+    ScreenEntry dashboard =
+        withRoute({}, AppPages::dashboard(), inRunningApp([](toolkit::ControllerRegistry &registry) -> QWidget * {
+                      auto *controller = registry.existing<DashboardController>();
+                      return controller ? new DashboardView(controller) : nullptr;
+                  }));
+
+    // The home page builds and owns its own controller; the registered one is there for whoever looks it up.
+    ScreenEntry home = controlledBy<HomePageController>();
+    home.registerController = [](toolkit::ControllerRegistry &registry) {
+        registry.lazyPut<HomePageController>(
+            [&registry] { return new HomePageController(registry.existing<GlobalController>()); });
+    };
+    home = withRoute(std::move(home), QStringLiteral("/home-page"),
+                     inRunningApp([](toolkit::ControllerRegistry &registry) -> QWidget * {
+                         auto *global = registry.existing<GlobalController>();
+                         return global ? makeHomePage(global) : nullptr;
+                     }));
+
+    return {
+        lazyScreen<NotFoundController>(),
+        routedScreen<AppUpdateController, AppUpdateView>(AppPages::appUpdate()),
+        routedScreen<SplashController, SplashView>(AppPages::splash()),
+        routedScreen<WalkthroughController, WalkthroughView>(AppPages::walkthrough()),
+        routedScreen<LoginController, LoginView>(AppPages::login()),
+        routedScreen<SignUpInitController, SignUpInitView>(QString::fromUtf16(sign_up::initRoute)),
+        routedScreen<SignUpOtpController, SignUpOtpView>(QString::fromUtf16(sign_up::otpRoute)),
+        routedScreen<SignUpFormController, SignUpFormView>(QString::fromUtf16(sign_up::formRoute)),
+        routedScreen<ForgetInitController, ForgetInitView>(QString::fromUtf16(forget::initRoute)),
+        routedScreen<ForgetOtpController, ForgetOtpView>(QString::fromUtf16(forget::otpRoute)),
+        routedScreen<ForgetFormController, ForgetFormView>(QString::fromUtf16(forget::formRoute)),
+        routedScreen<CommonAreaController, CommonAreaView>(QStringLiteral("/common-area")),
+        std::move(print),
+        std::move(dashboard),
+        menuScreen<LoginControlsController, LoginControlsView>("loginControls"),
+        std::move(home),
+        menuScreen<RegisterEnquiryController, RegisterEnquiryView>("registerEnquiry"),
+        withRoute(lazyScreen<MemberProfileController>(), member_profile_page::routeName,
+                  inRunningApp(member_profile_page::makePage)),
+        withRoute(lazyScreen<MemberAccountsController>(), member_accounts_page::routeName,
+                  inRunningApp(member_accounts_page::makePage)),
+        menuScreen<ProductTypeColorController, ProductTypeColorView>("productTypeColor"),
+        menuScreen<ModelBrandController, ModelBrandView>("modelBrand"),
+        menuScreen<AllPurchaseController, AllPurchaseView>("purchaseStock"),
+        menuScreen<FinancePaymentController, FinancePaymentView>("financePayment"),
+        menuScreen<AllSaleController, AllSaleView>("saleStock"),
+        menuScreen<CurrentStockController, CurrentStockView>("currentStock"),
+        menuScreen<AllSaleValueController, AllSaleValueView>("allSaleValue"),
+        menuScreen<AllSaleUploadedController, AllSaleUploadedView>("allSaleUploaded"),
+        menuScreen<HoldPurchaseController, HoldPurchaseView>("holdPurchase"),
+        menuScreen<PurchaseSecondController, PurchaseSecondView>("purchaseSecond"),
+        menuScreen<SaleSecondController, SaleSecondView>("saleSecond"),
+        menuScreen<AllExchangeController, AllExchangeView>("allExchange"),
+        routedScreen<ShoppingController, ShoppingView>(QStringLiteral("/shopping")),
+        menuScreen<SearchSkuController, SearchSkuView>("searchSku"),
+        withRoute(lazyScreen<StockAuditController>(), QStringLiteral("/stock-audit"),
+                  inRunningApp([](toolkit::ControllerRegistry &registry) {
+                      return stock_audit_pages::auditPage(registry.find<StockAuditController>());
+                  })),
+        withRoute(lazyScreen<StockAuditDetailsController>(), QStringLiteral("/stock-audit-details"),
+                  inRunningApp([](toolkit::ControllerRegistry &registry) {
+                      return stock_audit_pages::detailsPage(registry.find<StockAuditDetailsController>());
+                  })),
+        menuScreen<SearchPreOwnedController, SearchPreOwnedView>("searchPreOwned"),
+        menuScreen<SecondProfitLossController, SecondProfitLossView>("secondProfitLoss"),
+        withRoute(lazyScreen<MemberMediaController>(), member_media_page::routeName,
+                  inRunningApp(member_media_page::makePage)),
+        menuScreen<OtherSearchController, OtherSearchView>("otherSearch"),
+        menuScreen<OtherAllSaleController, OtherAllSaleView>("otherAllSale"),
+    };
+}
+
+} // namespace
+
+namespace screen_table {
+
+const QList<ScreenEntry> &screens()
+{
+    static const QList<ScreenEntry> table = buildScreens();
+    return table;
+}
+
+const ScreenEntry *forMenuKey(const QString &menuKey)
+{
+    if (menuKey.isEmpty())
+        return nullptr;
+    for (const ScreenEntry &entry : screens()) {
+        if (entry.menuKey == menuKey)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace screen_table

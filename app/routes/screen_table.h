@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+#include "toolkit/navigation/navigator.h"
+
+class QWidget;
+
+namespace toolkit {
+class Controller;
+class ControllerRegistry;
+} // namespace toolkit
+
+// One screen of the application as the rest of the frame sees it. Every part is optional: a screen may have a
+// lazily built controller, a named route, a place in the dashboard's menu, or any of these together.
+struct ScreenEntry {
+    // The controller's class name, by which MainBinding finds it; empty when the screen has no lazily built
+    // controller (the dashboard's lives for the whole run).
+    QString controllerName;
+    // Registers the controller's factory; empty when the composition root registers it itself, with what only the
+    // running application has (the print page's requests and printer).
+    std::function<void(toolkit::ControllerRegistry &)> registerController;
+    // The controller, built when it is not living; nullptr when it is not registered.
+    std::function<toolkit::Controller *(toolkit::ControllerRegistry &)> findController;
+
+    // The route the screen is pushed under; empty for a screen shown only in the dashboard's body.
+    QString route;
+    // The page of that route. A page that draws from the running application's controllers is an empty page
+    // (objectName "emptyPage") where they cannot be had: a frame started without the composition root's bindings.
+    toolkit::PageFactory page;
+
+    // The page-control key of the dashboard menu entry that shows the screen in the dashboard's body; empty when
+    // the menu has no such entry. Home is drawn by the dashboard binding itself (its page owns its controller).
+    QString menuKey;
+    // The view the dashboard's body shows for that key, over the screen's controller (null when it cannot be had).
+    std::function<QWidget *(toolkit::Controller *)> menuBody;
+};
+
+namespace screen_table {
+
+// Every screen, in the order the controllers are registered; routes keep the same relative order. Built once.
+const QList<ScreenEntry> &screens();
+
+// The entry of a menu key; nullptr for a key no screen has.
+const ScreenEntry *forMenuKey(const QString &menuKey);
+
+} // namespace screen_table
