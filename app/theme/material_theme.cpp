@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QStyle>
+#include <QToolTip>
 
 #include "theme/material_style.h"
 
@@ -55,16 +56,6 @@ QPalette paletteFor(const ColorScheme &s)
     p.setColor(QPalette::Disabled, QPalette::Button, withAlpha(s.onSurface, 0.12));
     p.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(s.onSurface, 0.12));
     return p;
-}
-
-QString styleSheetFor(const ColorScheme &s)
-{
-    const auto c = [](const QColor &color) { return color.name(QColor::HexRgb); };
-    return QStringLiteral("QToolTip { color: %1; background-color: %2; border: none; padding: 4px; }\n"
-                          "QFrame[materialRole=\"card\"] { background-color: %3; border: none; border-radius: 12px; }\n"
-                          "QPushButton[materialRole=\"fab\"], QToolButton[materialRole=\"fab\"] {"
-                          " background-color: %4; color: %5; border: none; border-radius: 16px; padding: 12px; }\n")
-        .arg(c(s.surface), c(s.inverseSurface), c(s.surfaceContainerHighest), c(s.tertiary), c(s.onTertiary));
 }
 
 AppTheme &activeTheme()
@@ -220,7 +211,6 @@ AppTheme MaterialTheme::theme(const ColorScheme &colorScheme) const
     t.font = QFont();
     t.font.setPixelSize(m_textTheme.bodyMedium.pixelSize);
     t.palette = paletteFor(colorScheme);
-    t.styleSheet = styleSheetFor(colorScheme);
     t.inputDecoration.errorColor = colorScheme.error;
     t.inputDecoration.cornerRadius = 5;
     t.inputDecoration.labelGap = 4;
@@ -236,8 +226,7 @@ void MaterialTheme::apply(const AppTheme &theme)
         return;
     // Native styles (Windows' in particular) draw many controls without the palette; Fusion honours every role, so
     // the dark theme really is dark everywhere, and MaterialStyle draws from the scheme what Fusion shades from the
-    // window colour. Set once per application: it reads the active scheme whenever it paints. (Once a style sheet is
-    // set, the application's style is a wrapper around this one.)
+    // window colour. Set once per application: it reads the active scheme whenever it paints.
     static QPointer<QStyle> installed;
     if (!installed) {
         auto *style = new MaterialStyle;
@@ -246,9 +235,14 @@ void MaterialTheme::apply(const AppTheme &theme)
     }
     // The fields read their decoration when the palette change reaches them, so it goes first.
     toolkit::FormField::setDecoration(theme.inputDecoration);
-    QApplication::setFont(theme.font);
+    // Both themes share the font: setting it again would relayout every widget for nothing.
+    if (QApplication::font() != theme.font)
+        QApplication::setFont(theme.font);
+    // A switch changes colours only: the palette, and what MaterialStyle reads from the active scheme when it
+    // paints (cards, tool tips, check boxes, text box frames). No application style sheet is set, as setting one
+    // re-polishes every open widget, which took over a second on a full dashboard.
     QApplication::setPalette(theme.palette);
-    app->setStyleSheet(theme.styleSheet);
+    QToolTip::setPalette(theme.palette);
     emit notifier()->themeChanged();
 }
 

@@ -33,6 +33,18 @@ void setIconColour(QToolButton *button, const QColor &colour)
     button->setIcon(toolkit::IconFont::icon(family, codePoint, colour));
 }
 
+// A group header's symbol and text in the menu's text colour. The text takes a palette of its own: the style sheet
+// that keeps the header flat hands it the application's palette instead of the menu's.
+void colourGroupHeader(QToolButton *header)
+{
+    const QColor colour = colour_pairs::sideMenuEntry.foreground();
+    setIconColour(header, colour);
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    header->setPalette(palette);
+}
+
 // Window and text roles of a part of the menu, so its labels, buttons and background follow the scheme.
 void paint(QWidget *widget, const QColor &background, const QColor &foreground)
 {
@@ -97,8 +109,6 @@ void LeftMenuOption::showHighlight()
     // The symbol is drawn once into a picture, so it is drawn again in the colour of the new state.
     const QColor foreground = foregroundColour();
     paint(this, tileColour(), foreground);
-    // Said again for the application's style sheet, which hands polished widgets the application's palette.
-    setStyleSheet(QStringLiteral("LeftMenuOption { background: %1; }").arg(tileColour().name(QColor::HexRgb)));
     m_title->setColour(foreground);
     m_icon->setPixmap(toolkit::IconFont::icon(m_entry.icon.family, m_entry.icon.codePoint, foreground).pixmap(22, 22));
 }
@@ -171,6 +181,12 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
     });
     connect(logout, &QToolButton::clicked, this, [controller] { controller->serverLogoutAction(); });
 
+    // The menu's colours come from the palettes applyColours() sets, inherited by everything inside; the sheet holds
+    // none, so it is set once and a theme switch re-polishes nothing. The list between the menu's background and
+    // the options is see-through, and group headers are flat, checked or not.
+    setStyleSheet(QStringLiteral("QScrollArea#sideBarScroll, QWidget#qt_scrollarea_viewport, QWidget#sideBarItems"
+                                 " { background: transparent; border: none; }"
+                                 " QToolButton[menuGroupHeader=\"true\"] { border: none; background: transparent; }"));
     rebuild();
     connect(controller, &DashboardController::menuChanged, this, &SideBarOptionsList::rebuild);
     connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &SideBarOptionsList::applyColours);
@@ -181,21 +197,11 @@ void SideBarOptionsList::applyColours()
 {
     paint(this, colour_pairs::sideMenuEntry.background(), colour_pairs::sideMenuEntry.foreground());
     paint(m_footer, colour_pairs::sideMenuFooter.background(), colour_pairs::sideMenuFooter.foreground());
-    // The application's style sheet gives every widget it polishes the application's palette, so the list inside
-    // the scroll area and the group headers would not inherit the colours above: they are said here as well.
-    const auto name = [](const QColor &colour) { return colour.name(QColor::HexRgb); };
-    setStyleSheet(QStringLiteral("SideBarOptionsList, QScrollArea#sideBarScroll, QWidget#qt_scrollarea_viewport,"
-                                 " QWidget#sideBarItems { background: %1; border: none; }"
-                                 " QToolButton[menuGroupHeader=\"true\"] { color: %2; border: none; background: %1; }"
-                                 " QFrame#sideBarFooter { background: %3; }")
-                      .arg(name(colour_pairs::sideMenuEntry.background()),
-                           name(colour_pairs::sideMenuEntry.foreground()),
-                           name(colour_pairs::sideMenuFooter.background())));
     for (QToolButton *button : std::as_const(m_footerButtons))
         setIconColour(button, colour_pairs::sideMenuFooter.foreground());
     // Group headers draw their symbol from their own colour too.
     for (QToolButton *header : m_items->findChildren<QToolButton *>())
-        setIconColour(header, colour_pairs::sideMenuEntry.foreground());
+        colourGroupHeader(header);
 }
 
 LeftMenuOption *SideBarOptionsList::option(const QString &key) const
@@ -229,7 +235,7 @@ void SideBarOptionsList::rebuild()
         header->setText(entry.title);
         header->setProperty("menuIcon", QVariant::fromValue(int(entry.icon.family)));
         header->setProperty("menuCodePoint", QVariant::fromValue(uint(entry.icon.codePoint)));
-        setIconColour(header, colour_pairs::sideMenuEntry.foreground());
+        colourGroupHeader(header);
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         header->setAutoRaise(true);
         header->setCheckable(true);
