@@ -72,6 +72,21 @@ void MaterialStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
     painter->restore();
 }
 
+void MaterialStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                       const QWidget *widget) const
+{
+    if (control == CC_ToolButton && widget && widget->property("menuGroupHeader").toBool()) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+            // No panel, pressed, checked or hovered: only the symbol and the title on the menu's colour.
+            QStyleOptionToolButton flat = *button;
+            flat.state &= ~(State_On | State_Sunken | State_Raised | State_MouseOver);
+            QProxyStyle::drawComplexControl(control, &flat, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
 void MaterialStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                                 const QWidget *widget) const
 {
@@ -85,6 +100,15 @@ void MaterialStyle::drawControl(ControlElement element, const QStyleOption *opti
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QSize MaterialStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                                      const QWidget *widget) const
+{
+    // A flat group header has no panel, so only a small margin is kept around its symbol and title.
+    if (type == CT_ToolButton && widget && widget->property("menuGroupHeader").toBool())
+        return contentsSize + QSize(3, 3);
+    return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
 }
 
 int MaterialStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const

@@ -6,8 +6,9 @@
 // scheme instead: a check box is an outline in the on-surface-variant colour, filled with the primary colour and an
 // on-primary tick when checked, and a text box's frame is the outline colour (primary while focused), so both stay
 // visible on every surface of both themes. Cards (a QFrame with the property materialRole "card") are filled with the
-// highest surface container and rounded; tool tips are the inverse surface, without a border. All of it is read at
-// paint time, so a theme switch needs no re-polish.
+// highest surface container and rounded; tool tips are the inverse surface, without a border; a tool button with the
+// property menuGroupHeader is drawn flat, checked or not. All of it is read at paint time, so a theme switch needs no
+// re-polish.
 class MaterialStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -15,8 +16,12 @@ public:
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                           const QWidget *widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
 

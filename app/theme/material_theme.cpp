@@ -58,6 +58,22 @@ QPalette paletteFor(const ColorScheme &s)
     return p;
 }
 
+// A widget drawn under a style sheet (its own or an ancestor's) holds the palette it had when it was polished, so
+// those widgets are polished again, parents before children, to take the new one; every other widget follows the
+// application's palette by itself.
+void repolishStyleSheetWidgets(QWidget *widget, const QStyle *applicationStyle)
+{
+    QStyle *style = widget->style();
+    if (style != applicationStyle) {
+        style->unpolish(widget);
+        style->polish(widget);
+        widget->update();
+    }
+    for (QObject *child : widget->children())
+        if (auto *childWidget = qobject_cast<QWidget *>(child))
+            repolishStyleSheetWidgets(childWidget, applicationStyle);
+}
+
 AppTheme &activeTheme()
 {
     static AppTheme theme = MaterialTheme().dark();
@@ -240,9 +256,12 @@ void MaterialTheme::apply(const AppTheme &theme)
         QApplication::setFont(theme.font);
     // A switch changes colours only: the palette, and what MaterialStyle reads from the active scheme when it
     // paints (cards, tool tips, check boxes, text box frames). No application style sheet is set, as setting one
-    // re-polishes every open widget, which took over a second on a full dashboard.
+    // re-polishes every open widget, which took over a second on a full dashboard; only the widgets under a style
+    // sheet of their own are polished again.
     QApplication::setPalette(theme.palette);
     QToolTip::setPalette(theme.palette);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        repolishStyleSheetWidgets(window, QApplication::style());
     emit notifier()->themeChanged();
 }
 

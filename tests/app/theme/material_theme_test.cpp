@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ protected:
     }
 };
 
-TEST(MaterialTheme, SwitchRepaintsCardsAndTipsInTheNewSchemeWithoutRepolishing)
+TEST(MaterialTheme, SwitchRecoloursCardsTipsAndStyleSheetWidgetsWithoutRepolishingTheRest)
 {
     // Given a themed window holding a card
     const MaterialTheme material;
@@ -159,7 +160,11 @@ TEST(MaterialTheme, SwitchRepaintsCardsAndTipsInTheNewSchemeWithoutRepolishing)
     auto *card = new QFrame(&window);
     card->setProperty("materialRole", QStringLiteral("card"));
     card->setGeometry(0, 0, 120, 80);
-    window.resize(120, 80);
+    // and a button under a style sheet of its own, which freezes the palette it is polished with
+    auto *tab = new QToolButton(&window);
+    tab->setStyleSheet(QStringLiteral("QToolButton { border-bottom: 3px solid palette(highlight); }"));
+    tab->setGeometry(0, 80, 40, 40);
+    window.resize(120, 120);
     window.show();
     StyleChanges changes;
     card->installEventFilter(&changes);
@@ -177,10 +182,13 @@ TEST(MaterialTheme, SwitchRepaintsCardsAndTipsInTheNewSchemeWithoutRepolishing)
         const QImage image = card->grab().toImage();
         EXPECT_EQ(image.pixelColor(60, 40), c.scheme.surfaceContainerHighest);
         EXPECT_NE(image.pixelColor(0, 0), c.scheme.surfaceContainerHighest);
+        // and the button under its own sheet takes the new palette too
+        EXPECT_EQ(tab->palette().color(QPalette::Button), c.scheme.surfaceContainerHigh);
+        EXPECT_EQ(tab->palette().color(QPalette::Highlight), c.scheme.primary);
         // and tool tips take the new inverse surface
         EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), c.scheme.inverseSurface);
     }
-    // and nothing was polished again: the switch only recoloured
+    // and the card was not polished again: the switch only recoloured it
     EXPECT_EQ(changes.count, 0);
 }
 

@@ -33,8 +33,7 @@ void setIconColour(QToolButton *button, const QColor &colour)
     button->setIcon(toolkit::IconFont::icon(family, codePoint, colour));
 }
 
-// A group header's symbol and text in the menu's text colour. The text takes a palette of its own: the style sheet
-// that keeps the header flat hands it the application's palette instead of the menu's.
+// A group header's symbol and text in the menu's text colour.
 void colourGroupHeader(QToolButton *header)
 {
     const QColor colour = colour_pairs::sideMenuEntry.foreground();
@@ -181,12 +180,6 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
     });
     connect(logout, &QToolButton::clicked, this, [controller] { controller->serverLogoutAction(); });
 
-    // The menu's colours come from the palettes applyColours() sets, inherited by everything inside; the sheet holds
-    // none, so it is set once and a theme switch re-polishes nothing. The list between the menu's background and
-    // the options is see-through, and group headers are flat, checked or not.
-    setStyleSheet(QStringLiteral("QScrollArea#sideBarScroll, QWidget#qt_scrollarea_viewport, QWidget#sideBarItems"
-                                 " { background: transparent; border: none; }"
-                                 " QToolButton[menuGroupHeader=\"true\"] { border: none; background: transparent; }"));
     rebuild();
     connect(controller, &DashboardController::menuChanged, this, &SideBarOptionsList::rebuild);
     connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &SideBarOptionsList::applyColours);
@@ -240,7 +233,8 @@ void SideBarOptionsList::rebuild()
         header->setAutoRaise(true);
         header->setCheckable(true);
         header->setChecked(true);
-        // Folded or not, the header is drawn flat on the menu's colour (a pressed-in panel would be another surface).
+        // Folded or not, the header is drawn flat on the menu's colour (a pressed-in panel would be another surface):
+        // MaterialStyle draws it so.
         header->setProperty("menuGroupHeader", true);
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         groupColumn->addWidget(header);
