@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QToolTip>
@@ -260,8 +261,12 @@ void MaterialTheme::apply(const AppTheme &theme)
     // sheet of their own are polished again.
     QApplication::setPalette(theme.palette);
     QToolTip::setPalette(theme.palette);
-    for (QWidget *window : QApplication::topLevelWidgets())
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        // Each window, hidden ones included, resolves its palette now and hands it down to its children.
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &changed);
         repolishStyleSheetWidgets(window, QApplication::style());
+    }
     emit notifier()->themeChanged();
 }
 
