@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QWidget>
 
 #include "theme/colour_pairs.h"
 
@@ -16,6 +17,10 @@ void MaterialStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
 {
     if (element == PE_FrameLineEdit) {
         drawLineEditFrame(option, painter);
+        return;
+    }
+    if (element == PE_PanelTipLabel) {
+        painter->fillRect(option->rect, option->palette.toolTipBase());
         return;
     }
     if (element != PE_IndicatorCheckBox) {
@@ -65,6 +70,53 @@ void MaterialStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
         painter->drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), 2, 2);
     }
     painter->restore();
+}
+
+void MaterialStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                       const QWidget *widget) const
+{
+    if (control == CC_ToolButton && widget && widget->property("menuGroupHeader").toBool()) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+            // No panel, pressed, checked or hovered: only the symbol and the title on the menu's colour.
+            QStyleOptionToolButton flat = *button;
+            flat.state &= ~(State_On | State_Sunken | State_Raised | State_MouseOver);
+            QProxyStyle::drawComplexControl(control, &flat, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void MaterialStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
+{
+    if (element == CE_ShapedFrame && widget && widget->property("materialRole").toString() == QLatin1String("card")) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(MaterialTheme::active().colorScheme.surfaceContainerHighest);
+        painter->drawRoundedRect(QRectF(option->rect), 12, 12);
+        painter->restore();
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QSize MaterialStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
+                                      const QWidget *widget) const
+{
+    // A flat group header has no panel, so only a small margin is kept around its symbol and title.
+    if (type == CT_ToolButton && widget && widget->property("menuGroupHeader").toBool())
+        return contentsSize + QSize(3, 3);
+    return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+}
+
+int MaterialStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    // A tool tip has no frame: its width is the padding around the text.
+    if (metric == PM_ToolTipLabelFrameWidth)
+        return 4;
+    return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
 void MaterialStyle::drawLineEditFrame(const QStyleOption *option, QPainter *painter)

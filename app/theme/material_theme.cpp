@@ -4,8 +4,10 @@
 #include <utility>
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QStyle>
+#include <QToolTip>
 
 #include "theme/material_style.h"
 
@@ -57,14 +59,20 @@ QPalette paletteFor(const ColorScheme &s)
     return p;
 }
 
-QString styleSheetFor(const ColorScheme &s)
+// A widget drawn under a style sheet (its own or an ancestor's) holds the palette it had when it was polished, so
+// those widgets are polished again, parents before children, to take the new one; every other widget follows the
+// application's palette by itself.
+void repolishStyleSheetWidgets(QWidget *widget, const QStyle *applicationStyle)
 {
-    const auto c = [](const QColor &color) { return color.name(QColor::HexRgb); };
-    return QStringLiteral("QToolTip { color: %1; background-color: %2; border: none; padding: 4px; }\n"
-                          "QFrame[materialRole=\"card\"] { background-color: %3; border: none; border-radius: 12px; }\n"
-                          "QPushButton[materialRole=\"fab\"], QToolButton[materialRole=\"fab\"] {"
-                          " background-color: %4; color: %5; border: none; border-radius: 16px; padding: 12px; }\n")
-        .arg(c(s.surface), c(s.inverseSurface), c(s.surfaceContainerHighest), c(s.tertiary), c(s.onTertiary));
+    QStyle *style = widget->style();
+    if (style != applicationStyle) {
+        style->unpolish(widget);
+        style->polish(widget);
+        widget->update();
+    }
+    for (QObject *child : widget->children())
+        if (auto *childWidget = qobject_cast<QWidget *>(child))
+            repolishStyleSheetWidgets(childWidget, applicationStyle);
 }
 
 AppTheme &activeTheme()
@@ -220,7 +228,6 @@ AppTheme MaterialTheme::theme(const ColorScheme &colorScheme) const
     t.font = QFont();
     t.font.setPixelSize(m_textTheme.bodyMedium.pixelSize);
     t.palette = paletteFor(colorScheme);
-    t.styleSheet = styleSheetFor(colorScheme);
     t.inputDecoration.errorColor = colorScheme.error;
     t.inputDecoration.cornerRadius = 5;
     t.inputDecoration.labelGap = 4;
@@ -236,8 +243,7 @@ void MaterialTheme::apply(const AppTheme &theme)
         return;
     // Native styles (Windows' in particular) draw many controls without the palette; Fusion honours every role, so
     // the dark theme really is dark everywhere, and MaterialStyle draws from the scheme what Fusion shades from the
-    // window colour. Set once per application: it reads the active scheme whenever it paints. (Once a style sheet is
-    // set, the application's style is a wrapper around this one.)
+    // window colour. Set once per application: it reads the active scheme whenever it paints.
     static QPointer<QStyle> installed;
     if (!installed) {
         auto *style = new MaterialStyle;
@@ -246,9 +252,21 @@ void MaterialTheme::apply(const AppTheme &theme)
     }
     // The fields read their decoration when the palette change reaches them, so it goes first.
     toolkit::FormField::setDecoration(theme.inputDecoration);
-    QApplication::setFont(theme.font);
+    // Both themes share the font: setting it again would relayout every widget for nothing.
+    if (QApplication::font() != theme.font)
+        QApplication::setFont(theme.font);
+    // A switch changes colours only: the palette, and what MaterialStyle reads from the active scheme when it
+    // paints (cards, tool tips, check boxes, text box frames). No application style sheet is set, as setting one
+    // re-polishes every open widget, which took over a second on a full dashboard; only the widgets under a style
+    // sheet of their own are polished again.
     QApplication::setPalette(theme.palette);
-    app->setStyleSheet(theme.styleSheet);
+    QToolTip::setPalette(theme.palette);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        // Each window, hidden ones included, resolves its palette now and hands it down to its children.
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &changed);
+        repolishStyleSheetWidgets(window, QApplication::style());
+    }
     emit notifier()->themeChanged();
 }
 

@@ -100,9 +100,8 @@ struct TextTheme {
 struct AppTheme {
     ColorScheme colorScheme;
     TextTheme textTheme;
-    QFont font;         // the application font: body text
-    QPalette palette;   // the scheme mapped onto the palette roles that Qt's widgets draw with
-    QString styleSheet; // what the palette cannot say: cards, floating action buttons, tooltips
+    QFont font;       // the application font: body text
+    QPalette palette; // the scheme mapped onto the palette roles that Qt's widgets draw with
     toolkit::FieldDecoration inputDecoration;
 
     bool isDark() const { return colorScheme.brightness == Brightness::Dark; }
@@ -134,8 +133,10 @@ public:
     static ColorScheme lightScheme();
     static ColorScheme darkScheme();
 
-    // Makes `theme` the look of the running application: style, font, field decoration, palette and style sheet
-    // are replaced at once on every open window, without reopening anything. Needs a QApplication.
+    // Makes `theme` the look of the running application: style, font, field decoration and palette are replaced at
+    // once on every open window, without reopening anything. A switch between the two themes only recolours and
+    // repaints: the application carries no style sheet, and what the palette cannot say (cards, tool tips) is drawn
+    // by MaterialStyle from active(). Needs a QApplication.
     static void apply(const AppTheme &theme);
     // The theme last applied; the dark theme before any was applied, as the application starts dark by default.
     static const AppTheme &active();

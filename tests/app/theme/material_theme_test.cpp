@@ -1,9 +1,12 @@
 #include "theme/material_theme.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -100,10 +103,9 @@ TEST(MaterialTheme, ThemeMapsRolesOntoPaletteTextAndFields)
         EXPECT_EQ(theme.textTheme.bodyMedium.color, s.onSurface);
         EXPECT_EQ(theme.textTheme.displayLarge.color, s.onSurface);
         EXPECT_EQ(theme.textTheme.labelSmall.color, s.onSurface);
-        // Cards in the highest container, floating action buttons in tertiary.
-        EXPECT_TRUE(theme.styleSheet.contains(s.surfaceContainerHighest.name()));
-        EXPECT_TRUE(theme.styleSheet.contains(s.tertiary.name()));
-        EXPECT_TRUE(theme.styleSheet.contains(s.onTertiary.name()));
+        // Tool tips in the inverse surface.
+        EXPECT_EQ(p.color(QPalette::ToolTipBase), s.inverseSurface);
+        EXPECT_EQ(p.color(QPalette::ToolTipText), s.surface);
         // Dense outlined fields, corner radius 5, gap 4 around the floating label, errors in the error role.
         EXPECT_TRUE(theme.inputDecoration.dense);
         EXPECT_EQ(theme.inputDecoration.cornerRadius, 5);
@@ -132,8 +134,62 @@ TEST(MaterialTheme, SwitchRecoloursOpenWidgetsWithoutReopening)
     EXPECT_EQ(field->palette().color(QPalette::Highlight), MaterialTheme::darkScheme().primary);
     EXPECT_EQ(toolkit::FormField::decoration().errorColor, MaterialTheme::darkScheme().error);
     EXPECT_TRUE(MaterialTheme::active().isDark());
-    EXPECT_EQ(qApp->styleSheet(), material.dark().styleSheet);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// Counts the style changes (a re-polish) a widget goes through.
+class StyleChanges : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            ++count;
+        return false;
+    }
+};
+
+TEST(MaterialTheme, SwitchRecoloursCardsTipsAndStyleSheetWidgetsWithoutRepolishingTheRest)
+{
+    // Given a themed window holding a card
+    const MaterialTheme material;
+    MaterialTheme::apply(material.light());
+    QWidget window;
+    auto *card = new QFrame(&window);
+    card->setProperty("materialRole", QStringLiteral("card"));
+    card->setGeometry(0, 0, 120, 80);
+    // and a button under a style sheet of its own, which freezes the palette it is polished with
+    auto *tab = new QToolButton(&window);
+    tab->setStyleSheet(QStringLiteral("QToolButton { border-bottom: 3px solid palette(highlight); }"));
+    tab->setGeometry(0, 80, 40, 40);
+    window.resize(120, 120);
+    window.show();
+    StyleChanges changes;
+    card->installEventFilter(&changes);
+    const struct {
+        AppTheme theme;
+        ColorScheme scheme;
+    } cases[] = {{material.dark(), MaterialTheme::darkScheme()}, {material.light(), MaterialTheme::lightScheme()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.theme.isDark() ? "to dark" : "to light");
+        // When the theme switches
+        MaterialTheme::apply(c.theme);
+        QCoreApplication::processEvents();
+
+        // Then the card is filled with the new scheme's highest container, rounded at its corners
+        const QImage image = card->grab().toImage();
+        EXPECT_EQ(image.pixelColor(60, 40), c.scheme.surfaceContainerHighest);
+        EXPECT_NE(image.pixelColor(0, 0), c.scheme.surfaceContainerHighest);
+        // and the button under its own sheet takes the new palette too
+        EXPECT_EQ(tab->palette().color(QPalette::Button), c.scheme.surfaceContainerHigh);
+        EXPECT_EQ(tab->palette().color(QPalette::Highlight), c.scheme.primary);
+        // and tool tips take the new inverse surface
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), c.scheme.inverseSurface);
+    }
+    // and the card was not polished again: the switch only recoloured it
+    EXPECT_EQ(changes.count, 0);
 }
 
 TEST(MaterialTheme, FieldsShowTheSurfaceTheySitOn)

@@ -33,6 +33,17 @@ void setIconColour(QToolButton *button, const QColor &colour)
     button->setIcon(toolkit::IconFont::icon(family, codePoint, colour));
 }
 
+// A group header's symbol and text in the menu's text colour.
+void colourGroupHeader(QToolButton *header)
+{
+    const QColor colour = colour_pairs::sideMenuEntry.foreground();
+    setIconColour(header, colour);
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    header->setPalette(palette);
+}
+
 // Window and text roles of a part of the menu, so its labels, buttons and background follow the scheme.
 void paint(QWidget *widget, const QColor &background, const QColor &foreground)
 {
@@ -97,8 +108,6 @@ void LeftMenuOption::showHighlight()
     // The symbol is drawn once into a picture, so it is drawn again in the colour of the new state.
     const QColor foreground = foregroundColour();
     paint(this, tileColour(), foreground);
-    // Said again for the application's style sheet, which hands polished widgets the application's palette.
-    setStyleSheet(QStringLiteral("LeftMenuOption { background: %1; }").arg(tileColour().name(QColor::HexRgb)));
     m_title->setColour(foreground);
     m_icon->setPixmap(toolkit::IconFont::icon(m_entry.icon.family, m_entry.icon.codePoint, foreground).pixmap(22, 22));
 }
@@ -181,21 +190,11 @@ void SideBarOptionsList::applyColours()
 {
     paint(this, colour_pairs::sideMenuEntry.background(), colour_pairs::sideMenuEntry.foreground());
     paint(m_footer, colour_pairs::sideMenuFooter.background(), colour_pairs::sideMenuFooter.foreground());
-    // The application's style sheet gives every widget it polishes the application's palette, so the list inside
-    // the scroll area and the group headers would not inherit the colours above: they are said here as well.
-    const auto name = [](const QColor &colour) { return colour.name(QColor::HexRgb); };
-    setStyleSheet(QStringLiteral("SideBarOptionsList, QScrollArea#sideBarScroll, QWidget#qt_scrollarea_viewport,"
-                                 " QWidget#sideBarItems { background: %1; border: none; }"
-                                 " QToolButton[menuGroupHeader=\"true\"] { color: %2; border: none; background: %1; }"
-                                 " QFrame#sideBarFooter { background: %3; }")
-                      .arg(name(colour_pairs::sideMenuEntry.background()),
-                           name(colour_pairs::sideMenuEntry.foreground()),
-                           name(colour_pairs::sideMenuFooter.background())));
     for (QToolButton *button : std::as_const(m_footerButtons))
         setIconColour(button, colour_pairs::sideMenuFooter.foreground());
     // Group headers draw their symbol from their own colour too.
     for (QToolButton *header : m_items->findChildren<QToolButton *>())
-        setIconColour(header, colour_pairs::sideMenuEntry.foreground());
+        colourGroupHeader(header);
 }
 
 LeftMenuOption *SideBarOptionsList::option(const QString &key) const
@@ -229,12 +228,13 @@ void SideBarOptionsList::rebuild()
         header->setText(entry.title);
         header->setProperty("menuIcon", QVariant::fromValue(int(entry.icon.family)));
         header->setProperty("menuCodePoint", QVariant::fromValue(uint(entry.icon.codePoint)));
-        setIconColour(header, colour_pairs::sideMenuEntry.foreground());
+        colourGroupHeader(header);
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         header->setAutoRaise(true);
         header->setCheckable(true);
         header->setChecked(true);
-        // Folded or not, the header is drawn flat on the menu's colour (a pressed-in panel would be another surface).
+        // Folded or not, the header is drawn flat on the menu's colour (a pressed-in panel would be another surface):
+        // MaterialStyle draws it so.
         header->setProperty("menuGroupHeader", true);
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         groupColumn->addWidget(header);

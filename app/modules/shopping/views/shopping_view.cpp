@@ -93,7 +93,6 @@ void ShoppingView::build()
     QScrollArea *scroll = page_parts::scrollArea(page);
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
-    m_bodyColumn = bodyColumn;
     bodyColumn->setContentsMargins(8, 8, 8, 8);
     m_keptNotice = new QLabel(body);
     m_keptNotice->setObjectName(QStringLiteral("cartKeptNotice"));
@@ -115,7 +114,14 @@ void ShoppingView::build()
     bodyColumn->addWidget(m_cartList);
     bodyColumn->addStretch();
     scroll->setWidget(body);
-    parts.column->addWidget(scroll, 1);
+    // The scrolling body sits in a frame that gives the open billing panel its room (placeOverlays), so the body's
+    // scroll bar stays beside the panel too.
+    auto *bodyFrame = new QWidget(page);
+    bodyFrame->setObjectName(QStringLiteral("cartBodyFrame"));
+    m_bodyFrame = new QHBoxLayout(bodyFrame);
+    m_bodyFrame->setContentsMargins(0, 0, 0, 0);
+    m_bodyFrame->addWidget(scroll);
+    parts.column->addWidget(bodyFrame, 1);
     page_parts::fillView(this, page);
 
     // Speed dial, floating over the page's bottom-right corner.
@@ -328,11 +334,11 @@ void ShoppingView::placeOverlays()
         return;
     const int drawer = qMin(drawerWidth, width() * 85 / 100);
     m_drawer->setGeometry(width() - drawer, 0, drawer, height());
-    // The open panel would cover the lines' trailing ends (their delete): the content moves out of its way when
-    // enough of the page is left beside it.
+    // The open panel would cover the lines' trailing ends (their delete) and the body's scroll bar, the one way to
+    // the lines below on a short window: the body moves out of its way when enough of the page is left beside it.
     const bool makeRoom = !m_drawer->isHidden() && width() - drawer >= minimumContentWidth;
-    if (m_bodyColumn)
-        m_bodyColumn->setContentsMargins(8, 8, 8 + (makeRoom ? drawer : 0), 8);
+    if (m_bodyFrame)
+        m_bodyFrame->setContentsMargins(0, 0, makeRoom ? drawer : 0, 0);
     m_speedDial->move(width() - dialSize - 16, height() - dialSize - 16);
     m_speedDial->raise();
     const QSize menu = m_speedDialMenu->sizeHint();

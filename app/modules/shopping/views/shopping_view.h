@@ -10,6 +10,7 @@
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 
+class QHBoxLayout;
 class QToolButton;
 class QVBoxLayout;
 class RmButton;
@@ -77,7 +78,7 @@ private:
     QPointer<ShoppingController> m_controller;
     toolkit::AutoFitLabel *m_title = nullptr;
     QWidget *m_itemForm = nullptr;
-    QVBoxLayout *m_bodyColumn = nullptr;
+    QHBoxLayout *m_bodyFrame = nullptr;
     QLabel *m_keptNotice = nullptr;
     toolkit::FormChanges *m_itemChanges = nullptr;
     QPointer<toolkit::FormChanges> m_sideBarChanges;

@@ -1,6 +1,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -193,6 +195,47 @@ TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineInReachOnAWidePage)
         settle();
         EXPECT_GT(row->mapTo(view, QPoint(row->width(), 0)).x(), view->endDrawer()->x())
             << "the closed panel gives its room back";
+    }
+}
+
+TEST_F(ShoppingPageTest, OnAShortWindowEveryLineItsDeleteAndThePanelStayInReachBesideTheOpenPanel)
+{
+    // Given a cart of more lines than a 600 px tall window shows
+    for (int i = 0; i < 8; ++i)
+        host.cart.append(u"unit %1"_s.arg(i));
+    ShoppingView *view = open();
+    ASSERT_NE(view, nullptr);
+    auto *body = qobject_cast<QScrollArea *>(view->cartList()->parentWidget()->parentWidget()->parentWidget());
+    ASSERT_NE(body, nullptr);
+    for (const QSize size : {QSize(800, 600), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        navigator->resize(size);
+        // When the billing panel is open
+        view->controller()->openEndDrawer();
+        settle();
+        const int panelLeft = view->endDrawer()->x();
+        const auto rightEdge = [view](QWidget *widget) { return widget->mapTo(view, QPoint(widget->width(), 0)).x(); };
+
+        // Then the lines scroll by a scroll bar left of the panel
+        QScrollBar *bar = body->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << "the lines overflow the window";
+        EXPECT_LE(rightEdge(bar), panelLeft);
+        // and every line's delete, scrolled to, shows beside the panel
+        const QList<QToolButton *> deletes = view->cartList()->findChildren<QToolButton *>(u"deleteItem"_s);
+        ASSERT_EQ(deletes.size(), 8);
+        for (QToolButton *remove : deletes) {
+            body->ensureWidgetVisible(remove);
+            settle();
+            EXPECT_FALSE(remove->visibleRegion().isEmpty());
+            EXPECT_LE(rightEdge(remove), panelLeft);
+        }
+        // and the panel fits the window, its save in sight
+        EXPECT_EQ(view->endDrawer()->geometry().bottom(), view->height() - 1);
+        QWidget *save = view->sideBarSaveButton();
+        EXPECT_FALSE(save->visibleRegion().isEmpty());
+        EXPECT_LE(save->mapTo(view, QPoint(0, save->height())).y(), view->height());
+        view->controller()->closeEndDrawer();
+        settle();
     }
 }
 
