@@ -295,9 +295,9 @@ protected:
 
 void setInk(QLabel *label, const QColor &ink)
 {
-    // Under the application's style sheet a palette set on the label is not what it draws with (the words came out
-    // in the page's text colour, light on the dark theme's light blue badge): the ink goes in the label's own sheet,
-    // set only when it changes, as recycled rows mostly keep theirs.
+    // The ink goes in the label's own sheet, which wins over whatever palette the page hands down (the words must not
+    // take the page's text colour, light on the dark theme's light blue badge); set only when it changes, as recycled
+    // rows mostly keep theirs.
     const QString sheet = QStringLiteral("color: %1;").arg(ink.name(QColor::HexRgb));
     if (label->styleSheet() != sheet)
         label->setStyleSheet(sheet);

@@ -160,8 +160,8 @@ void FormField::buildEditor()
     }
     widget->setObjectName(QStringLiteral("formFieldEditor"));
     // The field draws its own outline and resting label; the editor stays see-through so both show and the field
-    // sits on any surface. A style sheet rather than the palette, because an application style sheet makes the
-    // editor paint its base colour regardless of the palette.
+    // sits on any surface. A style sheet rather than the palette, so no palette a theme hands down makes the editor
+    // paint its base colour.
     widget->setStyleSheet(m_textEdit ? QStringLiteral("QPlainTextEdit { background: transparent; border: none; }")
                                      : QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     widget->installEventFilter(this);
