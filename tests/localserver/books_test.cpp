@@ -1331,10 +1331,12 @@ protected:
             const std::vector<Json> members = customers();
             if (members.size() < 2)
                 return {};
-            const Json member = members[0];
+            const std::size_t first = below(members.size());
+            const Json member = members[first];
+            const Json other = members[(first + 1 + below(members.size() - 1)) % members.size()];
             return update("MemberInfo", member["_id"],
                           Json{{"memberName", member["memberName"]},
-                               {"memberContact", pick(members)["memberContact"]},
+                               {"memberContact", other["memberContact"]},
                                {"memberCity", "Pune"}});
         }
         }
