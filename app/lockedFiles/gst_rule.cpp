@@ -19,9 +19,15 @@ GstSplit splitGst(const QString &gstType, double gstAmount)
 {
     GstSplit split;
     if (gstType == sgst) {
-        // Halving is exact in binary; the one rounding is to the third decimal.
-        split.sgst = money::dec3(gstAmount / 2);
-        split.cgst = split.sgst;
+        const std::optional<money::Paise> gst = money::toPaise(gstAmount);
+        const std::optional<money::Paise> cgst = gst ? money::scaled(*gst, 1, 2) : std::nullopt;
+        if (!cgst) {
+            split.cgst = gstAmount / 2;
+            split.sgst = split.cgst;
+            return split;
+        }
+        split.cgst = money::fromPaise(*cgst);
+        split.sgst = money::fromPaise(*gst - *cgst);
     } else if (gstType == igst) {
         split.igst = money::dec2(gstAmount);
     } else {

@@ -22,10 +22,11 @@ struct GstSplit {
     double ugst = 0;
 };
 
-// The one split of a GST amount into tax heads, as the sale export writes it: "SGST" halves the amount, each half
-// rounded to 3 decimals (10.005 gives 5.003 and 5.003, so the two halves may exceed the whole by a thousandth),
-// "IGST" takes all of it and any other type puts all of it on UGST; a whole amount is taken at 2 decimals. Every
-// value is rounded once, by money::roundTo().
+// The one split of a GST amount into tax heads, as every export writes it: the amount is taken at 2 decimals
+// (in paise); "SGST" gives CGST half of it rounded once to the paisa (halves away from zero) and SGST the rest, so
+// the two always add up to the GST (1.05 gives CGST 0.53 and SGST 0.52), the rule the server prints its invoices
+// by; "IGST" takes all of it and any other type puts all of it on UGST. An amount that is no number of paise (NaN,
+// infinities) is halved as it is.
 GstSplit splitGst(const QString &gstType, double gstAmount);
 
 } // namespace gst_rule

@@ -153,20 +153,6 @@ InvoiceTotals purchaseTotals(const std::vector<LineCost> &lines, money::Paise di
     return totals;
 }
 
-// A total the client sent must be the one its lines give; nothing is saved otherwise.
-void requireSentTotal(const Json &body, const char *key, money::Paise computed)
-{
-    const auto sent = body.find(key);
-    if (sent == body.end())
-        return;
-    const std::optional<money::Paise> value = money::amountOf(*sent, money::totalCeiling * 10);
-    if (!value)
-        throw badRequest("\"" + std::string(key) + "\": Value must be numeric.");
-    if (*value != computed)
-        throw badRequest("\"" + std::string(key) + "\" " + amountText(*value) + " is not what the lines add up to (" +
-                         amountText(computed) + "); nothing was saved");
-}
-
 // The supplier of this contact and type, brought up to date with the panel, or a new one.
 std::string purchaseMember(Repository &repo, const Json &body, const std::string &memberType)
 {
@@ -197,11 +183,11 @@ Reply savePurchase(RequestContext &ctx)
     if (discount > totals.subTotal)
         throw badRequest("Discount " + amountText(discount) + " is more than the subtotal " +
                          amountText(totals.subTotal));
-    requireSentTotal(body, "finalBasicPrice", totals.basic);
-    requireSentTotal(body, "finalGstAmount", totals.gst);
-    requireSentTotal(body, "finalSubTotal", totals.subTotal);
-    requireSentTotal(body, "finalNetAmount", totals.net);
-    requireSentTotal(body, "finalRoundOff", totals.net - (totals.subTotal + charges - discount));
+    unit_rules::requireSentTotal(body, "finalBasicPrice", totals.basic);
+    unit_rules::requireSentTotal(body, "finalGstAmount", totals.gst);
+    unit_rules::requireSentTotal(body, "finalSubTotal", totals.subTotal);
+    unit_rules::requireSentTotal(body, "finalNetAmount", totals.net);
+    unit_rules::requireSentTotal(body, "finalRoundOff", totals.net - (totals.subTotal + charges - discount));
     for (std::size_t i = 0; i < units.size(); ++i) {
         if (units[i].sentTrueValue && *units[i].sentTrueValue != totals.trueValues[i])
             throw badRequest("finalCart line " + std::to_string(i + 1) + ": \"trueValue\" " +

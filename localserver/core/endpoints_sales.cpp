@@ -173,6 +173,27 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
     if (!quantity.is_number() || quantity.get<double>() != static_cast<double>(lines.size()))
         throw badRequest("\"finalQty\" must be the number of lines in the cart (" + std::to_string(lines.size()) + ")");
 
+    // The invoice's totals are its lines' sums in paise; totals sent that say otherwise are refused, so a stored
+    // bill always adds up. A discount beyond the lines' own is one given on the whole invoice.
+    money::Lines amounts;
+    for (const CartLine &line : lines)
+        amounts.push_back({money::toPaise(line.saleValues["saleBasicPrice"].get<double>()),
+                           money::toPaise(line.saleValues["saleGstAmount"].get<double>()),
+                           money::toPaise(line.saleValues["saleDiscount"].get<double>()),
+                           money::toPaise(line.saleValues["sellingPrice"].get<double>())});
+    const money::Paise sentDiscount = unit_rules::amountAt(body, "invDiscount", {}, money::totalCeiling);
+    const money::Paise invoiceDiscount = money::invoiceLevelDiscount(sentDiscount, amounts);
+    const money::Totals totals = money::totalsOf(amounts, std::max<money::Paise>(invoiceDiscount, 0));
+    if (invoiceDiscount < 0 || totals.subTotal < 0)
+        throw badRequest("\"invDiscount\" " + dumpJson(money::jsonAmount(sentDiscount)) +
+                         " must be from the lines' discounts up to their price; nothing was saved");
+    unit_rules::requireSentTotal(body, "finalBasicPrice", totals.basic);
+    unit_rules::requireSentTotal(body, "finalGstAmount", totals.gst);
+    unit_rules::requireSentTotal(body, "finalSubTotal", totals.subTotal);
+    unit_rules::requireSentTotal(body, "finalNetAmount", totals.net);
+    if (!body["finalRoundOff"].is_string())
+        throw badRequest("\"finalRoundOff\" must be a text");
+
     const std::int64_t invNumber =
         std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SaleInvoice", "invNumber")) + 1;
     const Json *profile = businessProfile(repo);
@@ -194,15 +215,15 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
     Json invoice = repo.insert(
         "SaleInvoice", Json{{"memberId", memberId},
                             {"finalQty", quantity},
-                            {"finalBasicPrice", body["finalBasicPrice"]},
-                            {"finalGstAmount", body["finalGstAmount"]},
-                            {"finalSubTotal", body["finalSubTotal"]},
-                            {"finalNetAmount", body["finalNetAmount"]},
-                            {"finalRoundOff", body["finalRoundOff"]},
+                            {"finalBasicPrice", money::jsonAmount(totals.basic)},
+                            {"finalGstAmount", money::jsonAmount(totals.gst)},
+                            {"finalSubTotal", money::jsonAmount(totals.subTotal)},
+                            {"finalNetAmount", money::jsonAmount(totals.net)},
+                            {"finalRoundOff", totals.roundOff},
                             {"invDate", invDate},
                             {"invNumber", invNumber},
                             {"invNumberDisplay", display},
-                            {"invDiscount", body["invDiscount"]},
+                            {"invDiscount", money::jsonAmount(totals.discount)},
                             {"gstType", body["gstType"]},
                             {"stock", ids},
                             {"invModified", false},

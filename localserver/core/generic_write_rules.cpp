@@ -3,7 +3,9 @@
 #include "core/api_error.h"
 #include "core/money.h"
 #include "core/repository.h"
+#include "core/unit_rules.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -273,6 +275,65 @@ std::size_t unitsNaming(Repository &repo, const std::string &model, const std::s
     return count;
 }
 
+// The references of the records the app writes through the generic writes, with the list each must name a live
+// entry of, as the sale, purchase and pre-owned endpoints require of theirs: a unit, model or ledger entry tied to a
+// deleted master drops out of the lists that join on it, and a colour chosen from the brands is no colour.
+struct Reference {
+    const char *model;
+    const char *key;
+    const char *target;
+    const char *valueType; // the value list of a SingleValue; empty for a model of its own
+};
+
+const Reference references[] = {
+    {"ProductModel", "productType", "ProductType", ""},
+    {"ProductModel", "brand", "SingleValue", "brand"},
+    {"ProductModel", "pcolors", "SingleValue", "color"},
+    {"PurchaseStock", "product", "ProductModel", ""},
+    {"PurchaseStock", "pcolor", "SingleValue", "color"},
+    {"SecondStock", "productType", "ProductType", ""},
+    {"SecondStock", "brand", "SingleValue", "brand"},
+    {"SaleInvoice", "financeCompany", "SingleValue", "finance"},
+    {"OtherSale", "financeCompany", "SingleValue", "finance"},
+    {"MemberTransaction", "transPaymentMethod", "PaymentMethod", ""},
+};
+
+bool noReference(const Json &value)
+{
+    return value.is_null() || (value.is_string() && value.get_ref<const std::string &>().empty());
+}
+
+// Each reference the write sets anew names a live entry of its list. A reference kept as stored is not checked
+// again, so a record whose master was retired since stays editable; an empty optional one is left to the store's
+// own rule. Throws ApiError (400) naming the key.
+void requireLiveReferences(Repository &repo, const std::string &model, const Json *existing, const Json &data)
+{
+    for (const Reference &reference : references) {
+        if (model != reference.model)
+            continue;
+        const auto sent = data.find(reference.key);
+        if (sent == data.end())
+            continue;
+        const Json stored = existing ? existing->value(reference.key, Json()) : Json();
+        const auto check = [&](const Json &value) {
+            if (!noReference(value))
+                unit_rules::liveMaster(repo, value, reference.target, reference.valueType, reference.key);
+        };
+        if (sent->is_array()) {
+            // A list of colours: only those it adds.
+            for (const Json &value : *sent) {
+                const bool kept = stored.is_array() && std::any_of(stored.begin(), stored.end(), [&](const Json &s) {
+                                      return refId(s) == refId(value);
+                                  });
+                if (!kept)
+                    check(value);
+            }
+        } else if (!existing || refId(*sent) != refId(stored)) {
+            check(*sent);
+        }
+    }
+}
+
 bool deletes(const Json *existing, const Json &data)
 {
     if (!existing || !data.is_object())
@@ -287,6 +348,7 @@ void checkAgainstRecords(Repository &repo, const std::string &model, const Json 
 {
     if (!data.is_object())
         return;
+    requireLiveReferences(repo, model, existing, data);
     if ((model == "ProductModel" || model == "SingleValue" || model == "ProductType") && deletes(existing, data)) {
         const std::size_t units = unitsNaming(repo, model, storedText(*existing, "_id"));
         if (units > 0) {

@@ -91,6 +91,19 @@ money::Paise amountAt(const Json &doc, const char *key, const std::string &where
     return *amount;
 }
 
+void requireSentTotal(const Json &body, const char *key, money::Paise computed)
+{
+    const auto sent = body.find(key);
+    if (sent == body.end())
+        return;
+    const std::optional<money::Paise> value = money::amountOf(*sent, money::totalCeiling * 10);
+    if (!value)
+        throw badRequest("\"" + std::string(key) + "\": Value must be numeric.");
+    if (*value != computed)
+        throw badRequest("\"" + std::string(key) + "\" " + rupeeText(*value) + " is not what the lines add up to (" +
+                         rupeeText(computed) + "); nothing was saved");
+}
+
 std::int64_t gstRateAt(const Json &doc, const char *key, const std::string &where)
 {
     const auto found = doc.find(key);

@@ -44,6 +44,10 @@ std::string skuTakenMessage(const std::string &sku, const std::string &currentSt
 money::Paise amountAt(const Json &doc, const char *key, const std::string &where = {},
                       money::Paise ceiling = money::lineCeiling, bool textAllowed = false);
 
+// A total of an invoice the client sent (`key` of `body`; a round-off as its number) must be `computed`, what the
+// lines add up to. Throws ApiError (400) naming both, so nothing is saved; a key not sent is not checked.
+void requireSentTotal(const Json &body, const char *key, money::Paise computed);
+
 // A GST rate of a request: a whole number of the allowed set (0, 5, 12, 18, 28). Throws ApiError (400) otherwise.
 std::int64_t gstRateAt(const Json &doc, const char *key, const std::string &where = {});
 

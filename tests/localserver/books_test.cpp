@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -683,6 +684,124 @@ TEST_F(BooksTest, GenericWritesCannotGoAroundTheInvoices)
     EXPECT_EQ(update("MemberTransaction", entry.json["data"]["_id"], Json{{"transAmount", 400}}).status, 200);
 }
 
+// Given a retired colour, brand, product type, model, finance company and payment method, and live entries of the
+// wrong list, when the generic writes of the app's screens set a reference to one of them, then the write is refused
+// with the key it names and nothing is written; the live entry of the right list is taken, and a reference kept as
+// stored stays editable after its master was retired.
+TEST_F(BooksTest, GenericWritesTakeOnlyLiveReferencesOfTheRightList)
+{
+    const Json unit = inStockUnits(1).at(0);
+    std::string liveColour, liveFinance;
+    for (const Json &value : records("SingleValue", [](const Json &v) { return isLive(v); })) {
+        if (value["valueType"] == "color" && liveColour.empty() && value["_id"] != unit["pcolor"])
+            liveColour = value["_id"];
+        if (value["valueType"] == "finance" && liveFinance.empty())
+            liveFinance = value["_id"];
+    }
+    ASSERT_FALSE(liveColour.empty());
+    ASSERT_FALSE(liveFinance.empty());
+    // Masters no unit names, retired as their screens retire them.
+    std::map<std::string, std::string> retired;
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        const auto retire = [&](const std::string &model, const Json &data) {
+            const Json doc = repo.insert(model, data);
+            repo.update(model, doc["_id"], Json{{"status", 0}});
+            return doc["_id"].get<std::string>();
+        };
+        for (const char *type : {"color", "brand", "finance"})
+            retired[type] = retire("SingleValue", Json{{"valueName", std::string("Old ") + type}, {"valueType", type}});
+        retired["type"] = retire("ProductType", Json{{"typeName", "Pager"}, {"gstPercent", 18}});
+        retired["model"] = retire("ProductModel", Json{{"productType", m_model["productType"]},
+                                                       {"brand", m_model["brand"]},
+                                                       {"modelName", "Retired One"},
+                                                       {"pcolors", m_model["pcolors"]}});
+        retired["method"] = retire("PaymentMethod", Json{{"methodName", "Cheque"}});
+    });
+    const Json preOwned = post("custom/saveSecondPurchase", preOwnedBody("RF-2001", "9812300061", 4000)).json;
+    ASSERT_TRUE(preOwned.contains("data")) << preOwned.dump();
+    const std::string preOwnedId = preOwned["data"]["_id"];
+    const HttpResult sale =
+        post("custom/saveSale", saleBody("soldOut", {inStockUnits(2).at(1)}, {1500000}, "9812300062"));
+    ASSERT_EQ(sale.status, 200) << sale.body;
+    const std::string saleId = sale.json["data"]["_id"];
+    const HttpResult other = post("custom/saveOtherSale", otherSaleBody("RF-OS-1", "9812300063", 59000, 18));
+    ASSERT_EQ(other.status, 200) << other.body;
+    const std::string otherId = other.json["data"]["_id"];
+    const std::string customer =
+        records("MemberInfo", [](const Json &m) { return isLive(m) && m["memberType"] == "Customer"; }).at(0)["_id"];
+    const Json entry{{"memberId", customer},
+                     {"transDate", day},
+                     {"transAmount", 500},
+                     {"transType", "Credit"},
+                     {"transSource", "profile"}};
+    const auto newModel = [&](const Json &more) {
+        return merged(Json{{"productType", m_model["productType"]},
+                           {"brand", m_model["brand"]},
+                           {"modelName", "Nova Lite"},
+                           {"pcolors", m_model["pcolors"]}},
+                      more);
+    };
+
+    Json colours = m_model["pcolors"];
+    colours.push_back(retired["color"]);
+
+    const struct {
+        const char *what;
+        std::string model, id; // no id: an insert
+        Json data;
+        const char *key; // the key the refusal names; none when the write is taken
+    } cases[] = {
+        {"a unit given a retired colour", "PurchaseStock", unit["_id"], Json{{"pcolor", retired["color"]}}, "pcolor"},
+        {"a unit given a brand as its colour", "PurchaseStock", unit["_id"], Json{{"pcolor", m_brand}}, "pcolor"},
+        {"a unit given a retired model", "PurchaseStock", unit["_id"], Json{{"product", retired["model"]}}, "product"},
+        {"a model of a retired brand", "ProductModel", "", newModel({{"brand", retired["brand"]}}), "brand"},
+        {"a model of a retired type", "ProductModel", "", newModel({{"productType", retired["type"]}}), "productType"},
+        {"a model given a retired colour", "ProductModel", m_model["_id"], Json{{"pcolors", colours}}, "pcolors"},
+        {"a pre-owned unit of a retired brand", "SecondStock", preOwnedId, Json{{"brand", retired["brand"]}}, "brand"},
+        {"a pre-owned unit of a retired type", "SecondStock", preOwnedId, Json{{"productType", retired["type"]}},
+         "productType"},
+        {"a sale financed by a retired company", "SaleInvoice", saleId, Json{{"financeCompany", retired["finance"]}},
+         "financeCompany"},
+        {"an other sale financed by a retired company", "OtherSale", otherId,
+         Json{{"financeCompany", retired["finance"]}}, "financeCompany"},
+        {"a ledger entry paid by a retired method", "MemberTransaction", "",
+         merged(entry, Json{{"transPaymentMethod", retired["method"]}}), "transPaymentMethod"},
+        {"a ledger entry paid by a method of another list", "MemberTransaction", "",
+         merged(entry, Json{{"transPaymentMethod", liveFinance}}), "transPaymentMethod"},
+        {"a unit given a live colour", "PurchaseStock", unit["_id"], Json{{"pcolor", liveColour}}, nullptr},
+        {"a sale financed by a live company", "SaleInvoice", saleId, Json{{"financeCompany", liveFinance}}, nullptr},
+        {"a ledger entry paid by a live method", "MemberTransaction", "",
+         merged(entry, Json{{"transPaymentMethod", m_methods[0]}}), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = snapshot(bookModels);
+        const HttpResult result = c.id.empty() ? insert(c.model, c.data) : update(c.model, c.id, c.data);
+        if (c.key) {
+            EXPECT_EQ(result.status, 400) << result.body;
+            EXPECT_EQ(
+                result.json.value("message", std::string()).rfind(std::string("\"") + c.key + "\" must name a live", 0),
+                0u)
+                << result.body;
+            EXPECT_EQ(snapshot(bookModels), before);
+        } else {
+            EXPECT_EQ(result.status, 200) << result.body;
+        }
+    }
+
+    // An entry paid by a method retired since keeps it through an edit of its amount.
+    const HttpResult paid = insert("MemberTransaction", merged(entry, Json{{"transPaymentMethod", m_methods[0]}}));
+    ASSERT_EQ(paid.status, 200) << paid.body;
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        repo.update("PaymentMethod", m_methods[0], Json{{"status", 0}});
+    });
+    EXPECT_EQ(update("MemberTransaction", paid.json["data"]["_id"],
+                     Json{{"transAmount", 450}, {"transPaymentMethod", m_methods[0]}})
+                  .status,
+              200);
+    expectBooksBalance(m_server);
+}
+
 // ---- the random run
 
 // Picks, sends and checks: every step is one request of a screen (or a hostile one), and the books check runs
@@ -699,37 +818,61 @@ protected:
     {
         return items[below(items.size())];
     }
-    Paise price() { return static_cast<Paise>(500 + below(40000)) * 100; }
+    // Any amount in paise from ₹500 to ₹40,500, so that most splits of GST round.
+    Paise price() { return static_cast<Paise>(50000 + below(4000000)); }
     int rate() { return std::vector<int>{0, 5, 12, 18, 28}[below(5)]; }
     std::string contact() { return "98200000" + std::to_string(10 + below(12)); }
     std::string freshSku() { return "RB" + std::to_string(100000 + ++m_sku); }
 
-    // The live records of the models the steps pick from, as the last books check saw them.
+    // A purchase line as the item form makes it: the price typed with GST included or with GST to add.
+    Json boughtLine(const std::string &sku)
+    {
+        const int gstRate = rate();
+        if (below(2))
+            return purchaseLine(sku, price(), gstRate);
+        const money::PriceSplit split = money::splitExcluded(price(), gstRate);
+        Json line = purchaseLine(sku, split.cost, gstRate);
+        line["basicPrice"] = money::jsonAmount(split.basic);
+        line["gstAmount"] = money::jsonAmount(split.gst);
+        return line;
+    }
+
+    // A new SKU, or now and then the SKU of a unit that left the shop (a phone sold earlier, bought back): the
+    // server takes it while that unit stays gone, and every later undo of its sale must respect the new one.
+    std::string skuToBuy(const char *model)
+    {
+        const std::vector<Json> gone = live(model, [](const Json &u) { return u["currentStatus"] == "soldOut"; });
+        if (!gone.empty() && below(4) == 0)
+            return pick(gone)["sku"];
+        return freshSku();
+    }
+
+    // The live records of the models the steps pick from, read once per step on first use.
     std::map<std::string, std::vector<Json>> m_live;
 
-    // The books check after a step, reading the records the next step picks from in the same pass.
+    // The books check after a step; the records the next step picks from are read again when it asks for them.
     std::vector<std::string> checkAndLook()
     {
         std::vector<std::string> faults;
-        m_server.withRepo(demo::tenantName, [&](Repository &repo) {
-            faults = books::check(repo);
-            m_live.clear();
-            for (const char *model : {"PurchaseStock", "PurchaseInvoice", "SaleInvoice", "OtherSale", "OnHold",
-                                      "Barter", "SecondStock", "MemberInfo", "MemberTransaction"}) {
-                std::vector<Json> &docs = m_live[model];
-                for (const Json &doc : repo.stored(model)) {
-                    if (isLive(doc))
-                        docs.push_back(doc);
-                }
-            }
-        });
+        m_server.withRepo(demo::tenantName, [&](Repository &repo) { faults = books::check(repo); });
+        m_live.clear();
         return faults;
     }
 
     std::vector<Json> live(const std::string &model, const std::function<bool(const Json &)> &keep = {})
     {
+        auto found = m_live.find(model);
+        if (found == m_live.end()) {
+            found = m_live.emplace(model, std::vector<Json>()).first;
+            m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+                for (const Json &doc : repo.stored(model)) {
+                    if (isLive(doc))
+                        found->second.push_back(doc);
+                }
+            });
+        }
         std::vector<Json> out;
-        for (const Json &doc : m_live[model]) {
+        for (const Json &doc : found->second) {
             if (!keep || keep(doc))
                 out.push_back(doc);
         }
@@ -739,6 +882,14 @@ protected:
     {
         return live("PurchaseStock", [&](const Json &u) { return u["currentStatus"] == status; });
     }
+    std::vector<Json> customers()
+    {
+        return live("MemberInfo", [](const Json &m) { return m["memberType"] == "Customer"; });
+    }
+
+    // The steps of the screens, then the hostile ones.
+    static constexpr int screenKinds = 28;
+    static constexpr int hostileKinds = 20;
 
     // One operation; the reply's status is not judged (a step may be refused for good reason), the books are.
     HttpResult step(int kind, std::string &what)
@@ -748,7 +899,7 @@ protected:
             what = "savePurchase";
             Json lines = Json::array();
             for (std::size_t i = 0, n = 1 + below(3); i < n; ++i)
-                lines.push_back(purchaseLine(freshSku(), price(), rate()));
+                lines.push_back(boughtLine(skuToBuy("PurchaseStock")));
             const bool barter = below(3) == 0;
             return post("custom/savePurchase",
                         purchaseBody(barter ? "Barter" : "Vendor", lines, barter ? "9830000001" : "9830000002",
@@ -757,8 +908,7 @@ protected:
         }
         case 1: {
             what = "saveTempPurchase";
-            return post("custom/saveTempPurchase",
-                        Json{{"finalCart", Json::array({purchaseLine(freshSku(), price(), rate())})}});
+            return post("custom/saveTempPurchase", Json{{"finalCart", Json::array({boughtLine(freshSku())})}});
         }
         case 2:
         case 3:
@@ -866,7 +1016,7 @@ protected:
                                                           {"invAddCharges", static_cast<double>(below(3) * 25)}});
             }
             what = "modifyPurchase addSingle";
-            return post("custom/modifyPurchase", merged(purchaseLine(freshSku(), price(), rate()),
+            return post("custom/modifyPurchase", merged(boughtLine(skuToBuy("PurchaseStock")),
                                                         Json{{"actionType", "addSingle"}, {"invId", bill["_id"]}}));
         }
         case 12: {
@@ -891,7 +1041,7 @@ protected:
         case 15: {
             what = "saveSecondPurchase";
             return post("custom/saveSecondPurchase",
-                        preOwnedBody(freshSku(), contact(), static_cast<double>(money::rupees(price()))));
+                        preOwnedBody(skuToBuy("SecondStock"), contact(), money::rupees(price())));
         }
         case 16: {
             const std::vector<Json> units = live("SecondStock");
@@ -925,16 +1075,112 @@ protected:
         }
         case 18: {
             what = "ledger page entry";
-            const std::vector<Json> members = live("MemberInfo");
-            return insert("MemberTransaction", Json{{"memberId", pick(members)["_id"]},
+            return insert("MemberTransaction", Json{{"memberId", pick(live("MemberInfo"))["_id"]},
                                                     {"transDate", day},
                                                     {"transAmount", money::rupees(price())},
                                                     {"transType", below(2) ? "Credit" : "Debit"},
                                                     {"transSource", "profile"},
                                                     {"transPaymentMethod", m_methods[0]}});
         }
+        case 19: {
+            what = "updateSecondPurchase";
+            const std::vector<Json> units = live("SecondStock");
+            if (units.empty())
+                return {};
+            const Json unit = pick(units);
+            // The pre-owned form sends the whole unit again: a new price, and sometimes a new seller.
+            const std::string seller =
+                below(2) ? contact()
+                         : stored("MemberInfo", unit["purchaseMember"]).value("memberContact", std::string());
+            return post("custom/updateSecondPurchase", merged(preOwnedBody(unit["sku"], seller, money::rupees(price())),
+                                                              Json{{"stockId", unit["_id"]}}));
+        }
+        case 20: {
+            what = "temporary unit edit";
+            const std::vector<Json> units =
+                live("PurchaseStock", [](const Json &u) { return u.value("purchaseSource", std::string()) == "Temp"; });
+            if (units.empty())
+                return {};
+            const Json unit = pick(units);
+            return update("PurchaseStock", unit["_id"],
+                          Json{{"product", m_model["_id"]},
+                               {"pcolor", pick(m_model["pcolors"].get<std::vector<Json>>())},
+                               {"sku", below(2) ? freshSku() : " " + unit["sku"].get<std::string>() + " "}});
+        }
+        case 21: {
+            what = "current stock unit edit";
+            const std::vector<Json> stock = unitsIn("inStock");
+            if (stock.empty())
+                return {};
+            const Json unit = pick(stock);
+            return update("PurchaseStock", unit["_id"],
+                          Json{{"pcolor", unit["pcolor"]},
+                               {"sku", below(2) ? freshSku() : unit["sku"].get<std::string>()},
+                               {"isDemo", below(2) == 0}});
+        }
+        case 22: {
+            what = "delete PurchaseStock";
+            const std::vector<Json> stock = unitsIn("inStock");
+            if (stock.empty())
+                return {};
+            return update("PurchaseStock", pick(stock)["_id"], Json{{"status", 0}});
+        }
+        case 23: {
+            what = "member edit";
+            const Json member = pick(live("MemberInfo"));
+            return update("MemberInfo", member["_id"],
+                          Json{{"memberName", member["memberName"]},
+                               {"memberContact", member["memberContact"]},
+                               {"memberCity", below(2) ? "Nashik" : "Pune"}});
+        }
+        case 24: {
+            const std::vector<Json> entries = live("MemberTransaction", [](const Json &e) {
+                return e.value("entryType", std::string()) != "Goods" && e["transSource"] == "profile";
+            });
+            if (entries.empty())
+                return {};
+            const Json entry = pick(entries);
+            if (below(2)) {
+                what = "ledger page entry edited";
+                return update("MemberTransaction", entry["_id"], Json{{"transAmount", money::rupees(price())}});
+            }
+            what = "ledger page entry deleted";
+            return update("MemberTransaction", entry["_id"], Json{{"status", 0}});
+        }
+        case 25: {
+            what = "saveNewMember";
+            return post("custom/saveNewMember", Json{{"memberType", "Customer"},
+                                                     {"memberContact", "9821" + std::to_string(100000 + ++m_number)},
+                                                     {"memberName", "Walk In"},
+                                                     {"memberCity", "Pune"}});
+        }
+        case 26: {
+            what = "saveSecondSale editing";
+            const std::vector<Json> units =
+                live("SecondStock", [](const Json &u) { return u["currentStatus"] != "inStock"; });
+            if (units.empty())
+                return {};
+            const Json unit = pick(units);
+            return post("custom/saveSecondSale", merged(Json{{"selectedModel", unit["_id"]},
+                                                             {"currentStatus", unit["currentStatus"]},
+                                                             {"isEditing", true},
+                                                             {"sellingPrice", money::rupees(price())},
+                                                             {"saleRemarks", "e"},
+                                                             {"saleDate", day}},
+                                                        panel(contact(), "Kavya Rao")));
+        }
+        case 27: {
+            what = "sale invoice edit";
+            const std::vector<Json> invoices = live("SaleInvoice");
+            if (invoices.empty())
+                return {};
+            return update("SaleInvoice", pick(invoices)["_id"],
+                          Json{{"invDate", day},
+                               {"financeCompany", below(2) ? m_finance : std::string()},
+                               {"isGstBilling", false}});
+        }
         default:
-            return hostile(kind - 19, what);
+            return hostile(kind - screenKinds, what);
         }
     }
 
@@ -945,12 +1191,13 @@ protected:
         const std::vector<Json> bills = live("PurchaseInvoice");
         if (stock.empty() || bills.empty())
             return {};
+        const auto bill = [&](const Json &line) {
+            return purchaseBody("Vendor", Json::array({line}), "9830000002", "H-" + std::to_string(++m_number));
+        };
         switch (kind) {
         case 0: {
             what = "hostile: an SKU in stock bought again";
-            return post("custom/savePurchase",
-                        purchaseBody("Vendor", Json::array({purchaseLine(pick(stock)["sku"], price(), 18)}),
-                                     "9830000002", "DUP"));
+            return post("custom/savePurchase", bill(purchaseLine(pick(stock)["sku"], price(), 18)));
         }
         case 1: {
             what = "hostile: a price of the wrong type";
@@ -986,36 +1233,143 @@ protected:
             what = "hostile: a purchase invoice emptied";
             return update("PurchaseInvoice", pick(bills)["_id"], Json{{"stock", Json::array()}});
         }
-        default: {
+        case 7: {
             what = "hostile: a fake purchase invoice cancelled";
-            const Json bill = pick(bills);
-            insert("PurchaseInvoice", Json{{"memberId", bill["memberId"]},
-                                           {"stock", bill["stock"]},
-                                           {"transaction", bill["transaction"]},
+            const Json one = pick(bills);
+            insert("PurchaseInvoice", Json{{"memberId", one["memberId"]},
+                                           {"stock", one["stock"]},
+                                           {"transaction", one["transaction"]},
                                            {"invNumber", "FAKE"}});
             return post("custom/cancelPurchaseInvoice", Json{{"invId", "ffffffffffffffffffffffff"}});
+        }
+        case 8: {
+            what = "hostile: the SKU of a held unit bought again";
+            const std::vector<Json> held = unitsIn("onHold");
+            if (held.empty())
+                return {};
+            return post("custom/savePurchase", bill(boughtLine(pick(held)["sku"])));
+        }
+        case 9: {
+            what = "hostile: an SKU in stock bought again with blanks around it";
+            return post("custom/savePurchase", bill(boughtLine(" " + pick(stock)["sku"].get<std::string>() + "\t")));
+        }
+        case 10: {
+            what = "hostile: one SKU twice in a cart";
+            const std::string sku = freshSku();
+            Json body = bill(boughtLine(sku));
+            body["finalCart"].push_back(body["finalCart"][0]);
+            return post("custom/savePurchase", body);
+        }
+        case 11: {
+            what = "hostile: a purchase line that does not add up";
+            Json line = boughtLine(freshSku());
+            line["costPrice"] = money::jsonAmount(money::toPaise(line["costPrice"].get<double>()) + 1);
+            return post("custom/savePurchase", bill(line));
+        }
+        case 12: {
+            what = "hostile: purchase totals that do not add up";
+            Json body = bill(boughtLine(freshSku()));
+            body["finalNetAmount"] = money::jsonAmount(money::toPaise(body["finalNetAmount"].get<double>()) + 10000);
+            return post("custom/savePurchase", body);
+        }
+        case 13: {
+            what = "hostile: sale totals that do not add up";
+            Json body = saleBody("soldOut", {pick(stock)}, {price()}, contact());
+            body["finalNetAmount"] = 5;
+            return post("custom/saveSale", body);
+        }
+        case 14: {
+            what = "hostile: other-sale lines that do not add up";
+            Json body = otherSaleBody("HO-" + std::to_string(++m_number), contact(), price(), rate());
+            body["stock"][0]["sellingPrice"] = 5;
+            return post("custom/saveOtherSale", body);
+        }
+        case 15: {
+            what = "hostile: amounts over the ceiling";
+            const std::size_t where = below(3);
+            if (where == 0)
+                return post("custom/savePurchase",
+                            bill(purchaseLine(freshSku(), money::lineCeiling + 100 * (1 + below(1000)), rate())));
+            if (where == 1)
+                return post("custom/saveSale",
+                            saleBody("soldOut", {pick(stock)}, {money::lineCeiling + 100}, contact()));
+            return post("custom/saveOtherSale",
+                        otherSaleBody("HO-" + std::to_string(++m_number), contact(), 9'000'000'000'000'000, 18));
+        }
+        case 16: {
+            what = "hostile: a negative price or a rate outside the set";
+            if (below(2))
+                return post("custom/saveSale", saleBody("soldOut", {pick(stock)}, {-price()}, contact()));
+            Json line = boughtLine(freshSku());
+            line["gstPercent"] = std::vector<Json>{-18, 18.5, 1000, "18"}[below(4)];
+            return post("custom/savePurchase", bill(line));
+        }
+        case 17: {
+            what = "hostile: another shop's records named";
+            const std::size_t where = below(3);
+            if (where == 0)
+                return post("custom/cancelInvoice",
+                            Json{{"invId", m_foreignInvoice}, {"stockIds", Json::array({m_foreignUnit["_id"]})}});
+            if (where == 1)
+                return post("custom/returnOnHold",
+                            Json{{"useId", m_foreignInvoice}, {"stockId", m_foreignUnit["_id"]}});
+            return update("PurchaseStock", m_foreignUnit["_id"], Json{{"status", 0}});
+        }
+        case 18: {
+            what = "hostile: a unit edited to an SKU another unit holds";
+            if (stock.size() < 2)
+                return {};
+            const Json unit = pick(stock);
+            const std::vector<Json> others = live("PurchaseStock", [&](const Json &u) {
+                return u["_id"] != unit["_id"] && (u["currentStatus"] == "inStock" || u["currentStatus"] == "onHold");
+            });
+            return update("PurchaseStock", unit["_id"],
+                          Json{{"pcolor", unit["pcolor"]}, {"sku", pick(others)["sku"]}, {"isDemo", false}});
+        }
+        default: {
+            what = "hostile: a member given another's contact";
+            const std::vector<Json> members = customers();
+            if (members.size() < 2)
+                return {};
+            const std::size_t first = below(members.size());
+            const Json member = members[first];
+            const Json other = members[(first + 1 + below(members.size() - 1)) % members.size()];
+            return update("MemberInfo", member["_id"],
+                          Json{{"memberName", member["memberName"]},
+                               {"memberContact", other["memberContact"]},
+                               {"memberCity", "Pune"}});
         }
         }
     }
 
     Json m_foreignUnit;
+    std::string m_foreignInvoice;
+    std::string m_finance;
 };
 
 TEST_F(RandomBooks, BooksHoldAfterEveryStepOfAMixedRun)
 {
-    // A unit of another shop, which no request of this one may reach.
+    // A unit and a sale of another shop, which no request of this one may reach.
     m_server.addTenant("othershop", "91", "9000000002", "9000000002", "secret2");
     m_server.withRepo("othershop", [&](Repository &repo) {
         m_foreignUnit = Json{{"_id", repo.newId()}, {"sku", "FOREIGN-1"}, {"currentStatus", "inStock"}, {"status", 1}};
         repo.put("PurchaseStock", m_foreignUnit);
+        m_foreignInvoice = repo.newId();
+        repo.put("SaleInvoice",
+                 Json{{"_id", m_foreignInvoice}, {"stock", Json::array({m_foreignUnit["_id"]})}, {"status", 1}});
     });
+
+    for (const Json &value :
+         records("SingleValue", [](const Json &v) { return isLive(v) && v["valueType"] == "finance"; }))
+        m_finance = value["_id"];
 
     const char *seedText = std::getenv("VARNELL_BOOKS_SEED");
     const char *stepsText = std::getenv("VARNELL_BOOKS_STEPS");
     const std::uint64_t seed = seedText ? std::strtoull(seedText, nullptr, 10) : std::random_device()();
-    // Every kind of step runs twice by default, in a random order, each in its own state of the shop; a soak asks for
-    // thousands. The books check reads the whole shop after each step, which takes most of the run's time.
-    constexpr int kinds = 27;
+    // Every kind of step runs 2 times by default, in a random order, each in its own state of the shop;
+    // a soak asks for thousands. The books check reads the whole shop after each step, which takes most of the run's
+    // time.
+    constexpr int kinds = screenKinds + hostileKinds;
     const int steps = stepsText ? std::atoi(stepsText) : 2 * kinds;
     m_random.seed(seed);
     SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with VARNELL_BOOKS_SEED)");
@@ -1044,9 +1398,14 @@ TEST_F(RandomBooks, BooksHoldAfterEveryStepOfAMixedRun)
         }
     }
     // The run reached the writes it is meant to exercise.
-    for (const char *what : {"savePurchase", "saveSale soldOut", "savePayment", "cancelInvoice", "cancelExchange",
-                             "saveOtherSale", "saveSecondPurchase"})
+    for (const char *what :
+         {"savePurchase", "saveTempPurchase", "saveSale soldOut", "saveSale onHold", "savePayment", "cancelInvoice",
+          "cancelExchange", "saveOtherSale", "saveSecondPurchase", "saveNewMember", "member edit"})
         EXPECT_GT(accepted[what], 0) << what << " never went through (seed " << seed << ")";
+    if (std::getenv("VARNELL_BOOKS_TALLY")) {
+        for (const auto &[what, count] : accepted)
+            std::printf("%4d %s\n", count, what.c_str());
+    }
 }
 
 } // namespace

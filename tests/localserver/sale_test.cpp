@@ -55,19 +55,27 @@ protected:
                     {"hideSku", hideSku}};
     }
 
-    // The body the billing panel posts, keys in the order the app writes them.
+    // The body the billing panel posts, keys in the order the app writes them, its totals the cart's sums in paise
+    // (the two-line cart's are 17202.97 + 3096.53 - 100 = 20199.5, billed as 20200 with "+0.5").
     static Json saveBody(const std::string &billType, const std::string &memberType, const Json &cart,
                          const std::string &contact)
     {
+        long long sums[4] = {};
+        const char *keys[4] = {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"};
+        for (const Json &line : cart) {
+            for (int k = 0; k < 4; ++k)
+                sums[k] += std::llround(line[keys[k]].get<double>() * 100);
+        }
+        const long long net = (sums[3] + 50) / 100 * 100;
         return Json{{"skipMiddleWare", true},
                     {"finalCart", cart},
                     {"finalQty", cart.size()},
-                    {"finalBasicPrice", 17202.97},
-                    {"finalGstAmount", 3096.53},
-                    {"finalSubTotal", 20199.5},
-                    {"invDiscount", 100.0},
-                    {"finalNetAmount", 20200.0},
-                    {"finalRoundOff", "+0.5"},
+                    {"finalBasicPrice", double(sums[0]) / 100},
+                    {"finalGstAmount", double(sums[1]) / 100},
+                    {"finalSubTotal", double(sums[3]) / 100},
+                    {"invDiscount", double(sums[2]) / 100},
+                    {"finalNetAmount", double(net) / 100},
+                    {"finalRoundOff", localserver::money::roundOffText(double(net - sums[3]) / 100, 0)},
                     {"gstType", "SGST"},
                     {"memberType", memberType},
                     {"billType", billType},
@@ -305,6 +313,28 @@ TEST_F(SaleTest, RefusedSaveNamesTheUnitAndKeepsNothing)
              return body;
          },
          400, "financeCompany"},
+        // The totals are the lines' sums to the paisa; the server keeps no bill that does not add up.
+        {"a net that is not the lines'",
+         [&] {
+             Json body = base;
+             body["finalNetAmount"] = 5;
+             return body;
+         },
+         400, "\"finalNetAmount\" 5 is not what the lines add up to (11700)"},
+        {"a GST total a paisa off",
+         [&] {
+             Json body = base;
+             body["finalGstAmount"] = 1800.01;
+             return body;
+         },
+         400, "finalGstAmount"},
+        {"a discount below the lines' own",
+         [&] {
+             Json body = base;
+             body["invDiscount"] = 50;
+             return body;
+         },
+         400, "invDiscount"},
         {"a round-off sent as a number",
          [&] {
              Json body = base;

@@ -1,11 +1,14 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/gst_rule.h"
+#include "lockedFiles/money.h"
 
 #include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "testlib/fixtures.h"
 #include "testlib/qt_printers.h"
 
 namespace {
@@ -35,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GstCase{"bavaria", "Bavaria", "IGST"}, GstCase{"", "", "IGST"},
                       GstCase{"", "Maharashtra", "IGST"}, GstCase{"delhi", "Maharashtra", "IGST"}));
 
-// The split the sale export writes: SGST and CGST halves at 3 decimals, a whole amount at 2.
+// The split every export writes: an SGST invoice's GST in paise, CGST half of it rounded once (halves away from
+// zero) and SGST the rest, so the two add up to the GST; IGST and UGST take the whole amount at 2 decimals.
 TEST(GstSplit, GstGoesToTheHeadsOfItsType)
 {
     struct Case {
@@ -44,12 +48,15 @@ TEST(GstSplit, GstGoesToTheHeadsOfItsType)
         double sgst, cgst, igst, ugst;
     };
     const Case cases[] = {
-        // 10.005 is held as 10.00500000000000078…, so its half rounds up at the third decimal.
-        {"SGST", 10.005, 5.003, 5.003, 0, 0},
+        // 10.005 is held as 10.00500000000000078…, so it is 1001 paise: CGST 5.01 (500.5 rounded up), SGST 5.00.
+        {"SGST", 10.005, 5.0, 5.01, 0, 0},
         {"SGST", 4576.28, 2288.14, 2288.14, 0, 0},
-        {"SGST", 2440.53, 1220.265, 1220.265, 0, 0},
-        {"SGST", 0.001, 0.001, 0.001, 0, 0},
+        {"SGST", 2440.53, 1220.26, 1220.27, 0, 0},
+        {"SGST", 0.01, 0, 0.01, 0, 0},
+        {"SGST", 0.001, 0, 0, 0, 0},
         {"SGST", 1800.0, 900.0, 900.0, 0, 0},
+        // A GST taken back (a credit) splits the same way, away from zero.
+        {"SGST", -1.05, -0.52, -0.53, 0, 0},
         {"IGST", 18.0, 0, 0, 18.0, 0},
         {"IGST", 762.5599999999999, 0, 0, 762.56, 0},
         {"UGST", 7.5, 0, 0, 0, 7.5},
@@ -65,6 +72,20 @@ TEST(GstSplit, GstGoesToTheHeadsOfItsType)
         EXPECT_EQ(gst.cgst, c.cgst);
         EXPECT_EQ(gst.igst, c.igst);
         EXPECT_EQ(gst.ugst, c.ugst);
+    }
+}
+
+// The halves of the shared table of splits, the one the server's invoices and the purchase form are held to.
+TEST(GstSplit, HalvesFollowTheSharedTable)
+{
+    const nlohmann::json table =
+        nlohmann::json::parse(testlib::readFixture(QStringLiteral("gst_split.json")).toStdString());
+    ASSERT_FALSE(table["cases"].empty());
+    for (const auto &row : table["cases"]) {
+        SCOPED_TRACE(row.dump());
+        const gst_rule::GstSplit gst = gst_rule::splitGst(gst_rule::sgst, money::fromPaise(row["gst"].get<qint64>()));
+        EXPECT_EQ(money::toPaise(gst.cgst), row["cgst"].get<qint64>());
+        EXPECT_EQ(money::toPaise(gst.sgst), row["sgst"].get<qint64>());
     }
 }
 

@@ -34,7 +34,7 @@ QList<XlsxRow> purchaseBillsRows(const QList<PurchaseInvoice> &invoices, const Q
                         QStringLiteral("Round Off")});
     qint64 quantity = 0;
     // Each column's total is the exact sum of its cells as written.
-    money::ExactSum taxable(2), sgst(3), cgst(3), igst(2), ugst(2), discount(2), charges(2), net(2);
+    money::ExactSum taxable(2), sgst(2), cgst(2), igst(2), ugst(2), discount(2), charges(2), net(2);
     for (const PurchaseInvoice &invoice : invoices) {
         const gst_rule::GstSplit split = gst_rule::splitGst(invoice.gstType, invoice.finalGstAmount);
         const double basic = money::dec2(invoice.finalBasicPrice);

@@ -9,6 +9,7 @@
 #include "lockedFiles/date_pick_field.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/form_validators.h"
+#include "lockedFiles/line_amount_rule.h"
 #include "lockedFiles/member_panel.h"
 #include "lockedFiles/money.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -79,7 +80,8 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use us
                    QString()},
                   {QStringLiteral("EX"), QStringLiteral("price excluding gst"), QStringLiteral("Price Excluding GST"),
                    QString()}}));
-    put(row, QStringLiteral("dealerPrice"), record_form::decimalField(QStringLiteral("Price"), {amountRule()}));
+    put(row, QStringLiteral("dealerPrice"),
+        record_form::decimalField(QStringLiteral("Price"), {form_validators::lineAmount()}));
     choose(QStringLiteral("priceFormat"), QStringLiteral("IN"));
     if (entry)
         sku->setText(entry->newSku());

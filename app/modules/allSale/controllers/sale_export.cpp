@@ -113,9 +113,9 @@ QList<XlsxRow> saleRecordsRows(const QList<SaleInvoice> &invoices, const QList<P
     rows.append(XlsxRow{QStringLiteral("All Sale"), rangeText(range)});
     rows.append(header);
 
-    // Totals add the cells as written, in whole units: SGST and CGST after their rounding to 3 decimals.
+    // Totals add the cells as written, in whole paise.
     qint64 quantity = 0;
-    money::ExactSum taxable(2), sgst(3), cgst(3), igst(2), ugst(2), discount(2), net(2);
+    money::ExactSum taxable(2), sgst(2), cgst(2), igst(2), ugst(2), discount(2), net(2);
     std::vector<money::ExactSum> payments(keys.size(), money::ExactSum(2));
     UserDates userDate;
     for (const SaleInvoice &invoice : invoices) {

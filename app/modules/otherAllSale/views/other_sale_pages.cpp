@@ -11,6 +11,7 @@
 #include "lockedFiles/date_pick_field.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/form_validators.h"
+#include "lockedFiles/line_amount_rule.h"
 #include "lockedFiles/member_panel.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/cart_page.h"
@@ -19,19 +20,10 @@ namespace {
 
 using record_form::Cell;
 
-// A number that must be there: empty is refused like a text that is not a number.
-toolkit::ValidationRule filledNumber()
-{
-    return [](const QString &text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return QStringLiteral("Value must be numeric.");
-        return form_validators::numeric()(text);
-    };
-}
-
 toolkit::FormField *otherAmountField(const QString &label, const QString &start)
 {
-    toolkit::FormField *field = record_form::decimalField(label, {filledNumber()});
+    // An amount of one line: refused as the server would refuse it, before the line goes into the cart.
+    toolkit::FormField *field = record_form::decimalField(label, {form_validators::lineAmount()});
     field->setText(start);
     return field;
 }

@@ -60,19 +60,20 @@ TEST(PurchaseScreen, PageRequests)
     EXPECT_EQ(all_purchase_controller::tempTitle(3), u"Temp Purchase [3 PC]"_s);
 }
 
-// The bill register: title with the range, 13 columns, SGST halves at 3 decimals (so they may pass the whole by a
-// thousandth), IGST whole, any other type on UGST, an empty row and the totals of the cells as written.
+// The bill register: title with the range, 13 columns, the SGST invoice's GST in two halves that add up to it (CGST
+// half rounded to the paisa, SGST the rest), IGST whole, any other type on UGST, an empty row and the totals of the
+// cells as written.
 TEST(PurchaseScreen, BillRegisterExport)
 {
-    const QList<PurchaseInvoice> invoices = {invoice(u"SGST"_s, 100.001), invoice(u"IGST"_s, 180),
+    const QList<PurchaseInvoice> invoices = {invoice(u"SGST"_s, 100.01), invoice(u"IGST"_s, 180),
                                              invoice(u"UGST"_s, 18), invoice(u"VAT"_s, 12)};
     const QList<toolkit::XlsxRow> rows = purchase_export::purchaseBillsRows(invoices, u"2026-12-01"_s, u"2026-12-14"_s);
     ASSERT_EQ(rows.size(), 2 + 4 + 2);
     EXPECT_EQ(rows[0], (toolkit::XlsxRow{u"All Purchase"_s, u"01-Dec-2026 to 14-Dec-2026"_s}));
     EXPECT_EQ(rows[1].size(), 13);
     EXPECT_EQ(std::get<QString>(rows[2][0]), u"14-Dec-2026"_s);
-    EXPECT_EQ(number(rows[2][5]), 50.001);
-    EXPECT_EQ(number(rows[2][6]), 50.001);
+    EXPECT_EQ(number(rows[2][5]), 50.0);
+    EXPECT_EQ(number(rows[2][6]), 50.01);
     EXPECT_EQ(number(rows[3][7]), 180.0);
     EXPECT_EQ(number(rows[4][8]), 18.0);
     EXPECT_EQ(number(rows[5][8]), 12.0);
@@ -81,7 +82,8 @@ TEST(PurchaseScreen, BillRegisterExport)
     const toolkit::XlsxRow &total = rows[7];
     EXPECT_EQ(std::get<QString>(total[0]), u"TOTAL"_s);
     EXPECT_EQ(std::get<qint64>(total[3]), 8);
-    EXPECT_EQ(number(total[5]), 50.001);
+    EXPECT_EQ(number(total[5]), 50.0);
+    EXPECT_EQ(number(total[6]), 50.01);
     EXPECT_EQ(number(total[8]), 30.0);
     EXPECT_EQ(number(total[9]), 40.0);
 

@@ -68,11 +68,11 @@ TEST(SaleExport, SaleRecordsSheetHasOneTypedRowPerInvoiceAndTheTotals)
          "t:Taxable Amount", "t:SGST", "t:CGST", "t:IGST", "t:UGST", "t:Discount", "t:Net. Amount", "t:Round Off",
          "t:Cash", "t:UPI", "t:Second Adjustment", "t:Credit"},
         {"t:05-Mar-2024", "t:VR/2024/0042", "t:Easy Credit Ltd", kName, "t:9800000001", "t:27ABCDE1234F1Z5", "i:2",
-         "r:100", "r:5.003", "r:5.003", "r:0", "r:0", "r:0.5", "r:110", "t:+0.4", "r:60", "r:40.5", "r:4.5", "r:5"},
+         "r:100", "r:5", "r:5.01", "r:0", "r:0", "r:0.5", "r:110", "t:+0.4", "r:60", "r:40.5", "r:4.5", "r:5"},
         {"t:04-Mar-2024", "t:VR/2024/0043", "t:-", kName, "t:9800000001", "t:-", "i:1", "r:100", "r:0", "r:0", "r:18",
          "r:0", "r:0", "r:118", "t:0.0", "r:0", "r:0", "r:0", "r:0"},
         std::vector<std::string>(19, "t:"),
-        {"t:TOTAL", "t:", "t:", "t:", "t:", "t:", "i:3", "r:200", "r:5.003", "r:5.003", "r:18", "r:0", "r:0.5", "r:228",
+        {"t:TOTAL", "t:", "t:", "t:", "t:", "t:", "i:3", "r:200", "r:5", "r:5.01", "r:18", "r:0", "r:0.5", "r:228",
          "t:", "r:60", "r:40.5", "r:4.5", "r:5"},
     };
     EXPECT_EQ(rows, expected);
@@ -119,8 +119,8 @@ TEST(SaleExport, WithoutInvoicesBothSheetsHoldTitleHeaderEmptyRowAndZeroTotals)
 }
 
 // Given amounts left with float noise and columns whose double sums would carry noise, when both sheets are built,
-// then every amount is written at its decimals (2, the SGST and CGST halves 3) and every TOTAL is the exact sum of
-// the cells above it.
+// then every amount is written at 2 decimals, an SGST invoice's GST in two halves that add up to it, and every TOTAL
+// is the exact sum of the cells above it.
 TEST(SaleExport, AmountsAreWrittenAtTheirDecimalsAndTotalledExactly)
 {
     struct Amounts {
@@ -152,12 +152,12 @@ TEST(SaleExport, AmountsAreWrittenAtTheirDecimalsAndTotalledExactly)
         return std::vector<std::string>(row.begin() + 7, row.begin() + 14); // Taxable Amount … Net. Amount
     };
     EXPECT_EQ(amountCells(records[2]),
-              (std::vector<std::string>{"r:100.1", "r:1220.265", "r:1220.265", "r:0", "r:0", "r:0.1", "r:1200.1"}));
+              (std::vector<std::string>{"r:100.1", "r:1220.26", "r:1220.27", "r:0", "r:0", "r:0.1", "r:1200.1"}));
     EXPECT_EQ(amountCells(records[4]),
               (std::vector<std::string>{"r:300.3", "r:0", "r:0", "r:762.56", "r:0", "r:0", "r:1914.5"}));
     EXPECT_EQ(records[4][15], "r:1914.5");
-    EXPECT_EQ(amountCells(records[6]), (std::vector<std::string>{"r:600.6", "r:2120.265", "r:2120.265", "r:762.56",
-                                                                 "r:0", "r:0.3", "r:5414.8"}));
+    EXPECT_EQ(amountCells(records[6]),
+              (std::vector<std::string>{"r:600.6", "r:2120.26", "r:2120.27", "r:762.56", "r:0", "r:0.3", "r:5414.8"}));
     EXPECT_EQ(records[6][15], "r:5414.8");
 
     const Rows details = describe(sale_export::saleDetailsRows(invoices, kRange));
