@@ -213,8 +213,10 @@ TEST_F(CounterRoad, EverySkuFormOpensWithTheSkuFieldInFocusAndOneEnterTakesTheUn
         QCoreApplication::processEvents();
         auto *sku = field(page(), c.skuField);
         ASSERT_NE(sku, nullptr);
-        // Given the form has just opened, the scanner's first character goes into the SKU field
+        // Given the form has just opened, the scanner's first character goes into the SKU field, in place of any
+        // SKU the form offers (the purchase form offers a generated one)
         EXPECT_EQ(QApplication::focusWidget(), sku->lineEdit());
+        EXPECT_EQ(sku->lineEdit()->selectedText(), sku->lineEdit()->text());
         c.prepare();
         ASSERT_FALSE(HasFatalFailure());
         sku->lineEdit()->setFocus();

@@ -150,8 +150,11 @@ void PurchaseItemForm::showEvent(QShowEvent *event)
     // On the cart page a scanner starts typing as soon as the form is up: its first characters belong in the SKU.
     if (!m_focused && m_use == Use::Cart) {
         m_focused = true;
-        if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku"))))
+        if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku")))) {
             sku->lineEdit()->setFocus(Qt::OtherFocusReason);
+            // A SKU the shop generates for the unit is offered selected: a scanned one replaces it, not joins it.
+            sku->lineEdit()->selectAll();
+        }
     }
 }
 
@@ -170,6 +173,7 @@ void PurchaseItemForm::addToCart()
         sku->reset();
         sku->setText(m_entry->skuAfterAdd());
         sku->lineEdit()->setFocus();
+        sku->lineEdit()->selectAll();
     }
 }
 
