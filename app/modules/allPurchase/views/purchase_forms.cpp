@@ -18,21 +18,12 @@ namespace {
 
 using record_form::Cell;
 
-const QString numericMessage = QStringLiteral("Value must be numeric.");
-
 } // namespace
 
 toolkit::ValidationRule purchase_forms::amountRule()
 {
-    return [](const QString &text) -> std::optional<QString> {
-        bool parsed = false;
-        const double value = text.trimmed().toDouble(&parsed);
-        if (!parsed || !std::isfinite(value))
-            return numericMessage;
-        if (value < 0)
-            return QStringLiteral("Value must be 0 or more.");
-        return std::nullopt;
-    };
+    // The bill's discount and charges are read by the server as its lines' amounts are.
+    return form_validators::lineAmount();
 }
 
 namespace {

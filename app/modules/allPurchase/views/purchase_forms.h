@@ -8,8 +8,9 @@
 class MemberPanel;
 
 namespace purchase_forms {
-// A number of at least 0 that must be there: an empty or unreadable text is refused with "Value must be numeric.",
-// a negative one with "Value must be 0 or more.".
+// An amount that must be there, as form_validators::lineAmount() takes it: an empty or unreadable text is refused
+// with "Value must be numeric.", a negative one with "Value must be 0 or more.", one above the server's ceiling with
+// its limit.
 toolkit::ValidationRule amountRule();
 } // namespace purchase_forms
 

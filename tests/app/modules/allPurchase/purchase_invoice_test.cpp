@@ -330,7 +330,10 @@ TEST_F(PurchaseInvoiceTest, EditFormSavesNumbersAndOffersCancelOnlyWhileAllInSto
     const struct {
         const char16_t *typed;
         QString message;
-    } refusals[] = {{u"12a", u"Value must be numeric."_s}, {u"2360.01", purchase_calculation::discountFault}};
+    } refusals[] = {{u"12a", u"Value must be numeric."_s},
+                    {u"1e3", u"Value must be numeric."_s},
+                    {u"-5", u"Value must be 0 or more."_s},
+                    {u"2360.01", purchase_calculation::discountFault}};
     for (const auto &r : refusals) {
         discount->setText(QString::fromUtf16(r.typed));
         page()->commonButtonClick();
@@ -338,7 +341,14 @@ TEST_F(PurchaseInvoiceTest, EditFormSavesNumbersAndOffersCancelOnlyWhileAllInSto
         EXPECT_EQ(discount->errorText(), r.message);
         EXPECT_EQ(server.requestCount(), 0u);
     }
+    // Charges are held to the most the server takes on one amount.
+    charges->setText(u"100000000.01"_s);
     discount->setText(u"100"_s);
+    page()->commonButtonClick();
+    testlib::settleEvents();
+    EXPECT_EQ(charges->errorText(), u"Value must be at most ₹10,00,00,000.00."_s);
+    EXPECT_EQ(server.requestCount(), 0u);
+    charges->setText(u"12.5"_s);
     number->setText(u"INV/0042-A"_s);
     page()->commonButtonClick();
     ASSERT_TRUE(waitForRequests(1));
