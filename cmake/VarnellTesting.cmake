@@ -1,7 +1,9 @@
-# varnell_add_test(<name> [GUI] SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>])
+# varnell_add_test(<name> [GUI] SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>] [SHARDS <n>])
 # One executable per area, run by ctest offscreen. GUI tests get a QApplication, the others a QCoreApplication.
+# With SHARDS, ctest runs the executable as n tests (<name>_1 … <name>_n), each with its share of the cases (GoogleTest's
+# sharding), so a long executable spreads over the cores instead of being the last one running.
 function(varnell_add_test name)
-    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT;SHARDS" "SOURCES;LIBS;ENV" ${ARGN})
     list(TRANSFORM ARG_LIBS REPLACE "^Qt6::Test$" varnell_qttest)
     list(TRANSFORM ARG_LIBS REPLACE "^Qt6::(Charts|Pdf|PdfWidgets|PrintSupport)$" "varnell_test_qt_\\1")
     add_executable(${name} ${ARG_SOURCES})
@@ -20,14 +22,31 @@ function(varnell_add_test name)
     endif()
     # The toolkit and the application load parts of themselves on first use.
     add_dependencies(${name} varnell_modules)
-    add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    # Tests never write into the user's own data folders: application data, settings and caches go below the build
-    # tree, one folder per test executable.
-    set(home "${CMAKE_BINARY_DIR}/test-home/${name}")
-    set_tests_properties(${name} PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VARNELL_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;${ARG_ENV}")
+    if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+        set(runs "${name}")
+    else()
+        set(runs "")
+        foreach(shard RANGE 1 ${ARG_SHARDS})
+            list(APPEND runs "${name}_${shard}")
+        endforeach()
+    endif()
+    set(index 0)
+    foreach(run IN LISTS runs)
+        add_test(NAME ${run} COMMAND ${name})
+        # Tests never write into the user's own data folders: application data, settings and caches go below the
+        # build tree, one folder per test run.
+        set(home "${CMAKE_BINARY_DIR}/test-home/${run}")
+        set(environment "QT_QPA_PLATFORM=offscreen;VARNELL_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;${ARG_ENV}")
+        set_tests_properties(${run} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+        if(ARG_SHARDS GREATER 1)
+            list(APPEND environment "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" "GTEST_SHARD_INDEX=${index}")
+            # Started first when ctest knows no costs yet (a fresh build tree), as the longest runs.
+            set_tests_properties(${run} PROPERTIES COST 1000)
+        endif()
+        set_tests_properties(${run} PROPERTIES ENVIRONMENT "${environment}")
+        math(EXPR index "${index} + 1")
+    endforeach()
 endfunction()
