@@ -18,7 +18,8 @@ const void *loadModuleTable(const char *moduleName, const char *entryName);
 
 // Starts loading a module on a thread of its own, for a part the program is known to need soon: the first call of
 // loadModuleTable for it then finds it loaded, or waits only for the rest. The names must outlive the program (string
-// literals). A failure is logged as with loadModuleTable.
+// literals). A failure is logged as with loadModuleTable. Call it once the application object exists: the thread uses
+// Qt, and Qt takes the first thread that does for its main thread.
 void preloadModule(const char *moduleName, const char *entryName);
 
 template <typename Table>
