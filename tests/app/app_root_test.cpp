@@ -26,24 +26,14 @@ const QString mainBox = u"varnellDataBox"_s;
 using StartUp = shell_test::AppFixture;
 
 // A credential store that answers only when the test says so, as a slow one (or one waiting to be unlocked) would.
-class HeldSecretStore final : public toolkit::SecretStore {
+class HeldSecretStore final : public shell_test::MemorySecretStore {
 public:
-    using SecretStore::SecretStore;
+    using MemorySecretStore::MemorySecretStore;
 
     void load(QObject *context, Done done) override
     {
         m_context = context;
         m_done = std::move(done);
-    }
-    void save(const QString &secret, QObject *context, Done done) override
-    {
-        setValue(secret);
-        deliver(context, std::move(done), true);
-    }
-    void erase(QObject *context, Done done) override
-    {
-        setValue({});
-        deliver(context, std::move(done), true);
     }
     void answer(const QString &token)
     {

@@ -36,7 +36,7 @@ inline QString validToken()
 }
 
 // Keeps the secret in memory only, as the system's credential store does as far as the files are concerned.
-class MemorySecretStore final : public toolkit::SecretStore {
+class MemorySecretStore : public toolkit::SecretStore {
 public:
     using SecretStore::SecretStore;
 
