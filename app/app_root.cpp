@@ -1,8 +1,10 @@
 #include "app_root.h"
 
+#include <QEvent>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "dynamicFiles/dynamic_utils.h"
@@ -101,14 +103,39 @@ void AppRoot::openContainers()
                                              /*timeoutMs=*/5000, this);
     }
 
-    // Started now, so that the credential store answers while the rest of the root is built and the splash paints;
-    // the answer always comes on a later turn of the event loop, after the constructor. Nothing that reads the token
-    // (the global controller, the splash's way on) runs before it has loaded.
+    // Read once the splash has painted: the credential store brings D-Bus and the desktop's secret service, whose
+    // libraries and first call cost more than everything else before the first frame, while the splash stays up for
+    // seconds anyway. A root that is not on screen by the next turn of the event loop (a test, a window started
+    // minimised) reads it then; one on screen waits for its first paint, or for firstFrameWaitMs at most. Nothing
+    // that reads the token (the global controller, the splash's way on) runs before it has loaded.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isVisible())
+                loadToken();
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(firstFrameWaitMs, this, &AppRoot::loadToken);
+}
+
+void AppRoot::loadToken()
+{
+    if (m_tokenLoadStarted)
+        return;
+    m_tokenLoadStarted = true;
     m_context.tokenStore->load(this, [this](bool ok) {
         if (!ok)
             qCWarning(lcStart) << "The sign-in token could not be read; starting signed out";
         startPermanentControllers();
     });
+}
+
+bool AppRoot::event(QEvent *event)
+{
+    // The first paint of the root is the first frame; the token is read on the turn after it.
+    if (event->type() == QEvent::Paint && !m_tokenLoadStarted)
+        QMetaObject::invokeMethod(this, &AppRoot::loadToken, Qt::QueuedConnection);
+    return QWidget::event(event);
 }
 
 void AppRoot::applyPreferences()

@@ -71,12 +71,19 @@ public:
     // The theme and locale chosen at start.
     bool startedDark() const { return m_startedDark; }
 
+    // How long a root on screen waits for its first frame before it reads the sign-in token regardless.
+    static constexpr int firstFrameWaitMs = 500;
+
 signals:
     // The sign-in token is read and the permanent controllers run (the splash is already up).
     void started();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void openContainers();
+    void loadToken();
     void applyPreferences();
     void buildServices();
     void showFirstScreen();
@@ -95,4 +102,5 @@ private:
     std::unique_ptr<DialogPrintSink> m_printSink;
     bool m_startedDark = true;
     bool m_started = false;
+    bool m_tokenLoadStarted = false;
 };

@@ -79,6 +79,22 @@ bool KeyValueContainer::write(const QString &key, const QJsonValue &value)
     return persist();
 }
 
+bool KeyValueContainer::writeMissing(const QJsonObject &values)
+{
+    QStringList added;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (m_values.contains(it.key()) || it.value().isUndefined())
+            continue;
+        m_values.insert(it.key(), it.value());
+        added.append(it.key());
+    }
+    if (added.isEmpty())
+        return true;
+    for (const QString &key : added)
+        emit changed(key);
+    return persist();
+}
+
 bool KeyValueContainer::remove(const QString &key)
 {
     if (!m_values.contains(key))

@@ -31,6 +31,9 @@ public:
     QStringList keys() const;
 
     bool write(const QString &key, const QJsonValue &value);
+    // Writes each of values whose key is absent, all in one write of the file; keys already present keep their
+    // value. True when nothing was missing.
+    bool writeMissing(const QJsonObject &values);
     bool remove(const QString &key);
     // Removes every key (the file then holds an empty object).
     bool erase();

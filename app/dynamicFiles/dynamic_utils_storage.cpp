@@ -8,12 +8,12 @@ namespace dynamic_utils {
 
 bool setupDefaultStyleStorage()
 {
-    // Every default is tried even when an earlier one could not be written.
-    bool ok = common_utils::setMyStorageIfNull(QStringLiteral("isDarkMode"), true);
-    ok = common_utils::setMyStorageIfNull(QStringLiteral("isSecondLanguage"), false) && ok;
-    ok = common_utils::setMyStorageIfNull(QStringLiteral("showDesktopSideBar"), true) && ok;
-    ok = common_utils::setMyStorageIfNull(QStringLiteral("isFirstLaunch"), false) && ok;
-    return ok;
+    // One write for all of them: on a first start each would otherwise be a write and sync of its own before the
+    // first frame.
+    return common_utils::setMyStorageIfNull(QJsonObject{{QStringLiteral("isDarkMode"), true},
+                                                        {QStringLiteral("isSecondLanguage"), false},
+                                                        {QStringLiteral("showDesktopSideBar"), true},
+                                                        {QStringLiteral("isFirstLaunch"), false}});
 }
 
 } // namespace dynamic_utils

@@ -120,6 +120,12 @@ bool setMyStorageIfNull(const QString &key, const QJsonValue &value)
     return box->write(key, value);
 }
 
+bool setMyStorageIfNull(const QJsonObject &values)
+{
+    toolkit::KeyValueContainer *box = styleBox();
+    return box && box->writeMissing(values);
+}
+
 bool isLoggedIn()
 {
     const std::optional<QString> token = getMyStorage(QString::fromUtf16(tokenKey));

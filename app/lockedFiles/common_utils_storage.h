@@ -46,6 +46,8 @@ bool setStyleStorage(const QString &key, const QJsonValue &value);
 // Stores `value` under `key` in the preference container only when the key is absent, so a user's choice survives
 // restarts. (Its name notwithstanding, it works on the preference container.) False when a write failed.
 bool setMyStorageIfNull(const QString &key, const QJsonValue &value);
+// The same for several keys at once, in one write of the file. False when the write failed.
+bool setMyStorageIfNull(const QJsonObject &values);
 
 // Whether somebody is signed in: a token is stored, it is not blank (empty or white space only) and its payload can
 // be read and names the staff member (a non-empty text "_id", tokenStaffId). Any other token would only fail later

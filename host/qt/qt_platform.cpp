@@ -108,6 +108,12 @@ bool QtPlatform::startEngine(const EngineProject &project)
         return false;
     }
     m_library.setFileName(toQString(project.applicationLibrary));
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The library's many references to its own vtables, type information and meta-objects are then found in the
+    // library itself at once, instead of after every library already loaded: binding them that way was most of what
+    // loading it cost before the first frame. The sanitizers' runtimes refuse such a load.
+    m_library.setLoadHints(QLibrary::DeepBindHint);
+#endif
     if (!m_library.load()) {
         qWarning().noquote() << "varnell_desk:" << m_library.errorString();
         return false;

@@ -1,3 +1,4 @@
+#include <QEvent>
 #include <QLocale>
 #include <QPointer>
 #include <QStringList>
@@ -32,6 +33,7 @@ public:
 
     void load(QObject *context, Done done) override
     {
+        loadAsked = true;
         m_context = context;
         m_done = std::move(done);
     }
@@ -42,9 +44,34 @@ public:
         deliver(m_context, std::move(m_done), true);
     }
 
+    bool loadAsked = false;
+
 private:
     QPointer<QObject> m_context;
     Done m_done;
+};
+
+// Notes whether the store had been asked for the token when the root painted its first frame.
+class FirstPaintWatch final : public QObject {
+public:
+    explicit FirstPaintWatch(const HeldSecretStore *store)
+        : m_store(store)
+    {}
+    bool painted = false;
+    bool loadAskedAtFirstPaint = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            loadAskedAtFirstPaint = m_store && m_store->loadAsked;
+        }
+        return false;
+    }
+
+private:
+    const HeldSecretStore *m_store;
 };
 
 TEST_F(StartUp, TheSplashShowsBeforeTheTokenIsReadAndLeadsOnOnlyOnceItIs)
@@ -75,6 +102,30 @@ TEST_F(StartUp, TheSplashShowsBeforeTheTokenIsReadAndLeadsOnOnlyOnceItIs)
     QCoreApplication::processEvents();
     EXPECT_NE(root->registry()->existing<placeholder::GlobalController>(), nullptr);
     EXPECT_EQ(currentRoute(), u"/dashboard"_s);
+}
+
+TEST_F(StartUp, OnScreenTheTokenIsReadOnlyAfterTheFirstFrame)
+{
+    HeldSecretStore *store = nullptr;
+    AppRootOptions options;
+    options.dataDirectory = dir.path();
+    options.services = fakes.services();
+    options.makeTokenStore = [&store](toolkit::KeyValueContainer *, QObject *parent) -> toolkit::SecretStore * {
+        store = new HeldSecretStore(parent);
+        return store;
+    };
+    root = std::make_unique<AppRoot>(std::move(options));
+    FirstPaintWatch watch(store);
+    root->installEventFilter(&watch);
+    root->resize(900, 600);
+    root->show();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->loadAsked; }, 2000));
+    EXPECT_TRUE(watch.painted);
+    EXPECT_FALSE(watch.loadAskedAtFirstPaint);
+
+    store->answer(shell_test::validToken());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return root->isStarted(); }, 2000));
 }
 
 TEST_F(StartUp, FirstStartWritesTheDefaultsAndOpensTheSplashDarkInEnglish)

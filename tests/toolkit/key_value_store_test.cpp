@@ -38,6 +38,12 @@ unsigned modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777u) : 0xffffffffu;
 }
 
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
 } // namespace
 
 TEST_F(KeyValueStoreTest, WritesSurviveReopeningAndShowAtOnce)
@@ -62,6 +68,26 @@ TEST_F(KeyValueStoreTest, WritesSurviveReopeningAndShowAtOnce)
     EXPECT_EQ(box->readVariant(u"dark"_s), QVariant(true));
     EXPECT_FALSE(box->contains(u"gone"_s));
     EXPECT_EQ(QJsonDocument::fromJson(fileBytes(u"dataBox"_s)).object().size(), 2);
+}
+
+TEST_F(KeyValueStoreTest, WriteMissingAddsOnlyAbsentKeysInOneWrite)
+{
+    KeyValueStore store(folder());
+    KeyValueContainer *box = store.open(u"styleBox"_s);
+    ASSERT_TRUE(box->write(u"dark"_s, false));
+    const ino_t before = inodeOf(fileOf(u"styleBox"_s));
+    QSignalSpy changed(box, &KeyValueContainer::changed);
+
+    // Nothing missing: the file is not written again (a write replaces it, with a new inode).
+    EXPECT_TRUE(box->writeMissing({{u"dark"_s, true}}));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(inodeOf(fileOf(u"styleBox"_s)), before);
+
+    EXPECT_TRUE(box->writeMissing({{u"dark"_s, true}, {u"language"_s, u"hi"_s}, {u"sideBar"_s, true}}));
+    EXPECT_EQ(box->read(u"dark"_s), QJsonValue(false));
+    EXPECT_EQ(changed.count(), 2);
+    const QJsonObject stored = QJsonDocument::fromJson(fileBytes(u"styleBox"_s)).object();
+    EXPECT_EQ(stored, (QJsonObject{{u"dark"_s, false}, {u"language"_s, u"hi"_s}, {u"sideBar"_s, true}}));
 }
 
 TEST_F(KeyValueStoreTest, EraseEmptiesOnlyThatContainer)
