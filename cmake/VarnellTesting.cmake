@@ -7,6 +7,11 @@ function(varnell_add_test name)
     list(TRANSFORM ARG_LIBS REPLACE "^Qt6::Test$" varnell_qttest)
     list(TRANSFORM ARG_LIBS REPLACE "^Qt6::(Charts|Pdf|PdfWidgets|PrintSupport)$" "varnell_test_qt_\\1")
     add_executable(${name} ${ARG_SOURCES})
+    # The tests declare their QObjects in their own files (moc'ed through "x.moc"), so the file the automatic moc
+    # adds to every target is empty for almost all of them; with the precompiled header forced on it, each took
+    # seconds to compile for nothing.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE varnell_testmain_gui)
     else()
