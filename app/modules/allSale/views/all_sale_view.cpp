@@ -17,6 +17,8 @@
 #include "lockedFiles/date_range_field.h"
 #include "lockedFiles/record_form.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/views/sale_pages.h"
+#include "modules/shopping/views/cart_page.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
@@ -173,6 +175,8 @@ AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Acti
     setObjectName(QStringLiteral("AllSaleView"));
     if (!controller)
         return;
+    // The new sale asks for its cart page; the screen opens it.
+    cart_page::openOnRequest(&controller->newSale(), this, &sale_pages::openCart);
     // Both filter buttons open the one panel, the end drawer.
     m_panel = new AllSaleFilterPanel(controller, std::move(actions));
     setDrawer(m_panel);
