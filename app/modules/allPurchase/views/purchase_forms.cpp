@@ -181,7 +181,7 @@ purchase_entry::ItemValues PurchaseItemForm::values() const
 // ---- PurchaseBillingForm
 
 PurchaseBillingForm::PurchaseBillingForm(const purchase_entry::PanelSetup &setup, PurchaseEntry *entry, QWidget *parent)
-    : RecordForm(parent)
+    : BillingForm(setup.panel, parent)
     , m_entry(entry)
     , m_setup(setup)
 {
@@ -201,20 +201,13 @@ PurchaseBillingForm::PurchaseBillingForm(const purchase_entry::PanelSetup &setup
                         record_form::decimalField(QStringLiteral("Charges - If Any"), {amountRule()}));
     charges->setText(QStringLiteral("0"));
 
-    MemberPanel::Setup members;
-    members.memberType = setup.memberType;
-    members.countryCode = setup.countryCode;
-    members.defaultCity = setup.defaultCity;
-    members.defaultState = setup.businessState;
-    members.environment = setup.environment;
-    m_member = new MemberPanel(members, entry ? &entry->memberLookup() : nullptr);
-    putSection(m_member);
+    m_member = putMemberSection(setup.memberType, setup, entry ? &entry->memberLookup() : nullptr);
 
     if (entry) {
         connect(discount, &toolkit::FormField::textEdited, this, [this] { amountsEdited(); });
         connect(charges, &toolkit::FormField::textEdited, this, [this] { amountsEdited(); });
         connect(m_member, &MemberPanel::stateChanged, entry, &PurchaseEntry::finalCalculation);
-        connect(entry, &PurchaseEntry::panelSaveAsked, this, &PurchaseBillingForm::answerSave);
+        answerSavesOf(entry, &PurchaseEntry::panelSaveAsked);
     }
 }
 
@@ -225,16 +218,16 @@ void PurchaseBillingForm::amountsEdited()
                                  record_form::decimalOf(text(QStringLiteral("invAddCharges"))));
 }
 
-void PurchaseBillingForm::answerSave(int panel)
+void PurchaseBillingForm::refuseSave()
 {
-    if (!m_entry || panel != m_setup.panel)
-        return;
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    if (!validate()) {
+    if (m_entry)
         m_entry->panelRefused();
+}
+
+void PurchaseBillingForm::submitSave()
+{
+    if (!m_entry)
         return;
-    }
     amountsEdited();
     m_entry->savePanel(values());
 }

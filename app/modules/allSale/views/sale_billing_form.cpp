@@ -1,6 +1,5 @@
 #include "modules/allSale/views/sale_billing_form.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,7 +37,7 @@ DatePickField *saleDate(const QDateTime &start)
 // ---- SaleBillingForm
 
 SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *sale, QWidget *parent)
-    : RecordForm(parent)
+    : BillingForm(setup.panel, parent)
     , m_sale(sale)
     , m_setup(setup)
 {
@@ -47,14 +46,7 @@ SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *s
     put(Cell::Full, QStringLiteral("financeCompany"), financeField(setup.finance));
     put(Cell::Full, QStringLiteral("isGstBilling"), new QCheckBox(QStringLiteral("Gst Billing")));
 
-    MemberPanel::Setup members;
-    members.memberType = setup.memberType;
-    members.countryCode = setup.countryCode;
-    members.defaultCity = setup.defaultCity;
-    members.defaultState = setup.businessState;
-    members.environment = setup.environment;
-    m_member = new MemberPanel(members, sale ? &sale->memberLookup() : nullptr);
-    putSection(m_member);
+    m_member = putMemberSection(setup.memberType, setup, sale ? &sale->memberLookup() : nullptr);
 
     if (setup.showWhatsApp) {
         const sale_forms::WhatsAppBox look = sale_forms::whatsAppBox(setup.whatsAppBalance, setup.whatsAppOnSale);
@@ -77,23 +69,20 @@ SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *s
     }
     if (sale) {
         connect(m_member, &MemberPanel::stateChanged, sale, &NewSale::finalCalculation);
-        connect(sale, &NewSale::panelSaveAsked, this, &SaleBillingForm::answerSave);
+        answerSavesOf(sale, &NewSale::panelSaveAsked);
     }
 }
 
-void SaleBillingForm::answerSave(int panel)
+void SaleBillingForm::refuseSave()
 {
-    // Only the panel the sale built last answers; an earlier one may still wait for its deletion.
-    if (!m_sale || panel != m_setup.panel)
-        return;
-    // Takes the keyboard focus away, so the field being edited has committed its text.
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    if (!validate()) {
+    if (m_sale)
         m_sale->panelRefused();
-        return;
-    }
-    m_sale->savePanel(values());
+}
+
+void SaleBillingForm::submitSave()
+{
+    if (m_sale)
+        m_sale->savePanel(values());
 }
 
 sale_calculation::SalePanel SaleBillingForm::values() const
