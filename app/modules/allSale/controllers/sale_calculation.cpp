@@ -1,5 +1,6 @@
 #include "modules/allSale/controllers/sale_calculation.h"
 
+#include "lockedFiles/bill_body.h"
 #include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/gst_rule.h"
@@ -91,26 +92,10 @@ nlohmann::ordered_json saveSaleBody(BillKind kind, const SaleTotals &totals, con
     body["customerContact"] = utf8(business.countryCode + panel.memberContact);
 
     // The panel's values follow in the form's order; empty optional ones are not sent.
-    body["invDate"] = utf8(panel.invDate);
-    if (!panel.financeCompany.isEmpty())
-        body["financeCompany"] = utf8(panel.financeCompany);
-    body["isGstBilling"] = panel.isGstBilling;
-    body["memberContactHelp"] = utf8(panel.memberContactHelp);
-    body["memberNameHelp"] = utf8(panel.memberNameHelp);
-    if (!panel.memberEmail.isEmpty())
-        body["memberEmail"] = utf8(panel.memberEmail);
-    if (!panel.memberGst.isEmpty())
-        body["memberGst"] = utf8(panel.memberGst);
-    body["memberAddress"] = utf8(panel.memberAddress);
-    body["memberCityHelp"] = utf8(panel.memberCityHelp);
-    body["memberState"] = utf8(panel.memberState);
-    body["memberContact"] = utf8(panel.memberContact);
-    body["memberName"] = utf8(panel.memberName);
-    body["memberCity"] = utf8(panel.memberCity);
-    // The server dates a sale, a hold and a barter entry from one of these, by the kind of bill.
-    body["transDate"] = utf8(panel.invDate);
-    body["barterDate"] = utf8(panel.invDate);
-    body["holdDate"] = utf8(panel.invDate);
+    bill_body::putPanelMember(body, {panel.invDate, panel.financeCompany, panel.isGstBilling, panel.memberContactHelp,
+                                     panel.memberNameHelp, panel.memberEmail, panel.memberGst, panel.memberAddress,
+                                     panel.memberCityHelp, panel.memberState, panel.memberContact, panel.memberName,
+                                     panel.memberCity});
     return body;
 }
 

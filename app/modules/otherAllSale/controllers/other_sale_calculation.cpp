@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "lockedFiles/bill_body.h"
 #include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/date_time_handler.h"
@@ -122,25 +123,11 @@ nlohmann::ordered_json saveBody(const Totals &totals, const Panel &panel, const 
     body["gstType"] = utf8(gst_rule::gstType(panel.memberState, businessState));
     body["memberType"] = "Customer";
     body["invNumberDisplay"] = utf8(panel.invNumberDisplay);
-    body["invDate"] = utf8(panel.invDate);
-    if (!panel.financeCompany.isEmpty())
-        body["financeCompany"] = utf8(panel.financeCompany);
-    body["isGstBilling"] = panel.isGstBilling;
-    body["memberContactHelp"] = utf8(panel.memberContact);
-    body["memberNameHelp"] = utf8(panel.memberName);
-    if (!panel.memberEmail.isEmpty())
-        body["memberEmail"] = utf8(panel.memberEmail);
-    if (!panel.memberGst.isEmpty())
-        body["memberGst"] = utf8(panel.memberGst);
-    body["memberAddress"] = utf8(panel.memberAddress);
-    body["memberCityHelp"] = utf8(panel.memberCity);
-    body["memberState"] = utf8(panel.memberState);
-    body["memberContact"] = utf8(panel.memberContact);
-    body["memberName"] = utf8(panel.memberName);
-    body["memberCity"] = utf8(panel.memberCity);
-    body["transDate"] = utf8(panel.invDate);
-    body["barterDate"] = utf8(panel.invDate);
-    body["holdDate"] = utf8(panel.invDate);
+    // The panel has no type-ahead fields: the typed contact, name and city are their "Help" texts too.
+    bill_body::putPanelMember(body, {panel.invDate, panel.financeCompany, panel.isGstBilling, panel.memberContact,
+                                     panel.memberName, panel.memberEmail, panel.memberGst, panel.memberAddress,
+                                     panel.memberCity, panel.memberState, panel.memberContact, panel.memberName,
+                                     panel.memberCity});
     return body;
 }
 
