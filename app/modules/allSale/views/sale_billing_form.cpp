@@ -54,6 +54,7 @@ SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *s
         auto *column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         auto *box = new QCheckBox(QStringLiteral("Share Invoice on WhatsApp"), holder);
+        m_whatsApp = box;
         box->setObjectName(QStringLiteral("whatsAppOnSale"));
         box->setChecked(look.ticked);
         box->setEnabled(look.enabled);
@@ -89,8 +90,7 @@ sale_calculation::SalePanel SaleBillingForm::values() const
 {
     const MemberValues member = m_member->values();
     sale_calculation::SalePanel out;
-    out.invDate =
-        date_time_handler::myDateForInput(static_cast<DatePickField *>(field(QStringLiteral("invDate")))->dateTime());
+    out.invDate = date_time_handler::myDateForInput(dateTimeAt(QStringLiteral("invDate")));
     out.financeCompany = sale_forms::unlessBlank(chosenId(QStringLiteral("financeCompany")));
     out.isGstBilling = isChecked(QStringLiteral("isGstBilling"));
     out.memberContactHelp = member.contact;
@@ -103,8 +103,7 @@ sale_calculation::SalePanel SaleBillingForm::values() const
     out.memberContact = member.contact;
     out.memberName = member.name;
     out.memberCity = member.city;
-    const auto *whatsApp = findChild<QCheckBox *>(QStringLiteral("whatsAppOnSale"));
-    out.whatsAppOnSale = whatsApp ? whatsApp->isChecked() : m_setup.whatsAppOnSale;
+    out.whatsAppOnSale = m_whatsApp ? m_whatsApp->isChecked() : m_setup.whatsAppOnSale;
     return out;
 }
 
@@ -128,8 +127,8 @@ InvoiceEditForm::InvoiceEditForm(const QList<SingleValue> &finance, QWidget *par
 void InvoiceEditForm::load(const Values &values)
 {
     m_date->setDate(values.invDate.date());
-    auto *company = static_cast<toolkit::SearchableDropDownField *>(field(QStringLiteral("financeCompany")));
-    if (!values.financeCompany.isEmpty()) {
+    toolkit::SearchableDropDownField *company = dropDownAt(QStringLiteral("financeCompany"));
+    if (company && !values.financeCompany.isEmpty()) {
         choose(QStringLiteral("financeCompany"), values.financeCompany);
         // A company no longer among the choices still shows on its invoice.
         if (!company->selectedEntry())

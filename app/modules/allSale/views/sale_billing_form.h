@@ -10,6 +10,7 @@
 #include "modules/allSale/controllers/sale_forms.h"
 
 class MemberPanel;
+class QCheckBox;
 class NewSale;
 
 // The billing panel of a new sale on the cart page: "Sale Date", "Finance", "Gst Billing", the member fields
@@ -31,6 +32,8 @@ private:
     QPointer<NewSale> m_sale;
     sale_forms::PanelSetup m_setup;
     MemberPanel *m_member = nullptr;
+    // The WhatsApp check box of a sale bill's panel; null on the other panels.
+    QCheckBox *m_whatsApp = nullptr;
 };
 
 // The form of an invoice's later edit: "Sale Date", "Finance" (clearable) and "Gst Billing".

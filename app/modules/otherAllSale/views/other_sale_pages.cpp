@@ -84,7 +84,7 @@ void OtherSaleItemForm::showEvent(QShowEvent *event)
     // A scanner starts typing as soon as the form is up: its first characters belong in the SKU field.
     if (!m_focused) {
         m_focused = true;
-        if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("otherSku"))))
+        if (auto *sku = formFieldAt(QStringLiteral("otherSku")))
             sku->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -111,7 +111,7 @@ void OtherSaleItemForm::addToCart()
     if (!m_controller->addLine(values()))
         return;
     // Emptied for the next item without counting as the user's change, so it shows no error before it is typed in.
-    if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("otherSku")))) {
+    if (auto *sku = formFieldAt(QStringLiteral("otherSku"))) {
         sku->reset();
         sku->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
