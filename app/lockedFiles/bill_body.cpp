@@ -11,6 +11,17 @@ std::string bodyText(const QString &text)
 
 } // namespace
 
+void putSaleTotals(nlohmann::ordered_json &body, const line_price::BillTotals &totals)
+{
+    body["finalQty"] = totals.finalQty;
+    body["finalBasicPrice"] = totals.finalBasicPrice;
+    body["finalGstAmount"] = totals.finalGstAmount;
+    body["finalSubTotal"] = totals.finalSubTotal;
+    body["invDiscount"] = totals.invDiscount;
+    body["finalNetAmount"] = totals.finalNetAmount;
+    body["finalRoundOff"] = bodyText(totals.finalRoundOff);
+}
+
 void putPanelMember(nlohmann::ordered_json &body, const PanelMember &member)
 {
     body["invDate"] = bodyText(member.invDate);

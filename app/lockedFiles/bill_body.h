@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lockedFiles/line_price.h"
+
 // The pieces of a bill's save body that every bill composed on the cart page sends alike.
 namespace bill_body {
 
@@ -24,6 +26,10 @@ struct PanelMember {
     QString name;
     QString city;
 };
+
+// Appends a sale's totals to `body`: "finalQty", "finalBasicPrice", "finalGstAmount", "finalSubTotal", "invDiscount",
+// "finalNetAmount" and "finalRoundOff" (as text), in this order.
+void putSaleTotals(nlohmann::ordered_json &body, const line_price::BillTotals &totals);
 
 // Appends the panel's block to `body` in the form's order, empty optional values left out, then the dates the
 // server files the bill under ("transDate", "barterDate", "holdDate": it reads the one of the bill's kind; all are

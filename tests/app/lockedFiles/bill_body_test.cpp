@@ -102,3 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+namespace {
+
+// A sale's totals follow in their order, the round-off as the text it is.
+TEST(SaleTotalsBlock, FollowsItsOrderWithTheRoundOffAsText)
+{
+    line_price::BillTotals totals;
+    totals.finalQty = 2;
+    totals.finalBasicPrice = 1694.92;
+    totals.finalGstAmount = 305.08;
+    totals.finalSubTotal = 2000;
+    totals.invDiscount = 10.5;
+    totals.finalNetAmount = 1990;
+    totals.finalRoundOff = u"+0.5"_s;
+    nlohmann::ordered_json body = {{"skipMiddleWare", true}};
+    bill_body::putSaleTotals(body, totals);
+    EXPECT_EQ(body.dump(),
+              R"({"skipMiddleWare":true,"finalQty":2,"finalBasicPrice":1694.92,"finalGstAmount":305.08,)"
+              R"("finalSubTotal":2000.0,"invDiscount":10.5,"finalNetAmount":1990.0,"finalRoundOff":"+0.5"})");
+}
+
+} // namespace

@@ -236,9 +236,12 @@ PurchaseEntry::typedLine(const purchase_entry::ItemValues &values) const
 
 std::optional<CartLine> PurchaseEntry::cartLine(int index) const
 {
-    if (index < 0 || index >= purchaseCart.size())
-        return std::nullopt;
-    const purchase_calculation::PurchaseCart &line = purchaseCart.at(index);
+    const bool inCart = index >= 0 && index < purchaseCart.size();
+    return inCart ? std::optional<CartLine>(shownLine(purchaseCart.at(index))) : std::nullopt;
+}
+
+CartLine PurchaseEntry::shownLine(const purchase_calculation::PurchaseCart &line) const
+{
     QString colour;
     if (GlobalController *g = global()) {
         for (const SingleValue &value : g->colorValues) {
@@ -246,16 +249,14 @@ std::optional<CartLine> PurchaseEntry::cartLine(int index) const
                 colour = value.valueName;
         }
     }
-    CartLine shown;
-    shown.title = line.model.modelName;
-    shown.code = line.sku;
-    shown.details = line.model.brand.valueName + QStringLiteral(" | ") + colour;
-    shown.price = money::shortestText(line.amounts.basicPrice) + QStringLiteral(" + ") +
-                  money::shortestText(line.amounts.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
-                  QStringLiteral("%] = ") + money::shortestText(line.amounts.costPrice);
-    shown.picture = line.model.profileImage;
-    shown.copyText = line.sku;
-    return shown;
+    return {line.model.modelName,
+            line.sku,
+            line.model.brand.valueName + QStringLiteral(" | ") + colour,
+            money::shortestText(line.amounts.basicPrice) + QStringLiteral(" + ") +
+                money::shortestText(line.amounts.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
+                QStringLiteral("%] = ") + money::shortestText(line.amounts.costPrice),
+            line.model.profileImage,
+            line.sku};
 }
 
 void PurchaseEntry::removeCartLine(int index)

@@ -155,6 +155,8 @@ protected:
 private:
     toolkit::Clock *clock() const;
     void showToast(const QString &message, toolkit::MessageKind kind) const;
+    // A cart line as its row shows it: title, SKU, "brand | colour", the price split, picture, copy text.
+    CartLine shownLine(const purchase_calculation::PurchaseCart &line) const;
     void refreshList();
 
     QPointer<AllPurchaseController> m_list;

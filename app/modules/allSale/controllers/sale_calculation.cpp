@@ -61,29 +61,13 @@ SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billTyp
     return {sum.totals(), std::move(cart)};
 }
 
-QString sideBarTitle(const SaleTotals &totals)
-{
-    return bill_labels::totalTitle(totals.finalNetAmount);
-}
-
-QString sideBarSaveBtn(const SaleTotals &totals)
-{
-    return bill_labels::saveLabel(totals.finalQty);
-}
-
 nlohmann::ordered_json saveSaleBody(BillKind kind, const SaleTotals &totals, const SalePanel &panel,
                                     const SaleBusiness &business)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["skipMiddleWare"] = true;
     body["finalCart"] = totals.finalCart;
-    body["finalQty"] = totals.finalQty;
-    body["finalBasicPrice"] = totals.finalBasicPrice;
-    body["finalGstAmount"] = totals.finalGstAmount;
-    body["finalSubTotal"] = totals.finalSubTotal;
-    body["invDiscount"] = totals.invDiscount;
-    body["finalNetAmount"] = totals.finalNetAmount;
-    body["finalRoundOff"] = utf8(totals.finalRoundOff);
+    bill_body::putSaleTotals(body, totals);
     body["gstType"] = utf8(gst_rule::gstType(panel.memberState, business.state));
     body["memberType"] = utf8(memberTypeText(kind));
     body["billType"] = utf8(billTypeText(kind));

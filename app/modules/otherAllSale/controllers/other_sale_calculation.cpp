@@ -72,16 +72,6 @@ Totals finalCalculation(const QList<OtherSaleCart> &lines)
     return {sum.totals(), std::move(stock)};
 }
 
-QString sideBarTitle(const Totals &totals)
-{
-    return bill_labels::totalTitle(totals.finalNetAmount);
-}
-
-QString sideBarSaveBtn(const Totals &totals)
-{
-    return bill_labels::saveLabel(totals.finalQty);
-}
-
 QString invoiceNumberFault(const QString &number)
 {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9/-]+$"));
@@ -113,13 +103,7 @@ nlohmann::ordered_json saveBody(const Totals &totals, const Panel &panel, const 
     nlohmann::ordered_json body;
     body["skipMiddleWare"] = true;
     body["stock"] = totals.stock;
-    body["finalQty"] = totals.finalQty;
-    body["finalBasicPrice"] = totals.finalBasicPrice;
-    body["finalGstAmount"] = totals.finalGstAmount;
-    body["finalSubTotal"] = totals.finalSubTotal;
-    body["invDiscount"] = totals.invDiscount;
-    body["finalNetAmount"] = totals.finalNetAmount;
-    body["finalRoundOff"] = utf8(totals.finalRoundOff);
+    bill_body::putSaleTotals(body, totals);
     body["gstType"] = utf8(gst_rule::gstType(panel.memberState, businessState));
     body["memberType"] = "Customer";
     body["invNumberDisplay"] = utf8(panel.invNumberDisplay);
