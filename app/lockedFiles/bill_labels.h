@@ -10,6 +10,18 @@ QString totalTitle(double netAmount);
 // "Save 1 Item", "Save 3 Items".
 QString saveLabel(int quantity);
 
+// The billing panel's title and save label for a bill's totals (any totals with finalNetAmount and finalQty).
+template <class Totals>
+QString sideBarTitle(const Totals &totals)
+{
+    return totalTitle(totals.finalNetAmount);
+}
+template <class Totals>
+QString sideBarSaveBtn(const Totals &totals)
+{
+    return saveLabel(totals.finalQty);
+}
+
 // The split of a sold unit's price as its row shows it, every amount in the money format:
 // "₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00" (basic + GST[percent] - discount = price).
 QString salePriceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double price);

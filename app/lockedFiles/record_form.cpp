@@ -5,6 +5,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
+#include "lockedFiles/date_pick_field.h"
 #include "lockedFiles/form_validators.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/icon_font.h"
@@ -378,27 +379,53 @@ void RecordForm::setText(const QString &key, const QString &text)
         field->setText(text);
 }
 
+toolkit::FormField *RecordForm::formFieldAt(const QString &key) const
+{
+    return qobject_cast<toolkit::FormField *>(m_fields.value(key));
+}
+
+toolkit::SearchableDropDownField *RecordForm::dropDownAt(const QString &key) const
+{
+    return qobject_cast<toolkit::SearchableDropDownField *>(m_fields.value(key));
+}
+
+DatePickField *RecordForm::datePickAt(const QString &key) const
+{
+    return qobject_cast<DatePickField *>(m_fields.value(key));
+}
+
+QCheckBox *RecordForm::checkBoxAt(const QString &key) const
+{
+    return qobject_cast<QCheckBox *>(m_fields.value(key));
+}
+
+QDateTime RecordForm::dateTimeAt(const QString &key) const
+{
+    const DatePickField *date = datePickAt(key);
+    return date ? date->dateTime() : QDateTime();
+}
+
 QString RecordForm::chosenId(const QString &key) const
 {
-    if (auto *field = qobject_cast<toolkit::SearchableDropDownField *>(m_fields.value(key)))
+    if (auto *field = dropDownAt(key))
         return field->selectedEntry() ? field->selectedEntry()->id : QString();
     return {};
 }
 
 void RecordForm::choose(const QString &key, const QString &id)
 {
-    record_form::showChoice(qobject_cast<toolkit::SearchableDropDownField *>(m_fields.value(key)), id);
+    record_form::showChoice(dropDownAt(key), id);
 }
 
 bool RecordForm::isChecked(const QString &key) const
 {
-    auto *box = qobject_cast<QCheckBox *>(m_fields.value(key));
+    auto *box = checkBoxAt(key);
     return box && box->isChecked();
 }
 
 void RecordForm::setChecked(const QString &key, bool checked)
 {
-    if (auto *box = qobject_cast<QCheckBox *>(m_fields.value(key)))
+    if (auto *box = checkBoxAt(key))
         box->setChecked(checked);
 }
 

@@ -12,9 +12,11 @@
 
 #include <functional>
 
+class DatePickField;
 class GlobalController;
 class ModuleController;
 class QCheckBox;
+class QDateTime;
 
 namespace toolkit {
 class ColumnGridLayout;
@@ -146,6 +148,14 @@ public:
 
     QWidget *field(const QString &key) const { return m_fields.value(key); }
     QStringList keys() const { return m_keys; }
+
+    // The field filed under `key` as the kind it is; null when there is none of that kind under the key.
+    toolkit::FormField *formFieldAt(const QString &key) const;
+    toolkit::SearchableDropDownField *dropDownAt(const QString &key) const;
+    DatePickField *datePickAt(const QString &key) const;
+    QCheckBox *checkBoxAt(const QString &key) const;
+    // The day and time a date field shows; invalid when there is no date field under the key.
+    QDateTime dateTimeAt(const QString &key) const;
 
     // Typed access to the fields by key, for the subclasses' load() and values().
     QString text(const QString &key) const;

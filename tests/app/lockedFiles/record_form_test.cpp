@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lockedFiles/date_pick_field.h"
 #include "testlib/qt_printers.h"
 
 using namespace Qt::StringLiterals;
@@ -84,6 +85,38 @@ TEST(RecordForm, TypedAccessorsReachOnlyTheFieldsOfTheirKind)
     // An id the drop-down does not offer leaves it empty.
     form.choose(u"brand"_s, u"b9"_s);
     EXPECT_EQ(form.chosenId(u"brand"_s), QString());
+}
+
+// Given a form with a field of every kind, each kind's accessor hands back the field under its key and nothing for a
+// key of another kind or none; the date reads as the day it shows.
+TEST(RecordForm, EachKindsAccessorHandsBackOnlyItsOwnFields)
+{
+    const QDateTime start(QDate(2026, 12, 15), QTime(10, 30));
+    SampleForm form;
+    auto *date = form.put(record_form::Cell::Full, u"invDate"_s, new DatePickField(start));
+
+    const struct {
+        QString key;
+        bool formField;
+        bool dropDown;
+        bool datePick;
+        bool checkBox;
+    } cases[] = {
+        // A drop-down and a date field are typed fields too.
+        {u"name"_s, true, false, false, false},     {u"brand"_s, true, true, false, false},
+        {u"invDate"_s, true, false, true, false},   {u"active"_s, false, false, false, true},
+        {u"nowhere"_s, false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        EXPECT_EQ(form.formFieldAt(c.key) != nullptr, c.formField);
+        EXPECT_EQ(form.dropDownAt(c.key) != nullptr, c.dropDown);
+        EXPECT_EQ(form.datePickAt(c.key) != nullptr, c.datePick);
+        EXPECT_EQ(form.checkBoxAt(c.key) != nullptr, c.checkBox);
+    }
+    EXPECT_EQ(form.datePickAt(u"invDate"_s), date);
+    EXPECT_EQ(form.dateTimeAt(u"invDate"_s), start);
+    EXPECT_FALSE(form.dateTimeAt(u"name"_s).isValid());
 }
 
 TEST(RecordForm, SaveIsAskedForOnlyWhenEveryRulePasses)

@@ -11,9 +11,7 @@
 #include "lockedFiles/invoice_links.h"
 #include "lockedFiles/money.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
-#include "modules/allPurchase/views/purchase_pages.h"
 #include "modules/shopping/controllers/shopping_controller.h"
-#include "toolkit/widgets/icon_font.h"
 
 using purchase_calculation::PurchaseKind;
 
@@ -50,11 +48,9 @@ nlohmann::ordered_json modelsBody(const QString &typeId)
 } // namespace purchase_entry
 
 PurchaseEntry::PurchaseEntry(AllPurchaseController *list)
-    : QObject(list)
+    : CartHostBase(list)
     , m_list(list)
     , m_member(this)
-    , m_save(
-          this, [this] { return global(); }, [this] { return shoppingController(); })
 {
     setObjectName(QStringLiteral("PurchaseEntry"));
 }
@@ -82,11 +78,6 @@ void PurchaseEntry::showToast(const QString &message, toolkit::MessageKind kind)
         g->showToast(message, kind);
 }
 
-ShoppingController *PurchaseEntry::shoppingController() const
-{
-    return m_page && !m_page->isClosed() ? m_page.data() : nullptr;
-}
-
 void PurchaseEntry::refreshList()
 {
     if (m_list)
@@ -100,42 +91,19 @@ void PurchaseEntry::myFormTab1()
     GlobalController *g = global();
     if (!g || !g->isAddAllowed() || !m_list)
         return;
-    ShoppingController *page = purchase_pages::openCart(this, QStringLiteral("Purchase Info"));
-    if (!page)
-        return;
-    m_page = page;
-    QPointer<PurchaseEntry> self(this);
-    purchaseCart.subscribe(page, [self] {
-        if (self)
-            self->cartChanged();
-    });
-    QPointer<ShoppingController> pageGuard(page);
-    page->runForPage(ShoppingController::speedDialFillDelayMs, [self, pageGuard] {
-        if (!self || !pageGuard)
-            return;
-        auto entry = [](const QString &label, char32_t symbol, const QColor &colour, std::function<void()> action) {
-            const QIcon icon = toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, symbol, Qt::white);
-            return SpeedDialEntry{label, icon, colour, std::move(action)};
-        };
-        pageGuard->speedDialChildren.clear();
-        pageGuard->speedDialChildren.append(QList<SpeedDialEntry>{
-            entry(QStringLiteral("Vendor Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36),
-                  [self] {
-                      if (self)
-                          self->sideBarDisplay(PurchaseKind::Vendor);
-                  }),
-            entry(QStringLiteral("Temporary"), 0xf017, QColor(0xFF, 0x57, 0x22),
-                  [self] {
-                      if (self)
-                          emit self->temporaryConfirmWanted();
-                  }),
-            entry(QStringLiteral("Exchange In"), 0xf0ec, QColor(0x3F, 0x51, 0xB5),
-                  [self] {
-                      if (self)
-                          self->sideBarDisplay(PurchaseKind::Barter);
-                  }),
-        });
-    });
+    openCartPage(QStringLiteral("Purchase Info"));
+}
+
+QList<SpeedDialEntry> PurchaseEntry::speedDialEntries()
+{
+    return {
+        dialEntry(QStringLiteral("Vendor Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36),
+                  [this] { sideBarDisplay(PurchaseKind::Vendor); }),
+        dialEntry(QStringLiteral("Temporary"), 0xf017, QColor(0xFF, 0x57, 0x22),
+                  [this] { emit temporaryConfirmWanted(); }),
+        dialEntry(QStringLiteral("Exchange In"), 0xf0ec, QColor(0x3F, 0x51, 0xB5),
+                  [this] { sideBarDisplay(PurchaseKind::Barter); }),
+    };
 }
 
 // ---- the item form's lists
@@ -268,9 +236,12 @@ PurchaseEntry::typedLine(const purchase_entry::ItemValues &values) const
 
 std::optional<CartLine> PurchaseEntry::cartLine(int index) const
 {
-    if (index < 0 || index >= purchaseCart.size())
-        return std::nullopt;
-    const purchase_calculation::PurchaseCart &line = purchaseCart.at(index);
+    const bool inCart = index >= 0 && index < purchaseCart.size();
+    return inCart ? std::optional<CartLine>(shownLine(purchaseCart.at(index))) : std::nullopt;
+}
+
+CartLine PurchaseEntry::shownLine(const purchase_calculation::PurchaseCart &line) const
+{
     QString colour;
     if (GlobalController *g = global()) {
         for (const SingleValue &value : g->colorValues) {
@@ -278,16 +249,14 @@ std::optional<CartLine> PurchaseEntry::cartLine(int index) const
                 colour = value.valueName;
         }
     }
-    CartLine shown;
-    shown.title = line.model.modelName;
-    shown.code = line.sku;
-    shown.details = line.model.brand.valueName + QStringLiteral(" | ") + colour;
-    shown.price = money::shortestText(line.amounts.basicPrice) + QStringLiteral(" + ") +
-                  money::shortestText(line.amounts.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
-                  QStringLiteral("%] = ") + money::shortestText(line.amounts.costPrice);
-    shown.picture = line.model.profileImage;
-    shown.copyText = line.sku;
-    return shown;
+    return {line.model.modelName,
+            line.sku,
+            line.model.brand.valueName + QStringLiteral(" | ") + colour,
+            money::shortestText(line.amounts.basicPrice) + QStringLiteral(" + ") +
+                money::shortestText(line.amounts.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
+                QStringLiteral("%] = ") + money::shortestText(line.amounts.costPrice),
+            line.model.profileImage,
+            line.sku};
 }
 
 void PurchaseEntry::removeCartLine(int index)
@@ -299,18 +268,6 @@ void PurchaseEntry::removeCartLine(int index)
 void PurchaseEntry::copyCartText(const QString &text)
 {
     invoice_links::copySku(global(), this, text);
-}
-
-void PurchaseEntry::cartChanged()
-{
-    ShoppingController *page = shoppingController();
-    if (!page || !page->endDrawerOpen.value())
-        return;
-    if (purchaseCart.isEmpty()) {
-        page->closeEndDrawer();
-        return;
-    }
-    finalCalculation();
 }
 
 // ---- the billing panel
@@ -336,7 +293,7 @@ void PurchaseEntry::sideBarDisplay(PurchaseKind panelKind)
     m_member.start({memberType, apiEnvironment(), timers});
 
     purchase_entry::PanelSetup setup;
-    setup.panel = ++m_panel;
+    setup.panel = nextPanel();
     setup.kind = panelKind;
     setup.memberType = memberType;
     setup.now = timers ? timers->now().toLocalTime() : QDateTime::currentDateTime();
@@ -365,25 +322,13 @@ void PurchaseEntry::finalCalculation()
 
 // ---- the saves
 
-void PurchaseEntry::saveFormData1()
-{
-    if (m_save.isRunning() || !global())
-        return;
-    emit panelSaveAsked(m_panel);
-}
-
-void PurchaseEntry::panelRefused()
-{
-    m_save.refuse();
-}
-
 void PurchaseEntry::savePanel(const purchase_calculation::PurchasePanel &values)
 {
-    if (!m_save.begin())
+    if (!cartSave().begin())
         return;
     GlobalController *g = global();
     if (!g->isAddAllowed()) {
-        m_save.refuse();
+        cartSave().refuse();
         return;
     }
     QString refusal = purchase_entry::memberRefusal(values);
@@ -394,38 +339,38 @@ void PurchaseEntry::savePanel(const purchase_calculation::PurchasePanel &values)
     if (refusal.isEmpty() && purchaseCart.isEmpty())
         refusal = QStringLiteral("No Items In Cart");
     if (!refusal.isEmpty()) {
-        m_save.refuse(refusal);
+        cartSave().refuse(refusal);
         return;
     }
     const QString businessState = g->businessInfo ? g->businessInfo->state : QString();
     const nlohmann::ordered_json body = purchase_calculation::savePurchaseBody(kind, totals, values, businessState);
-    m_save.post(apiEnvironment(), QStringLiteral("custom/savePurchase"), body,
-                [this](const ApiReply &reply, ShoppingController *page) {
-                    purchaseCart.clear();
-                    showToast(reply.message(), toolkit::MessageKind::Success);
-                    if (page)
-                        page->closeAfterSave();
-                    refreshList();
-                });
+    cartSave().post(apiEnvironment(), QStringLiteral("custom/savePurchase"), body,
+                    [this](const ApiReply &reply, ShoppingController *page) {
+                        purchaseCart.clear();
+                        showToast(reply.message(), toolkit::MessageKind::Success);
+                        if (page)
+                            page->closeAfterSave();
+                        refreshList();
+                    });
 }
 
 void PurchaseEntry::saveTempData()
 {
     GlobalController *g = global();
-    if (m_save.isRunning() || !g || purchaseCart.isEmpty())
+    if (cartSave().isRunning() || !g || purchaseCart.isEmpty())
         return;
     // Temporary stock is a save like any other: it needs the add right.
-    if (!g->isAddAllowed() || !m_save.begin())
+    if (!g->isAddAllowed() || !cartSave().begin())
         return;
     // Temporary stock has no bill: no discount or charges of an earlier panel are spread over its units.
     const purchase_calculation::PurchaseTotals temp =
         purchase_calculation::finalCalculation(purchaseCart.items(), PurchaseKind::Temp, 0, 0);
-    m_save.post(apiEnvironment(), QStringLiteral("custom/saveTempPurchase"), purchase_calculation::saveTempBody(temp),
-                [this](const ApiReply &reply, ShoppingController *page) {
-                    purchaseCart.clear();
-                    showToast(reply.message(), toolkit::MessageKind::Success);
-                    if (page)
-                        page->closePage();
-                    refreshList();
-                });
+    cartSave().post(apiEnvironment(), QStringLiteral("custom/saveTempPurchase"),
+                    purchase_calculation::saveTempBody(temp), [this](const ApiReply &reply, ShoppingController *page) {
+                        purchaseCart.clear();
+                        showToast(reply.message(), toolkit::MessageKind::Success);
+                        if (page)
+                            page->closePage();
+                        refreshList();
+                    });
 }

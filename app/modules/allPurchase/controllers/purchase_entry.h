@@ -12,8 +12,7 @@
 #include "lockedFiles/member_lookup.h"
 #include "lockedFiles/reply_gate.h"
 #include "modules/allPurchase/controllers/purchase_calculation.h"
-#include "modules/shopping/controllers/cart_host.h"
-#include "modules/shopping/controllers/cart_save.h"
+#include "modules/shopping/controllers/cart_host_base.h"
 #include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
 
@@ -71,7 +70,7 @@ nlohmann::ordered_json modelsBody(const QString &typeId);
 // talks to its forms in values and signals, as the stock sale does.
 //
 // Owned by the Purchase screen's controller (the list it refreshes after a save); lives on the UI thread.
-class PurchaseEntry : public QObject, public CartHost {
+class PurchaseEntry : public CartHostBase {
     Q_OBJECT
 public:
     static constexpr int skuMinLength = 6;
@@ -80,17 +79,15 @@ public:
     explicit PurchaseEntry(AllPurchaseController *list);
     ~PurchaseEntry() override;
 
-    GlobalController *global() const;
+    GlobalController *global() const override;
     ApiEnvironment *apiEnvironment() const;
     AllPurchaseController *list() const { return m_list; }
 
-    // Opens the purchase entry: the cart page with the item form, with the add right only; the speed dial is filled
-    // shortly after.
+    // Opens the purchase entry: asks for the cart page with the item form, with the add right only; the speed dial
+    // is filled shortly after.
     void myFormTab1();
 
     toolkit::RxList<purchase_calculation::PurchaseCart> purchaseCart;
-    toolkit::Rx<QString> sideBarTitleText{QStringLiteral("Billing Info")};
-    toolkit::Rx<QString> sideBarSaveBtnText{QStringLiteral("Save")};
     purchase_calculation::PurchaseTotals totals;
     purchase_calculation::PurchaseKind kind = purchase_calculation::PurchaseKind::Vendor;
     double panelDiscount = 0;
@@ -132,7 +129,7 @@ public:
     // The panel's discount and charges as typed (not numbers count as 0 here; the panel's rules refuse them).
     void setPanelAmounts(double discount, double charges);
     // Totals and labels of the cart as it is now, with the panel's discount and charges.
-    void finalCalculation();
+    void finalCalculation() override;
     // "Temporary" confirmed: saves the cart as temporary stock.
     void saveTempData();
 
@@ -140,32 +137,29 @@ public:
     std::optional<CartLine> cartLine(int index) const override;
     void removeCartLine(int index) override;
     void copyCartText(const QString &text) override;
-    const toolkit::Rx<QString> &sideBarTitle() const override { return sideBarTitleText; }
-    const toolkit::Rx<QString> &sideBarSaveBtn() const override { return sideBarSaveBtnText; }
-    void saveFormData1() override;
-    // The panel's answers: its values, or that a field failed its check.
+    // The panel's answer to panelSaveAsked: its checked values.
     void savePanel(const purchase_calculation::PurchasePanel &values);
-    void panelRefused();
 
 signals:
     void panelWanted(const purchase_entry::PanelSetup &setup);
-    void panelSaveAsked(int panel);
     // "Temporary" pressed: the page asks its confirmation, then runs saveTempData().
     void temporaryConfirmWanted();
     // The picked model changed: the item form shows its colours and dealer price.
     void modelPicked();
 
+protected:
+    const toolkit::RxListNotifier *cartNotifier() const override { return purchaseCart.notifier(); }
+    bool cartIsEmpty() const override { return purchaseCart.isEmpty(); }
+    QList<SpeedDialEntry> speedDialEntries() override;
+
 private:
-    ShoppingController *shoppingController() const;
     toolkit::Clock *clock() const;
     void showToast(const QString &message, toolkit::MessageKind kind) const;
-    void cartChanged();
+    // A cart line as its row shows it: title, SKU, "brand | colour", the price split, picture, copy text.
+    CartLine shownLine(const purchase_calculation::PurchaseCart &line) const;
     void refreshList();
 
     QPointer<AllPurchaseController> m_list;
     MemberLookup m_member;
     LatestReplyGate m_models;
-    QPointer<ShoppingController> m_page;
-    int m_panel = 0;
-    CartSave m_save;
 };

@@ -7,7 +7,9 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/date_range_field.h"
 #include "modules/allPurchase/views/purchase_invoice_cards.h"
+#include "modules/allPurchase/views/purchase_pages.h"
 #include "modules/allPurchase/views/temp_stock_cards.h"
+#include "modules/shopping/views/cart_page.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
     setObjectName(QStringLiteral("AllPurchaseView"));
     if (!controller)
         return;
+    // The purchase entry asks for its cart page; the screen opens it.
+    cart_page::openOnRequest(&controller->entry(), this, &purchase_pages::openCart);
     QPointer<AllPurchaseController> guard(controller);
     PurchaseInvoiceChanges *changes = &controller->invoiceChanges();
     controller->tab1builder = [changes](int index, QWidget *recycled) {

@@ -105,7 +105,7 @@ void PurchaseItemForm::showModels()
 {
     if (!m_entry)
         return;
-    auto *model = static_cast<toolkit::SearchableDropDownField *>(field(QStringLiteral("model")));
+    toolkit::SearchableDropDownField *model = dropDownAt(QStringLiteral("model"));
     QList<toolkit::DropDownEntry> entries;
     for (const ProductModel &one : m_entry->typeModels.items()) {
         const purchase_entry::ModelEntry entry = purchase_entry::modelEntry(one);
@@ -115,14 +115,14 @@ void PurchaseItemForm::showModels()
     model->setSelectedEntry(std::nullopt);
     model->setEnabled(!m_entry->isModelsLoading());
     model->setHint(m_entry->isModelsLoading() ? QStringLiteral("Loading…") : QStringLiteral("Select Brand & Model"));
-    static_cast<toolkit::SearchableDropDownField *>(field(QStringLiteral("pcolor")))->setEntries({});
+    dropDownAt(QStringLiteral("pcolor"))->setEntries({});
 }
 
 void PurchaseItemForm::showModel()
 {
     if (!m_entry)
         return;
-    auto *colour = static_cast<toolkit::SearchableDropDownField *>(field(QStringLiteral("pcolor")));
+    toolkit::SearchableDropDownField *colour = dropDownAt(QStringLiteral("pcolor"));
     QList<toolkit::DropDownEntry> entries;
     for (const auto &[id, name] : m_entry->colourEntries())
         entries.append({id, name.toLower(), name, QString()});
@@ -141,7 +141,7 @@ void PurchaseItemForm::showEvent(QShowEvent *event)
     // On the cart page a scanner starts typing as soon as the form is up: its first characters belong in the SKU.
     if (!m_focused && m_use == Use::Cart) {
         m_focused = true;
-        if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku")))) {
+        if (auto *sku = formFieldAt(QStringLiteral("sku"))) {
             sku->lineEdit()->setFocus(Qt::OtherFocusReason);
             // A SKU the shop generates for the unit is offered selected: a scanned one replaces it, not joins it.
             sku->lineEdit()->selectAll();
@@ -160,7 +160,7 @@ void PurchaseItemForm::addToCart()
     if (!m_entry->addLine(values()))
         return;
     // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out.
-    if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("sku")))) {
+    if (auto *sku = formFieldAt(QStringLiteral("sku"))) {
         sku->reset();
         sku->setText(m_entry->skuAfterAdd());
         sku->lineEdit()->setFocus();
@@ -181,7 +181,7 @@ purchase_entry::ItemValues PurchaseItemForm::values() const
 // ---- PurchaseBillingForm
 
 PurchaseBillingForm::PurchaseBillingForm(const purchase_entry::PanelSetup &setup, PurchaseEntry *entry, QWidget *parent)
-    : RecordForm(parent)
+    : BillingForm(setup.panel, parent)
     , m_entry(entry)
     , m_setup(setup)
 {
@@ -201,20 +201,13 @@ PurchaseBillingForm::PurchaseBillingForm(const purchase_entry::PanelSetup &setup
                         record_form::decimalField(QStringLiteral("Charges - If Any"), {amountRule()}));
     charges->setText(QStringLiteral("0"));
 
-    MemberPanel::Setup members;
-    members.memberType = setup.memberType;
-    members.countryCode = setup.countryCode;
-    members.defaultCity = setup.defaultCity;
-    members.defaultState = setup.businessState;
-    members.environment = setup.environment;
-    m_member = new MemberPanel(members, entry ? &entry->memberLookup() : nullptr);
-    putSection(m_member);
+    m_member = putMemberSection(setup.memberType, setup, entry ? &entry->memberLookup() : nullptr);
 
     if (entry) {
         connect(discount, &toolkit::FormField::textEdited, this, [this] { amountsEdited(); });
         connect(charges, &toolkit::FormField::textEdited, this, [this] { amountsEdited(); });
         connect(m_member, &MemberPanel::stateChanged, entry, &PurchaseEntry::finalCalculation);
-        connect(entry, &PurchaseEntry::panelSaveAsked, this, &PurchaseBillingForm::answerSave);
+        answerSavesOf(entry, &PurchaseEntry::panelSaveAsked);
     }
 }
 
@@ -225,16 +218,16 @@ void PurchaseBillingForm::amountsEdited()
                                  record_form::decimalOf(text(QStringLiteral("invAddCharges"))));
 }
 
-void PurchaseBillingForm::answerSave(int panel)
+void PurchaseBillingForm::refuseSave()
 {
-    if (!m_entry || panel != m_setup.panel)
-        return;
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    if (!validate()) {
+    if (m_entry)
         m_entry->panelRefused();
+}
+
+void PurchaseBillingForm::submitSave()
+{
+    if (!m_entry)
         return;
-    }
     amountsEdited();
     m_entry->savePanel(values());
 }
@@ -243,8 +236,7 @@ purchase_calculation::PurchasePanel PurchaseBillingForm::values() const
 {
     const MemberValues member = m_member->values();
     purchase_calculation::PurchasePanel out;
-    out.invDate =
-        date_time_handler::myDateForInput(static_cast<DatePickField *>(field(QStringLiteral("invDate")))->dateTime());
+    out.invDate = date_time_handler::myDateForInput(dateTimeAt(QStringLiteral("invDate")));
     out.invNumber = text(QStringLiteral("invNumber"));
     out.memberContact = member.contact;
     out.memberName = member.name;

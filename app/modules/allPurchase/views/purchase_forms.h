@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "lockedFiles/billing_form.h"
 #include "lockedFiles/record_form.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 
@@ -42,15 +43,18 @@ private:
 // The billing panel of a vendor bill or an exchange in: "Purchase Date", "Invoice #", "Discount - If Any",
 // "Charges - If Any" and the supplier (MemberPanel over the entry's look-up). It answers the entry's save with its
 // values, or refuses when a field fails its check.
-class PurchaseBillingForm : public RecordForm {
+class PurchaseBillingForm : public BillingForm {
     Q_OBJECT
 public:
     PurchaseBillingForm(const purchase_entry::PanelSetup &setup, PurchaseEntry *entry, QWidget *parent = nullptr);
 
     purchase_calculation::PurchasePanel values() const;
 
+protected:
+    void refuseSave() override;
+    void submitSave() override;
+
 private:
-    void answerSave(int panel);
     void amountsEdited();
 
     QPointer<PurchaseEntry> m_entry;

@@ -44,8 +44,8 @@ PurchaseInvoiceEditForm::PurchaseInvoiceEditForm(double subTotal, QWidget *paren
 
 void PurchaseInvoiceEditForm::load(const Values &values)
 {
-    if (values.invDate.isValid())
-        static_cast<DatePickField *>(field(QStringLiteral("invDate")))->setDate(values.invDate.date());
+    if (DatePickField *date = datePickAt(QStringLiteral("invDate")); date && values.invDate.isValid())
+        date->setDate(values.invDate.date());
     setText(QStringLiteral("invNumber"), values.invNumber);
     setText(QStringLiteral("invDiscount"), values.invDiscount);
     setText(QStringLiteral("invAddCharges"), values.invAddCharges);
@@ -54,7 +54,7 @@ void PurchaseInvoiceEditForm::load(const Values &values)
 PurchaseInvoiceEditForm::Values PurchaseInvoiceEditForm::values() const
 {
     Values out;
-    out.invDate = static_cast<DatePickField *>(field(QStringLiteral("invDate")))->dateTime();
+    out.invDate = dateTimeAt(QStringLiteral("invDate"));
     out.invNumber = text(QStringLiteral("invNumber"));
     out.invDiscount = text(QStringLiteral("invDiscount"));
     out.invAddCharges = text(QStringLiteral("invAddCharges"));

@@ -14,6 +14,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/invoice_links.h"
+#include "lockedFiles/list_query.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/sale_export.h"
 
@@ -38,16 +39,10 @@ void AllSaleController::onInit()
     tab1Title.set(QStringLiteral("Sale Records"));
     tab2Title.set(QStringLiteral("Sale Details"));
     tab1DataModel = sale_invoice::saleInvoiceFromJson;
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["useModel"] = "SaleInvoice";
-    body["useWhere"] = nlohmann::ordered_json::object();
     nlohmann::ordered_json sort = nlohmann::ordered_json::object();
     sort["createdAt"] = 1;
     sort["invNumber"] = 1;
-    body["useSort"] = std::move(sort);
-    body["useLimit"] = pageSize;
-    body["useMessage"] = "Sale Info";
-    fetchTab1 = std::move(body);
+    fetchTab1 = list_query::initialRequest(QStringLiteral("SaleInvoice"), sort, pageSize, QStringLiteral("Sale Info"));
     tab1builder = [this](int index, QWidget *recycled) { return all_sale_controller::tab1Row(this, index, recycled); };
     tab2builder = [this](int index, QWidget *recycled) { return all_sale_controller::tab2Row(this, index, recycled); };
 }
@@ -138,32 +133,21 @@ void AllSaleController::startListOver()
 nlohmann::ordered_json AllSaleController::listRequestBody() const
 {
     using json = nlohmann::ordered_json;
-    json filters = json::array();
+    list_query::Where where;
     if (!fromDate.value().isEmpty() && !toDate.value().isEmpty()) {
+        // Two bounds joined by "$and", as the server's sale list has always been asked.
         json from = json::object();
         from["invDate"] = json{{"$gte", fromDate.value().toStdString()}};
         json to = json::object();
         to["invDate"] = json{{"$lte", toDate.value().toStdString()}};
-        json range = json::object();
-        range["$and"] = json::array({std::move(from), std::move(to)});
-        filters.push_back(std::move(range));
+        where.condition(json{{"$and", json::array({std::move(from), std::move(to)})}});
     }
     // The search box of the tab in front narrows the one list both tabs show.
     const QString &search = selectedTab.value() == 1 ? tab2SearchText : tab1SearchText;
     if (!search.isEmpty())
-        filters.push_back(common_utils::regexFilter(QStringLiteral("invNumberDisplay"), search));
-    filters.push_back(json{{"status", 1}});
-
-    json body = json::object();
-    body["useModel"] = fetchTab1.contains("useModel") ? fetchTab1["useModel"] : json();
-    body["useSort"] = fetchTab1.contains("useSort") ? fetchTab1["useSort"] : json();
-    body["useMessage"] = fetchTab1.contains("useMessage") ? fetchTab1["useMessage"] : json();
-    json where = json::object();
-    where["$and"] = std::move(filters);
-    body["useWhere"] = std::move(where);
-    body["useLimit"] = pageSize;
-    body["usePage"] = tab1UsePage.value();
-    return body;
+        where.condition(common_utils::regexFilter(QStringLiteral("invNumberDisplay"), search));
+    where.live();
+    return list_query::pageRequest(fetchTab1, where, pageSize, tab1UsePage.value());
 }
 
 void AllSaleController::sendListPage()

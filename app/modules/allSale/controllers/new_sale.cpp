@@ -6,9 +6,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
-#include "modules/allSale/views/sale_pages.h"
 #include "modules/shopping/controllers/shopping_controller.h"
-#include "toolkit/widgets/icon_font.h"
 
 namespace {
 
@@ -27,13 +25,11 @@ QString textAt(const nlohmann::ordered_json &object, const char *key)
 } // namespace
 
 NewSale::NewSale(AllSaleController *list)
-    : QObject(list)
+    : CartHostBase(list)
     , m_units(unitLookupSetup(list), this)
     , selectedUnit(m_units.selectedUnit)
     , m_list(list)
     , m_member(this)
-    , m_save(
-          this, [this] { return global(); }, [this] { return shoppingController(); })
 {
     setObjectName(QStringLiteral("NewSale"));
 }
@@ -61,11 +57,6 @@ void NewSale::showToast(const QString &message, toolkit::MessageKind kind) const
         m_list->showToast(message, kind);
 }
 
-ShoppingController *NewSale::shoppingController() const
-{
-    return m_salePage && !m_salePage->isClosed() ? m_salePage.data() : nullptr;
-}
-
 // ---- opening a new sale
 
 void NewSale::myFormTab1()
@@ -79,35 +70,20 @@ void NewSale::myFormTab1()
     QString title = textAt(m_list->fetchTab1, "useMessage");
     if (title.isEmpty())
         title = QStringLiteral("Sale Info");
-    ShoppingController *page = sale_pages::openCart(this, title);
-    if (!page)
-        return;
-    m_salePage = page;
-    QPointer<NewSale> self(this);
-    // The billing panel follows the cart for as long as this page lives.
-    cartItems.subscribe(page, [self] {
-        if (self)
-            self->cartChanged();
-    });
-    QPointer<ShoppingController> pageGuard(page);
-    page->runForPage(ShoppingController::speedDialFillDelayMs, [self, pageGuard] {
-        if (!self || !pageGuard)
-            return;
-        using sale_calculation::BillKind;
-        auto entry = [self](const QString &label, char32_t symbol, const QColor &colour, BillKind kind) {
-            const QIcon icon = toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, symbol, Qt::white);
-            return SpeedDialEntry{label, icon, colour, [self, kind] {
-                                      if (self)
-                                          self->sideBarDisplay(kind);
-                                  }};
-        };
-        pageGuard->speedDialChildren.clear();
-        pageGuard->speedDialChildren.append(QList<SpeedDialEntry>{
-            entry(QStringLiteral("Sale Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36), BillKind::SaleBill),
-            entry(QStringLiteral("Hold"), 0xf04c, QColor(0xFF, 0x57, 0x22), BillKind::Hold),
-            entry(QStringLiteral("Exchange Out"), 0xf0ec, QColor(0x3F, 0x51, 0xB5), BillKind::ExchangeOut),
-        });
-    });
+    openCartPage(title);
+}
+
+QList<SpeedDialEntry> NewSale::speedDialEntries()
+{
+    using sale_calculation::BillKind;
+    auto entry = [this](const QString &label, char32_t symbol, const QColor &colour, BillKind kind) {
+        return dialEntry(label, symbol, colour, [this, kind] { sideBarDisplay(kind); });
+    };
+    return {
+        entry(QStringLiteral("Sale Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36), BillKind::SaleBill),
+        entry(QStringLiteral("Hold"), 0xf04c, QColor(0xFF, 0x57, 0x22), BillKind::Hold),
+        entry(QStringLiteral("Exchange Out"), 0xf0ec, QColor(0x3F, 0x51, 0xB5), BillKind::ExchangeOut),
+    };
 }
 
 // ---- the cart
@@ -173,20 +149,6 @@ void NewSale::removeSoldLines(const QSet<QString> &unitIds)
         cartItems.reset(std::move(kept));
 }
 
-void NewSale::cartChanged()
-{
-    // Lines can still be added and removed while the panel is open: it shows, and its save bills, the cart as it
-    // is now. With the last line gone there is nothing left to bill, and the speed dial that opened it is gone too.
-    ShoppingController *page = shoppingController();
-    if (!page || !page->endDrawerOpen.value())
-        return;
-    if (cartItems.isEmpty()) {
-        page->closeEndDrawer();
-        return;
-    }
-    finalCalculation();
-}
-
 void NewSale::copySku(const QString &sku)
 {
     if (m_list)
@@ -215,7 +177,7 @@ void NewSale::sideBarDisplay(sale_calculation::BillKind kind)
     m_member.start({memberType(), apiEnvironment(), timers});
 
     sale_forms::PanelSetup setup;
-    setup.panel = ++m_panel;
+    setup.panel = nextPanel();
     setup.memberType = memberType();
     setup.showWhatsApp = kind == sale_calculation::BillKind::SaleBill;
     setup.now = timers ? timers->now().toLocalTime() : QDateTime::currentDateTime();
@@ -251,26 +213,13 @@ void NewSale::finalCalculation()
 
 // ---- the save
 
-void NewSale::saveFormData1()
-{
-    // One save at a time: a second press while the first one runs starts nothing.
-    if (m_save.isRunning() || !global())
-        return;
-    emit panelSaveAsked(m_panel);
-}
-
-void NewSale::panelRefused()
-{
-    m_save.refuse();
-}
-
 void NewSale::savePanel(const sale_calculation::SalePanel &values)
 {
-    if (!m_save.begin())
+    if (!cartSave().begin())
         return;
     const QString refusal = sale_forms::saveRefusal(values);
     if (!refusal.isEmpty()) {
-        m_save.refuse(refusal);
+        cartSave().refuse(refusal);
         return;
     }
     // The totals of the cart as it is now: a line may have been removed since the panel was built.
@@ -291,20 +240,21 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
     for (const sale_calculation::SaleCart &line : cartItems.items())
         soldUnits.insert(line.product.id);
 
-    m_save.post(apiEnvironment(), QStringLiteral("custom/saveSale"), body,
-                [this, kind, countryCode, contact, email, soldUnits](const ApiReply &reply, ShoppingController *page) {
-                    // The units are sold whichever page is open now; lines added since stay in the cart.
-                    removeSoldLines(soldUnits);
-                    showToast(reply.message(), toolkit::MessageKind::Success);
-                    if (page) {
-                        page->closeAfterSave();
-                        if (kind == sale_calculation::BillKind::SaleBill)
-                            openPrintPage(reply, countryCode, contact, email);
-                    }
-                    // The list the sale was made from.
-                    if (m_list)
-                        common_utils::resetThenFetchNewData(m_list, m_list->selectedTab(), QStringLiteral("Server"));
-                });
+    cartSave().post(
+        apiEnvironment(), QStringLiteral("custom/saveSale"), body,
+        [this, kind, countryCode, contact, email, soldUnits](const ApiReply &reply, ShoppingController *page) {
+            // The units are sold whichever page is open now; lines added since stay in the cart.
+            removeSoldLines(soldUnits);
+            showToast(reply.message(), toolkit::MessageKind::Success);
+            if (page) {
+                page->closeAfterSave();
+                if (kind == sale_calculation::BillKind::SaleBill)
+                    openPrintPage(reply, countryCode, contact, email);
+            }
+            // The list the sale was made from.
+            if (m_list)
+                common_utils::resetThenFetchNewData(m_list, m_list->selectedTab(), QStringLiteral("Server"));
+        });
 }
 
 void NewSale::openPrintPage(const ApiReply &reply, const QString &countryCode, const QString &contact,

@@ -13,8 +13,7 @@
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"
-#include "modules/shopping/controllers/cart_host.h"
-#include "modules/shopping/controllers/cart_save.h"
+#include "modules/shopping/controllers/cart_host_base.h"
 #include "modules/shopping/views/sale_stock_display.h"
 #include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
@@ -35,7 +34,7 @@ class Clock;
 // billing panel is built on panelWanted() and answers panelSaveAsked() with savePanel() or panelRefused().
 //
 // Owned by the Sale screen's controller (the list it refreshes after a save); lives on the UI thread.
-class NewSale : public QObject, public CartHost {
+class NewSale : public CartHostBase {
     Q_OBJECT
 public:
     // The item form's SKU is looked up this long after the last change (as the panel's contact is).
@@ -50,12 +49,12 @@ public:
     explicit NewSale(AllSaleController *list);
     ~NewSale() override;
 
-    GlobalController *global() const;
+    GlobalController *global() const override;
     ApiEnvironment *apiEnvironment() const;
     AllSaleController *list() const { return m_list; }
 
-    // Opens a new sale: the cart page with the item form, with the add right only; the speed dial is filled
-    // shortly after.
+    // Opens a new sale: asks for the cart page with the item form, with the add right only; the speed dial is
+    // filled shortly after.
     void myFormTab1();
 
 private:
@@ -67,8 +66,6 @@ public:
     // The unit found by the last SKU look-up (the look-up's own).
     std::optional<StockProduct> &selectedUnit;
     toolkit::RxList<sale_calculation::SaleCart> cartItems;
-    toolkit::Rx<QString> sideBarTitleText{QStringLiteral("Billing Info")};
-    toolkit::Rx<QString> sideBarSaveBtnText{QStringLiteral("Save")};
     QString defaultCity;
     // Whether a member filled the panel; forgotten as soon as the contact changes.
     bool memberFound() const { return m_member.isFound(); }
@@ -92,7 +89,7 @@ public:
     void searchMemberData(const QString &text);
     // The sent lines and totals of the cart; sets the panel's title and button label. Runs again at every change of
     // the cart while the panel is open, so the panel always shows what its save would bill.
-    void finalCalculation();
+    void finalCalculation() override;
     // The panel's WhatsApp check box, remembered for later sales.
     void rememberWhatsApp(bool ticked);
 
@@ -100,15 +97,10 @@ public:
     std::optional<CartLine> cartLine(int index) const override;
     void removeCartLine(int index) override { removeSaleStockLine(index); }
     void copyCartText(const QString &text) override { copySku(text); }
-    const toolkit::Rx<QString> &sideBarTitle() const override { return sideBarTitleText; }
-    const toolkit::Rx<QString> &sideBarSaveBtn() const override { return sideBarSaveBtnText; }
-    // The billing panel's save: asks the open panel for its checked values (panelSaveAsked). The save's reply takes
-    // the sold lines out of the cart whatever is on screen, but touches the shared button, the panel, the page and
-    // the print page only while the cart page that sent it is still the open one.
-    void saveFormData1() override;
-    // The panel's answers: its values, or that a field failed its check.
+    // The panel's answer to panelSaveAsked: its checked values. The save's reply takes the sold lines out of the
+    // cart whatever is on screen, but touches the shared button, the panel, the page and the print page only while
+    // the cart page that sent it is still the open one.
     void savePanel(const sale_calculation::SalePanel &values);
-    void panelRefused();
 
     // The cart's line at `index` as the sale keeps it; nothing past the cart's ends.
     std::optional<SaleStockLine> saleStockLine(int index) const;
@@ -121,15 +113,15 @@ signals:
     void addToCartAsked();
     // A billing panel starting from `setup` is to be built in place of the one there was.
     void panelWanted(const sale_forms::PanelSetup &setup);
-    // The save asks the panel built for `panel` for its values.
-    void panelSaveAsked(int panel);
+
+protected:
+    const toolkit::RxListNotifier *cartNotifier() const override { return cartItems.notifier(); }
+    bool cartIsEmpty() const override { return cartItems.isEmpty(); }
+    QList<SpeedDialEntry> speedDialEntries() override;
 
 private:
-    ShoppingController *shoppingController() const;
     toolkit::Clock *clock() const;
     void showToast(const QString &message, toolkit::MessageKind kind) const;
-    // A line was added to or removed from the cart: the open panel shows the new totals, or closes with the last line.
-    void cartChanged();
     // Takes the lines of these units out of the cart (the units a save has sold).
     void removeSoldLines(const QSet<QString> &unitIds);
     // The print page of the sale bill a save made, shortly after; a warning when the reply names no invoice.
@@ -138,9 +130,4 @@ private:
     QPointer<AllSaleController> m_list;
     // The member behind the open billing panel.
     MemberLookup m_member;
-    // The cart page opened by myFormTab1.
-    QPointer<ShoppingController> m_salePage;
-    // The billing panel built last.
-    int m_panel = 0;
-    CartSave m_save;
 };

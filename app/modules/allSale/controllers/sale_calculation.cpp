@@ -1,5 +1,6 @@
 #include "modules/allSale/controllers/sale_calculation.h"
 
+#include "lockedFiles/bill_body.h"
 #include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/gst_rule.h"
@@ -60,29 +61,13 @@ SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billTyp
     return {sum.totals(), std::move(cart)};
 }
 
-QString sideBarTitle(const SaleTotals &totals)
-{
-    return bill_labels::totalTitle(totals.finalNetAmount);
-}
-
-QString sideBarSaveBtn(const SaleTotals &totals)
-{
-    return bill_labels::saveLabel(totals.finalQty);
-}
-
 nlohmann::ordered_json saveSaleBody(BillKind kind, const SaleTotals &totals, const SalePanel &panel,
                                     const SaleBusiness &business)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["skipMiddleWare"] = true;
     body["finalCart"] = totals.finalCart;
-    body["finalQty"] = totals.finalQty;
-    body["finalBasicPrice"] = totals.finalBasicPrice;
-    body["finalGstAmount"] = totals.finalGstAmount;
-    body["finalSubTotal"] = totals.finalSubTotal;
-    body["invDiscount"] = totals.invDiscount;
-    body["finalNetAmount"] = totals.finalNetAmount;
-    body["finalRoundOff"] = utf8(totals.finalRoundOff);
+    bill_body::putSaleTotals(body, totals);
     body["gstType"] = utf8(gst_rule::gstType(panel.memberState, business.state));
     body["memberType"] = utf8(memberTypeText(kind));
     body["billType"] = utf8(billTypeText(kind));
@@ -91,26 +76,10 @@ nlohmann::ordered_json saveSaleBody(BillKind kind, const SaleTotals &totals, con
     body["customerContact"] = utf8(business.countryCode + panel.memberContact);
 
     // The panel's values follow in the form's order; empty optional ones are not sent.
-    body["invDate"] = utf8(panel.invDate);
-    if (!panel.financeCompany.isEmpty())
-        body["financeCompany"] = utf8(panel.financeCompany);
-    body["isGstBilling"] = panel.isGstBilling;
-    body["memberContactHelp"] = utf8(panel.memberContactHelp);
-    body["memberNameHelp"] = utf8(panel.memberNameHelp);
-    if (!panel.memberEmail.isEmpty())
-        body["memberEmail"] = utf8(panel.memberEmail);
-    if (!panel.memberGst.isEmpty())
-        body["memberGst"] = utf8(panel.memberGst);
-    body["memberAddress"] = utf8(panel.memberAddress);
-    body["memberCityHelp"] = utf8(panel.memberCityHelp);
-    body["memberState"] = utf8(panel.memberState);
-    body["memberContact"] = utf8(panel.memberContact);
-    body["memberName"] = utf8(panel.memberName);
-    body["memberCity"] = utf8(panel.memberCity);
-    // The server dates a sale, a hold and a barter entry from one of these, by the kind of bill.
-    body["transDate"] = utf8(panel.invDate);
-    body["barterDate"] = utf8(panel.invDate);
-    body["holdDate"] = utf8(panel.invDate);
+    bill_body::putPanelMember(body, {panel.invDate, panel.financeCompany, panel.isGstBilling, panel.memberContactHelp,
+                                     panel.memberNameHelp, panel.memberEmail, panel.memberGst, panel.memberAddress,
+                                     panel.memberCityHelp, panel.memberState, panel.memberContact, panel.memberName,
+                                     panel.memberCity});
     return body;
 }
 

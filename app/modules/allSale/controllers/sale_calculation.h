@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataModels/stock_product.h"
+#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/line_price.h"
 
 #include <QList>
@@ -54,8 +55,8 @@ struct SaleTotals : line_price::BillTotals {
 SaleTotals finalCalculation(const QList<SaleCart> &lines, const QString &billType);
 
 // The billing panel's title and save-button label for these totals: "Total : ₹20,200.00", "Save 2 Items".
-QString sideBarTitle(const SaleTotals &totals);
-QString sideBarSaveBtn(const SaleTotals &totals);
+using bill_labels::sideBarSaveBtn;
+using bill_labels::sideBarTitle;
 
 // The billing panel's values as they are saved (dates already "y-MM-dd").
 struct SalePanel {

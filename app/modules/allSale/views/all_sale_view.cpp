@@ -17,6 +17,8 @@
 #include "lockedFiles/date_range_field.h"
 #include "lockedFiles/record_form.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/views/sale_pages.h"
+#include "modules/shopping/views/cart_page.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
@@ -44,33 +46,54 @@ void showChoice(toolkit::SearchableDropDownField *field, const QString &id)
 
 // ---- AllSaleFilterPanel
 
+AllSaleFilterPanel::Actions AllSaleFilterPanel::withDefaults(AllSaleController *controller, Actions actions)
+{
+    QPointer<AllSaleController> guard(controller);
+    if (!actions.filterHelper) {
+        actions.filterHelper = [guard](const QString &brandId) {
+            if (guard)
+                guard->filterHelper(brandId);
+        };
+    }
+    if (!actions.downloadExcel) {
+        actions.downloadExcel = [guard] {
+            if (guard)
+                guard->downloadExcel();
+        };
+    }
+    return actions;
+}
+
+RangeDrawer::Binding AllSaleFilterPanel::binding(AllSaleController *controller, const Actions &actions)
+{
+    RangeDrawer::Binding out;
+    GlobalController *global = controller ? controller->global() : nullptr;
+    if (controller) {
+        out.owner = controller;
+        out.from = &controller->fromDate;
+        out.to = &controller->toDate;
+    }
+    // A new range shows every brand again.
+    out.rangeChanged = [filter = actions.filterHelper] { filter(QString()); };
+    out.download = actions.downloadExcel;
+    if (global) {
+        out.processingOwner = global;
+        out.processing = &global->isProcessing;
+    }
+    return out;
+}
+
 AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions actions, QWidget *parent)
-    : QWidget(parent)
+    : AllSaleFilterPanel(controller, withDefaults(controller, std::move(actions)), parent, nullptr)
+{}
+
+AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions actions, QWidget *parent, std::nullptr_t)
+    : RangeDrawer(binding(controller, actions), parent)
     , m_controller(controller)
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("allSaleFilterPanel"));
-    setAutoFillBackground(true);
     GlobalController *global = controller ? controller->global() : nullptr;
-    if (!m_actions.filterHelper) {
-        m_actions.filterHelper = [this](const QString &brandId) {
-            if (m_controller)
-                m_controller->filterHelper(brandId);
-        };
-    }
-    if (!m_actions.downloadExcel) {
-        m_actions.downloadExcel = [this] {
-            if (m_controller)
-                m_controller->downloadExcel();
-        };
-    }
-
-    QVBoxLayout *column = ModuleScreen::filterColumn(this);
-
-    // The kit's range, as on every report: one way to pick a range, typed or from the calendar.
-    m_range = new DateRangeField(this);
-    column->addWidget(m_range);
-    connect(m_range, &DateRangeField::rangeChosen, this, &AllSaleFilterPanel::rangePicked);
 
     QList<SearchableDropDown> brands{common_utils::allOption()};
     if (global)
@@ -78,7 +101,7 @@ AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions ac
     m_brand = filterDropDown(QStringLiteral("filter1Brand"), QStringLiteral("Brand"), brands, this);
     connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
             [this](const toolkit::DropDownEntry &entry) { m_actions.filterHelper(entry.id); });
-    column->addWidget(m_brand);
+    addField(m_brand);
 
     const QList<SearchableDropDown> types{
         common_utils::allOption(),
@@ -91,56 +114,23 @@ AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions ac
                 m_controller->financeFilter.set(entry.id);
                 m_actions.filterHelper(m_controller->brandFilter());
             });
-    column->addWidget(m_type);
-
-    m_download = new QPushButton(QStringLiteral("Download Excel"), this);
-    m_download->setObjectName(QStringLiteral("downloadExcel"));
-    connect(m_download, &QPushButton::clicked, this, [this] { m_actions.downloadExcel(); });
-    column->addWidget(m_download);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("excelProgress"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    column->addWidget(m_progress);
-    column->addStretch(1);
+    addField(m_type);
 
     if (m_controller) {
-        m_controller->fromDate.subscribe(this, [this] { showRange(); });
-        m_controller->toDate.subscribe(this, [this] { showRange(); });
         m_controller->brandFilter.subscribe(this, [this] { showFilters(); });
         m_controller->financeFilter.subscribe(this, [this] { showFilters(); });
     }
-    if (global)
-        global->isProcessing.subscribe(this, [this] { showProcessing(); });
-    showRange();
     showFilters();
-    showProcessing();
-}
-
-void AllSaleFilterPanel::rangePicked(const QString &from, const QString &to)
-{
-    if (!m_controller)
-        return;
-    m_controller->fromDate.set(from);
-    m_controller->toDate.set(to);
-    // A new range shows every brand again.
-    m_actions.filterHelper(QString());
 }
 
 QDateEdit *AllSaleFilterPanel::fromDate() const
 {
-    return m_range->fromEdit();
+    return range()->fromEdit();
 }
 
 QDateEdit *AllSaleFilterPanel::toDate() const
 {
-    return m_range->toEdit();
-}
-
-void AllSaleFilterPanel::showRange()
-{
-    if (m_controller)
-        m_range->setRange(m_controller->fromDate(), m_controller->toDate());
+    return range()->toEdit();
 }
 
 void AllSaleFilterPanel::showFilters()
@@ -149,14 +139,6 @@ void AllSaleFilterPanel::showFilters()
         return;
     showChoice(m_brand, m_controller->brandFilter());
     showChoice(m_type, m_controller->financeFilter());
-}
-
-void AllSaleFilterPanel::showProcessing()
-{
-    GlobalController *global = m_controller ? m_controller->global() : nullptr;
-    const bool busy = global && global->isProcessing();
-    m_download->setVisible(!busy);
-    m_progress->setVisible(busy);
 }
 
 // ---- AllSaleView
@@ -173,6 +155,8 @@ AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Acti
     setObjectName(QStringLiteral("AllSaleView"));
     if (!controller)
         return;
+    // The new sale asks for its cart page; the screen opens it.
+    cart_page::openOnRequest(&controller->newSale(), this, &sale_pages::openCart);
     // Both filter buttons open the one panel, the end drawer.
     m_panel = new AllSaleFilterPanel(controller, std::move(actions));
     setDrawer(m_panel);

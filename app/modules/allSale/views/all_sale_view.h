@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include <QPointer>
 #include <QWidget>
 
 #include "lockedFiles/module_screen.h"
+#include "lockedFiles/range_drawer.h"
 
 class AllSaleController;
 class GlobalController;
@@ -25,7 +27,7 @@ class SearchableDropDownField;
 // The filter panel of the Sale screen (its end drawer): "Filters", the date range, "Brand", "Type" and
 // "Download Excel" (a progress bar instead while GlobalController::isProcessing is set). Every choice is handed to
 // the controller at once; the panel shows the controller's values and keeps none of its own.
-class AllSaleFilterPanel : public QWidget {
+class AllSaleFilterPanel : public RangeDrawer {
     Q_OBJECT
 public:
     // What the panel's choices run; each one left empty runs the controller's own (filterHelper, downloadExcel).
@@ -36,27 +38,22 @@ public:
 
     AllSaleFilterPanel(AllSaleController *controller, Actions actions = {}, QWidget *parent = nullptr);
 
-    DateRangeField *range() const { return m_range; }
     QDateEdit *fromDate() const;
     QDateEdit *toDate() const;
     toolkit::SearchableDropDownField *brand() const { return m_brand; }
     toolkit::SearchableDropDownField *type() const { return m_type; }
-    QPushButton *downloadButton() const { return m_download; }
-    QProgressBar *progress() const { return m_progress; }
 
 private:
-    void rangePicked(const QString &from, const QString &to);
-    void showRange();
+    AllSaleFilterPanel(AllSaleController *controller, Actions actions, QWidget *parent, std::nullptr_t);
+    // The actions, each one left empty running the controller's own.
+    static Actions withDefaults(AllSaleController *controller, Actions actions);
+    static RangeDrawer::Binding binding(AllSaleController *controller, const Actions &actions);
     void showFilters();
-    void showProcessing();
 
     QPointer<AllSaleController> m_controller;
     Actions m_actions;
-    DateRangeField *m_range;
     toolkit::SearchableDropDownField *m_brand;
     toolkit::SearchableDropDownField *m_type;
-    QPushButton *m_download;
-    QProgressBar *m_progress;
 };
 
 // The Sale screen: the tab bar over "Sale Records" and "Sale Details", each list with its search row and a filter

@@ -1,6 +1,5 @@
 #include "modules/allSale/views/sale_billing_form.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -38,7 +37,7 @@ DatePickField *saleDate(const QDateTime &start)
 // ---- SaleBillingForm
 
 SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *sale, QWidget *parent)
-    : RecordForm(parent)
+    : BillingForm(setup.panel, parent)
     , m_sale(sale)
     , m_setup(setup)
 {
@@ -47,14 +46,7 @@ SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *s
     put(Cell::Full, QStringLiteral("financeCompany"), financeField(setup.finance));
     put(Cell::Full, QStringLiteral("isGstBilling"), new QCheckBox(QStringLiteral("Gst Billing")));
 
-    MemberPanel::Setup members;
-    members.memberType = setup.memberType;
-    members.countryCode = setup.countryCode;
-    members.defaultCity = setup.defaultCity;
-    members.defaultState = setup.businessState;
-    members.environment = setup.environment;
-    m_member = new MemberPanel(members, sale ? &sale->memberLookup() : nullptr);
-    putSection(m_member);
+    m_member = putMemberSection(setup.memberType, setup, sale ? &sale->memberLookup() : nullptr);
 
     if (setup.showWhatsApp) {
         const sale_forms::WhatsAppBox look = sale_forms::whatsAppBox(setup.whatsAppBalance, setup.whatsAppOnSale);
@@ -62,6 +54,7 @@ SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *s
         auto *column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         auto *box = new QCheckBox(QStringLiteral("Share Invoice on WhatsApp"), holder);
+        m_whatsApp = box;
         box->setObjectName(QStringLiteral("whatsAppOnSale"));
         box->setChecked(look.ticked);
         box->setEnabled(look.enabled);
@@ -77,31 +70,27 @@ SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *s
     }
     if (sale) {
         connect(m_member, &MemberPanel::stateChanged, sale, &NewSale::finalCalculation);
-        connect(sale, &NewSale::panelSaveAsked, this, &SaleBillingForm::answerSave);
+        answerSavesOf(sale, &NewSale::panelSaveAsked);
     }
 }
 
-void SaleBillingForm::answerSave(int panel)
+void SaleBillingForm::refuseSave()
 {
-    // Only the panel the sale built last answers; an earlier one may still wait for its deletion.
-    if (!m_sale || panel != m_setup.panel)
-        return;
-    // Takes the keyboard focus away, so the field being edited has committed its text.
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    if (!validate()) {
+    if (m_sale)
         m_sale->panelRefused();
-        return;
-    }
-    m_sale->savePanel(values());
+}
+
+void SaleBillingForm::submitSave()
+{
+    if (m_sale)
+        m_sale->savePanel(values());
 }
 
 sale_calculation::SalePanel SaleBillingForm::values() const
 {
     const MemberValues member = m_member->values();
     sale_calculation::SalePanel out;
-    out.invDate =
-        date_time_handler::myDateForInput(static_cast<DatePickField *>(field(QStringLiteral("invDate")))->dateTime());
+    out.invDate = date_time_handler::myDateForInput(dateTimeAt(QStringLiteral("invDate")));
     out.financeCompany = sale_forms::unlessBlank(chosenId(QStringLiteral("financeCompany")));
     out.isGstBilling = isChecked(QStringLiteral("isGstBilling"));
     out.memberContactHelp = member.contact;
@@ -114,8 +103,7 @@ sale_calculation::SalePanel SaleBillingForm::values() const
     out.memberContact = member.contact;
     out.memberName = member.name;
     out.memberCity = member.city;
-    const auto *whatsApp = findChild<QCheckBox *>(QStringLiteral("whatsAppOnSale"));
-    out.whatsAppOnSale = whatsApp ? whatsApp->isChecked() : m_setup.whatsAppOnSale;
+    out.whatsAppOnSale = m_whatsApp ? m_whatsApp->isChecked() : m_setup.whatsAppOnSale;
     return out;
 }
 
@@ -139,8 +127,8 @@ InvoiceEditForm::InvoiceEditForm(const QList<SingleValue> &finance, QWidget *par
 void InvoiceEditForm::load(const Values &values)
 {
     m_date->setDate(values.invDate.date());
-    auto *company = static_cast<toolkit::SearchableDropDownField *>(field(QStringLiteral("financeCompany")));
-    if (!values.financeCompany.isEmpty()) {
+    toolkit::SearchableDropDownField *company = dropDownAt(QStringLiteral("financeCompany"));
+    if (company && !values.financeCompany.isEmpty()) {
         choose(QStringLiteral("financeCompany"), values.financeCompany);
         // A company no longer among the choices still shows on its invoice.
         if (!company->selectedEntry())

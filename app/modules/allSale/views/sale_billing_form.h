@@ -3,18 +3,20 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include "lockedFiles/billing_form.h"
 #include "lockedFiles/date_pick_field.h"
 #include "lockedFiles/record_form.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/allSale/controllers/sale_forms.h"
 
 class MemberPanel;
+class QCheckBox;
 class NewSale;
 
 // The billing panel of a new sale on the cart page: "Sale Date", "Finance", "Gst Billing", the member fields
 // (MemberPanel over the sale's MemberLookup) and, for a sale bill, "Share Invoice on WhatsApp". The sale's save asks
 // the panel it built last for its checked values (NewSale::panelSaveAsked).
-class SaleBillingForm : public RecordForm {
+class SaleBillingForm : public BillingForm {
     Q_OBJECT
 public:
     SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *sale, QWidget *parent = nullptr);
@@ -22,12 +24,16 @@ public:
     // The panel's values as a sale saves them.
     sale_calculation::SalePanel values() const;
 
-private:
-    void answerSave(int panel);
+protected:
+    void refuseSave() override;
+    void submitSave() override;
 
+private:
     QPointer<NewSale> m_sale;
     sale_forms::PanelSetup m_setup;
     MemberPanel *m_member = nullptr;
+    // The WhatsApp check box of a sale bill's panel; null on the other panels.
+    QCheckBox *m_whatsApp = nullptr;
 };
 
 // The form of an invoice's later edit: "Sale Date", "Finance" (clearable) and "Gst Billing".

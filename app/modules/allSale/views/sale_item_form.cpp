@@ -11,7 +11,6 @@
 #include "lockedFiles/money.h"
 #include "modules/allSale/controllers/new_sale.h"
 #include "modules/allSale/controllers/unit_lookup.h"
-#include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
@@ -53,14 +52,11 @@ toolkit::FormField *amountField(const QString &name, const QString &label, const
 } // namespace
 
 SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *environment, QWidget *parent)
-    : QWidget(parent)
+    : RecordForm(parent)
     , m_units(units)
     , m_cart(cart)
 {
     setObjectName(QStringLiteral("saleItemForm"));
-    auto *grid = new toolkit::ColumnGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-
     m_sku = new toolkit::TypeAheadField;
     m_sku->setObjectName(QStringLiteral("skuHelp"));
     m_sku->setLabel(QStringLiteral("Search SKU"));
@@ -97,13 +93,13 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
                                 new ThreePart(m_hideSku),
                             });
     card->setObjectName(QStringLiteral("itemCard"));
-    grid->addWidget(card);
+    putSection(card);
 
     if (m_cart) {
         auto press = [this] { addToCart(); };
         auto *add = new RmButton(QStringLiteral("Add To Cart"), press, nullptr, 45, 0, 16);
         add->setObjectName(QStringLiteral("addToCart"));
-        grid->addWidget(new OnePart(add));
+        putWidget(record_form::Cell::Full, add);
         // Enter in any field the user fills presses the button, so a line goes in without reaching for the mouse.
         common_widgets::pressOnEnter(m_price->lineEdit(), press);
         common_widgets::pressOnEnter(m_discount->lineEdit(), press);
@@ -187,7 +183,7 @@ bool SaleItemForm::check()
     // Takes the keyboard focus away, so the field being edited has committed its text.
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
-    return toolkit::validateForm(this);
+    return validate();
 }
 
 void SaleItemForm::reset()

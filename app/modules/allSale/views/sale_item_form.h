@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "lockedFiles/record_form.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"
 
@@ -21,7 +22,7 @@ class TypeAheadField;
 // (suggestions from 6 characters), read-only "Brand", "Model", "Color", "SKU", then "Price", "Discount" and the
 // "Hide SKU" check box, and on the cart page "Add To Cart" (Enter in the SKU, price or discount field or on the check
 // box presses it too). It tells its UnitLookup what the SKU says and shows the unit that finds.
-class SaleItemForm : public QWidget {
+class SaleItemForm : public RecordForm {
     Q_OBJECT
 public:
     // `cart` (null on the add-unit form): the new sale whose cart "Add To Cart" fills. Both must outlive the form

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "lockedFiles/bill_body.h"
 #include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/date_time_handler.h"
@@ -71,16 +72,6 @@ Totals finalCalculation(const QList<OtherSaleCart> &lines)
     return {sum.totals(), std::move(stock)};
 }
 
-QString sideBarTitle(const Totals &totals)
-{
-    return bill_labels::totalTitle(totals.finalNetAmount);
-}
-
-QString sideBarSaveBtn(const Totals &totals)
-{
-    return bill_labels::saveLabel(totals.finalQty);
-}
-
 QString invoiceNumberFault(const QString &number)
 {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9/-]+$"));
@@ -112,35 +103,15 @@ nlohmann::ordered_json saveBody(const Totals &totals, const Panel &panel, const 
     nlohmann::ordered_json body;
     body["skipMiddleWare"] = true;
     body["stock"] = totals.stock;
-    body["finalQty"] = totals.finalQty;
-    body["finalBasicPrice"] = totals.finalBasicPrice;
-    body["finalGstAmount"] = totals.finalGstAmount;
-    body["finalSubTotal"] = totals.finalSubTotal;
-    body["invDiscount"] = totals.invDiscount;
-    body["finalNetAmount"] = totals.finalNetAmount;
-    body["finalRoundOff"] = utf8(totals.finalRoundOff);
+    bill_body::putSaleTotals(body, totals);
     body["gstType"] = utf8(gst_rule::gstType(panel.memberState, businessState));
     body["memberType"] = "Customer";
     body["invNumberDisplay"] = utf8(panel.invNumberDisplay);
-    body["invDate"] = utf8(panel.invDate);
-    if (!panel.financeCompany.isEmpty())
-        body["financeCompany"] = utf8(panel.financeCompany);
-    body["isGstBilling"] = panel.isGstBilling;
-    body["memberContactHelp"] = utf8(panel.memberContact);
-    body["memberNameHelp"] = utf8(panel.memberName);
-    if (!panel.memberEmail.isEmpty())
-        body["memberEmail"] = utf8(panel.memberEmail);
-    if (!panel.memberGst.isEmpty())
-        body["memberGst"] = utf8(panel.memberGst);
-    body["memberAddress"] = utf8(panel.memberAddress);
-    body["memberCityHelp"] = utf8(panel.memberCity);
-    body["memberState"] = utf8(panel.memberState);
-    body["memberContact"] = utf8(panel.memberContact);
-    body["memberName"] = utf8(panel.memberName);
-    body["memberCity"] = utf8(panel.memberCity);
-    body["transDate"] = utf8(panel.invDate);
-    body["barterDate"] = utf8(panel.invDate);
-    body["holdDate"] = utf8(panel.invDate);
+    // The panel has no type-ahead fields: the typed contact, name and city are their "Help" texts too.
+    bill_body::putPanelMember(body, {panel.invDate, panel.financeCompany, panel.isGstBilling, panel.memberContact,
+                                     panel.memberName, panel.memberEmail, panel.memberGst, panel.memberAddress,
+                                     panel.memberCity, panel.memberState, panel.memberContact, panel.memberName,
+                                     panel.memberCity});
     return body;
 }
 

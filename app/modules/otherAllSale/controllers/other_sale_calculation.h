@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/other_sale.h"
+#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/line_price.h"
 #include "toolkit/xlsx_writer.h"
 
@@ -61,8 +62,8 @@ struct Totals : line_price::BillTotals {
 // The sent lines ("currentStatus" "soldOut") and their totals (line_price::BillSum).
 Totals finalCalculation(const QList<OtherSaleCart> &lines);
 // "Total : ₹1,235.00" and "Save 2 Items" ("Save 1 Item", "Save 0 Item").
-QString sideBarTitle(const Totals &totals);
-QString sideBarSaveBtn(const Totals &totals);
+using bill_labels::sideBarSaveBtn;
+using bill_labels::sideBarTitle;
 
 // The billing panel's values as they are saved (the date already "y-MM-dd").
 struct Panel {

@@ -84,7 +84,7 @@ void OtherSaleItemForm::showEvent(QShowEvent *event)
     // A scanner starts typing as soon as the form is up: its first characters belong in the SKU field.
     if (!m_focused) {
         m_focused = true;
-        if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("otherSku"))))
+        if (auto *sku = formFieldAt(QStringLiteral("otherSku")))
             sku->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -111,7 +111,7 @@ void OtherSaleItemForm::addToCart()
     if (!m_controller->addLine(values()))
         return;
     // Emptied for the next item without counting as the user's change, so it shows no error before it is typed in.
-    if (auto *sku = qobject_cast<toolkit::FormField *>(field(QStringLiteral("otherSku")))) {
+    if (auto *sku = formFieldAt(QStringLiteral("otherSku"))) {
         sku->reset();
         sku->lineEdit()->setFocus(Qt::OtherFocusReason);
     }
@@ -121,7 +121,7 @@ void OtherSaleItemForm::addToCart()
 
 OtherSaleBillingForm::OtherSaleBillingForm(const OtherSalePanelSetup &setup, OtherAllSaleController *controller,
                                            QWidget *parent)
-    : RecordForm(parent)
+    : BillingForm(setup.panel, parent)
     , m_controller(controller)
     , m_setup(setup)
 {
@@ -139,31 +139,23 @@ OtherSaleBillingForm::OtherSaleBillingForm(const OtherSalePanelSetup &setup, Oth
     put(Cell::Full, QStringLiteral("financeCompany"), finance);
     put(Cell::Full, QStringLiteral("isGstBilling"), new QCheckBox(QStringLiteral("Gst Billing")));
 
-    MemberPanel::Setup members;
-    members.memberType = QStringLiteral("Customer");
-    members.countryCode = setup.countryCode;
-    members.defaultCity = setup.defaultCity;
-    members.defaultState = setup.businessState;
-    members.environment = setup.environment;
-    m_member = new MemberPanel(members, controller ? &controller->memberLookup() : nullptr);
-    putSection(m_member);
+    m_member = putMemberSection(QStringLiteral("Customer"), setup, controller ? &controller->memberLookup() : nullptr);
     if (controller) {
         connect(m_member, &MemberPanel::stateChanged, controller, &OtherAllSaleController::finalCalculation);
-        connect(controller, &OtherAllSaleController::panelSaveAsked, this, &OtherSaleBillingForm::answerSave);
+        answerSavesOf(controller, &OtherAllSaleController::panelSaveAsked);
     }
 }
 
-void OtherSaleBillingForm::answerSave(int panel)
+void OtherSaleBillingForm::refuseSave()
 {
-    if (!m_controller || panel != m_setup.panel)
-        return;
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    if (!validate()) {
+    if (m_controller)
         m_controller->panelRefused();
-        return;
-    }
-    m_controller->savePanel(values());
+}
+
+void OtherSaleBillingForm::submitSave()
+{
+    if (m_controller)
+        m_controller->savePanel(values());
 }
 
 other_sale_calculation::Panel OtherSaleBillingForm::values() const

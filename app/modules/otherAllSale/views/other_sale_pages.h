@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "lockedFiles/billing_form.h"
 #include "lockedFiles/record_form.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
 
@@ -28,16 +29,18 @@ private:
 };
 
 // The billing panel of an other sale: "Invoice Number", "Sale Date", "Finance", "Gst Billing" and the customer.
-class OtherSaleBillingForm : public RecordForm {
+class OtherSaleBillingForm : public BillingForm {
     Q_OBJECT
 public:
     OtherSaleBillingForm(const OtherSalePanelSetup &setup, OtherAllSaleController *controller,
                          QWidget *parent = nullptr);
     other_sale_calculation::Panel values() const;
 
-private:
-    void answerSave(int panel);
+protected:
+    void refuseSave() override;
+    void submitSave() override;
 
+private:
     QPointer<OtherAllSaleController> m_controller;
     OtherSalePanelSetup m_setup;
     MemberPanel *m_member;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/cart_host_base.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 
 class GlobalController;
@@ -34,6 +35,21 @@ void buildPanels(Host *host, void (Host::*panelWanted)(const Setup &), ShoppingC
             QWidget *panel = build(setup);
             return panel ? QList<QWidget *>{panel} : QList<QWidget *>{};
         });
+    });
+}
+
+// Opens `host`'s cart page each time it asks for one (CartHostBase::cartPageWanted), for as long as `context` (the
+// view of the host's screen) lives: `open(host, title)` pushes the page and returns its controller (null: none), which
+// goes back to the host. A request another view has answered already is left alone.
+template <class Host, class Open>
+void openOnRequest(Host *host, QObject *context, Open open)
+{
+    if (!host)
+        return;
+    QPointer<Host> guard(host);
+    QObject::connect(host, &CartHostBase::cartPageWanted, context, [guard, open](const QString &title) {
+        if (guard && guard->wantsCartPage())
+            guard->cartPageOpened(open(guard.data(), title));
     });
 }
 

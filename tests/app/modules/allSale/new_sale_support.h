@@ -17,7 +17,9 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/app_context.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/views/sale_pages.h"
 #include "modules/shopping/controllers/shopping_controller.h"
+#include "modules/shopping/views/cart_page.h"
 #include "modules/shopping/views/shopping_view.h"
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
@@ -111,6 +113,8 @@ protected:
         controller = std::make_unique<AllSaleController>(global.get());
         controller->setApiEnvironment(env.get());
         controller->fetchTab1 = {{"useMessage", "Sale Info"}};
+        // What the Sale screen's view does: the new sale's cart page opens when the sale asks for it.
+        cart_page::openOnRequest(&controller->newSale(), controller.get(), &sale_pages::openCart);
     }
 
     void TearDown() override

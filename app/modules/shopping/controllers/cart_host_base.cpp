@@ -1,0 +1,87 @@
+#include "modules/shopping/controllers/cart_host_base.h"
+
+#include "toolkit/rx_notifier.h"
+#include "toolkit/widgets/icon_font.h"
+
+CartHostBase::CartHostBase(QObject *parent)
+    : QObject(parent)
+    , m_save(
+          this, [this] { return global(); }, [this] { return shoppingController(); })
+{}
+
+CartHostBase::~CartHostBase() = default;
+
+ShoppingController *CartHostBase::shoppingController() const
+{
+    return m_page && !m_page->isClosed() ? m_page.data() : nullptr;
+}
+
+ShoppingController *CartHostBase::openCartPage(const QString &title)
+{
+    m_page = nullptr;
+    m_pageWanted = true;
+    emit cartPageWanted(title);
+    m_pageWanted = false;
+    return shoppingController();
+}
+
+void CartHostBase::cartPageOpened(ShoppingController *page)
+{
+    if (!m_pageWanted || !page)
+        return;
+    m_pageWanted = false;
+    m_page = page;
+    QPointer<CartHostBase> self(this);
+    // The billing panel follows the cart for as long as this page lives.
+    if (const toolkit::RxListNotifier *notifier = cartNotifier()) {
+        connect(notifier, &toolkit::RxListNotifier::changed, page, [self] {
+            if (self)
+                self->cartChanged();
+        });
+    }
+    QPointer<ShoppingController> pageGuard(page);
+    page->runForPage(ShoppingController::speedDialFillDelayMs, [self, pageGuard] {
+        if (!self || !pageGuard)
+            return;
+        pageGuard->speedDialChildren.clear();
+        pageGuard->speedDialChildren.append(self->speedDialEntries());
+    });
+}
+
+SpeedDialEntry CartHostBase::dialEntry(const QString &label, char32_t symbol, const QColor &colour,
+                                       std::function<void()> action)
+{
+    const QIcon icon = toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, symbol, Qt::white);
+    QPointer<CartHostBase> self(this);
+    return SpeedDialEntry{label, icon, colour, [self, action = std::move(action)] {
+                              if (self && action)
+                                  action();
+                          }};
+}
+
+void CartHostBase::cartChanged()
+{
+    // Lines can still be added and removed while the panel is open: it shows, and its save bills, the cart as it
+    // is now. With the last line gone there is nothing left to bill, and the speed dial that opened it is gone too.
+    ShoppingController *page = shoppingController();
+    if (!page || !page->endDrawerOpen.value())
+        return;
+    if (cartIsEmpty()) {
+        page->closeEndDrawer();
+        return;
+    }
+    finalCalculation();
+}
+
+void CartHostBase::saveFormData1()
+{
+    // One save at a time: a second press while the first one runs starts nothing.
+    if (m_save.isRunning() || !global())
+        return;
+    emit panelSaveAsked(m_panel);
+}
+
+void CartHostBase::panelRefused()
+{
+    m_save.refuse();
+}

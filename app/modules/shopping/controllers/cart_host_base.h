@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/cart_save.h"
+#include "modules/shopping/controllers/shopping_controller.h"
+#include "toolkit/rx.h"
+
+class GlobalController;
+
+namespace toolkit {
+class RxListNotifier;
+}
+
+// What every cart host shares: the billing panel's title and button label, the opening of its cart page, the speed
+// dial filled shortly after, the billing panel following the cart, and the save's first step (the panel is asked
+// for its checked values, one save at a time).
+//
+// The host never opens a page itself: openCartPage() asks for one by cartPageWanted(title), the host's view opens
+// it and hands it back with cartPageOpened(). Lives on the UI thread.
+class CartHostBase : public QObject, public CartHost {
+    Q_OBJECT
+public:
+    ~CartHostBase() override;
+
+    virtual GlobalController *global() const = 0;
+    // Sets the panel's title and button label from the cart as it is now.
+    virtual void finalCalculation() = 0;
+
+    toolkit::Rx<QString> sideBarTitleText{QStringLiteral("Billing Info")};
+    toolkit::Rx<QString> sideBarSaveBtnText{QStringLiteral("Save")};
+
+    // CartHost
+    const toolkit::Rx<QString> &sideBarTitle() const override { return sideBarTitleText; }
+    const toolkit::Rx<QString> &sideBarSaveBtn() const override { return sideBarSaveBtnText; }
+    // The billing panel's save: asks the panel built last for its checked values (panelSaveAsked); nothing while a
+    // save runs or without a global controller.
+    void saveFormData1() override;
+    // The panel's answer that a field failed its check: the save button shows "Save" again.
+    void panelRefused();
+
+    // Whether a cartPageWanted() is waiting for its page (a view answers only then, so two views never open two
+    // pages for one request).
+    bool wantsCartPage() const { return m_pageWanted; }
+    // The view's answer to cartPageWanted(): the page it opened (null: none opened).
+    void cartPageOpened(ShoppingController *page);
+
+signals:
+    // A cart page titled `title` is to be opened for this host; the view answers with cartPageOpened().
+    void cartPageWanted(const QString &title);
+    // The save asks the panel built for `panel` for its values.
+    void panelSaveAsked(int panel);
+
+protected:
+    explicit CartHostBase(QObject *parent);
+
+    // The cart's change signals: the open billing panel follows them.
+    virtual const toolkit::RxListNotifier *cartNotifier() const = 0;
+    virtual bool cartIsEmpty() const = 0;
+    // The entries of the speed dial, asked for when it is filled.
+    virtual QList<SpeedDialEntry> speedDialEntries() = 0;
+
+    // Asks for the cart page and returns it once opened (null when none opened).
+    ShoppingController *openCartPage(const QString &title);
+    // The cart page this host opened, while it is open.
+    ShoppingController *shoppingController() const;
+    // A speed-dial entry with a white Font Awesome `symbol`; its action runs only while this host lives.
+    SpeedDialEntry dialEntry(const QString &label, char32_t symbol, const QColor &colour, std::function<void()> action);
+    // The number of a new billing panel, and of the one built last.
+    int nextPanel() { return ++m_panel; }
+    int currentPanel() const { return m_panel; }
+    CartSave &cartSave() { return m_save; }
+
+private:
+    // A line was added to or removed from the cart: the open panel shows the new totals, or closes with the last line.
+    void cartChanged();
+
+    QPointer<ShoppingController> m_page;
+    bool m_pageWanted = false;
+    int m_panel = 0;
+    CartSave m_save;
+};
