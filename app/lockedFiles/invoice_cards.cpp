@@ -98,17 +98,7 @@ QToolButton *linkButton(QWidget *parent, const QString &name, char32_t symbol)
 
 using namespace invoice_card_parts;
 
-// ---- DateBlockValues, InvoiceDateBlock
-
-DateBlockValues DateBlockValues::fromDateText(const QString &dateTime, bool gstMark)
-{
-    DateBlockValues values;
-    values.gstMark = gstMark;
-    values.day = date_time_handler::myNowOnlyDateForUser(dateTime).value_or(QString());
-    values.monthYear = date_time_handler::myNowOnlyMonthForUser(dateTime).value_or(QString()) + QStringLiteral(" - ") +
-                       date_time_handler::myNowOnlyYearForUser(dateTime).value_or(QString());
-    return values;
-}
+// ---- InvoiceDateBlock
 
 InvoiceDateBlock::InvoiceDateBlock(QWidget *parent)
     : QFrame(parent)

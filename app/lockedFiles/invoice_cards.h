@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "lockedFiles/invoice_card_values.h"
+
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -18,25 +20,12 @@ class AutoFitLabel;
 
 // The pieces of the invoice cards that the invoice lists share (sales, holds, other sales, pre-owned sales,
 // purchases): the date block, the invoice head, the expanded lines and the expanded body. Each is fed by a small value
-// struct the screen fills from its own record, through show(values), and reports clicks through signals carrying the
-// ids it was shown with. A list recycles a card for other records: show() redraws the piece whole, so nothing of the
-// record shown before stays (texts, hidden parts, lines, pictures, an open delete question).
+// struct (lockedFiles/invoice_card_values.h) the screen fills from its own record, through show(values), and reports
+// clicks through signals carrying the ids it was shown with. A list recycles a card for other records: show() redraws
+// the piece whole, so nothing of the record shown before stays (texts, hidden parts, lines, pictures, an open delete
+// question).
 
 // ---- date block
-
-struct DateBlockValues {
-    // The small "GST" mark on top (a GST bill, on the lists that mark them).
-    bool gstMark = false;
-    // "dd".
-    QString day;
-    // "MMM - y".
-    QString monthYear;
-
-    // The block of a record's date-time text, read as the date helpers read it (date_time_handler's
-    // myNowOnlyDateForUser and its twins). An unreadable text leaves the day, month and year empty.
-    static DateBlockValues fromDateText(const QString &dateTime, bool gstMark = false);
-    friend bool operator==(const DateBlockValues &, const DateBlockValues &) = default;
-};
 
 // The rounded date block at the start of a card: the "GST" mark when asked for (or a note in its place), the day, then
 // "MMM - y".
@@ -64,26 +53,6 @@ private:
 };
 
 // ---- invoice head
-
-struct InvoiceHeadValues {
-    // The record's "_id", carried by numberActivated.
-    QString id;
-    DateBlockValues date;
-    // The customer's or vendor's name, bold, on one line.
-    QString title;
-    // The phone button's text; pressing it asks for a call to it.
-    QString contact;
-    // The amount as shown (already formatted): under the title below desktop widths, on the right-hand button from
-    // desktop widths on.
-    QString amount;
-    // The invoice number link; empty hides it (a card of a record without one).
-    QString number;
-    // The quantity text ("2 PC"), after a cart symbol on desktop widths; empty hides both.
-    QString quantity;
-    // A caption after the quantity (the finance company); empty hides it.
-    QString caption;
-    friend bool operator==(const InvoiceHeadValues &, const InvoiceHeadValues &) = default;
-};
 
 // The head of an invoice card: date block, title, contact, amount, invoice number, quantity and caption, and a slot
 // under the texts for the lines a card adds (extraLines()). The amount's place follows the window's width class
@@ -136,13 +105,6 @@ private:
 
 // ---- one unit under a head: its SKU and what it is
 
-struct UnitInfoValues {
-    QString sku;
-    // Shown after the SKU and " | " (brand, model, colour, GST percent as the list gives them).
-    QString description;
-    friend bool operator==(const UnitInfoValues &, const UnitInfoValues &) = default;
-};
-
 // One unit of a card on a single line: the SKU followed by " | " (pressing it asks for a copy), then the description.
 class UnitInfoBar : public QWidget {
     Q_OBJECT
@@ -164,25 +126,6 @@ private:
 };
 
 // ---- expanded lines and body
-
-struct InvoiceLineValues {
-    // The line's "_id", carried by deleteConfirmed.
-    QString id;
-    // Bold (the model or product).
-    QString title;
-    // Shown plainly; a click on the line asks for a copy of it.
-    QString sku;
-    // The line under the SKU (brand and colour, a description).
-    QString subText;
-    // The price split, already written.
-    QString priceText;
-    // The product model's picture ("profileImage", in the profile pictures); empty or "null" shows the initials of
-    // `title` instead.
-    QString picture;
-    // The delete button's tooltip and the confirmation's button; empty shows no delete.
-    QString deleteLabel;
-    friend bool operator==(const InvoiceLineValues &, const InvoiceLineValues &) = default;
-};
 
 // One line of an expanded card: picture (or initials), title, SKU, sub-text and price text, and the delete when the
 // line offers one. A click on the line asks for a copy of its SKU; the delete asks "Are you sure?" (through
@@ -225,27 +168,6 @@ private:
     toolkit::AutoFitLabel *m_price;
     QToolButton *m_delete;
     QPointer<QMessageBox> m_confirmation;
-};
-
-// A right-aligned button under an expanded card's lines.
-struct InvoiceCardButton {
-    // What the button does, in the screen's own terms; carried by actionTriggered.
-    int action = 0;
-    QString label;
-    // The button's object name.
-    QString name;
-    friend bool operator==(const InvoiceCardButton &, const InvoiceCardButton &) = default;
-};
-
-struct InvoiceBodyValues {
-    // The record's "_id", carried by the body's signals.
-    QString id;
-    // The bold totals line, already written.
-    QString totals;
-    QList<InvoiceLineValues> lines;
-    // Right-aligned, in this order.
-    QList<InvoiceCardButton> buttons;
-    friend bool operator==(const InvoiceBodyValues &, const InvoiceBodyValues &) = default;
 };
 
 // The body of an expanded card: the totals line, one InvoiceLine per line, then the buttons. Lines and buttons are

@@ -8,14 +8,6 @@
 class QToolButton;
 class QVBoxLayout;
 
-// What a folding invoice card shows: the head always, the body only while the card is unfolded.
-struct InvoiceFoldValues {
-    InvoiceHeadValues head;
-    bool expanded = false;
-    InvoiceBodyValues body;
-    friend bool operator==(const InvoiceFoldValues &, const InvoiceFoldValues &) = default;
-};
-
 // An invoice card that folds: the kit's InvoiceHead with an expand arrow, and while unfolded the InvoiceBody under
 // it. Whether a card is unfolded belongs to the record, not to the widget (a list recycles cards for other
 // records), so the card only asks for the change (toggleRequested) and shows what it is given.

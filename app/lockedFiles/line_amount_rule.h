@@ -7,7 +7,7 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/money.h"
-#include "toolkit/widgets/form_field.h"
+#include "toolkit/validation_rule.h"
 
 namespace form_validators {
 

@@ -7,7 +7,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/record_requests.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/record_row_values.h"
 
 #include "dataModels/single_type.h"
 

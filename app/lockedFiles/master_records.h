@@ -6,7 +6,7 @@
 #include "lockedFiles/module_kinds.h"
 #include "lockedFiles/save_guard.h"
 
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/record_row_values.h"
 #include "toolkit/rx.h"
 
 #include <QPointer>

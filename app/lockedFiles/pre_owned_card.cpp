@@ -152,13 +152,3 @@ void PreOwnedCard::resizeEvent(QResizeEvent *event)
     // The window's width class may have changed with it.
     applyWidth();
 }
-
-PreOwnedCardValues preOwnedUnitCard(const SecondStock &unit, const QDateTime &now)
-{
-    PreOwnedCardValues card;
-    card.id = unit.id;
-    card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
-    card.dateNote = pre_owned::warrantyCardText(pre_owned::warrantyDaysLeft(now, unit.warrantyDate));
-    card.title = unit.modelName;
-    return card;
-}

@@ -7,7 +7,7 @@
 
 namespace toolkit::phone_numbers {
 
-// The phone-number rules behind phone_numbers:: (phone_field.h), each operation as documented there; a module loaded
+// The phone-number rules behind phone_numbers:: (phone_numbers.h), each operation as documented there; a module loaded
 // on first use (lazy_module.h).
 struct PhoneNumbersModule {
     const QList<Country> &(*countries)();

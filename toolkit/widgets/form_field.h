@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "toolkit/validation_rule.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -16,9 +18,6 @@ class QToolButton;
 class QHBoxLayout;
 
 namespace toolkit {
-
-// One check of a field's text: no value when the text passes, else the message to show under the field.
-using ValidationRule = std::function<std::optional<QString>(const QString &text)>;
 
 // The look of every form field that the palette cannot carry. The application's theme sets it once for all
 // fields; colours of text, label, outline and focus come from the field's palette.

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QString>
 
+#include "toolkit/icon_family.h"
+
 namespace toolkit {
 
 // Icon fonts installed by the system's font packages, drawn by code point. Each family is loaded into the
@@ -12,11 +14,7 @@ namespace toolkit {
 // the default family, which lacks the code points), and available() says so.
 class IconFont {
 public:
-    enum class Family {
-        FontAwesome,         // Font Awesome 4
-        MaterialDesignIcons, // the community Material Design Icons
-        MaterialIcons,       // Google's Material icons
-    };
+    using Family = IconFamily;
 
     // Loads the family if needed; false when its file could not be found or read.
     static bool available(Family family);

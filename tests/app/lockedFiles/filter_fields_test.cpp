@@ -1,3 +1,4 @@
+#include "lockedFiles/date_range_field.h"
 #include "lockedFiles/filter_fields.h"
 
 #include <functional>
@@ -75,6 +76,68 @@ TEST(FilterFieldsDateRange, ShowsTheControllersRangeAndHandsItTheUsersChoices)
     owner.reset();
     field->toEdit()->setDate(QDate(2024, 5, 1));
     EXPECT_EQ(shown(field->toEdit()), u"2024-05-01"_s);
+}
+
+// Given the field on its own, a range shown by code tells nothing; each day the user picks tells the range with the
+// earlier day first; days outside 1970 to 2030 are held at those bounds.
+TEST(DateRangeField, TellsOnlyTheUsersChoicesEarlierDayFirst)
+{
+    DateRangeField field;
+    QList<std::pair<QString, QString>> told;
+    QObject::connect(&field, &DateRangeField::rangeChosen, [&told](const QString &from, const QString &to) {
+        told.append({from, to});
+    });
+    field.setRange(u"2024-03-01"_s, u"2024-03-31"_s);
+    EXPECT_TRUE(told.isEmpty());
+
+    const struct {
+        const char *name;
+        bool fromEdit;
+        QDate day;
+        QString shownFrom;
+        QString shownTo;
+        std::pair<QString, QString> range;
+    } picks[] = {
+        {"a later end",
+         false,
+         QDate(2024, 4, 15),
+         u"2024-03-01"_s,
+         u"2024-04-15"_s,
+         {u"2024-03-01"_s, u"2024-04-15"_s}},
+        {"a start after the end",
+         true,
+         QDate(2024, 5, 2),
+         u"2024-05-02"_s,
+         u"2024-04-15"_s,
+         {u"2024-04-15"_s, u"2024-05-02"_s}},
+        {"an end before 1970",
+         false,
+         QDate(1965, 6, 1),
+         u"2024-05-02"_s,
+         u"1970-01-01"_s,
+         {u"1970-01-01"_s, u"2024-05-02"_s}},
+        {"a start after 2030",
+         true,
+         QDate(2031, 1, 1),
+         u"2030-01-01"_s,
+         u"1970-01-01"_s,
+         {u"1970-01-01"_s, u"2030-01-01"_s}},
+    };
+    for (const auto &p : picks) {
+        SCOPED_TRACE(p.name);
+        told.clear();
+        (p.fromEdit ? field.fromEdit() : field.toEdit())->setDate(p.day);
+        EXPECT_EQ(shown(field.fromEdit()), p.shownFrom);
+        EXPECT_EQ(shown(field.toEdit()), p.shownTo);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.front(), p.range);
+    }
+
+    told.clear();
+    field.setRange(u"2025-01-01"_s, u"not a day"_s);
+    EXPECT_EQ(shown(field.fromEdit()), u"2025-01-01"_s);
+    EXPECT_EQ(shown(field.toEdit()), u"1970-01-01"_s);
+    EXPECT_TRUE(told.isEmpty());
 }
 
 } // namespace

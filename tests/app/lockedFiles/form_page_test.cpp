@@ -14,6 +14,7 @@
 #include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/form_page.h"
 #include "testlib/page_fixture.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
@@ -306,6 +307,70 @@ TEST_F(FormPageTest, APageOpenedWithoutArgumentsClosesItself)
     settle();
     EXPECT_EQ(navigator->routeNames(), QStringList{u"/list"_s});
     EXPECT_EQ(registry->existing<CommonAreaController>(), nullptr);
+}
+
+// Given a screen's form (title, mode, delete or none, read-only or not), form_page::open pushes the form page as the
+// form asks (Close instead of Save when read-only) and hands back the handle of that page, which closes it and then
+// reads closed.
+TEST_F(FormPageTest, OpeningAFormShowsItAsAskedAndItsHandleClosesIt)
+{
+    struct Case {
+        const char *name;
+        FormMode mode;
+        bool withDelete;
+        bool readOnly;
+        const char16_t *title;
+        bool deleteShown;
+    };
+    const Case cases[] = {
+        {"new", FormMode::New, false, false, u"New Member", false},
+        {"new with a delete", FormMode::New, true, false, u"New Member", false},
+        {"edit", FormMode::Edit, false, false, u"Edit Member", false},
+        {"edit with a delete", FormMode::Edit, true, false, u"Edit Member", true},
+        {"read-only", FormMode::Edit, false, true, u"Edit Member", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form_page::FormPage page;
+        page.title = u"Member"_s;
+        page.mode = c.mode;
+        page.cells = fields();
+        page.onSave = [this] { ++saves; };
+        if (c.withDelete)
+            page.onDelete = [this](std::function<void()> done) {
+                ++deletes;
+                done();
+            };
+        page.readOnly = c.readOnly;
+        const form_page::Handle handle = form_page::open(std::move(page));
+        settle();
+        ASSERT_TRUE(handle.isOpen());
+        auto *view = qobject_cast<CommonAreaView *>(navigator->currentPage());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->titleLabel()->text(), QString::fromUtf16(c.title));
+        EXPECT_EQ(view->deleteButton() != nullptr, c.deleteShown);
+        EXPECT_EQ(view->closeButton() != nullptr, c.readOnly);
+        EXPECT_EQ(view->saveButton() == nullptr, c.readOnly);
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(view->form()->isAncestorOf(field));
+
+        handle.close();
+        settle();
+        EXPECT_FALSE(handle.isOpen());
+        EXPECT_EQ(navigator->routeNames(), QStringList{u"/list"_s});
+        // Closing again touches nothing.
+        handle.close();
+    }
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(deletes, 0);
+}
+
+// Given no running application (no navigator), nothing opens and the handle reads closed.
+TEST(FormPageOpen, NothingOpensWithoutANavigator)
+{
+    const form_page::Handle handle = form_page::open({u"Member"_s, FormMode::New, {}, [] {}, {}, false});
+    EXPECT_FALSE(handle.isOpen());
+    handle.close();
 }
 
 } // namespace

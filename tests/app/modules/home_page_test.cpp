@@ -4,6 +4,7 @@
 #include "lockedFiles/common_utils.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/homePage/widgets/home_widgets.h"
+#include "toolkit/widgets/icon_font.h"
 
 #include <QChartView>
 #include <QPushButton>
@@ -59,7 +60,7 @@ TEST(HomePageCards, EveryFigureCardsSymbolDraws)
 {
     DashboardData data;
     for (const AnalyticInfo &info : home_page::analyticInfos(data, 0)) {
-        const QImage image = info.icon.pixmap(QSize(32, 32)).toImage();
+        const QImage image = toolkit::IconFont::icon(info.iconFamily, info.iconCode).pixmap(QSize(32, 32)).toImage();
         int inked = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)

@@ -247,14 +247,10 @@ TEST_F(DrawnContrast, InfoCardSymbolsStandOutOnTheirBadge)
         SCOPED_TRACE(dark ? "dark" : "light");
         const AppTheme theme = dark ? MaterialTheme().dark() : MaterialTheme().light();
         MaterialTheme::apply(theme);
-        // A symbol made in the other theme's text colour, as the home page's symbols are made before a switch.
-        QPixmap made(24, 24);
-        made.fill(Qt::transparent);
-        {
-            QPainter painter(&made);
-            painter.fillRect(QRect(6, 6, 12, 12), theme.colorScheme.primary);
-        }
-        AnalyticInfoCard card(AnalyticInfo{QStringLiteral("Today's Collection"), QStringLiteral("0"), QIcon(made)});
+        // The card draws the symbol it is given itself; whatever colour the font draws it in, the badge's own colour
+        // must win, as it does on the home page after a theme switch.
+        AnalyticInfoCard card(AnalyticInfo{QStringLiteral("Today's Collection"), QStringLiteral("0"),
+                                           toolkit::IconFamily::MaterialIcons, 0xE161});
         auto *badge = card.findChild<QLabel *>(QStringLiteral("symbol"));
         ASSERT_NE(badge, nullptr);
         const QImage symbol = badge->pixmap().toImage();

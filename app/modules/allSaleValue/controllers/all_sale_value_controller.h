@@ -4,7 +4,7 @@
 #include "dataModels/single_type.h"
 #include "dataModels/stock_product.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/record_row_values.h"
 #include "lockedFiles/reply_gate.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"

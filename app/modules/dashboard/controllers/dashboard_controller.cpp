@@ -7,7 +7,7 @@
 #include "dynamicFiles/dynamic_utils.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_service.h"
-#include "modules/dashboard/widgets/menu_icons.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 
 namespace {
 

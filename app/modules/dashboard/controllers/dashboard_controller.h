@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "modules/dashboard/widgets/connected_screen.h"
+#include "modules/dashboard/controllers/connected_screen.h"
 #include "toolkit/clock.h"
 #include "toolkit/controller.h"
 #include "toolkit/message_kind.h"

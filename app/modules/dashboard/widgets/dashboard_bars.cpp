@@ -15,8 +15,9 @@
 #include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
-#include "modules/dashboard/widgets/menu_icons.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 #include "theme/app_responsive_widget.h"
+#include "toolkit/widgets/icon_font.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "modules/dashboard/widgets/connected_screen.h"
+#include "modules/dashboard/controllers/connected_screen.h"
 
 class DashboardController;
 class QButtonGroup;

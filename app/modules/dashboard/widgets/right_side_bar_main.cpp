@@ -14,9 +14,10 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_password.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 #include "modules/dashboard/views/dashboard_actions.h"
-#include "modules/dashboard/widgets/menu_icons.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"
 #include "toolkit/widgets/toast_host.h"
 

@@ -8,10 +8,11 @@
 #include <QVBoxLayout>
 
 #include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 #include "modules/dashboard/views/dashboard_actions.h"
-#include "modules/dashboard/widgets/menu_icons.h"
 #include "theme/colour_pairs.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/icon_font.h"
 
 namespace {
 

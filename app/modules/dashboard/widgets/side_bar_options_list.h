@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QString>
 
-#include "modules/dashboard/widgets/connected_screen.h"
+#include "modules/dashboard/controllers/connected_screen.h"
 
 class DashboardController;
 class QVBoxLayout;

@@ -3,7 +3,7 @@
 #include "dataModels/payment_methods.h"
 #include "dataModels/single_type.h"
 #include "lockedFiles/master_records.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/record_row_values.h"
 
 namespace finance_payment_controller {
 

@@ -1,6 +1,6 @@
 #include "modules/forget/controllers/forget_controllers.h"
 
-#include "toolkit/widgets/phone_field.h"
+#include "toolkit/phone_numbers.h"
 
 ForgetInitController::ForgetInitController()
     : EntryStepController(QStringLiteral("ForgetInitController"))

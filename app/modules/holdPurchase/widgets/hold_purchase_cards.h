@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lockedFiles/invoice_fold_card.h"
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
 
 #include <QFrame>

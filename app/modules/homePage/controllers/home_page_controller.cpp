@@ -4,7 +4,7 @@
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
-#include "toolkit/widgets/icon_font.h"
+#include "toolkit/icon_family.h"
 
 #include <QDate>
 #include <QLocale>
@@ -28,18 +28,15 @@ bool isHomeAllowed(const GlobalController &global)
 
 QList<AnalyticInfo> analyticInfos(const DashboardData &data, qint64 whatsAppBalance)
 {
-    using toolkit::IconFont;
-    const auto community = IconFont::Family::MaterialDesignIcons;
+    using Family = toolkit::IconFamily;
     return {
         {QStringLiteral("Today's Collection"), common_utils::indianPriceFormat(data.allPayments),
-         IconFont::icon(community, 983489)},
+         Family::MaterialDesignIcons, 983489},
         // From Google's set: the community font installed lacks the newer symbols these cards were first given.
-        {QStringLiteral("Temp Purchase"), QString::number(data.allPatients),
-         IconFont::icon(IconFont::Family::MaterialIcons, 0xE854)}, // add_shopping_cart
-        {QStringLiteral("Half Saved"), QString::number(data.allWaiting),
-         IconFont::icon(IconFont::Family::MaterialIcons, 0xE161)}, // save
-        {QStringLiteral("Whatsapp Balance"), QString::number(whatsAppBalance),
-         IconFont::icon(IconFont::Family::FontAwesome, 62002)},
+        {QStringLiteral("Temp Purchase"), QString::number(data.allPatients), Family::MaterialIcons,
+         0xE854}, // add_shopping_cart
+        {QStringLiteral("Half Saved"), QString::number(data.allWaiting), Family::MaterialIcons, 0xE161}, // save
+        {QStringLiteral("Whatsapp Balance"), QString::number(whatsAppBalance), Family::FontAwesome, 62002},
     };
 }
 

@@ -3,9 +3,9 @@
 #include "dataModels/dashboard_data.h"
 #include "lockedFiles/reply_gate.h"
 #include "toolkit/controller.h"
+#include "toolkit/icon_family.h"
 #include "toolkit/rx.h"
 
-#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -19,7 +19,9 @@ class GlobalController;
 struct AnalyticInfo {
     QString title;
     QString value;
-    QIcon icon;
+    // The card's symbol, drawn by the view.
+    toolkit::IconFamily iconFamily = toolkit::IconFamily::MaterialIcons;
+    char32_t iconCode = 0;
 };
 
 // One bar of the "Collections" chart: its place on the x axis, its height and the label under it ("05-Jan").

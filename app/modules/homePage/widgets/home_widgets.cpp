@@ -4,6 +4,7 @@
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
 #include "toolkit/lazy_module.h"
+#include "toolkit/widgets/icon_font.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +50,7 @@ AnalyticInfoCard::AnalyticInfoCard(const AnalyticInfo &info, QWidget *parent)
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
     // The symbol comes in whatever colour it was made with; on the badge it is drawn in the colour meant for it.
-    QPixmap symbol = info.icon.pixmap(24, 24);
+    QPixmap symbol = toolkit::IconFont::icon(info.iconFamily, info.iconCode).pixmap(24, 24);
     if (!symbol.isNull()) {
         QPainter tint(&symbol);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);

@@ -11,7 +11,7 @@
 #include "lockedFiles/common_widgets_toast.h"
 #include "modules/login/controllers/my_device_info.h"
 #include "routes/app_pages.h"
-#include "toolkit/widgets/phone_field.h"
+#include "toolkit/phone_numbers.h"
 
 Q_LOGGING_CATEGORY(lcLogin, "varnell.login", QtInfoMsg)
 

@@ -3,7 +3,7 @@
 #include "dataModels/product_model.h"
 #include "dataModels/single_type.h"
 #include "lockedFiles/master_records.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/record_row_values.h"
 
 #include <QStringList>
 

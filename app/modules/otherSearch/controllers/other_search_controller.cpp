@@ -4,7 +4,6 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/list_query.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
-#include "modules/otherAllSale/views/other_sale_cards.h"
 
 OtherSearchController::OtherSearchController(GlobalController *global, QObject *parent)
     : OtherSaleList(global, parent)
@@ -22,7 +21,6 @@ void OtherSearchController::onInit()
     body["useLimit"] = other_sale_calculation::searchPageSize;
     body["useMessage"] = "SKU Info";
     fetchTab1 = std::move(body);
-    tab1builder = [this](int index, QWidget *recycled) { return other_sale_cards::row(this, index, recycled); };
 }
 
 void OtherSearchController::onReady()

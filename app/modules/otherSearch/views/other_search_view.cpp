@@ -2,6 +2,7 @@
 
 #include <QToolButton>
 
+#include "modules/otherAllSale/views/other_sale_cards.h"
 #include "modules/otherSearch/controllers/other_search_controller.h"
 
 OtherSearchView::OtherSearchView(OtherSearchController *controller, QWidget *parent)
@@ -10,4 +11,10 @@ OtherSearchView::OtherSearchView(OtherSearchController *controller, QWidget *par
     setObjectName(QStringLiteral("OtherSearchView"));
     if (addButton())
         addButton()->hide();
+    if (!controller)
+        return;
+    // The search draws its results with the cards of All Other Sale; the builder lives in the controller it calls.
+    controller->tab1builder = [controller](int index, QWidget *recycled) {
+        return other_sale_cards::row(controller, index, recycled);
+    };
 }

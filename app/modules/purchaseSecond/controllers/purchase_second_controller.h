@@ -5,7 +5,7 @@
 #include "lockedFiles/list_query.h"
 #include "lockedFiles/member_lookup.h"
 #include "lockedFiles/member_panel.h"
-#include "lockedFiles/pre_owned_card.h"
+#include "lockedFiles/pre_owned_card_values.h"
 #include "lockedFiles/save_guard.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"

@@ -10,6 +10,7 @@
 #include "lockedFiles/filter_fields.h"
 #include "lockedFiles/form_validators.h"
 #include "lockedFiles/member_panel.h"
+#include "lockedFiles/pre_owned_card.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"

@@ -3,10 +3,10 @@
 #include "dataModels/business_info.h"
 #include "dataModels/member_info.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/record_row_values.h"
 #include "lockedFiles/save_guard.h"
 #include "toolkit/rx.h"
-#include "toolkit/widgets/form_field.h"
+#include "toolkit/validation_rule.h"
 
 #include <QDate>
 #include <QPointer>

@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/invoice_links.h"
+#include "lockedFiles/pre_owned_card.h"
 
 #include <QPointer>
 #include <QToolButton>

@@ -2,7 +2,7 @@
 
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_utils_storage.h"
-#include "toolkit/widgets/phone_field.h"
+#include "toolkit/phone_numbers.h"
 
 SignUpInitController::SignUpInitController()
     : EntryStepController(QStringLiteral("SignUpInitController"))

@@ -2,8 +2,8 @@
 
 #include "dashboard_support.h"
 #include "lockedFiles/app_context.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 #include "modules/dashboard/dashboard_binding.h"
-#include "modules/dashboard/widgets/menu_icons.h"
 #include "testlib/qt_printers.h"
 #include "toolkit/navigation/controller_registry.h"
 

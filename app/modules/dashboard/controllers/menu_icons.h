@@ -1,12 +1,12 @@
 #pragma once
 
-#include "modules/dashboard/widgets/connected_screen.h"
+#include "modules/dashboard/controllers/connected_screen.h"
 
 // The symbols of the dashboard menu and frame. Only FontAwesome 4, the community Material Design Icons and Google's
 // Material icons are installed; symbols of other fonts are drawn with the nearest symbol of these.
 namespace menu_icons {
 
-using Family = toolkit::IconFont::Family;
+using Family = toolkit::IconFamily;
 
 inline MenuIcon fa(char32_t code)
 {

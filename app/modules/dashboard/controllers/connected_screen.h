@@ -5,11 +5,11 @@
 #include <QList>
 #include <QString>
 
-#include "toolkit/widgets/icon_font.h"
+#include "toolkit/icon_family.h"
 
 // An icon of the menu: a symbol of one of the installed icon fonts.
 struct MenuIcon {
-    toolkit::IconFont::Family family = toolkit::IconFont::Family::MaterialIcons;
+    toolkit::IconFamily family = toolkit::IconFamily::MaterialIcons;
     char32_t codePoint = 0;
     friend bool operator==(const MenuIcon &, const MenuIcon &) = default;
 };

@@ -1,0 +1,47 @@
+#include "lockedFiles/entry_step.h"
+
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "testlib/qt_printers.h"
+
+// What the phone-proving pages hand on to the server (lockedFiles/entry_step.h): their arguments as text values.
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Given a page's arguments, each goes to the server as a text value in key order, and a body takes them over its own
+// keys of the same name while keeping the rest in place.
+TEST(EntryStepArguments, GoAsTextValuesInKeyOrderOverTheBodysKeys)
+{
+    struct Case {
+        const char *name;
+        QVariantMap arguments;
+        const char *json;
+    };
+    const Case cases[] = {
+        {"none", {}, R"({})"},
+        {"texts in key order",
+         {{u"verificationId"_s, u"v-17"_s}, {u"countryCode"_s, u"91"_s}, {u"regContact"_s, u"9876543210"_s}},
+         R"({"countryCode":"91","regContact":"9876543210","verificationId":"v-17"})"},
+        {"numbers and flags as text",
+         {{u"countryCode"_s, 91}, {u"resend"_s, true}},
+         R"({"countryCode":"91","resend":"true"})"},
+        {"empty and unicode",
+         {{u"note"_s, QString()}, {u"name"_s, u"Ravi Kumār"_s}},
+         R"({"name":"Ravi Kumār","note":""})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EntryStepController::argumentsJson(c.arguments).dump(), c.json);
+    }
+
+    nlohmann::ordered_json body = {{"userContact", "9123456780"}, {"countryCode", "1"}, {"password", "x"}};
+    EntryStepController::addArguments(body, {{u"countryCode"_s, u"91"_s}, {u"verificationProof"_s, u"p"_s}});
+    EXPECT_EQ(body.dump(), R"({"userContact":"9123456780","countryCode":"91","password":"x","verificationProof":"p"})");
+}
+
+} // namespace

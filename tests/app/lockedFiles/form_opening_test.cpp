@@ -1,0 +1,85 @@
+#include "forms_support.h"
+
+#include "lockedFiles/clipboard_notice.h"
+#include "lockedFiles/form_opening.h"
+#include "lockedFiles/module_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include "testlib/qt_printers.h"
+
+// The steps of opening a record's form with a picture (lockedFiles/form_opening.h) and the copy of a row's text with
+// its notice (lockedFiles/clipboard_notice.h), on a module of two tabs with the global controller.
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class FormOpeningTest : public FormsTest {};
+
+// Given the staff member's rights, a form may open with the right of its mode; the picture slot is emptied first
+// either way, and nothing opens without a module or a global controller.
+TEST_F(FormOpeningTest, MayOpenWithTheRightOfTheMode)
+{
+    struct Case {
+        const char *name;
+        nlohmann::ordered_json controls;
+        FormMode mode;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"add, no controls", nlohmann::ordered_json::object(), FormMode::New, true},
+        {"add refused", {{"add_data", false}}, FormMode::New, false},
+        {"add with edit refused", {{"edit_data", false}}, FormMode::New, true},
+        {"edit, no controls", nlohmann::ordered_json::object(), FormMode::Edit, true},
+        {"edit refused", {{"edit_data", false}}, FormMode::Edit, false},
+        {"edit with add refused", {{"add_data", false}}, FormMode::Edit, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        signInWith(c.controls);
+        module->firstImageName = u"old.png"_s;
+        module->isFileSelected.set(true);
+        EXPECT_EQ(form_opening::mayOpen(module.get(), global.get(), c.mode), c.opens);
+        EXPECT_TRUE(module->firstImageName.isEmpty());
+        EXPECT_FALSE(module->isFileSelected.value());
+    }
+    EXPECT_FALSE(form_opening::mayOpen(nullptr, global.get(), FormMode::New));
+    EXPECT_FALSE(form_opening::mayOpen(module.get(), nullptr, FormMode::New));
+}
+
+// Given the record's stored picture, an edit keeps the record's reference and fills the slot with a stored picture
+// only ("" and "null" are none); an add starts at the reference "0".
+TEST_F(FormOpeningTest, EditKeepsTheRecordAndItsPictureAddStartsAtZero)
+{
+    struct Case {
+        const char16_t *picture;
+        const char16_t *slot;
+        bool selected;
+    };
+    signInWith(nlohmann::ordered_json::object());
+    for (const Case c : {Case{u"m1.jpg", u"m1.jpg", true}, Case{u"", u"", false}, Case{u"null", u"", false}}) {
+        ASSERT_TRUE(form_opening::mayOpen(module.get(), global.get(), FormMode::Edit));
+        form_opening::editRecord(module.get(), u"rec7"_s, QString::fromUtf16(c.picture));
+        EXPECT_EQ(module->formEditReference.value(), u"rec7"_s);
+        EXPECT_EQ(module->firstImageName, QString::fromUtf16(c.slot));
+        EXPECT_EQ(module->isFileSelected.value(), c.selected);
+    }
+    form_opening::addRecord(module.get());
+    EXPECT_EQ(module->formEditReference.value(), u"0"_s);
+}
+
+// Given a row's text, the copy puts it on the clipboard and shows the notice as information; without a global
+// controller nothing is copied.
+TEST_F(FormOpeningTest, CopyPutsTheTextOnTheClipboardWithItsNotice)
+{
+    copyWithNotice(global.get(), u"SKU-0042"_s, u"SKU Copied"_s);
+    EXPECT_EQ(fakes.clipboard.text(), u"SKU-0042"_s);
+    EXPECT_EQ(ui.shown, QStringList{u"toast info: SKU Copied"_s});
+
+    copyWithNotice(nullptr, u"other"_s, u"Copied"_s);
+    EXPECT_EQ(fakes.clipboard.text(), u"SKU-0042"_s);
+    EXPECT_EQ(ui.shown.size(), 1);
+}
+
+} // namespace

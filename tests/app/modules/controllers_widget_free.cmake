@@ -1,0 +1,87 @@
+# Fails when a controller includes a widget: a Qt Widgets header (<QWidget>, <QtWidgets/QLabel>, <qlabel.h>, …) or a
+# header of a views/ or widgets/ folder (the module's own, another module's, the toolkit's). Controllers hold state and
+# talk in values and signals; their views own the widgets and open the pages.
+#
+#   cmake -DMODULES_DIR=<app/modules> -DQT_WIDGETS_DIRS=<dir|dir|…> [-DALLOWED=<file|file|…>] -P controllers_widget_free.cmake
+#
+# MODULES_DIR: the folder whose */controllers/ files are read. QT_WIDGETS_DIRS: the include folders of Qt6::Widgets,
+# joined by "|"; the QtWidgets one among them names every Qt Widgets header. ALLOWED replaces the list below (the
+# check's own test runs it on a folder of its own).
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT MODULES_DIR OR NOT QT_WIDGETS_DIRS)
+    message(FATAL_ERROR "MODULES_DIR and QT_WIDGETS_DIRS are required")
+endif()
+
+# The controllers still including a widget, relative to MODULES_DIR. The list only shrinks: a file listed here that
+# no longer includes one fails the check too, so its entry goes once the file is clean. A new controller never joins
+# it.
+set(still_with_widgets
+    # The Sale and Purchase bills are being reworked together with their views; they open their cart pages themselves
+    # until then.
+    allSale/controllers/new_sale.cpp
+    allSale/controllers/new_sale.h
+    allPurchase/controllers/purchase_entry.cpp
+    # The Sale list's cards are widgets kept beside its controller, which sets them as its row builders
+    # (all_sale_controller.cpp, reworked with the bills); they move to the views with it.
+    allSale/controllers/all_sale_rows.cpp
+    allSale/controllers/all_sale_rows.h
+    # The later changes of a saved sale or purchase invoice and the edit of a temporary stock unit open their form
+    # pages themselves; emitting the request instead needs the Sale and Purchase views, reworked with the bills.
+    allSale/controllers/invoice_changes.cpp
+    allPurchase/controllers/purchase_invoice_changes.cpp
+    allPurchase/controllers/temp_stock_edit.cpp
+    # All Other Sale builds its cards and opens its cart itself; its views are reworked with the bills.
+    otherAllSale/controllers/other_all_sale_controller.cpp)
+if(DEFINED ALLOWED)
+    string(REPLACE "|" ";" still_with_widgets "${ALLOWED}")
+endif()
+
+# Every Qt Widgets header by the names it is included by: the class headers (QWidget) and the lower-case ones
+# (qwidget.h).
+string(REPLACE "|" ";" qt_dirs "${QT_WIDGETS_DIRS}")
+set(widget_headers "")
+foreach(dir IN LISTS qt_dirs)
+    if(dir MATCHES "/QtWidgets/?$")
+        file(GLOB names RELATIVE "${dir}" "${dir}/*")
+        list(APPEND widget_headers ${names})
+    endif()
+endforeach()
+if(NOT widget_headers)
+    message(FATAL_ERROR "no QtWidgets folder among ${QT_WIDGETS_DIRS}")
+endif()
+list(REMOVE_DUPLICATES widget_headers)
+
+file(GLOB controllers RELATIVE "${MODULES_DIR}" "${MODULES_DIR}/*/controllers/*.h" "${MODULES_DIR}/*/controllers/*.cpp")
+list(SORT controllers)
+set(faults "")
+foreach(controller IN LISTS controllers)
+    file(STRINGS "${MODULES_DIR}/${controller}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    set(widget_includes "")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*$" "\\1" header "${line}")
+        string(REGEX REPLACE "^QtWidgets/" "" bare "${header}")
+        if(header STREQUAL "QtWidgets" OR header MATCHES "^QtWidgets/" OR bare IN_LIST widget_headers
+           OR header MATCHES "(^|/)(views|widgets)/")
+            list(APPEND widget_includes "${header}")
+        endif()
+    endforeach()
+    list(FIND still_with_widgets "${controller}" listed)
+    if(widget_includes AND listed EQUAL -1)
+        list(JOIN widget_includes ", " shown)
+        string(APPEND faults "\n  ${controller} includes ${shown}")
+    elseif(NOT widget_includes AND NOT listed EQUAL -1)
+        string(APPEND faults "\n  ${controller} includes no widget any more: remove it from the list")
+    endif()
+endforeach()
+
+foreach(listed IN LISTS still_with_widgets)
+    if(NOT listed IN_LIST controllers)
+        string(APPEND faults "\n  ${listed} is listed but is no controller file: remove it from the list")
+    endif()
+endforeach()
+
+if(faults)
+    message(FATAL_ERROR "controllers must not include widgets (a signal with values lets the view build them):${faults}")
+endif()
