@@ -51,6 +51,24 @@ private:
     Done m_done;
 };
 
+// The root started with a credential store that answers only when the test says so.
+class StartUpHeld : public StartUp {
+protected:
+    void startWithHeldStore()
+    {
+        AppRootOptions options;
+        options.dataDirectory = dir.path();
+        options.services = fakes.services();
+        options.makeTokenStore = [this](toolkit::KeyValueContainer *, QObject *parent) -> toolkit::SecretStore * {
+            store = new HeldSecretStore(parent);
+            return store;
+        };
+        root = std::make_unique<AppRoot>(std::move(options));
+    }
+
+    QPointer<HeldSecretStore> store;
+};
+
 // Notes whether the store had been asked for the token when the root painted its first frame.
 class FirstPaintWatch final : public QObject {
 public:
@@ -74,17 +92,9 @@ private:
     const HeldSecretStore *m_store;
 };
 
-TEST_F(StartUp, TheSplashShowsBeforeTheTokenIsReadAndLeadsOnOnlyOnceItIs)
+TEST_F(StartUpHeld, TheSplashShowsBeforeTheTokenIsReadAndLeadsOnOnlyOnceItIs)
 {
-    QPointer<HeldSecretStore> store;
-    AppRootOptions options;
-    options.dataDirectory = dir.path();
-    options.services = fakes.services();
-    options.makeTokenStore = [&store](toolkit::KeyValueContainer *, QObject *parent) -> toolkit::SecretStore * {
-        store = new HeldSecretStore(parent);
-        return store;
-    };
-    root = std::make_unique<AppRoot>(std::move(options));
+    startWithHeldStore();
     QCoreApplication::processEvents();
 
     ASSERT_FALSE(root->isStarted());
@@ -104,17 +114,9 @@ TEST_F(StartUp, TheSplashShowsBeforeTheTokenIsReadAndLeadsOnOnlyOnceItIs)
     EXPECT_EQ(currentRoute(), u"/dashboard"_s);
 }
 
-TEST_F(StartUp, OnScreenTheTokenIsReadOnlyAfterTheFirstFrame)
+TEST_F(StartUpHeld, OnScreenTheTokenIsReadOnlyAfterTheFirstFrame)
 {
-    HeldSecretStore *store = nullptr;
-    AppRootOptions options;
-    options.dataDirectory = dir.path();
-    options.services = fakes.services();
-    options.makeTokenStore = [&store](toolkit::KeyValueContainer *, QObject *parent) -> toolkit::SecretStore * {
-        store = new HeldSecretStore(parent);
-        return store;
-    };
-    root = std::make_unique<AppRoot>(std::move(options));
+    startWithHeldStore();
     FirstPaintWatch watch(store);
     root->installEventFilter(&watch);
     root->resize(900, 600);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell_fixture.h"
 #include "testlib/qt_printers.h"
 #include "toolkit/secret_store.h"
 
@@ -23,30 +24,11 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The stored sign-in token in memory: the media addresses read the tenant from it.
-class MemoryToken final : public toolkit::SecretStore {
-public:
-    void load(QObject *context, Done done) override
-    {
-        markLoaded();
-        deliver(context, std::move(done), true);
-    }
-    void save(const QString &secret, QObject *context, Done done) override
-    {
-        setValue(secret);
-        deliver(context, std::move(done), true);
-    }
-    void erase(QObject *context, Done done) override
-    {
-        setValue({});
-        deliver(context, std::move(done), true);
-    }
-};
-
 // The form module with a signed-in tenant "shop_7" in the running application's context.
 class MasterRecordsTest : public FormsTest {
 protected:
-    MemoryToken storedToken;
+    // The stored sign-in token in memory: the media addresses read the tenant from it.
+    shell_test::MemorySecretStore storedToken;
     AppContext context;
 
     void SetUp() override
