@@ -8,9 +8,9 @@
 option(VARNELL_PCH "Use precompiled headers for the Qt-heavy targets" ON)
 # Unity builds for the libraries: in a Debug build with the sanitizers most of a file's time goes into generating the
 # same inline Qt, json and standard library code again in every object, and a batch of files makes it once. Batches
-# stay small so an edit rebuilds a few files only; VARNELL_UNITY=OFF builds every file on its own. The tests and the
-# local server keep one object per file: their files define same-named helpers and fixtures in anonymous namespaces.
-option(VARNELL_UNITY "Unity builds for the application and toolkit libraries" ON)
+# stay small so an edit rebuilds a few files only; VARNELL_UNITY=OFF builds every file on its own. The test
+# executables are batched the same way (varnell_add_test).
+option(VARNELL_UNITY "Unity builds for the libraries and the test executables" ON)
 
 # The headers most of the widget code includes; keep to the stable ones (Qt, the standard library, json), never our
 # own headers, so an edit in the tree does not rebuild every file.

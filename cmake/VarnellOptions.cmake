@@ -33,4 +33,7 @@ if(ENABLE_SANITIZERS)
     target_compile_options(varnell_options INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(varnell_options INTERFACE -fsanitize=address,undefined)
+    # The sanitizer build is the test build: its reports need file, line and function, which the line tables give;
+    # full debug information (types and locals for a debugger, the dev preset's) made each file about a tenth slower.
+    target_compile_options(varnell_options INTERFACE $<$<CONFIG:Debug>:-g1>)
 endif()

@@ -12,6 +12,15 @@ function(varnell_add_test name)
     # seconds to compile for nothing.
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # The tests' files are compiled in batches like the libraries' (see VarnellCompileTime.cmake): under the
+    # sanitizers most of a test file's time goes into the same gtest, Qt and json code generated again in every
+    # object. Helpers and fixtures in anonymous namespaces therefore need names distinct within their executable.
+    varnell_unity_build(${name})
+    if(VARNELL_UNITY)
+        # In a batch the test files are included into one file, so GCC takes a gtest fixture declared in a file's
+        # anonymous namespace for one declared in a header, under each TEST_F that derives from it.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE varnell_testmain_gui)
     else()

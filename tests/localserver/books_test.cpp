@@ -30,7 +30,7 @@ const std::vector<std::string> bookModels = {"PurchaseStock", "PurchaseInvoice",
                                              "SecondStock",   "ProductModel",      "SingleValue", "ProductType"};
 
 // Today, as the dashboard counts it: the entries of the run are dated today.
-const std::string day = date_time::dayKeyText(date_time::localDayKey(date_time::systemNowMillis()));
+const std::string runDay = date_time::dayKeyText(date_time::localDayKey(date_time::systemNowMillis()));
 
 // The member panel of a bill: contact, name and city.
 Json panel(const std::string &contact, const std::string &name)
@@ -148,7 +148,7 @@ protected:
                            {"finalRoundOff", money::roundOffText(money::rupees(net - payable), 0)},
                            {"gstType", "SGST"},
                            {"memberType", memberType},
-                           {"invDate", day},
+                           {"invDate", runDay},
                            {"invNumber", number},
                            {"invDiscount", money::jsonAmount(discount)},
                            {"invAddCharges", money::jsonAmount(charges)}},
@@ -187,9 +187,9 @@ protected:
                            {"gstType", "SGST"},
                            {"billType", billType},
                            {"memberType", barter ? "Barter" : "Customer"},
-                           {"invDate", day},
-                           {"holdDate", day},
-                           {"barterDate", day}},
+                           {"invDate", runDay},
+                           {"holdDate", runDay},
+                           {"barterDate", runDay}},
                       panel(contact, barter ? "Swap Point" : "Kavya Rao"));
     }
 
@@ -208,7 +208,7 @@ protected:
         Json ledger = Json::array();
         if (cash > 0)
             ledger.push_back(Json{{"memberId", invoice["memberId"]},
-                                  {"transDate", day},
+                                  {"transDate", runDay},
                                   {"transAmount", money::jsonAmount(cash)},
                                   {"transDescription", "Invoice #  " + display},
                                   {"transType", "Credit"},
@@ -218,7 +218,7 @@ protected:
         Json body{{"paymentLogs", ledger},
                   {"formData", Json::object()},
                   {"memberId", invoice["memberId"]},
-                  {"transDate", day},
+                  {"transDate", runDay},
                   {"transAmount", money::jsonAmount(net)},
                   {"invId", invoice["_id"]},
                   {"invInfo", Json{{"invDiscount", invoice["invDiscount"]},
@@ -235,14 +235,14 @@ protected:
 
     Json preOwnedBody(const std::string &sku, const std::string &contact, double price)
     {
-        return merged(Json{{"purchaseDate", day},
+        return merged(Json{{"purchaseDate", runDay},
                            {"productType", m_preOwnedType},
                            {"brand", m_brand},
                            {"modelName", "Orbit A30"},
                            {"sku", sku},
                            {"costPrice", price},
                            {"validWarranty", false},
-                           {"warrantyDate", day},
+                           {"warrantyDate", runDay},
                            {"purchaseRemarks", "Boxed"}},
                       panel(contact, "Ravi Menon"));
     }
@@ -264,7 +264,7 @@ protected:
                            {"finalQty", 1},
                            {"gstType", "SGST"},
                            {"invNumberDisplay", number},
-                           {"invDate", day},
+                           {"invDate", runDay},
                            {"isGstBilling", false}},
                       panel(contact, "Asha Rao"));
     }
@@ -638,7 +638,7 @@ TEST_F(BooksTest, GenericWritesCannotGoAroundTheInvoices)
         {"a goods entry made up",
          [&] {
              return insert("MemberTransaction", Json{{"memberId", customers[0]["_id"]},
-                                                     {"transDate", day},
+                                                     {"transDate", runDay},
                                                      {"transAmount", 500},
                                                      {"transType", "Debit"},
                                                      {"transSource", "sale"},
@@ -676,7 +676,7 @@ TEST_F(BooksTest, GenericWritesCannotGoAroundTheInvoices)
     // What stays writable: a member's own details, a ledger-page entry, an in-stock unit's colour.
     EXPECT_EQ(update("MemberInfo", customers[1]["_id"], Json{{"memberCity", "Nashik"}}).status, 200);
     const HttpResult entry = insert("MemberTransaction", Json{{"memberId", customers[0]["_id"]},
-                                                              {"transDate", day},
+                                                              {"transDate", runDay},
                                                               {"transAmount", 500},
                                                               {"transType", "Credit"},
                                                               {"transSource", "profile"}});
@@ -730,7 +730,7 @@ TEST_F(BooksTest, GenericWritesTakeOnlyLiveReferencesOfTheRightList)
     const std::string customer =
         records("MemberInfo", [](const Json &m) { return isLive(m) && m["memberType"] == "Customer"; }).at(0)["_id"];
     const Json entry{{"memberId", customer},
-                     {"transDate", day},
+                     {"transDate", runDay},
                      {"transAmount", 500},
                      {"transType", "Credit"},
                      {"transSource", "profile"}};
@@ -1010,7 +1010,7 @@ protected:
                 what = "modifyPurchase editInvoice";
                 return post("custom/modifyPurchase", Json{{"actionType", "editInvoice"},
                                                           {"invId", bill["_id"]},
-                                                          {"invDate", day},
+                                                          {"invDate", runDay},
                                                           {"invNumber", bill["invNumber"]},
                                                           {"invDiscount", static_cast<double>(below(3) * 100)},
                                                           {"invAddCharges", static_cast<double>(below(3) * 25)}});
@@ -1056,7 +1056,7 @@ protected:
                                                                  {"isEditing", false},
                                                                  {"sellingPrice", money::rupees(price())},
                                                                  {"saleRemarks", "r"},
-                                                                 {"saleDate", day}},
+                                                                 {"saleDate", runDay}},
                                                             panel(contact(), "Kavya Rao")));
             }
             if (status == "onHold") {
@@ -1076,7 +1076,7 @@ protected:
         case 18: {
             what = "ledger page entry";
             return insert("MemberTransaction", Json{{"memberId", pick(live("MemberInfo"))["_id"]},
-                                                    {"transDate", day},
+                                                    {"transDate", runDay},
                                                     {"transAmount", money::rupees(price())},
                                                     {"transType", below(2) ? "Credit" : "Debit"},
                                                     {"transSource", "profile"},
@@ -1166,7 +1166,7 @@ protected:
                                                              {"isEditing", true},
                                                              {"sellingPrice", money::rupees(price())},
                                                              {"saleRemarks", "e"},
-                                                             {"saleDate", day}},
+                                                             {"saleDate", runDay}},
                                                         panel(contact(), "Kavya Rao")));
         }
         case 27: {
@@ -1175,7 +1175,7 @@ protected:
             if (invoices.empty())
                 return {};
             return update("SaleInvoice", pick(invoices)["_id"],
-                          Json{{"invDate", day},
+                          Json{{"invDate", runDay},
                                {"financeCompany", below(2) ? m_finance : std::string()},
                                {"isGstBilling", false}});
         }

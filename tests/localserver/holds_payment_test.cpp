@@ -15,8 +15,8 @@
 namespace localserver::testing {
 namespace {
 
-const std::vector<std::string> touchedModels = {"PurchaseStock", "SaleInvoice", "MemberTransaction", "OnHold",
-                                                "SecondStock"};
+const std::vector<std::string> holdsPaymentTouchedModels = {"PurchaseStock", "SaleInvoice", "MemberTransaction",
+                                                            "OnHold", "SecondStock"};
 
 // How a clerk splits a pending invoice: a trade-in unit (its _id and cost), credit, additional discount and the
 // payment methods' amounts, each as typed.
@@ -163,7 +163,7 @@ TEST_F(HoldsPaymentTest, ReturningAHoldClosesItAndPutsTheUnitBackInStockOnce)
     EXPECT_TRUE(find("OnHold", Json{{"status", 1}, {"_id", holdId}}).empty());
 
     // The same return again, or with a unit the hold does not hold, changes nothing.
-    const std::string before = snapshot(touchedModels);
+    const std::string before = snapshot(holdsPaymentTouchedModels);
     const struct {
         const char *name;
         Json body;
@@ -177,7 +177,7 @@ TEST_F(HoldsPaymentTest, ReturningAHoldClosesItAndPutsTheUnitBackInStockOnce)
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(post("custom/returnOnHold", c.body).status, c.status);
-        EXPECT_EQ(snapshot(touchedModels), before);
+        EXPECT_EQ(snapshot(holdsPaymentTouchedModels), before);
     }
 }
 
@@ -221,11 +221,11 @@ TEST_F(HoldsPaymentTest, APaymentWithATradeInAndTwoMethodsPaysTheInvoiceAndUsesT
     });
     const std::vector<Json> others = find("SaleInvoice", Json{{"isPaymentReceived", false}, {"memberId", memberId}});
     ASSERT_FALSE(others.empty());
-    const std::string before = snapshot(touchedModels);
+    const std::string before = snapshot(holdsPaymentTouchedModels);
     const HttpResult reused = post("custom/savePayment", paymentBody(others.front(), {{{unitId, 5000}}, 15000, 0, {}}));
     EXPECT_EQ(reused.status, 409) << reused.body;
     EXPECT_NE(reused.message().find("already settled"), std::string::npos) << reused.message();
-    EXPECT_EQ(snapshot(touchedModels), before);
+    EXPECT_EQ(snapshot(holdsPaymentTouchedModels), before);
 }
 
 TEST_F(HoldsPaymentTest, AmountsAreAddedInPaiseSoAFloatTailStillAddsUp)
@@ -304,20 +304,20 @@ TEST_F(HoldsPaymentTest, APaymentThatWouldCorruptTheInvoiceIsRefusedAndLeavesEve
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = snapshot(touchedModels);
+        const std::string before = snapshot(holdsPaymentTouchedModels);
         const HttpResult result = post("custom/savePayment", c.body);
         EXPECT_EQ(result.status, c.status) << result.body;
         EXPECT_NE(result.message().find(c.says), std::string::npos) << result.message();
-        EXPECT_EQ(snapshot(touchedModels), before);
+        EXPECT_EQ(snapshot(holdsPaymentTouchedModels), before);
     }
 
     // Paid once, the invoice refuses a second payment.
     ASSERT_EQ(post("custom/savePayment", with({{{ownUnit, 2000}}, 1000, 0, {{cash, 7000}}})).status, 200);
-    const std::string before = snapshot(touchedModels);
+    const std::string before = snapshot(holdsPaymentTouchedModels);
     const HttpResult again = post("custom/savePayment", with({std::nullopt, 0, 0, {{cash, 10000}}}));
     EXPECT_EQ(again.status, 409);
     EXPECT_NE(again.message().find("already paid"), std::string::npos) << again.message();
-    EXPECT_EQ(snapshot(touchedModels), before);
+    EXPECT_EQ(snapshot(holdsPaymentTouchedModels), before);
 }
 
 TEST_F(HoldsPaymentTest, ReturningNeedsTheEditRightAndPayingTheAddRight)
@@ -341,7 +341,7 @@ TEST_F(HoldsPaymentTest, ReturningNeedsTheEditRightAndPayingTheAddRight)
     noAddToken = m_server.signIn(demo::countryCode, demo::masterContact, "9000000201", "limited-1");
     const Json hold = find("OnHold", Json{{"status", 1}}).front();
     const Json invoice = pendingInvoice(10000);
-    const std::string before = snapshot(touchedModels);
+    const std::string before = snapshot(holdsPaymentTouchedModels);
 
     const HttpResult returned = m_server.post(
         "custom/returnOnHold", Json{{"useId", hold["_id"]}, {"stockId", hold["stock"]["_id"]}}, noEditToken);
@@ -349,7 +349,7 @@ TEST_F(HoldsPaymentTest, ReturningNeedsTheEditRightAndPayingTheAddRight)
     const HttpResult paid = m_server.post(
         "custom/savePayment", paymentBody(invoice, {std::nullopt, 0, 0, {{m_methods[0], 10000}}}), noAddToken);
     EXPECT_EQ(paid.status, 403);
-    EXPECT_EQ(snapshot(touchedModels), before);
+    EXPECT_EQ(snapshot(holdsPaymentTouchedModels), before);
 }
 
 } // namespace

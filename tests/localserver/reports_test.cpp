@@ -13,7 +13,7 @@
 namespace localserver::testing {
 namespace {
 
-const std::vector<std::string> touchedModels = {"PurchaseStock", "Barter", "MemberTransaction"};
+const std::vector<std::string> reportsTouchedModels = {"PurchaseStock", "Barter", "MemberTransaction"};
 
 class ReportsTest : public DemoShopServer {
 protected:
@@ -185,9 +185,9 @@ TEST_F(ReportsTest, CancellingAnExchangeInTakesTheUnitOutAndDropsTheLedgerEntry)
     EXPECT_EQ(stored("PurchaseStock", entry["stock"]["_id"])["status"], 0);
     EXPECT_EQ(stored("MemberTransaction", entry["transaction"]["_id"])["status"], 0);
 
-    const std::string before = snapshot(touchedModels);
+    const std::string before = snapshot(reportsTouchedModels);
     EXPECT_EQ(post("custom/cancelExchange", cancelBody(entry, "In")).status, 409);
-    EXPECT_EQ(snapshot(touchedModels), before);
+    EXPECT_EQ(snapshot(reportsTouchedModels), before);
 }
 
 TEST_F(ReportsTest, CancellingAnExchangeOutBringsTheUnitBackIntoStock)
@@ -242,9 +242,9 @@ TEST_F(ReportsTest, RefusedCancelsChangeNothing)
         SCOPED_TRACE(c.why);
         if (c.arrange)
             c.arrange();
-        const std::string before = snapshot(touchedModels);
+        const std::string before = snapshot(reportsTouchedModels);
         EXPECT_EQ(post("custom/cancelExchange", c.body, c.token).status, c.status);
-        EXPECT_EQ(snapshot(touchedModels), before);
+        EXPECT_EQ(snapshot(reportsTouchedModels), before);
     }
 }
 

@@ -13,7 +13,7 @@
 namespace localserver::testing {
 namespace {
 
-const std::vector<std::string> touchedModels = {"SecondStock", "MemberInfo", "MemberTransaction"};
+const std::vector<std::string> secondSaleTouchedModels = {"SecondStock", "MemberInfo", "MemberTransaction"};
 
 class SecondSaleTest : public DemoShopServer {
 protected:
@@ -154,7 +154,7 @@ TEST_F(SecondSaleTest, GenericWritesCannotSellOrUnsellAUnit)
     const std::string inStock = unit("359876000007004");
     const std::string sold = unit("359876000007005");
     ASSERT_EQ(post("custom/saveSecondSale", saleBody(sold, "soldOut")).status, 200);
-    const std::string before = snapshot(touchedModels);
+    const std::string before = snapshot(secondSaleTouchedModels);
     struct Case {
         std::string id;
         Json data;
@@ -173,7 +173,7 @@ TEST_F(SecondSaleTest, GenericWritesCannotSellOrUnsellAUnit)
             Json{{"useModel", "SecondStock"}, {"useData", c.data}, {"useUpdateWhere", c.id}, {"skipMiddleWare", true}});
         EXPECT_EQ(result.status, 400) << c.data.dump();
     }
-    EXPECT_EQ(snapshot(touchedModels), before);
+    EXPECT_EQ(snapshot(secondSaleTouchedModels), before);
 }
 
 TEST_F(SecondSaleTest, RefusedSavesChangeNothing)
@@ -187,7 +187,7 @@ TEST_F(SecondSaleTest, RefusedSavesChangeNothing)
         doc["isPaymentReceived"] = true;
         repo.put("SecondStock", doc);
     });
-    const std::string before = snapshot(touchedModels);
+    const std::string before = snapshot(secondSaleTouchedModels);
     auto with = [](Json body, const char *key, Json value) {
         body[key] = std::move(value);
         return body;
@@ -214,7 +214,7 @@ TEST_F(SecondSaleTest, RefusedSavesChangeNothing)
         const HttpResult result = post(c.path, c.body);
         EXPECT_EQ(result.status, c.status) << c.path << " " << c.body.dump();
     }
-    EXPECT_EQ(snapshot(touchedModels), before);
+    EXPECT_EQ(snapshot(secondSaleTouchedModels), before);
     // A paid sale's remarks and date may still change; its price and customer are not sent.
     Json remarks = saleBody(paid, "soldOut", true);
     for (const char *key : {"sellingPrice", "memberContactHelp", "memberNameHelp", "memberAddress", "memberCityHelp",

@@ -2,6 +2,11 @@
 
 namespace records_test {
 
+QByteArray fixture(const char *name)
+{
+    return testlib::readFixture(QStringLiteral("dataModels/") + QLatin1String(name));
+}
+
 QByteArray compact(const QByteArray &json)
 {
     return records::toCompactText(nlohmann::ordered_json::parse(json.begin(), json.end()));

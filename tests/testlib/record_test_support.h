@@ -15,6 +15,9 @@
 
 namespace records_test {
 
+// The golden fixture `name` of the records (tests/fixtures/dataModels/<name>).
+QByteArray fixture(const char *name);
+
 // The text as the writer would write it: parsed keeping key order and number forms, then dumped compact.
 QByteArray compact(const QByteArray &json);
 

@@ -13,10 +13,7 @@ using records_test::Spoil;
 
 namespace {
 
-QByteArray fixture(const char *name)
-{
-    return testlib::readFixture(QStringLiteral("dataModels/") + QLatin1String(name));
-}
+using records_test::fixture;
 
 TEST(SingleValue, ReadsEveryField)
 {

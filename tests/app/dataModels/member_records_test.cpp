@@ -12,10 +12,7 @@
 
 namespace {
 
-QByteArray fixture(const char *name)
-{
-    return testlib::readFixture(QStringLiteral("dataModels/") + QLatin1String(name));
-}
+using records_test::fixture;
 
 std::vector<std::string> keysOf(const nlohmann::ordered_json &object)
 {

@@ -9,11 +9,11 @@
 
 namespace {
 
-const QString kFixture = QStringLiteral("dataModels/other_sale.json");
+const QString kOtherSaleFixture = QStringLiteral("dataModels/other_sale.json");
 
-QByteArray fixture()
+QByteArray otherSaleFixture()
 {
-    return testlib::readFixture(kFixture);
+    return testlib::readFixture(kOtherSaleFixture);
 }
 
 TEST(OtherSale, NullReplyIsNoInvoices)
@@ -32,7 +32,7 @@ TEST(OtherSale, NullReplyIsNoInvoices)
 TEST(OtherSale, MissingOrNullStockIsNoLinesAndWrittenAsEmptyArray)
 {
     for (const std::optional<std::string> &sent : {std::optional<std::string>(), std::optional<std::string>("null")}) {
-        const QByteArray text = records_test::withChange(fixture(), "/0/stock", sent);
+        const QByteArray text = records_test::withChange(otherSaleFixture(), "/0/stock", sent);
         const OtherSale sale = other_sale::otherSaleFromJson(text).at(0);
         EXPECT_TRUE(sale.stock.isEmpty());
         EXPECT_EQ(records::toCompactText(sale.toJson().at("stock")), "[]");
@@ -54,7 +54,7 @@ TEST_P(OtherSaleTotals, ReadAsNumbersAndWrittenAsRead)
     const TotalCase &c = GetParam();
     for (const char *key : {"finalSubTotal", "invDiscount"}) {
         SCOPED_TRACE(key);
-        const QByteArray text = records_test::withChange(fixture(), std::string("/1/") + key, c.sent);
+        const QByteArray text = records_test::withChange(otherSaleFixture(), std::string("/1/") + key, c.sent);
         const OtherSale sale = other_sale::otherSaleFromJson(text).at(1);
         const records::NumberAsRead &number =
             std::string_view(key) == "finalSubTotal" ? sale.finalSubTotal : sale.invDiscount;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, OtherSaleTotals,
 
 TEST(OtherSale, LinesAndFinanceCompany)
 {
-    const QList<OtherSale> sales = other_sale::otherSaleFromJson(fixture());
+    const QList<OtherSale> sales = other_sale::otherSaleFromJson(otherSaleFixture());
     ASSERT_EQ(sales.size(), 2);
     ASSERT_EQ(sales.at(0).stock.size(), 2);
     EXPECT_EQ(sales.at(0).stock.at(1).otherSku, QStringLiteral("OTH-0002"));
@@ -79,7 +79,7 @@ TEST(OtherSale, LinesAndFinanceCompany)
     EXPECT_EQ(sales.at(0).finalSubTotal.whole, std::nullopt);
     EXPECT_EQ(sales.at(1).finalSubTotal.whole, std::optional<qint64>(1500));
 
-    const QByteArray withoutFinance = records_test::withChange(fixture(), "/0/financeCompany", std::nullopt);
+    const QByteArray withoutFinance = records_test::withChange(otherSaleFixture(), "/0/financeCompany", std::nullopt);
     const OtherSale sale = other_sale::otherSaleFromJson(withoutFinance).at(0);
     EXPECT_FALSE(sale.financeCompany.has_value());
     EXPECT_TRUE(sale.toJson().at("financeCompany").is_null());
@@ -87,7 +87,7 @@ TEST(OtherSale, LinesAndFinanceCompany)
 
 TEST(OtherSale, FailsTheWholeList)
 {
-    records_test::expectWholeParseFails(kFixture, &other_sale::otherSaleFromJson,
+    records_test::expectWholeParseFails(kOtherSaleFixture, &other_sale::otherSaleFromJson,
                                         {
                                             {"/1/invDiscount", std::nullopt, "[1].invDiscount"},
                                             {"/1/invDiscount", "null", "[1].invDiscount"},

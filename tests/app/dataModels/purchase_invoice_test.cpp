@@ -9,28 +9,30 @@
 
 namespace {
 
-const QString kFixture = QStringLiteral("dataModels/purchase_invoice.json");
+const QString kPurchaseInvoiceFixture = QStringLiteral("dataModels/purchase_invoice.json");
 
-QByteArray fixture()
+QByteArray purchaseInvoiceFixture()
 {
-    return testlib::readFixture(kFixture);
+    return testlib::readFixture(kPurchaseInvoiceFixture);
 }
 
 TEST(PurchaseInvoice, BillNumberIsHeldExactlyAsSent)
 {
     for (const char *number : {R"("0042/SD-24")", R"("007")", R"("")", R"("INV 12\/B")"}) {
         SCOPED_TRACE(number);
-        const QByteArray text = records_test::withChange(fixture(), "/0/invNumber", number);
+        const QByteArray text = records_test::withChange(purchaseInvoiceFixture(), "/0/invNumber", number);
         const PurchaseInvoice invoice = purchase_invoice::purchaseInvoiceFromJson(text).at(0);
         EXPECT_EQ(records::toCompactText(invoice.toJson().at("invNumber")),
                   records::toCompactText(nlohmann::ordered_json::parse(number)));
     }
-    EXPECT_EQ(purchase_invoice::purchaseInvoiceFromJson(fixture()).at(0).invNumber, QStringLiteral("0042/SD-24"));
+    EXPECT_EQ(purchase_invoice::purchaseInvoiceFromJson(purchaseInvoiceFixture()).at(0).invNumber,
+              QStringLiteral("0042/SD-24"));
 }
 
 TEST(PurchaseInvoice, TransactionBeforeGstTypeAndColoursLast)
 {
-    const nlohmann::ordered_json written = purchase_invoice::purchaseInvoiceFromJson(fixture()).at(0).toJson();
+    const nlohmann::ordered_json written =
+        purchase_invoice::purchaseInvoiceFromJson(purchaseInvoiceFixture()).at(0).toJson();
     std::vector<std::string> keys;
     for (const auto &member : written.items())
         keys.push_back(member.key());
@@ -47,19 +49,19 @@ TEST(PurchaseInvoice, KeysOfOtherDocumentsAreReadPast)
 {
     // A unit's product type from a reply that carries useInPreOwned, and sale-invoice keys on the bill itself:
     // both read, neither is written back.
-    QByteArray text = fixture();
+    QByteArray text = purchaseInvoiceFixture();
     text = records_test::withChange(text, "/0/stock/0/product/productType/useInPreOwned", "true");
     text = records_test::withChange(text, "/0/isGstBilling", "true");
     text = records_test::withChange(text, "/0/paymentLogs", "[]");
     text = records_test::withChange(text, "/0/financeCompany", "null");
     EXPECT_EQ(records_test::writeBackList<&purchase_invoice::purchaseInvoiceFromJson>(text),
-              records_test::compact(fixture()));
+              records_test::compact(purchaseInvoiceFixture()));
 }
 
 TEST(PurchaseInvoice, FailsTheWholeList)
 {
     records_test::expectWholeParseFails(
-        kFixture, &purchase_invoice::purchaseInvoiceFromJson,
+        kPurchaseInvoiceFixture, &purchase_invoice::purchaseInvoiceFromJson,
         {
             {"/0/transaction", "null", "[0].transaction"},
             {"/0/transaction", std::nullopt, "[0].transaction"},

@@ -11,11 +11,11 @@ using records_test::Spoil;
 
 namespace {
 
-const QString kFixture = QStringLiteral("dataModels/sale_invoice.json");
+const QString kSaleInvoiceFixture = QStringLiteral("dataModels/sale_invoice.json");
 
-QByteArray fixture()
+QByteArray saleInvoiceFixture()
 {
-    return testlib::readFixture(kFixture);
+    return testlib::readFixture(kSaleInvoiceFixture);
 }
 
 std::vector<std::string> keysOf(const nlohmann::ordered_json &object)
@@ -28,7 +28,7 @@ std::vector<std::string> keysOf(const nlohmann::ordered_json &object)
 
 TEST(SaleInvoice, ReadsEveryLevelOfNesting)
 {
-    const QList<SaleInvoice> invoices = sale_invoice::saleInvoiceFromJson(fixture());
+    const QList<SaleInvoice> invoices = sale_invoice::saleInvoiceFromJson(saleInvoiceFixture());
     ASSERT_EQ(invoices.size(), 2);
     const SaleInvoice &first = invoices.at(0);
     EXPECT_EQ(first.memberId.memberName, QStringLiteral(u"Asha \"Ashu\" Kulkarni — ✓"));
@@ -57,7 +57,7 @@ TEST(SaleInvoice, ReadsEveryLevelOfNesting)
 
 TEST(SaleInvoice, FinanceCompanyAndTransactionAbsentOrNullAreWrittenAsNull)
 {
-    const QByteArray text = fixture();
+    const QByteArray text = saleInvoiceFixture();
     for (const char *key : {"/0/financeCompany", "/0/transaction"}) {
         SCOPED_TRACE(key);
         for (const std::optional<std::string> &sent :
@@ -75,7 +75,7 @@ TEST(SaleInvoice, FinanceCompanyAndTransactionAbsentOrNullAreWrittenAsNull)
 
 TEST(SaleInvoice, PaymentLogsKeepAnyShapeAndOrder)
 {
-    const SaleInvoice invoice = sale_invoice::saleInvoiceFromJson(fixture()).at(0);
+    const SaleInvoice invoice = sale_invoice::saleInvoiceFromJson(saleInvoiceFixture()).at(0);
     ASSERT_EQ(invoice.paymentLogs.size(), 6);
     EXPECT_EQ(records::toCompactText(invoice.toJson().at("paymentLogs")),
               R"([{"65e6f0a1c2b3d4e5f6a7e001":20000},{"second":5000.5},{"credit":4999.5},)"
@@ -86,7 +86,7 @@ TEST(SaleInvoice, PaymentLogsKeepAnyShapeAndOrder)
 
 TEST(SaleInvoice, NumbersAndTextsKeepTheirKinds)
 {
-    const QByteArray text = fixture();
+    const QByteArray text = saleInvoiceFixture();
     const SaleInvoice whole =
         sale_invoice::saleInvoiceFromJson(records_test::withChange(text, "/0/finalBasicPrice", "1000")).at(0);
     EXPECT_EQ(whole.finalBasicPrice, 1000.0);
@@ -102,7 +102,7 @@ TEST(SaleInvoice, NumbersAndTextsKeepTheirKinds)
 
 TEST(SaleInvoice, LinesAndProductTypesUseThisDocumentsKeyOrder)
 {
-    const SaleInvoice invoice = sale_invoice::saleInvoiceFromJson(fixture()).at(0);
+    const SaleInvoice invoice = sale_invoice::saleInvoiceFromJson(saleInvoiceFixture()).at(0);
     const nlohmann::ordered_json line = invoice.toJson().at("stock").at(0);
     const std::vector<std::string> lineKeys = keysOf(line);
     ASSERT_EQ(lineKeys.size(), 23u);
@@ -116,7 +116,7 @@ TEST(SaleInvoice, LinesAndProductTypesUseThisDocumentsKeyOrder)
 
 TEST(SaleInvoice, FailsTheWholeList)
 {
-    records_test::expectWholeParseFails(kFixture, &sale_invoice::saleInvoiceFromJson,
+    records_test::expectWholeParseFails(kSaleInvoiceFixture, &sale_invoice::saleInvoiceFromJson,
                                         {
                                             {"/1/paymentLogs", "null", "[1].paymentLogs"},
                                             {"/1/paymentLogs", std::nullopt, "[1].paymentLogs"},
@@ -148,7 +148,7 @@ TEST(SaleInvoice, FailsTheWholeList)
 
 TEST(SaleInvoice, OneBadInvoiceAmongFiftyFailsThePage)
 {
-    const QByteArray good = fixture();
+    const QByteArray good = saleInvoiceFixture();
     EXPECT_EQ(sale_invoice::saleInvoiceFromJson(records_test::repeatedWithBad(good, 50, -1, "{}")).size(), 50);
     try {
         sale_invoice::saleInvoiceFromJson(records_test::repeatedWithBad(good, 50, 37, "[]"));
@@ -160,7 +160,7 @@ TEST(SaleInvoice, OneBadInvoiceAmongFiftyFailsThePage)
 
 TEST(SaleInvoice, DebugTextHidesTheMembersPassword)
 {
-    const SaleInvoice invoice = sale_invoice::saleInvoiceFromJson(fixture()).at(0);
+    const SaleInvoice invoice = sale_invoice::saleInvoiceFromJson(saleInvoiceFixture()).at(0);
     ASSERT_FALSE(invoice.memberId.memberPassword.isEmpty());
     const QString text = records::debugText(invoice);
     EXPECT_FALSE(text.contains(invoice.memberId.memberPassword));

@@ -30,7 +30,7 @@ using testlib::settleEvents;
 namespace {
 
 // The Purchase screen's controller with its tab-2 loads written down instead of sent.
-class RecordingPurchaseController : public AllPurchaseController {
+class TempListRecordingController : public AllPurchaseController {
 public:
     using AllPurchaseController::AllPurchaseController;
     QStringList calls;
@@ -45,7 +45,7 @@ const char *const kListRequest =
 // "Slate 10" in black). Units of tab 2: 0 "unit-in" a Kestrel A12 in blue, in stock; 1 "unit-sold" a Kestrel A12 in
 // black, sold; 2 "unit-gone" of a product type that is no longer active. A signed-in member with every right, a
 // navigator with the list screen at the bottom and the form page's controller in the registry.
-class TempStockTest : public testlib::ScreenPageTest<RecordingPurchaseController> {
+class TempStockTest : public testlib::ScreenPageTest<TempListRecordingController> {
 protected:
     std::map<std::string, json> modelsOfType;
 
@@ -74,7 +74,7 @@ protected:
 
         showScreen(QSize(1200, 800));
 
-        controller = made<RecordingPurchaseController>();
+        controller = made<TempListRecordingController>();
         controller->fetchTab2 = json::parse(std::string("{") + kListRequest + "}");
         controller->selectedTab.set(all_purchase_controller::tempTab);
         StockProduct gone = unit(u"unit-gone"_s, u"GONE000001"_s, a12, u"colour-blue"_s, u"inStock"_s);

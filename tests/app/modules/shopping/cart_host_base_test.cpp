@@ -18,9 +18,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A host whose cart holds plain names; it counts its calculations and the speed-dial entry's runs.
-class FakeHost : public CartHostBase {
+class FakeBaseHost : public CartHostBase {
 public:
-    explicit FakeHost(GlobalController *global)
+    explicit FakeBaseHost(GlobalController *global)
         : CartHostBase(nullptr)
         , m_global(global)
     {}
@@ -51,7 +51,7 @@ private:
     GlobalController *m_global;
 };
 
-GlobalControllerSeams seamsWith(toolkit::Services services)
+GlobalControllerSeams baseHostSeams(toolkit::Services services)
 {
     GlobalControllerSeams seams;
     seams.services = services;
@@ -61,8 +61,8 @@ GlobalControllerSeams seamsWith(toolkit::Services services)
 class CartHostBaseTest : public testlib::PageTest {
 protected:
     toolkit::FakeServices fakes;
-    GlobalController global{seamsWith(fakes.services())};
-    FakeHost host{&global};
+    GlobalController global{baseHostSeams(fakes.services())};
+    FakeBaseHost host{&global};
     int opened = 0;
 
     void SetUp() override
@@ -75,7 +75,7 @@ protected:
     // What a screen's view does: opens the page the host asks for.
     void followRequests(QObject *view)
     {
-        cart_page::openOnRequest(&host, view, [this](FakeHost *asking, const QString &title) {
+        cart_page::openOnRequest(&host, view, [this](FakeBaseHost *asking, const QString &title) {
             ++opened;
             const QVariantMap arguments = ShoppingController::arguments(
                 title, u"NEW"_s, [] { return QList<QWidget *>{}; }, [] {}, CartHostRef::of(asking),
@@ -164,7 +164,7 @@ TEST_F(CartHostBaseTest, TheSaveAsksThePanelBuiltLast)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.at(0).at(0).toInt(), 2);
 
-    FakeHost alone(nullptr);
+    FakeBaseHost alone(nullptr);
     QSignalSpy none(&alone, &CartHostBase::panelSaveAsked);
     alone.saveFormData1();
     EXPECT_TRUE(none.isEmpty());
