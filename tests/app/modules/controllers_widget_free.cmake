@@ -14,19 +14,9 @@ if(NOT MODULES_DIR OR NOT QT_WIDGETS_DIRS)
     message(FATAL_ERROR "MODULES_DIR and QT_WIDGETS_DIRS are required")
 endif()
 
-# The controllers still including a widget, relative to MODULES_DIR. The list only shrinks: a file listed here that
-# no longer includes one fails the check too, so its entry goes once the file is clean. A new controller never joins
-# it.
-set(still_with_widgets
-    # The Sale list's cards are widgets kept beside its controller, which sets them as its row builders
-    # (all_sale_controller.cpp); they move to the views with it.
-    allSale/controllers/all_sale_rows.cpp
-    allSale/controllers/all_sale_rows.h
-    # The later changes of a saved sale or purchase invoice and the edit of a temporary stock unit open their form
-    # pages themselves; the request is to be emitted and the Sale and Purchase views to open them.
-    allSale/controllers/invoice_changes.cpp
-    allPurchase/controllers/purchase_invoice_changes.cpp
-    allPurchase/controllers/temp_stock_edit.cpp)
+# The controllers still including a widget, relative to MODULES_DIR: none. A new controller never joins the list, and
+# a file listed that includes none fails the check too (the check's own test lists files through ALLOWED).
+set(still_with_widgets "")
 if(DEFINED ALLOWED)
     string(REPLACE "|" ";" still_with_widgets "${ALLOWED}")
 endif()

@@ -43,6 +43,13 @@ struct ItemValues {
 nlohmann::ordered_json addSaleLaterBody(const StockProduct &unit, const ItemValues &values, const QString &saleContact,
                                         const QString &invoiceId);
 
+// A value shown read-only on a form page.
+struct Shown {
+    QString key; // the field's object name
+    QString label;
+    QString value;
+};
+
 // ---- the billing panel
 
 // What the billing panel starts from.
