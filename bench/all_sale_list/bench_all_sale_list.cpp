@@ -15,6 +15,7 @@
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/views/all_sale_view.h"
+#include "modules/allSale/views/sale_cards.h"
 #include "toolkit/widgets/virtual_list.h"
 
 #include "../support/list_paint.h"

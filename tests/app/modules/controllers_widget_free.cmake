@@ -14,26 +14,9 @@ if(NOT MODULES_DIR OR NOT QT_WIDGETS_DIRS)
     message(FATAL_ERROR "MODULES_DIR and QT_WIDGETS_DIRS are required")
 endif()
 
-# The controllers still including a widget, relative to MODULES_DIR. The list only shrinks: a file listed here that
-# no longer includes one fails the check too, so its entry goes once the file is clean. A new controller never joins
-# it.
-set(still_with_widgets
-    # The Sale bill's host still names the cart's stock row type, which lives with the cart's views.
-    allSale/controllers/new_sale.h
-    # The cart hosts' speed-dial entries carry a drawn icon; they are to carry the symbol, as the home page's figure
-    # cards do, and the speed dial draw it.
-    shopping/controllers/cart_host_base.cpp
-    # The Sale list's cards are widgets kept beside its controller, which sets them as its row builders
-    # (all_sale_controller.cpp); they move to the views with it.
-    allSale/controllers/all_sale_rows.cpp
-    allSale/controllers/all_sale_rows.h
-    # The later changes of a saved sale or purchase invoice and the edit of a temporary stock unit open their form
-    # pages themselves; the request is to be emitted and the Sale and Purchase views to open them.
-    allSale/controllers/invoice_changes.cpp
-    allPurchase/controllers/purchase_invoice_changes.cpp
-    allPurchase/controllers/temp_stock_edit.cpp
-    # All Other Sale builds its cards and opens its cart itself, not yet on the cart hosts' base the other bills use.
-    otherAllSale/controllers/other_all_sale_controller.cpp)
+# The controllers still including a widget, relative to MODULES_DIR: none. A new controller never joins the list, and
+# a file listed that includes none fails the check too (the check's own test lists files through ALLOWED).
+set(still_with_widgets "")
 if(DEFINED ALLOWED)
     string(REPLACE "|" ";" still_with_widgets "${ALLOWED}")
 endif()

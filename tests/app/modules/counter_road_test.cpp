@@ -155,7 +155,7 @@ TEST_F(CounterRoad, EverySkuFormOpensWithTheSkuFieldInFocusAndOneEnterTakesTheUn
              form->setText(u"otherHsnCode"_s, u"8517"_s);
              form->setText(u"otherSellingPrice"_s, u"1180"_s);
          },
-         u"CTR-OS-0001"_s, [&] { return other && other->cartItems.size() == 1; }},
+         u"CTR-OS-0001"_s, [&] { return other && other->newSale().cartItems.size() == 1; }},
         {"purchase", u"sku"_s,
          [&] {
              dashboard()->topBottomSelected(purchaseTab);

@@ -48,35 +48,12 @@ nlohmann::ordered_json modelsBody(const QString &typeId)
 } // namespace purchase_entry
 
 PurchaseEntry::PurchaseEntry(AllPurchaseController *list)
-    : CartHostBase(list)
-    , m_list(list)
-    , m_member(this)
+    : ListCartHost(list)
 {
     setObjectName(QStringLiteral("PurchaseEntry"));
 }
 
 PurchaseEntry::~PurchaseEntry() = default;
-
-GlobalController *PurchaseEntry::global() const
-{
-    return m_list ? m_list->global() : nullptr;
-}
-
-ApiEnvironment *PurchaseEntry::apiEnvironment() const
-{
-    return m_list ? m_list->apiEnvironment() : nullptr;
-}
-
-toolkit::Clock *PurchaseEntry::clock() const
-{
-    return m_list ? m_list->clock() : nullptr;
-}
-
-void PurchaseEntry::showToast(const QString &message, toolkit::MessageKind kind) const
-{
-    if (GlobalController *g = global())
-        g->showToast(message, kind);
-}
 
 void PurchaseEntry::refreshList()
 {
@@ -274,36 +251,16 @@ void PurchaseEntry::copyCartText(const QString &text)
 
 void PurchaseEntry::sideBarDisplay(PurchaseKind panelKind)
 {
-    ShoppingController *page = shoppingController();
-    GlobalController *g = global();
-    if (!page || !g)
-        return;
-    if (page->keepsPanel(int(panelKind))) {
-        finalCalculation();
-        page->openEndDrawer();
-        return;
-    }
-    kind = panelKind;
-    panelDiscount = 0;
-    panelCharges = 0;
-    page->renewSideBarFormKey();
-    const std::optional<BusinessInfo> &business = g->businessInfo;
-    toolkit::Clock *timers = clock();
     const QString memberType = purchase_calculation::purchaseSourceText(panelKind);
-    m_member.start({memberType, apiEnvironment(), timers});
-
-    purchase_entry::PanelSetup setup;
-    setup.panel = nextPanel();
-    setup.kind = panelKind;
-    setup.memberType = memberType;
-    setup.now = timers ? timers->now().toLocalTime() : QDateTime::currentDateTime();
-    setup.countryCode = business ? business->countryCode : QString();
-    setup.businessState = business ? business->state : QString();
-    setup.defaultCity = business ? business->city : QString();
-    setup.environment = apiEnvironment();
-    emit panelWanted(setup);
-    finalCalculation();
-    page->openEndDrawer();
+    showPanel(int(panelKind), memberType, [this, panelKind](const BillPanelStart &start) {
+        kind = panelKind;
+        panelDiscount = 0;
+        panelCharges = 0;
+        purchase_entry::PanelSetup setup;
+        static_cast<BillPanelStart &>(setup) = start;
+        setup.kind = panelKind;
+        emit panelWanted(setup);
+    });
 }
 
 void PurchaseEntry::setPanelAmounts(double discount, double charges)

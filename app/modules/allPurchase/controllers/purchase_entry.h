@@ -9,7 +9,6 @@
 #include <QString>
 
 #include "dataModels/product_model.h"
-#include "lockedFiles/member_lookup.h"
 #include "lockedFiles/reply_gate.h"
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 #include "modules/shopping/controllers/cart_host_base.h"
@@ -36,15 +35,8 @@ struct ItemValues {
 };
 
 // What a billing panel starts from.
-struct PanelSetup {
-    int panel = 0;
+struct PanelSetup : BillPanelStart {
     purchase_calculation::PurchaseKind kind = purchase_calculation::PurchaseKind::Vendor;
-    QString memberType; // "Vendor" or "Barter"
-    QDateTime now;
-    QString countryCode;
-    QString businessState;
-    QString defaultCity;
-    ApiEnvironment *environment = nullptr;
 };
 
 // The checks of the panel's member before a save, in this order; "" when all pass. A text "null" counts as empty.
@@ -70,7 +62,7 @@ nlohmann::ordered_json modelsBody(const QString &typeId);
 // talks to its forms in values and signals, as the stock sale does.
 //
 // Owned by the Purchase screen's controller (the list it refreshes after a save); lives on the UI thread.
-class PurchaseEntry : public CartHostBase {
+class PurchaseEntry : public ListCartHost<AllPurchaseController> {
     Q_OBJECT
 public:
     static constexpr int skuMinLength = 6;
@@ -78,10 +70,6 @@ public:
 
     explicit PurchaseEntry(AllPurchaseController *list);
     ~PurchaseEntry() override;
-
-    GlobalController *global() const override;
-    ApiEnvironment *apiEnvironment() const;
-    AllPurchaseController *list() const { return m_list; }
 
     // Opens the purchase entry: asks for the cart page with the item form, with the add right only; the speed dial
     // is filled shortly after.
@@ -92,7 +80,6 @@ public:
     purchase_calculation::PurchaseKind kind = purchase_calculation::PurchaseKind::Vendor;
     double panelDiscount = 0;
     double panelCharges = 0;
-    MemberLookup &memberLookup() { return m_member; }
 
     // ---- the item form's lists
 
@@ -153,13 +140,9 @@ protected:
     QList<SpeedDialEntry> speedDialEntries() override;
 
 private:
-    toolkit::Clock *clock() const;
-    void showToast(const QString &message, toolkit::MessageKind kind) const;
     // A cart line as its row shows it: title, SKU, "brand | colour", the price split, picture, copy text.
     CartLine shownLine(const purchase_calculation::PurchaseCart &line) const;
     void refreshList();
 
-    QPointer<AllPurchaseController> m_list;
-    MemberLookup m_member;
     LatestReplyGate m_models;
 };

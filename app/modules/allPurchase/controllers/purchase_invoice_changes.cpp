@@ -8,7 +8,6 @@
 #include "lockedFiles/invoice_links.h"
 #include "lockedFiles/money.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
-#include "modules/allPurchase/views/purchase_invoice_forms.h"
 
 namespace purchase_invoice_changes {
 
@@ -252,7 +251,7 @@ const PurchaseInvoice *PurchaseInvoiceChanges::formInvoice(const QString &invoic
 void PurchaseInvoiceChanges::myFormInvoice(const QString &invoiceId)
 {
     if (const PurchaseInvoice *shown = formInvoice(invoiceId))
-        purchase_invoice_forms::openInvoiceEdit(this, *shown, allInStock(*shown));
+        m_pageRequest.ask([&] { emit invoiceEditWanted(*shown, allInStock(*shown)); });
 }
 
 void PurchaseInvoiceChanges::saveInvoiceEdit(const PurchaseInvoice &invoice, const InvoiceEdit &edit,
@@ -316,7 +315,7 @@ void PurchaseInvoiceChanges::cancelInvoice(const PurchaseInvoice &invoice, const
 void PurchaseInvoiceChanges::addItemLater(const QString &invoiceId)
 {
     if (const PurchaseInvoice *shown = formInvoice(invoiceId))
-        purchase_invoice_forms::openItemLater(this, *shown);
+        m_pageRequest.ask([&] { emit itemLaterWanted(*shown); });
 }
 
 void PurchaseInvoiceChanges::saveItemLater(const PurchaseInvoice &invoice, const purchase_entry::ItemValues &values,

@@ -13,6 +13,7 @@
 
 #include "dataModels/purchase_invoice.h"
 #include "lockedFiles/form_page.h"
+#include "lockedFiles/page_request.h"
 #include "lockedFiles/save_guard.h"
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
@@ -70,7 +71,8 @@ nlohmann::ordered_json addSingleBody(const QString &invId, const purchase_calcul
 // in stock (the last one cancels the invoice), editing its header (date, number, discount, charges) with the
 // cancellation of the whole invoice as the edit form's delete while every unit is in stock, and adding one more unit
 // with the purchase entry's item form. Which cards are unfolded is kept here by invoice, since list rows are
-// recycled. Its forms are the views' (views/purchase_invoice_forms.h); they hand it their values.
+// recycled. Its forms are the views' (views/purchase_invoice_forms.h): it asks for their pages by signals with values,
+// and the forms hand it their values.
 //
 // Owned by the Purchase screen's controller: the list whose invoices it changes and reloads after a change.
 class PurchaseInvoiceChanges : public QObject {
@@ -116,6 +118,14 @@ public:
     // ("Value must be numeric."), the unit with its price split and the invoice's own purchase source.
     void saveItemLater(const PurchaseInvoice &invoice, const purchase_entry::ItemValues &values,
                        const form_page::Handle &page);
+    // A view's claim on the page asked for by a signal below, before it opens it (see PageRequest).
+    bool takePageRequest() { return m_pageRequest.claim(); }
+
+signals:
+    // The header form of `invoice` is to be opened; with `offerCancel` its delete cancels the invoice.
+    void invoiceEditWanted(const PurchaseInvoice &invoice, bool offerCancel);
+    // The item form for one more unit of `invoice` is to be opened.
+    void itemLaterWanted(const PurchaseInvoice &invoice);
 
 private:
     void showToast(const QString &message, toolkit::MessageKind kind) const;
@@ -132,4 +142,5 @@ private:
     QPointer<AllPurchaseController> m_list;
     SaveGuard m_guard;
     QSet<QString> m_expanded;
+    PageRequest m_pageRequest;
 };

@@ -6,7 +6,6 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
-#include "modules/allPurchase/views/temp_stock_forms.h"
 
 namespace temp_stock {
 
@@ -99,7 +98,8 @@ void TempStockEdit::myFormTab2(const QString &unitId)
     selectedTypeId.set(QString());
     // The lists of the last form opened (the purchase entry's, or another unit's) are not this unit's.
     m_items->fetchDropData(QString());
-    m_page = temp_stock_forms::openEdit(this, *m_start);
+    m_page = {};
+    m_pageRequest.ask([this] { emit editWanted(*m_start); });
     if (!m_page.isOpen())
         return;
     // A type no longer active cannot lead to the unit's model: the form opens with nothing chosen.

@@ -13,6 +13,7 @@
 #include "dataModels/stock_product.h"
 #include "lockedFiles/form_page.h"
 #include "lockedFiles/invoice_cards.h"
+#include "lockedFiles/page_request.h"
 #include "lockedFiles/save_guard.h"
 #include "lockedFiles/searchable_drop_down.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
@@ -100,6 +101,10 @@ public:
     const std::optional<temp_stock::EditStart> &editing() const { return m_start; }
     // The form page of the last opening.
     const form_page::Handle &page() const { return m_page; }
+    // A view's claim on the page asked for by editWanted(), before it opens it (see PageRequest), and its answer:
+    // the page it opened.
+    bool takePageRequest() { return m_pageRequest.claim(); }
+    void editOpened(const form_page::Handle &page) { m_page = page; }
 
     // Changes of the form's type and model since it opened, the form's own preselection included.
     int typeChanges = 0;
@@ -123,6 +128,10 @@ public:
     // "Delete Data" (offered for a unit in stock only): the shared soft delete of tab 2; `done` runs once at its end.
     void deleteUnit(std::function<void()> done);
 
+signals:
+    // The edit form of a unit is to be opened, started from `start`; the view answers with editOpened().
+    void editWanted(const temp_stock::EditStart &start);
+
 private:
     void modelsLoaded();
 
@@ -131,4 +140,5 @@ private:
     std::optional<temp_stock::EditStart> m_start;
     form_page::Handle m_page;
     SaveGuard m_guard;
+    PageRequest m_pageRequest;
 };

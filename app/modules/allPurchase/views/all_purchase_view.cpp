@@ -7,8 +7,10 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/date_range_field.h"
 #include "modules/allPurchase/views/purchase_invoice_cards.h"
+#include "modules/allPurchase/views/purchase_invoice_forms.h"
 #include "modules/allPurchase/views/purchase_pages.h"
 #include "modules/allPurchase/views/temp_stock_cards.h"
+#include "modules/allPurchase/views/temp_stock_forms.h"
 #include "modules/shopping/views/cart_page.h"
 
 namespace {
@@ -26,6 +28,9 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
         return;
     // The purchase entry asks for its cart page; the screen opens it.
     cart_page::openOnRequest(&controller->entry(), this, &purchase_pages::openCart);
+    // So do the later changes of an invoice and the edit of a temporary unit for their forms.
+    purchase_invoice_forms::openOnRequest(&controller->invoiceChanges(), this);
+    temp_stock_forms::openOnRequest(&controller->tempEdit(), this);
     QPointer<AllPurchaseController> guard(controller);
     PurchaseInvoiceChanges *changes = &controller->invoiceChanges();
     controller->tab1builder = [changes](int index, QWidget *recycled) {

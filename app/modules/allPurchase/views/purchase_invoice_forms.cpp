@@ -122,4 +122,22 @@ form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const PurchaseI
     return *page;
 }
 
+void openOnRequest(PurchaseInvoiceChanges *changes, QObject *context)
+{
+    if (!changes)
+        return;
+    // The signals come from `changes` itself, so it lives while each of these runs; a request another view has
+    // answered already is left alone.
+    QObject::connect(changes, &PurchaseInvoiceChanges::invoiceEditWanted, context,
+                     [changes](const PurchaseInvoice &invoice, bool offerCancel) {
+                         if (changes->takePageRequest())
+                             openInvoiceEdit(changes, invoice, offerCancel);
+                     });
+    QObject::connect(changes, &PurchaseInvoiceChanges::itemLaterWanted, context,
+                     [changes](const PurchaseInvoice &invoice) {
+                         if (changes->takePageRequest())
+                             openItemLater(changes, invoice);
+                     });
+}
+
 } // namespace purchase_invoice_forms

@@ -38,4 +38,8 @@ form_page::Handle openInvoiceEdit(PurchaseInvoiceChanges *changes, const Purchas
 // PurchaseInvoiceChanges::saveItemLater.
 form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const PurchaseInvoice &invoice);
 
+// Opens the pages `changes` asks for (its edit form, its add-unit form) for as long as `context` (the Purchase
+// screen's view) lives.
+void openOnRequest(PurchaseInvoiceChanges *changes, QObject *context);
+
 } // namespace purchase_invoice_forms

@@ -154,4 +154,16 @@ form_page::Handle openEdit(TempStockEdit *edit, const temp_stock::EditStart &sta
     return form_page::open(std::move(page));
 }
 
+void openOnRequest(TempStockEdit *edit, QObject *context)
+{
+    if (!edit)
+        return;
+    // The signal comes from `edit` itself, so it lives while this runs; a request another view has answered
+    // already is left alone.
+    QObject::connect(edit, &TempStockEdit::editWanted, context, [edit](const temp_stock::EditStart &start) {
+        if (edit->takePageRequest())
+            edit->editOpened(openEdit(edit, start));
+    });
+}
+
 } // namespace temp_stock_forms

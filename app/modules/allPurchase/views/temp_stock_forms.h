@@ -31,4 +31,7 @@ namespace temp_stock_forms {
 // page opened).
 form_page::Handle openEdit(TempStockEdit *edit, const temp_stock::EditStart &start);
 
+// Opens the edit form `edit` asks for, for as long as `context` (the Purchase screen's view) lives.
+void openOnRequest(TempStockEdit *edit, QObject *context);
+
 } // namespace temp_stock_forms

@@ -43,8 +43,6 @@ void AllSaleController::onInit()
     sort["createdAt"] = 1;
     sort["invNumber"] = 1;
     fetchTab1 = list_query::initialRequest(QStringLiteral("SaleInvoice"), sort, pageSize, QStringLiteral("Sale Info"));
-    tab1builder = [this](int index, QWidget *recycled) { return all_sale_controller::tab1Row(this, index, recycled); };
-    tab2builder = [this](int index, QWidget *recycled) { return all_sale_controller::tab2Row(this, index, recycled); };
 }
 
 void AllSaleController::onReady()

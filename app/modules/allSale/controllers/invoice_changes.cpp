@@ -8,7 +8,6 @@
 #include "lockedFiles/invoice_links.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/sale_export.h"
-#include "modules/allSale/views/sale_pages.h"
 
 namespace {
 
@@ -100,7 +99,7 @@ void InvoiceChanges::myFormInvoice(const QString &invoiceId)
     m_list->formEditReference.set(invoiceId);
     for (const SaleInvoice &invoice : m_list->tab1Data.items()) {
         if (invoice.id == invoiceId) {
-            sale_pages::openInvoiceEdit(this, invoice, g->financeValues);
+            m_pageRequest.ask([&] { emit invoiceEditWanted(invoice, g->financeValues); });
             return;
         }
     }
@@ -171,7 +170,8 @@ void InvoiceChanges::addItemLater(const QString &memberContact, const QString &i
     m_list->formEditReference.set(invoiceId);
     // The form starts with no unit: one looked up for another invoice is never added here.
     m_units.forget();
-    m_itemLaterPage = sale_pages::openItemLater(this, memberContact, invoiceId);
+    m_itemLaterPage = {};
+    m_pageRequest.ask([&] { emit itemLaterWanted(memberContact, invoiceId); });
 }
 
 void InvoiceChanges::saveItemLater(const QString &memberContact, const QString &invoiceId,
@@ -221,7 +221,7 @@ void InvoiceChanges::saveItemLater(const QString &memberContact, const QString &
 
 void InvoiceChanges::myFormPayment(const SaleInvoice &invoice)
 {
-    QList<sale_pages::Shown> shown{
+    QList<sale_forms::Shown> shown{
         {QStringLiteral("creditAmount"), QStringLiteral("Credit Amount"),
          paymentLogText(invoice, QStringLiteral("credit"))},
         {QStringLiteral("second"), QStringLiteral("Second Hand"), paymentLogText(invoice, QStringLiteral("second"))},
@@ -230,8 +230,9 @@ void InvoiceChanges::myFormPayment(const SaleInvoice &invoice)
         for (const PaymentMethods &method : std::as_const(g->paymentMethodList))
             shown.append({method.id, method.methodName, paymentLogText(invoice, method.id)});
     }
-    sale_pages::openShown(
-        QStringLiteral("Payment Info : Total : ") + common_utils::indianPriceFormat(invoice.finalNetAmount), shown);
+    const QString title =
+        QStringLiteral("Payment Info : Total : ") + common_utils::indianPriceFormat(invoice.finalNetAmount);
+    m_pageRequest.ask([&] { emit shownWanted(title, shown); });
 }
 
 // ---- one unit of a card

@@ -13,6 +13,7 @@
 
 #include "dataModels/sale_invoice.h"
 #include "lockedFiles/form_page.h"
+#include "lockedFiles/page_request.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"
 #include "toolkit/message_kind.h"
@@ -24,7 +25,7 @@ class GlobalController;
 // The later changes of a saved sale invoice, reached from its card: the edit (date, finance company, GST billing)
 // with the cancellation of the whole invoice as its delete, one more unit sold on the invoice, the payment
 // information, the removal of one unit, the print page and the call to the customer. Its forms are the views'
-// (views/sale_pages.h); they hand it their typed values.
+// (views/sale_pages.h): it asks for their pages by signals with values, and the forms hand it their typed values.
 //
 // Owned by the Sale screen's controller: the list whose invoices it changes and refreshes after a change.
 class InvoiceChanges : public QObject {
@@ -80,9 +81,22 @@ public:
                                                   const InvoiceEdit &edit);
     // The amount of the first paymentLogs entry holding `key`, as the server wrote it; "0" when none holds it.
     static QString paymentLogText(const SaleInvoice &invoice, const QString &key);
+    // A view's claim on the page asked for by a signal below, before it opens it (see PageRequest).
+    bool takePageRequest() { return m_pageRequest.claim(); }
+    // The view's answer to itemLaterWanted(): the add-unit form's page, which the save closes.
+    void itemLaterOpened(const form_page::Handle &page) { m_itemLaterPage = page; }
+
     // The print page's arguments for an invoice: "selectedId", "selectedType" "sale_invoice", "useEmail" and
     // "customerContact" (the business calling code directly followed by the customer's contact).
     QVariantMap printArguments(const SaleInvoice &invoice) const;
+
+signals:
+    // The edit form of `invoice` is to be opened, its finance companies from `finance`.
+    void invoiceEditWanted(const SaleInvoice &invoice, const QList<SingleValue> &finance);
+    // The add-unit form of an invoice is to be opened; the view answers with itemLaterOpened().
+    void itemLaterWanted(const QString &memberContact, const QString &invoiceId);
+    // A read-only page of values titled `title` is to be opened.
+    void shownWanted(const QString &title, const QList<sale_forms::Shown> &shown);
 
 private:
     void showToast(const QString &message, toolkit::MessageKind kind) const;
@@ -92,4 +106,5 @@ private:
     QPointer<AllSaleController> m_list;
     // The add-unit form opened by addItemLater.
     form_page::Handle m_itemLaterPage;
+    PageRequest m_pageRequest;
 };

@@ -25,37 +25,14 @@ QString textAt(const nlohmann::ordered_json &object, const char *key)
 } // namespace
 
 NewSale::NewSale(AllSaleController *list)
-    : CartHostBase(list)
+    : ListCartHost(list)
     , m_units(unitLookupSetup(list), this)
     , selectedUnit(m_units.selectedUnit)
-    , m_list(list)
-    , m_member(this)
 {
     setObjectName(QStringLiteral("NewSale"));
 }
 
 NewSale::~NewSale() = default;
-
-GlobalController *NewSale::global() const
-{
-    return m_list ? m_list->global() : nullptr;
-}
-
-ApiEnvironment *NewSale::apiEnvironment() const
-{
-    return m_list ? m_list->apiEnvironment() : nullptr;
-}
-
-toolkit::Clock *NewSale::clock() const
-{
-    return m_list ? m_list->clock() : nullptr;
-}
-
-void NewSale::showToast(const QString &message, toolkit::MessageKind kind) const
-{
-    if (m_list)
-        m_list->showToast(message, kind);
-}
 
 // ---- opening a new sale
 
@@ -159,38 +136,17 @@ void NewSale::copySku(const QString &sku)
 
 void NewSale::sideBarDisplay(sale_calculation::BillKind kind)
 {
-    ShoppingController *page = shoppingController();
-    GlobalController *g = global();
-    if (!page || !g)
-        return;
-    if (page->keepsPanel(int(kind))) {
-        finalCalculation();
-        page->openEndDrawer();
-        return;
-    }
-    billKind = kind;
-    page->renewSideBarFormKey();
-    const std::optional<BusinessInfo> &business = g->businessInfo;
-    defaultCity = business ? business->city : QString();
-    toolkit::Clock *timers = clock();
-    // A member found, or a look-up sent, for an earlier panel fills nothing in this one.
-    m_member.start({memberType(), apiEnvironment(), timers});
-
-    sale_forms::PanelSetup setup;
-    setup.panel = nextPanel();
-    setup.memberType = memberType();
-    setup.showWhatsApp = kind == sale_calculation::BillKind::SaleBill;
-    setup.now = timers ? timers->now().toLocalTime() : QDateTime::currentDateTime();
-    setup.finance = g->financeValues;
-    setup.countryCode = business ? business->countryCode : QString();
-    setup.businessState = business ? business->state : QString();
-    setup.defaultCity = defaultCity;
-    setup.whatsAppBalance = g->whatsAppBalance.value();
-    setup.whatsAppOnSale = g->whatsAppOnSale.value();
-    setup.environment = apiEnvironment();
-    emit panelWanted(setup);
-    finalCalculation();
-    page->openEndDrawer();
+    showPanel(int(kind), sale_calculation::memberTypeText(kind), [this, kind](const BillPanelStart &start) {
+        billKind = kind;
+        defaultCity = start.defaultCity;
+        GlobalController *g = global();
+        sale_forms::PanelSetup setup;
+        static_cast<BillPanelStart &>(setup) = start;
+        setup.showWhatsApp = kind == sale_calculation::BillKind::SaleBill;
+        setup.whatsAppBalance = g->whatsAppBalance.value();
+        setup.whatsAppOnSale = g->whatsAppOnSale.value();
+        emit panelWanted(setup);
+    });
 }
 
 void NewSale::searchMemberData(const QString &text)

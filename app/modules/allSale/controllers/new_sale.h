@@ -9,12 +9,11 @@
 
 #include "dataModels/stock_product.h"
 #include "lockedFiles/invoice_links.h"
-#include "lockedFiles/member_lookup.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"
 #include "modules/shopping/controllers/cart_host_base.h"
-#include "modules/shopping/views/sale_stock_display.h"
+#include "modules/shopping/controllers/sale_stock_line.h"
 #include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
 
@@ -34,7 +33,7 @@ class Clock;
 // billing panel is built on panelWanted() and answers panelSaveAsked() with savePanel() or panelRefused().
 //
 // Owned by the Sale screen's controller (the list it refreshes after a save); lives on the UI thread.
-class NewSale : public CartHostBase {
+class NewSale : public ListCartHost<AllSaleController> {
     Q_OBJECT
 public:
     // The item form's SKU is looked up this long after the last change (as the panel's contact is).
@@ -48,10 +47,6 @@ public:
 
     explicit NewSale(AllSaleController *list);
     ~NewSale() override;
-
-    GlobalController *global() const override;
-    ApiEnvironment *apiEnvironment() const;
-    AllSaleController *list() const { return m_list; }
 
     // Opens a new sale: asks for the cart page with the item form, with the add right only; the speed dial is
     // filled shortly after.
@@ -69,7 +64,6 @@ public:
     QString defaultCity;
     // Whether a member filled the panel; forgotten as soon as the contact changes.
     bool memberFound() const { return m_member.isFound(); }
-    MemberLookup &memberLookup() { return m_member; }
     sale_calculation::SaleTotals totals;
     sale_calculation::BillKind billKind = sale_calculation::BillKind::SaleBill;
     QString memberType() const { return sale_calculation::memberTypeText(billKind); }
@@ -120,14 +114,8 @@ protected:
     QList<SpeedDialEntry> speedDialEntries() override;
 
 private:
-    toolkit::Clock *clock() const;
-    void showToast(const QString &message, toolkit::MessageKind kind) const;
     // Takes the lines of these units out of the cart (the units a save has sold).
     void removeSoldLines(const QSet<QString> &unitIds);
     // The print page of the sale bill a save made, shortly after; a warning when the reply names no invoice.
     void openPrintPage(const ApiReply &reply, const QString &countryCode, const QString &contact, const QString &email);
-
-    QPointer<AllSaleController> m_list;
-    // The member behind the open billing panel.
-    MemberLookup m_member;
 };

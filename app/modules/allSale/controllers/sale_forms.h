@@ -9,6 +9,7 @@
 #include "dataModels/single_type.h"
 #include "dataModels/stock_product.h"
 #include "modules/allSale/controllers/sale_calculation.h"
+#include "modules/shopping/controllers/cart_host.h"
 
 class ApiEnvironment;
 
@@ -42,23 +43,20 @@ struct ItemValues {
 nlohmann::ordered_json addSaleLaterBody(const StockProduct &unit, const ItemValues &values, const QString &saleContact,
                                         const QString &invoiceId);
 
+// A value shown read-only on a form page.
+struct Shown {
+    QString key; // the field's object name
+    QString label;
+    QString value;
+};
+
 // ---- the billing panel
 
 // What the billing panel starts from.
-struct PanelSetup {
-    // Which panel of the sale this is: only the latest one answers the save.
-    int panel = 0;
-    QString memberType; // "Customer" or "Barter": the labels and the members suggested
+struct PanelSetup : BillPanelStart {
     bool showWhatsApp = false;
-    QDateTime now;
-    QList<SingleValue> finance;
-    QString countryCode; // "91" offers the list of states, anything else a free text
-    QString businessState;
-    QString defaultCity;
     qint64 whatsAppBalance = 0;
     bool whatsAppOnSale = false;
-    // Where the suggestions are asked for; null: the current one.
-    ApiEnvironment *environment = nullptr;
 };
 
 // The WhatsApp check box: usable only with a balance above 0, ticked at the start only with a balance of at least 1

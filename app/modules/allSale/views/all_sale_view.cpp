@@ -17,6 +17,7 @@
 #include "lockedFiles/date_range_field.h"
 #include "lockedFiles/record_form.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/allSale/views/sale_cards.h"
 #include "modules/allSale/views/sale_pages.h"
 #include "modules/shopping/views/cart_page.h"
 #include "toolkit/widgets/icon_font.h"
@@ -155,8 +156,16 @@ AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Acti
     setObjectName(QStringLiteral("AllSaleView"));
     if (!controller)
         return;
+    controller->tab1builder = [controller](int index, QWidget *recycled) {
+        return all_sale_controller::tab1Row(controller, index, recycled);
+    };
+    controller->tab2builder = [controller](int index, QWidget *recycled) {
+        return all_sale_controller::tab2Row(controller, index, recycled);
+    };
     // The new sale asks for its cart page; the screen opens it.
     cart_page::openOnRequest(&controller->newSale(), this, &sale_pages::openCart);
+    // So do the later changes of a saved invoice for their forms.
+    sale_pages::openOnRequest(&controller->invoiceChanges(), this);
     // Both filter buttons open the one panel, the end drawer.
     m_panel = new AllSaleFilterPanel(controller, std::move(actions));
     setDrawer(m_panel);

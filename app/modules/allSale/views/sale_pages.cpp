@@ -107,4 +107,27 @@ form_page::Handle openShown(const QString &title, const QList<Shown> &shown)
     return form_page::open(std::move(page));
 }
 
+void openOnRequest(InvoiceChanges *changes, QObject *context)
+{
+    if (!changes)
+        return;
+    // The signals come from `changes` itself, so it lives while each of these runs; a request another view has
+    // answered already is left alone.
+    QObject::connect(changes, &InvoiceChanges::invoiceEditWanted, context,
+                     [changes](const SaleInvoice &invoice, const QList<SingleValue> &finance) {
+                         if (changes->takePageRequest())
+                             openInvoiceEdit(changes, invoice, finance);
+                     });
+    QObject::connect(changes, &InvoiceChanges::itemLaterWanted, context,
+                     [changes](const QString &memberContact, const QString &invoiceId) {
+                         if (changes->takePageRequest())
+                             changes->itemLaterOpened(openItemLater(changes, memberContact, invoiceId));
+                     });
+    QObject::connect(changes, &InvoiceChanges::shownWanted, context,
+                     [changes](const QString &title, const QList<Shown> &shown) {
+                         if (changes->takePageRequest())
+                             openShown(title, shown);
+                     });
+}
+
 } // namespace sale_pages

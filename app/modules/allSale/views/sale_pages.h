@@ -6,9 +6,11 @@
 #include "dataModels/sale_invoice.h"
 #include "dataModels/single_type.h"
 #include "lockedFiles/form_page.h"
+#include "modules/allSale/controllers/sale_forms.h"
 
 class InvoiceChanges;
 class NewSale;
+class QObject;
 class ShoppingController;
 
 // The pages the Sale screen's controllers open, with the forms the views build for them. A controller asks for a
@@ -28,13 +30,12 @@ form_page::Handle openItemLater(InvoiceChanges *changes, const QString &memberCo
 form_page::Handle openInvoiceEdit(InvoiceChanges *changes, const SaleInvoice &invoice,
                                   const QList<SingleValue> &finance);
 
-// A value shown read-only on a form page.
-struct Shown {
-    QString key; // the field's object name
-    QString label;
-    QString value;
-};
+using Shown = sale_forms::Shown;
 // A read-only page of values, two to a line; its Save closes it.
 form_page::Handle openShown(const QString &title, const QList<Shown> &shown);
+
+// Opens the pages `changes` asks for (its edit form, its add-unit form, its read-only pages) for as long as
+// `context` (the Sale screen's view) lives.
+void openOnRequest(InvoiceChanges *changes, QObject *context);
 
 } // namespace sale_pages

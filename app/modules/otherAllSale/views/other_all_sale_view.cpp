@@ -3,6 +3,9 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/date_range_field.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+#include "modules/otherAllSale/views/other_sale_cards.h"
+#include "modules/otherAllSale/views/other_sale_pages.h"
+#include "modules/shopping/views/cart_page.h"
 
 namespace {
 
@@ -45,6 +48,12 @@ OtherAllSaleView::OtherAllSaleView(OtherAllSaleController *controller, QWidget *
     setObjectName(QStringLiteral("OtherAllSaleView"));
     if (controller && controller->global())
         controller->global()->isProcessing.set(false);
-    if (controller)
-        setDrawer(new OtherSaleFilterPanel(controller));
+    if (!controller)
+        return;
+    controller->tab1builder = [controller](int index, QWidget *recycled) {
+        return other_sale_cards::row(controller, index, recycled);
+    };
+    // The new sale asks for its cart page; the screen opens it.
+    cart_page::openOnRequest(&controller->newSale(), this, &other_sale_pages::openCart);
+    setDrawer(new OtherSaleFilterPanel(controller));
 }

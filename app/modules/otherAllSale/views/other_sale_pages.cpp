@@ -13,6 +13,7 @@
 #include "lockedFiles/form_validators.h"
 #include "lockedFiles/line_amount_rule.h"
 #include "lockedFiles/member_panel.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/cart_page.h"
 
@@ -45,7 +46,7 @@ QString blankAsEmpty(const QString &text)
 
 // ---- OtherSaleItemForm
 
-OtherSaleItemForm::OtherSaleItemForm(OtherAllSaleController *controller, QWidget *parent)
+OtherSaleItemForm::OtherSaleItemForm(NewOtherSale *controller, QWidget *parent)
     : RecordForm(parent)
     , m_controller(controller)
 {
@@ -119,8 +120,7 @@ void OtherSaleItemForm::addToCart()
 
 // ---- OtherSaleBillingForm
 
-OtherSaleBillingForm::OtherSaleBillingForm(const OtherSalePanelSetup &setup, OtherAllSaleController *controller,
-                                           QWidget *parent)
+OtherSaleBillingForm::OtherSaleBillingForm(const OtherSalePanelSetup &setup, NewOtherSale *controller, QWidget *parent)
     : BillingForm(setup.panel, parent)
     , m_controller(controller)
     , m_setup(setup)
@@ -141,8 +141,8 @@ OtherSaleBillingForm::OtherSaleBillingForm(const OtherSalePanelSetup &setup, Oth
 
     m_member = putMemberSection(QStringLiteral("Customer"), setup, controller ? &controller->memberLookup() : nullptr);
     if (controller) {
-        connect(m_member, &MemberPanel::stateChanged, controller, &OtherAllSaleController::finalCalculation);
-        answerSavesOf(controller, &OtherAllSaleController::panelSaveAsked);
+        connect(m_member, &MemberPanel::stateChanged, controller, &NewOtherSale::finalCalculation);
+        answerSavesOf(controller, &NewOtherSale::panelSaveAsked);
     }
 }
 
@@ -182,24 +182,23 @@ other_sale_calculation::Panel OtherSaleBillingForm::values() const
 
 namespace other_sale_pages {
 
-ShoppingController *openCart(OtherAllSaleController *controller, const QString &title)
+ShoppingController *openCart(NewOtherSale *sale, const QString &title)
 {
-    if (!controller)
+    if (!sale)
         return nullptr;
-    QPointer<OtherAllSaleController> guard(controller);
+    QPointer<NewOtherSale> guard(sale);
     ShoppingController *page = cart_page::open(
-        title, CartHostRef::of(controller), CartRef::of(controller->cartItems),
+        title, CartHostRef::of(sale), CartRef::of(sale->cartItems),
         [guard]() -> QList<QWidget *> {
             if (!guard)
                 return {};
             return {new OtherSaleItemForm(guard)};
         },
-        controller->global(), controller);
+        sale->global(), sale->list());
     if (page)
-        cart_page::buildPanels(controller, &OtherAllSaleController::panelWanted, page,
-                               [guard](const OtherSalePanelSetup &setup) {
-                                   return guard ? new OtherSaleBillingForm(setup, guard) : nullptr;
-                               });
+        cart_page::buildPanels(sale, &NewOtherSale::panelWanted, page, [guard](const OtherSalePanelSetup &setup) {
+            return guard ? new OtherSaleBillingForm(setup, guard) : nullptr;
+        });
     return page;
 }
 

@@ -5,7 +5,7 @@
 
 #include "lockedFiles/billing_form.h"
 #include "lockedFiles/record_form.h"
-#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+#include "modules/otherAllSale/controllers/new_other_sale.h"
 
 class DatePickField;
 class MemberPanel;
@@ -16,7 +16,7 @@ class ShoppingController;
 class OtherSaleItemForm : public RecordForm {
     Q_OBJECT
 public:
-    explicit OtherSaleItemForm(OtherAllSaleController *controller, QWidget *parent = nullptr);
+    explicit OtherSaleItemForm(NewOtherSale *controller, QWidget *parent = nullptr);
     other_sale_calculation::ItemValues values() const;
     void addToCart();
 
@@ -24,7 +24,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPointer<OtherAllSaleController> m_controller;
+    QPointer<NewOtherSale> m_controller;
     bool m_focused = false;
 };
 
@@ -32,8 +32,7 @@ private:
 class OtherSaleBillingForm : public BillingForm {
     Q_OBJECT
 public:
-    OtherSaleBillingForm(const OtherSalePanelSetup &setup, OtherAllSaleController *controller,
-                         QWidget *parent = nullptr);
+    OtherSaleBillingForm(const OtherSalePanelSetup &setup, NewOtherSale *controller, QWidget *parent = nullptr);
     other_sale_calculation::Panel values() const;
 
 protected:
@@ -41,7 +40,7 @@ protected:
     void submitSave() override;
 
 private:
-    QPointer<OtherAllSaleController> m_controller;
+    QPointer<NewOtherSale> m_controller;
     OtherSalePanelSetup m_setup;
     MemberPanel *m_member;
     DatePickField *m_date;
@@ -49,8 +48,8 @@ private:
 
 namespace other_sale_pages {
 
-// The cart page of a new other sale, with its item form, and a billing panel built each time the controller asks
-// for one. Returns the page's controller, or null when no page opened.
-ShoppingController *openCart(OtherAllSaleController *controller, const QString &title);
+// The cart page of a new other sale, with its item form, and a billing panel built each time the sale asks for one.
+// Returns the page's controller, or null when no page opened.
+ShoppingController *openCart(NewOtherSale *sale, const QString &title);
 
 } // namespace other_sale_pages

@@ -3,13 +3,35 @@
 #include <functional>
 #include <optional>
 
+#include <QDateTime>
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "dataModels/single_type.h"
 #include "toolkit/rx.h"
 #include "toolkit/rx_notifier.h"
+
+class ApiEnvironment;
+
+// What every billing panel of a cart host starts from; a host's own panel setup adds what only its panel shows.
+struct BillPanelStart {
+    // Which panel of the host this is: only the one built last answers a save.
+    int panel = 0;
+    // "Customer", "Vendor" or "Barter": the member section's labels and the members suggested.
+    QString memberType;
+    QDateTime now;
+    // The business's invoice prefix ("Invoice Number" starts with it where the panel asks for one).
+    QString regPrefix;
+    QList<SingleValue> finance;
+    QString countryCode; // "91" offers the list of states, anything else a free text
+    QString businessState;
+    QString defaultCity;
+    // Where the suggestions are asked for; null: the current one.
+    ApiEnvironment *environment = nullptr;
+};
 
 // One line of a cart as its row shows it: the page draws every host's lines alike.
 struct CartLine {

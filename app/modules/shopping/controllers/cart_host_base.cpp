@@ -1,10 +1,12 @@
 #include "modules/shopping/controllers/cart_host_base.h"
 
+#include "dynamicFiles/global_controller.h"
+#include "toolkit/clock.h"
 #include "toolkit/rx_notifier.h"
-#include "toolkit/widgets/icon_font.h"
 
 CartHostBase::CartHostBase(QObject *parent)
     : QObject(parent)
+    , m_member(this)
     , m_save(
           this, [this] { return global(); }, [this] { return shoppingController(); })
 {}
@@ -51,12 +53,42 @@ void CartHostBase::cartPageOpened(ShoppingController *page)
 SpeedDialEntry CartHostBase::dialEntry(const QString &label, char32_t symbol, const QColor &colour,
                                        std::function<void()> action)
 {
-    const QIcon icon = toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, symbol, Qt::white);
     QPointer<CartHostBase> self(this);
-    return SpeedDialEntry{label, icon, colour, [self, action = std::move(action)] {
+    return SpeedDialEntry{label, symbol, colour, [self, action = std::move(action)] {
                               if (self && action)
                                   action();
                           }};
+}
+
+void CartHostBase::showPanel(int kind, const QString &memberType,
+                             const std::function<void(const BillPanelStart &)> &build)
+{
+    ShoppingController *page = shoppingController();
+    GlobalController *g = global();
+    if (!page || !g)
+        return;
+    // The panel built for this kind shows the cart as it is now; a panel of another kind is built again.
+    if (!page->keepsPanel(kind)) {
+        page->renewSideBarFormKey();
+        const std::optional<BusinessInfo> &business = g->businessInfo;
+        toolkit::Clock *timers = clock();
+        // A member found, or a look-up sent, for an earlier panel fills nothing in this one.
+        m_member.start({memberType, apiEnvironment(), timers});
+        BillPanelStart start;
+        start.panel = nextPanel();
+        start.memberType = memberType;
+        start.now = timers ? timers->now().toLocalTime() : QDateTime::currentDateTime();
+        start.regPrefix = business ? business->regPrefix : QString();
+        start.finance = g->financeValues;
+        start.countryCode = business ? business->countryCode : QString();
+        start.businessState = business ? business->state : QString();
+        start.defaultCity = business ? business->city : QString();
+        start.environment = apiEnvironment();
+        if (build)
+            build(start);
+    }
+    finalCalculation();
+    page->openEndDrawer();
 }
 
 void CartHostBase::cartChanged()

@@ -8,16 +8,20 @@
 #include <QPointer>
 #include <QString>
 
+#include "lockedFiles/member_lookup.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/controllers/cart_save.h"
 #include "modules/shopping/controllers/shopping_controller.h"
+#include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
 
+class ApiEnvironment;
 class GlobalController;
 
 namespace toolkit {
+class Clock;
 class RxListNotifier;
-}
+} // namespace toolkit
 
 // What every cart host shares: the billing panel's title and button label, the opening of its cart page, the speed
 // dial filled shortly after, the billing panel following the cart, and the save's first step (the panel is asked
@@ -31,6 +35,8 @@ public:
     ~CartHostBase() override;
 
     virtual GlobalController *global() const = 0;
+    // Where the host's requests and its panel's suggestions go.
+    virtual ApiEnvironment *apiEnvironment() const = 0;
     // Sets the panel's title and button label from the cart as it is now.
     virtual void finalCalculation() = 0;
 
@@ -51,6 +57,8 @@ public:
     bool wantsCartPage() const { return m_pageWanted; }
     // The view's answer to cartPageWanted(): the page it opened (null: none opened).
     void cartPageOpened(ShoppingController *page);
+    // The member of the open billing panel (customer, vendor or barter party); each new panel starts it afresh.
+    MemberLookup &memberLookup() { return m_member; }
 
 signals:
     // A cart page titled `title` is to be opened for this host; the view answers with cartPageOpened().
@@ -67,6 +75,14 @@ protected:
     // The entries of the speed dial, asked for when it is filled.
     virtual QList<SpeedDialEntry> speedDialEntries() = 0;
 
+    // Runs the host's timers (the member look-up, the panel's date); may be null.
+    virtual toolkit::Clock *clock() const = 0;
+
+    // Shows the billing panel of `kind` on the open cart page. The panel there stays when it was built for the same
+    // kind; else the member look-up starts afresh as `memberType` and `build(start)` asks for the new panel (by the
+    // host's own signal). Either way the panel then shows the cart's totals (finalCalculation) and opens. Nothing
+    // without an open cart page or a global controller.
+    void showPanel(int kind, const QString &memberType, const std::function<void(const BillPanelStart &)> &build);
     // Asks for the cart page and returns it once opened (null when none opened).
     ShoppingController *openCartPage(const QString &title);
     // The cart page this host opened, while it is open.
@@ -78,6 +94,8 @@ protected:
     int currentPanel() const { return m_panel; }
     CartSave &cartSave() { return m_save; }
 
+    MemberLookup m_member;
+
 private:
     // A line was added to or removed from the cart: the open panel shows the new totals, or closes with the last line.
     void cartChanged();
@@ -86,4 +104,30 @@ private:
     bool m_pageWanted = false;
     int m_panel = 0;
     CartSave m_save;
+};
+
+// A cart host that belongs to a list screen's controller `List` (its parent, and the list a save refreshes): the
+// global controller, the REST environment, the clock and the toasts are the list's, and none once it has gone.
+// `List` needs global(), apiEnvironment() and clock(); it only has to be complete where the host is built.
+template <class List>
+class ListCartHost : public CartHostBase {
+public:
+    GlobalController *global() const override { return m_list ? m_list->global() : nullptr; }
+    ApiEnvironment *apiEnvironment() const override { return m_list ? m_list->apiEnvironment() : nullptr; }
+    List *list() const { return m_list; }
+
+protected:
+    explicit ListCartHost(List *list)
+        : CartHostBase(list)
+        , m_list(list)
+    {}
+
+    toolkit::Clock *clock() const override { return m_list ? m_list->clock() : nullptr; }
+    void showToast(const QString &message, toolkit::MessageKind kind) const
+    {
+        if (auto *g = m_list ? m_list->global() : nullptr)
+            g->showToast(message, kind);
+    }
+
+    QPointer<List> m_list;
 };

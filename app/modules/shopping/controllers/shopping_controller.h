@@ -21,7 +21,8 @@ class GlobalController;
 // One entry of the "Save Bill" speed dial; drawn with a white foreground.
 struct SpeedDialEntry {
     QString label;
-    QIcon icon;
+    // A Font Awesome symbol, drawn white beside the label by the page; 0: none.
+    char32_t symbol = 0;
     QColor background;
     std::function<void()> action;
 };

@@ -1,7 +1,5 @@
 #include "modules/shopping/views/sale_stock_display.h"
 
-#include <charconv>
-
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -10,7 +8,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -18,28 +15,6 @@
 #include "toolkit/widgets/network_image.h"
 
 namespace sale_stock_display {
-
-QString plainDecimal(double value)
-{
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return QString::number(value);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    if (!text.contains(u'.') && !text.contains(u'n') && !text.contains(u'i'))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice)
-{
-    return bill_labels::salePriceSplit(basic, gstAmount, gstPercent, discount, finalPrice);
-}
-
-QString priceSplit(const SaleStockLine &line)
-{
-    return priceSplit(line.basicPrice, line.gstAmount, line.gstPercent, line.discount, line.finalPrice);
-}
 
 QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWidget *parent)
 {
@@ -54,23 +29,6 @@ QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWi
     image->setUrl(
         QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder), profileImage)));
     return image;
-}
-
-QString shownSku(const SaleStockLine &line)
-{
-    const QString &sku = line.stockProduct.sku;
-    return line.hideSku ? QStringLiteral("***") + sku + QStringLiteral("***") : sku;
-}
-
-CartLine cartLine(const SaleStockLine &line)
-{
-    const ProductModel &product = line.stockProduct.product;
-    return {product.modelName,
-            shownSku(line),
-            product.brand.valueName + QStringLiteral(" | ") + line.stockProduct.pcolor.valueName,
-            priceSplit(line),
-            product.profileImage,
-            line.stockProduct.sku};
 }
 
 } // namespace sale_stock_display

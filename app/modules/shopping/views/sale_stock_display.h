@@ -9,6 +9,7 @@
 
 #include "dataModels/stock_product.h"
 #include "modules/shopping/controllers/cart_host.h"
+#include "modules/shopping/controllers/sale_stock_line.h"
 
 class QToolButton;
 
@@ -16,33 +17,10 @@ namespace toolkit {
 class AutoFitLabel;
 }
 
-// One line of a stock sale's cart as its row shows it.
-struct SaleStockLine {
-    StockProduct stockProduct;
-    qint64 gstPercent = 0;
-    double basicPrice = 0;
-    double gstAmount = 0;
-    double discount = 0;
-    double finalPrice = 0; // price less discount
-    bool hideSku = false;
-};
-
 namespace sale_stock_display {
-// A double as plain decimal text: the shortest text that reads back as the same number, whole numbers with ".0"
-// (1000 is "1000.0"), no grouping, no exponent.
-QString plainDecimal(double value);
-// The price split line: basic + " + " + GST amount + "[" + GST percent + "%] - " + discount + " = " + final price,
-// the amounts in the money format (bill_labels::salePriceSplit).
-QString priceSplit(const SaleStockLine &line);
-QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice);
 // The picture of a product model in a row: its stored picture (size 40) from the profile pictures, or the initials
 // of the model's name in a square when it has none ("" or "null").
 QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWidget *parent);
-// The SKU, between "***" when it is hidden on the bill.
-QString shownSku(const SaleStockLine &line);
-// The line as the cart page shows it: model name, shown SKU, brand | colour, price split, picture; a tap copies the
-// real SKU.
-CartLine cartLine(const SaleStockLine &line);
 } // namespace sale_stock_display
 
 // The cart row of one line of a host's cart: picture, title, code, details and the price split. A click copies the

@@ -230,7 +230,10 @@ void ShoppingView::rebuildSpeedDial()
     QLayout *layout = m_speedDialMenu->layout();
     clearLayout(layout);
     for (const SpeedDialEntry &entry : m_controller->speedDialChildren.items()) {
-        auto *button = new QPushButton(entry.icon, entry.label, m_speedDialMenu);
+        const QIcon icon =
+            entry.symbol ? toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, entry.symbol, Qt::white)
+                         : QIcon();
+        auto *button = new QPushButton(icon, entry.label, m_speedDialMenu);
         button->setObjectName(entry.label);
         QColor background = entry.background.isValid() ? entry.background : QColor(0x15, 0x65, 0xC0);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; "

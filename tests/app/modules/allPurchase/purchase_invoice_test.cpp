@@ -96,6 +96,8 @@ protected:
         showScreen(QSize(1200, 800));
 
         controller = made<RecordingPurchaseController>();
+        // What the Purchase screen's view does: the later changes' forms open when asked for.
+        purchase_invoice_forms::openOnRequest(&controller->invoiceChanges(), controller.get());
         refill();
         ProductModel model;
         model.id = u"model-1"_s;

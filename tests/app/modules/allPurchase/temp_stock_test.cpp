@@ -3,6 +3,7 @@
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allPurchase/controllers/temp_stock_edit.h"
 #include "modules/allPurchase/views/temp_stock_cards.h"
+#include "modules/allPurchase/views/temp_stock_forms.h"
 
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
@@ -75,6 +76,8 @@ protected:
         showScreen(QSize(1200, 800));
 
         controller = made<TempListRecordingController>();
+        // What the Purchase screen's view does: the unit's edit form opens when asked for.
+        temp_stock_forms::openOnRequest(&controller->tempEdit(), controller.get());
         controller->fetchTab2 = json::parse(std::string("{") + kListRequest + "}");
         controller->selectedTab.set(all_purchase_controller::tempTab);
         StockProduct gone = unit(u"unit-gone"_s, u"GONE000001"_s, a12, u"colour-blue"_s, u"inStock"_s);

@@ -1,5 +1,7 @@
 // The later changes of a saved invoice on the shared form page: the edit and its cancellation, and the payment
 // information.
+#include <functional>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -241,6 +243,35 @@ TEST_F(InvoiceEditTest, PaymentInfoShowsTheFirstEntryOfEachKindAndZeroForTheRest
         EXPECT_EQ(navigator->currentName(), u"/dashboard");
     }
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// Given a second view following the later changes, when each asks for its form page, then one page opens for it.
+TEST_F(InvoiceEditTest, EachPageAskedForOpensOnceHoweverManyViewsFollow)
+{
+    QObject second;
+    sale_pages::openOnRequest(&controller->invoiceChanges(), &second);
+    const struct {
+        const char *name;
+        std::function<void()> ask;
+    } requests[] = {
+        {"edit", [this] { controller->myFormInvoice(invoice(0).id); }},
+        {"add unit", [this] { controller->addItemLater(invoice(0).memberId.memberContact, invoice(0).id); }},
+        {"payment info",
+         [this] {
+             controller->paymentInvoice = invoice(0);
+             controller->myFormPayment();
+         }},
+    };
+    for (const auto &r : requests) {
+        SCOPED_TRACE(r.name);
+        const QStringList before = navigator->routeNames();
+        r.ask();
+        settleEvents();
+        EXPECT_EQ(navigator->routeNames().size(), before.size() + 1);
+        navigator->back();
+        settleEvents();
+        EXPECT_EQ(navigator->routeNames(), before);
+    }
 }
 
 } // namespace

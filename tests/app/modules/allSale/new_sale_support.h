@@ -115,6 +115,7 @@ protected:
         controller->fetchTab1 = {{"useMessage", "Sale Info"}};
         // What the Sale screen's view does: the new sale's cart page opens when the sale asks for it.
         cart_page::openOnRequest(&controller->newSale(), controller.get(), &sale_pages::openCart);
+        sale_pages::openOnRequest(&controller->invoiceChanges(), controller.get());
     }
 
     void TearDown() override

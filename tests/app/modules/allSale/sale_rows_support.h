@@ -17,6 +17,8 @@
 #include "lockedFiles/app_context.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
+#include "modules/allSale/views/sale_cards.h"
+#include "modules/allSale/views/sale_pages.h"
 
 // The Sale screen's controller with its list fetches and new-sale form written down instead of sent, so a test sees
 // which tab was started over and why.
@@ -78,6 +80,8 @@ protected:
         controller->tab2builder = [c](int index, QWidget *recycled) {
             return all_sale_controller::tab2Row(c, index, recycled);
         };
+        // What the Sale screen's view does: the later changes' forms open when asked for.
+        sale_pages::openOnRequest(&c->invoiceChanges(), c);
         refill();
     }
 

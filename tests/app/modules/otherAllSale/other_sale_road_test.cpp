@@ -95,12 +95,12 @@ TEST_F(OtherSaleRoad, SellTwoAccessoriesFindThemBySkuPrintAndDeleteTheInvoice)
     typeItem(u"Cable"_s, u"ROAD-CBL-02"_s, u"100"_s, u"10"_s);
     // The same SKU again is refused; the cart keeps two lines.
     typeItem(u"Cable"_s, u"ROAD-CBL-02"_s, u"100"_s, u"10"_s);
-    ASSERT_EQ(sale->cartItems.size(), 2);
+    ASSERT_EQ(sale->newSale().cartItems.size(), 2);
 
     fillPanel(u"RD/OS-7001"_s);
-    EXPECT_EQ(sale->sideBarSaveBtnText(), u"Save 2 Items"_s);
+    EXPECT_EQ(sale->newSale().sideBarSaveBtnText(), u"Save 2 Items"_s);
     shopping()->saveFromSideBar();
-    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->cartItems.isEmpty(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.isEmpty(); }, waitMs));
     fakes.clock.advance(ShoppingController::closeDelayMs);
     QCoreApplication::processEvents();
     EXPECT_FALSE(routes().contains(u"/shopping"_s));

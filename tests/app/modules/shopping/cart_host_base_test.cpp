@@ -20,9 +20,10 @@ namespace {
 // A host whose cart holds plain names; it counts its calculations and the speed-dial entry's runs.
 class FakeBaseHost : public CartHostBase {
 public:
-    explicit FakeBaseHost(GlobalController *global)
+    explicit FakeBaseHost(GlobalController *global, toolkit::Clock *clock = nullptr)
         : CartHostBase(nullptr)
         , m_global(global)
+        , m_clock(clock)
     {}
 
     toolkit::RxList<QString> cart;
@@ -30,6 +31,7 @@ public:
     int dialRuns = 0;
 
     GlobalController *global() const override { return m_global; }
+    ApiEnvironment *apiEnvironment() const override { return nullptr; }
     void finalCalculation() override { ++calculations; }
     std::optional<CartLine> cartLine(int) const override { return std::nullopt; }
     void removeCartLine(int index) override { cart.removeAt(index); }
@@ -38,8 +40,10 @@ public:
     using CartHostBase::nextPanel;
     using CartHostBase::openCartPage;
     using CartHostBase::shoppingController;
+    using CartHostBase::showPanel;
 
 protected:
+    toolkit::Clock *clock() const override { return m_clock; }
     const toolkit::RxListNotifier *cartNotifier() const override { return cart.notifier(); }
     bool cartIsEmpty() const override { return cart.isEmpty(); }
     QList<SpeedDialEntry> speedDialEntries() override
@@ -49,6 +53,7 @@ protected:
 
 private:
     GlobalController *m_global;
+    toolkit::Clock *m_clock;
 };
 
 GlobalControllerSeams baseHostSeams(toolkit::Services services)
@@ -62,7 +67,7 @@ class CartHostBaseTest : public testlib::PageTest {
 protected:
     toolkit::FakeServices fakes;
     GlobalController global{baseHostSeams(fakes.services())};
-    FakeBaseHost host{&global};
+    FakeBaseHost host{&global, &fakes.clock};
     int opened = 0;
 
     void SetUp() override
@@ -108,6 +113,8 @@ TEST_F(CartHostBaseTest, OneViewOpensTheAskedPageAndTheSpeedDialFillsLater)
     settle();
     ASSERT_EQ(page->speedDialChildren.size(), 1);
     EXPECT_EQ(page->speedDialChildren.at(0).label, u"Sale Bill"_s);
+    EXPECT_EQ(page->speedDialChildren.at(0).symbol, char32_t(0xf15c))
+        << "the entry names its symbol; the page draws it";
     page->speedDialChildren.at(0).action();
     EXPECT_EQ(host.dialRuns, 1);
 
@@ -152,6 +159,63 @@ TEST_F(CartHostBaseTest, TheOpenPanelFollowsTheCart)
         navigator->back();
         settle();
     }
+}
+
+// Given the open cart page, when the host shows a billing panel, then a new one is asked for with what every panel
+// starts from; the one built for the same kind, once worked in, stays; another kind is built again, its member
+// look-up started afresh. Each time the panel shows the cart's totals and opens; without a page nothing happens.
+TEST_F(CartHostBaseTest, APanelIsBuiltAgainOnlyForAnotherKind)
+{
+    global.businessInfo = BusinessInfo{};
+    global.businessInfo->regPrefix = u"RD/"_s;
+    global.businessInfo->countryCode = u"91"_s;
+    global.businessInfo->state = u"Maharashtra"_s;
+    global.businessInfo->city = u"Pune"_s;
+    QList<BillPanelStart> built;
+    auto build = [&built](const BillPanelStart &start) { built.append(start); };
+
+    host.showPanel(1, u"Customer"_s, build);
+    EXPECT_TRUE(built.isEmpty()) << "no cart page is open";
+    EXPECT_EQ(host.calculations, 0);
+
+    QObject view;
+    followRequests(&view);
+    ShoppingController *page = host.openCartPage(u"Sale Info"_s);
+    settle();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        int kind;
+        QString memberType;
+        bool workedIn; // typed into the panel before it is asked for again
+        int panelsBuilt;
+    } steps[] = {
+        {1, u"Customer"_s, true, 1},
+        {1, u"Customer"_s, false, 1},
+        {2, u"Barter"_s, false, 2},
+        {2, u"Barter"_s, false, 3},
+    };
+    int calculations = 0;
+    for (const auto &step : steps) {
+        host.showPanel(step.kind, step.memberType, build);
+        // What the host's own signal does: the panel is built on the page.
+        page->sideBarFields.set([] { return QList<QWidget *>{}; });
+        page->notePanelWork(step.workedIn);
+        ASSERT_EQ(built.size(), step.panelsBuilt) << step.kind;
+        EXPECT_EQ(host.calculations, ++calculations);
+        EXPECT_TRUE(page->endDrawerOpen.value());
+        EXPECT_EQ(host.memberLookup().memberType(), built.last().memberType);
+    }
+    for (int i = 0; i < built.size(); ++i) {
+        const BillPanelStart &start = built.at(i);
+        EXPECT_EQ(start.panel, i + 1);
+        EXPECT_EQ(start.regPrefix, u"RD/"_s);
+        EXPECT_EQ(start.countryCode, u"91"_s);
+        EXPECT_EQ(start.businessState, u"Maharashtra"_s);
+        EXPECT_EQ(start.defaultCity, u"Pune"_s);
+        EXPECT_EQ(start.now, fakes.clock.now().toLocalTime());
+    }
+    EXPECT_EQ(built.at(0).memberType, u"Customer"_s);
+    EXPECT_EQ(built.at(1).memberType, u"Barter"_s);
 }
 
 // The save asks the panel built last for its values; without a global controller nothing is asked.

@@ -94,7 +94,7 @@ protected:
             ShoppingView::open(*navigator, *registry, arguments(mode), [this](ShoppingController &page) {
                 ++fills;
                 page.speedDialChildren.clear();
-                page.speedDialChildren.append(SpeedDialEntry{u"Sale Bill"_s, {}, {}, [this] { chooseSaleBill(); }});
+                page.speedDialChildren.append(SpeedDialEntry{u"Sale Bill"_s, 0xf15c, {}, [this] { chooseSaleBill(); }});
             });
         settle();
         EXPECT_NE(controller, nullptr);
@@ -273,6 +273,7 @@ TEST_F(ShoppingPageTest, BillingPanelOpensAsEndDrawerAndSavesOnlyWhenIdle)
     EXPECT_EQ(fills, 1);
     auto *saleBill = view->speedDialMenu()->findChild<QPushButton *>(u"Sale Bill"_s);
     ASSERT_NE(saleBill, nullptr);
+    EXPECT_FALSE(saleBill->icon().isNull()) << "the entry's symbol is drawn on its button";
     saleBill->click();
     settle();
     EXPECT_FALSE(view->endDrawer()->isHidden());

@@ -1,0 +1,155 @@
+#include "modules/otherAllSale/controllers/new_other_sale.h"
+
+#include <QColor>
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
+#include "modules/shopping/controllers/shopping_controller.h"
+#include "toolkit/clock.h"
+
+namespace {
+
+const QString kPrintNotOpened = QStringLiteral("Invoice saved; its print preview could not be opened.");
+
+QString idOfReply(const ApiReply &reply)
+{
+    const nlohmann::ordered_json &envelope = reply.envelope();
+    if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_object())
+        return {};
+    const auto found = envelope["data"].find("_id");
+    return found != envelope["data"].end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
+                                                                 : QString();
+}
+
+} // namespace
+
+NewOtherSale::NewOtherSale(OtherAllSaleController *list)
+    : ListCartHost(list)
+{
+    setObjectName(QStringLiteral("NewOtherSale"));
+}
+
+NewOtherSale::~NewOtherSale() = default;
+
+// ---- opening a new sale
+
+void NewOtherSale::myFormTab1()
+{
+    GlobalController *g = global();
+    if (!g || !g->isAddAllowed() || !list())
+        return;
+    QString title = QStringLiteral("Other Sale Info");
+    const nlohmann::ordered_json &first = list()->fetchTab1;
+    if (first.is_object() && first.contains("useMessage") && first["useMessage"].is_string())
+        title = QString::fromStdString(first["useMessage"].get<std::string>());
+    openCartPage(title);
+}
+
+QList<SpeedDialEntry> NewOtherSale::speedDialEntries()
+{
+    return {dialEntry(QStringLiteral("Sale Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36), [this] { sideBarDisplay(); })};
+}
+
+// ---- the cart
+
+bool NewOtherSale::addLine(const other_sale_calculation::ItemValues &item)
+{
+    const QString fault = other_sale_calculation::itemFault(cartItems.items(), item);
+    if (!fault.isEmpty()) {
+        showToast(fault, toolkit::MessageKind::Error);
+        return false;
+    }
+    cartItems.append(other_sale_calculation::makeLine(item));
+    return true;
+}
+
+std::optional<CartLine> NewOtherSale::cartLine(int index) const
+{
+    if (index < 0 || index >= cartItems.size())
+        return std::nullopt;
+    const other_sale_calculation::OtherSaleCart &line = cartItems.at(index);
+    CartLine shown;
+    shown.title = line.otherProduct;
+    shown.code = line.otherSku;
+    shown.details = line.otherDescription;
+    shown.price = other_sale_calculation::lineSplitText(line.saleBasicPrice, line.saleGstAmount, line.gstPercent,
+                                                        line.saleDiscount, line.sellingPrice);
+    shown.copyText = line.otherSku;
+    return shown;
+}
+
+void NewOtherSale::removeCartLine(int index)
+{
+    if (index >= 0 && index < cartItems.size())
+        cartItems.removeAt(index);
+}
+
+void NewOtherSale::copyCartText(const QString &text)
+{
+    if (OtherAllSaleController *screen = list())
+        screen->copySku(text);
+}
+
+// ---- the billing panel
+
+void NewOtherSale::sideBarDisplay()
+{
+    showPanel(0, QStringLiteral("Customer"), [this](const BillPanelStart &start) {
+        OtherSalePanelSetup setup;
+        static_cast<BillPanelStart &>(setup) = start;
+        emit panelWanted(setup);
+    });
+}
+
+void NewOtherSale::finalCalculation()
+{
+    totals = other_sale_calculation::finalCalculation(cartItems.items());
+    sideBarTitleText.set(other_sale_calculation::sideBarTitle(totals));
+    sideBarSaveBtnText.set(other_sale_calculation::sideBarSaveBtn(totals));
+}
+
+// ---- the save
+
+void NewOtherSale::savePanel(const other_sale_calculation::Panel &values)
+{
+    if (!cartSave().begin())
+        return;
+    const QString refusal = other_sale_calculation::saveRefusal(values);
+    if (!refusal.isEmpty() || cartItems.isEmpty()) {
+        cartSave().refuse(refusal);
+        return;
+    }
+    finalCalculation();
+    GlobalController *g = global();
+    const QString businessState = g->businessInfo ? g->businessInfo->state : QString();
+    const nlohmann::ordered_json body = other_sale_calculation::saveBody(totals, values, businessState);
+    const QString email = values.memberEmail;
+    const QList<other_sale_calculation::OtherSaleCart> sold = cartItems.items();
+
+    cartSave().post(
+        apiEnvironment(), QStringLiteral("custom/saveOtherSale"), body,
+        [this, email, sold](const ApiReply &reply, ShoppingController *page) {
+            // The sold lines leave the cart whatever page is open now; lines added since stay.
+            QList<other_sale_calculation::OtherSaleCart> kept;
+            for (const auto &line : cartItems.items()) {
+                bool wasSold = false;
+                for (const auto &one : sold)
+                    wasSold = wasSold || one.otherSku == line.otherSku;
+                if (!wasSold)
+                    kept << line;
+            }
+            cartItems.reset(std::move(kept));
+            showToast(reply.message(), toolkit::MessageKind::Success);
+            if (OtherAllSaleController *screen = list())
+                common_utils::resetThenFetchNewData(screen, screen->selectedTab(), QStringLiteral("Server"));
+            if (!page)
+                return;
+            page->closeAfterSave();
+            const QString id = idOfReply(reply);
+            if (id.isEmpty())
+                showToast(kPrintNotOpened, toolkit::MessageKind::Warning);
+            else
+                invoice_links::openPrintPageLater(clock(), this, other_sale_calculation::printArguments(id, email));
+        });
+}

@@ -1,0 +1,48 @@
+#include "modules/shopping/controllers/sale_stock_line.h"
+
+#include <charconv>
+
+#include "lockedFiles/bill_labels.h"
+
+namespace sale_stock_display {
+
+QString plainDecimal(double value)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return QString::number(value);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (!text.contains(u'.') && !text.contains(u'n') && !text.contains(u'i'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice)
+{
+    return bill_labels::salePriceSplit(basic, gstAmount, gstPercent, discount, finalPrice);
+}
+
+QString priceSplit(const SaleStockLine &line)
+{
+    return priceSplit(line.basicPrice, line.gstAmount, line.gstPercent, line.discount, line.finalPrice);
+}
+
+QString shownSku(const SaleStockLine &line)
+{
+    const QString &sku = line.stockProduct.sku;
+    return line.hideSku ? QStringLiteral("***") + sku + QStringLiteral("***") : sku;
+}
+
+CartLine cartLine(const SaleStockLine &line)
+{
+    const ProductModel &product = line.stockProduct.product;
+    return {product.modelName,
+            shownSku(line),
+            product.brand.valueName + QStringLiteral(" | ") + line.stockProduct.pcolor.valueName,
+            priceSplit(line),
+            product.profileImage,
+            line.stockProduct.sku};
+}
+
+} // namespace sale_stock_display
