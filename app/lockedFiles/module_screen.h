@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/form_page.h"
 #include "lockedFiles/module_kinds.h"
 #include "lockedFiles/record_row.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataModels/current_stock.h"
+#include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/reply_gate.h"
 #include "toolkit/rx.h"
