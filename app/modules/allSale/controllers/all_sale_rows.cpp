@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/rules/bill_labels.h"
 #include "modules/shopping/views/sale_stock_display.h"
 
 namespace all_sale_controller {

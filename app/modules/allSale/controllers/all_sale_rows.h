@@ -6,12 +6,12 @@
 #include <QString>
 
 #include "dataModels/sale_invoice.h"
-#include "lockedFiles/invoice_cards.h"
-#include "lockedFiles/invoice_fold_card.h"
+#include "lockedFiles/cards/invoice_cards.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
 
 class QObject;
 
-// The rows of the Sale screen's two lists, drawn with the kit's invoice cards (lockedFiles/invoice_cards.h). Each
+// The rows of the Sale screen's two lists, drawn with the kit's invoice cards (lockedFiles/cards/invoice_cards.h). Each
 // card holds its position and rereads the invoice there whenever it is drawn, so a card widget can be recycled for
 // another invoice (see ModuleController::RowBuilder). Whatever a card shows beyond its invoice (expanded or not) is
 // kept by whoever provides SaleCardActions.

@@ -3,13 +3,13 @@
 #include <QColor>
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/requests/list_query.h"
 #include "modules/otherAllSale/views/other_sale_cards.h"
 #include "modules/otherAllSale/views/other_sale_pages.h"
 #include "modules/shopping/controllers/shopping_controller.h"

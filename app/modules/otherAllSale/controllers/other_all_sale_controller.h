@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "dataModels/single_type.h"
-#include "lockedFiles/member_lookup.h"
+#include "lockedFiles/requests/member_lookup.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "modules/otherAllSale/controllers/other_sale_list.h"
 #include "modules/shopping/controllers/cart_host.h"
