@@ -119,7 +119,8 @@ QWidget *PreOwnedCard::lineWidget(const PreOwnedLine &line)
         case PreOwnedPart::Kind::Phone: {
             QToolButton *phone = tapButton(widget, QStringLiteral("contact"), part.text);
             phone->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            phone->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, kCallSymbol));
+            phone->setIcon(
+                toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, pre_owned_card_parts::kCallSymbol));
             phone->setIconSize({14, 14});
             const QString text = part.text;
             connect(phone, &QToolButton::clicked, this, [this, text] { emit callRequested(text); });
