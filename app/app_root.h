@@ -10,7 +10,7 @@
 #include "dynamicFiles/dynamic_utils.h"
 #include "dynamicFiles/main_binding.h"
 #include "lockedFiles/api_service.h"
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "theme/translation_meta.h"
 #include "toolkit/services.h"
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/common_widgets_toast.h"
+#include "lockedFiles/kit/app_context.h"
 #include "routes/app_pages.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"

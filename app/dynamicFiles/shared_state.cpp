@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/kit/app_context.h"
 #include "toolkit/navigation/controller_registry.h"
 
 namespace common_utils {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "lockedFiles/button_state.h"
+#include "lockedFiles/values/button_state.h"
 #include "toolkit/rx.h"
 
 class GlobalController;

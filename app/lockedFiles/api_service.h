@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/api_settings.h"
-#include "lockedFiles/module_kinds.h"
+#include "lockedFiles/requests/api_settings.h"
+#include "lockedFiles/values/module_kinds.h"
 #include "toolkit/fetch_policy.h"
 
 #include <QByteArray>

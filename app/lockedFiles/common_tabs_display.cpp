@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/app_context.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"

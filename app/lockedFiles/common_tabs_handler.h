@@ -2,8 +2,8 @@
 
 #include "dataModels/core/record_codec.h"
 #include "lockedFiles/api_service.h"
-#include "lockedFiles/module_kinds.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
+#include "lockedFiles/values/module_kinds.h"
 #include "toolkit/controller.h"
 #include "toolkit/rx.h"
 

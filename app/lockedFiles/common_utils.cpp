@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 
 namespace {
 

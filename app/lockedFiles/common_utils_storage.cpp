@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/secret_store.h"
 

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "lockedFiles/button_state.h"
+#include "lockedFiles/values/button_state.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/rx.h"
 #include "toolkit/widgets/auto_fit_label.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "lockedFiles/api_service.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/form_field.h"
 

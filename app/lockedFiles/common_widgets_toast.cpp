@@ -6,7 +6,7 @@
 #include <QJsonValue>
 #include <QLoggingCategory>
 
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/connection_banner.h"
 #include "toolkit/widgets/toast_host.h"

@@ -7,7 +7,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/print/print_controller.h"
 #include "dynamicFiles/print/print_view.h"
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/allExchange/controllers/all_exchange_controller.h"
 #include "modules/allExchange/views/all_exchange_view.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "testlib/events.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"

@@ -12,7 +12,7 @@
 
 #include "dynamicFiles/print/print_api.h"
 #include "dynamicFiles/print/print_sink.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
 #include "toolkit/controller.h"
 #include "toolkit/download_saver.h"
 #include "toolkit/rx.h"

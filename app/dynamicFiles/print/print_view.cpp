@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/print/pdf_preview.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
 #include "toolkit/confirmation.h"

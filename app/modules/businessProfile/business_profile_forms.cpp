@@ -7,7 +7,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataModels/business_info.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
 #include "toolkit/widgets/form_field.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "lockedFiles/api_settings.h"
+#include "lockedFiles/requests/api_settings.h"
 
 #include "testlib/fixtures.h"
 

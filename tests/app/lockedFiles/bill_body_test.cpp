@@ -1,6 +1,6 @@
 // The panel's block of a bill's save body: the keys in the form's order, the optional ones left out when empty, and
 // the invoice's date under each name the server files a bill by.
-#include "lockedFiles/bill_body.h"
+#include "lockedFiles/requests/bill_body.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The billing panel's answer to its host's save: only the panel built last answers, a failing field refuses, and a
 // host that has gone hears nothing.
-#include "lockedFiles/billing_form.h"
+#include "lockedFiles/forms/billing_form.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_widgets_images.h"
-#include "lockedFiles/searchable_drop_down.h"
+#include "lockedFiles/values/searchable_drop_down.h"
 #include "testlib/fixtures.h"
 #include "testlib/loopback_server.h"
 #include "theme/material_theme.h"

@@ -1,4 +1,4 @@
-#include "lockedFiles/date_pick_field.h"
+#include "lockedFiles/forms/date_pick_field.h"
 
 #include <QCalendarWidget>
 #include <QDateTime>
@@ -8,7 +8,7 @@
 
 #include "testlib/qt_printers.h"
 
-// The date of a bill picked on a calendar (lockedFiles/date_pick_field.h), offscreen.
+// The date of a bill picked on a calendar (lockedFiles/forms/date_pick_field.h), offscreen.
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lockedFiles/entry_page_parts.h"
+#include "lockedFiles/entry/entry_page_parts.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -13,7 +13,7 @@
 #include "toolkit/rx.h"
 #include "toolkit/widgets/form_field.h"
 
-// The parts of the pages before the sign-in (lockedFiles/entry_page_parts.h), offscreen.
+// The parts of the pages before the sign-in (lockedFiles/entry/entry_page_parts.h), offscreen.
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lockedFiles/entry_step.h"
+#include "lockedFiles/entry/entry_step.h"
 
 #include <QVariantMap>
 
@@ -7,7 +7,7 @@
 
 #include "testlib/qt_printers.h"
 
-// What the phone-proving pages hand on to the server (lockedFiles/entry_step.h): their arguments as text values.
+// What the phone-proving pages hand on to the server (lockedFiles/entry/entry_step.h): their arguments as text values.
 
 namespace {
 

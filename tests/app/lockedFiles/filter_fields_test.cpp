@@ -1,5 +1,5 @@
-#include "lockedFiles/date_range_field.h"
-#include "lockedFiles/filter_fields.h"
+#include "lockedFiles/forms/date_range_field.h"
+#include "lockedFiles/forms/filter_fields.h"
 
 #include <functional>
 #include <memory>

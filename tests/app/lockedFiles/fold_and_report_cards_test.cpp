@@ -1,6 +1,6 @@
-#include "lockedFiles/invoice_cards.h"
-#include "lockedFiles/invoice_fold_card.h"
-#include "lockedFiles/report_card.h"
+#include "lockedFiles/cards/invoice_cards.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
+#include "lockedFiles/cards/report_card.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -11,8 +11,8 @@
 
 #include "testlib/qt_printers.h"
 
-// The folding invoice card (lockedFiles/invoice_fold_card.h) and the profit-or-loss report card
-// (lockedFiles/report_card.h), driven offscreen.
+// The folding invoice card (lockedFiles/cards/invoice_fold_card.h) and the profit-or-loss report card
+// (lockedFiles/cards/report_card.h), driven offscreen.
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "forms_support.h"
 
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/searchable_drop_down.h"

@@ -1,15 +1,15 @@
 #include "forms_support.h"
 
-#include "lockedFiles/clipboard_notice.h"
-#include "lockedFiles/form_opening.h"
-#include "lockedFiles/module_kinds.h"
+#include "lockedFiles/actions/clipboard_notice.h"
+#include "lockedFiles/actions/form_opening.h"
+#include "lockedFiles/values/module_kinds.h"
 
 #include <gtest/gtest.h>
 
 #include "testlib/qt_printers.h"
 
-// The steps of opening a record's form with a picture (lockedFiles/form_opening.h) and the copy of a row's text with
-// its notice (lockedFiles/clipboard_notice.h), on a module of two tabs with the global controller.
+// The steps of opening a record's form with a picture (lockedFiles/actions/form_opening.h) and the copy of a row's text
+// with its notice (lockedFiles/actions/clipboard_notice.h), on a module of two tabs with the global controller.
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "forms_support.h"
 
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/kit/app_context.h"
 #include "toolkit/image_encoding.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/navigator.h"

@@ -1,6 +1,6 @@
 #include "dynamicFiles/project_constants.h"
-#include "lockedFiles/gst_rule.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/gst_rule.h"
+#include "lockedFiles/rules/money.h"
 
 #include <iterator>
 #include <string>

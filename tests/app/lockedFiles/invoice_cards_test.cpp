@@ -14,10 +14,10 @@
 #include <optional>
 #include <ostream>
 
+#include "lockedFiles/actions/invoice_links.h"
+#include "lockedFiles/cards/invoice_cards.h"
+#include "lockedFiles/cards/pre_owned_card.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/invoice_cards.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/pre_owned_card.h"
 #include "testlib/events.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/auto_fit_label.h"

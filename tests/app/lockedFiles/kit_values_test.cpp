@@ -1,11 +1,11 @@
 #include "dataModels/single_type.h"
 #include "lockedFiles/api_service.h"
-#include "lockedFiles/bill_labels.h"
-#include "lockedFiles/button_state.h"
-#include "lockedFiles/invoice_card_values.h"
-#include "lockedFiles/line_amount_rule.h"
-#include "lockedFiles/module_kinds.h"
-#include "lockedFiles/reply_record.h"
+#include "lockedFiles/requests/reply_record.h"
+#include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/rules/line_amount_rule.h"
+#include "lockedFiles/values/button_state.h"
+#include "lockedFiles/values/invoice_card_values.h"
+#include "lockedFiles/values/module_kinds.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "lockedFiles/line_price.h"
+#include "lockedFiles/rules/line_price.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 #include "testlib/qt_printers.h"
 
 namespace {

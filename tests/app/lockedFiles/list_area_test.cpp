@@ -12,8 +12,8 @@
 
 #include "lists_support.h"
 #include "lockedFiles/common_tabs_display.h"
-#include "lockedFiles/module_screen.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/kit/module_screen.h"
+#include "lockedFiles/kit/record_row.h"
 #include "toolkit/widgets/skeleton_list.h"
 #include "toolkit/widgets/virtual_list.h"
 

@@ -1,10 +1,10 @@
 #include "forms_support.h"
 
 #include "dataModels/single_type.h"
-#include "lockedFiles/app_context.h"
-#include "lockedFiles/master_records.h"
-#include "lockedFiles/module_kinds.h"
-#include "lockedFiles/record_row_values.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/values/module_kinds.h"
+#include "lockedFiles/values/record_row_values.h"
 
 #include <QUrl>
 
@@ -16,9 +16,9 @@
 #include "testlib/qt_printers.h"
 #include "toolkit/secret_store.h"
 
-// What the master screens share (lockedFiles/master_records.h), on a module of two tabs with the global controller:
-// the picture address, the value entry's data and row, the look-up by id, the rights and state of an opening form
-// and the reload rule of the master lists.
+// What the master screens share (lockedFiles/requests/master_records.h), on a module of two tabs with the global
+// controller: the picture address, the value entry's data and row, the look-up by id, the rights and state of an
+// opening form and the reload rule of the master lists.
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "lockedFiles/member_lookup.h"
-#include "lockedFiles/member_panel.h"
+#include "lockedFiles/forms/member_panel.h"
+#include "lockedFiles/requests/member_lookup.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"
 

@@ -2,9 +2,9 @@
 // latest-reply gate. (The save guard works on the global controller: save_guard_test.cpp.)
 #include <gtest/gtest.h>
 
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/record_requests.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/requests/record_requests.h"
+#include "lockedFiles/requests/reply_gate.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;

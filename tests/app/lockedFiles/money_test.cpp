@@ -1,4 +1,4 @@
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 
 #include <cmath>
 #include <cstdlib>

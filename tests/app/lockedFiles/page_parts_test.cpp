@@ -1,7 +1,7 @@
 // module_screen.h (under titled_list_page.h) needs ModuleController whole and does not include it.
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/page_parts.h"
-#include "lockedFiles/titled_list_page.h"
+#include "lockedFiles/kit/page_parts.h"
+#include "lockedFiles/kit/titled_list_page.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +16,8 @@
 #include "toolkit/rx.h"
 #include "toolkit/widgets/auto_fit_label.h"
 
-// The parts the kit's pages are built from (lockedFiles/page_parts.h) and the title of a page of one list under its
-// own bar (lockedFiles/titled_list_page.h), offscreen.
+// The parts the kit's pages are built from (lockedFiles/kit/page_parts.h) and the title of a page of one list under its
+// own bar (lockedFiles/kit/titled_list_page.h), offscreen.
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The date-range drawer of the invoice lists: it shows the controller's range, hands the user's range back and starts
 // the list over, and swaps "Download Excel" for a progress bar while an export runs.
-#include "lockedFiles/range_drawer.h"
+#include "lockedFiles/kit/range_drawer.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/forms/date_range_field.h"
 #include "testlib/qt_printers.h"
 
 using namespace Qt::StringLiterals;

@@ -1,11 +1,11 @@
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-#include "lockedFiles/date_pick_field.h"
+#include "lockedFiles/forms/date_pick_field.h"
 #include "testlib/qt_printers.h"
 
 using namespace Qt::StringLiterals;

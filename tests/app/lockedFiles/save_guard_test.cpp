@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/save_guard.h"
+#include "lockedFiles/requests/save_guard.h"
 #include "toolkit/services.h"
 
 namespace {

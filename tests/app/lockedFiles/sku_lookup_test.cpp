@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 #include "dataModels/stock_product.h"
-#include "lockedFiles/sku_lookup.h"
+#include "lockedFiles/requests/sku_lookup.h"
 
 using namespace Qt::StringLiterals;
 

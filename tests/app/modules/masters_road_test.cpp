@@ -15,7 +15,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/master_forms.h"
+#include "lockedFiles/forms/master_forms.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/modelBrand/views/model_brand_view.h"

@@ -16,9 +16,9 @@
 
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/date_field.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/record_row.h"
+#include "lockedFiles/forms/date_field.h"
+#include "lockedFiles/kit/record_row.h"
 #include "modules/memberAccounts/controllers/member_accounts_controller.h"
 #include "modules/memberAccounts/views/member_accounts_view.h"
 #include "modules/memberMedia/controllers/member_media_controller.h"

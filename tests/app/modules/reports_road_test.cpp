@@ -12,7 +12,7 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 #include "modules/allExchange/views/all_exchange_view.h"
 #include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
 #include "modules/allSaleValue/views/all_sale_value_view.h"

@@ -10,7 +10,7 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/date_form_field.h"
+#include "lockedFiles/forms/date_form_field.h"
 #include "modules/currentStock/controllers/current_stock_controller.h"
 #include "modules/currentStock/views/current_stock_view.h"
 #include "modules/searchSku/controllers/search_sku_controller.h"

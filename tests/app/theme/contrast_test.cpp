@@ -21,7 +21,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/stock_lines.h"
+#include "lockedFiles/kit/stock_lines.h"
 #include "modules/homePage/widgets/home_widgets.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"

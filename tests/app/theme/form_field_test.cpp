@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "testlib/qt_printers.h"
 
 namespace {

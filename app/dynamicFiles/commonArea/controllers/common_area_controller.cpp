@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/kit/app_context.h"
 
 namespace {
 

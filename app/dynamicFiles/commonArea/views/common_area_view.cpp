@@ -9,9 +9,9 @@
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/page_parts.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/kit/page_parts.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/form_scope.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
-#include "lockedFiles/button_state.h"
+#include "lockedFiles/values/button_state.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/rx.h"
 

@@ -8,7 +8,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/requests/list_query.h"
 
 namespace all_exchange_controller {
 

@@ -3,7 +3,7 @@
 #include "dataModels/barter_info.h"
 #include "dataModels/member_info.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/save_guard.h"
+#include "lockedFiles/requests/save_guard.h"
 #include "toolkit/rx.h"
 
 #include <QPointer>

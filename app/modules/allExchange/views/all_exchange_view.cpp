@@ -1,13 +1,13 @@
 #include "modules/allExchange/views/all_exchange_view.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/clipboard_notice.h"
+#include "lockedFiles/actions/clipboard_notice.h"
+#include "lockedFiles/cards/row_parts.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/filter_fields.h"
-#include "lockedFiles/record_form.h"
-#include "lockedFiles/row_parts.h"
+#include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/record_form.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 

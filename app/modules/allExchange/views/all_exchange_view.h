@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
-#include "lockedFiles/report_card.h"
+#include "lockedFiles/cards/report_card.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/allExchange/controllers/all_exchange_controller.h"
 
 class DateRangeField;

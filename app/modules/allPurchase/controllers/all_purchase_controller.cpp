@@ -3,13 +3,13 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/list_query.h"
 #include "modules/allPurchase/controllers/purchase_export.h"
 
 namespace all_purchase_controller {

@@ -1,9 +1,9 @@
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 
-#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
-#include "lockedFiles/gst_rule.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/rules/gst_rule.h"
+#include "lockedFiles/rules/money.h"
 
 #include <cmath>
 

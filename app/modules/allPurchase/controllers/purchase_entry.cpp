@@ -3,13 +3,13 @@
 #include <QColor>
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 

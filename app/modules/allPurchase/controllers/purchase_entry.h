@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "dataModels/product_model.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 #include "modules/shopping/controllers/cart_host_base.h"
 #include "toolkit/message_kind.h"

@@ -1,8 +1,8 @@
 #include "modules/allPurchase/controllers/purchase_export.h"
 
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/gst_rule.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/gst_rule.h"
+#include "lockedFiles/rules/money.h"
 
 namespace purchase_export {
 

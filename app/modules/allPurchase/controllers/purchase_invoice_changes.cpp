@@ -1,12 +1,12 @@
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 
 namespace purchase_invoice_changes {

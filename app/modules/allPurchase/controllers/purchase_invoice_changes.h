@@ -12,9 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/purchase_invoice.h"
-#include "lockedFiles/form_page.h"
+#include "lockedFiles/kit/form_page.h"
 #include "lockedFiles/page_request.h"
-#include "lockedFiles/save_guard.h"
+#include "lockedFiles/requests/save_guard.h"
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 #include "toolkit/message_kind.h"

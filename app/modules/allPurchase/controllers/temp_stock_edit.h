@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/stock_product.h"
-#include "lockedFiles/form_page.h"
-#include "lockedFiles/invoice_cards.h"
+#include "lockedFiles/cards/invoice_cards.h"
+#include "lockedFiles/kit/form_page.h"
 #include "lockedFiles/page_request.h"
-#include "lockedFiles/save_guard.h"
-#include "lockedFiles/searchable_drop_down.h"
+#include "lockedFiles/requests/save_guard.h"
+#include "lockedFiles/values/searchable_drop_down.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 #include "toolkit/rx.h"
 

@@ -5,7 +5,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/forms/date_range_field.h"
 #include "modules/allPurchase/views/purchase_invoice_cards.h"
 #include "modules/allPurchase/views/purchase_invoice_forms.h"
 #include "modules/allPurchase/views/purchase_pages.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "lockedFiles/module_screen.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 
 class DateRangeField;

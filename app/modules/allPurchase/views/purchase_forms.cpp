@@ -6,12 +6,12 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/date_pick_field.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/form_validators.h"
-#include "lockedFiles/line_amount_rule.h"
-#include "lockedFiles/member_panel.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/forms/date_pick_field.h"
+#include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/member_panel.h"
+#include "lockedFiles/rules/line_amount_rule.h"
+#include "lockedFiles/rules/money.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
 namespace {

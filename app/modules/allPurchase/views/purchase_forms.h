@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "lockedFiles/billing_form.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/billing_form.h"
+#include "lockedFiles/forms/record_form.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 
 class MemberPanel;

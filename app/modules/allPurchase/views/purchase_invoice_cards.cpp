@@ -4,7 +4,7 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 
 namespace purchase_invoice_cards {

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "dataModels/purchase_invoice.h"
-#include "lockedFiles/invoice_fold_card.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
 
 class PurchaseInvoiceChanges;
 

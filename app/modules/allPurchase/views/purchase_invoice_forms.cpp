@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "lockedFiles/date_pick_field.h"
-#include "lockedFiles/form_validators.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/forms/date_pick_field.h"
+#include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 #include "modules/allPurchase/views/purchase_forms.h"
 

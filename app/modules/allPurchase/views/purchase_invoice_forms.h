@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "dataModels/purchase_invoice.h"
-#include "lockedFiles/form_page.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/form_page.h"
 
 class PurchaseInvoiceChanges;
 

@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/invoice_links.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "toolkit/widgets/auto_fit_label.h"
 

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "lockedFiles/form_page.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/form_page.h"
 #include "modules/allPurchase/controllers/temp_stock_edit.h"
 
 // The edit form of a temporary unit: "Product Type", "Brand & Model", "Color" and "SKU", two to a row. It shows the

@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/list_query.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/sale_export.h"
 

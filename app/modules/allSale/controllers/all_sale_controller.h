@@ -11,7 +11,7 @@
 #include "dataModels/sale_invoice.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/invoice_changes.h"
 #include "modules/allSale/controllers/new_sale.h"

@@ -1,7 +1,7 @@
 #include "modules/allSale/controllers/all_sale_rows.h"
 
-#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/rules/bill_labels.h"
 #include "modules/shopping/controllers/sale_stock_line.h"
 
 namespace all_sale_controller {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "dataModels/sale_invoice.h"
-#include "lockedFiles/invoice_card_values.h"
+#include "lockedFiles/values/invoice_card_values.h"
 
 class QObject;
 

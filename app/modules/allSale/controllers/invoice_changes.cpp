@@ -1,11 +1,11 @@
 #include "modules/allSale/controllers/invoice_changes.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/invoice_links.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/sale_export.h"
 

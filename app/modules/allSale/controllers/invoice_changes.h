@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/sale_invoice.h"
-#include "lockedFiles/form_page.h"
+#include "lockedFiles/kit/form_page.h"
 #include "lockedFiles/page_request.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "dataModels/stock_product.h"
-#include "lockedFiles/invoice_links.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"

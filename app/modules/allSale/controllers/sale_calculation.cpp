@@ -1,9 +1,9 @@
 #include "modules/allSale/controllers/sale_calculation.h"
 
-#include "lockedFiles/bill_body.h"
-#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
-#include "lockedFiles/gst_rule.h"
+#include "lockedFiles/requests/bill_body.h"
+#include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/rules/gst_rule.h"
 
 namespace sale_calculation {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dataModels/stock_product.h"
-#include "lockedFiles/bill_labels.h"
-#include "lockedFiles/line_price.h"
+#include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/rules/line_price.h"
 
 #include <QList>
 #include <QString>

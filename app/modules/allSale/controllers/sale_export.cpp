@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/gst_rule.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/gst_rule.h"
+#include "lockedFiles/rules/money.h"
 
 namespace {
 

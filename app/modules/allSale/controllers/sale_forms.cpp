@@ -1,7 +1,7 @@
 #include "modules/allSale/controllers/sale_forms.h"
 
 #include "lockedFiles/common_utils.h"
-#include "lockedFiles/member_lookup.h"
+#include "lockedFiles/requests/member_lookup.h"
 
 namespace sale_forms {
 

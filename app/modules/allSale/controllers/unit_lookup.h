@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataModels/stock_product.h"
-#include "lockedFiles/sku_lookup.h"
+#include "lockedFiles/requests/sku_lookup.h"
 
 class AllSaleController;
 

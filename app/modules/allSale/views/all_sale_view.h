@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "lockedFiles/module_screen.h"
-#include "lockedFiles/range_drawer.h"
+#include "lockedFiles/kit/module_screen.h"
+#include "lockedFiles/kit/range_drawer.h"
 
 class AllSaleController;
 class GlobalController;

@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QPointer>
 
-#include "lockedFiles/billing_form.h"
-#include "lockedFiles/date_pick_field.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/billing_form.h"
+#include "lockedFiles/forms/date_pick_field.h"
+#include "lockedFiles/forms/record_form.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/allSale/controllers/sale_forms.h"
 

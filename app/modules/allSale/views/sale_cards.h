@@ -4,13 +4,13 @@
 #include <QList>
 #include <QPointer>
 
-#include "lockedFiles/invoice_cards.h"
-#include "lockedFiles/invoice_fold_card.h"
+#include "lockedFiles/cards/invoice_cards.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 
 class QObject;
 
-// The cards of the Sale screen's two lists, drawn with the kit's invoice cards (lockedFiles/invoice_cards.h) from
+// The cards of the Sale screen's two lists, drawn with the kit's invoice cards (lockedFiles/cards/invoice_cards.h) from
 // the values of all_sale_rows.h. Each card holds its position and rereads the invoice there whenever it is drawn,
 // so a card widget can be recycled for another invoice (see ModuleController::RowBuilder).
 namespace all_sale_controller {

@@ -7,8 +7,8 @@
 
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/form_validators.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/rules/money.h"
 #include "modules/allSale/controllers/new_sale.h"
 #include "modules/allSale/controllers/unit_lookup.h"
 #include "toolkit/widgets/form_scope.h"

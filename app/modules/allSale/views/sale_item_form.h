@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"
 

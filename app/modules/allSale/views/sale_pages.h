@@ -5,7 +5,7 @@
 
 #include "dataModels/sale_invoice.h"
 #include "dataModels/single_type.h"
-#include "lockedFiles/form_page.h"
+#include "lockedFiles/kit/form_page.h"
 #include "modules/allSale/controllers/sale_forms.h"
 
 class InvoiceChanges;

@@ -1,6 +1,7 @@
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/common_tabs_display.h"
@@ -8,8 +9,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/requests/list_query.h"
 
 namespace all_sale_uploaded_controller {
 

@@ -3,8 +3,8 @@
 #include "dataModels/sale_invoice.h"
 #include "dataModels/stock_product.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/money.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
+#include "lockedFiles/rules/money.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 

@@ -4,8 +4,8 @@
 #include "dataModels/single_type.h"
 #include "dataModels/stock_product.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/record_row_values.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
+#include "lockedFiles/values/record_row_values.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 

@@ -2,8 +2,8 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/filter_fields.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/record_form.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 

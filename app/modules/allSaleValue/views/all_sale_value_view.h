@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/allSaleValue/controllers/all_sale_value_controller.h"
 
 class DateRangeField;

@@ -2,12 +2,12 @@
 #include "lockedFiles/api_utils_xlsx.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/record_requests.h"
+#include "lockedFiles/requests/record_requests.h"
 
 namespace current_stock_controller {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/save_guard.h"
-#include "lockedFiles/stock_lines.h"
+#include "lockedFiles/kit/stock_lines.h"
+#include "lockedFiles/requests/save_guard.h"
 #include "toolkit/xlsx_writer.h"
 
 #include <QList>

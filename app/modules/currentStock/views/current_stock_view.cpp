@@ -2,8 +2,8 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/filter_fields.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/form_validators.h"
 
 #include <QCheckBox>
 

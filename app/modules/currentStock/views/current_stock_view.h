@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dataModels/single_type.h"
-#include "lockedFiles/module_screen.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/currentStock/controllers/current_stock_controller.h"
 
 // "Edit Stock Info": the unit's colour, SKU and demo mark. A colour that is no longer among the colours shows

@@ -11,8 +11,8 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "routes/app_pages.h"
 #include "theme/theme_service.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 
 // The "Finance & Methods" screen: two lists with search, no drawer.

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lockedFiles/entry_step.h"
+#include "lockedFiles/entry/entry_step.h"
 #include "toolkit/rx.h"
 
 // Password recovery: the start page takes the business's master contact and the member's own contact and has the

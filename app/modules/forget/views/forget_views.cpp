@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/phone_field.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "lockedFiles/entry_page_parts.h"
+#include "lockedFiles/entry/entry_page_parts.h"
 #include "modules/forget/controllers/forget_controllers.h"
 
 namespace toolkit {

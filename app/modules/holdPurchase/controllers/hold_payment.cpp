@@ -2,7 +2,7 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 
 #include <QLocale>
 

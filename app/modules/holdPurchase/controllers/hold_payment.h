@@ -4,7 +4,7 @@
 #include "dataModels/payment_methods.h"
 #include "dataModels/sale_invoice.h"
 #include "dataModels/second_stock.h"
-#include "lockedFiles/searchable_drop_down.h"
+#include "lockedFiles/values/searchable_drop_down.h"
 
 #include <QList>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/master_records.h"
+#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/rules/bill_labels.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockedFiles/invoice_fold_card.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
 
 #include <QFrame>

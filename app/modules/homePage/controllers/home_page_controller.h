@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataModels/dashboard_data.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
 #include "toolkit/controller.h"
 #include "toolkit/icon_family.h"
 #include "toolkit/rx.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "lockedFiles/entry_page_parts.h"
+#include "lockedFiles/entry/entry_page_parts.h"
 #include "modules/login/controllers/login_controller.h"
 
 class QPushButton;

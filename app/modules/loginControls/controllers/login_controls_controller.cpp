@@ -6,8 +6,8 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/master_records.h"
-#include "lockedFiles/record_requests.h"
+#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/requests/record_requests.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "dataModels/access_controls.h"
 #include "dataModels/staff_info.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/reply_gate.h"
-#include "lockedFiles/save_guard.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/requests/reply_gate.h"
+#include "lockedFiles/requests/save_guard.h"
 
 #include <QList>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets_password.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "modules/loginControls/widgets/login_controls_rows.h"
 
 #include <QCheckBox>

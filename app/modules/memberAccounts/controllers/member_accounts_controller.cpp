@@ -1,16 +1,16 @@
 #include "modules/memberAccounts/controllers/member_accounts_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/form_opening.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/master_records.h"
-#include "lockedFiles/money.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/rules/money.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 
 namespace member_accounts_controller {

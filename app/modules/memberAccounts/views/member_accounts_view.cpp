@@ -2,8 +2,8 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/date_field.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/date_field.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/record_form.h"
-#include "lockedFiles/titled_list_page.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/titled_list_page.h"
 #include "modules/memberAccounts/controllers/member_accounts_controller.h"
 
 #include <QFrame>

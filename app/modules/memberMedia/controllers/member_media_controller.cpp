@@ -1,13 +1,13 @@
 #include "modules/memberMedia/controllers/member_media_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/form_opening.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/master_records.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/requests/master_records.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 
 namespace member_media_controller {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataModels/member_media.h"
-#include "lockedFiles/record_row_values.h"
+#include "lockedFiles/values/record_row_values.h"
 #include "modules/memberProfile/controllers/profile_page_controller.h"
 
 #include <QDate>

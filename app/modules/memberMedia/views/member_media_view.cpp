@@ -1,11 +1,11 @@
 #include "modules/memberMedia/views/member_media_view.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
-#include "lockedFiles/date_field.h"
+#include "lockedFiles/forms/date_field.h"
+#include "lockedFiles/kit/app_context.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/app_context.h"
-#include "lockedFiles/master_records.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/master_records.h"
 
 #include <QVariant>
 

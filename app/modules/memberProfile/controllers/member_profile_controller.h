@@ -3,8 +3,8 @@
 #include "dataModels/member_info.h"
 #include "dataModels/member_transaction.h"
 #include "lockedFiles/api_service.h"
-#include "lockedFiles/money.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
+#include "lockedFiles/rules/money.h"
 #include "toolkit/controller.h"
 #include "toolkit/rx.h"
 

@@ -2,13 +2,13 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_service.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/master_records.h"
-#include "lockedFiles/record_requests.h"
-#include "lockedFiles/save_guard.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/requests/record_requests.h"
+#include "lockedFiles/requests/save_guard.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 
 #include <QDate>

@@ -2,8 +2,8 @@
 
 #include "dataModels/product_model.h"
 #include "dataModels/single_type.h"
-#include "lockedFiles/master_records.h"
-#include "lockedFiles/record_row_values.h"
+#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/values/record_row_values.h"
 
 #include <QStringList>
 

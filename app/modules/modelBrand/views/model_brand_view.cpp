@@ -2,8 +2,8 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/form_validators.h"
-#include "lockedFiles/master_forms.h"
+#include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/master_forms.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "dataModels/single_type.h"
-#include "lockedFiles/invoice_links.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "modules/shopping/controllers/cart_host_base.h"
 #include "toolkit/rx.h"

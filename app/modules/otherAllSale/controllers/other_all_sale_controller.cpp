@@ -5,7 +5,7 @@
 #include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/requests/list_query.h"
 #include "toolkit/clock.h"
 
 OtherAllSaleController::OtherAllSaleController(GlobalController *global, QObject *parent)

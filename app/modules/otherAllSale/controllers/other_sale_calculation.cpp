@@ -2,14 +2,14 @@
 
 #include <QRegularExpression>
 
-#include "lockedFiles/bill_body.h"
-#include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/gst_rule.h"
-#include "lockedFiles/line_price.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/requests/bill_body.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/rules/gst_rule.h"
+#include "lockedFiles/rules/line_price.h"
+#include "lockedFiles/rules/money.h"
 
 namespace other_sale_calculation {
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/other_sale.h"
-#include "lockedFiles/bill_labels.h"
-#include "lockedFiles/line_price.h"
+#include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/rules/line_price.h"
 #include "toolkit/xlsx_writer.h"
 
 // The sale of goods that are not stock units, apart from any widget or request: the cart line made from the item

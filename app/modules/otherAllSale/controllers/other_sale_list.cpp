@@ -1,10 +1,10 @@
 #include "modules/otherAllSale/controllers/other_sale_list.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/invoice_links.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "toolkit/clock.h"
 

@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "dataModels/other_sale.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/invoice_links.h"
 #include "toolkit/message_kind.h"
 
 class GlobalController;

@@ -1,7 +1,7 @@
 #include "modules/otherAllSale/views/other_all_sale_view.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/date_range_field.h"
+#include "lockedFiles/forms/date_range_field.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
 #include "modules/otherAllSale/views/other_sale_cards.h"
 #include "modules/otherAllSale/views/other_sale_pages.h"

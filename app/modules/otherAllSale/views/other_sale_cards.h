@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "dataModels/other_sale.h"
-#include "lockedFiles/invoice_cards.h"
-#include "lockedFiles/invoice_fold_card.h"
+#include "lockedFiles/cards/invoice_cards.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
 
 class OtherSaleCardActions;
 

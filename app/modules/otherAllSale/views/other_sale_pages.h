@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "lockedFiles/billing_form.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/billing_form.h"
+#include "lockedFiles/forms/record_form.h"
 #include "modules/otherAllSale/controllers/new_other_sale.h"
 
 class DatePickField;

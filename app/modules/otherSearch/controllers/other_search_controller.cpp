@@ -2,7 +2,7 @@
 
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/requests/list_query.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 
 OtherSearchController::OtherSearchController(GlobalController *global, QObject *parent)

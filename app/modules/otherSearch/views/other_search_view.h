@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
+#include "lockedFiles/kit/module_screen.h"
 
 class OtherSearchController;
 

@@ -2,7 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/master_forms.h"
+#include "lockedFiles/forms/master_forms.h"
 
 #include <QCheckBox>
 

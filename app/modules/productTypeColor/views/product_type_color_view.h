@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 
 // The product type form: picture, "Product Type", "HSN Code", "GST %" and "Show In Pre-Owned".

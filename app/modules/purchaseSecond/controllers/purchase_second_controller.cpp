@@ -1,6 +1,7 @@
 #include "modules/purchaseSecond/controllers/purchase_second_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/common_tabs_display.h"
@@ -9,11 +10,10 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/money.h"
-#include "lockedFiles/pre_owned.h"
-#include "lockedFiles/record_form.h"
-#include "lockedFiles/record_requests.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/requests/record_requests.h"
+#include "lockedFiles/rules/money.h"
+#include "lockedFiles/rules/pre_owned.h"
 
 namespace purchase_second_controller {
 namespace {

@@ -2,11 +2,11 @@
 
 #include "dataModels/second_stock.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/member_lookup.h"
-#include "lockedFiles/member_panel.h"
-#include "lockedFiles/pre_owned_card_values.h"
-#include "lockedFiles/save_guard.h"
+#include "lockedFiles/forms/member_panel.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/requests/member_lookup.h"
+#include "lockedFiles/requests/save_guard.h"
+#include "lockedFiles/values/pre_owned_card_values.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 

@@ -2,15 +2,15 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/form_opening.h"
-#include "lockedFiles/form_validators.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/master_records.h"
-#include "lockedFiles/record_requests.h"
+#include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/requests/record_requests.h"
 
 #include <QUrl>
 

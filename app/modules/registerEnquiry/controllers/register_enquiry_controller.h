@@ -3,8 +3,8 @@
 #include "dataModels/business_info.h"
 #include "dataModels/member_info.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/record_row_values.h"
-#include "lockedFiles/save_guard.h"
+#include "lockedFiles/requests/save_guard.h"
+#include "lockedFiles/values/record_row_values.h"
 #include "toolkit/rx.h"
 #include "toolkit/validation_rule.h"
 

@@ -3,8 +3,8 @@
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/date_field.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/date_field.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "modules/memberProfile/views/member_profile_view.h"
 #include "toolkit/widgets/type_ahead_field.h"
 

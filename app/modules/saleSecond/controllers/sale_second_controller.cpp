@@ -4,15 +4,15 @@
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/member_lookup.h"
-#include "lockedFiles/money.h"
-#include "lockedFiles/record_requests.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/requests/member_lookup.h"
+#include "lockedFiles/requests/record_requests.h"
+#include "lockedFiles/rules/money.h"
 
 namespace sale_second_controller {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
-#include "lockedFiles/record_form.h"
-#include "lockedFiles/report_card.h"
+#include "lockedFiles/cards/report_card.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/saleSecond/controllers/sale_second_controller.h"
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/pre_owned.h"
+#include "lockedFiles/rules/pre_owned.h"
 
 namespace search_pre_owned_controller {
 

@@ -2,8 +2,8 @@
 
 #include "dataModels/second_stock.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/pre_owned_card_values.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/values/pre_owned_card_values.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "modules/searchPreOwned/views/search_pre_owned_view.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
+#include "lockedFiles/cards/pre_owned_card.h"
 #include "lockedFiles/common_tabs_display.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/pre_owned_card.h"
 
 #include <QPointer>
 #include <QToolButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 
 // "Search Pre-Owned": the search box over the found units; no add button, no filters.

@@ -3,13 +3,13 @@
 #include "dataModels/purchase_invoice.h"
 #include "dataModels/sale_invoice.h"
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/invoice_links.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/requests/list_query.h"
 
 namespace search_sku_controller {
 

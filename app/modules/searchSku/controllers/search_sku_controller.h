@@ -2,7 +2,7 @@
 
 #include "dataModels/stock_product.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/reply_gate.h"
+#include "lockedFiles/requests/reply_gate.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/stock_lines.h"
+#include "lockedFiles/kit/stock_lines.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
 

@@ -6,7 +6,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/list_query.h"
+#include "lockedFiles/requests/list_query.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 
 #include "dataModels/second_stock.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 #include "toolkit/rx.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "modules/secondProfitLoss/views/second_profit_loss_view.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/clipboard_notice.h"
-#include "lockedFiles/filter_fields.h"
-#include "lockedFiles/row_parts.h"
+#include "lockedFiles/actions/clipboard_notice.h"
+#include "lockedFiles/cards/row_parts.h"
+#include "lockedFiles/forms/filter_fields.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

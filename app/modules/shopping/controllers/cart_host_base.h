@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "lockedFiles/member_lookup.h"
+#include "lockedFiles/requests/member_lookup.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/controllers/cart_save.h"
 #include "modules/shopping/controllers/shopping_controller.h"

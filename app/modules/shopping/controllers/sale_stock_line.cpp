@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "lockedFiles/bill_labels.h"
+#include "lockedFiles/rules/bill_labels.h"
 
 namespace sale_stock_display {
 

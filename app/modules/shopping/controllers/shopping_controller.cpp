@@ -1,8 +1,8 @@
 #include "modules/shopping/controllers/shopping_controller.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/kit/app_context.h"
 
 namespace {
 

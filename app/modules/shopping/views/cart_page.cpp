@@ -1,8 +1,8 @@
 #include "modules/shopping/views/cart_page.h"
 
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/kit/app_context.h"
 #include "routes/app_pages.h"
 
 namespace cart_page {

@@ -10,6 +10,7 @@
 
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/rules/bill_labels.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/page_parts.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/kit/page_parts.h"
 #include "modules/shopping/views/sale_stock_display.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_scope.h"

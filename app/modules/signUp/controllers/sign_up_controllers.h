@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lockedFiles/entry_step.h"
+#include "lockedFiles/entry/entry_step.h"
 #include "toolkit/rx.h"
 
 // The sign-up of a new business: the start page asks for the master contact and has the server open a sign-up

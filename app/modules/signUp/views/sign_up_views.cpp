@@ -7,7 +7,7 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/form_validators.h"
+#include "lockedFiles/forms/form_validators.h"
 #include "toolkit/widgets/phone_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "lockedFiles/entry_page_parts.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/entry/entry_page_parts.h"
+#include "lockedFiles/forms/record_form.h"
 #include "modules/signUp/controllers/sign_up_controllers.h"
 
 namespace toolkit {

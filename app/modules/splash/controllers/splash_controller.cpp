@@ -2,8 +2,8 @@
 
 #include <QLoggingCategory>
 
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/kit/app_context.h"
 #include "routes/app_pages.h"
 #include "toolkit/navigation/navigator.h"
 

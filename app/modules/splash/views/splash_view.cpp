@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/splash/controllers/splash_controller.h"
 #include "modules/splash/views/app_logo.h"
 #include "theme/material_theme.h"

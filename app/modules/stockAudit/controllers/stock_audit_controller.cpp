@@ -3,12 +3,12 @@
 #include "dataModels/single_type.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/list_query.h"
-#include "lockedFiles/record_requests.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/requests/record_requests.h"
 #include "routes/app_pages.h"
 
 namespace stock_audit_controller {

@@ -3,7 +3,7 @@
 #include "dataModels/single_type.h"
 #include "dataModels/stock_audit.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/save_guard.h"
+#include "lockedFiles/requests/save_guard.h"
 
 #include <QDate>
 #include <QPointer>

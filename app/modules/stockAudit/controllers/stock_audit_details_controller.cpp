@@ -1,6 +1,6 @@
 #include "modules/stockAudit/controllers/stock_audit_details_controller.h"
 
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 
 StockAuditDetailsController::StockAuditDetailsController(GlobalController *global, QObject *parent)
     : StockListController(global, parent)

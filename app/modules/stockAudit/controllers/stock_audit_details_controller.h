@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockedFiles/stock_lines.h"
+#include "lockedFiles/kit/stock_lines.h"
 
 #include <QVariantMap>
 

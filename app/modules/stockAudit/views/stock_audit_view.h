@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/module_screen.h"
-#include "lockedFiles/record_form.h"
+#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/stockAudit/controllers/stock_audit_controller.h"
 #include "modules/stockAudit/controllers/stock_audit_details_controller.h"
 

@@ -1,7 +1,7 @@
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
 
 #include "dynamicFiles/shared_state.h"
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "routes/app_pages.h"
 
 WalkthroughController::WalkthroughController()

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/shared_state.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/walkthrough/controllers/walkthrough_controller.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"

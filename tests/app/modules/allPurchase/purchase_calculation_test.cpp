@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lockedFiles/money.h"
+#include "lockedFiles/rules/money.h"
 #include "testlib/fixtures.h"
 #include "testlib/qt_printers.h"
 

@@ -8,8 +8,8 @@
 #include "modules/allPurchase/views/purchase_invoice_forms.h"
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/kit/app_context.h"
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
 #include "testlib/screen_page_fixture.h"

@@ -17,9 +17,9 @@
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/app_context.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"

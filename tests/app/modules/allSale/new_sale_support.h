@@ -15,7 +15,7 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/sale_pages.h"
 #include "modules/shopping/controllers/shopping_controller.h"

@@ -14,7 +14,7 @@
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/views/sale_cards.h"

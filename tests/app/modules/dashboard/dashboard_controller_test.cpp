@@ -1,7 +1,7 @@
 #include "modules/dashboard/controllers/dashboard_controller.h"
 
 #include "dashboard_support.h"
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/dashboard/controllers/menu_icons.h"
 #include "modules/dashboard/dashboard_binding.h"
 #include "testlib/qt_printers.h"

@@ -9,7 +9,7 @@
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/member_panel.h"
+#include "lockedFiles/forms/member_panel.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/purchaseSecond/views/purchase_second_view.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lockedFiles/common_utils.h"
-#include "lockedFiles/pre_owned.h"
+#include "lockedFiles/rules/pre_owned.h"
 #include "modules/purchaseSecond/controllers/purchase_second_controller.h"
 #include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 

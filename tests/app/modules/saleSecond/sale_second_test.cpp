@@ -1,8 +1,8 @@
 // The pre-owned sale screen and the pre-owned profit and loss as the server and the clerk see them: the list and
 // save bodies, the checks before a save, the "saleUsed" export and the profit and loss rows.
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/cards/row_parts.h"
 #include "lockedFiles/common_utils.h"
-#include "lockedFiles/row_parts.h"
 #include "modules/saleSecond/controllers/sale_second_controller.h"
 #include "modules/secondProfitLoss/controllers/second_profit_loss_controller.h"
 #include "modules/secondProfitLoss/views/second_profit_loss_view.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/shopping/controllers/cart_host_base.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/cart_page.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "modules/shopping/views/sale_stock_display.h"

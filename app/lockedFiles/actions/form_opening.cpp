@@ -1,0 +1,31 @@
+#include "lockedFiles/actions/form_opening.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/common_utils_forms.h"
+
+namespace form_opening {
+
+bool mayOpen(ModuleController *controller, GlobalController *global, FormMode mode)
+{
+    if (!controller || !global)
+        return false;
+    common_utils::removeImage(controller, QString::fromUtf16(common_utils::firstImageSlot));
+    return mode == FormMode::Edit ? global->isEditAllowed() : global->isAddAllowed();
+}
+
+void editRecord(ModuleController *controller, const QString &editReference, const QString &picture)
+{
+    controller->formEditReference.set(editReference);
+    if (!picture.isEmpty() && picture != u"null") {
+        controller->firstImageName = picture;
+        controller->isFileSelected.set(true);
+    }
+}
+
+void addRecord(ModuleController *controller)
+{
+    controller->formEditReference.set(QStringLiteral("0"));
+}
+
+} // namespace form_opening

@@ -1,0 +1,69 @@
+#include "lockedFiles/actions/invoice_links.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "dynamicFiles/print/print_view.h"
+#include "dynamicFiles/project_constants.h"
+#include "lockedFiles/kit/app_context.h"
+#include "routes/app_pages.h"
+#include "toolkit/clipboard.h"
+#include "toolkit/clock.h"
+
+namespace invoice_links {
+
+void copySku(GlobalController *global, QObject *context, const QString &sku)
+{
+    if (!global)
+        return;
+    if (toolkit::Clipboard *clipboard = global->services().clipboard)
+        clipboard->setText(sku);
+    toolkit::Clock *clock = global->services().clock;
+    if (!clock) {
+        AppContext *app = AppContext::current();
+        clock = app ? app->services.clock : nullptr;
+    }
+    if (!clock || !context)
+        return;
+    QPointer<GlobalController> shown(global);
+    clock->singleShot(skuCopiedDelayMs, context, [shown] {
+        if (shown)
+            shown->showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success);
+    });
+}
+
+QVariantMap saleInvoicePrintArguments(const QString &countryCode, const QString &invoiceId, const QString &memberEmail,
+                                      const QString &memberContact, EmptyEmail emptyEmail)
+{
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("selectedId"), invoiceId);
+    arguments.insert(QStringLiteral("selectedType"), QStringLiteral("sale_invoice"));
+    if (!memberEmail.isEmpty() || emptyEmail == EmptyEmail::Sent)
+        arguments.insert(QStringLiteral("useEmail"), memberEmail);
+    // The server wants the digits alone in front of the number.
+    arguments.insert(QStringLiteral("customerContact"),
+                     QString(project_constants::callingCodeDigits(countryCode) + memberContact));
+    return arguments;
+}
+
+QVariantMap saleInvoicePrintArguments(const GlobalController *global, const QString &invoiceId,
+                                      const QString &memberEmail, const QString &memberContact)
+{
+    return saleInvoicePrintArguments(global && global->businessInfo ? global->businessInfo->countryCode : QString(),
+                                     invoiceId, memberEmail, memberContact);
+}
+
+void openPrintPage(const QVariantMap &arguments)
+{
+    AppContext *context = AppContext::current();
+    if (!context || !context->navigator)
+        return;
+    // The route's factory gives the print page, or its stand-in where the application has no print controller.
+    context->navigator->push(print_page::routeName, AppPages::factory(print_page::routeName), arguments);
+}
+
+void openPrintPageLater(toolkit::Clock *clock, QObject *context, const QVariantMap &arguments)
+{
+    if (clock && context)
+        clock->singleShot(printDelayMs, context, [arguments] { openPrintPage(arguments); });
+}
+
+} // namespace invoice_links

@@ -1,0 +1,36 @@
+#include "lockedFiles/cards/row_parts.h"
+
+#include <QMouseEvent>
+
+TapLabel::TapLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+}
+
+void TapLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped();
+}
+
+namespace row_parts {
+
+QColor differenceColour(bool gain)
+{
+    return gain ? QColor(0x1B, 0x8A, 0x3C) : QColor(0xC6, 0x28, 0x28);
+}
+
+void showDifference(QLabel *label, const QString &text, bool gain)
+{
+    if (!label)
+        return;
+    label->setText(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, differenceColour(gain));
+    label->setPalette(palette);
+}
+
+} // namespace row_parts

@@ -1,0 +1,71 @@
+#include "lockedFiles/forms/date_range_field.h"
+
+#include "lockedFiles/date_time_handler.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit *dayEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setCalendarPopup(true);
+    edit->setDateRange(QDate(1970, 1, 1), QDate(2030, 1, 1));
+    edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    edit->setMinimumWidth(0);
+    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return edit;
+}
+
+} // namespace
+
+DateRangeField::DateRangeField(QWidget *parent)
+    : QWidget(parent)
+    , m_from(dayEdit(QStringLiteral("rangeFrom"), this))
+    , m_to(dayEdit(QStringLiteral("rangeTo"), this))
+{
+    setObjectName(QStringLiteral("date_range_1"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(new QLabel(QStringLiteral("Date Range"), this));
+    auto *days = new QHBoxLayout;
+    days->setSpacing(6);
+    days->addWidget(m_from, 1);
+    days->addWidget(new QLabel(QStringLiteral("to"), this));
+    days->addWidget(m_to, 1);
+    column->addLayout(days);
+    const QDate today = date_time_handler::currentDateTime().date();
+    setRange(today.toString(Qt::ISODate), today.toString(Qt::ISODate));
+    connect(m_from, &QDateEdit::dateChanged, this, &DateRangeField::chosen);
+    connect(m_to, &QDateEdit::dateChanged, this, &DateRangeField::chosen);
+}
+
+void DateRangeField::setRange(const QString &from, const QString &to)
+{
+    const QSignalBlocker fromBlocked(m_from);
+    const QSignalBlocker toBlocked(m_to);
+    const QDate first = QDate::fromString(from.left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(to.left(10), Qt::ISODate);
+    if (first.isValid())
+        m_from->setDate(first);
+    if (last.isValid())
+        m_to->setDate(last);
+}
+
+void DateRangeField::chosen()
+{
+    QDate first = m_from->date();
+    QDate last = m_to->date();
+    if (last < first)
+        std::swap(first, last);
+    const QStringList days =
+        date_time_handler::dateFromRangePicker(first.startOfDay(Qt::UTC), last.startOfDay(Qt::UTC));
+    if (days.size() == 2)
+        emit rangeChosen(days.at(0), days.at(1));
+}

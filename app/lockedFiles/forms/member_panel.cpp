@@ -1,0 +1,166 @@
+#include "lockedFiles/forms/member_panel.h"
+
+#include "dynamicFiles/project_constants.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/requests/member_lookup.h"
+#include "toolkit/widgets/type_ahead_field.h"
+
+namespace {
+
+using record_form::Cell;
+
+toolkit::TypeAheadField *typeAhead(const QString &label, int minimumChars)
+{
+    auto *field = new toolkit::TypeAheadField;
+    field->setLabel(label);
+    field->setHint(QStringLiteral("-"));
+    field->setMinimumChars(minimumChars);
+    return field;
+}
+
+} // namespace
+
+MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *parent)
+    : RecordForm(parent)
+    , m_setup(setup)
+    , m_stateList(project_constants::offersStateList(setup.countryCode))
+{
+    setObjectName(QStringLiteral("memberPanel"));
+    const QString memberType = setup.memberType;
+    auto members = [&](const QString &field, toolkit::TypeAheadField *into) {
+        into->setSuggestionSource(api_utils::typeAheadSource(
+            setup.environment, field, QStringLiteral("MemberInfo"),
+            [field, memberType](const QString &typed) {
+                return member_panel::suggestionWhere(field, typed, memberType);
+            },
+            into));
+    };
+
+    auto *contact =
+        put(Cell::Full, QStringLiteral("memberContactHelp"), typeAhead(memberType + QStringLiteral(" Contact"), 4));
+    members(QStringLiteral("memberContact"), contact);
+    auto *name = put(Cell::Full, QStringLiteral("memberNameHelp"), typeAhead(memberType + QStringLiteral(" Name"), 5));
+    members(QStringLiteral("memberName"), name);
+    if (lookup) {
+        QPointer<MemberLookup> guard(lookup);
+        auto edited = [guard](const QString &text) {
+            if (guard)
+                guard->contactEdited(text);
+        };
+        auto chosen = [guard](const QString &text) {
+            if (guard)
+                guard->lookUp(text);
+        };
+        connect(contact, &toolkit::FormField::textEdited, this, edited);
+        // The member found for the earlier contact is forgotten before the chosen one is looked up.
+        connect(contact, &toolkit::TypeAheadField::suggestionSelected, this, edited);
+        connect(contact, &toolkit::TypeAheadField::suggestionSelected, this, chosen);
+        // A name is looked up only once it is chosen from the suggestions: a name typed in part names nobody yet.
+        connect(name, &toolkit::TypeAheadField::suggestionSelected, this, chosen);
+        connect(lookup, &MemberLookup::memberFound, this,
+                [this](const MemberInfo &member) { load(member_panel::valuesOf(member)); });
+        connect(lookup, &MemberLookup::memberForgotten, this, &MemberPanel::forgetMember);
+    }
+
+    put(Cell::Full, QStringLiteral("memberEmail"),
+        record_form::textField(QStringLiteral("Email-Id"), {form_validators::email()},
+                               QStringLiteral("customer@example.com")));
+    if (setup.withGst)
+        put(Cell::Full, QStringLiteral("memberGst"), record_form::textField(QStringLiteral("GST Number")));
+    put(Cell::Full, QStringLiteral("memberAddress"),
+        record_form::textField(QStringLiteral("Address"), {record_form::required()}));
+
+    auto *city = put(Cell::Full, QStringLiteral("memberCityHelp"), typeAhead(QStringLiteral("City"), 3));
+    city->setText(setup.defaultCity);
+    city->setSuggestionSource(api_utils::typeAheadSource(
+        setup.environment, QStringLiteral("memberCity"), QStringLiteral("MemberInfo"),
+        [](const QString &typed) { return common_utils::regexFilter(QStringLiteral("memberCity"), typed); }, city));
+
+    if (m_stateList) {
+        auto *state = new toolkit::SearchableDropDownField;
+        common_utils::useBasicCallbacks(state, project_constants::stateNames());
+        state->setLabel(QStringLiteral("State"));
+        state->setHint(QStringLiteral("Select State"));
+        state->setRules({record_form::required()});
+        put(Cell::Full, QStringLiteral("memberState"), state);
+        connect(state, &toolkit::SearchableDropDownField::entrySelected, this, [this] { emit stateChanged(); });
+    } else {
+        auto *state = put(Cell::Full, QStringLiteral("memberState"),
+                          record_form::textField(QStringLiteral("State"), {record_form::required()}));
+        connect(state, &toolkit::FormField::textEdited, this, [this] { emit stateChanged(); });
+    }
+    showState(setup.defaultState, false);
+    if (setup.locked) {
+        for (const QString &key : keys())
+            if (QWidget *shown = field(key))
+                shown->setEnabled(false);
+    }
+}
+
+void MemberPanel::showState(const QString &state, bool keepUnlisted)
+{
+    if (!m_stateList) {
+        setText(QStringLiteral("memberState"), state);
+        return;
+    }
+    auto *field = qobject_cast<toolkit::SearchableDropDownField *>(this->field(QStringLiteral("memberState")));
+    if (!field)
+        return;
+    // The list offers fixed names.
+    if (project_constants::stateNames().contains(state))
+        field->setSelectedEntry(toolkit::DropDownEntry{state, state.toLower(), state, {}});
+    else if (!keepUnlisted)
+        field->setSelectedEntry(std::nullopt);
+}
+
+void MemberPanel::load(const MemberValues &values)
+{
+    setText(QStringLiteral("memberContactHelp"), values.contact);
+    setText(QStringLiteral("memberNameHelp"), values.name);
+    setText(QStringLiteral("memberEmail"), values.email);
+    setText(QStringLiteral("memberGst"), values.gst);
+    setText(QStringLiteral("memberAddress"), values.address);
+    setText(QStringLiteral("memberCityHelp"), values.city);
+    // A state the list lacks keeps the choice there was.
+    showState(values.state, true);
+}
+
+MemberValues MemberPanel::values() const
+{
+    MemberValues out;
+    out.contact = text(QStringLiteral("memberContactHelp"));
+    out.name = text(QStringLiteral("memberNameHelp"));
+    out.email = text(QStringLiteral("memberEmail"));
+    out.gst = text(QStringLiteral("memberGst"));
+    out.address = text(QStringLiteral("memberAddress"));
+    out.city = text(QStringLiteral("memberCityHelp"));
+    out.state = m_stateList ? chosenId(QStringLiteral("memberState")) : text(QStringLiteral("memberState"));
+    return out;
+}
+
+void MemberPanel::forgetMember()
+{
+    for (const char16_t *key : {u"memberNameHelp", u"memberEmail", u"memberGst", u"memberAddress"})
+        setText(QString::fromUtf16(key), QString());
+    setText(QStringLiteral("memberCityHelp"), m_setup.defaultCity);
+    showState(m_setup.defaultState, false);
+}
+
+namespace member_panel {
+
+MemberValues valuesOf(const MemberInfo &member)
+{
+    return {member.memberContact, member.memberName, member.memberEmail, member.memberGst,
+            member.memberAddress, member.memberCity, member.memberState};
+}
+
+nlohmann::ordered_json suggestionWhere(const QString &field, const QString &typed, const QString &memberType)
+{
+    nlohmann::ordered_json where = nlohmann::ordered_json::object();
+    where["$and"] = nlohmann::ordered_json::array(
+        {common_utils::regexFilter(field, typed), {{"memberType", memberType.toStdString()}}, {{"status", 1}}});
+    return where;
+}
+
+} // namespace member_panel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include "dataModels/member_info.h"
+#include "lockedFiles/forms/record_form.h"
+
+class ApiEnvironment;
+class MemberLookup;
+
+// What a billing panel holds of its member, as typed or as filled in by a look-up.
+struct MemberValues {
+    QString contact;
+    QString name;
+    QString email;
+    QString gst;
+    QString address;
+    QString city;
+    QString state;
+};
+
+// The member fields of a billing panel (sales, purchases, other and pre-owned sales, payments): the contact and the
+// name with suggestions of members of one type, "Email-Id", "GST Number" where the panel asks for it, "Address",
+// "City" with suggestions and "State" (the list of states for a business whose calling code offers it, else a
+// text). It shows what its MemberLookup finds and tells it what the user types; a member forgotten takes back
+// what it filled in, the contact excepted.
+//
+// Field keys (and object names): "memberContactHelp", "memberNameHelp", "memberEmail", "memberGst",
+// "memberAddress", "memberCityHelp", "memberState".
+class MemberPanel : public RecordForm {
+    Q_OBJECT
+public:
+    struct Setup {
+        // "Customer", "Vendor" or "Barter": the labels ("Customer Contact") and the members suggested.
+        QString memberType;
+        // The business's calling code: "91" offers the list of states.
+        QString countryCode;
+        // What the city and the state start with, and go back to when a member is forgotten.
+        QString defaultCity;
+        QString defaultState;
+        bool withGst = true;
+        // Every field read-only (a record whose member may no longer change, such as a paid sale).
+        bool locked = false;
+        // Null: the current one. Suggestion requests are dropped with their field.
+        ApiEnvironment *environment = nullptr;
+    };
+
+    // `lookup` (may be null) is told of the contact's changes and of chosen suggestions; it must outlive no one.
+    MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *parent = nullptr);
+
+    void load(const MemberValues &values);
+    MemberValues values() const;
+    // Takes back what a member filled in: name, e-mail, GST number and address empty, city and state back to the
+    // start; the contact stays.
+    void forgetMember();
+
+signals:
+    // Another state chosen or typed (it decides the GST type of a bill).
+    void stateChanged();
+
+private:
+    void showState(const QString &state, bool keepUnlisted);
+
+    Setup m_setup;
+    bool m_stateList = false;
+};
+
+namespace member_panel {
+
+// The values a found member fills in.
+MemberValues valuesOf(const MemberInfo &member);
+// The filter of the contact and name suggestions: `field` holds the typed text, members of `memberType`, live.
+nlohmann::ordered_json suggestionWhere(const QString &field, const QString &typed, const QString &memberType);
+
+} // namespace member_panel

@@ -1,0 +1,445 @@
+#include "lockedFiles/forms/record_form.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/common_widgets_images.h"
+#include "lockedFiles/forms/date_pick_field.h"
+#include "lockedFiles/forms/form_validators.h"
+#include "toolkit/widgets/column_grid_layout.h"
+#include "toolkit/widgets/icon_font.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// Capitalises the first letter of every word, leaving the rest as typed.
+QString capitaliseWords(const QString &text)
+{
+    QString out = text;
+    bool wordStart = true;
+    for (QChar &c : out) {
+        if (c.isSpace()) {
+            wordStart = true;
+            continue;
+        }
+        if (wordStart && c.isLower())
+            c = c.toUpper();
+        wordStart = false;
+    }
+    return out;
+}
+
+// The round initials avatar at the start of a chip.
+QIcon chipAvatar(const QString &name, int size, const QPalette &palette)
+{
+    QPixmap pixmap(size * 2, size * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.color(QPalette::Highlight));
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    QFont font;
+    font.setPixelSize(size / 2);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(palette.color(QPalette::HighlightedText));
+    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, MyTextAvatar::lettersOf(name));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+// ---- PickListField
+
+PickListField::PickListField(QStringList values, QWidget *parent)
+    : toolkit::FormField(Kind::ReadOnly, parent)
+    , m_values(std::move(values))
+{
+    setTrailingAction(toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xf0d7), QString());
+    connect(this, &FormField::clicked, this, [this] { openChoice(); });
+    connect(this, &FormField::trailingActionTriggered, this, [this] { openChoice(); });
+}
+
+void PickListField::choose(const QString &value)
+{
+    if (!m_values.contains(value))
+        return;
+    setText(value);
+    validate();
+}
+
+void PickListField::openChoice()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pickListMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const QString &value : std::as_const(m_values))
+        menu->addAction(value, this, [this, value] { choose(value); });
+    menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+// ---- ChipSelector
+
+ChipSelector::ChipSelector(QWidget *parent)
+    : QListWidget(parent)
+{
+    setFlow(QListView::LeftToRight);
+    setWrapping(true);
+    setResizeMode(QListView::Adjust);
+    setSpacing(4);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QListWidget::itemChanged, this, [this] { emit selectionChanged(); });
+    // The chips are not user-checkable items: the view would toggle only on the check mark. A click anywhere on a
+    // chip toggles it, and the mark shows the state.
+    connect(this, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
+}
+
+void ChipSelector::setChoices(const QList<toolkit::DropDownEntry> &choices)
+{
+    const QStringList chosen = selectedIds();
+    QSignalBlocker quiet(this);
+    clear();
+    for (const toolkit::DropDownEntry &choice : choices) {
+        auto *item = new QListWidgetItem(choice.mainValue, this);
+        item->setData(Qt::UserRole, choice.id);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setCheckState(chosen.contains(choice.id) ? Qt::Checked : Qt::Unchecked);
+        QFont font = item->font();
+        font.setPixelSize(16);
+        item->setFont(font);
+        item->setIcon(chipAvatar(choice.mainValue, 24, palette()));
+    }
+    updateGeometry();
+}
+
+void ChipSelector::setSelectedIds(const QStringList &ids)
+{
+    {
+        QSignalBlocker quiet(this);
+        for (int row = 0; row < count(); ++row) {
+            QListWidgetItem *chip = item(row);
+            chip->setCheckState(ids.contains(chip->data(Qt::UserRole).toString()) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    emit selectionChanged();
+}
+
+QStringList ChipSelector::selectedIds() const
+{
+    QStringList ids;
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem *chip = item(row);
+        if (chip->checkState() == Qt::Checked)
+            ids << chip->data(Qt::UserRole).toString();
+    }
+    return ids;
+}
+
+void ChipSelector::toggle(const QString &id)
+{
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem *chip = item(row);
+        if (chip->data(Qt::UserRole).toString() == id)
+            chip->setCheckState(chip->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+QSize ChipSelector::sizeHint() const
+{
+    // Tall enough for every chip at the current width, so the form scrolls instead of the chips.
+    const int rows = std::max(1, int(std::ceil(count() * 140.0 / std::max(width(), 140))));
+    return {QListWidget::sizeHint().width(), rows * 40 + 8};
+}
+
+// ---- PictureUploader
+
+PictureUploader::PictureUploader(ModuleController *uploader, GlobalController *global, const QString &slot,
+                                 const QString &folder, PictureActions actions, QWidget *parent)
+    : QWidget(parent)
+    , m_uploader(uploader)
+    , m_global(global)
+    , m_slot(slot)
+    , m_folder(folder)
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("pictureUploader"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (m_uploader) {
+        m_uploader->isFileUploading.subscribe(this, [this] { redraw(); });
+        m_uploader->isFileSelected.subscribe(this, [this] { redraw(); });
+    }
+    redraw();
+}
+
+QString PictureUploader::fileName() const
+{
+    if (!m_uploader)
+        return {};
+    return m_slot == QString::fromUtf16(common_utils::secondImageSlot) ? m_uploader->secondImageName
+                                                                       : m_uploader->firstImageName;
+}
+
+void PictureUploader::remove()
+{
+    if (m_actions.remove) {
+        m_actions.remove();
+        return;
+    }
+    common_utils::removeImage(m_uploader, m_slot);
+}
+
+void PictureUploader::redraw()
+{
+    if (!m_uploader || !m_global)
+        return;
+    QWidget *tile = nullptr;
+    if (m_uploader->isFileUploading.value()) {
+        m_tile = Tile::Uploading;
+        tile = new UploadingImageArea(m_global->uploadProgress);
+    } else if (m_uploader->isFileSelected.value()) {
+        m_tile = Tile::Uploaded;
+        const QUrl url(m_actions.mediaUrl ? m_actions.mediaUrl(m_folder, fileName())
+                                          : common_utils::prepareMediaPath(m_folder, fileName()));
+        tile = new UploadedImageArea([this] { remove(); }, url);
+    } else {
+        m_tile = Tile::Pick;
+        tile = new UploadImageArea([this] {
+            if (m_actions.pick)
+                m_actions.pick();
+            else if (m_global && m_uploader)
+                common_utils::prepareUploader(m_global, m_uploader, m_slot, m_folder);
+        });
+    }
+    if (m_current) {
+        layout()->removeWidget(m_current);
+        m_current->deleteLater();
+    }
+    m_current = tile;
+    static_cast<QHBoxLayout *>(layout())->addWidget(tile, 0, Qt::AlignHCenter);
+}
+
+// ---- field makers
+
+namespace record_form {
+
+QWidget *inCell(Cell cell, QWidget *child)
+{
+    switch (cell) {
+    case Cell::Full:
+        return new OnePart(child);
+    case Cell::Half:
+        return new TwoPart(child);
+    case Cell::Third:
+        break;
+    }
+    return new ThreePart(child);
+}
+
+toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRule> rules, const QString &hint)
+{
+    auto *field = new toolkit::FormField;
+    field->setLabel(label);
+    field->setHint(hint);
+    field->setRules(std::move(rules));
+    return field;
+}
+
+toolkit::FormField *wordsField(const QString &label, QList<toolkit::ValidationRule> rules, const QString &hint)
+{
+    toolkit::FormField *field = textField(label, std::move(rules), hint);
+    QLineEdit *edit = field->lineEdit();
+    QObject::connect(field, &toolkit::FormField::textEdited, edit, [edit](const QString &text) {
+        const QString capitalised = capitaliseWords(text);
+        if (capitalised == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(capitalised);
+        edit->setCursorPosition(cursor);
+    });
+    return field;
+}
+
+toolkit::FormField *digitsField(const QString &label, QList<toolkit::ValidationRule> rules)
+{
+    toolkit::FormField *field = textField(label, std::move(rules));
+    field->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field->lineEdit()));
+    return field;
+}
+
+toolkit::FormField *decimalField(const QString &label, QList<toolkit::ValidationRule> rules)
+{
+    toolkit::FormField *field = textField(label, std::move(rules));
+    field->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.][0-9]*)?")), field->lineEdit()));
+    field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+toolkit::SearchableDropDownField *dropDownField(const QString &label, QList<toolkit::DropDownEntry> entries)
+{
+    auto *field = new toolkit::SearchableDropDownField;
+    field->setLabel(label);
+    field->setEntries(std::move(entries));
+    return field;
+}
+
+void showChoice(toolkit::SearchableDropDownField *field, const QString &id)
+{
+    if (!field)
+        return;
+    for (const toolkit::DropDownEntry &entry : field->entries()) {
+        if (entry.id == id) {
+            field->setSelectedEntry(entry);
+            return;
+        }
+    }
+    field->setSelectedEntry(std::nullopt);
+}
+
+toolkit::ValidationRule required()
+{
+    return form_validators::required();
+}
+
+double decimalOf(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+qint64 wholeOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return value;
+    return qint64(std::llround(decimalOf(text)));
+}
+
+} // namespace record_form
+
+// ---- RecordForm
+
+RecordForm::RecordForm(QWidget *parent)
+    : QWidget(parent)
+    , m_grid(new toolkit::ColumnGridLayout(this))
+{
+    m_grid->setContentsMargins(0, 0, 0, 0);
+}
+
+void RecordForm::place(record_form::Cell cell, const QString &key, QWidget *field)
+{
+    field->setObjectName(key);
+    m_fields.insert(key, field);
+    m_keys << key;
+    putWidget(cell, field);
+}
+
+void RecordForm::putWidget(record_form::Cell cell, QWidget *widget)
+{
+    m_grid->addWidget(record_form::inCell(cell, widget));
+}
+
+void RecordForm::putSection(QWidget *section)
+{
+    m_grid->addWidget(section);
+}
+
+QString RecordForm::text(const QString &key) const
+{
+    if (auto *field = qobject_cast<toolkit::FormField *>(m_fields.value(key)))
+        return field->text();
+    return {};
+}
+
+void RecordForm::setText(const QString &key, const QString &text)
+{
+    if (auto *field = qobject_cast<toolkit::FormField *>(m_fields.value(key)))
+        field->setText(text);
+}
+
+toolkit::FormField *RecordForm::formFieldAt(const QString &key) const
+{
+    return qobject_cast<toolkit::FormField *>(m_fields.value(key));
+}
+
+toolkit::SearchableDropDownField *RecordForm::dropDownAt(const QString &key) const
+{
+    return qobject_cast<toolkit::SearchableDropDownField *>(m_fields.value(key));
+}
+
+DatePickField *RecordForm::datePickAt(const QString &key) const
+{
+    return qobject_cast<DatePickField *>(m_fields.value(key));
+}
+
+QCheckBox *RecordForm::checkBoxAt(const QString &key) const
+{
+    return qobject_cast<QCheckBox *>(m_fields.value(key));
+}
+
+QDateTime RecordForm::dateTimeAt(const QString &key) const
+{
+    const DatePickField *date = datePickAt(key);
+    return date ? date->dateTime() : QDateTime();
+}
+
+QString RecordForm::chosenId(const QString &key) const
+{
+    if (auto *field = dropDownAt(key))
+        return field->selectedEntry() ? field->selectedEntry()->id : QString();
+    return {};
+}
+
+void RecordForm::choose(const QString &key, const QString &id)
+{
+    record_form::showChoice(dropDownAt(key), id);
+}
+
+bool RecordForm::isChecked(const QString &key) const
+{
+    auto *box = checkBoxAt(key);
+    return box && box->isChecked();
+}
+
+void RecordForm::setChecked(const QString &key, bool checked)
+{
+    if (auto *box = checkBoxAt(key))
+        box->setChecked(checked);
+}
+
+bool RecordForm::validate()
+{
+    return toolkit::validateForm(this);
+}
+
+bool RecordForm::requestSave()
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    if (!validate())
+        return false;
+    emit saveRequested();
+    return true;
+}

@@ -1,0 +1,44 @@
+#include "lockedFiles/kit/form_page.h"
+
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
+#include "lockedFiles/kit/app_context.h"
+#include "routes/app_pages.h"
+#include "toolkit/navigation/controller_registry.h"
+#include "toolkit/navigation/navigator.h"
+
+namespace form_page {
+
+Handle::Handle(CommonAreaController *page)
+    : m_page(page)
+{}
+
+bool Handle::isOpen() const
+{
+    return !m_page.isNull();
+}
+
+void Handle::close() const
+{
+    if (m_page)
+        m_page->closePage();
+}
+
+Handle open(FormPage page)
+{
+    AppContext *context = AppContext::current();
+    if (!context || !context->navigator)
+        return {};
+    const bool offersDelete = bool(page.onDelete);
+    CommonAreaController::TrackedAction remove =
+        offersDelete ? CommonAreaController::TrackedAction(std::move(page.onDelete))
+                     : CommonAreaController::TrackedAction([](std::function<void()> done) { done(); });
+    QVariantMap arguments = CommonAreaController::arguments(page.title, formModeName(page.mode), std::move(page.cells),
+                                                            std::move(page.onSave), std::move(remove), offersDelete);
+    if (page.readOnly)
+        arguments.insert(QStringLiteral("readOnly"), true);
+    const QString route = QStringLiteral("/common-area");
+    context->navigator->push(route, AppPages::factory(route), arguments);
+    return Handle(context->registry ? context->registry->existing<CommonAreaController>() : nullptr);
+}
+
+} // namespace form_page

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/kit/form_page.h"
+#include "lockedFiles/kit/record_row.h"
+#include "lockedFiles/values/module_kinds.h"
+#include "toolkit/navigation/navigator.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class GlobalController;
+class ListArea;
+class ModuleController;
+class MyTabBar;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+class RecordForm;
+
+// The frame of a list-and-form screen: the tab bar over one list area per tab, the floating add button, the filter
+// drawer at the end side, and the add and edit forms on the shared form page. It holds no state: it redraws from
+// its controller and opens what the controller asks for (ModuleController::formRequested / formFinished). Going
+// back (Escape, the Back keys) while the drawer is open closes the drawer alone.
+class ModuleScreen : public QWidget, public toolkit::DismissibleOverlays {
+    Q_OBJECT
+public:
+    static constexpr int drawerWidth = 300;
+
+    struct TabOptions {
+        bool showSearch = true;
+        // The filter button, which opens the drawer.
+        bool showFilter = false;
+    };
+    struct Options {
+        // One per tab the controller has (totalTabs).
+        QList<TabOptions> tabs;
+        // The add button's tooltip.
+        QString addToolTip = QStringLiteral("Add New");
+        // A page of one list under a title bar of its own (a member's ledger) leaves the tab bar out.
+        bool showTabBar = true;
+    };
+    // The form of an opening: the form widget (the page takes it) and what its validated Save runs.
+    struct FormContent {
+        RecordForm *form = nullptr;
+        std::function<void()> save;
+        // The page's title; empty: the "useMessage" of the tab's list request.
+        QString title = {};
+        // "Delete Data" on an edit form (the soft delete of the edited record of the tab).
+        bool offersDelete = true;
+        // What "Delete Data" runs instead of the soft delete (a record whose delete undoes something); it calls
+        // `done` once when it has ended.
+        std::function<void(std::function<void()> done)> deleteAction = {};
+    };
+    using FormFactory = std::function<FormContent(int tab, FormMode mode)>;
+
+    ModuleScreen(ModuleController *controller, GlobalController *global, Options options, QWidget *parent = nullptr);
+
+    // The forms of the screen's tabs; without a factory no form opens.
+    void setFormFactory(FormFactory factory) { m_formFactory = std::move(factory); }
+    // Rows of a tab drawn as RecordRow from the values the controller gives for an index; "Edit Data" (and a tap
+    // where the values say so) opens the record's edit form. Any other tap on a row runs `onTap` (may be empty) with
+    // the record's "_id".
+    void useRecordRows(int tab, std::function<struct RecordRowValues(int index)> rowValues,
+                       std::function<void(const QString &id)> onTap = {});
+    // Rows of both tabs of a two-tab controller that gives tab1Row(index) and tab2Row(index).
+    template <class Controller>
+    void useTabRows(Controller *controller)
+    {
+        QPointer<Controller> guard(controller);
+        useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
+        useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
+    }
+    // The content of an opening: `form`, loaded already, and its save, which gets the form while the form lives.
+    template <class Form, class Save>
+    static FormContent formContent(Form *form, Save save)
+    {
+        QPointer<Form> shown(form);
+        return {form, [shown, save = std::move(save)] {
+                    if (shown)
+                        save(*shown);
+                }};
+    }
+    // The content of an opening of a typed form: `form` loaded with `values`, saved by the controller's `save` with
+    // the form's values while both live.
+    template <class Form, class Controller, class Values>
+    static FormContent loadedForm(Form *form, Controller *controller, const Values &values,
+                                  void (Controller::*save)(const Values &))
+    {
+        form->load(values);
+        QPointer<Controller> guard(controller);
+        return formContent(form, [guard, save](Form &shown) {
+            if (guard)
+                (guard->*save)(shown.values());
+        });
+    }
+    // The floating button does `action` instead of opening the add form (an export, say), shows `symbol` (a
+    // Material Icons code point) and the tooltip.
+    void setFloatingAction(char16_t symbol, const QString &toolTip, std::function<void()> action);
+    // A screen that only reads has no floating button.
+    void hideFloatingButton();
+    // A drawer's content: "Filters", a divider and the given fields, top to bottom.
+    static QWidget *filterPanel(const QList<QWidget *> &fields);
+    // The column of a drawer panel that lays out its own fields, started with "Filters" and a divider.
+    static QVBoxLayout *filterColumn(QWidget *panel);
+    // The drawer's content (the screen takes it); without one the filter buttons do nothing.
+    void setDrawer(QWidget *content);
+    // A screen that adds nothing gives the floating button another action (a report's filter or export) and may
+    // change the button's icon and tooltip as its tabs change. Without one the button opens the add form.
+    void setFloatingAction(std::function<void()> action) { m_floatingAction = std::move(action); }
+
+    ModuleController *controller() const { return m_controller; }
+    MyTabBar *tabBar() const { return m_tabBar; }
+    ListArea *area(int tab) const { return m_areas.value(tab); }
+    QStackedWidget *tabs() const { return m_tabs; }
+    QToolButton *addButton() const { return m_add; }
+    QWidget *drawer() const { return m_drawer; }
+    bool isDrawerOpen() const;
+    void openDrawer();
+    void closeDrawer();
+    // toolkit::DismissibleOverlays: the open drawer.
+    bool dismissOverlay() override;
+    // The form page this screen opened last.
+    const form_page::Handle &formPage() const { return m_formPage; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openForm(int tab, FormMode mode);
+    void place();
+
+    QPointer<ModuleController> m_controller;
+    QPointer<GlobalController> m_global;
+    FormFactory m_formFactory;
+    std::function<void()> m_floatingAction;
+    MyTabBar *m_tabBar = nullptr;
+    QStackedWidget *m_tabs = nullptr;
+    QList<ListArea *> m_areas;
+    QToolButton *m_add = nullptr;
+    QWidget *m_scrim = nullptr;
+    QWidget *m_drawer = nullptr;
+    form_page::Handle m_formPage;
+};

@@ -1,0 +1,507 @@
+#include "lockedFiles/kit/stock_lines.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_service.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/record_form.h"
+#include "theme/colour_pairs.h"
+#include "theme/material_theme.h"
+#include "toolkit/widgets/icon_font.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace stock_lines {
+
+QList<StockLine> flatten(const QList<CurrentStock> &models, const QSet<int> &collapsed)
+{
+    QList<StockLine> lines;
+    qsizetype count = models.size();
+    for (const CurrentStock &model : models)
+        count += model.nowStock.size();
+    lines.reserve(count);
+    for (int m = 0; m < models.size(); ++m) {
+        lines.append({m, -1});
+        if (collapsed.contains(m))
+            continue;
+        for (int u = 0; u < models.at(m).nowStock.size(); ++u)
+            lines.append({m, u});
+    }
+    return lines;
+}
+
+AgeBadge ageBadge(const records::DateTimeValue &purchaseDate, const QDateTime &now)
+{
+    const QString text = purchaseDate.toIsoString();
+    AgeBadge badge;
+    badge.age =
+        QString::number(date_time_handler::daysBetween(purchaseDate.toLocalTime(), now)) + QStringLiteral(" Days");
+    badge.day = date_time_handler::myNowOnlyDateForUser(text).value_or(QString());
+    badge.monthYear = date_time_handler::myNowOnlyMonthForUser(text).value_or(QString()) + QStringLiteral(" - ") +
+                      date_time_handler::myNowOnlyYearForUser(text).value_or(QString());
+    return badge;
+}
+
+nlohmann::ordered_json request(const StockFilter &filter)
+{
+    nlohmann::ordered_json parts = nlohmann::ordered_json::array();
+    if (filter.purchaseSource != u"All")
+        parts.push_back({{"purchaseSource", filter.purchaseSource.toStdString()}});
+    // Typed text matches literally: a "+" or "(" in a SKU is looked for as such, never run as a pattern.
+    if (!filter.search.isEmpty())
+        parts.push_back(common_utils::regexFilter(QStringLiteral("sku"), filter.search));
+    if (!filter.color.isEmpty() && filter.color != u"null")
+        parts.push_back({{"pcolor", filter.color.toStdString()}});
+    parts.push_back({{"currentStatus", "inStock"}});
+    parts.push_back({{"status", 1}});
+    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    body["useModel"] = "PurchaseStock";
+    body["useSort"] = nullptr;
+    body["useMessage"] = "Stock Info";
+    body["useWhere"] = {{"$and", std::move(parts)}};
+    body["useBrandFilter"] = filter.brand.toStdString();
+    return body;
+}
+
+} // namespace stock_lines
+
+// ---- StockListController
+
+StockListController::StockListController(GlobalController *global, QObject *parent)
+    : TabbedModuleController<CurrentStock>(parent)
+    , m_global(global ? global : common_tabs_display::findGlobalController())
+{}
+
+void StockListController::setUpStockTab()
+{
+    tab1Title.set(QStringLiteral("Current Stock"));
+    tab1DataModel = current_stock::currentStockFromJson;
+    fetchTab1 = nlohmann::ordered_json::object();
+    fetchTab1["useModel"] = "PurchaseStock";
+    fetchTab1["useWhere"] = nlohmann::ordered_json::object();
+    fetchTab1["useLimit"] = 100;
+    fetchTab1["useMessage"] = "Stock Info";
+}
+
+void StockListController::filterHelper(const QString &brandId)
+{
+    QString name;
+    bool found = false;
+    if (m_global && !brandId.isEmpty()) {
+        for (const SingleValue &brand : m_global->brandValues) {
+            if (brand.id == brandId) {
+                name = brand.valueName;
+                found = true;
+                break;
+            }
+        }
+    }
+    tab1Title.set(QStringLiteral("Current Stock @ ") + (found ? name : QStringLiteral("-")) + QStringLiteral(" | ") +
+                  filterPurchaseSource());
+    filterBrand.set(found ? brandId : QString());
+    common_utils::resetThenFetchNewData(this, 0, QStringLiteral("filter"));
+}
+
+void StockListController::setColorFilter(const QString &colorId)
+{
+    filterColor.set(colorId == u"null" ? QString() : colorId);
+    filterHelper(filterBrand());
+}
+
+void StockListController::fetchDataTab1(const QString &)
+{
+    if (filterBrand().isEmpty() || !tab1MoreData()) {
+        isLoadingTab1.set(false);
+        return;
+    }
+    stock_lines::StockFilter filter;
+    filter.purchaseSource = filterPurchaseSource();
+    filter.search = tab1SearchText;
+    filter.color = filterColor();
+    filter.brand = filterBrand();
+    const nlohmann::ordered_json body = stock_lines::request(filter);
+    const LatestReplyGate::Ticket ticket = m_gate.next();
+    const quint64 generation = tabGeneration(0);
+    isLoadingTab1.set(true);
+    const auto finish = [this, ticket] {
+        if (m_gate.isCurrent(ticket))
+            isLoadingTab1.set(false);
+    };
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(
+            QStringLiteral("custom/getCurrentStock"), HttpMethod::Post, body, true, this,
+            [this, ticket, generation, finish](const ApiReply &reply) {
+                if (!m_gate.isCurrent(ticket) || generation != tabGeneration(0))
+                    return;
+                // A filter changed while this ran: its reset follows as the loading flag drops, and this reply,
+                // made for the old filter, is not shown even for a moment.
+                if (!pendingReset(0)) {
+                    QList<CurrentStock> models;
+                    try {
+                        models = api_utils::apiSingleJsonHelper(current_stock::currentStockFromJson, reply);
+                    } catch (const std::exception &) {
+                        models.clear();
+                    }
+                    tab1MoreData.set(false);
+                    stockReceived(std::move(models));
+                }
+                finish();
+            },
+            [finish](const ApiFailure &) { finish(); });
+}
+
+void StockListController::stockReceived(QList<CurrentStock> models)
+{
+    m_collapsed.clear();
+    tab1Data.reset(std::move(models));
+    relayout();
+    stockArrived();
+}
+
+void StockListController::toggleModel(int model)
+{
+    if (model < 0 || model >= tab1Data.size())
+        return;
+    if (!m_collapsed.remove(model))
+        m_collapsed.insert(model);
+    relayout();
+}
+
+const CurrentStock *StockListController::modelOf(int line) const
+{
+    if (line < 0 || line >= tab1Lines.size())
+        return nullptr;
+    const int model = tab1Lines.at(line).model;
+    return model < tab1Data.size() ? &tab1Data.at(model) : nullptr;
+}
+
+const NowStock *StockListController::unitOf(int line) const
+{
+    const CurrentStock *model = modelOf(line);
+    if (!model)
+        return nullptr;
+    const int unit = tab1Lines.at(line).unit;
+    return unit >= 0 && unit < model->nowStock.size() ? &model->nowStock.at(unit) : nullptr;
+}
+
+void StockListController::clearTabData(int index)
+{
+    TabbedModuleController<CurrentStock>::clearTabData(index);
+    if (index == 0) {
+        m_collapsed.clear();
+        tab1Lines.clear();
+    }
+}
+
+qsizetype StockListController::tabDataSize(int index) const
+{
+    return index == 0 ? tab1Lines.size() : TabbedModuleController<CurrentStock>::tabDataSize(index);
+}
+
+const toolkit::RxListNotifier *StockListController::tabDataNotifier(int index) const
+{
+    return index == 0 ? tab1Lines.notifier() : TabbedModuleController<CurrentStock>::tabDataNotifier(index);
+}
+
+QDateTime StockListController::now() const
+{
+    if (m_global && m_global->services().clock)
+        return m_global->services().clock->now();
+    return QDateTime::currentDateTime();
+}
+
+void StockListController::relayout()
+{
+    tab1Lines.reset(stock_lines::flatten(tab1Data.items(), m_collapsed));
+}
+
+// ---- StockLineRow
+
+namespace stock_lines {
+
+QLabel *sized(QLabel *label, int pixels, bool bold)
+{
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+QList<QLabel *> fillDateBox(QWidget *box, const QList<BoxLine> &lines)
+{
+    box->setFixedSize(60, 50);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(0);
+    QList<QLabel *> labels;
+    for (const BoxLine &line : lines) {
+        QLabel *label = sized(new QLabel(box), line.pixels, line.bold);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+        labels.append(label);
+    }
+    return labels;
+}
+
+toolkit::SearchableDropDownField *colorFilter(StockListController *controller)
+{
+    GlobalController *global = controller->global();
+    QPointer<StockListController> guard(controller);
+    toolkit::SearchableDropDownField *field = filter_fields::dropDown(
+        QStringLiteral("Color"), QStringLiteral("filter1Color"), controller, &StockListController::setColorFilter);
+    field->setEntries(common_utils::valueEntries(global ? global->colorValues : QList<SingleValue>{}, true));
+    const auto show = [field, guard] {
+        if (guard)
+            record_form::showChoice(field, guard->filterColor());
+    };
+    controller->filterColor.subscribe(field, show);
+    show();
+    return field;
+}
+
+} // namespace stock_lines
+
+namespace {
+
+// The age badge: a rounded box painted in one colour. Painted, not styled: a style sheet set on every recycled row
+// would be parsed again each time, which costs more than the rest of the row.
+class AgeBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor fill;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect(), 8, 8);
+    }
+};
+
+void setInk(QLabel *label, const QColor &ink)
+{
+    // The ink goes in the label's own sheet, which wins over whatever palette the page hands down (the words must not
+    // take the page's text colour, light on the dark theme's light blue badge); set only when it changes, as recycled
+    // rows mostly keep theirs.
+    const QString sheet = QStringLiteral("color: %1;").arg(ink.name(QColor::HexRgb));
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
+}
+
+} // namespace
+
+StockLineRow::StockLineRow(Look look, QWidget *parent)
+    : QFrame(parent)
+    , m_look(look)
+{
+    setObjectName(QStringLiteral("stockLine"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(12);
+
+    m_avatar = new MyTextAvatar(QString(), toolkit::InitialsAvatar::Shape::Rectangle, 40, this);
+    row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+
+    m_badge = new AgeBox(this);
+    m_badge->setObjectName(QStringLiteral("ageBadge"));
+    m_badge->setCursor(Qt::PointingHandCursor);
+    m_badge->setToolTip(QStringLiteral("Edit Stock Info"));
+    const QList<QLabel *> badge = stock_lines::fillDateBox(m_badge, {{10, false}, {15, true}, {9, false}});
+    m_age = badge.at(0);
+    m_day = badge.at(1);
+    m_monthYear = badge.at(2);
+    m_badge->installEventFilter(this);
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("lineTitle"));
+    m_title->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_subtitle = new QLabel(this);
+    m_subtitle->setObjectName(QStringLiteral("lineSubtitle"));
+    m_subtitle->setWordWrap(true);
+    text->addWidget(m_title);
+    text->addWidget(m_subtitle);
+    if (m_look.auditButtons) {
+        // What auditing a unit records is not settled yet: the buttons are shown and do nothing.
+        m_buttons = new QWidget(this);
+        auto *buttons = new QHBoxLayout(m_buttons);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        const auto add = [this, buttons](const char *name, const QString &tip, char16_t symbol, QColor colour) {
+            auto *button = new QToolButton(m_buttons);
+            button->setObjectName(QString::fromLatin1(name));
+            button->setToolTip(tip);
+            button->setAutoRaise(true);
+            button->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, symbol, colour));
+            button->setIconSize({18, 18});
+            buttons->addWidget(button);
+        };
+        add("correctItem", QStringLiteral("Correct Item"), 0xE5CA, QColor(0x21, 0x96, 0xF3));
+        add("editItem", QStringLiteral("Edit Item"), 0xE3C9, QColor(0xFF, 0xC1, 0x07));
+        add("deleteItem", QStringLiteral("Delete Item"), 0xE872, QColor(0xF4, 0x43, 0x36));
+        buttons->addStretch(1);
+        text->addWidget(m_buttons);
+    }
+    row->addLayout(text, 1);
+
+    m_value = new QLabel(this);
+    m_value->setObjectName(QStringLiteral("lineValue"));
+    row->addWidget(m_value, 0, Qt::AlignVCenter);
+    m_fold = new QLabel(this);
+    row->addWidget(m_fold, 0, Qt::AlignVCenter);
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] {
+        if (!m_isHeading && !m_badge->isHidden())
+            paintUnit();
+    });
+}
+
+void StockLineRow::showHeading(const CurrentStock &model, bool collapsed)
+{
+    m_isHeading = true;
+    m_avatar->setLetters(MyTextAvatar::lettersOf(model.modelName));
+    m_avatar->show();
+    m_badge->hide();
+    if (m_buttons)
+        m_buttons->hide();
+    m_value->hide();
+    QFont bold = font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_title->setPalette(QPalette());
+    m_title->setText(model.modelName);
+    m_subtitle->setText(model.brand + QStringLiteral(" | ") + model.productType);
+    m_fold->setText(collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
+    m_fold->show();
+    setToolTip(collapsed ? QStringLiteral("Show units") : QStringLiteral("Hide units"));
+}
+
+void StockLineRow::showUnit(const NowStock &unit, const QDateTime &now)
+{
+    m_unit = unit;
+    m_now = now;
+    paintUnit();
+}
+
+void StockLineRow::paintUnit()
+{
+    const NowStock &unit = m_unit;
+    const QDateTime &now = m_now;
+    m_isHeading = false;
+    m_avatar->hide();
+    m_fold->hide();
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    QColor fill;
+    QColor ink = Qt::white;
+    if (m_look.auditColours) {
+        // A blue dark enough for white words to read on it (4.5:1 and more), black for a demo unit.
+        fill = unit.isDemo ? QColor(Qt::black) : QColor(0x15, 0x65, 0xC0);
+    } else if (unit.isDemo) {
+        fill = colour_pairs::demoStockAgeBadge.background(scheme);
+        ink = colour_pairs::demoStockAgeBadge.foreground(scheme);
+    } else {
+        fill = colour_pairs::stockAgeBadge.background(scheme);
+        ink = colour_pairs::stockAgeBadge.foreground(scheme);
+    }
+    static_cast<AgeBox *>(m_badge)->fill = fill;
+    m_badge->update();
+    for (QLabel *label : {m_age, m_day, m_monthYear})
+        setInk(label, ink);
+    const stock_lines::AgeBadge badge = stock_lines::ageBadge(unit.purchaseDate, now);
+    m_age->setText(badge.age);
+    m_day->setText(badge.day);
+    m_monthYear->setText(badge.monthYear);
+    m_badge->show();
+    QFont titleFont = font();
+    titleFont.setBold(m_look.auditColours);
+    m_title->setFont(titleFont);
+    if (m_look.auditColours)
+        m_title->setPalette(QPalette());
+    else
+        setInk(m_title, scheme.primary);
+    m_title->setText(unit.sku);
+    m_subtitle->setText(unit.pcolor + (unit.isDemo ? QStringLiteral("  | DEMO") : QStringLiteral(" ")));
+    if (m_buttons)
+        m_buttons->show();
+    m_value->setVisible(m_look.showValue);
+    m_value->setText(common_utils::indianPriceFormat(unit.trueValue));
+    setToolTip(QString());
+}
+
+void StockLineRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        if (m_isHeading)
+            emit headingClicked();
+        else
+            emit unitClicked();
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+bool StockLineRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_badge && event->type() == QEvent::MouseButtonRelease && !m_isHeading) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            emit badgeClicked();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+namespace stock_lines {
+
+ModuleController::RowBuilder rowBuilder(StockListController *controller, StockLineRow::Look look,
+                                        std::function<void(int line, bool badge)> onUnit)
+{
+    QPointer<StockListController> guard(controller);
+    return [guard, look, onUnit = std::move(onUnit)](int index, QWidget *recycled) -> QWidget * {
+        auto *row = qobject_cast<StockLineRow *>(recycled);
+        if (!row) {
+            row = new StockLineRow(look);
+            // The line a row shows changes as it is recycled: it is read from the row's property at the tap.
+            QObject::connect(row, &StockLineRow::headingClicked, row, [guard, row] {
+                const int line = row->property("line").toInt();
+                if (guard && guard->modelOf(line))
+                    guard->toggleModel(guard->tab1Lines.at(line).model);
+            });
+            QObject::connect(row, &StockLineRow::badgeClicked, row,
+                             [row, onUnit] { onUnit(row->property("line").toInt(), true); });
+            QObject::connect(row, &StockLineRow::unitClicked, row,
+                             [row, onUnit] { onUnit(row->property("line").toInt(), false); });
+        }
+        row->setProperty("line", index);
+        if (!guard || index < 0 || index >= guard->tab1Lines.size())
+            return row;
+        const StockLine line = guard->tab1Lines.at(index);
+        if (line.isHeading()) {
+            if (const CurrentStock *model = guard->modelOf(index))
+                row->showHeading(*model, guard->isCollapsed(line.model));
+        } else if (const NowStock *unit = guard->unitOf(index)) {
+            row->showUnit(*unit, guard->now());
+        }
+        return row;
+    };
+}
+
+} // namespace stock_lines

@@ -1,0 +1,54 @@
+#include "lockedFiles/kit/titled_list_page.h"
+
+#include "lockedFiles/common_tabs_handler.h"
+#include "toolkit/navigation/app_bar.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+TitledListPage::TitledListPage(ModuleController *controller, GlobalController *global, const QString &titleName,
+                               QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new toolkit::AppBar(this);
+    if (controller) {
+        m_title = titled_list_page::barTitle(controller->tab1Title, titleName);
+    } else {
+        m_title = new QLabel;
+        m_title->setObjectName(titleName);
+    }
+    bar->setTitle(m_title);
+    column->addWidget(bar);
+    ModuleScreen::Options options{{{false, false}}, QStringLiteral("Add New")};
+    options.showTabBar = false;
+    m_screen = new ModuleScreen(controller, global, options, this);
+    column->addWidget(m_screen, 1);
+}
+
+namespace titled_list_page {
+
+QLabel *barTitle(const toolkit::Rx<QString> &title, const QString &name)
+{
+    auto *label = new QLabel(title());
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPixelSize(18);
+    label->setFont(bold);
+    label->setMinimumWidth(40);
+    title.subscribe(label, [label, &title] { label->setText(title()); });
+    return label;
+}
+
+void open(const QString &route, QWidget *(*makePage)())
+{
+    AppContext *context = AppContext::current();
+    if (context && context->navigator)
+        context->navigator->push(route, makePage);
+}
+
+} // namespace titled_list_page

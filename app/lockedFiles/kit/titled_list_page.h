@@ -1,0 +1,44 @@
+#pragma once
+
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/kit/module_screen.h"
+#include "toolkit/rx.h"
+
+#include <QWidget>
+
+class QLabel;
+
+// A page of one list under a title bar of its own (a member's ledger, a member's documents): the bar with the bold
+// title that follows the controller's first tab title, over a ModuleScreen without a tab bar, with its add button.
+class TitledListPage : public QWidget {
+    Q_OBJECT
+public:
+    ModuleScreen *screen() const { return m_screen; }
+    QLabel *title() const { return m_title; }
+
+protected:
+    // `titleName` names the title label. A null controller gives the empty frame.
+    TitledListPage(ModuleController *controller, GlobalController *global, const QString &titleName,
+                   QWidget *parent = nullptr);
+
+private:
+    ModuleScreen *m_screen = nullptr;
+    QLabel *m_title = nullptr;
+};
+
+namespace titled_list_page {
+
+// The title of a page's own bar: bold, 18 pixels, centred, named `name`, following `title`.
+QLabel *barTitle(const toolkit::Rx<QString> &title, const QString &name);
+
+// Pushes the page `route` built by `makePage` in front; nothing without a navigator.
+void open(const QString &route, QWidget *(*makePage)());
+
+// A `View` over the `Controller` of the registry (null without one).
+template <class View, class Controller>
+QWidget *make()
+{
+    return new View(AppContext::registered<Controller>());
+}
+
+} // namespace titled_list_page

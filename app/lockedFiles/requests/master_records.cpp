@@ -1,0 +1,120 @@
+#include "lockedFiles/requests/master_records.h"
+
+#include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/requests/record_requests.h"
+#include "lockedFiles/values/record_row_values.h"
+
+#include "dataModels/single_type.h"
+
+#include <QUrl>
+
+MasterRecords::MasterRecords(ModuleController *controller, GlobalController *global)
+    : m_controller(controller)
+    , m_global(global)
+    , m_guard(global)
+{}
+
+void MasterRecords::rowBuilt()
+{
+    if (m_globalListsReloaded != 0 || !m_global)
+        return;
+    m_globalListsReloaded = 1;
+    m_global->fetchRecords();
+}
+
+bool MasterRecords::openForm(FormMode mode, const QString &editReference, const QString &pictureSlot,
+                             const QString &picture)
+{
+    if (!m_controller || !m_global)
+        return false;
+    const bool allowed = mode == FormMode::Edit ? m_global->isEditAllowed() : m_global->isAddAllowed();
+    if (!allowed)
+        return false;
+    if (!pictureSlot.isEmpty())
+        common_utils::removeImage(m_controller, pictureSlot);
+    if (mode == FormMode::Edit) {
+        m_globalListsReloaded = 0;
+        m_controller->formEditReference.set(editReference);
+        if (!pictureSlot.isEmpty() && !picture.isEmpty() && picture != u"null") {
+            if (pictureSlot == QString::fromUtf16(common_utils::secondImageSlot))
+                m_controller->secondImageName = picture;
+            else
+                m_controller->firstImageName = picture;
+            m_controller->isFileSelected.set(true);
+        }
+    } else {
+        m_controller->formEditReference.set(QStringLiteral("0"));
+    }
+    return true;
+}
+
+void MasterRecords::save(int tab, nlohmann::ordered_json useData)
+{
+    if (!m_controller || !ModuleController::isTabIndex(tab) || !m_guard.begin())
+        return;
+    const QString reference = m_controller->formEditReference.value();
+    const nlohmann::ordered_json body =
+        record_requests::saveBody(*m_controller->tab(tab).fetchBody, std::move(useData), reference);
+    record_requests::sendSave(
+        m_controller->apiEnvironment(), body, reference, m_controller,
+        [this](const ApiReply &reply) {
+            m_guard.succeeded();
+            emit m_controller->formFinished();
+            if (m_global)
+                m_global->showToast(reply.message(), toolkit::MessageKind::Success);
+            m_globalListsReloaded = 0;
+            common_utils::resetThenFetchNewData(m_controller, m_controller->selectedTab(), QStringLiteral("Server"));
+        },
+        [this] { m_guard.failed(); });
+}
+
+void MasterRecords::refuse()
+{
+    m_guard.failed();
+}
+
+namespace master_records {
+
+GlobalController *registeredGlobal()
+{
+    return common_tabs_display::findGlobalController();
+}
+
+void fetchPage(ModuleController *controller, int tab, nlohmann::ordered_json body)
+{
+    api_utils::fetchBodyData(controller, tab, std::move(body));
+}
+
+QUrl pictureUrl(const QString &profileImage)
+{
+    if (profileImage.isEmpty() || profileImage == u"null")
+        return {};
+    return QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder), profileImage));
+}
+
+nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString &valueType, const NameRemarks &values)
+{
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    data["profileImage"] = profileImage.toStdString();
+    data["valueType"] = valueType.toStdString();
+    data["valueName"] = values.name.toStdString();
+    data["remarks"] = values.remarks.toStdString();
+    return data;
+}
+
+RecordRowValues valueEntryRow(const SingleValue &entry)
+{
+    RecordRowValues row;
+    row.id = entry.id;
+    row.title = entry.valueName;
+    row.lines = {entry.remarks};
+    row.picture = pictureUrl(entry.profileImage);
+    return row;
+}
+
+} // namespace master_records
