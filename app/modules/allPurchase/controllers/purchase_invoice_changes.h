@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/purchase_invoice.h"
+#include "lockedFiles/actions/page_request.h"
 #include "lockedFiles/kit/form_page.h"
-#include "lockedFiles/page_request.h"
 #include "lockedFiles/requests/save_guard.h"
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/stock_product.h"
+#include "lockedFiles/actions/page_request.h"
 #include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/kit/form_page.h"
-#include "lockedFiles/page_request.h"
 #include "lockedFiles/requests/save_guard.h"
 #include "lockedFiles/values/searchable_drop_down.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"

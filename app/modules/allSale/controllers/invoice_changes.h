@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "dataModels/sale_invoice.h"
+#include "lockedFiles/actions/page_request.h"
 #include "lockedFiles/kit/form_page.h"
-#include "lockedFiles/page_request.h"
 #include "modules/allSale/controllers/sale_forms.h"
 #include "modules/allSale/controllers/unit_lookup.h"
 #include "toolkit/message_kind.h"
