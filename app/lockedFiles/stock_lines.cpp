@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -78,9 +79,9 @@ nlohmann::ordered_json request(const StockFilter &filter)
 
 // ---- StockListController
 
-StockListController::StockListController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<CurrentStock>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+StockListController::StockListController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<CurrentStock>(deps, parent)
+    , m_global(deps.global)
 {}
 
 void StockListController::setUpStockTab()

@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -79,9 +80,9 @@ ExchangeRowValues exchangeRow(const BarterInfo &entry, int tab)
 
 using namespace all_exchange_controller;
 
-AllExchangeController::AllExchangeController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<BarterInfo, BarterInfo>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+AllExchangeController::AllExchangeController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<BarterInfo, BarterInfo>(deps, parent)
+    , m_global(deps.global)
     , m_cancel(m_global)
 {
     setObjectName(QStringLiteral("AllExchangeController"));

@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -187,9 +188,9 @@ QVariantMap printArguments(const SaleInvoice &invoice, const QString &countryCod
 
 using namespace all_sale_uploaded_controller;
 
-AllSaleUploadedController::AllSaleUploadedController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<StockProduct, SaleInvoice>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+AllSaleUploadedController::AllSaleUploadedController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<StockProduct, SaleInvoice>(deps, parent)
+    , m_global(deps.global)
 {
     setObjectName(QStringLiteral("AllSaleUploadedController"));
     totalTabs = 2;

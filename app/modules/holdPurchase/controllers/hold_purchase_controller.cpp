@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/bill_labels.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -11,9 +12,9 @@
 
 #include <exception>
 
-HoldPurchaseController::HoldPurchaseController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<OnHold, SaleInvoice>(parent)
-    , m_global(global ? global : master_records::registeredGlobal())
+HoldPurchaseController::HoldPurchaseController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<OnHold, SaleInvoice>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("HoldPurchaseController"));

@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -110,9 +111,9 @@ QList<StaffInfo> staffWithoutSecrets(QByteArrayView json)
 
 using namespace login_controls_controller;
 
-LoginControlsController::LoginControlsController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<StaffInfo, AccessControls>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+LoginControlsController::LoginControlsController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<StaffInfo, AccessControls>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("LoginControlsController"));

@@ -32,8 +32,8 @@ QString idOfReply(const ApiReply &reply)
 
 } // namespace
 
-OtherAllSaleController::OtherAllSaleController(GlobalController *global, QObject *parent)
-    : OtherSaleList(global, parent)
+OtherAllSaleController::OtherAllSaleController(const AppDeps &deps, QObject *parent)
+    : OtherSaleList(deps, parent)
     , m_member(this)
     , m_save(
           this, [this] { return m_global.data(); }, [this] { return cartPage(); })

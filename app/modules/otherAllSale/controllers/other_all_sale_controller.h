@@ -16,6 +16,7 @@
 
 class ApiEnvironment;
 class ShoppingController;
+struct AppDeps;
 
 // How a billing panel of an other sale starts.
 struct OtherSalePanelSetup {
@@ -44,7 +45,7 @@ class OtherAllSaleController : public OtherSaleList, public CartHost {
 public:
     static constexpr int printDelayMs = 800;
 
-    explicit OtherAllSaleController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit OtherAllSaleController(const AppDeps &deps, QObject *parent = nullptr);
     ~OtherAllSaleController() override;
 
     ApiEnvironment *environment() const { return apiEnvironment(); }

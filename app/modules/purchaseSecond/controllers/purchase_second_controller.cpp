@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -193,9 +194,9 @@ PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &no
 
 } // namespace purchase_second_controller
 
-PurchaseSecondController::PurchaseSecondController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<SecondStock, SecondStock>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+PurchaseSecondController::PurchaseSecondController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<SecondStock, SecondStock>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("PurchaseSecondController"));

@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
@@ -209,9 +210,9 @@ QList<MemberInfo> withoutPasswords(QList<MemberInfo> members)
 
 namespace rec = register_enquiry_controller;
 
-RegisterEnquiryController::RegisterEnquiryController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<MemberInfo, MemberInfo, MemberInfo>(parent)
-    , m_global(global ? global : master_records::registeredGlobal())
+RegisterEnquiryController::RegisterEnquiryController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<MemberInfo, MemberInfo, MemberInfo>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("RegisterEnquiryController"));

@@ -1,6 +1,8 @@
 #include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 
+#include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/app_context.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
@@ -47,8 +49,9 @@ PreOwnedCardValues unitCard(const SecondStock &unit, const QDateTime &now)
 
 } // namespace search_pre_owned_controller
 
-SearchPreOwnedController::SearchPreOwnedController(QObject *parent)
-    : TabbedModuleController<SecondStock>(parent)
+SearchPreOwnedController::SearchPreOwnedController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<SecondStock>(deps, parent)
+    , m_global(deps.global)
 {
     setObjectName(QStringLiteral("SearchPreOwnedController"));
     totalTabs = 1;
