@@ -24,7 +24,7 @@ protected:
     {
         context.services = fakes.services();
         registry->lazyPut<CommonAreaController>([this] {
-            return new CommonAreaController(AppDeps{nullptr, nullptr, global.get()});
+            return new CommonAreaController(AppDeps{&context, nullptr, global.get()});
         });
         showOver(QStringLiteral("/dashboard"), size);
     }

@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         registry->lazyPut<CommonAreaController>([this] {
-            return new CommonAreaController(AppDeps{nullptr, nullptr, &global});
+            return new CommonAreaController(AppDeps{&context, nullptr, &global});
         });
         showOver(u"/list"_s);
     }

@@ -72,7 +72,7 @@ protected:
     {
         context.services = fakes.services();
         registry->lazyPut<ShoppingController>([this] {
-            return new ShoppingController(AppDeps{nullptr, nullptr, &global});
+            return new ShoppingController(AppDeps{&context, nullptr, &global});
         });
         showOver(u"/all-sale"_s);
     }
