@@ -57,6 +57,11 @@ SearchPreOwnedController::SearchPreOwnedController(const AppDeps &deps, QObject 
     totalTabs = 1;
 }
 
+GlobalController *SearchPreOwnedController::global() const
+{
+    return m_global;
+}
+
 void SearchPreOwnedController::onInit()
 {
     tab1Title.set(QStringLiteral("Search Pre-Owned"));

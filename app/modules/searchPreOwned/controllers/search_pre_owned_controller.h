@@ -33,7 +33,7 @@ class SearchPreOwnedController : public TabbedModuleController<SecondStock> {
 public:
     explicit SearchPreOwnedController(const AppDeps &deps, QObject *parent = nullptr);
 
-    GlobalController *global() const { return m_global; }
+    GlobalController *global() const;
 
     void fetchDataTab1(const QString &reason) override;
     PreOwnedCardValues tab1Card(int index) const;
