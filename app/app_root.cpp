@@ -16,6 +16,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/common_widgets_toast.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/api_settings.h"
 #include "routes/app_pages.h"
 #include "theme/material_theme.h"
@@ -233,7 +234,7 @@ void AppRoot::showFirstScreen()
     // The splash needs neither the token nor the server, so it paints while the credential store (which may take a
     // moment, or ask the user to unlock it) is read; only the screens' factories exist yet.
     registerPrintPage();
-    MainBinding::registerScreenControllers(*m_context.registry);
+    MainBinding::registerScreenControllers(*m_context.registry, deps());
     m_context.whenStarted = [this](QObject *receiver, std::function<void()> then) {
         if (m_started) {
             then();
@@ -246,9 +247,15 @@ void AppRoot::showFirstScreen()
 
 void AppRoot::startPermanentControllers()
 {
-    MainBinding(m_options.binding).startPermanentControllers(*m_context.registry);
+    MainBinding(m_options.binding).startPermanentControllers(*m_context.registry, deps());
     m_started = true;
     emit started();
+}
+
+AppDeps AppRoot::deps()
+{
+    // The global controller is filled in by the factories, when each controller is built.
+    return AppDeps{&m_context, m_api, nullptr};
 }
 
 void AppRoot::registerPrintPage()

@@ -89,6 +89,8 @@ private:
     void showFirstScreen();
     void startPermanentControllers();
     void registerPrintPage();
+    // What the controllers are handed: this root's context and REST environment.
+    AppDeps deps();
 
     AppRootOptions m_options;
     std::unique_ptr<toolkit::RealServices> m_realServices;

@@ -23,8 +23,8 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     AppRootOptions options;
     options.hostServices = host_services::fromTable(services);
     // The global controller builds the dashboard's menu once the staff member has loaded.
-    options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry) {
-        global_binding::registerGlobalController(registry, dashboard_binding::prepareMenuHook(registry));
+    options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry, const AppDeps &deps) {
+        global_binding::registerGlobalController(registry, deps, dashboard_binding::prepareMenuHook(registry));
     };
     options.resetButtonState = global_binding::resetButtonState;
     dashboard_binding::install(options);

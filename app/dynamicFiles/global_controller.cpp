@@ -37,7 +37,7 @@ GlobalController::~GlobalController() = default;
 
 ApiEnvironment *GlobalController::apiEnvironment() const
 {
-    return m_seams.api ? m_seams.api : ApiEnvironment::current();
+    return m_seams.api;
 }
 
 void GlobalController::onInit()

@@ -49,7 +49,7 @@ public:
 struct GlobalControllerSeams {
     // Clock, connectivity, package version, Downloads saver and random source. Must outlive the controller.
     toolkit::Services services;
-    // The REST environment; ApiEnvironment::current() when null.
+    // The REST environment; null: requests fail as not configured.
     ApiEnvironment *api = nullptr;
     // The stored sign-in "token" of varnellDataBox ("" when none).
     std::function<QString()> storedToken;

@@ -24,8 +24,9 @@ public:
 
 } // namespace
 
-GlobalUiAdapter::GlobalUiAdapter(QObject *parent)
+GlobalUiAdapter::GlobalUiAdapter(AppContext *context, QObject *parent)
     : QObject(parent)
+    , m_context(context)
 {}
 
 void GlobalUiAdapter::showToast(const QString &message, toolkit::MessageKind kind)
@@ -40,7 +41,7 @@ void GlobalUiAdapter::showConnectedBanner(const QString &kind)
 
 void GlobalUiAdapter::showOfflineBanner()
 {
-    AppContext *context = AppContext::current();
+    AppContext *context = m_context;
     if (!context || !context->banner)
         return;
     const ColorScheme &scheme = MaterialTheme::active().colorScheme;
@@ -59,7 +60,7 @@ void GlobalUiAdapter::showOfflineBanner()
 
 void GlobalUiAdapter::hideBanner()
 {
-    if (AppContext *context = AppContext::current(); context && context->banner)
+    if (AppContext *context = m_context; context && context->banner)
         context->banner->hide();
 }
 
@@ -72,7 +73,7 @@ void GlobalUiAdapter::showSnackBar(const QString &title, const QString &message,
 
 void GlobalUiAdapter::showUpdateScreen()
 {
-    AppContext *context = AppContext::current();
+    AppContext *context = m_context;
     if (!context || !context->navigator)
         return;
     context->navigator->replace(AppPages::appUpdate(), AppPages::factory(AppPages::appUpdate()));
@@ -80,7 +81,7 @@ void GlobalUiAdapter::showUpdateScreen()
 
 void GlobalUiAdapter::showReleaseNote(const QString &softVersion, const QString &softMessage)
 {
-    AppContext *context = AppContext::current();
+    AppContext *context = m_context;
     if (!context || !context->navigator)
         return;
     const ColorScheme &scheme = MaterialTheme::active().colorScheme;
@@ -119,15 +120,17 @@ void GlobalUiAdapter::showReleaseNote(const QString &softVersion, const QString 
 
 namespace global_binding {
 
-void registerGlobalController(toolkit::ControllerRegistry &registry, std::function<void()> prepareMenu)
+void registerGlobalController(toolkit::ControllerRegistry &registry, const AppDeps &deps,
+                              std::function<void()> prepareMenu)
 {
-    AppContext *context = AppContext::current();
+    AppContext *context = deps.context;
     // The adapter belongs to the registry, which deletes its controllers before its children: the interface
     // outlives the controller that uses it.
-    auto *ui = new GlobalUiAdapter(&registry);
+    auto *ui = new GlobalUiAdapter(context, &registry);
     GlobalControllerSeams seams;
     if (context)
         seams.services = context->services;
+    seams.api = deps.api;
     seams.storedToken = [] {
         return common_utils::getMyStorage(QString::fromUtf16(common_utils::tokenKey)).value_or(QString());
     };

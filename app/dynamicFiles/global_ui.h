@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/kit/app_context.h"
 
 namespace toolkit {
 class ControllerRegistry;
@@ -15,7 +16,8 @@ class ControllerRegistry;
 class GlobalUiAdapter final : public QObject, public GlobalUi {
     Q_OBJECT
 public:
-    explicit GlobalUiAdapter(QObject *parent = nullptr);
+    // The banner and the pages are the ones of `context` (not owned; null: nothing is shown there).
+    explicit GlobalUiAdapter(AppContext *context, QObject *parent = nullptr);
 
     // The controller whose checkMyConnect() and acknowledgeReleaseNote() the banner's "Retry" and the dialog's
     // "Okay" call.
@@ -31,14 +33,16 @@ public:
 
 private:
     QPointer<GlobalController> m_controller;
+    AppContext *m_context = nullptr;
 };
 
 namespace global_binding {
 
-// For MainBindingHooks::registerGlobalController: registers a GlobalController on the AppContext's services and
-// stored token, showing through a GlobalUiAdapter. `prepareMenu` (DashboardController::prepareMenu; may be empty)
-// builds the dashboard's menu once the staff member has loaded.
-void registerGlobalController(toolkit::ControllerRegistry &registry, std::function<void()> prepareMenu = {});
+// For MainBindingHooks::registerGlobalController: registers a GlobalController on the services of `deps.context`,
+// its REST environment and the stored token, showing through a GlobalUiAdapter. `prepareMenu`
+// (DashboardController::prepareMenu; may be empty) builds the dashboard's menu once the staff member has loaded.
+void registerGlobalController(toolkit::ControllerRegistry &registry, const AppDeps &deps,
+                              std::function<void()> prepareMenu = {});
 // AppRootOptions::resetButtonState: the shared save-button state back to idle.
 void resetButtonState(toolkit::ControllerRegistry &registry);
 

@@ -1,6 +1,7 @@
 #include "dynamicFiles/main_binding.h"
 
 #include "dynamicFiles/placeholder_controllers.h"
+#include "lockedFiles/kit/app_context.h"
 #include "routes/screen_table.h"
 #include "toolkit/navigation/controller_registry.h"
 
@@ -8,30 +9,30 @@ MainBinding::MainBinding(MainBindingHooks hooks)
     : m_hooks(std::move(hooks))
 {}
 
-void MainBinding::dependencies(toolkit::ControllerRegistry &registry) const
+void MainBinding::dependencies(toolkit::ControllerRegistry &registry, const AppDeps &deps) const
 {
-    startPermanentControllers(registry);
-    registerScreenControllers(registry);
+    startPermanentControllers(registry, deps);
+    registerScreenControllers(registry, deps);
 }
 
-void MainBinding::registerScreenControllers(toolkit::ControllerRegistry &registry)
+void MainBinding::registerScreenControllers(toolkit::ControllerRegistry &registry, const AppDeps &deps)
 {
     for (const LazyController &controller : lazyControllers()) {
         // A controller the composition root registers itself has no factory here.
         if (controller.registerFactory)
-            controller.registerFactory(registry);
+            controller.registerFactory(registry, deps);
     }
 }
 
-void MainBinding::startPermanentControllers(toolkit::ControllerRegistry &registry) const
+void MainBinding::startPermanentControllers(toolkit::ControllerRegistry &registry, const AppDeps &deps) const
 {
     if (m_hooks.registerGlobalController)
-        m_hooks.registerGlobalController(registry);
+        m_hooks.registerGlobalController(registry, deps);
     else
         registry.put(new placeholder::GlobalController);
 
     if (m_hooks.registerDashboardController)
-        m_hooks.registerDashboardController(registry);
+        m_hooks.registerDashboardController(registry, deps);
     else
         registry.put(new placeholder::DashboardController);
 }

@@ -1,6 +1,7 @@
 #include "lockedFiles/common_tabs_handler.h"
 
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/values/app_deps.h"
 
 #include <QMetaObject>
 
@@ -21,6 +22,13 @@ ModuleController::ModuleController(QObject *parent)
                 this, [this, index] { runPendingReset(index); }, Qt::QueuedConnection);
         });
     }
+}
+
+ModuleController::ModuleController(const AppDeps &deps, QObject *parent)
+    : ModuleController(parent)
+{
+    m_environment = deps.api;
+    m_context = deps.context;
 }
 
 ModuleController::~ModuleController() = default;
@@ -131,14 +139,12 @@ void ModuleController::forgetPendingReset(int index)
 void ModuleController::setApiEnvironment(ApiEnvironment *environment)
 {
     m_environment = environment;
-    m_hasEnvironment = environment != nullptr;
 }
 
 ApiEnvironment *ModuleController::apiEnvironment() const
 {
-    // Once set, a destroyed environment stays gone: requests then fail as not configured rather than going to
-    // whatever environment happens to be current.
-    return m_hasEnvironment ? m_environment.data() : ApiEnvironment::current();
+    // A destroyed environment stays gone: requests then fail as not configured.
+    return m_environment.data();
 }
 
 void ModuleController::runPendingReset(int index)

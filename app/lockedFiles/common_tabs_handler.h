@@ -22,6 +22,8 @@
 #include <variant>
 
 class QWidget;
+struct AppContext;
+struct AppDeps;
 
 namespace api_utils {
 
@@ -63,6 +65,8 @@ public:
     using RowBuilder = std::function<QWidget *(int index, QWidget *recycled)>;
 
     explicit ModuleController(QObject *parent = nullptr);
+    // Requests go to deps.api, and context() is deps.context.
+    explicit ModuleController(const AppDeps &deps, QObject *parent = nullptr);
     ~ModuleController() override;
 
     // Tab 1.
@@ -151,9 +155,11 @@ public:
     std::optional<QString> pendingReset(int index) const;
     void forgetPendingReset(int index);
 
-    // The REST environment of this controller's requests; ApiEnvironment::current() unless set.
+    // The REST environment of this controller's requests; null (they fail as not configured) unless handed in.
     void setApiEnvironment(ApiEnvironment *environment);
     ApiEnvironment *apiEnvironment() const;
+    // The running application's context the controller was built with; null without one (tests).
+    AppContext *appContext() const { return m_context; }
 
 signals:
     // The add or edit form of a tab is to be shown. The controller has checked the right and set formEditReference
@@ -168,7 +174,7 @@ private:
     std::array<LatestReplyGate, maxTabs> m_tabReplies{};
     std::array<std::optional<QString>, maxTabs> m_pendingReset;
     QPointer<ApiEnvironment> m_environment;
-    bool m_hasEnvironment = false;
+    AppContext *m_context = nullptr;
 };
 
 // A module controller with typed record lists: tab1Data holds Record1 and is parsed by tab1DataModel, and so on.

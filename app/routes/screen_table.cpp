@@ -1,5 +1,7 @@
 #include "routes/screen_table.h"
 
+#include <concepts>
+
 #include <QWidget>
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
@@ -91,12 +93,25 @@ ScreenEntry controlledBy()
     return entry;
 }
 
-// A screen whose controller C is built by its default constructor on first use.
+// `deps` with the global controller living now: the screen factories are registered before the sign-in token is
+// read, the global controller only after it.
+AppDeps withGlobal(AppDeps deps, toolkit::ControllerRegistry &registry)
+{
+    deps.global = registry.existing<GlobalController>();
+    return deps;
+}
+
+// A screen whose controller C is built on first use, handed the application's dependencies when it takes them.
 template <class C>
 ScreenEntry lazyScreen()
 {
     ScreenEntry entry = controlledBy<C>();
-    entry.registerController = [](toolkit::ControllerRegistry &registry) { registry.lazyPut<C>(); };
+    entry.registerController = [](toolkit::ControllerRegistry &registry, const AppDeps &deps) {
+        if constexpr (std::constructible_from<C, const AppDeps &>)
+            registry.lazyPut<C>([&registry, deps] { return new C(withGlobal(deps, registry)); });
+        else
+            registry.lazyPut<C>();
+    };
     return entry;
 }
 
@@ -163,14 +178,15 @@ QList<ScreenEntry> buildScreens()
 
     // The home page builds and owns its own controller; the registered one is there for whoever looks it up.
     ScreenEntry home = controlledBy<HomePageController>();
-    home.registerController = [](toolkit::ControllerRegistry &registry) {
+    home.registerController = [](toolkit::ControllerRegistry &registry, const AppDeps &deps) {
         registry.lazyPut<HomePageController>(
-            [&registry] { return new HomePageController(registry.existing<GlobalController>()); });
+            [&registry, deps] { return new HomePageController(withGlobal(deps, registry)); });
     };
     home = withRoute(std::move(home), QStringLiteral("/home-page"),
                      inRunningApp([](toolkit::ControllerRegistry &registry) -> QWidget * {
                          auto *global = registry.existing<GlobalController>();
-                         return global ? makeHomePage(global) : nullptr;
+                         // The figures are asked of the global controller's REST environment.
+                         return global ? makeHomePage(AppDeps{nullptr, nullptr, global}) : nullptr;
                      }));
 
     return {

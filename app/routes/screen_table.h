@@ -8,6 +8,7 @@
 #include "toolkit/navigation/navigator.h"
 
 class QWidget;
+struct AppDeps;
 
 namespace toolkit {
 class Controller;
@@ -20,9 +21,10 @@ struct ScreenEntry {
     // The controller's class name, by which MainBinding finds it; empty when the screen has no lazily built
     // controller (the dashboard's lives for the whole run).
     QString controllerName;
-    // Registers the controller's factory; empty when the composition root registers it itself, with what only the
-    // running application has (the print page's requests and printer).
-    std::function<void(toolkit::ControllerRegistry &)> registerController;
+    // Registers the controller's factory, which hands the controller `deps` (with the global controller living when
+    // it is built); empty when the composition root registers it itself, with what only the running application has
+    // (the print page's requests and printer).
+    std::function<void(toolkit::ControllerRegistry &, const AppDeps &deps)> registerController;
     // The controller, built when it is not living; nullptr when it is not registered.
     std::function<toolkit::Controller *(toolkit::ControllerRegistry &)> findController;
 

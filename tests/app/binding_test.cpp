@@ -8,7 +8,13 @@
 #include "dynamicFiles/main_binding.h"
 #include "dynamicFiles/placeholder_controllers.h"
 #include "dynamicFiles/print/print_view.h"
+#include "lockedFiles/api_service.h"
+#include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/api_settings.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/login/controllers/login_controller.h"
+#include "modules/memberProfile/controllers/member_profile_controller.h"
 #include "routes/app_pages.h"
 #include "routes/screen_table.h"
 #include "testlib/qt_printers.h"
@@ -128,16 +134,16 @@ TEST_F(Binding, StartsTheTwoPermanentControllersInOrderAndNothingElse)
 {
     QStringList order;
     MainBindingHooks hooks;
-    hooks.registerGlobalController = [&order](toolkit::ControllerRegistry &r) {
+    hooks.registerGlobalController = [&order](toolkit::ControllerRegistry &r, const AppDeps &) {
         order << u"global"_s;
         r.put(new placeholder::GlobalController);
     };
-    hooks.registerDashboardController = [&order](toolkit::ControllerRegistry &r) {
+    hooks.registerDashboardController = [&order](toolkit::ControllerRegistry &r, const AppDeps &) {
         // The dashboard's controller looks the global one up when it is created.
         order << (r.existing<placeholder::GlobalController>() ? u"dashboard after global"_s : u"dashboard alone"_s);
         r.put(new placeholder::DashboardController);
     };
-    MainBinding(hooks).dependencies(registry);
+    MainBinding(hooks).dependencies(registry, AppDeps{});
 
     EXPECT_EQ(order, (QStringList{u"global"_s, u"dashboard after global"_s}));
     EXPECT_EQ(registry.livingCount(), 2);
@@ -148,7 +154,7 @@ TEST_F(Binding, EveryLazyControllerIsFoundByItsName)
 {
     // The print page's controller is registered by the composition root, before the binding runs.
     print_page::registerController(registry, navigator, PrintDependencies{});
-    MainBinding().dependencies(registry);
+    MainBinding().dependencies(registry, AppDeps{});
     EXPECT_NE(registry.existing<placeholder::GlobalController>(), nullptr);
     EXPECT_NE(registry.existing<placeholder::DashboardController>(), nullptr);
 
@@ -162,16 +168,55 @@ TEST_F(Binding, EveryLazyControllerIsFoundByItsName)
     EXPECT_EQ(MainBinding::find(registry, u"NoSuchController"_s), nullptr);
 }
 
+TEST_F(Binding, EveryScreenControllerIsHandedTheRootsContextAndEnvironmentNotTheInstalledOnes)
+{
+    // Given the root's context and REST environment, while others are installed as the current ones (nothing
+    // listens on the loopback port: a request sent reaches no server)
+    const ApiSettings nowhere =
+        ApiSettings::fromValues(u"http://127.0.0.1:9/api/"_s, u"http://127.0.0.1:9/media/"_s, {});
+    AppContext rootContext;
+    ApiEnvironment rootApi(nowhere);
+    AppContext installedContext;
+    ApiEnvironment installedApi(nowhere);
+    AppContext::setCurrent(&installedContext);
+    ApiEnvironment::setCurrent(&installedApi);
+    print_page::registerController(registry, navigator, PrintDependencies{});
+    MainBinding().dependencies(registry, AppDeps{&rootContext, &rootApi, nullptr});
+
+    // When every screen controller is built, each that keeps them holds the root's
+    int modules = 0;
+    for (const QString &name : expectedLazyControllers) {
+        toolkit::Controller *controller = MainBinding::find(registry, name);
+        ASSERT_NE(controller, nullptr) << name.toStdString();
+        if (auto *module = qobject_cast<ModuleController *>(controller)) {
+            ++modules;
+            EXPECT_EQ(module->apiEnvironment(), &rootApi) << name.toStdString();
+            EXPECT_EQ(module->appContext(), &rootContext) << name.toStdString();
+        }
+    }
+    EXPECT_GE(modules, 20) << "the list screens are module controllers";
+    auto *login = registry.find<LoginController>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->context(), &rootContext);
+    auto *profile = registry.find<MemberProfileController>();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->context(), &rootContext);
+    EXPECT_EQ(profile->apiEnvironment(), &rootApi);
+
+    AppContext::setCurrent(nullptr);
+    ApiEnvironment::setCurrent(nullptr);
+}
+
 TEST_F(Binding, WithoutTheCompositionRootThePrintControllerIsNotThere)
 {
-    MainBinding().dependencies(registry);
+    MainBinding().dependencies(registry, AppDeps{});
     EXPECT_EQ(MainBinding::find(registry, u"PrintController"_s), nullptr);
     EXPECT_EQ(registry.livingCount(), 2);
 }
 
 TEST_F(Binding, ALazyControllerGoesWithItsRouteAndIsBuiltAfreshNextTime)
 {
-    MainBinding().dependencies(registry);
+    MainBinding().dependencies(registry, AppDeps{});
     navigator.push(u"/dashboard"_s, [] { return new QWidget; });
 
     QPointer<toolkit::Controller> first;

@@ -66,8 +66,8 @@ protected:
             return new toolkit::FileSecretStore(mainBox, QString::fromUtf16(common_utils::tokenKey), parent);
         };
         // Wired as the application's entry wires it.
-        options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry) {
-            global_binding::registerGlobalController(registry, dashboard_binding::prepareMenuHook(registry));
+        options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry, const AppDeps &deps) {
+            global_binding::registerGlobalController(registry, deps, dashboard_binding::prepareMenuHook(registry));
         };
         options.resetButtonState = global_binding::resetButtonState;
         dashboard_binding::install(options);

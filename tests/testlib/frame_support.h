@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_service.h"
+#include "lockedFiles/values/app_deps.h"
 #include "testlib/fixtures.h"
 #include "testlib/loopback_server.h"
 #include "toolkit/services.h"
@@ -213,16 +214,15 @@ protected:
         return entry;
     }
 
-    // A screen's controller on the loopback server, not started yet: made from `args`, or from the global
-    // controller alone when there are none.
+    // What a screen's controller is handed here: the loopback server's environment and the global controller; no
+    // running application's context.
+    AppDeps deps() const { return AppDeps{nullptr, env.get(), global.get()}; }
+
+    // A screen's controller on the loopback server, not started yet: made from deps() and `args`.
     template <class Controller, class... Args>
     std::unique_ptr<Controller> made(Args &&...args)
     {
-        std::unique_ptr<Controller> controller;
-        if constexpr (sizeof...(Args) == 0)
-            controller = std::make_unique<Controller>(global.get());
-        else
-            controller = std::make_unique<Controller>(std::forward<Args>(args)...);
+        auto controller = std::make_unique<Controller>(deps(), std::forward<Args>(args)...);
         controller->setApiEnvironment(env.get());
         return controller;
     }

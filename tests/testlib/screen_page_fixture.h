@@ -23,7 +23,9 @@ protected:
     void showScreen(QSize size)
     {
         context.services = fakes.services();
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
+        registry->lazyPut<CommonAreaController>([this] {
+            return new CommonAreaController(AppDeps{&context, nullptr, global.get()});
+        });
         showOver(QStringLiteral("/dashboard"), size);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 
 #include <QPointer>
 #include <QString>
@@ -37,7 +38,11 @@ Controller *controllerFor(QObject *page)
         if (Controller *found = context->registry->find<Controller>())
             return found;
     }
-    auto *own = new Controller;
+    Controller *own = nullptr;
+    if constexpr (std::is_default_constructible_v<Controller>)
+        own = new Controller;
+    else
+        own = new Controller(AppDeps{});
     own->setParent(page);
     own->start();
     return own;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "lockedFiles/values/app_deps.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"

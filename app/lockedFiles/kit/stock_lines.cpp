@@ -11,6 +11,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/app_context.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
@@ -78,9 +79,9 @@ nlohmann::ordered_json request(const StockFilter &filter)
 
 // ---- StockListController
 
-StockListController::StockListController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<CurrentStock>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+StockListController::StockListController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<CurrentStock>(deps, parent)
+    , m_global(deps.global)
 {}
 
 void StockListController::setUpStockTab()

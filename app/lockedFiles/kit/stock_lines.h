@@ -104,8 +104,7 @@ public:
     QDateTime now() const;
 
 protected:
-    // `global` null: the registered one.
-    explicit StockListController(GlobalController *global, QObject *parent = nullptr);
+    explicit StockListController(const AppDeps &deps, QObject *parent = nullptr);
     void setUpStockTab();
     // Runs after a fetch has filled the list (the export rows are built here).
     virtual void stockArrived() {}

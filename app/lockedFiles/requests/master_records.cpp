@@ -80,11 +80,6 @@ void MasterRecords::refuse()
 
 namespace master_records {
 
-GlobalController *registeredGlobal()
-{
-    return common_tabs_display::findGlobalController();
-}
-
 void fetchPage(ModuleController *controller, int tab, nlohmann::ordered_json body)
 {
     api_utils::fetchBodyData(controller, tab, std::move(body));

@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/save_guard.h"
 #include "lockedFiles/values/module_kinds.h"
@@ -68,8 +69,6 @@ class QUrl;
 
 namespace master_records {
 
-// The registered global controller of the running application (null when none is).
-GlobalController *registeredGlobal();
 // Loads one page of a tab through api_utils::fetchBodyData.
 void fetchPage(ModuleController *controller, int tab, nlohmann::ordered_json body);
 
@@ -125,10 +124,9 @@ public:
     }
 
 protected:
-    // `global` null: the registered one.
-    explicit MasterController(GlobalController *global, QObject *parent = nullptr)
-        : TabbedModuleController<Record1, Record2>(parent)
-        , m_global(global ? global : master_records::registeredGlobal())
+    explicit MasterController(const AppDeps &deps, QObject *parent = nullptr)
+        : TabbedModuleController<Record1, Record2>(deps, parent)
+        , m_global(deps.global)
         , m_masters(this, m_global)
     {
         this->totalTabs = 2;

@@ -58,10 +58,10 @@ void openProfileForm(DashboardController *dashboard, const ProfileDisplay &displ
 
 namespace dashboard_binding {
 
-void registerDashboardController(toolkit::ControllerRegistry &registry)
+void registerDashboardController(toolkit::ControllerRegistry &registry, const AppDeps &deps)
 {
     auto *global = registry.existing<GlobalController>();
-    AppContext *context = AppContext::current();
+    AppContext *context = deps.context;
     if (!global || !context || !context->services.clock) {
         // Without the global controller there is no staff member to build a menu for: keep the stand-in.
         registry.put(new placeholder::DashboardController);
@@ -72,10 +72,12 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
     // The home page owns its controller, so choosing Home again reloads the figures of the page the body shows.
     auto homePage = std::make_shared<QPointer<HomePageView>>();
     dashboard_pages::setBodyFactory(QStringLiteral("home"),
-                                    [homePage, globalGuard = QPointer<GlobalController>(global)] {
+                                    [homePage, deps, globalGuard = QPointer<GlobalController>(global)] {
                                         if (!globalGuard)
                                             return new QWidget;
-                                        auto *page = makeHomePage(globalGuard);
+                                        AppDeps withGlobal = deps;
+                                        withGlobal.global = globalGuard;
+                                        auto *page = makeHomePage(withGlobal);
                                         *homePage = page;
                                         return static_cast<QWidget *>(page);
                                     });
@@ -92,6 +94,7 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
 
     DashboardSeams seams;
     seams.clock = context->services.clock;
+    seams.api = deps.api;
     seams.refreshModule = [registryGuard, homePage](const QString &menuKey) {
         if (menuKey == QLatin1String("home")) {
             if (HomePageView *page = *homePage; page && page->controller())
@@ -125,7 +128,7 @@ void registerDashboardController(toolkit::ControllerRegistry &registry)
     auto *dashboard = registry.put(new DashboardController(global, std::move(seams)));
 
     // The settings drawer's profile forms; the logo slot of the business form lives as long as the dashboard.
-    auto *logoSlot = new ModuleController(dashboard);
+    auto *logoSlot = new ModuleController(deps, dashboard);
     QPointer<GlobalController> globalGuard(global);
     dashboard->businessInfoDisplay = [registryGuard, dashboard, logoSlot, globalGuard] {
         if (globalGuard) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+struct AppDeps;
 struct AppRootOptions;
 
 namespace toolkit {
@@ -11,9 +12,9 @@ class ControllerRegistry;
 // How the dashboard joins the running application.
 namespace dashboard_binding {
 
-// Registers the DashboardController, wired to the GlobalController already registered; while there is none (or no
-// clock in the AppContext), the stand-in of that name.
-void registerDashboardController(toolkit::ControllerRegistry &registry);
+// Registers the DashboardController, wired to the GlobalController already registered and to `deps`; while there is
+// none (or no clock in the context), the stand-in of that name.
+void registerDashboardController(toolkit::ControllerRegistry &registry, const AppDeps &deps);
 
 // Sign-out step: the dashboard back to its first tab; its check and notices stop.
 void logOutHelper(toolkit::ControllerRegistry &registry);

@@ -43,7 +43,9 @@ protected:
 
     void SetUp() override
     {
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(&global); });
+        registry->lazyPut<CommonAreaController>([this] {
+            return new CommonAreaController(AppDeps{&context, nullptr, &global});
+        });
         showOver(u"/list"_s);
     }
 

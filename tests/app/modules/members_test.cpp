@@ -136,7 +136,7 @@ protected:
         ScreenTest::TearDown();
     }
 
-    std::unique_ptr<RegisterEnquiryController> register_() { return started<RegisterEnquiryController>(global.get()); }
+    std::unique_ptr<RegisterEnquiryController> register_() { return started<RegisterEnquiryController>(); }
 };
 
 // ---- the register's requests
@@ -478,7 +478,7 @@ TEST_F(MembersTest, ProfileTotalsCoverEveryPageOfTheLedger)
                 200, pageOf(json::array({entryJson("e1", "Credit", 1000), entryJson("e2", "Debit", 700)}), true, 2));
         return LoopbackServer::Reply::with(200, pageOf(json::array({entryJson("e3", "Debit", 800)})));
     });
-    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
     ASSERT_TRUE(waitFor([&] { return profile->totalsLoaded(); }));
     const std::vector<json> asked = bodies("common/getAll");
     ASSERT_EQ(asked.size(), 2u);
@@ -496,7 +496,7 @@ TEST_F(MembersTest, TheDonutShowsDebitCreditAndTheBalanceOnlyOnceThereAreEntries
     server.respond("common/getAll", [&entries](const LoopbackServer::Request &) {
         return LoopbackServer::Reply::with(200, pageOf(entries));
     });
-    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
     MemberProfileView view(profile.get());
     ASSERT_TRUE(waitFor([&] { return profile->totalsLoaded(); }));
     EXPECT_EQ(view.chart(), nullptr) << "a member without entries shows only the heading";
@@ -525,7 +525,7 @@ TEST_F(MembersTest, AStaleTotalsReplyNeverOverwritesANewerOne)
             LoopbackServer::Reply::with(200, pageOf(json::array({entryJson("e1", "Debit", calls == 1 ? 100 : 900)})));
         return calls == 1 ? reply.heldBack() : reply;
     });
-    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
     ASSERT_TRUE(waitFor([&] { return calls == 1; }));
     profile->fetchInitData();
     ASSERT_TRUE(waitFor([&] { return profile->totalsLoaded(); }));
@@ -542,9 +542,9 @@ TEST_F(MembersTest, APaymentIsSavedAsACreditWithItsMethodAndANumberAmount)
             return LoopbackServer::Reply::with(200, pageOf(json::array({entryJson("e2", "Debit", 1500, "Goods")})));
         return LoopbackServer::Reply::with(200, pageOf(json::array({entryJson("e2", "Debit", 1500)})));
     });
-    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
     ASSERT_TRUE(waitFor([&] { return profile->totalsLoaded(); }));
-    auto ledger = started<MemberAccountsController>(profile.get(), global.get());
+    auto ledger = started<MemberAccountsController>(profile.get());
     ASSERT_TRUE(waitFor([&] { return ledger->tab1Data.size() == 1; }));
     EXPECT_EQ(ledger->tab1Title(), u"Asha's Ledger  [₹1,500.00]");
     EXPECT_EQ(bodies("common/getAll").back().dump(),
@@ -580,8 +580,8 @@ TEST_F(MembersTest, APaymentIsSavedAsACreditWithItsMethodAndANumberAmount)
 
 TEST_F(MembersTest, AStoredMethodNoLongerOfferedShowsEmpty)
 {
-    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
-    auto ledger = started<MemberAccountsController>(profile.get(), global.get());
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
+    auto ledger = started<MemberAccountsController>(profile.get());
     LedgerForm form(ledger.get());
     form.load({u"2026-12-14"_s, u"500"_s, u"pm-gone"_s, QString()});
     EXPECT_EQ(form.values().transPaymentMethod, u"");
@@ -591,8 +591,8 @@ TEST_F(MembersTest, AStoredMethodNoLongerOfferedShowsEmpty)
 
 TEST_F(MembersTest, ADocumentNeedsItsPicture)
 {
-    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
-    auto media = started<MemberMediaController>(profile.get(), global.get());
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
+    auto media = started<MemberMediaController>(profile.get());
     // The profile's totals and the documents are asked for at once; they may arrive in either order.
     const auto documentsRequest = [this] {
         for (const json &body : bodies("common/getAll")) {
@@ -631,8 +631,8 @@ TEST_F(MembersTest, ADocumentOpensEnlargedAndClosesFromItsOwnButton)
                 {"createdAt", "2026-12-01T00:00:00.000Z"},
                 {"updatedAt", "2026-12-01T00:00:00.000Z"}};
     server.script("common/getAll", LoopbackServer::Reply::with(200, pageOf(json::array({doc}))));
-    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s), global.get());
-    auto media = started<MemberMediaController>(profile.get(), global.get());
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
+    auto media = started<MemberMediaController>(profile.get());
     MemberMediaView view(media.get());
     view.resize(800, 600);
     view.show();

@@ -24,9 +24,10 @@ QVariantMap baseArguments(const QString &formTitle, const QString &formMode,
 
 } // namespace
 
-CommonAreaController::CommonAreaController(GlobalController *global, QObject *parent)
+CommonAreaController::CommonAreaController(const AppDeps &deps, QObject *parent)
     : toolkit::Controller(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+    , m_global(deps.global)
+    , m_context(deps.context)
 {
     setObjectName(QStringLiteral("CommonAreaController"));
 }
@@ -53,7 +54,7 @@ QVariantMap CommonAreaController::arguments(const QString &formTitle, const QStr
 
 void CommonAreaController::onInit()
 {
-    AppContext *context = AppContext::current();
+    AppContext *context = m_context;
     m_navigator = context ? context->navigator.data() : nullptr;
     if (m_navigator) {
         // While the page is being built its route is the one in front.

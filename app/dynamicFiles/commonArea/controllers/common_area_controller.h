@@ -14,6 +14,8 @@
 #include "toolkit/rx.h"
 
 class QWidget;
+struct AppContext;
+struct AppDeps;
 
 // The controller of the shared form page ("/common-area"), on which every add and edit form is filled in. A module
 // pushes the page with its arguments (see arguments()); each opening gets a fresh controller, disposed when the page
@@ -36,8 +38,7 @@ public:
     // field's objectName is the key of its value in the form's values.
     using FieldsBuilder = std::function<QList<QWidget *>()>;
 
-    // `global` null: the registered one (common_tabs_display::findGlobalController).
-    explicit CommonAreaController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit CommonAreaController(const AppDeps &deps, QObject *parent = nullptr);
 
     // The route arguments of an opening. The delete may be a FormAction (its end is taken from
     // GlobalController::isProcessing going back to false, as the shared delete helper sets and clears it) or a
@@ -83,6 +84,7 @@ private:
     void deleteEnded();
 
     QPointer<GlobalController> m_global;
+    AppContext *m_context = nullptr;
     QPointer<toolkit::Navigator> m_navigator;
     toolkit::Navigator::RouteId m_route = 0;
     QMetaObject::Connection m_busyWatch;

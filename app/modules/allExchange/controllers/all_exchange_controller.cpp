@@ -8,6 +8,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 
 namespace all_exchange_controller {
@@ -79,9 +80,9 @@ ExchangeRowValues exchangeRow(const BarterInfo &entry, int tab)
 
 using namespace all_exchange_controller;
 
-AllExchangeController::AllExchangeController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<BarterInfo, BarterInfo>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+AllExchangeController::AllExchangeController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<BarterInfo, BarterInfo>(deps, parent)
+    , m_global(deps.global)
     , m_cancel(m_global)
 {
     setObjectName(QStringLiteral("AllExchangeController"));

@@ -61,8 +61,7 @@ class AllExchangeController : public TabbedModuleController<BarterInfo, BarterIn
 public:
     static constexpr int pageSize = 1000;
 
-    // `global` null: the registered one.
-    explicit AllExchangeController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit AllExchangeController(const AppDeps &deps, QObject *parent = nullptr);
 
     toolkit::RxList<MemberInfo> barterFirms;
     toolkit::Rx<QString> fromDate;

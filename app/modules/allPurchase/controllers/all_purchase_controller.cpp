@@ -42,9 +42,9 @@ QString tempTitle(qsizetype loaded)
 
 using namespace all_purchase_controller;
 
-AllPurchaseController::AllPurchaseController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<PurchaseInvoice, StockProduct>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+AllPurchaseController::AllPurchaseController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<PurchaseInvoice, StockProduct>(deps, parent)
+    , m_global(deps.global)
     , m_entry(new PurchaseEntry(this))
     , m_tempEdit(new TempStockEdit(this, m_entry))
     , m_changes(new PurchaseInvoiceChanges(this))
@@ -63,7 +63,7 @@ toolkit::Clock *AllPurchaseController::clock() const
 {
     if (m_global && m_global->services().clock)
         return m_global->services().clock;
-    AppContext *context = AppContext::current();
+    AppContext *context = appContext();
     return context ? context->services.clock : nullptr;
 }
 

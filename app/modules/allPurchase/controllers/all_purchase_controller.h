@@ -46,8 +46,7 @@ class AllPurchaseController : public TabbedModuleController<PurchaseInvoice, Sto
 public:
     static constexpr int pageSize = 1000;
 
-    // `global` null: the registered one.
-    explicit AllPurchaseController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit AllPurchaseController(const AppDeps &deps, QObject *parent = nullptr);
     ~AllPurchaseController() override;
 
     GlobalController *global() const { return m_global; }

@@ -18,9 +18,9 @@
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/sale_export.h"
 
-AllSaleController::AllSaleController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<SaleInvoice, SaleInvoice>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+AllSaleController::AllSaleController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<SaleInvoice, SaleInvoice>(deps, parent)
+    , m_global(deps.global)
     , m_newSale(new NewSale(this))
     , m_changes(new InvoiceChanges(this))
 {
@@ -260,7 +260,7 @@ toolkit::Clock *AllSaleController::clock() const
 {
     if (m_global && m_global->services().clock)
         return m_global->services().clock;
-    AppContext *context = AppContext::current();
+    AppContext *context = appContext();
     return context ? context->services.clock : nullptr;
 }
 

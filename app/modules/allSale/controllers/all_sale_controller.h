@@ -36,8 +36,7 @@ public:
     // "SKU Copied" follows the copy after this long.
     static constexpr int skuCopiedDelayMs = NewSale::skuCopiedDelayMs;
 
-    // `global` null: the registered one.
-    explicit AllSaleController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit AllSaleController(const AppDeps &deps, QObject *parent = nullptr);
     ~AllSaleController() override;
 
     GlobalController *global() const { return m_global; }

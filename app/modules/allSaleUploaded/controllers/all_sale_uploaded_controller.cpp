@@ -9,6 +9,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 
 namespace all_sale_uploaded_controller {
@@ -187,9 +188,9 @@ QVariantMap printArguments(const SaleInvoice &invoice, const QString &countryCod
 
 using namespace all_sale_uploaded_controller;
 
-AllSaleUploadedController::AllSaleUploadedController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<StockProduct, SaleInvoice>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+AllSaleUploadedController::AllSaleUploadedController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<StockProduct, SaleInvoice>(deps, parent)
+    , m_global(deps.global)
 {
     setObjectName(QStringLiteral("AllSaleUploadedController"));
     totalTabs = 2;

@@ -108,8 +108,7 @@ using all_sale_uploaded_controller::UploadUnitValues;
 class AllSaleUploadedController : public TabbedModuleController<StockProduct, SaleInvoice> {
     Q_OBJECT
 public:
-    // `global` null: the registered one.
-    explicit AllSaleUploadedController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit AllSaleUploadedController(const AppDeps &deps, QObject *parent = nullptr);
 
     // Tab 1.
     toolkit::Rx<QString> fromDate;

@@ -7,6 +7,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/rules/money.h"
 
@@ -111,9 +112,9 @@ RecordRowValues lineRow(const SaleBrandWise &line)
 
 using namespace all_sale_value_controller;
 
-AllSaleValueController::AllSaleValueController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<SaleBrandWise, SaleBrandWise>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+AllSaleValueController::AllSaleValueController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<SaleBrandWise, SaleBrandWise>(deps, parent)
+    , m_global(deps.global)
 {
     setObjectName(QStringLiteral("AllSaleValueController"));
     totalTabs = 2;

@@ -61,8 +61,7 @@ class AllSaleValueController : public TabbedModuleController<SaleBrandWise, Sale
 public:
     static constexpr int pageSize = 1000;
 
-    // `global` null: the registered one.
-    explicit AllSaleValueController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit AllSaleValueController(const AppDeps &deps, QObject *parent = nullptr);
 
     toolkit::Rx<QString> fromDate;
     toolkit::Rx<QString> toDate;

@@ -51,8 +51,8 @@ nlohmann::ordered_json unitData(const UnitFormValues &values)
 
 } // namespace current_stock_controller
 
-CurrentStockController::CurrentStockController(GlobalController *global, QObject *parent)
-    : StockListController(global, parent)
+CurrentStockController::CurrentStockController(const AppDeps &deps, QObject *parent)
+    : StockListController(deps, parent)
     , m_guard(StockListController::global())
 {
     setObjectName(QStringLiteral("CurrentStockController"));

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+struct AppDeps;
+
 namespace current_stock_controller {
 
 // The values of the unit edit ("Edit Stock Info").
@@ -31,7 +33,7 @@ nlohmann::ordered_json unitData(const UnitFormValues &values);
 class CurrentStockController : public StockListController {
     Q_OBJECT
 public:
-    explicit CurrentStockController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit CurrentStockController(const AppDeps &deps, QObject *parent = nullptr);
 
     // The sheet of the last fetch, under the caption it was fetched with; emptied with the list. Built when first
     // asked for after a fetch (a brand of many thousand units would otherwise hold up the list's first paint), then

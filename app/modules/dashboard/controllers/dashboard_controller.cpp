@@ -417,7 +417,7 @@ void DashboardController::fetchSideBarBodyData(int tab, nlohmann::ordered_json b
         return;
     }
     loading.set(true);
-    BasicApiProvider(m_seams.api ? m_seams.api : ApiEnvironment::current())
+    BasicApiProvider(m_seams.api)
         .jsonApi(
             QStringLiteral("common/getAll"), HttpMethod::Post, body, true, this,
             [this, tab](const ApiReply &reply) {
@@ -468,7 +468,7 @@ void DashboardController::serverLogoutAction()
         };
         nlohmann::ordered_json body;
         body["skipMiddleWare"] = true;
-        BasicApiProvider(guard->m_seams.api ? guard->m_seams.api : ApiEnvironment::current())
+        BasicApiProvider(guard->m_seams.api)
             .jsonApi(
                 QStringLiteral("entry/logOut"), HttpMethod::Post, body, true, guard,
                 [finish](const ApiReply &) { finish(false); },

@@ -38,7 +38,7 @@ public:
 struct DashboardSeams {
     // Timers and today's date. Must outlive the controller.
     toolkit::Clock *clock = nullptr;
-    // The REST environment; ApiEnvironment::current() when null.
+    // The REST environment; null: requests fail as not configured.
     ApiEnvironment *api = nullptr;
     // Refetches the selected tab of the controller of the screen that the menu entry of that key shows, with
     // "topTabBar" (the home page reloads its figures). Only called for screens already shown, whose controllers

@@ -23,8 +23,8 @@ nlohmann::ordered_json paymentMethodData(const master_records::NameRemarks &valu
 
 } // namespace finance_payment_controller
 
-FinancePaymentController::FinancePaymentController(GlobalController *global, QObject *parent)
-    : MasterController<SingleValue, PaymentMethods>(global, parent)
+FinancePaymentController::FinancePaymentController(const AppDeps &deps, QObject *parent)
+    : MasterController<SingleValue, PaymentMethods>(deps, parent)
 {
     setObjectName(QStringLiteral("FinancePaymentController"));
 }

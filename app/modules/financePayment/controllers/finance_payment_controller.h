@@ -5,6 +5,8 @@
 #include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/values/record_row_values.h"
 
+struct AppDeps;
+
 namespace finance_payment_controller {
 
 // The row of a payment method: always its initials, the name, the remarks, "Edit Data".
@@ -19,7 +21,7 @@ nlohmann::ordered_json paymentMethodData(const master_records::NameRemarks &valu
 class FinancePaymentController : public MasterController<SingleValue, PaymentMethods> {
     Q_OBJECT
 public:
-    explicit FinancePaymentController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit FinancePaymentController(const AppDeps &deps, QObject *parent = nullptr);
 
     void fetchDataTab1(const QString &reason) override;
     void fetchDataTab2(const QString &reason) override;

@@ -6,14 +6,15 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/bill_labels.h"
 
 #include <exception>
 
-HoldPurchaseController::HoldPurchaseController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<OnHold, SaleInvoice>(parent)
-    , m_global(global ? global : master_records::registeredGlobal())
+HoldPurchaseController::HoldPurchaseController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<OnHold, SaleInvoice>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("HoldPurchaseController"));

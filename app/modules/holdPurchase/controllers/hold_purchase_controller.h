@@ -57,8 +57,7 @@ public:
     // The buttons of an expanded pending card.
     enum class CardAction { PaymentInfo };
 
-    // `global` null: the registered one.
-    explicit HoldPurchaseController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit HoldPurchaseController(const AppDeps &deps, QObject *parent = nullptr);
 
     GlobalController *global() const { return m_global; }
 

@@ -4,6 +4,7 @@
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/kit/app_context.h"
 #include "toolkit/icon_family.h"
 
 #include <QDate>
@@ -59,10 +60,10 @@ QList<CollectionBar> collectionBars(const QList<VisitGraph> &visitGraph)
 
 } // namespace home_page
 
-HomePageController::HomePageController(GlobalController *global, ApiEnvironment *api, QObject *parent)
+HomePageController::HomePageController(const AppDeps &deps, QObject *parent)
     : toolkit::Controller(parent)
-    , m_global(global)
-    , m_api(api)
+    , m_global(deps.global)
+    , m_api(deps.api)
 {
     setObjectName(QStringLiteral("HomePageController"));
 }

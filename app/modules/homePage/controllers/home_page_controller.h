@@ -14,6 +14,7 @@
 
 class ApiEnvironment;
 class GlobalController;
+struct AppDeps;
 
 // What one figure card of the home page shows.
 struct AnalyticInfo {
@@ -64,8 +65,9 @@ public:
 
     static constexpr const char *dashboardDataPath = "custom/dashboardData";
 
-    // `global` must outlive the controller; `api` is the REST environment (ApiEnvironment::current() when null).
-    explicit HomePageController(GlobalController *global, ApiEnvironment *api = nullptr, QObject *parent = nullptr);
+    // `deps.global` must outlive the controller; the figures are asked of `deps.api`, or of the global controller's
+    // REST environment when that is null.
+    explicit HomePageController(const AppDeps &deps, QObject *parent = nullptr);
 
     toolkit::Rx<bool> isLoading{false};
     toolkit::Rx<FiguresState> figuresState{FiguresState::NotLoaded};

@@ -4,6 +4,7 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/homePage/widgets/home_widgets.h"
 #include "theme/material_theme.h"
 #include "toolkit/url_launcher.h"
@@ -188,9 +189,10 @@ void HomePageView::openSupportChat()
         common_utils::launchInBrowser(m_launcher, project_constants::supportWhatsAppLink());
 }
 
-HomePageView *makeHomePage(GlobalController *global, QWidget *parent)
+HomePageView *makeHomePage(const AppDeps &deps, QWidget *parent)
 {
-    auto *controller = new HomePageController(global);
+    GlobalController *global = deps.global;
+    auto *controller = new HomePageController(deps);
     auto *view = new HomePageView(controller, global, global->services().urlLauncher, parent);
     controller->setParent(view);
     controller->start();

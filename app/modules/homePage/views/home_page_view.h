@@ -10,7 +10,8 @@ class QToolButton;
 class GlobalController;
 namespace toolkit {
 class UrlLauncher;
-}
+struct AppDeps;
+} // namespace toolkit
 
 // The home page: the skeleton while figures load, then the four figure cards and the "Collections" chart, with a
 // floating WhatsApp button to the support contact. Shows a neutral screen instead of figures when the staff
@@ -56,6 +57,6 @@ private:
 };
 
 // The home page with a controller of its own (a child of the view) that starts loading at once: what the
-// dashboard body shows under "Home". `global` must outlive the page; the launcher is taken from the global
-// controller's services.
-HomePageView *makeHomePage(GlobalController *global, QWidget *parent = nullptr);
+// dashboard body shows under "Home". `deps.global` (not null) must outlive the page; the launcher is taken from the
+// global controller's services.
+HomePageView *makeHomePage(const AppDeps &deps, QWidget *parent = nullptr);

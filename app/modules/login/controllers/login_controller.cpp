@@ -11,6 +11,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "modules/login/controllers/my_device_info.h"
 #include "routes/app_pages.h"
+#include "toolkit/navigation/controller_registry.h"
 #include "toolkit/phone_numbers.h"
 
 Q_LOGGING_CATEGORY(lcLogin, "varnell.login", QtInfoMsg)
@@ -24,9 +25,17 @@ void errorToast(const QString &message)
 
 } // namespace
 
-LoginController::LoginController()
+LoginController::LoginController(const AppDeps &deps)
+    : m_context(deps.context)
+    , m_api(deps.api)
 {
     setObjectName(QStringLiteral("LoginController"));
+}
+
+GlobalController *LoginController::global() const
+{
+    // Looked up when needed: the sign-in page can be built before the global controller has started.
+    return m_context && m_context->registry ? m_context->registry->existing<GlobalController>() : nullptr;
 }
 
 void LoginController::onInit()
@@ -95,15 +104,14 @@ void LoginController::saveFormData()
         return;
     }
 
-    AppContext *context = AppContext::current();
     const nlohmann::ordered_json deviceInfo =
-        MyDeviceInfo::initPlatformState(context ? context->services.deviceInfo : nullptr);
+        MyDeviceInfo::initPlatformState(m_context ? m_context->services.deviceInfo : nullptr);
     const int callingCode = toolkit::phone_numbers::callingCodeFor(phoneRegion());
     const nlohmann::ordered_json body =
         signInBody(deviceInfo, QString::number(callingCode), phoneNumber(), loginUserName(), loginPassword());
 
     isSigningIn.set(true);
-    BasicApiProvider().jsonApi(
+    BasicApiProvider(m_api).jsonApi(
         QStringLiteral("entry/signIn"), HttpMethod::Post, body, /*withToken=*/false, this,
         [this, shownRegion = phoneRegion(), shownNumber = phoneNumber()](const ApiReply &reply) {
             isSigningIn.set(false);
@@ -124,10 +132,10 @@ void LoginController::saveFormData()
             // Kept among the preferences, which a sign-out does not erase (the token's container is erased).
             common_utils::setStyleStorage(QString::fromUtf16(masterRegionKey), shownRegion);
             common_utils::setStyleStorage(QString::fromUtf16(masterContactKey), shownNumber);
-            if (GlobalController *global = common_utils::globalController())
-                global->fetchInitData();
+            if (GlobalController *running = global())
+                running->fetchInitData();
             emit signedIn();
-            if (AppContext *context = AppContext::current(); context && context->navigator) {
+            if (AppContext *context = m_context; context && context->navigator) {
                 context->navigator->clearAndPush(AppPages::dashboard(), AppPages::factory(AppPages::dashboard()));
             }
         },

@@ -9,12 +9,22 @@
 #include "toolkit/controller.h"
 #include "toolkit/rx.h"
 
+class ApiEnvironment;
+class GlobalController;
+struct AppContext;
+struct AppDeps;
+
 // The staff sign-in: the registered master contact (country and national number), the sign-in form ("User
 // Contact" and "Password") and the request that turns them into a stored token.
 class LoginController final : public toolkit::Controller {
     Q_OBJECT
 public:
-    LoginController();
+    explicit LoginController(const AppDeps &deps);
+
+    // What the controller was built with; the view navigates and reads the global controller's flags through them.
+    AppContext *context() const { return m_context; }
+    // The running application's global controller; null before it has started or without a context.
+    GlobalController *global() const;
 
     // The phone field's value (phoneController): the chosen country (ISO code, preset India) and the national
     // number typed; both start as the last successful sign-in left them.
@@ -63,4 +73,7 @@ protected:
 
 private:
     void fail();
+
+    AppContext *m_context = nullptr;
+    ApiEnvironment *m_api = nullptr;
 };

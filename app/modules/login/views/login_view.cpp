@@ -72,12 +72,12 @@ LoginView::LoginView(QWidget *parent)
 
     auto *forgot = entry_page::textButton(QStringLiteral("Forgot Password?"), theme.colorScheme.secondary,
                                           QStringLiteral("forgotPassword"), this);
-    connect(forgot, &QPushButton::clicked, this, [] {
+    connect(forgot, &QPushButton::clicked, this, [this] {
         if (!project_constants::offersPhoneEntryPages()) {
             warningToast(QStringLiteral("Forgot Password is Supported on Mobile Apps only"));
             return;
         }
-        if (AppContext *context = AppContext::current(); context && context->navigator)
+        if (AppContext *context = m_controller ? m_controller->context() : nullptr; context && context->navigator)
             context->navigator->push(QString::fromUtf16(forget::initRoute),
                                      AppPages::factory(QString::fromUtf16(forget::initRoute)));
     });
@@ -113,17 +113,17 @@ LoginView::LoginView(QWidget *parent)
     footerLayout->addStretch();
     auto *signUp = entry_page::textButton(QStringLiteral("Register Your Business?"), theme.colorScheme.primary,
                                           QStringLiteral("registerBusiness"), footer);
-    connect(signUp, &QPushButton::clicked, this, [] {
+    connect(signUp, &QPushButton::clicked, this, [this] {
         if (!project_constants::offersPhoneEntryPages()) {
             warningToast(QStringLiteral("SignUp is Supported on Mobile Apps only"));
             return;
         }
-        if (AppContext *context = AppContext::current(); context && context->navigator)
+        if (AppContext *context = m_controller ? m_controller->context() : nullptr; context && context->navigator)
             context->navigator->push(QString::fromUtf16(sign_up::initRoute),
                                      AppPages::factory(QString::fromUtf16(sign_up::initRoute)));
     });
     footerLayout->addWidget(signUp);
-    if (GlobalController *global = common_utils::globalController()) {
+    if (GlobalController *global = m_controller ? m_controller->global() : nullptr) {
         signUp->setHidden(global->hideSignUp());
         global->hideSignUp.subscribe(signUp, [signUp, global] { signUp->setHidden(global->hideSignUp()); });
     }

@@ -6,6 +6,7 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/requests/record_requests.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -110,9 +111,9 @@ QList<StaffInfo> staffWithoutSecrets(QByteArrayView json)
 
 using namespace login_controls_controller;
 
-LoginControlsController::LoginControlsController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<StaffInfo, AccessControls>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+LoginControlsController::LoginControlsController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<StaffInfo, AccessControls>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("LoginControlsController"));

@@ -124,8 +124,7 @@ public:
     // Which form of the access-level tab is open.
     enum class LevelForm { Name, PageAccess, ActivityAccess };
 
-    // `global` null: the registered one.
-    explicit LoginControlsController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit LoginControlsController(const AppDeps &deps, QObject *parent = nullptr);
 
     GlobalController *global() const { return m_global; }
 

@@ -92,9 +92,9 @@ LedgerRowValues entryRow(const MemberTransaction &entry)
 
 namespace mac = member_accounts_controller;
 
-MemberAccountsController::MemberAccountsController(MemberProfileController *profile, GlobalController *global,
+MemberAccountsController::MemberAccountsController(const AppDeps &deps, MemberProfileController *profile,
                                                    QObject *parent)
-    : ProfilePageController<MemberTransaction>(profile, global, parent)
+    : ProfilePageController<MemberTransaction>(deps, profile, parent)
 {
     setObjectName(QStringLiteral("MemberAccountsController"));
 }

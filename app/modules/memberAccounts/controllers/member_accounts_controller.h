@@ -16,6 +16,7 @@
 
 class GlobalController;
 class MemberProfileController;
+struct AppDeps;
 
 namespace member_accounts_controller {
 
@@ -75,8 +76,8 @@ LedgerRowValues entryRow(const MemberTransaction &entry);
 class MemberAccountsController : public ProfilePageController<MemberTransaction> {
     Q_OBJECT
 public:
-    // `profile` null: the living one of the registry. `global` null: the registered one.
-    explicit MemberAccountsController(MemberProfileController *profile = nullptr, GlobalController *global = nullptr,
+    // `profile` null: the living one of the registry.
+    explicit MemberAccountsController(const AppDeps &deps, MemberProfileController *profile = nullptr,
                                       QObject *parent = nullptr);
 
     void fetchDataTab1(const QString &reason) override;

@@ -60,9 +60,8 @@ RecordRowValues documentRow(const MemberMedia &document)
 
 namespace mmc = member_media_controller;
 
-MemberMediaController::MemberMediaController(MemberProfileController *profile, GlobalController *global,
-                                             QObject *parent)
-    : ProfilePageController<MemberMedia>(profile, global, parent)
+MemberMediaController::MemberMediaController(const AppDeps &deps, MemberProfileController *profile, QObject *parent)
+    : ProfilePageController<MemberMedia>(deps, profile, parent)
 {
     setObjectName(QStringLiteral("MemberMediaController"));
 }

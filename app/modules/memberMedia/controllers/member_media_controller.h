@@ -13,6 +13,7 @@
 
 class GlobalController;
 class MemberProfileController;
+struct AppDeps;
 
 namespace member_media_controller {
 
@@ -47,8 +48,8 @@ RecordRowValues documentRow(const MemberMedia &document);
 class MemberMediaController : public ProfilePageController<MemberMedia> {
     Q_OBJECT
 public:
-    // `profile` null: the living one of the registry. `global` null: the registered one.
-    explicit MemberMediaController(MemberProfileController *profile = nullptr, GlobalController *global = nullptr,
+    // `profile` null: the living one of the registry.
+    explicit MemberMediaController(const AppDeps &deps, MemberProfileController *profile = nullptr,
                                    QObject *parent = nullptr);
 
     void fetchDataTab1(const QString &reason) override;

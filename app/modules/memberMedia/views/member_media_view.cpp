@@ -53,6 +53,7 @@ mmc::MediaFormValues MediaForm::values() const
 
 MemberMediaView::MemberMediaView(MemberMediaController *controller, QWidget *parent)
     : TitledListPage(controller, controller ? controller->global() : nullptr, QStringLiteral("mediaTitle"), parent)
+    , m_context(controller ? controller->appContext() : nullptr)
 {
     setObjectName(QStringLiteral("MemberMediaView"));
     if (!controller)
@@ -96,8 +97,7 @@ void MemberMediaView::showPicture(const QUrl &picture)
     connect(close, &QToolButton::clicked, dialog, &QDialog::close);
     closeRow->addWidget(close);
     box->addLayout(closeRow);
-    AppContext *context = AppContext::current();
-    box->addWidget(new ZoomDoubleTapImage(picture, context ? context->services.clock : nullptr, dialog), 1);
+    box->addWidget(new ZoomDoubleTapImage(picture, m_context ? m_context->services.clock : nullptr, dialog), 1);
     m_zoom = dialog;
     // As wide as the enlarged pictures of the application, within the window's height, over the window's middle.
     const QRect frame = window()->geometry();

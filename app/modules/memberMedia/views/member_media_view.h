@@ -28,6 +28,8 @@ private:
     void showPicture(const QUrl &picture);
 
     QPointer<QDialog> m_zoom;
+    // The running application's context, from the controller (its clock times the enlarged picture's taps).
+    AppContext *m_context = nullptr;
 };
 
 namespace member_media_page {

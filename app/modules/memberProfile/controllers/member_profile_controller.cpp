@@ -66,24 +66,25 @@ QVariantMap argumentsFor(const MemberInfo &member)
 
 namespace mpc = member_profile_controller;
 
-MemberProfileController::MemberProfileController(std::optional<MemberInfo> member, GlobalController *global,
-                                                 QObject *parent)
+MemberProfileController::MemberProfileController(const AppDeps &deps, std::optional<MemberInfo> member, QObject *parent)
     : toolkit::Controller(parent)
     , m_member(std::move(member))
-    , m_global(global ? global : master_records::registeredGlobal())
+    , m_global(deps.global)
+    , m_environment(deps.api)
+    , m_context(deps.context)
 {
     setObjectName(QStringLiteral("MemberProfileController"));
 }
 
 ApiEnvironment *MemberProfileController::apiEnvironment() const
 {
-    return m_environment ? m_environment.data() : ApiEnvironment::current();
+    return m_environment.data();
 }
 
 void MemberProfileController::onInit()
 {
     if (!m_member) {
-        AppContext *context = AppContext::current();
+        AppContext *context = m_context;
         if (context && context->navigator)
             m_member = mpc::memberFromArguments(context->navigator->currentArguments());
     }

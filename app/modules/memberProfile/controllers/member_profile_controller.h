@@ -20,6 +20,8 @@
 #include <optional>
 
 class GlobalController;
+struct AppContext;
+struct AppDeps;
 
 namespace member_profile_controller {
 
@@ -61,9 +63,9 @@ struct DetailPageOption {
 class MemberProfileController : public toolkit::Controller {
     Q_OBJECT
 public:
-    // `member` empty: the one the page was opened with (its navigation arguments). `global` null: the registered one.
-    explicit MemberProfileController(std::optional<MemberInfo> member = std::nullopt,
-                                     GlobalController *global = nullptr, QObject *parent = nullptr);
+    // `member` empty: the one the page was opened with (its navigation arguments).
+    explicit MemberProfileController(const AppDeps &deps, std::optional<MemberInfo> member = std::nullopt,
+                                     QObject *parent = nullptr);
 
     // Set once, when the controller starts; empty when the page was opened without a member (it then closes).
     const std::optional<MemberInfo> &useProfileData() const { return m_member; }
@@ -85,6 +87,8 @@ public:
 
     void setApiEnvironment(ApiEnvironment *environment) { m_environment = environment; }
     ApiEnvironment *apiEnvironment() const;
+    // The running application's context the controller was built with; null without one (tests).
+    AppContext *context() const { return m_context; }
 
 signals:
     void pageRequested(member_profile_controller::ProfilePage page);
@@ -101,6 +105,7 @@ private:
     std::optional<MemberInfo> m_member;
     QPointer<GlobalController> m_global;
     QPointer<ApiEnvironment> m_environment;
+    AppContext *m_context = nullptr;
     LatestReplyGate m_gate;
     member_profile_controller::LedgerTotals m_totals;
 };

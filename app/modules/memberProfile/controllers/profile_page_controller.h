@@ -31,15 +31,15 @@ public:
     QDate today() const { return date_time_handler::currentDateTime().date(); }
 
 protected:
-    // `profile` null: the living one of the registry. `global` null: the registered one.
-    ProfilePageController(MemberProfileController *profile, GlobalController *global, QObject *parent)
-        : TabbedModuleController<Record>(parent)
+    // `profile` null: the living one of the registry.
+    ProfilePageController(const AppDeps &deps, MemberProfileController *profile, QObject *parent)
+        : TabbedModuleController<Record>(deps, parent)
         , m_profile(profile)
-        , m_global(global ? global : master_records::registeredGlobal())
+        , m_global(deps.global)
         , m_guard(m_global)
     {
         if (!m_profile) {
-            AppContext *context = AppContext::current();
+            AppContext *context = deps.context;
             if (context && context->registry)
                 m_profile = context->registry->template existing<MemberProfileController>();
         }

@@ -162,8 +162,8 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
     call->setAutoRaise(true);
     call->setIcon(profileIcon(0xE0B0));
     call->setText(member.memberContact);
-    connect(call, &QToolButton::clicked, this, [contact = member.memberContact] {
-        AppContext *context = AppContext::current();
+    connect(call, &QToolButton::clicked, this, [this, contact = member.memberContact] {
+        AppContext *context = m_controller ? m_controller->context() : nullptr;
         common_utils::makePhoneCall(context ? context->services.urlLauncher : nullptr, contact);
     });
     contactRow->addWidget(call);
@@ -224,8 +224,7 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
         auto *image = new toolkit::NetworkImageView;
         image->setFit(toolkit::NetworkImageView::Fit::Cover);
         image->setUrl(picture);
-        large = new ZoomImage(image, [picture] {
-            AppContext *context = AppContext::current();
+        large = new ZoomImage(image, [picture, context = m_controller ? m_controller->context() : nullptr] {
             return new ZoomDoubleTapImage(picture, context ? context->services.clock : nullptr);
         });
     }

@@ -62,8 +62,8 @@ nlohmann::ordered_json modelData(const QString &profileImage, const ModelFormVal
 
 } // namespace model_brand_controller
 
-ModelBrandController::ModelBrandController(GlobalController *global, QObject *parent)
-    : MasterController<ProductModel, SingleValue>(global, parent)
+ModelBrandController::ModelBrandController(const AppDeps &deps, QObject *parent)
+    : MasterController<ProductModel, SingleValue>(deps, parent)
 {
     setObjectName(QStringLiteral("ModelBrandController"));
 }

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+struct AppDeps;
+
 // What the model form shows and sends: ids of the chosen product type, brand and colours, and the texts typed.
 struct ModelFormValues {
     QString productType;
@@ -39,7 +41,7 @@ nlohmann::ordered_json modelData(const QString &profileImage, const ModelFormVal
 class ModelBrandController : public MasterController<ProductModel, SingleValue> {
     Q_OBJECT
 public:
-    explicit ModelBrandController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit ModelBrandController(const AppDeps &deps, QObject *parent = nullptr);
 
     // The product type whose models tab 1 lists ("" for none yet).
     toolkit::Rx<QString> productTypeFilter;

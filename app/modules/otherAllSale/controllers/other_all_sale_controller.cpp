@@ -8,8 +8,8 @@
 #include "lockedFiles/requests/list_query.h"
 #include "toolkit/clock.h"
 
-OtherAllSaleController::OtherAllSaleController(GlobalController *global, QObject *parent)
-    : OtherSaleList(global, parent)
+OtherAllSaleController::OtherAllSaleController(const AppDeps &deps, QObject *parent)
+    : OtherSaleList(deps, parent)
     , m_newSale(new NewOtherSale(this))
 {
     setObjectName(QStringLiteral("OtherAllSaleController"));

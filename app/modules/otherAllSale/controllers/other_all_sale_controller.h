@@ -9,6 +9,7 @@
 #include "toolkit/xlsx_writer.h"
 
 class ApiEnvironment;
+struct AppDeps;
 
 // The "All Other Sale" screen: the other-sale invoices of a date range (today by default; a list left open over
 // midnight moves to the new day on its next request), searched by invoice number, exported as "otherSale"; and the
@@ -19,7 +20,7 @@ class OtherAllSaleController : public OtherSaleList {
 public:
     static constexpr int printDelayMs = NewOtherSale::printDelayMs;
 
-    explicit OtherAllSaleController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit OtherAllSaleController(const AppDeps &deps, QObject *parent = nullptr);
     ~OtherAllSaleController() override;
 
     ApiEnvironment *environment() const { return apiEnvironment(); }

@@ -8,9 +8,9 @@
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "toolkit/clock.h"
 
-OtherSaleList::OtherSaleList(GlobalController *global, QObject *parent)
-    : TabbedModuleController<OtherSale>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+OtherSaleList::OtherSaleList(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<OtherSale>(deps, parent)
+    , m_global(deps.global)
 {
     totalTabs = 1;
 }
@@ -19,7 +19,7 @@ toolkit::Clock *OtherSaleList::clock() const
 {
     if (m_global && m_global->services().clock)
         return m_global->services().clock;
-    AppContext *context = AppContext::current();
+    AppContext *context = appContext();
     return context ? context->services.clock : nullptr;
 }
 

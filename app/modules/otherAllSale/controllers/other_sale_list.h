@@ -40,7 +40,7 @@ class OtherSaleList : public TabbedModuleController<OtherSale>, public OtherSale
 public:
     static constexpr int skuCopiedDelayMs = invoice_links::skuCopiedDelayMs;
 
-    explicit OtherSaleList(GlobalController *global, QObject *parent = nullptr);
+    explicit OtherSaleList(const AppDeps &deps, QObject *parent = nullptr);
 
     GlobalController *global() const { return m_global; }
     toolkit::Clock *clock() const;

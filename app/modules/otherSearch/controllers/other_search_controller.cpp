@@ -5,8 +5,8 @@
 #include "lockedFiles/requests/list_query.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 
-OtherSearchController::OtherSearchController(GlobalController *global, QObject *parent)
-    : OtherSaleList(global, parent)
+OtherSearchController::OtherSearchController(const AppDeps &deps, QObject *parent)
+    : OtherSaleList(deps, parent)
 {
     setObjectName(QStringLiteral("OtherSearchController"));
 }

@@ -39,8 +39,8 @@ nlohmann::ordered_json productTypeData(const QString &profileImage, const Produc
 
 } // namespace product_type_color_controller
 
-ProductTypeColorController::ProductTypeColorController(GlobalController *global, QObject *parent)
-    : MasterController<ProductType, SingleValue>(global, parent)
+ProductTypeColorController::ProductTypeColorController(const AppDeps &deps, QObject *parent)
+    : MasterController<ProductType, SingleValue>(deps, parent)
 {
     setObjectName(QStringLiteral("ProductTypeColorController"));
 }

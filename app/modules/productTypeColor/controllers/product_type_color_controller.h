@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+struct AppDeps;
+
 // What the product type form shows and sends.
 struct ProductTypeFormValues {
     QString typeName;
@@ -32,7 +34,7 @@ nlohmann::ordered_json productTypeData(const QString &profileImage, const Produc
 class ProductTypeColorController : public MasterController<ProductType, SingleValue> {
     Q_OBJECT
 public:
-    explicit ProductTypeColorController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit ProductTypeColorController(const AppDeps &deps, QObject *parent = nullptr);
 
     // The GST rate whose product types tab 1 lists ("18"); sent as text, as the filter has always been.
     toolkit::Rx<QString> gstPercentFilter;

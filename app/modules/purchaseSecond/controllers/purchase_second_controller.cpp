@@ -11,6 +11,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/rules/money.h"
 #include "lockedFiles/rules/pre_owned.h"
@@ -193,9 +194,9 @@ PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &no
 
 } // namespace purchase_second_controller
 
-PurchaseSecondController::PurchaseSecondController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<SecondStock, SecondStock>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+PurchaseSecondController::PurchaseSecondController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<SecondStock, SecondStock>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("PurchaseSecondController"));

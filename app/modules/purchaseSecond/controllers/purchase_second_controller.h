@@ -76,8 +76,7 @@ PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &no
 class PurchaseSecondController : public TabbedModuleController<SecondStock, SecondStock> {
     Q_OBJECT
 public:
-    // `global` null: the registered one.
-    explicit PurchaseSecondController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit PurchaseSecondController(const AppDeps &deps, QObject *parent = nullptr);
     ~PurchaseSecondController() override;
 
     GlobalController *global() const;

@@ -8,6 +8,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/requests/record_requests.h"
@@ -209,9 +210,9 @@ QList<MemberInfo> withoutPasswords(QList<MemberInfo> members)
 
 namespace rec = register_enquiry_controller;
 
-RegisterEnquiryController::RegisterEnquiryController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<MemberInfo, MemberInfo, MemberInfo>(parent)
-    , m_global(global ? global : master_records::registeredGlobal())
+RegisterEnquiryController::RegisterEnquiryController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<MemberInfo, MemberInfo, MemberInfo>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("RegisterEnquiryController"));

@@ -105,8 +105,7 @@ QList<MemberInfo> withoutPasswords(QList<MemberInfo> members);
 class RegisterEnquiryController : public TabbedModuleController<MemberInfo, MemberInfo, MemberInfo> {
     Q_OBJECT
 public:
-    // `global` null: the registered one.
-    explicit RegisterEnquiryController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit RegisterEnquiryController(const AppDeps &deps, QObject *parent = nullptr);
 
     GlobalController *global() const { return m_global; }
 

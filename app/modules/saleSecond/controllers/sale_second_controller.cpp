@@ -198,9 +198,9 @@ UnitValues unitValues(const SecondStock &unit)
 
 using namespace sale_second_controller;
 
-SaleSecondController::SaleSecondController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<SecondStock, SecondStock>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+SaleSecondController::SaleSecondController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<SecondStock, SecondStock>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
     , m_units({.body = &unitLookupBody,
                .environment = [this] { return apiEnvironment(); },
@@ -228,7 +228,7 @@ toolkit::Clock *SaleSecondController::clock() const
 {
     if (m_global && m_global->services().clock)
         return m_global->services().clock;
-    AppContext *context = AppContext::current();
+    AppContext *context = appContext();
     return context ? context->services.clock : nullptr;
 }
 

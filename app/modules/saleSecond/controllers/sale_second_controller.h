@@ -104,7 +104,7 @@ public:
     static constexpr int pageSize = 1000;
     static constexpr int lookupDelayMs = SkuLookupBase::lookupDelayMs;
 
-    explicit SaleSecondController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit SaleSecondController(const AppDeps &deps, QObject *parent = nullptr);
     ~SaleSecondController() override;
 
     toolkit::Rx<QString> fromDate;

@@ -1,10 +1,12 @@
 #include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 
+#include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/rules/pre_owned.h"
 
 namespace search_pre_owned_controller {
@@ -47,11 +49,17 @@ PreOwnedCardValues unitCard(const SecondStock &unit, const QDateTime &now)
 
 } // namespace search_pre_owned_controller
 
-SearchPreOwnedController::SearchPreOwnedController(QObject *parent)
-    : TabbedModuleController<SecondStock>(parent)
+SearchPreOwnedController::SearchPreOwnedController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<SecondStock>(deps, parent)
+    , m_global(deps.global)
 {
     setObjectName(QStringLiteral("SearchPreOwnedController"));
     totalTabs = 1;
+}
+
+GlobalController *SearchPreOwnedController::global() const
+{
+    return m_global;
 }
 
 void SearchPreOwnedController::onInit()

@@ -6,7 +6,10 @@
 #include "lockedFiles/values/pre_owned_card_values.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
+
+class GlobalController;
 
 namespace search_pre_owned_controller {
 
@@ -28,7 +31,9 @@ PreOwnedCardValues unitCard(const SecondStock &unit, const QDateTime &now);
 class SearchPreOwnedController : public TabbedModuleController<SecondStock> {
     Q_OBJECT
 public:
-    explicit SearchPreOwnedController(QObject *parent = nullptr);
+    explicit SearchPreOwnedController(const AppDeps &deps, QObject *parent = nullptr);
+
+    GlobalController *global() const;
 
     void fetchDataTab1(const QString &reason) override;
     PreOwnedCardValues tab1Card(int index) const;
@@ -36,4 +41,7 @@ public:
 protected:
     void onInit() override;
     void onReady() override;
+
+private:
+    QPointer<GlobalController> m_global;
 };

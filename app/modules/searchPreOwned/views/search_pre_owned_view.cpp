@@ -9,14 +9,14 @@
 #include <QToolButton>
 
 SearchPreOwnedView::SearchPreOwnedView(SearchPreOwnedController *controller, QWidget *parent)
-    : ModuleScreen(controller, common_tabs_display::findGlobalController(), {{{true, false}}, QString()}, parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr, {{{true, false}}, QString()}, parent)
 {
     setObjectName(QStringLiteral("SearchPreOwnedView"));
     addButton()->hide();
     if (!controller)
         return;
     QPointer<SearchPreOwnedController> guard(controller);
-    QPointer<GlobalController> global(common_tabs_display::findGlobalController());
+    QPointer<GlobalController> global(controller->global());
     // Read-only cards: a tap on one does nothing; its SKU copies.
     *controller->tab(0).builder = [guard, global](int index, QWidget *recycled) -> QWidget * {
         auto *card = qobject_cast<PreOwnedCard *>(recycled);

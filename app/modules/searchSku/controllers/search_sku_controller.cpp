@@ -9,6 +9,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 
 namespace search_sku_controller {
@@ -75,9 +76,9 @@ nlohmann::ordered_json invoiceRequest(InvoiceKind kind, const QString &unitId)
 
 using namespace search_sku_controller;
 
-SearchSkuController::SearchSkuController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<StockProduct>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+SearchSkuController::SearchSkuController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<StockProduct>(deps, parent)
+    , m_global(deps.global)
 {
     setObjectName(QStringLiteral("SearchSkuController"));
     totalTabs = 1;

@@ -64,7 +64,7 @@ class SearchSkuController : public TabbedModuleController<StockProduct> {
 public:
     static constexpr int pageSize = 200;
 
-    explicit SearchSkuController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit SearchSkuController(const AppDeps &deps, QObject *parent = nullptr);
     GlobalController *global() const { return m_global; }
 
     void fetchDataTab1(const QString &reason) override;

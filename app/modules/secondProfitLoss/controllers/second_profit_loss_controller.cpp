@@ -6,6 +6,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 
 #include <QLocale>
@@ -66,9 +67,9 @@ RowValues rowValues(const SecondStock &unit)
 
 using namespace second_profit_loss_controller;
 
-SecondProfitLossController::SecondProfitLossController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<SecondStock>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+SecondProfitLossController::SecondProfitLossController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<SecondStock>(deps, parent)
+    , m_global(deps.global)
 {
     setObjectName(QStringLiteral("SecondProfitLossController"));
     totalTabs = 1;

@@ -47,7 +47,7 @@ class SecondProfitLossController : public TabbedModuleController<SecondStock> {
 public:
     static constexpr int pageSize = 1000;
 
-    explicit SecondProfitLossController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit SecondProfitLossController(const AppDeps &deps, QObject *parent = nullptr);
 
     toolkit::Rx<QString> fromDate;
     toolkit::Rx<QString> toDate;

@@ -15,10 +15,11 @@ quint64 nextSideBarFormKey()
 
 } // namespace
 
-ShoppingController::ShoppingController(GlobalController *global, QObject *parent)
+ShoppingController::ShoppingController(const AppDeps &deps, QObject *parent)
     : toolkit::Controller(parent)
     , sideBarFormKey(nextSideBarFormKey())
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+    , m_global(deps.global)
+    , m_context(deps.context)
 {
     setObjectName(QStringLiteral("ShoppingController"));
 }
@@ -38,7 +39,7 @@ QVariantMap ShoppingController::arguments(const QString &formTitle, const QStrin
 
 void ShoppingController::onInit()
 {
-    AppContext *context = AppContext::current();
+    AppContext *context = m_context;
     m_navigator = context ? context->navigator.data() : nullptr;
     if (m_navigator) {
         // While the page is being built its route is the one in front.
@@ -90,8 +91,7 @@ toolkit::Clock *ShoppingController::clock() const
 {
     if (m_global && m_global->services().clock)
         return m_global->services().clock;
-    AppContext *context = AppContext::current();
-    return context ? context->services.clock : nullptr;
+    return m_context ? m_context->services.clock : nullptr;
 }
 
 void ShoppingController::runForPage(int ms, std::function<void()> action)

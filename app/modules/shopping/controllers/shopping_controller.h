@@ -17,6 +17,8 @@
 #include "toolkit/rx.h"
 
 class GlobalController;
+struct AppContext;
+struct AppDeps;
 
 // One entry of the "Save Bill" speed dial; drawn with a white foreground.
 struct SpeedDialEntry {
@@ -46,8 +48,7 @@ public:
     static constexpr int speedDialFillDelayMs = 500;
     static constexpr int closeDelayMs = 200;
 
-    // `global` null: the registered one.
-    explicit ShoppingController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit ShoppingController(const AppDeps &deps, QObject *parent = nullptr);
 
     // The route arguments of an opening.
     static QVariantMap arguments(const QString &formTitle, const QString &formMode, FieldsBuilder formFields,
@@ -105,6 +106,7 @@ private:
     toolkit::Clock *clock() const;
 
     QPointer<GlobalController> m_global;
+    AppContext *m_context = nullptr;
     QPointer<toolkit::Navigator> m_navigator;
     toolkit::Navigator::RouteId m_route = 0;
     int m_panelKind = -1;

@@ -9,7 +9,8 @@
 
 Q_LOGGING_CATEGORY(lcSplash, "varnell.splash", QtInfoMsg)
 
-SplashController::SplashController()
+SplashController::SplashController(const AppDeps &deps)
+    : m_context(deps.context)
 {
     setObjectName(QStringLiteral("SplashController"));
 }
@@ -21,14 +22,13 @@ void SplashController::onInit()
 
 void SplashController::onReady()
 {
-    AppContext *context = AppContext::current();
+    AppContext *context = m_context;
     if (!context || !context->services.clock) {
         qCWarning(lcSplash) << "No clock; the splash stays";
         return;
     }
     context->services.clock->singleShot(delayMs, this, [this] {
-        const auto leave = [] {
-            AppContext *context = AppContext::current();
+        const auto leave = [context = m_context] {
             if (!context || !context->navigator)
                 return;
             // Read when the time is up, so a sign-in or sign-out during the wait counts.
@@ -36,7 +36,7 @@ void SplashController::onReady()
             context->navigator->replace(next, AppPages::factory(next));
         };
         // The splash shows while the credential store is still being read; a slow store holds it a little longer.
-        AppContext *context = AppContext::current();
+        AppContext *context = m_context;
         if (context && context->whenStarted)
             context->whenStarted(this, leave);
         else

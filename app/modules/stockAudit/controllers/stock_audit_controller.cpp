@@ -35,9 +35,9 @@ QString brandName(const QList<SingleValue> &brands, const QString &brandId)
 
 } // namespace stock_audit_controller
 
-StockAuditController::StockAuditController(GlobalController *global, QObject *parent)
-    : TabbedModuleController<StockAudit>(parent)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+StockAuditController::StockAuditController(const AppDeps &deps, QObject *parent)
+    : TabbedModuleController<StockAudit>(deps, parent)
+    , m_global(deps.global)
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("StockAuditController"));
@@ -123,7 +123,7 @@ void StockAuditController::openDetails(int index)
 {
     if (index < 0 || index >= tab1Data.size())
         return;
-    AppContext *context = AppContext::current();
+    AppContext *context = appContext();
     if (!context || !context->navigator)
         return;
     const QString route = QStringLiteral("/stock-audit-details");

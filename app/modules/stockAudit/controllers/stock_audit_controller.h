@@ -36,7 +36,7 @@ class StockAuditController : public TabbedModuleController<StockAudit> {
 public:
     static constexpr int pageSize = 1000;
 
-    explicit StockAuditController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit StockAuditController(const AppDeps &deps, QObject *parent = nullptr);
     GlobalController *global() const { return m_global; }
 
     void fetchDataTab1(const QString &reason) override;

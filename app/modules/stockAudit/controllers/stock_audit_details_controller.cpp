@@ -2,8 +2,8 @@
 
 #include "lockedFiles/kit/app_context.h"
 
-StockAuditDetailsController::StockAuditDetailsController(GlobalController *global, QObject *parent)
-    : StockListController(global, parent)
+StockAuditDetailsController::StockAuditDetailsController(const AppDeps &deps, QObject *parent)
+    : StockListController(deps, parent)
 {
     setObjectName(QStringLiteral("StockAuditDetailsController"));
 }
@@ -17,7 +17,7 @@ void StockAuditDetailsController::setArguments(const QVariantMap &arguments)
 void StockAuditDetailsController::onInit()
 {
     if (!m_hasArgs) {
-        AppContext *context = AppContext::current();
+        AppContext *context = appContext();
         if (context && context->navigator)
             m_args = context->navigator->currentArguments();
     }

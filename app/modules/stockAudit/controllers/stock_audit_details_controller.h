@@ -4,12 +4,14 @@
 
 #include <QVariantMap>
 
+struct AppDeps;
+
 // The stock of one audit's brand (the argument "useBrand"), by model, narrowed by colour and a part of the SKU.
 // The page only shows the stock: what auditing a single unit would record is not settled yet.
 class StockAuditDetailsController : public StockListController {
     Q_OBJECT
 public:
-    explicit StockAuditDetailsController(GlobalController *global = nullptr, QObject *parent = nullptr);
+    explicit StockAuditDetailsController(const AppDeps &deps, QObject *parent = nullptr);
     // The page's arguments; without them (tests) the current route's are read when the controller starts.
     void setArguments(const QVariantMap &arguments);
     const QVariantMap &args() const { return m_args; }

@@ -226,11 +226,11 @@ QWidget *detailsPage(StockAuditDetailsController *controller)
     QObject::connect(filters, &QToolButton::clicked, screen, [screen] { screen->openDrawer(); });
     QWidget *page = pageWithBar(screen, controller->tab1Title, filters);
     QPointer<QWidget> shown(page);
-    QObject::connect(controller, &StockAuditDetailsController::closeRequested, page, [shown] {
-        AppContext *context = AppContext::current();
-        if (shown && context && context->navigator)
-            context->navigator->backFrom(context->navigator->routeOf(shown));
-    });
+    QObject::connect(controller, &StockAuditDetailsController::closeRequested, page,
+                     [shown, context = controller->appContext()] {
+                         if (shown && context && context->navigator)
+                             context->navigator->backFrom(context->navigator->routeOf(shown));
+                     });
     return page;
 }
 

@@ -4,7 +4,8 @@
 #include "lockedFiles/kit/app_context.h"
 #include "routes/app_pages.h"
 
-WalkthroughController::WalkthroughController()
+WalkthroughController::WalkthroughController(const AppDeps &deps)
+    : m_context(deps.context)
 {
     setObjectName(QStringLiteral("WalkthroughController"));
 }
@@ -31,7 +32,7 @@ void WalkthroughController::setPage(int index)
 
 void WalkthroughController::getStarted()
 {
-    AppContext *context = AppContext::current();
+    AppContext *context = m_context;
     if (!context || !context->navigator)
         return;
     context->navigator->replace(AppPages::login(), AppPages::factory(AppPages::login()));

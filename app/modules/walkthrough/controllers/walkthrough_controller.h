@@ -5,6 +5,9 @@
 #include "toolkit/controller.h"
 #include "toolkit/rx.h"
 
+struct AppContext;
+struct AppDeps;
+
 // The three-page introduction: which page is shown and the dots under the pages.
 class WalkthroughController final : public toolkit::Controller {
     Q_OBJECT
@@ -18,7 +21,7 @@ public:
         friend bool operator==(const Dot &, const Dot &) = default;
     };
 
-    WalkthroughController();
+    explicit WalkthroughController(const AppDeps &deps);
 
     // The page in front, 0 to 2.
     toolkit::Rx<int> currentPage{0};
@@ -32,4 +35,7 @@ public:
 
 protected:
     void onInit() override;
+
+private:
+    AppContext *m_context = nullptr;
 };

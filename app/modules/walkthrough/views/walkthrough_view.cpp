@@ -151,7 +151,7 @@ WalkthroughView::WalkthroughView(QWidget *parent)
         m_controller = context->registry->find<WalkthroughController>();
     if (!m_controller) {
         // Built outside the application (no registry): the page keeps its own controller.
-        m_controller = new WalkthroughController;
+        m_controller = new WalkthroughController(AppDeps{});
         m_controller->setParent(this);
         m_controller->start();
     }

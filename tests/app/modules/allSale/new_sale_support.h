@@ -106,11 +106,15 @@ protected:
         global = std::make_unique<GlobalController>(seams);
 
         context.services = fakes.services();
-        registry->lazyPut<ShoppingController>([this] { return new ShoppingController(global.get()); });
-        registry->lazyPut<CommonAreaController>([this] { return new CommonAreaController(global.get()); });
+        registry->lazyPut<ShoppingController>([this] {
+            return new ShoppingController(AppDeps{&context, env.get(), global.get()});
+        });
+        registry->lazyPut<CommonAreaController>([this] {
+            return new CommonAreaController(AppDeps{&context, env.get(), global.get()});
+        });
         showOver(QStringLiteral("/dashboard"), QSize(1000, 800));
 
-        controller = std::make_unique<AllSaleController>(global.get());
+        controller = std::make_unique<AllSaleController>(AppDeps{&context, env.get(), global.get()});
         controller->setApiEnvironment(env.get());
         controller->fetchTab1 = {{"useMessage", "Sale Info"}};
         // What the Sale screen's view does: the new sale's cart page opens when the sale asks for it.

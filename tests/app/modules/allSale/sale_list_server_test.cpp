@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&loaded] { return loaded; }, 10000));
         ASSERT_FALSE(global->brandValues.isEmpty());
 
-        controller = std::make_unique<AllSaleController>(global.get());
+        controller = std::make_unique<AllSaleController>(AppDeps{nullptr, env.get(), global.get()});
         controller->setApiEnvironment(env.get());
     }
 

@@ -62,7 +62,7 @@ protected:
             replies.pop_front();
             return reply;
         });
-        controller = std::make_unique<AllSaleController>(global.get());
+        controller = std::make_unique<AllSaleController>(AppDeps{nullptr, env.get(), global.get()});
         controller->setApiEnvironment(env.get());
     }
 

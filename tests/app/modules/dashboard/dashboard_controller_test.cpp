@@ -376,7 +376,7 @@ TEST_F(DashboardFixture, BindingRegistersTheDashboardOverTheGlobalController)
     staff.accessLevel.pageControls = {{"master", false}};
     registeredGlobal->staffInfo = staff;
 
-    dashboard_binding::registerDashboardController(registry);
+    dashboard_binding::registerDashboardController(registry, AppDeps{&context, env.get(), nullptr});
     auto *registered = registry.existing<DashboardController>();
     ASSERT_NE(registered, nullptr);
     dashboard_binding::prepareMenuHook(registry)();

@@ -34,7 +34,7 @@ protected:
 
     void open()
     {
-        controller = std::make_unique<HomePageController>(global.get(), env.get());
+        controller = std::make_unique<HomePageController>(AppDeps{nullptr, env.get(), global.get()});
         view = std::make_unique<HomePageView>(controller.get(), global.get(), &fakes.urlLauncher);
         view->resize(1200, 800);
         controller->start();

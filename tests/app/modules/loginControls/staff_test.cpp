@@ -115,7 +115,7 @@ protected:
 TEST_F(StaffTest, ReadyAsksForTheLevelsFirstThenEveryLiveMember)
 {
     // Which list starts loading first (the two requests may reach the server in either order).
-    LoginControlsController controller(global.get());
+    LoginControlsController controller(deps());
     controller.setApiEnvironment(env.get());
     QStringList starts;
     controller.isLoadingTab1.subscribe(&controller, [&] {

@@ -73,7 +73,9 @@ protected:
     void SetUp() override
     {
         context.services = fakes.services();
-        registry->lazyPut<ShoppingController>([this] { return new ShoppingController(&global); });
+        registry->lazyPut<ShoppingController>([this] {
+            return new ShoppingController(AppDeps{&context, nullptr, &global});
+        });
         showOver(u"/all-sale"_s);
     }
 

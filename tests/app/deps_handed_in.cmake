@@ -1,0 +1,125 @@
+# Fails when a file of the application looks up what the composition root hands in: the installed context
+# (AppContext::current(), AppContext::registered<…>), the installed REST environment (ApiEnvironment::current()) or the
+# global controller (common_tabs_display::findGlobalController, common_utils::globalController()). Controllers are
+# handed an AppDeps by the screen table's factories, and views reach the context through their controller.
+#
+#   cmake -DAPP_DIR=<app> [-DROOT=<file|file|…> -DLISTED=<file|file|…>] -P deps_handed_in.cmake
+#
+# APP_DIR: the folder whose *.h and *.cpp files are read, sub-folders included. ROOT and LISTED replace the two lists
+# below (the check's own test runs it on a folder of its own).
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT APP_DIR)
+    message(FATAL_ERROR "APP_DIR is required")
+endif()
+
+# The composition root, where the look-ups belong, and the look-ups' own definitions; relative to APP_DIR.
+set(composition_root
+    # Installs the context and the REST environment, builds the AppDeps and checks its context out on the way down.
+    app_root.cpp
+    # Their definitions.
+    lockedFiles/kit/app_context.cpp
+    lockedFiles/kit/app_context.h
+    lockedFiles/api_service.cpp
+    lockedFiles/api_service.h
+    # The route table's pages, built while the application runs, find their controllers in the running registry.
+    routes/screen_table.cpp)
+
+# Files still looking one up. The list only shrinks: a file listed here that no longer looks anything up fails the
+# check too, so its entry goes once the file is clean. A new file never joins it.
+set(still_looking_up
+    # The free helpers every screen calls (stored values, toasts, the shared save-button state, the type-ahead
+    # suggestions, the picture uploads, the invoice links): each is to take the context, or the controller holding
+    # it, as a parameter at its many call sites.
+    dynamicFiles/shared_state.cpp
+    dynamicFiles/shared_state.h
+    lockedFiles/common_utils_forms.cpp
+    lockedFiles/common_utils_forms.h
+    lockedFiles/common_utils_storage.cpp
+    lockedFiles/common_utils_storage.h
+    lockedFiles/common_widgets_toast.cpp
+    lockedFiles/actions/invoice_links.cpp
+    lockedFiles/kit/record_row.cpp
+    # The list areas fall back to the registered global controller when a view hands them none; the views are to
+    # hand theirs in.
+    lockedFiles/common_tabs_display.cpp
+    lockedFiles/common_tabs_display.h
+    # Pages built by route with no argument find their controller through the installed context; the screen table's
+    # page factories are to hand it to them, as they do for the menu screens.
+    dynamicFiles/commonArea/views/common_area_view.cpp
+    lockedFiles/entry/entry_page_parts.h
+    lockedFiles/entry/entry_step.cpp
+    lockedFiles/kit/form_page.cpp
+    lockedFiles/kit/titled_list_page.cpp
+    lockedFiles/kit/titled_list_page.h
+    modules/appUpdate/views/app_update_view.cpp
+    modules/memberProfile/views/member_profile_view.cpp
+    modules/shopping/views/cart_page.cpp
+    modules/shopping/views/shopping_view.cpp
+    modules/signUp/views/sign_up_views.cpp
+    modules/splash/views/splash_view.cpp
+    modules/walkthrough/views/walkthrough_view.cpp
+    # The dashboard's dialogs and side bar find the window and the media server through the installed context and
+    # REST environment; its controller's seams are to carry them.
+    modules/dashboard/views/dashboard_actions.cpp
+    modules/dashboard/widgets/right_side_bar_main.cpp)
+
+if(DEFINED ROOT OR DEFINED LISTED)
+    string(REPLACE "|" ";" composition_root "${ROOT}")
+    string(REPLACE "|" ";" still_looking_up "${LISTED}")
+endif()
+
+# The look-ups by name, and the same as regular expressions over one line (the global controller's free helper is
+# called bare or as common_utils::globalController(), never as a member). A comment naming one counts too: a comment
+# that sends the reader to a look-up is as wrong as the look-up.
+set(lookup_names "AppContext::current()" "AppContext::registered" "ApiEnvironment::current()" "findGlobalController"
+                 "globalController()")
+set(lookups
+    "AppContext::current\\(\\)"
+    "AppContext::registered<"
+    "ApiEnvironment::current\\(\\)"
+    "findGlobalController"
+    "(^|[^A-Za-z0-9_>.])globalController\\(\\)")
+
+list(LENGTH lookups count)
+math(EXPR last "${count} - 1")
+
+file(GLOB_RECURSE sources RELATIVE "${APP_DIR}" "${APP_DIR}/*.h" "${APP_DIR}/*.cpp")
+list(SORT sources)
+set(faults "")
+foreach(source IN LISTS sources)
+    file(STRINGS "${APP_DIR}/${source}" lines)
+    set(found "")
+    foreach(index RANGE ${last})
+        list(GET lookups ${index} lookup)
+        foreach(line IN LISTS lines)
+            if(line MATCHES "${lookup}")
+                list(GET lookup_names ${index} name)
+                list(APPEND found "${name}")
+                break()
+            endif()
+        endforeach()
+    endforeach()
+    list(FIND composition_root "${source}" in_root)
+    list(FIND still_looking_up "${source}" listed)
+    if(NOT in_root EQUAL -1)
+        continue()
+    endif()
+    if(found AND listed EQUAL -1)
+        list(JOIN found ", " shown)
+        string(APPEND faults "\n  ${source} looks up ${shown}")
+    elseif(NOT found AND NOT listed EQUAL -1)
+        string(APPEND faults "\n  ${source} looks nothing up any more: remove it from the list")
+    endif()
+endforeach()
+
+foreach(listed IN LISTS composition_root still_looking_up)
+    if(NOT listed IN_LIST sources)
+        string(APPEND faults "\n  ${listed} is listed but is no file of ${APP_DIR}: remove it from the list")
+    endif()
+endforeach()
+
+if(faults)
+    message(FATAL_ERROR "the composition root hands these in (AppDeps, or the controller holding it):${faults}")
+endif()
