@@ -9,6 +9,7 @@
 # check's own test runs it on a folder of its own).
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../allow_list.cmake")
 
 if(NOT MODULES_DIR OR NOT QT_WIDGETS_DIRS)
     message(FATAL_ERROR "MODULES_DIR and QT_WIDGETS_DIRS are required")
@@ -50,20 +51,10 @@ foreach(controller IN LISTS controllers)
             list(APPEND widget_includes "${header}")
         endif()
     endforeach()
-    list(FIND still_with_widgets "${controller}" listed)
-    if(widget_includes AND listed EQUAL -1)
-        list(JOIN widget_includes ", " shown)
-        string(APPEND faults "\n  ${controller} includes ${shown}")
-    elseif(NOT widget_includes AND NOT listed EQUAL -1)
-        string(APPEND faults "\n  ${controller} includes no widget any more: remove it from the list")
-    endif()
+    allow_list_judge(faults "${controller}" still_with_widgets widget_includes "includes" "includes no widget any more")
 endforeach()
 
-foreach(listed IN LISTS still_with_widgets)
-    if(NOT listed IN_LIST controllers)
-        string(APPEND faults "\n  ${listed} is listed but is no controller file: remove it from the list")
-    endif()
-endforeach()
+allow_list_stale(faults still_with_widgets controllers "controller file")
 
 if(faults)
     message(FATAL_ERROR "controllers must not include widgets (a signal with values lets the view build them):${faults}")
