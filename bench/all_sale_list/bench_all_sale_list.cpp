@@ -12,6 +12,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/values/app_deps.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/views/all_sale_view.h"
@@ -83,7 +84,7 @@ struct Screen {
     std::unique_ptr<AllSaleView> view;
 
     Screen(GlobalController *global, const QList<SaleInvoice> &invoices)
-        : controller(global)
+        : controller(AppDeps{nullptr, nullptr, global})
     {
         // The row builders the controller installs when it starts; not started, so nothing is fetched.
         AllSaleController *c = &controller;

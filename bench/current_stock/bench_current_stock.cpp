@@ -15,6 +15,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/values/app_deps.h"
 #include "modules/currentStock/controllers/current_stock_controller.h"
 #include "modules/currentStock/views/current_stock_view.h"
 #include "toolkit/widgets/virtual_list.h"
@@ -58,7 +59,7 @@ struct Screen {
     std::unique_ptr<CurrentStockView> view;
 
     Screen(GlobalController *global, const QList<CurrentStock> &models)
-        : controller(global)
+        : controller(AppDeps{nullptr, nullptr, global})
     {
         controller.tab1Title.set(QStringLiteral("Current Stock @ Kestrel | All"));
         controller.tab1MoreData.set(false);

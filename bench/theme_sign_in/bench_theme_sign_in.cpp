@@ -96,8 +96,8 @@ std::unique_ptr<AppRoot> startApp(const QString &dataDirectory)
     options.makeTokenStore = [](toolkit::KeyValueContainer *mainBox, QObject *parent) -> toolkit::SecretStore * {
         return new toolkit::FileSecretStore(mainBox, QString::fromUtf16(common_utils::tokenKey), parent);
     };
-    options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry) {
-        global_binding::registerGlobalController(registry, dashboard_binding::prepareMenuHook(registry));
+    options.binding.registerGlobalController = [](toolkit::ControllerRegistry &registry, const AppDeps &deps) {
+        global_binding::registerGlobalController(registry, deps, dashboard_binding::prepareMenuHook(registry));
     };
     options.resetButtonState = global_binding::resetButtonState;
     dashboard_binding::install(options);
