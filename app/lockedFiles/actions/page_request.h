@@ -16,6 +16,8 @@ public:
     }
     // True once per request, and only while it is being asked.
     bool claim() { return std::exchange(m_open, false); }
+    // Whether a request is being asked and not yet claimed (for a view that decides only after opening its page).
+    bool pending() const { return m_open; }
 
 private:
     bool m_open = false;

@@ -11,7 +11,6 @@
 namespace {
 
 const QString noProductSelected = QStringLiteral("No Product Selected");
-const QString printNotOpened = QStringLiteral("Invoice saved; its print preview could not be opened.");
 
 // The text at `key` of a JSON object; empty when it is missing or not a text.
 QString textAt(const nlohmann::ordered_json &object, const char *key)
@@ -216,12 +215,8 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
 void NewSale::openPrintPage(const ApiReply &reply, const QString &countryCode, const QString &contact,
                             const QString &email)
 {
-    const nlohmann::ordered_json &envelope = reply.envelope();
-    const QString id = envelope.is_object() && envelope.contains("data") ? textAt(envelope["data"], "_id") : QString();
-    if (id.isEmpty())
-        showToast(printNotOpened, toolkit::MessageKind::Warning);
-    else
-        invoice_links::openPrintPageLater(clock(), this,
-                                          invoice_links::saleInvoicePrintArguments(countryCode, id, email, contact,
-                                                                                   invoice_links::EmptyEmail::LeftOut));
+    openPrintOfSaved(reply, [countryCode, email, contact](const QString &id) {
+        return invoice_links::saleInvoicePrintArguments(countryCode, id, email, contact,
+                                                        invoice_links::EmptyEmail::LeftOut);
+    });
 }

@@ -8,22 +8,6 @@
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "toolkit/clock.h"
 
-namespace {
-
-const QString kPrintNotOpened = QStringLiteral("Invoice saved; its print preview could not be opened.");
-
-QString idOfReply(const ApiReply &reply)
-{
-    const nlohmann::ordered_json &envelope = reply.envelope();
-    if (!envelope.is_object() || !envelope.contains("data") || !envelope["data"].is_object())
-        return {};
-    const auto found = envelope["data"].find("_id");
-    return found != envelope["data"].end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
-                                                                 : QString();
-}
-
-} // namespace
-
 NewOtherSale::NewOtherSale(OtherAllSaleController *list)
     : ListCartHost(list)
 {
@@ -146,10 +130,7 @@ void NewOtherSale::savePanel(const other_sale_calculation::Panel &values)
             if (!page)
                 return;
             page->closeAfterSave();
-            const QString id = idOfReply(reply);
-            if (id.isEmpty())
-                showToast(kPrintNotOpened, toolkit::MessageKind::Warning);
-            else
-                invoice_links::openPrintPageLater(clock(), this, other_sale_calculation::printArguments(id, email));
+            openPrintOfSaved(reply,
+                             [email](const QString &id) { return other_sale_calculation::printArguments(id, email); });
         });
 }

@@ -1,6 +1,8 @@
 #include "modules/shopping/controllers/cart_host_base.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/invoice_links.h"
+#include "lockedFiles/requests/reply_record.h"
 #include "toolkit/clock.h"
 #include "toolkit/rx_notifier.h"
 
@@ -21,17 +23,15 @@ ShoppingController *CartHostBase::shoppingController() const
 ShoppingController *CartHostBase::openCartPage(const QString &title)
 {
     m_page = nullptr;
-    m_pageWanted = true;
-    emit cartPageWanted(title);
-    m_pageWanted = false;
+    m_pageRequest.ask([this, &title] { emit cartPageWanted(title); });
     return shoppingController();
 }
 
 void CartHostBase::cartPageOpened(ShoppingController *page)
 {
-    if (!m_pageWanted || !page)
+    // A view that opened no page leaves the request to another.
+    if (!page || !m_pageRequest.claim())
         return;
-    m_pageWanted = false;
     m_page = page;
     QPointer<CartHostBase> self(this);
     // The billing panel follows the cart for as long as this page lives.
@@ -116,4 +116,17 @@ void CartHostBase::saveFormData1()
 void CartHostBase::panelRefused()
 {
     m_save.refuse();
+}
+
+void CartHostBase::openPrintOfSaved(const ApiReply &reply,
+                                    const std::function<QVariantMap(const QString &id)> &arguments)
+{
+    const QString id = reply_record::idInData(reply);
+    if (!id.isEmpty()) {
+        invoice_links::openPrintPageLater(clock(), this, arguments(id));
+        return;
+    }
+    if (GlobalController *g = global())
+        g->showToast(QStringLiteral("Invoice saved; its print preview could not be opened."),
+                     toolkit::MessageKind::Warning);
 }

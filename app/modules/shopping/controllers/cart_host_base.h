@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
+#include "lockedFiles/actions/page_request.h"
 #include "lockedFiles/requests/member_lookup.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/controllers/cart_save.h"
@@ -16,6 +18,7 @@
 #include "toolkit/rx.h"
 
 class ApiEnvironment;
+class ApiReply;
 class GlobalController;
 
 namespace toolkit {
@@ -54,7 +57,7 @@ public:
 
     // Whether a cartPageWanted() is waiting for its page (a view answers only then, so two views never open two
     // pages for one request).
-    bool wantsCartPage() const { return m_pageWanted; }
+    bool wantsCartPage() const { return m_pageRequest.pending(); }
     // The view's answer to cartPageWanted(): the page it opened (null: none opened).
     void cartPageOpened(ShoppingController *page);
     // The member of the open billing panel (customer, vendor or barter party); each new panel starts it afresh.
@@ -93,6 +96,9 @@ protected:
     int nextPanel() { return ++m_panel; }
     int currentPanel() const { return m_panel; }
     CartSave &cartSave() { return m_save; }
+    // After a bill is saved: the print page of the invoice whose id the reply's "data" holds opens shortly, with
+    // `arguments(id)`; a reply without one says the invoice was saved all the same.
+    void openPrintOfSaved(const ApiReply &reply, const std::function<QVariantMap(const QString &id)> &arguments);
 
     MemberLookup m_member;
 
@@ -101,7 +107,7 @@ private:
     void cartChanged();
 
     QPointer<ShoppingController> m_page;
-    bool m_pageWanted = false;
+    PageRequest m_pageRequest;
     int m_panel = 0;
     CartSave m_save;
 };
