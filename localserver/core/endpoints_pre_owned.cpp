@@ -19,7 +19,7 @@ namespace {
 const std::string customer = "Customer";
 const std::string inStock = "inStock";
 
-std::string requiredText(const Json &body, const char *key, const std::string &message)
+std::string textOrRefuse(const Json &body, const char *key, const std::string &message)
 {
     const std::string text = textParam(body, key);
     if (text.empty() || text == "null")
@@ -65,7 +65,7 @@ struct UnitValues {
 UnitValues unitValues(Repository &repo, const Json &body)
 {
     UnitValues unit;
-    if (requiredText(body, "sku", "SKU is Missing").empty())
+    if (textOrRefuse(body, "sku", "SKU is Missing").empty())
         throw badRequest("SKU is Missing");
     unit.sku = unit_rules::cleanSku(body["sku"]);
     if (unit.sku.size() < 6)

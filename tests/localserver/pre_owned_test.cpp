@@ -82,8 +82,13 @@ TEST_F(PreOwnedTest, RefusedPurchasesLeaveNothingBehind)
         const char *name;
         std::function<void(Json &)> change;
         int status;
+        // The refusal's text where the form shows it as it comes.
+        const char *message = nullptr;
     };
     const std::vector<Case> cases = {
+        {"no SKU", [](Json &b) { b.erase("sku"); }, 400, "SKU is Missing"},
+        {"SKU sent as null text", [](Json &b) { b["sku"] = "null"; }, 400, "SKU is Missing"},
+        {"SKU shorter than 6", [](Json &b) { b["sku"] = "35400"; }, 400, "SKU 35400 is shorter than 6 characters"},
         {"short contact", [](Json &b) { b["memberContact"] = "98111"; }, 400},
         {"no name",
          [](Json &b) {
@@ -105,7 +110,11 @@ TEST_F(PreOwnedTest, RefusedPurchasesLeaveNothingBehind)
         SCOPED_TRACE(c.name);
         Json sent = body("354000555444333", "9811100003");
         c.change(sent);
-        EXPECT_EQ(post("custom/saveSecondPurchase", sent).status, c.status);
+        const HttpResult reply = post("custom/saveSecondPurchase", sent);
+        EXPECT_EQ(reply.status, c.status);
+        if (c.message) {
+            EXPECT_EQ(reply.json["message"], c.message);
+        }
     }
     EXPECT_EQ(find("SecondStock", Json::object()).size(), units);
     EXPECT_EQ(find("MemberTransaction", Json::object()).size(), entries);
