@@ -30,8 +30,15 @@ if(NOT WIN32)
 endif()
 
 if(ENABLE_SANITIZERS)
+    # The tests' own code (a target with VARNELL_TEST_CODE set: the test executables and their support libraries) is
+    # checked for memory errors only. The undefined-behaviour checks guard the code the shop runs, which is built
+    # with them and which the tests drive; in the tests' files, heavy with gtest's macros, they took about a third of
+    # each file's compile time, the largest share of a cold build. A precompiled header and the tests that reuse it
+    # carry the same property, so their flags match.
+    set(test_code "$<BOOL:$<TARGET_PROPERTY:VARNELL_TEST_CODE>>")
     target_compile_options(varnell_options INTERFACE
-        -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        "$<IF:${test_code},-fsanitize=address,-fsanitize=address$<COMMA>undefined>" -fno-omit-frame-pointer
+        "$<$<NOT:${test_code}>:-fno-sanitize-recover=undefined>")
     target_link_options(varnell_options INTERFACE -fsanitize=address,undefined)
     # The sanitizer build is the test build: its reports need file, line and function, which the line tables give;
     # full debug information (types and locals for a debugger, the dev preset's) made each file about a tenth slower.

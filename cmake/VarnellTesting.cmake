@@ -7,6 +7,8 @@ function(varnell_add_test name)
     list(TRANSFORM ARG_LIBS REPLACE "^Qt6::Test$" varnell_qttest)
     list(TRANSFORM ARG_LIBS REPLACE "^Qt6::(Charts|Pdf|PdfWidgets|PrintSupport)$" "varnell_test_qt_\\1")
     add_executable(${name} ${ARG_SOURCES})
+    # Test code: under the sanitizers, checked for memory errors only (cmake/VarnellOptions.cmake).
+    set_target_properties(${name} PROPERTIES VARNELL_TEST_CODE ON)
     # The tests declare their QObjects in their own files (moc'ed through "x.moc"), so the file the automatic moc
     # adds to every target is empty for almost all of them; with the precompiled header forced on it, each took
     # seconds to compile for nothing.
