@@ -36,13 +36,20 @@ namespace {
 // The credential store's entry for the sign-in token.
 constexpr auto keychainService = u"Varnell";
 
-// Failures of server calls become error toasts.
+// Failures of server calls become error toasts on the root's toast host.
 class ToastFailureSink final : public ApiFailureSink {
 public:
+    explicit ToastFailureSink(toolkit::ToastHost *toasts)
+        : m_toasts(toasts)
+    {}
+
     void showError(const QString &message) override
     {
-        common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, QStringLiteral("error"));
+        common_widgets::myMaterialBanner(m_toasts, {{QStringLiteral("message"), message}}, QStringLiteral("error"));
     }
+
+private:
+    QPointer<toolkit::ToastHost> m_toasts;
 };
 
 } // namespace
@@ -64,7 +71,7 @@ AppRoot::AppRoot(AppRootOptions options, QWidget *parent)
 
     openContainers();
     // Values already stored are never overwritten, so a user's choice survives restarts.
-    if (!dynamic_utils::setupDefaultStyleStorage())
+    if (!dynamic_utils::setupDefaultStyleStorage(&m_context))
         qCWarning(lcStart) << "Preference defaults could not be written; they hold for this run only";
     applyPreferences();
     buildServices();
@@ -142,8 +149,8 @@ bool AppRoot::event(QEvent *event)
 void AppRoot::applyPreferences()
 {
     // Both are booleans; anything else stored there (only a damaged file can hold it) counts as the default.
-    const bool isSecondLanguage = common_utils::getStyleFlag(QStringLiteral("isSecondLanguage"), false);
-    const bool isDarkMode = common_utils::getStyleFlag(QStringLiteral("isDarkMode"), true);
+    const bool isSecondLanguage = common_utils::getStyleFlag(&m_context, QStringLiteral("isSecondLanguage"), false);
+    const bool isDarkMode = common_utils::getStyleFlag(&m_context, QStringLiteral("isDarkMode"), true);
 
     const QLocale locale =
         isSecondLanguage ? QLocale(QLocale::Hindi, QLocale::India) : QLocale(QLocale::English, QLocale::UnitedStates);
@@ -176,7 +183,7 @@ void AppRoot::buildServices()
         qCWarning(lcStart) << "Server settings refused:" << m_api->settings().error;
     QPointer<toolkit::SecretStore> tokenStore = m_context.tokenStore;
     m_api->setTokenSource([tokenStore] { return tokenStore ? tokenStore->value() : QString(); });
-    m_api->setFailureSink(std::make_shared<ToastFailureSink>());
+    m_api->setFailureSink(std::make_shared<ToastFailureSink>(m_context.toasts));
     ApiEnvironment::setCurrent(m_api);
     // Pictures from the media server travel under the REST client's rules; none stored there is larger than an
     // upload may be.
@@ -221,10 +228,11 @@ void AppRoot::buildServices()
         if (m_context.navigator)
             m_context.navigator->clearAndPush(AppPages::splash(), AppPages::factory(AppPages::splash()));
     };
-    steps.showErrorToast = [](const QString &message) {
-        common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, QStringLiteral("error"));
+    steps.showErrorToast = [this](const QString &message) {
+        common_widgets::myMaterialBanner(m_context.toasts, {{QStringLiteral("message"), message}},
+                                         QStringLiteral("error"));
     };
-    steps.isLoggedIn = [] { return common_utils::isLoggedIn(); };
+    steps.isLoggedIn = [this] { return common_utils::isLoggedIn(&m_context); };
     m_logout->setSteps(std::move(steps));
     dynamic_utils::LogoutCoordinator::setCurrent(m_logout);
 }
@@ -268,8 +276,9 @@ void AppRoot::registerPrintPage()
         deps.requests = m_printRequests.get();
         deps.downloads = m_context.services.downloads;
         deps.printSink = m_printSink.get();
-        deps.toast = [](toolkit::MessageKind kind, const QString &text) {
-            common_widgets::myMaterialBanner({{QStringLiteral("message"), text}}, toolkit::messageKindName(kind));
+        deps.toast = [toasts = m_context.toasts](toolkit::MessageKind kind, const QString &text) {
+            common_widgets::myMaterialBanner(toasts, {{QStringLiteral("message"), text}},
+                                             toolkit::messageKindName(kind));
         };
         QPointer<GlobalController> global = registry ? registry->existing<GlobalController>() : nullptr;
         // Without a loaded business profile the header is shown.

@@ -31,12 +31,13 @@ GlobalUiAdapter::GlobalUiAdapter(AppContext *context, QObject *parent)
 
 void GlobalUiAdapter::showToast(const QString &message, toolkit::MessageKind kind)
 {
-    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, kind);
+    common_widgets::myMaterialBanner(m_context ? m_context->toasts.data() : nullptr,
+                                     {{QStringLiteral("message"), message}}, kind);
 }
 
 void GlobalUiAdapter::showConnectedBanner(const QString &kind)
 {
-    common_widgets::networkFoundBanner(kind);
+    common_widgets::networkFoundBanner(m_context ? m_context->banner.data() : nullptr, kind);
 }
 
 void GlobalUiAdapter::showOfflineBanner()
@@ -67,7 +68,8 @@ void GlobalUiAdapter::hideBanner()
 void GlobalUiAdapter::showSnackBar(const QString &title, const QString &message, int durationMs)
 {
     Q_UNUSED(durationMs)
-    common_widgets::myMaterialBanner({{QStringLiteral("message"), QString(title + QStringLiteral(": ") + message)}},
+    common_widgets::myMaterialBanner(m_context ? m_context->toasts.data() : nullptr,
+                                     {{QStringLiteral("message"), QString(title + QStringLiteral(": ") + message)}},
                                      toolkit::MessageKind::Info);
 }
 
@@ -131,8 +133,8 @@ void registerGlobalController(toolkit::ControllerRegistry &registry, const AppDe
     if (context)
         seams.services = context->services;
     seams.api = deps.api;
-    seams.storedToken = [] {
-        return common_utils::getMyStorage(QString::fromUtf16(common_utils::tokenKey)).value_or(QString());
+    seams.storedToken = [context] {
+        return common_utils::getMyStorage(context, QString::fromUtf16(common_utils::tokenKey)).value_or(QString());
     };
     seams.ui = ui;
     seams.prepareMenu = std::move(prepareMenu);

@@ -373,7 +373,7 @@ QString prepareMediaPath(const QString &folder, const QString &fileName)
 {
     const ApiEnvironment *environment = ApiEnvironment::current();
     const QUrl base = environment ? environment->settings().mediaBase : ApiSettings::fromEnvironment().mediaBase;
-    const std::optional<QJsonObject> payload = decodeToken();
+    const std::optional<QJsonObject> payload = decodeToken(AppContext::current());
     const QString tenant = payload ? payload->value(QStringLiteral("newDbName")).toString() : QString();
     return mediaPath(base, tenant, folder, fileName);
 }
@@ -400,10 +400,10 @@ void makePhoneCall(toolkit::UrlLauncher *launcher, const QString &number)
         launcher->openUrl(phoneUrl(number));
 }
 
-QString splashImage()
+QString splashImage(const AppContext *context)
 {
-    return getStyleFlag(QStringLiteral("isDarkMode"), false) ? QStringLiteral("assets/images/logoDark.png")
-                                                             : QStringLiteral("assets/images/logo.png");
+    return getStyleFlag(context, QStringLiteral("isDarkMode"), false) ? QStringLiteral("assets/images/logoDark.png")
+                                                                      : QStringLiteral("assets/images/logo.png");
 }
 
 } // namespace common_utils

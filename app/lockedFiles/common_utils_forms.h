@@ -23,6 +23,7 @@
 
 class ApiEnvironment;
 class GlobalController;
+struct AppContext;
 class ModuleController;
 class QWidget;
 
@@ -153,7 +154,7 @@ QUrl phoneUrl(const QString &number);
 
 // The logo asset by the theme preference: "assets/images/logoDark.png" when isDarkMode is true, else
 // "assets/images/logo.png".
-QString splashImage();
+QString splashImage(const AppContext *context);
 
 } // namespace common_utils
 

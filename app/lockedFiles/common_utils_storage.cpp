@@ -17,21 +17,18 @@ namespace common_utils {
 
 namespace {
 
-toolkit::KeyValueContainer *mainBox()
+toolkit::KeyValueContainer *mainBox(const AppContext *context)
 {
-    AppContext *context = AppContext::current();
     return context ? context->mainBox.data() : nullptr;
 }
 
-toolkit::KeyValueContainer *styleBox()
+toolkit::KeyValueContainer *styleBox(const AppContext *context)
 {
-    AppContext *context = AppContext::current();
     return context ? context->styleBox.data() : nullptr;
 }
 
-toolkit::SecretStore *tokenStore()
+toolkit::SecretStore *tokenStore(const AppContext *context)
 {
-    AppContext *context = AppContext::current();
     return context ? context->tokenStore.data() : nullptr;
 }
 
@@ -48,15 +45,15 @@ void fail(QString *error, const QString &text)
 
 } // namespace
 
-std::optional<QString> getMyStorage(const QString &key)
+std::optional<QString> getMyStorage(const AppContext *context, const QString &key)
 {
     if (isTokenKey(key)) {
-        toolkit::SecretStore *store = tokenStore();
+        toolkit::SecretStore *store = tokenStore(context);
         if (!store || store->value().isEmpty())
             return std::nullopt;
         return store->value();
     }
-    toolkit::KeyValueContainer *box = mainBox();
+    toolkit::KeyValueContainer *box = mainBox(context);
     if (!box)
         return std::nullopt;
     const QJsonValue value = box->read(key);
@@ -65,10 +62,11 @@ std::optional<QString> getMyStorage(const QString &key)
     return value.toString();
 }
 
-bool setMyStorage(const QString &key, const QString &value, std::function<void(bool persisted)> persisted)
+bool setMyStorage(const AppContext *context, const QString &key, const QString &value,
+                  std::function<void(bool persisted)> persisted)
 {
     if (isTokenKey(key)) {
-        toolkit::SecretStore *store = tokenStore();
+        toolkit::SecretStore *store = tokenStore(context);
         if (!store) {
             qCWarning(lcStorage) << "No secret store; the sign-in token is not kept";
             return false;
@@ -81,7 +79,7 @@ bool setMyStorage(const QString &key, const QString &value, std::function<void(b
         });
         return true;
     }
-    toolkit::KeyValueContainer *box = mainBox();
+    toolkit::KeyValueContainer *box = mainBox(context);
     if (!box)
         return false;
     const bool ok = box->write(key, value);
@@ -92,27 +90,27 @@ bool setMyStorage(const QString &key, const QString &value, std::function<void(b
     return true;
 }
 
-QJsonValue getStyleStorage(const QString &key)
+QJsonValue getStyleStorage(const AppContext *context, const QString &key)
 {
-    toolkit::KeyValueContainer *box = styleBox();
+    toolkit::KeyValueContainer *box = styleBox(context);
     return box ? box->read(key) : QJsonValue(QJsonValue::Undefined);
 }
 
-bool getStyleFlag(const QString &key, bool fallback)
+bool getStyleFlag(const AppContext *context, const QString &key, bool fallback)
 {
-    const QJsonValue value = getStyleStorage(key);
+    const QJsonValue value = getStyleStorage(context, key);
     return value.isBool() ? value.toBool() : fallback;
 }
 
-bool setStyleStorage(const QString &key, const QJsonValue &value)
+bool setStyleStorage(const AppContext *context, const QString &key, const QJsonValue &value)
 {
-    toolkit::KeyValueContainer *box = styleBox();
+    toolkit::KeyValueContainer *box = styleBox(context);
     return box && box->write(key, value);
 }
 
-bool setMyStorageIfNull(const QString &key, const QJsonValue &value)
+bool setMyStorageIfNull(const AppContext *context, const QString &key, const QJsonValue &value)
 {
-    toolkit::KeyValueContainer *box = styleBox();
+    toolkit::KeyValueContainer *box = styleBox(context);
     if (!box)
         return false;
     if (box->contains(key))
@@ -120,15 +118,15 @@ bool setMyStorageIfNull(const QString &key, const QJsonValue &value)
     return box->write(key, value);
 }
 
-bool setMyStorageIfNull(const QJsonObject &values)
+bool setMyStorageIfNull(const AppContext *context, const QJsonObject &values)
 {
-    toolkit::KeyValueContainer *box = styleBox();
+    toolkit::KeyValueContainer *box = styleBox(context);
     return box && box->writeMissing(values);
 }
 
-bool isLoggedIn()
+bool isLoggedIn(const AppContext *context)
 {
-    const std::optional<QString> token = getMyStorage(QString::fromUtf16(tokenKey));
+    const std::optional<QString> token = getMyStorage(context, QString::fromUtf16(tokenKey));
     if (!token || token->trimmed().isEmpty())
         return false;
     return tokenStaffId(*token).has_value();
@@ -173,9 +171,9 @@ std::optional<QJsonObject> decodeTokenText(const QString &token, QString *error)
     return document.object();
 }
 
-std::optional<QJsonObject> decodeToken(QString *error)
+std::optional<QJsonObject> decodeToken(const AppContext *context, QString *error)
 {
-    const std::optional<QString> token = getMyStorage(QString::fromUtf16(tokenKey));
+    const std::optional<QString> token = getMyStorage(context, QString::fromUtf16(tokenKey));
     if (!token || token->trimmed().isEmpty()) {
         fail(error, QStringLiteral("No token is stored"));
         return std::nullopt;

@@ -6,7 +6,6 @@
 #include <QJsonValue>
 #include <QLoggingCategory>
 
-#include "lockedFiles/kit/app_context.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/connection_banner.h"
 #include "toolkit/widgets/toast_host.h"
@@ -35,32 +34,30 @@ QString messageText(const QVariant &message)
     }
 }
 
-toolkit::Toast *myMaterialBanner(const QVariantMap &data, const QString &msgType)
+toolkit::Toast *myMaterialBanner(toolkit::ToastHost *toasts, const QVariantMap &data, const QString &msgType)
 {
-    return myMaterialBanner(data, toolkit::messageKindFromName(msgType));
+    return myMaterialBanner(toasts, data, toolkit::messageKindFromName(msgType));
 }
 
-toolkit::Toast *myMaterialBanner(const QVariantMap &data, toolkit::MessageKind kind)
+toolkit::Toast *myMaterialBanner(toolkit::ToastHost *toasts, const QVariantMap &data, toolkit::MessageKind kind)
 {
     const QString text = messageText(data.value(QStringLiteral("message")));
-    AppContext *context = AppContext::current();
-    if (!context || !context->toasts) {
+    if (!toasts) {
         qCWarning(lcToasts) << "No toast host; message not shown:" << text;
         return nullptr;
     }
     // Every kind is drawn in the primary colour of the theme in force now; the symbol tells the kinds apart.
-    context->toasts->setKindColour(kind, MaterialTheme::active().colorScheme.primary);
-    return context->toasts->show(kind, text);
+    toasts->setKindColour(kind, MaterialTheme::active().colorScheme.primary);
+    return toasts->show(kind, text);
 }
 
-toolkit::Banner *networkFoundBanner(const QString &kind)
+toolkit::Banner *networkFoundBanner(toolkit::ConnectionBanner *banner, const QString &kind)
 {
-    AppContext *context = AppContext::current();
-    if (!context || !context->banner)
+    if (!banner)
         return nullptr;
     const ColorScheme &scheme = MaterialTheme::active().colorScheme;
-    context->banner->setColours(scheme.primary, scheme.onPrimary);
-    return context->banner->show(toolkit::MessageKind::Success, QStringLiteral("You are Connected to ") + kind);
+    banner->setColours(scheme.primary, scheme.onPrimary);
+    return banner->show(toolkit::MessageKind::Success, QStringLiteral("You are Connected to ") + kind);
 }
 
 } // namespace common_widgets

@@ -122,10 +122,20 @@ ScreenEntry withRoute(ScreenEntry entry, QString route, toolkit::PageFactory pag
     return entry;
 }
 
+// The controller C of the running application's registry, bound to the route being built (made on first use); null
+// outside a running application.
+template <class C>
+C *runningController()
+{
+    AppContext *context = AppContext::current();
+    return context && context->registry ? context->registry->template find<C>() : nullptr;
+}
+
+// A screen pushed under `route`: view V handed its controller C (without one V does without, or keeps its own).
 template <class C, class V>
 ScreenEntry routedScreen(QString route)
 {
-    return withRoute(lazyScreen<C>(), std::move(route), [] { return new V; });
+    return withRoute(lazyScreen<C>(), std::move(route), [] { return new V(runningController<C>()); });
 }
 
 // A menu screen: view V over controller C in the dashboard's body, shown by the menu entry of `menuKey`.
@@ -154,9 +164,11 @@ toolkit::PageFactory inRunningApp(std::function<QWidget *(toolkit::ControllerReg
     };
 }
 
-toolkit::PageFactory inRunningApp(QWidget *(*make)())
+// The same for a page built over its controller C.
+template <class C>
+toolkit::PageFactory inRunningApp(QWidget *(*make)(C *controller))
 {
-    return inRunningApp([make](toolkit::ControllerRegistry &) { return make(); });
+    return inRunningApp([make](toolkit::ControllerRegistry &registry) { return make(registry.find<C>()); });
 }
 
 QList<ScreenEntry> buildScreens()

@@ -9,5 +9,5 @@ void ThemeService::changeThemeMode()
 {
     const MaterialTheme themes;
     MaterialTheme::apply(m_isDarkMode ? themes.light() : themes.dark());
-    common_utils::setStyleStorage(QStringLiteral("isDarkMode"), !m_isDarkMode);
+    common_utils::setStyleStorage(m_context, QStringLiteral("isDarkMode"), !m_isDarkMode);
 }

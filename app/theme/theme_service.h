@@ -1,13 +1,17 @@
 #pragma once
 
+struct AppContext;
+
 // Switches the running application between the light and the dark theme and remembers the choice.
 //
 // Holds the stored isDarkMode as its creator read it just before the switch; the side menu's toggle creates one
 // per press, so every press flips both the running theme and the stored preference.
 class ThemeService {
 public:
-    explicit ThemeService(bool isDarkMode)
-        : m_isDarkMode(isDarkMode)
+    // The choice is stored in the preference container of `context` (null: nowhere).
+    ThemeService(const AppContext *context, bool isDarkMode)
+        : m_context(context)
+        , m_isDarkMode(isDarkMode)
     {}
 
     bool isDarkMode() const { return m_isDarkMode; }
@@ -17,5 +21,6 @@ public:
     void changeThemeMode();
 
 private:
+    const AppContext *m_context;
     bool m_isDarkMode;
 };

@@ -191,7 +191,7 @@ TEST_F(StartUp, LocalSignOutErasesTheMainContainerKeepsPreferencesAndShowsTheSpl
     seedToken(shell_test::validToken());
     seed(mainBox, u"otpId"_s, u"otp-7"_s);
     start();
-    ASSERT_TRUE(common_utils::isLoggedIn());
+    ASSERT_TRUE(common_utils::isLoggedIn(&root->context()));
     const QJsonObject preferencesBefore = [this] {
         QJsonObject all;
         for (const QString &key : root->context().styleBox->keys())
@@ -204,9 +204,9 @@ TEST_F(StartUp, LocalSignOutErasesTheMainContainerKeepsPreferencesAndShowsTheSpl
     dynamic_utils::localLogoutAction(u"Login Session Expired"_s);
     QCoreApplication::processEvents(); // the new splash's controller becomes ready
 
-    EXPECT_EQ(common_utils::getMyStorage(u"token"_s), std::nullopt);
-    EXPECT_EQ(common_utils::getMyStorage(u"otpId"_s), std::nullopt);
-    EXPECT_FALSE(common_utils::isLoggedIn());
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"token"_s), std::nullopt);
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"otpId"_s), std::nullopt);
+    EXPECT_FALSE(common_utils::isLoggedIn(&root->context()));
     EXPECT_TRUE(onDisk(mainBox, u"token"_s).isUndefined());
     EXPECT_TRUE(onDisk(mainBox, u"otpId"_s).isUndefined());
     for (auto it = preferencesBefore.begin(); it != preferencesBefore.end(); ++it)
@@ -231,11 +231,13 @@ TEST_F(StartUp, ThemeToggleTwiceReturnsToTheFirstThemeAndStoredValue)
     start();
     ASSERT_TRUE(MaterialTheme::active().isDark());
 
-    ThemeService(common_utils::getStyleFlag(u"isDarkMode"_s, true)).changeThemeMode();
+    ThemeService(&root->context(), common_utils::getStyleFlag(&root->context(), u"isDarkMode"_s, true))
+        .changeThemeMode();
     EXPECT_FALSE(MaterialTheme::active().isDark());
     EXPECT_EQ(onDisk(styleBox, u"isDarkMode"_s), QJsonValue(false));
 
-    ThemeService(common_utils::getStyleFlag(u"isDarkMode"_s, true)).changeThemeMode();
+    ThemeService(&root->context(), common_utils::getStyleFlag(&root->context(), u"isDarkMode"_s, true))
+        .changeThemeMode();
     EXPECT_TRUE(MaterialTheme::active().isDark());
     EXPECT_EQ(onDisk(styleBox, u"isDarkMode"_s), QJsonValue(true));
 }

@@ -30,49 +30,23 @@ set(composition_root
 # Files still looking one up. The list only shrinks: a file listed here that no longer looks anything up fails the
 # check too, so its entry goes once the file is clean. A new file never joins it.
 set(still_looking_up
-    # The free helpers every screen calls (stored values, toasts, the shared save-button state, the type-ahead
-    # suggestions, the picture uploads, the invoice links): each is to take the context, or the controller holding
-    # it, as a parameter at its many call sites.
-    dynamicFiles/shared_state.cpp
-    dynamicFiles/shared_state.h
+    # The form helpers: the media address of a stored file (prepareMediaPath) is asked for by row values, cards and
+    # pictures that have no context at hand; the soft delete finds the navigator, and the type-ahead and the upload
+    # fall back to the installed REST environment when handed none. Each is to take what it needs at its call sites.
     lockedFiles/common_utils_forms.cpp
     lockedFiles/common_utils_forms.h
-    lockedFiles/common_utils_storage.cpp
-    lockedFiles/common_utils_storage.h
-    lockedFiles/common_widgets_toast.cpp
-    lockedFiles/actions/invoice_links.cpp
-    lockedFiles/kit/record_row.cpp
     # The list areas fall back to the registered global controller when a view hands them none; the views are to
     # hand theirs in.
     lockedFiles/common_tabs_display.cpp
-    lockedFiles/common_tabs_display.h
-    # Pages built by route with no argument find their controller through the installed context; the screen table's
-    # page factories are to hand it to them, as they do for the menu screens.
-    dynamicFiles/commonArea/views/common_area_view.cpp
-    lockedFiles/entry/entry_page_parts.h
-    lockedFiles/entry/entry_step.cpp
-    lockedFiles/kit/form_page.cpp
-    lockedFiles/kit/titled_list_page.cpp
-    lockedFiles/kit/titled_list_page.h
-    modules/appUpdate/views/app_update_view.cpp
-    modules/memberProfile/views/member_profile_view.cpp
-    modules/shopping/views/cart_page.cpp
-    modules/shopping/views/shopping_view.cpp
-    modules/signUp/views/sign_up_views.cpp
-    modules/splash/views/splash_view.cpp
-    modules/walkthrough/views/walkthrough_view.cpp
-    # The dashboard's dialogs and side bar find the window and the media server through the installed context and
-    # REST environment; its controller's seams are to carry them.
-    modules/dashboard/views/dashboard_actions.cpp
-    modules/dashboard/widgets/right_side_bar_main.cpp)
+    lockedFiles/common_tabs_display.h)
 
 if(DEFINED ROOT OR DEFINED LISTED)
     string(REPLACE "|" ";" composition_root "${ROOT}")
     string(REPLACE "|" ";" still_looking_up "${LISTED}")
 endif()
 
-# The look-ups by name, and the same as regular expressions over one line (the global controller's free helper is
-# called bare or as common_utils::globalController(), never as a member). A comment naming one counts too: a comment
+# The look-ups by name, and the same as regular expressions over one line (a global controller's look-up without an
+# argument, bare or as common_utils::globalController(), never a member; the shared state's helper takes the context). A comment naming one counts too: a comment
 # that sends the reader to a look-up is as wrong as the look-up.
 set(lookup_names "AppContext::current()" "AppContext::registered" "ApiEnvironment::current()" "findGlobalController"
                  "globalController()")

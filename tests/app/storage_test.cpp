@@ -1,6 +1,7 @@
 #include <optional>
 
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include "lockedFiles/common_utils_storage.h"
 #include "shell_fixture.h"
 #include "testlib/qt_printers.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/secret_store.h"
 
 using namespace Qt::StringLiterals;
 using shell_test::makeToken;
@@ -83,12 +86,12 @@ TEST_F(Storage, SignedInOnlyWithADecodableNonBlankTokenThatNamesTheStaffMember)
     };
     for (const Case &c : cases) {
         if (c.token)
-            ASSERT_TRUE(common_utils::setMyStorage(u"token"_s, *c.token));
+            ASSERT_TRUE(common_utils::setMyStorage(&root->context(), u"token"_s, *c.token));
         else
             root->context().mainBox->erase();
-        EXPECT_EQ(common_utils::isLoggedIn(), c.signedIn) << c.label;
+        EXPECT_EQ(common_utils::isLoggedIn(&root->context()), c.signedIn) << c.label;
         QString error;
-        EXPECT_EQ(common_utils::decodeToken(&error).has_value(), c.decodes) << c.label;
+        EXPECT_EQ(common_utils::decodeToken(&root->context(), &error).has_value(), c.decodes) << c.label;
         EXPECT_EQ(error.isEmpty(), c.decodes) << c.label;
     }
 }
@@ -97,44 +100,71 @@ TEST_F(Storage, TokenGoesToTheSecretStoreAndOtherKeysToTheMainContainer)
 {
     start(/*tokenInFile=*/false);
     const QString token = shell_test::validToken();
-    ASSERT_TRUE(common_utils::setMyStorage(u"token"_s, token));
-    ASSERT_TRUE(common_utils::setMyStorage(u"otpId"_s, u"otp-1"_s));
+    ASSERT_TRUE(common_utils::setMyStorage(&root->context(), u"token"_s, token));
+    ASSERT_TRUE(common_utils::setMyStorage(&root->context(), u"otpId"_s, u"otp-1"_s));
 
     EXPECT_EQ(root->context().tokenStore->value(), token);
-    EXPECT_EQ(common_utils::getMyStorage(u"token"_s), token);
-    EXPECT_TRUE(common_utils::isLoggedIn());
-    EXPECT_EQ(common_utils::getMyStorage(u"otpId"_s), u"otp-1"_s);
-    EXPECT_EQ(common_utils::getMyStorage(u"absent"_s), std::nullopt);
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"token"_s), token);
+    EXPECT_TRUE(common_utils::isLoggedIn(&root->context()));
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"otpId"_s), u"otp-1"_s);
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"absent"_s), std::nullopt);
     EXPECT_EQ(onDisk(u"varnellDataBox"_s, u"otpId"_s).toString(), u"otp-1"_s);
     EXPECT_TRUE(onDisk(u"varnellDataBox"_s, u"token"_s).isUndefined()) << "never in the clear file";
 
     dynamic_utils::localLogoutAction(QString());
-    EXPECT_EQ(common_utils::getMyStorage(u"token"_s), std::nullopt);
-    EXPECT_EQ(common_utils::getMyStorage(u"otpId"_s), std::nullopt);
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"token"_s), std::nullopt);
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"otpId"_s), std::nullopt);
 }
 
 TEST_F(Storage, SetIfNullWritesOnlyAbsentKeysOfThePreferenceContainer)
 {
     start();
-    ASSERT_TRUE(common_utils::setStyleStorage(u"isDarkMode"_s, false));
-    ASSERT_TRUE(common_utils::setMyStorageIfNull(u"isDarkMode"_s, true));
-    ASSERT_TRUE(common_utils::setMyStorageIfNull(u"newKey"_s, true));
+    ASSERT_TRUE(common_utils::setStyleStorage(&root->context(), u"isDarkMode"_s, false));
+    ASSERT_TRUE(common_utils::setMyStorageIfNull(&root->context(), u"isDarkMode"_s, true));
+    ASSERT_TRUE(common_utils::setMyStorageIfNull(&root->context(), u"newKey"_s, true));
 
-    EXPECT_EQ(common_utils::getStyleStorage(u"isDarkMode"_s), QJsonValue(false));
-    EXPECT_EQ(common_utils::getStyleStorage(u"newKey"_s), QJsonValue(true));
+    EXPECT_EQ(common_utils::getStyleStorage(&root->context(), u"isDarkMode"_s), QJsonValue(false));
+    EXPECT_EQ(common_utils::getStyleStorage(&root->context(), u"newKey"_s), QJsonValue(true));
     // Never in the main container, whatever its name says.
-    EXPECT_EQ(common_utils::getMyStorage(u"newKey"_s), std::nullopt);
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"newKey"_s), std::nullopt);
     EXPECT_FALSE(root->context().mainBox->contains(u"newKey"_s));
+}
+
+// Given a running application and a second context of its own containers, the helpers read and write the context
+// they are handed, never the running one.
+TEST_F(Storage, HelpersUseTheContextTheyAreHanded)
+{
+    start();
+    QTemporaryDir folder;
+    toolkit::KeyValueContainer mainBox(u"varnellDataBox"_s, folder.filePath(u"main.json"_s));
+    toolkit::KeyValueContainer styleBox(u"varnellStyleBox"_s, folder.filePath(u"style.json"_s));
+    toolkit::FileSecretStore tokenStore(&mainBox, u"token"_s);
+    AppContext other;
+    other.mainBox = &mainBox;
+    other.styleBox = &styleBox;
+    other.tokenStore = &tokenStore;
+
+    ASSERT_TRUE(common_utils::setStyleStorage(&other, u"isDarkMode"_s, false));
+    ASSERT_TRUE(common_utils::setMyStorage(&other, u"token"_s, shell_test::validToken()));
+    ASSERT_TRUE(common_utils::setMyStorage(&other, u"otpId"_s, u"otp-9"_s));
+
+    EXPECT_FALSE(common_utils::getStyleFlag(&other, u"isDarkMode"_s, true));
+    EXPECT_TRUE(common_utils::isLoggedIn(&other));
+    EXPECT_EQ(common_utils::getMyStorage(&other, u"otpId"_s), u"otp-9"_s);
+    // The running application's containers are untouched.
+    EXPECT_TRUE(common_utils::getStyleFlag(&root->context(), u"isDarkMode"_s, false));
+    EXPECT_FALSE(common_utils::isLoggedIn(&root->context()));
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"otpId"_s), std::nullopt);
 }
 
 TEST(StorageWithoutApplication, ReadsNothingAndReportsWritesAsNotDone)
 {
-    EXPECT_EQ(common_utils::getMyStorage(u"token"_s), std::nullopt);
-    EXPECT_FALSE(common_utils::setMyStorage(u"otpId"_s, u"x"_s));
-    EXPECT_TRUE(common_utils::getStyleStorage(u"isDarkMode"_s).isUndefined());
-    EXPECT_FALSE(common_utils::setStyleStorage(u"isDarkMode"_s, true));
-    EXPECT_FALSE(common_utils::isLoggedIn());
-    EXPECT_FALSE(dynamic_utils::setupDefaultStyleStorage());
+    EXPECT_EQ(common_utils::getMyStorage(nullptr, u"token"_s), std::nullopt);
+    EXPECT_FALSE(common_utils::setMyStorage(nullptr, u"otpId"_s, u"x"_s));
+    EXPECT_TRUE(common_utils::getStyleStorage(nullptr, u"isDarkMode"_s).isUndefined());
+    EXPECT_FALSE(common_utils::setStyleStorage(nullptr, u"isDarkMode"_s, true));
+    EXPECT_FALSE(common_utils::isLoggedIn(nullptr));
+    EXPECT_FALSE(dynamic_utils::setupDefaultStyleStorage(nullptr));
 }
 
 } // namespace

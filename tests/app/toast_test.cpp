@@ -27,12 +27,14 @@ TEST_F(Toasts, KindComesFromMsgTypeWithSuccessForAnythingElse)
                  {u"Error"_s, MessageKind::Success},   {u"fatal"_s, MessageKind::Success},
                  {QString(), MessageKind::Success}};
     for (const auto &c : cases) {
-        toolkit::Toast *toast = common_widgets::myMaterialBanner({{u"message"_s, u"Saved"_s}}, c.msgType);
+        toolkit::Toast *toast =
+            common_widgets::myMaterialBanner(root->context().toasts, {{u"message"_s, u"Saved"_s}}, c.msgType);
         ASSERT_NE(toast, nullptr);
         EXPECT_EQ(toast->kind(), c.kind) << c.msgType.toStdString();
         EXPECT_EQ(toast->text(), u"Saved"_s);
     }
-    EXPECT_EQ(common_widgets::myMaterialBanner({{u"message"_s, u"x"_s}})->kind(), MessageKind::Success);
+    EXPECT_EQ(common_widgets::myMaterialBanner(root->context().toasts, {{u"message"_s, u"x"_s}})->kind(),
+              MessageKind::Success);
 
     // All of them close 5 s after they appeared.
     fakes.clock.advance(5000);
@@ -60,7 +62,7 @@ TEST(ToastMessageText, AnyMessageValueIsShownInItsTextForm)
 TEST_F(Toasts, ConnectionBannerNamesTheKindAndHidesAfterTwoSeconds)
 {
     start();
-    toolkit::Banner *banner = common_widgets::networkFoundBanner(u"Wifi"_s);
+    toolkit::Banner *banner = common_widgets::networkFoundBanner(root->context().banner, u"Wifi"_s);
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(banner->message(), u"You are Connected to Wifi"_s);
     EXPECT_EQ(root->context().banner->current(), banner);
@@ -73,8 +75,8 @@ TEST_F(Toasts, ConnectionBannerNamesTheKindAndHidesAfterTwoSeconds)
 
 TEST(ToastsWithoutApplication, ShowNothing)
 {
-    EXPECT_EQ(common_widgets::myMaterialBanner({{u"message"_s, u"x"_s}}), nullptr);
-    EXPECT_EQ(common_widgets::networkFoundBanner(u"Wifi"_s), nullptr);
+    EXPECT_EQ(common_widgets::myMaterialBanner(nullptr, {{u"message"_s, u"x"_s}}), nullptr);
+    EXPECT_EQ(common_widgets::networkFoundBanner(nullptr, u"Wifi"_s), nullptr);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ protected:
     }
     std::optional<QString> storedToken() const
     {
-        return common_utils::getMyStorage(QString::fromUtf16(common_utils::tokenKey));
+        return common_utils::getMyStorage(&root->context(), QString::fromUtf16(common_utils::tokenKey));
     }
 
     QTemporaryDir dir;

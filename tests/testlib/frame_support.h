@@ -214,9 +214,10 @@ protected:
         return entry;
     }
 
-    // What a screen's controller is handed here: the loopback server's environment and the global controller; no
-    // running application's context.
-    AppDeps deps() const { return AppDeps{nullptr, env.get(), global.get()}; }
+    // What a screen's controller is handed here: the loopback server's environment and the global controller, and the
+    // context a page test sets in depsContext (none otherwise: no running application's context).
+    AppDeps deps() const { return AppDeps{depsContext, env.get(), global.get()}; }
+    AppContext *depsContext = nullptr;
 
     // A screen's controller on the loopback server, not started yet: made from deps() and `args`.
     template <class Controller, class... Args>

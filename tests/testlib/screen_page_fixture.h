@@ -12,8 +12,8 @@
 namespace testlib {
 
 // A screen whose pages open on a navigator: ScreenTest's signed-in global controller, the screen's `Controller`
-// (made by the test), and after showScreen() a navigator with a blank "/dashboard" below the screen's pages and
-// the form page's controller in the registry.
+// (made by the test, from deps() after showScreen() so that it holds the page's context), and after showScreen() a
+// navigator with a blank "/dashboard" below the screen's pages and the form page's controller in the registry.
 template <class Controller>
 class ScreenPageTest : public PageTestOn<ScreenTest> {
 protected:
@@ -23,6 +23,8 @@ protected:
     void showScreen(QSize size)
     {
         context.services = fakes.services();
+        // The screen's controller, made after this, opens its pages on this context's navigator.
+        depsContext = &context;
         registry->lazyPut<CommonAreaController>([this] {
             return new CommonAreaController(AppDeps{&context, nullptr, global.get()});
         });

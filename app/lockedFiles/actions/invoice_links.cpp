@@ -17,10 +17,6 @@ void copySku(GlobalController *global, QObject *context, const QString &sku)
     if (toolkit::Clipboard *clipboard = global->services().clipboard)
         clipboard->setText(sku);
     toolkit::Clock *clock = global->services().clock;
-    if (!clock) {
-        AppContext *app = AppContext::current();
-        clock = app ? app->services.clock : nullptr;
-    }
     if (!clock || !context)
         return;
     QPointer<GlobalController> shown(global);
@@ -51,19 +47,18 @@ QVariantMap saleInvoicePrintArguments(const GlobalController *global, const QStr
                                      invoiceId, memberEmail, memberContact);
 }
 
-void openPrintPage(const QVariantMap &arguments)
+void openPrintPage(const AppContext *app, const QVariantMap &arguments)
 {
-    AppContext *context = AppContext::current();
-    if (!context || !context->navigator)
+    if (!app || !app->navigator)
         return;
     // The route's factory gives the print page, or its stand-in where the application has no print controller.
-    context->navigator->push(print_page::routeName, AppPages::factory(print_page::routeName), arguments);
+    app->navigator->push(print_page::routeName, AppPages::factory(print_page::routeName), arguments);
 }
 
-void openPrintPageLater(toolkit::Clock *clock, QObject *context, const QVariantMap &arguments)
+void openPrintPageLater(toolkit::Clock *clock, QObject *context, const AppContext *app, const QVariantMap &arguments)
 {
     if (clock && context)
-        clock->singleShot(printDelayMs, context, [arguments] { openPrintPage(arguments); });
+        clock->singleShot(printDelayMs, context, [app, arguments] { openPrintPage(app, arguments); });
 }
 
 } // namespace invoice_links

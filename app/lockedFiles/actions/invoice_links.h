@@ -5,6 +5,7 @@
 
 class GlobalController;
 class QObject;
+struct AppContext;
 
 namespace toolkit {
 class Clock;
@@ -19,7 +20,8 @@ inline constexpr int skuCopiedDelayMs = 100;
 // How long after a saved bill its print page opens: the cart page closes first.
 inline constexpr int printDelayMs = 800;
 
-// Puts `sku` on the clipboard and shows "SKU Copied" shortly after, only while `context` lives.
+// Puts `sku` on the clipboard and shows "SKU Copied" shortly after (on the global controller's clock), only while
+// `context` lives.
 void copySku(GlobalController *global, QObject *context, const QString &sku);
 
 // Whether a sale's print arguments carry "useEmail" when the customer has no e-mail (the lists send it empty; a
@@ -35,9 +37,10 @@ QVariantMap saleInvoicePrintArguments(const QString &countryCode, const QString 
 QVariantMap saleInvoicePrintArguments(const GlobalController *global, const QString &invoiceId,
                                       const QString &memberEmail, const QString &memberContact);
 
-// Opens the print page with these arguments over the page in front; nothing without a running application.
-void openPrintPage(const QVariantMap &arguments);
-// Opens it printDelayMs from now, only while `context` lives; nothing without a clock.
-void openPrintPageLater(toolkit::Clock *clock, QObject *context, const QVariantMap &arguments);
+// Opens the print page with these arguments over the page in front of the navigator of `app`; nothing without one.
+void openPrintPage(const AppContext *app, const QVariantMap &arguments);
+// Opens it printDelayMs from now, only while `context` lives; nothing without a clock. `app` must outlive
+// `context` (the composition root's context outlives every screen).
+void openPrintPageLater(toolkit::Clock *clock, QObject *context, const AppContext *app, const QVariantMap &arguments);
 
 } // namespace invoice_links

@@ -65,9 +65,10 @@ QPushButton *textButton(const QString &text, const QColor &colour, const QString
     return button;
 }
 
-RmButton *actionButton(const QString &label, std::function<void()> action, const QString &name)
+RmButton *actionButton(const AppContext *context, const QString &label, std::function<void()> action,
+                       const QString &name)
 {
-    auto *button = new RmButton(label, std::move(action), &common_utils::sharedButtonState(), 45, 0, 16);
+    auto *button = new RmButton(label, std::move(action), &common_utils::sharedButtonState(context), 45, 0, 16);
     button->setObjectName(name);
     return button;
 }
@@ -114,7 +115,7 @@ toolkit::FormField *userContactField(const QString &name, const QString &hint)
 
 } // namespace entry_page
 
-EntryPage::EntryPage(QWidget *parent)
+EntryPage::EntryPage(const AppContext *context, QWidget *parent)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))
     , m_page(new EntryPageColumn(this))
@@ -124,7 +125,7 @@ EntryPage::EntryPage(QWidget *parent)
     m_layout->setSpacing(0);
     m_layout->addWidget(m_page, 1);
     // The column starts with a stretch; finishColumn() adds the one below, so the content sits in the middle.
-    m_column->addWidget(makeAppLogo(120));
+    m_column->addWidget(makeAppLogo(context, 120));
 }
 
 toolkit::AppBar *EntryPage::addTopBar(const QString &title)
@@ -181,7 +182,7 @@ void EntryPage::mousePressEvent(QMouseEvent *event)
 }
 
 CodeCheckView::CodeCheckView(CodeCheckController *controller, QWidget *parent)
-    : EntryPage(parent)
+    : EntryPage(controller ? controller->context() : nullptr, parent)
     , m_controller(controller)
 {
     // A controller made for this page alone (no registry) ends with it.
@@ -216,14 +217,17 @@ CodeCheckView::CodeCheckView(CodeCheckController *controller, QWidget *parent)
     });
 
     content->addWidget(entry_page::actionButton(
-        QStringLiteral("CONTINUE"),
+        m_controller ? m_controller->context() : nullptr, QStringLiteral("CONTINUE"),
         [this] {
             if (m_controller)
                 m_controller->saveFormData();
         },
         QStringLiteral("continueButton")));
     finishColumn();
-    addSignInFooter([] { EntryStepController::openSignIn(); });
+    addSignInFooter([this] {
+        if (m_controller)
+            m_controller->openSignIn();
+    });
     setFocusProxy(m_code);
 }
 

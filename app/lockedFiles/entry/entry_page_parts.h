@@ -12,6 +12,7 @@
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/rx.h"
 
+struct AppContext;
 class EntryPageColumn;
 class QLabel;
 class QPushButton;
@@ -28,16 +29,13 @@ class PhoneField;
 // titles, the "Already have an account?" footer, and the code page.
 namespace entry_page {
 
-// The page's controller from the registry (created on first use, bound to the page's route); without a registry
-// a controller of the page's own, started at once.
+// The page's controller: the one the screen table handed the page (from the registry, bound to the page's route),
+// or without one (a page built outside the application) a controller of the page's own, started at once.
 template <class Controller>
-Controller *controllerFor(QObject *page)
+Controller *controllerFor(Controller *handed, QObject *page)
 {
-    AppContext *context = AppContext::current();
-    if (context && context->registry) {
-        if (Controller *found = context->registry->find<Controller>())
-            return found;
-    }
+    if (handed)
+        return handed;
     Controller *own = nullptr;
     if constexpr (std::is_default_constructible_v<Controller>)
         own = new Controller;
@@ -54,8 +52,10 @@ QLabel *title(const QString &text);
 QWidget *subtitle(const QString &text);
 // A flat text button in bold, in `colour`, named `name`.
 QPushButton *textButton(const QString &text, const QColor &colour, const QString &name, QWidget *parent = nullptr);
-// The shared save button of a page ("Send OTP", "CONTINUE", …), 45 pixels high, the column's width.
-RmButton *actionButton(const QString &label, std::function<void()> action, const QString &name);
+// The shared save button of a page ("Send OTP", "CONTINUE", …), 45 pixels high, the column's width, following the
+// shared save-button state of `context`.
+RmButton *actionButton(const AppContext *context, const QString &label, std::function<void()> action,
+                       const QString &name);
 
 // Keeps a field and a reactive text equal in both directions; the connections die with `valueOwner` and `view`.
 void bindText(toolkit::FormField *field, toolkit::Rx<QString> &value, QObject *valueOwner, QWidget *view);
@@ -75,7 +75,8 @@ toolkit::FormField *userContactField(const QString &name, const QString &hint);
 class EntryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit EntryPage(QWidget *parent = nullptr);
+    // The logo follows the theme preference stored in `context` (null: the light logo).
+    explicit EntryPage(const AppContext *context, QWidget *parent = nullptr);
 
     QVBoxLayout *column() const { return m_column; }
     // A top bar with `title` above the column (the navigator puts the back arrow in it).

@@ -9,21 +9,17 @@
 #include "routes/app_pages.h"
 #include "toolkit/phone_verification.h"
 
-namespace {
-
-toolkit::Navigator *navigator()
-{
-    AppContext *context = AppContext::current();
-    return context ? context->navigator.data() : nullptr;
-}
-
-} // namespace
-
-EntryStepController::EntryStepController(const QString &name, QObject *parent)
+EntryStepController::EntryStepController(const AppDeps &deps, const QString &name, QObject *parent)
     : toolkit::Controller(parent)
-    , m_guard(common_utils::globalController())
+    , m_context(deps.context)
+    , m_guard(deps.global)
 {
     setObjectName(name);
+}
+
+toolkit::Navigator *EntryStepController::navigator() const
+{
+    return m_context ? m_context->navigator.data() : nullptr;
 }
 
 nlohmann::ordered_json EntryStepController::argumentsJson(const QVariantMap &arguments)
@@ -51,7 +47,7 @@ void EntryStepController::onInit()
 {
     // Whatever the page before left in the shared button (its "loading" while it opened this one), this page
     // starts usable.
-    common_utils::prepareButtonState(QStringLiteral("idle"));
+    common_utils::prepareButtonState(m_context, QStringLiteral("idle"));
     toolkit::Navigator *nav = navigator();
     if (!nav)
         return;
@@ -64,14 +60,14 @@ void EntryStepController::onInit()
 void EntryStepController::onClose()
 {
     m_gate.dropAll();
-    common_utils::prepareButtonState(QStringLiteral("idle"));
+    common_utils::prepareButtonState(m_context, QStringLiteral("idle"));
 }
 
 bool EntryStepController::begin()
 {
     if (!m_guard.begin())
         return false;
-    common_utils::prepareButtonState(QStringLiteral("loading"));
+    common_utils::prepareButtonState(m_context, QStringLiteral("loading"));
     return true;
 }
 
@@ -109,17 +105,17 @@ void EntryStepController::openPage(const QString &route, const QVariantMap &argu
         nav->push(route, AppPages::factory(route), arguments);
 }
 
-toolkit::PhoneVerification *EntryStepController::verification()
+toolkit::PhoneVerification *EntryStepController::verification() const
 {
-    AppContext *context = AppContext::current();
-    return context ? context->phoneVerification.data() : nullptr;
+    return m_context ? m_context->phoneVerification.data() : nullptr;
 }
 
-void EntryStepController::showToast(const QString &message, bool error)
+void EntryStepController::showToast(const QString &message, bool error) const
 {
     if (message.isEmpty())
         return;
-    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}},
+    common_widgets::myMaterialBanner(m_context ? m_context->toasts.data() : nullptr,
+                                     {{QStringLiteral("message"), message}},
                                      error ? QStringLiteral("error") : QStringLiteral("success"));
 }
 
@@ -182,15 +178,15 @@ void EntryStepController::finishAt(const QString &path, const nlohmann::ordered_
                 return;
             }
             succeeded();
-            common_utils::prepareButtonState(QStringLiteral("success"));
+            common_utils::prepareButtonState(m_context, QStringLiteral("success"));
             showToast(reply.message(), false);
             openSignIn();
         },
         [this, sent](const ApiFailure &) { answerFailed(sent); });
 }
 
-CodeCheckController::CodeCheckController(const QString &name, QString nextRoute, QObject *parent)
-    : EntryStepController(name, parent)
+CodeCheckController::CodeCheckController(const AppDeps &deps, const QString &name, QString nextRoute, QObject *parent)
+    : EntryStepController(deps, name, parent)
     , m_nextRoute(std::move(nextRoute))
 {}
 

@@ -14,6 +14,8 @@
 #include "toolkit/rx.h"
 
 class ApiReply;
+struct AppContext;
+struct AppDeps;
 namespace toolkit {
 class PhoneVerification;
 }
@@ -28,7 +30,12 @@ class PhoneVerification;
 class EntryStepController : public toolkit::Controller {
     Q_OBJECT
 public:
-    explicit EntryStepController(const QString &name, QObject *parent = nullptr);
+    // `deps` gives the navigator, the toasts, the verification service and the shared save button (its context) and
+    // the global controller living then; a null context leaves the page without them.
+    EntryStepController(const AppDeps &deps, const QString &name, QObject *parent = nullptr);
+
+    // What the controller was built with; the page's view takes the shared save-button state through it.
+    AppContext *context() const { return m_context; }
 
     // The page's arguments, read when the controller starts; empty when the page was opened without any.
     QVariantMap args;
@@ -47,7 +54,7 @@ public:
 
     // The sign-in screen alone on the page stack ("SIGN IN" of the code and form pages, and where a finished
     // sign-up or password change leads).
-    static void openSignIn();
+    void openSignIn();
 
 protected:
     // A page that needs its arguments goes back at once without them.
@@ -84,13 +91,15 @@ protected:
     // shows and the sign-in screen is left alone on the page stack. A refusal is the step's failure.
     void finishAt(const QString &path, const nlohmann::ordered_json &body);
 
-    static toolkit::PhoneVerification *verification();
-    static void showToast(const QString &message, bool error);
+    toolkit::PhoneVerification *verification() const;
+    void showToast(const QString &message, bool error) const;
 
 private:
     // The failure of the answer awaited with `sent` (the REST client has shown it): the step's while it is current.
     void answerFailed(const Ticket &sent);
+    toolkit::Navigator *navigator() const;
 
+    AppContext *m_context = nullptr;
     SaveGuard m_guard;
     LatestReplyGate m_gate;
     toolkit::Navigator::RouteId m_route = 0;
@@ -104,7 +113,7 @@ class CodeCheckController : public EntryStepController {
 public:
     static constexpr int codeLength = 6;
 
-    CodeCheckController(const QString &name, QString nextRoute, QObject *parent = nullptr);
+    CodeCheckController(const AppDeps &deps, const QString &name, QString nextRoute, QObject *parent = nullptr);
 
     // The code typed so far.
     toolkit::Rx<QString> otpCode;

@@ -15,11 +15,12 @@
 #include "toolkit/widgets/connection_banner.h"
 #include "toolkit/widgets/toast_host.h"
 
-// The objects of the running application that free functions (the storage helpers of common_utils, the toasts of
-// common_widgets, the splash's navigation) reach without being handed them.
+// The objects of the running application: the composition root hands them to the controllers (AppDeps::context),
+// which hand them on to the free functions that need them (the storage helpers of common_utils, the shared
+// save-button state, the pages they open).
 //
 // There is exactly one: the composition root (AppRoot) fills it in as it builds the application and installs it
-// with setCurrent() before anything can call those functions; tests install their own. It owns nothing: every
+// with setCurrent() for the route table's page factories; tests make their own. It owns nothing: every
 // pointer is guarded, so a function called while the application is being torn down finds null and does nothing
 // instead of touching a destroyed object.
 struct AppContext {

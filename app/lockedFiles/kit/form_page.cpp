@@ -23,9 +23,8 @@ void Handle::close() const
         m_page->closePage();
 }
 
-Handle open(FormPage page)
+Handle open(const AppContext *context, FormPage page)
 {
-    AppContext *context = AppContext::current();
     if (!context || !context->navigator)
         return {};
     const bool offersDelete = bool(page.onDelete);

@@ -10,6 +10,7 @@
 
 class CommonAreaController;
 class QWidget;
+struct AppContext;
 
 // Opening the shared form page ("/common-area"): the one way a screen shows an add or edit form.
 namespace form_page {
@@ -42,8 +43,8 @@ private:
     QPointer<CommonAreaController> m_page;
 };
 
-// Pushes the form page over the page in front. Without a navigator (no running application) nothing opens and the
-// handle is closed.
-Handle open(FormPage page);
+// Pushes the form page over the page in front of the context's navigator. Without a navigator (no running
+// application) nothing opens and the handle is closed.
+Handle open(const AppContext *context, FormPage page);
 
 } // namespace form_page

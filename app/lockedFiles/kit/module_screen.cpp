@@ -6,6 +6,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/kit/record_row.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -105,11 +106,14 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
     if (!m_controller || !ModuleController::isTabIndex(tab))
         return;
     QPointer<ModuleController> controller = m_controller;
-    *m_controller->tab(tab).builder = [controller, rowValues = std::move(rowValues),
+    // The platform's services outlive every screen.
+    AppContext *context = m_controller->appContext();
+    toolkit::UrlLauncher *launcher = context ? context->services.urlLauncher : nullptr;
+    *m_controller->tab(tab).builder = [controller, launcher, rowValues = std::move(rowValues),
                                        onTap = std::move(onTap)](int index, QWidget *recycled) {
         auto *row = qobject_cast<RecordRow *>(recycled);
         if (!row) {
-            row = new RecordRow;
+            row = new RecordRow(launcher);
             QObject::connect(row, &RecordRow::editRequested, row, [controller, row] {
                 if (controller)
                     common_utils::prepareInputForm(controller, FormMode::Edit, row->values().id);
@@ -233,7 +237,7 @@ void ModuleScreen::openForm(int tab, FormMode mode)
             api_utils::commonDeleteFormData(global, controller, tab, [done](bool) { done(); });
         };
     }
-    m_formPage = form_page::open(std::move(page));
+    m_formPage = form_page::open(m_controller->appContext(), std::move(page));
     // A form the page did not take (no page opened) belongs to nobody.
     if (form && !form->parent())
         delete form.data();

@@ -16,7 +16,8 @@ class QToolButton;
 
 namespace toolkit {
 class AutoFitLabel;
-}
+class UrlLauncher;
+} // namespace toolkit
 
 // One row of a master list on a card: picture or initials, title and lines, "Edit Data". A list recycles it for
 // other records: setValues() redraws it whole.
@@ -24,7 +25,8 @@ class RecordRow : public QFrame {
     Q_OBJECT
 public:
     static constexpr int pictureSize = 40;
-    explicit RecordRow(QWidget *parent = nullptr);
+    // The phone line calls through `launcher` (null: it does nothing); it must outlive the row.
+    explicit RecordRow(toolkit::UrlLauncher *launcher, QWidget *parent = nullptr);
 
     void setValues(const RecordRowValues &values);
     const RecordRowValues &values() const { return m_values; }

@@ -1,6 +1,7 @@
 #include "lockedFiles/kit/titled_list_page.h"
 
 #include "lockedFiles/common_tabs_handler.h"
+#include "routes/app_pages.h"
 #include "toolkit/navigation/app_bar.h"
 
 #include <QLabel>
@@ -44,11 +45,10 @@ QLabel *barTitle(const toolkit::Rx<QString> &title, const QString &name)
     return label;
 }
 
-void open(const QString &route, QWidget *(*makePage)())
+void open(const AppContext *context, const QString &route)
 {
-    AppContext *context = AppContext::current();
     if (context && context->navigator)
-        context->navigator->push(route, makePage);
+        context->navigator->push(route, AppPages::factory(route));
 }
 
 } // namespace titled_list_page

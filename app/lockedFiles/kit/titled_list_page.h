@@ -31,14 +31,7 @@ namespace titled_list_page {
 // The title of a page's own bar: bold, 18 pixels, centred, named `name`, following `title`.
 QLabel *barTitle(const toolkit::Rx<QString> &title, const QString &name);
 
-// Pushes the page `route` built by `makePage` in front; nothing without a navigator.
-void open(const QString &route, QWidget *(*makePage)());
-
-// A `View` over the `Controller` of the registry (null without one).
-template <class View, class Controller>
-QWidget *make()
-{
-    return new View(AppContext::registered<Controller>());
-}
+// Pushes the page of `route` (the route table's) in front of the context's navigator; nothing without one.
+void open(const AppContext *context, const QString &route);
 
 } // namespace titled_list_page

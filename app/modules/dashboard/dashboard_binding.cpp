@@ -48,7 +48,7 @@ void openProfileForm(DashboardController *dashboard, const ProfileDisplay &displ
             done();
         };
     }
-    *formPage = form_page::open(std::move(opening));
+    *formPage = form_page::open(dashboard->seams().context, std::move(opening));
     // A form the page did not take (it closed at once) belongs to nobody.
     if (form && !form->parent())
         delete form.data();
@@ -113,17 +113,19 @@ void registerDashboardController(toolkit::ControllerRegistry &registry, const Ap
             module->tab(tab).searchText->clear();
         common_utils::resetThenFetchNewData(module, module->selectedTab(), QStringLiteral("topTabBar"));
     };
-    seams.loadShowDesktopSideBar = [] {
-        return common_utils::getStyleFlag(QStringLiteral("showDesktopSideBar"), true);
+    seams.context = context;
+    seams.loadShowDesktopSideBar = [context] {
+        return common_utils::getStyleFlag(context, QStringLiteral("showDesktopSideBar"), true);
     };
-    seams.storeShowDesktopSideBar = [](bool shown) {
-        common_utils::setStyleStorage(QStringLiteral("showDesktopSideBar"), shown);
+    seams.storeShowDesktopSideBar = [context](bool shown) {
+        common_utils::setStyleStorage(context, QStringLiteral("showDesktopSideBar"), shown);
     };
-    seams.showNoticeDialog = [](const QString &message, std::function<void()> okay) {
-        dashboard_actions::showNoticeDialog(dashboard_actions::dialogParent(), message, std::move(okay));
+    seams.showNoticeDialog = [context](const QString &message, std::function<void()> okay) {
+        dashboard_actions::showNoticeDialog(dashboard_actions::dialogParent(context), message, std::move(okay));
     };
-    seams.confirm = [](const QString &acceptText, bool destructive, std::function<void()> onAccept) {
-        dashboard_actions::confirm(dashboard_actions::dialogParent(), acceptText, destructive, std::move(onAccept));
+    seams.confirm = [context](const QString &acceptText, bool destructive, std::function<void()> onAccept) {
+        dashboard_actions::confirm(dashboard_actions::dialogParent(context), acceptText, destructive,
+                                   std::move(onAccept));
     };
     auto *dashboard = registry.put(new DashboardController(global, std::move(seams)));
 

@@ -81,7 +81,8 @@ protected:
                                                         showDelete);
         }
         navigator->push(
-            u"/common-area"_s, [] { return new CommonAreaView; }, arguments);
+            u"/common-area"_s, [this] { return new CommonAreaView(registry->find<CommonAreaController>()); },
+            arguments);
         settle();
         return qobject_cast<CommonAreaView *>(navigator->currentPage());
     }
@@ -305,7 +306,7 @@ TEST_F(FormPageTest, ClosingClosesOnlyTheFormPage)
 
 TEST_F(FormPageTest, APageOpenedWithoutArgumentsClosesItself)
 {
-    navigator->push(u"/common-area"_s, [] { return new CommonAreaView; });
+    navigator->push(u"/common-area"_s, [this] { return new CommonAreaView(registry->find<CommonAreaController>()); });
     settle();
     EXPECT_EQ(navigator->routeNames(), QStringList{u"/list"_s});
     EXPECT_EQ(registry->existing<CommonAreaController>(), nullptr);
@@ -344,7 +345,7 @@ TEST_F(FormPageTest, OpeningAFormShowsItAsAskedAndItsHandleClosesIt)
                 done();
             };
         page.readOnly = c.readOnly;
-        const form_page::Handle handle = form_page::open(std::move(page));
+        const form_page::Handle handle = form_page::open(&context, std::move(page));
         settle();
         ASSERT_TRUE(handle.isOpen());
         auto *view = qobject_cast<CommonAreaView *>(navigator->currentPage());
@@ -370,7 +371,7 @@ TEST_F(FormPageTest, OpeningAFormShowsItAsAskedAndItsHandleClosesIt)
 // Given no running application (no navigator), nothing opens and the handle reads closed.
 TEST(FormPageOpen, NothingOpensWithoutANavigator)
 {
-    const form_page::Handle handle = form_page::open({u"Member"_s, FormMode::New, {}, [] {}, {}, false});
+    const form_page::Handle handle = form_page::open(nullptr, {u"Member"_s, FormMode::New, {}, [] {}, {}, false});
     EXPECT_FALSE(handle.isOpen());
     handle.close();
 }

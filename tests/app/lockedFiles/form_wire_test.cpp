@@ -406,9 +406,9 @@ TEST_F(FormsTest, MediaPathTakesTheTenantFromTheStoredTokenAndTheLogoFromThePref
     context.styleBox = &styleBox;
     AppContext::setCurrent(&context);
     styleBox.write(u"isDarkMode"_s, true);
-    EXPECT_EQ(common_utils::splashImage(), u"assets/images/logoDark.png"_s);
+    EXPECT_EQ(common_utils::splashImage(&context), u"assets/images/logoDark.png"_s);
     styleBox.write(u"isDarkMode"_s, false);
-    EXPECT_EQ(common_utils::splashImage(), u"assets/images/logo.png"_s);
+    EXPECT_EQ(common_utils::splashImage(&context), u"assets/images/logo.png"_s);
     AppContext::setCurrent(nullptr);
     ApiEnvironment::setCurrent(nullptr);
 }

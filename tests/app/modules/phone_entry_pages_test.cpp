@@ -78,8 +78,8 @@ protected:
         root->navigator()->clearAndPush(AppPages::login(), AppPages::factory(AppPages::login()));
         QCoreApplication::processEvents();
         // A stored token that no entry call may carry.
-        ASSERT_TRUE(
-            common_utils::setMyStorage(u"token"_s, entry_test::makeToken(R"({"_id":"s1","newDbName":"demo"})")));
+        ASSERT_TRUE(common_utils::setMyStorage(&root->context(), u"token"_s,
+                                               entry_test::makeToken(R"({"_id":"s1","newDbName":"demo"})")));
     }
 
     template <class View>
@@ -163,7 +163,7 @@ TEST_F(PhoneEntryPages, SendOtpOpensTheRequestKeepsItsIdAndOpensTheCodePageReady
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].body, R"({"countryCode":"91","regContact":"9876543210"})");
     EXPECT_FALSE(sent[0].hasHeader("authorization"));
-    EXPECT_EQ(common_utils::getMyStorage(u"otpId"_s), u"req-1"_s);
+    EXPECT_EQ(common_utils::getMyStorage(&root->context(), u"otpId"_s), u"req-1"_s);
     EXPECT_EQ(verifier.sentTo, QList<QString>{u"+919876543210"_s});
     EXPECT_EQ(button(), ButtonState::Loading);
 
@@ -310,7 +310,7 @@ TEST_F(PhoneEntryPages, TheBusinessFormChecksItsFieldsBeforeAnythingIsSent)
 
 TEST_F(PhoneEntryPages, SignUpSendsTheFormWithoutATokenAndLeadsToTheSignIn)
 {
-    common_utils::setMyStorage(u"otpId"_s, u"req-1"_s);
+    common_utils::setMyStorage(&root->context(), u"otpId"_s, u"req-1"_s);
     server.script("entry/signUp",
                   LoopbackServer::Reply::with(200, R"({"message":"Business Registered Successfully!","data":{}})"));
     auto *view = open<SignUpFormView>(sign_up::formRoute, {{u"countryCode"_s, u"44"_s},

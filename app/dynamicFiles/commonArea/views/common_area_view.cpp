@@ -17,10 +17,6 @@
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
 
-CommonAreaView::CommonAreaView(QWidget *parent)
-    : CommonAreaView(AppContext::registered<CommonAreaController>(), parent)
-{}
-
 CommonAreaView::CommonAreaView(CommonAreaController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)

@@ -29,7 +29,6 @@ class CommonAreaView : public QWidget, public toolkit::LeaveGuard {
     Q_OBJECT
 public:
     // With the page's controller from the application's registry (a fresh one per opening).
-    explicit CommonAreaView(QWidget *parent = nullptr);
     explicit CommonAreaView(CommonAreaController *controller, QWidget *parent = nullptr);
 
     CommonAreaController *controller() const { return m_controller; }

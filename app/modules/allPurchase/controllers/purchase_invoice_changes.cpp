@@ -149,6 +149,11 @@ GlobalController *PurchaseInvoiceChanges::global() const
     return m_list ? m_list->global() : nullptr;
 }
 
+AppContext *PurchaseInvoiceChanges::appContext() const
+{
+    return m_list ? m_list->appContext() : nullptr;
+}
+
 ApiEnvironment *PurchaseInvoiceChanges::apiEnvironment() const
 {
     return m_list ? m_list->apiEnvironment() : nullptr;

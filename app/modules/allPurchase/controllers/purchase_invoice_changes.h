@@ -22,6 +22,7 @@
 class AllPurchaseController;
 class ApiEnvironment;
 class GlobalController;
+struct AppContext;
 
 // What the later changes of a purchase invoice send, apart from any widget or request.
 namespace purchase_invoice_changes {
@@ -83,6 +84,8 @@ public:
 
     GlobalController *global() const;
     ApiEnvironment *apiEnvironment() const;
+    // The list's context (its navigator opens the pages of the changes); null without one.
+    AppContext *appContext() const;
     PurchaseEntry *entry() const;
     // The invoice of "Vendor Purchase" with this _id; null when the list no longer holds it.
     const PurchaseInvoice *invoice(const QString &invoiceId) const;

@@ -97,8 +97,8 @@ form_page::Handle openInvoiceEdit(PurchaseInvoiceChanges *changes, const Purchas
             guard->cancelInvoice(invoice, *page, std::move(done));
         };
     }
-    *page = form_page::open(
-        {QStringLiteral("Purchase Invoice"), FormMode::Edit, std::move(cells), std::move(save), std::move(cancel)});
+    *page = form_page::open(changes->appContext(), {QStringLiteral("Purchase Invoice"), FormMode::Edit,
+                                                    std::move(cells), std::move(save), std::move(cancel)});
     return *page;
 }
 
@@ -118,7 +118,8 @@ form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const PurchaseI
             return;
         guard->saveItemLater(invoice, (*form)->values(), *page);
     };
-    *page = form_page::open({QStringLiteral("Purchase Item"), FormMode::New, std::move(cells), std::move(save), {}});
+    *page = form_page::open(changes->appContext(),
+                            {QStringLiteral("Purchase Item"), FormMode::New, std::move(cells), std::move(save), {}});
     return *page;
 }
 

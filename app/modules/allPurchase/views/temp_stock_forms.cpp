@@ -151,7 +151,7 @@ form_page::Handle openEdit(TempStockEdit *edit, const temp_stock::EditStart &sta
                 done();
         };
     }
-    return form_page::open(std::move(page));
+    return form_page::open(edit->list() ? edit->list()->appContext() : nullptr, std::move(page));
 }
 
 void openOnRequest(TempStockEdit *edit, QObject *context)

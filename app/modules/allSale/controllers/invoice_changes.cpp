@@ -31,6 +31,11 @@ GlobalController *InvoiceChanges::global() const
     return m_list ? m_list->global() : nullptr;
 }
 
+AppContext *InvoiceChanges::appContext() const
+{
+    return m_list ? m_list->appContext() : nullptr;
+}
+
 ApiEnvironment *InvoiceChanges::apiEnvironment() const
 {
     return m_list ? m_list->apiEnvironment() : nullptr;
@@ -261,7 +266,7 @@ void InvoiceChanges::deleteSaleLine(const QString &invoiceId, const QString &sto
 
 void InvoiceChanges::openPrintPage(const SaleInvoice &invoice)
 {
-    invoice_links::openPrintPage(printArguments(invoice));
+    invoice_links::openPrintPage(appContext(), printArguments(invoice));
 }
 
 void InvoiceChanges::callContact(const QString &contact)

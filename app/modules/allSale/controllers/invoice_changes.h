@@ -28,6 +28,8 @@ class GlobalController;
 // (views/sale_pages.h): it asks for their pages by signals with values, and the forms hand it their typed values.
 //
 // Owned by the Sale screen's controller: the list whose invoices it changes and refreshes after a change.
+struct AppContext;
+
 class InvoiceChanges : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,8 @@ public:
 
     GlobalController *global() const;
     ApiEnvironment *apiEnvironment() const;
+    // The list's context (its navigator opens the pages of the changes); null without one.
+    AppContext *appContext() const;
 
 private:
     UnitLookup m_units;

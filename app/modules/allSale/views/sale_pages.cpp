@@ -49,7 +49,8 @@ form_page::Handle openItemLater(InvoiceChanges *changes, const QString &memberCo
             return;
         guard->saveItemLater(memberContact, invoiceId, (*form)->values());
     };
-    return form_page::open({QStringLiteral("Sale Item"), FormMode::New, std::move(cells), std::move(save), {}});
+    return form_page::open(changes->appContext(),
+                           {QStringLiteral("Sale Item"), FormMode::New, std::move(cells), std::move(save), {}});
 }
 
 form_page::Handle openInvoiceEdit(InvoiceChanges *changes, const SaleInvoice &invoice,
@@ -84,12 +85,12 @@ form_page::Handle openInvoiceEdit(InvoiceChanges *changes, const SaleInvoice &in
         }
         guard->cancelInvoice(invoice, *page, std::move(done));
     };
-    *page = form_page::open(
-        {QStringLiteral("Sale Invoice"), FormMode::Edit, std::move(cells), std::move(save), std::move(cancel)});
+    *page = form_page::open(changes->appContext(), {QStringLiteral("Sale Invoice"), FormMode::Edit, std::move(cells),
+                                                    std::move(save), std::move(cancel)});
     return *page;
 }
 
-form_page::Handle openShown(const QString &title, const QList<Shown> &shown)
+form_page::Handle openShown(const AppContext *context, const QString &title, const QList<Shown> &shown)
 {
     auto cells = [shown] {
         QList<QWidget *> out;
@@ -104,7 +105,7 @@ form_page::Handle openShown(const QString &title, const QList<Shown> &shown)
     };
     form_page::FormPage page{title, FormMode::New, std::move(cells), {}, {}};
     page.readOnly = true;
-    return form_page::open(std::move(page));
+    return form_page::open(context, std::move(page));
 }
 
 void openOnRequest(InvoiceChanges *changes, QObject *context)
@@ -126,7 +127,7 @@ void openOnRequest(InvoiceChanges *changes, QObject *context)
     QObject::connect(changes, &InvoiceChanges::shownWanted, context,
                      [changes](const QString &title, const QList<Shown> &shown) {
                          if (changes->takePageRequest())
-                             openShown(title, shown);
+                             openShown(changes->appContext(), title, shown);
                      });
 }
 

@@ -15,6 +15,8 @@ class ShoppingController;
 
 // The pages the Sale screen's controllers open, with the forms the views build for them. A controller asks for a
 // page with values and gets back only the page's handle; the forms hand it their typed values.
+struct AppContext;
+
 namespace sale_pages {
 
 // The cart page of a new sale: the sale's item form over its cart, and a billing panel built each time the sale
@@ -31,8 +33,8 @@ form_page::Handle openInvoiceEdit(InvoiceChanges *changes, const SaleInvoice &in
                                   const QList<SingleValue> &finance);
 
 using Shown = sale_forms::Shown;
-// A read-only page of values, two to a line; its Save closes it.
-form_page::Handle openShown(const QString &title, const QList<Shown> &shown);
+// A read-only page of values, two to a line, on the navigator of `context`; its Save closes it.
+form_page::Handle openShown(const AppContext *context, const QString &title, const QList<Shown> &shown);
 
 // Opens the pages `changes` asks for (its edit form, its add-unit form, its read-only pages) for as long as
 // `context` (the Sale screen's view) lives.

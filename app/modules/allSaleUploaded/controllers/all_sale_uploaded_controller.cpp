@@ -351,7 +351,7 @@ void AllSaleUploadedController::openPrintPage(const QString &invoiceId) const
     for (const SaleInvoice &invoice : tab2Data.items()) {
         if (invoice.id == invoiceId) {
             const QString code = m_global && m_global->businessInfo ? m_global->businessInfo->countryCode : QString();
-            invoice_links::openPrintPage(printArguments(invoice, code));
+            invoice_links::openPrintPage(appContext(), printArguments(invoice, code));
             return;
         }
     }

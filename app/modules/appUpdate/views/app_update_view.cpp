@@ -8,21 +8,17 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
-#include "dynamicFiles/shared_state.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/kit/app_context.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "theme/material_theme.h"
-#include "toolkit/navigation/controller_registry.h"
 
-AppUpdateView::AppUpdateView(QWidget *parent)
-    : EntryPage(parent)
+AppUpdateView::AppUpdateView(AppUpdateController *controller, QWidget *parent)
+    : EntryPage(controller ? controller->context() : nullptr, parent)
 {
     setObjectName(QStringLiteral("appUpdatePage"));
-    if (AppContext *context = AppContext::current(); context && context->registry)
-        context->registry->find<AppUpdateController>();
     const AppTheme &theme = MaterialTheme::active();
-    const GlobalController *global = common_utils::globalController();
+    const GlobalController *global = controller ? controller->global() : nullptr;
     QString softVersion;
     if (global && global->softwareVersionData.is_object()) {
         const auto data = global->softwareVersionData.find("data");
@@ -53,8 +49,7 @@ AppUpdateView::AppUpdateView(QWidget *parent)
     update->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; padding: 15px; }")
             .arg(theme.colorScheme.primary.name(), theme.colorScheme.onPrimary.name()));
-    connect(update, &QPushButton::clicked, this, [] {
-        AppContext *context = AppContext::current();
+    connect(update, &QPushButton::clicked, this, [context = controller ? controller->context() : nullptr] {
         // A link that cannot be opened is not reported: the screen has nothing else to offer.
         common_utils::launchInBrowser(context ? context->services.urlLauncher : nullptr,
                                       project_constants::windowsStoreInfo().toString());

@@ -18,6 +18,7 @@
 
 class ApiEnvironment;
 class GlobalController;
+struct AppContext;
 class QVariantAnimation;
 
 // The dashboard frame as its controller sees it (the handle of the frame): the two drawers and the window width.
@@ -38,8 +39,13 @@ public:
 struct DashboardSeams {
     // Timers and today's date. Must outlive the controller.
     toolkit::Clock *clock = nullptr;
-    // The REST environment; null: requests fail as not configured.
+    // The REST environment (also the media server of the staff member's picture); null: requests fail as not
+    // configured.
     ApiEnvironment *api = nullptr;
+    // The running application's context: the window the dialogs belong to, the pages the reload replaces, the stored
+    // theme preference and sign-in token. Null: the dialogs have the active window, the reload leaves the pages, the
+    // theme is the default and nothing is stored.
+    AppContext *context = nullptr;
     // Refetches the selected tab of the controller of the screen that the menu entry of that key shows, with
     // "topTabBar" (the home page reloads its figures). Only called for screens already shown, whose controllers
     // therefore exist.

@@ -31,9 +31,8 @@ public:
 
 namespace dashboard_actions {
 
-QWidget *dialogParent()
+QWidget *dialogParent(const AppContext *context)
 {
-    AppContext *context = AppContext::current();
     if (context && context->navigator)
         return context->navigator->window();
     return QApplication::activeWindow();
@@ -93,7 +92,7 @@ void reloadApplication(DashboardController *controller)
             return;
         guard->global()->buttonState.set(ButtonState::Idle);
         guard->reloadHelper();
-        AppContext *context = AppContext::current();
+        AppContext *context = guard->seams().context;
         if (context && context->navigator)
             context->navigator->clearAndPush(AppPages::splash(), AppPages::factory(AppPages::splash()));
     };
@@ -112,14 +111,14 @@ void callSupport(DashboardController *controller)
     launcher->openUrl(QUrl(QStringLiteral("tel:") + number));
 }
 
-bool isDarkMode()
+bool isDarkMode(const AppContext *context)
 {
-    return common_utils::getStyleFlag(QStringLiteral("isDarkMode"), true);
+    return common_utils::getStyleFlag(context, QStringLiteral("isDarkMode"), true);
 }
 
-void switchTheme()
+void switchTheme(const AppContext *context)
 {
-    ThemeService(isDarkMode()).changeThemeMode();
+    ThemeService(context, isDarkMode(context)).changeThemeMode();
 }
 
 } // namespace dashboard_actions

@@ -6,6 +6,7 @@
 
 class DashboardController;
 class QWidget;
+struct AppContext;
 
 // The dashboard's actions that reach beyond its controller: dialogs, navigation, theme and telephone.
 namespace dashboard_actions {
@@ -19,17 +20,18 @@ void confirm(QWidget *parent, const QString &acceptText, bool destructive, std::
 void showNoticeDialog(QWidget *parent, const QString &message, std::function<void()> okay);
 
 // Asks, then: the save button back to idle, the dashboard back to its first tab with every screen not yet shown,
-// and the splash screen in place of every page.
+// and the splash screen in place of every page (of the navigator of the controller's context).
 void reloadApplication(DashboardController *controller);
 
 // Calls the support contact (project_constants::supportPhone()); does nothing without a URL launcher.
 void callSupport(DashboardController *controller);
 
-bool isDarkMode();
-// Switches to the other theme and stores the choice.
-void switchTheme();
+// The stored theme preference of `context` (dark when nothing is stored).
+bool isDarkMode(const AppContext *context);
+// Switches to the other theme and stores the choice in `context`.
+void switchTheme(const AppContext *context);
 
-// The window the dashboard's dialogs belong to.
-QWidget *dialogParent();
+// The window the dashboard's dialogs belong to: the one of the context's navigator, else the active window.
+QWidget *dialogParent(const AppContext *context);
 
 } // namespace dashboard_actions

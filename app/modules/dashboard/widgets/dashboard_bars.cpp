@@ -130,7 +130,7 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setScaledContents(false);
     m_logo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    const bool dark = common_utils::getStyleFlag(QStringLiteral("isDarkMode"), true);
+    const bool dark = common_utils::getStyleFlag(controller->seams().context, QStringLiteral("isDarkMode"), true);
     const QPixmap picture(
         common_widgets::assetPath(dark ? QStringLiteral("images/logoDark.png") : QStringLiteral("images/logo.png")));
     if (!picture.isNull())

@@ -50,10 +50,10 @@ void clearLayout(QLayout *layout)
 
 // The staff member's picture on the media server: media base, the shop's folder, "profilePicture", the file. The
 // file name comes from the server and is put in as one encoded path segment, so it cannot point elsewhere.
-QUrl profilePictureUrl(const QString &fileName)
+QUrl profilePictureUrl(const DashboardSeams &seams, const QString &fileName)
 {
-    ApiEnvironment *api = ApiEnvironment::current();
-    const std::optional<QJsonObject> payload = common_utils::decodeToken();
+    ApiEnvironment *api = seams.api;
+    const std::optional<QJsonObject> payload = common_utils::decodeToken(seams.context);
     if (!api || !payload)
         return {};
     const QString tenant = payload->value(QStringLiteral("newDbName")).toString();
@@ -236,7 +236,7 @@ void RightSideBarMain::rebuildSettings()
         auto *picture = new toolkit::NetworkImageView(card);
         picture->setFixedSize(80, 80);
         picture->setMask(QRegion(0, 0, 80, 80, QRegion::Ellipse));
-        picture->setUrl(profilePictureUrl(profileImage));
+        picture->setUrl(profilePictureUrl(m_controller->seams(), profileImage));
         picture->setObjectName(QStringLiteral("staffPicture"));
         cardRow->addWidget(picture);
     }
@@ -276,7 +276,7 @@ void RightSideBarMain::rebuildSettings()
         auto *sheet = new ChangePassword(
             global->newPassword,
             [global](toolkit::MessageKind kind, const QString &text) { global->showToast(text, kind); },
-            dashboard_actions::dialogParent());
+            dashboard_actions::dialogParent(m_controller->seams().context));
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->open();
     }));

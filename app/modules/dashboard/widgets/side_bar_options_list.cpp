@@ -158,7 +158,7 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
     auto *buttons = new QHBoxLayout(footer);
     QToolButton *reload = footerButton(menu_icons::reload(), QStringLiteral("reloadButton"), footer);
     QToolButton *call = footerButton(menu_icons::call(), QStringLiteral("callSupportButton"), footer);
-    const bool dark = dashboard_actions::isDarkMode();
+    const bool dark = dashboard_actions::isDarkMode(controller->seams().context);
     QToolButton *theme =
         footerButton(dark ? menu_icons::darkTheme() : menu_icons::lightTheme(), QStringLiteral("themeButton"), footer);
     QToolButton *logout = footerButton(menu_icons::logout(), QStringLiteral("logoutButton"), footer);
@@ -172,9 +172,10 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
 
     connect(reload, &QToolButton::clicked, this, [controller] { dashboard_actions::reloadApplication(controller); });
     connect(call, &QToolButton::clicked, this, [controller] { dashboard_actions::callSupport(controller); });
-    connect(theme, &QToolButton::clicked, this, [this, theme] {
-        dashboard_actions::switchTheme();
-        const MenuIcon icon = dashboard_actions::isDarkMode() ? menu_icons::darkTheme() : menu_icons::lightTheme();
+    connect(theme, &QToolButton::clicked, this, [this, theme, context = controller->seams().context] {
+        dashboard_actions::switchTheme(context);
+        const MenuIcon icon =
+            dashboard_actions::isDarkMode(context) ? menu_icons::darkTheme() : menu_icons::lightTheme();
         theme->setProperty("menuCodePoint", QVariant::fromValue(uint(icon.codePoint)));
         theme->setProperty("menuIcon", QVariant::fromValue(int(icon.family)));
         applyColours();

@@ -2,8 +2,8 @@
 
 #include "toolkit/phone_numbers.h"
 
-ForgetInitController::ForgetInitController()
-    : EntryStepController(QStringLiteral("ForgetInitController"))
+ForgetInitController::ForgetInitController(const AppDeps &deps)
+    : EntryStepController(deps, QStringLiteral("ForgetInitController"))
 {}
 
 nlohmann::ordered_json ForgetInitController::createForgotOtpBody(const QString &countryCode, const QString &regContact,
@@ -43,12 +43,12 @@ void ForgetInitController::saveFormData()
                  {QString::fromUtf16(forget::staffContactKey), user}});
 }
 
-ForgetOtpController::ForgetOtpController()
-    : CodeCheckController(QStringLiteral("ForgetOtpController"), QString::fromUtf16(forget::formRoute))
+ForgetOtpController::ForgetOtpController(const AppDeps &deps)
+    : CodeCheckController(deps, QStringLiteral("ForgetOtpController"), QString::fromUtf16(forget::formRoute))
 {}
 
-ForgetFormController::ForgetFormController()
-    : EntryStepController(QStringLiteral("ForgetFormController"))
+ForgetFormController::ForgetFormController(const AppDeps &deps)
+    : EntryStepController(deps, QStringLiteral("ForgetFormController"))
 {}
 
 nlohmann::ordered_json ForgetFormController::saveForgotPasswordBody(const QString &newPassword,

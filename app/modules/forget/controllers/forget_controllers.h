@@ -23,7 +23,7 @@ inline constexpr const char16_t *staffContactKey = u"staffContact";
 class ForgetInitController final : public EntryStepController {
     Q_OBJECT
 public:
-    ForgetInitController();
+    explicit ForgetInitController(const AppDeps &deps);
 
     toolkit::Rx<QString> phoneRegion{QStringLiteral("IN")};
     toolkit::Rx<QString> phoneNumber;
@@ -49,14 +49,14 @@ public:
 class ForgetOtpController final : public CodeCheckController {
     Q_OBJECT
 public:
-    ForgetOtpController();
+    explicit ForgetOtpController(const AppDeps &deps);
 };
 
 // The new-password page.
 class ForgetFormController final : public EntryStepController {
     Q_OBJECT
 public:
-    ForgetFormController();
+    explicit ForgetFormController(const AppDeps &deps);
 
     // Both password fields masked while set; starts set on every opening.
     toolkit::Rx<bool> hidePassword{true};

@@ -24,9 +24,9 @@ toolkit::FormField *passwordField(const QString &name, const QString &label)
 
 } // namespace
 
-ForgetInitView::ForgetInitView(QWidget *parent)
-    : EntryPage(parent)
-    , m_controller(entry_page::controllerFor<ForgetInitController>(this))
+ForgetInitView::ForgetInitView(ForgetInitController *controller, QWidget *parent)
+    : EntryPage(controller ? controller->context() : nullptr, parent)
+    , m_controller(entry_page::controllerFor(controller, this))
 {
     setObjectName(QStringLiteral("forgetInitPage"));
     addTopBar(QStringLiteral("Reset Password"));
@@ -43,7 +43,7 @@ ForgetInitView::ForgetInitView(QWidget *parent)
     content->addSpacing(24);
 
     content->addWidget(entry_page::actionButton(
-        QStringLiteral("Send OTP"),
+        m_controller->context(), QStringLiteral("Send OTP"),
         [this] {
             if (m_controller)
                 m_controller->outerPageValidation();
@@ -69,15 +69,15 @@ bool ForgetInitView::validateForm()
     return valid;
 }
 
-ForgetOtpView::ForgetOtpView(QWidget *parent)
-    : CodeCheckView(entry_page::controllerFor<ForgetOtpController>(nullptr), parent)
+ForgetOtpView::ForgetOtpView(ForgetOtpController *controller, QWidget *parent)
+    : CodeCheckView(entry_page::controllerFor(controller, nullptr), parent)
 {
     setObjectName(QStringLiteral("forgetOtpPage"));
 }
 
-ForgetFormView::ForgetFormView(QWidget *parent)
-    : EntryPage(parent)
-    , m_controller(entry_page::controllerFor<ForgetFormController>(this))
+ForgetFormView::ForgetFormView(ForgetFormController *controller, QWidget *parent)
+    : EntryPage(controller ? controller->context() : nullptr, parent)
+    , m_controller(entry_page::controllerFor(controller, this))
 {
     setObjectName(QStringLiteral("forgetFormPage"));
     QVBoxLayout *content = column();
@@ -87,9 +87,9 @@ ForgetFormView::ForgetFormView(QWidget *parent)
     m_new->setRules({form_validators::required(), form_validators::minLength(ForgetFormController::minimumLength)});
     content->addWidget(m_new);
     m_confirm = passwordField(QStringLiteral("resetPasswordConfirm"), QStringLiteral("Confirm Password"));
-    QPointer<ForgetFormController> controller = m_controller;
-    m_confirm->setRules({form_validators::required(), [controller](const QString &text) -> std::optional<QString> {
-                             if (controller && text != controller->newPasswordText())
+    QPointer<ForgetFormController> guard = m_controller;
+    m_confirm->setRules({form_validators::required(), [guard](const QString &text) -> std::optional<QString> {
+                             if (guard && text != guard->newPasswordText())
                                  return QString::fromUtf16(ForgetFormController::mismatch);
                              return std::nullopt;
                          }});
@@ -120,9 +120,13 @@ ForgetFormView::ForgetFormView(QWidget *parent)
     content->addSpacing(24);
 
     content->addWidget(entry_page::actionButton(
-        QStringLiteral("Set New Password"), [this] { submit(); }, QStringLiteral("setNewPassword")));
+        m_controller->context(), QStringLiteral("Set New Password"), [this] { submit(); },
+        QStringLiteral("setNewPassword")));
     finishColumn();
-    addSignInFooter([] { EntryStepController::openSignIn(); });
+    addSignInFooter([this] {
+        if (m_controller)
+            m_controller->openSignIn();
+    });
 }
 
 bool ForgetFormView::submit()

@@ -14,7 +14,8 @@ class PhoneField;
 class ForgetInitView : public EntryPage {
     Q_OBJECT
 public:
-    explicit ForgetInitView(QWidget *parent = nullptr);
+    // `controller`: the page's, handed in by the screen table; null (built outside the application): one of its own.
+    explicit ForgetInitView(ForgetInitController *controller, QWidget *parent = nullptr);
     ForgetInitController *controller() const { return m_controller; }
     toolkit::PhoneField *phoneField() const { return m_phone; }
     toolkit::FormField *userField() const { return m_user; }
@@ -32,14 +33,16 @@ private:
 class ForgetOtpView : public CodeCheckView {
     Q_OBJECT
 public:
-    explicit ForgetOtpView(QWidget *parent = nullptr);
+    // `controller`: the page's, handed in by the screen table; null (built outside the application): one of its own.
+    explicit ForgetOtpView(ForgetOtpController *controller, QWidget *parent = nullptr);
 };
 
 // "New Password" and "Confirm Password", both masked until an eye is pressed, and "Set New Password".
 class ForgetFormView : public EntryPage {
     Q_OBJECT
 public:
-    explicit ForgetFormView(QWidget *parent = nullptr);
+    // `controller`: the page's, handed in by the screen table; null (built outside the application): one of its own.
+    explicit ForgetFormView(ForgetFormController *controller, QWidget *parent = nullptr);
     ForgetFormController *controller() const { return m_controller; }
     toolkit::FormField *newPasswordField() const { return m_new; }
     toolkit::FormField *confirmPasswordField() const { return m_confirm; }

@@ -211,8 +211,9 @@ void HoldPurchaseController::openPrintPage(const QString &invoiceId)
 {
     for (const SaleInvoice &invoice : tab2Data.items()) {
         if (invoice.id == invoiceId) {
-            invoice_links::openPrintPage(invoice_links::saleInvoicePrintArguments(
-                m_global, invoice.id, invoice.memberId.memberEmail, invoice.memberId.memberContact));
+            invoice_links::openPrintPage(
+                appContext(), invoice_links::saleInvoicePrintArguments(
+                                  m_global, invoice.id, invoice.memberId.memberEmail, invoice.memberId.memberContact));
             return;
         }
     }

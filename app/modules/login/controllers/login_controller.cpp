@@ -18,9 +18,10 @@ Q_LOGGING_CATEGORY(lcLogin, "varnell.login", QtInfoMsg)
 
 namespace {
 
-void errorToast(const QString &message)
+void errorToast(const AppContext *context, const QString &message)
 {
-    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, QStringLiteral("error"));
+    common_widgets::myMaterialBanner(context ? context->toasts.data() : nullptr, {{QStringLiteral("message"), message}},
+                                     QStringLiteral("error"));
 }
 
 } // namespace
@@ -41,10 +42,10 @@ GlobalController *LoginController::global() const
 void LoginController::onInit()
 {
     // The page opens with its button ready, whatever an earlier screen left in the shared state.
-    common_utils::prepareButtonState(QStringLiteral("idle"));
+    common_utils::prepareButtonState(m_context, QStringLiteral("idle"));
     // The shop's master contact outlives a sign-out: the staff of one shop sign in under the same one all day.
-    const QString region = common_utils::getStyleStorage(QString::fromUtf16(masterRegionKey)).toString();
-    const QString contact = common_utils::getStyleStorage(QString::fromUtf16(masterContactKey)).toString();
+    const QString region = common_utils::getStyleStorage(m_context, QString::fromUtf16(masterRegionKey)).toString();
+    const QString contact = common_utils::getStyleStorage(m_context, QString::fromUtf16(masterContactKey)).toString();
     if (!region.isEmpty() && !contact.isEmpty()) {
         phoneRegion.set(region);
         phoneNumber.set(contact);
@@ -90,16 +91,16 @@ void LoginController::outerPageValidation()
 
 void LoginController::fail()
 {
-    common_utils::apiFailButtonWork(QStringLiteral("Save"));
+    common_utils::apiFailButtonWork(m_context, QStringLiteral("Save"));
 }
 
 void LoginController::saveFormData()
 {
     if (isSigningIn())
         return;
-    common_utils::prepareButtonState(QStringLiteral("loading"));
+    common_utils::prepareButtonState(m_context, QStringLiteral("loading"));
     if (!toolkit::phone_numbers::isValidMobileNumber(phoneRegion(), phoneNumber())) {
-        errorToast(QString::fromUtf16(invalidMasterContact));
+        errorToast(m_context, QString::fromUtf16(invalidMasterContact));
         fail();
         return;
     }
@@ -119,19 +120,19 @@ void LoginController::saveFormData()
             if (token.isEmpty()) {
                 // A success status without a usable token is no sign-in: nothing is stored.
                 qCWarning(lcLogin) << "Sign-in reply without a token";
-                errorToast(reply.message().isEmpty() ? QString::fromUtf16(noTokenInReply) : reply.message());
+                errorToast(m_context, reply.message().isEmpty() ? QString::fromUtf16(noTokenInReply) : reply.message());
                 fail();
                 return;
             }
-            common_utils::prepareButtonState(QStringLiteral("success"));
-            if (!common_utils::setMyStorage(QString::fromUtf16(common_utils::tokenKey), token)) {
+            common_utils::prepareButtonState(m_context, QStringLiteral("success"));
+            if (!common_utils::setMyStorage(m_context, QString::fromUtf16(common_utils::tokenKey), token)) {
                 qCWarning(lcLogin) << "The sign-in token could not be stored";
                 fail();
                 return;
             }
             // Kept among the preferences, which a sign-out does not erase (the token's container is erased).
-            common_utils::setStyleStorage(QString::fromUtf16(masterRegionKey), shownRegion);
-            common_utils::setStyleStorage(QString::fromUtf16(masterContactKey), shownNumber);
+            common_utils::setStyleStorage(m_context, QString::fromUtf16(masterRegionKey), shownRegion);
+            common_utils::setStyleStorage(m_context, QString::fromUtf16(masterContactKey), shownNumber);
             if (GlobalController *running = global())
                 running->fetchInitData();
             emit signedIn();

@@ -28,16 +28,17 @@ namespace {
 // A sample number shown as the hint of both number fields.
 const QString sampleNumber = QStringLiteral("9123456789");
 
-void warningToast(const QString &message)
+void warningToast(const AppContext *context, const QString &message)
 {
-    common_widgets::myMaterialBanner({{QStringLiteral("message"), message}}, QStringLiteral("warning"));
+    common_widgets::myMaterialBanner(context ? context->toasts.data() : nullptr, {{QStringLiteral("message"), message}},
+                                     QStringLiteral("warning"));
 }
 
 } // namespace
 
-LoginView::LoginView(QWidget *parent)
-    : EntryPage(parent)
-    , m_controller(entry_page::controllerFor<LoginController>(this))
+LoginView::LoginView(LoginController *controller, QWidget *parent)
+    : EntryPage(controller ? controller->context() : nullptr, parent)
+    , m_controller(entry_page::controllerFor(controller, this))
 {
     setObjectName(QStringLiteral("loginPage"));
     const AppTheme &theme = MaterialTheme::active();
@@ -74,7 +75,7 @@ LoginView::LoginView(QWidget *parent)
                                           QStringLiteral("forgotPassword"), this);
     connect(forgot, &QPushButton::clicked, this, [this] {
         if (!project_constants::offersPhoneEntryPages()) {
-            warningToast(QStringLiteral("Forgot Password is Supported on Mobile Apps only"));
+            warningToast(m_controller->context(), QStringLiteral("Forgot Password is Supported on Mobile Apps only"));
             return;
         }
         if (AppContext *context = m_controller ? m_controller->context() : nullptr; context && context->navigator)
@@ -85,8 +86,8 @@ LoginView::LoginView(QWidget *parent)
     content->addSpacing(35);
 
     auto *signIn = new RmButton(
-        QStringLiteral("Sign In"), [this] { m_controller->outerPageValidation(); }, &common_utils::sharedButtonState(),
-        45, 0, 16);
+        QStringLiteral("Sign In"), [this] { m_controller->outerPageValidation(); },
+        &common_utils::sharedButtonState(m_controller->context()), 45, 0, 16);
     signIn->setObjectName(QStringLiteral("signIn"));
     content->addWidget(signIn);
     // Enter in any field presses "Sign In", as a press would (nothing while a sign-in is on its way).
@@ -115,7 +116,7 @@ LoginView::LoginView(QWidget *parent)
                                           QStringLiteral("registerBusiness"), footer);
     connect(signUp, &QPushButton::clicked, this, [this] {
         if (!project_constants::offersPhoneEntryPages()) {
-            warningToast(QStringLiteral("SignUp is Supported on Mobile Apps only"));
+            warningToast(m_controller->context(), QStringLiteral("SignUp is Supported on Mobile Apps only"));
             return;
         }
         if (AppContext *context = m_controller ? m_controller->context() : nullptr; context && context->navigator)

@@ -19,7 +19,8 @@ class PhoneField;
 class LoginView : public EntryPage {
     Q_OBJECT
 public:
-    explicit LoginView(QWidget *parent = nullptr);
+    // `controller`: the page's, handed in by the screen table; null (built outside the application): one of its own.
+    explicit LoginView(LoginController *controller, QWidget *parent = nullptr);
     ~LoginView() override;
 
     LoginController *controller() const { return m_controller; }

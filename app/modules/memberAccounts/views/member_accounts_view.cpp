@@ -219,14 +219,14 @@ MemberAccountsView::MemberAccountsView(MemberAccountsController *controller, QWi
 
 namespace member_accounts_page {
 
-void open()
+void open(const AppContext *context)
 {
-    titled_list_page::open(routeName, makePage);
+    titled_list_page::open(context, routeName);
 }
 
-QWidget *makePage()
+QWidget *makePage(MemberAccountsController *controller)
 {
-    return titled_list_page::make<MemberAccountsView, MemberAccountsController>();
+    return new MemberAccountsView(controller);
 }
 
 } // namespace member_accounts_page

@@ -61,8 +61,9 @@ namespace member_accounts_page {
 
 inline const QString routeName = QStringLiteral("/member-accounts");
 
-// Pushes the ledger of the profile in front.
-void open();
-QWidget *makePage();
+// Pushes the ledger of the profile in front of the context's navigator.
+void open(const AppContext *context);
+// The page of the route over `controller` (handed in by the screen table).
+QWidget *makePage(MemberAccountsController *controller);
 
 } // namespace member_accounts_page

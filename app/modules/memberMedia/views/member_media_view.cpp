@@ -117,14 +117,14 @@ void MemberMediaView::showPicture(const QUrl &picture)
 
 namespace member_media_page {
 
-void open()
+void open(const AppContext *context)
 {
-    titled_list_page::open(routeName, makePage);
+    titled_list_page::open(context, routeName);
 }
 
-QWidget *makePage()
+QWidget *makePage(MemberMediaController *controller)
 {
-    return titled_list_page::make<MemberMediaView, MemberMediaController>();
+    return new MemberMediaView(controller);
 }
 
 } // namespace member_media_page

@@ -36,8 +36,9 @@ namespace member_media_page {
 
 inline const QString routeName = QStringLiteral("/member-media");
 
-// Pushes the documents of the profile in front.
-void open();
-QWidget *makePage();
+// Pushes the documents of the profile in front of the context's navigator.
+void open(const AppContext *context);
+// The page of the route over `controller` (handed in by the screen table).
+QWidget *makePage(MemberMediaController *controller);
 
 } // namespace member_media_page

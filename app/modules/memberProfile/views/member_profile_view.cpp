@@ -10,6 +10,7 @@
 #include "lockedFiles/requests/master_records.h"
 #include "modules/memberAccounts/views/member_accounts_view.h"
 #include "modules/memberMedia/views/member_media_view.h"
+#include "routes/app_pages.h"
 #include "theme/app_responsive_widget.h"
 #include "toolkit/lazy_module.h"
 #include "toolkit/navigation/app_bar.h"
@@ -316,21 +317,19 @@ void MemberProfileView::resizeEvent(QResizeEvent *event)
 
 namespace member_profile_page {
 
-void open(const MemberInfo &member)
+void open(const AppContext *context, const MemberInfo &member)
 {
-    AppContext *context = AppContext::current();
     if (!context || !context->navigator)
         return;
-    context->navigator->push(routeName, makePage, mpc::argumentsFor(member));
+    context->navigator->push(routeName, AppPages::factory(routeName), mpc::argumentsFor(member));
 }
 
-QWidget *makePage()
+QWidget *makePage(MemberProfileController *controller)
 {
-    AppContext *context = AppContext::current();
-    auto *controller = context && context->registry ? context->registry->find<MemberProfileController>() : nullptr;
     auto *view = new MemberProfileView(controller);
     if (controller) {
-        QPointer<toolkit::Navigator> navigator = context->navigator;
+        AppContext *context = controller->context();
+        QPointer<toolkit::Navigator> navigator = context ? context->navigator.data() : nullptr;
         const toolkit::Navigator::RouteId route = navigator ? navigator->currentRoute() : 0;
         if (!controller->useProfileData()) {
             // Opened without a member: there is nothing to show.
@@ -338,11 +337,11 @@ QWidget *makePage()
                 navigator->backFrom(route);
             return view;
         }
-        QObject::connect(controller, &MemberProfileController::pageRequested, view, [](mpc::ProfilePage page) {
+        QObject::connect(controller, &MemberProfileController::pageRequested, view, [context](mpc::ProfilePage page) {
             if (page == mpc::ProfilePage::Media)
-                member_media_page::open();
+                member_media_page::open(context);
             else
-                member_accounts_page::open();
+                member_accounts_page::open(context);
         });
     }
     return view;

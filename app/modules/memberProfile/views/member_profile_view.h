@@ -41,10 +41,10 @@ namespace member_profile_page {
 
 inline const QString routeName = QStringLiteral("/member-profile");
 
-// Pushes the profile of `member` over the page in front.
-void open(const MemberInfo &member);
-// The page of the route: the view of the profile controller that belongs to it; without a member to show, the page
-// closes itself at once.
-QWidget *makePage();
+// Pushes the profile of `member` over the page in front of the context's navigator (nothing without one).
+void open(const AppContext *context, const MemberInfo &member);
+// The page of the route: the view of `controller`, the profile controller that belongs to it (handed in by the
+// screen table); without a member to show, the page closes itself at once.
+QWidget *makePage(MemberProfileController *controller);
 
 } // namespace member_profile_page

@@ -47,7 +47,8 @@ void OtherSaleList::toggleExpanded(int index)
 
 void OtherSaleList::openPrintPage(const OtherSale &invoice)
 {
-    invoice_links::openPrintPage(other_sale_calculation::printArguments(invoice.id, invoice.memberId.memberEmail));
+    invoice_links::openPrintPage(appContext(),
+                                 other_sale_calculation::printArguments(invoice.id, invoice.memberId.memberEmail));
 }
 
 void OtherSaleList::callContact(const QString &contact)

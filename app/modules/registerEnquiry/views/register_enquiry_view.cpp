@@ -209,6 +209,7 @@ RegisterEnquiryView::RegisterEnquiryView(RegisterEnquiryController *controller, 
         return loadedForm(new MemberForm(guard), guard.data(), guard->formValues(),
                           &RegisterEnquiryController::saveFormData1);
     });
-    connect(controller, &RegisterEnquiryController::profileRequested, this,
-            [](const MemberInfo &member) { member_profile_page::open(member); });
+    connect(
+        controller, &RegisterEnquiryController::profileRequested, this,
+        [context = controller->appContext()](const MemberInfo &member) { member_profile_page::open(context, member); });
 }

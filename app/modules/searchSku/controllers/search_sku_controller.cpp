@@ -175,7 +175,7 @@ QVariantMap SearchSkuController::printArguments(const InvoiceInfo &info) const
 void SearchSkuController::openPrint(const InvoiceInfo &info)
 {
     if (info.kind == InvoiceKind::Sale)
-        invoice_links::openPrintPage(printArguments(info));
+        invoice_links::openPrintPage(appContext(), printArguments(info));
 }
 
 void SearchSkuController::copySku(const QString &sku)

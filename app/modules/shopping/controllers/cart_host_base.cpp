@@ -123,7 +123,7 @@ void CartHostBase::openPrintOfSaved(const ApiReply &reply,
 {
     const QString id = reply_record::idInData(reply);
     if (!id.isEmpty()) {
-        invoice_links::openPrintPageLater(clock(), this, arguments(id));
+        invoice_links::openPrintPageLater(clock(), this, appContext(), arguments(id));
         return;
     }
     if (GlobalController *g = global())

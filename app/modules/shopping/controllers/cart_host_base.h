@@ -20,6 +20,7 @@
 class ApiEnvironment;
 class ApiReply;
 class GlobalController;
+struct AppContext;
 
 namespace toolkit {
 class Clock;
@@ -40,6 +41,8 @@ public:
     virtual GlobalController *global() const = 0;
     // Where the host's requests and its panel's suggestions go.
     virtual ApiEnvironment *apiEnvironment() const = 0;
+    // The running application's context, whose navigator opens the print page after a save; may be null.
+    virtual AppContext *appContext() const = 0;
     // Sets the panel's title and button label from the cart as it is now.
     virtual void finalCalculation() = 0;
 
@@ -120,6 +123,7 @@ class ListCartHost : public CartHostBase {
 public:
     GlobalController *global() const override { return m_list ? m_list->global() : nullptr; }
     ApiEnvironment *apiEnvironment() const override { return m_list ? m_list->apiEnvironment() : nullptr; }
+    AppContext *appContext() const override { return m_list ? m_list->appContext() : nullptr; }
     List *list() const { return m_list; }
 
 protected:

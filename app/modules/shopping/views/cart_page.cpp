@@ -10,7 +10,8 @@ namespace cart_page {
 ShoppingController *open(const QString &title, CartHostRef host, CartRef cart,
                          ShoppingController::FieldsBuilder itemForm, GlobalController *global, ModuleController *list)
 {
-    AppContext *context = AppContext::current();
+    // The page opens on the navigator of the list's context.
+    AppContext *context = list ? list->appContext() : nullptr;
     if (!host.get() || !context || !context->navigator || !context->registry)
         return nullptr;
     // The cart page never runs this (its save is the billing panel's); kept for the page's contract.

@@ -16,9 +16,10 @@ class ModuleController;
 // Opening a cart host's cart page, the same for every host (the stock sale, the sale of other goods, the purchase).
 namespace cart_page {
 
-// Pushes the cart page of `host` over the page in front: `title`, the item form `itemForm` builds, the lines of
-// `cart`. `global` and `list` (the screen the host belongs to) are what the page's form contract validates. Returns
-// the page's controller while the page is in front, else null.
+// Pushes the cart page of `host` over the page in front of the navigator of `list`'s context: `title`, the item form
+// `itemForm` builds, the lines of `cart`. `global` and `list` (the screen the host belongs to) are what the page's
+// form contract validates. Returns the page's controller while the page is in front, else null (also without a
+// context).
 ShoppingController *open(const QString &title, CartHostRef host, CartRef cart,
                          ShoppingController::FieldsBuilder itemForm, GlobalController *global, ModuleController *list);
 

@@ -42,10 +42,6 @@ void clearLayout(QLayout *layout)
 
 } // namespace
 
-ShoppingView::ShoppingView(QWidget *parent)
-    : ShoppingView(AppContext::registered<ShoppingController>(), parent)
-{}
-
 ShoppingView::ShoppingView(ShoppingController *controller, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
@@ -59,8 +55,10 @@ ShoppingView::ShoppingView(ShoppingController *controller, QWidget *parent)
 ShoppingController *ShoppingView::open(toolkit::Navigator &navigator, toolkit::ControllerRegistry &registry,
                                        const QVariantMap &arguments, std::function<void(ShoppingController &)> fill)
 {
+    QPointer<toolkit::ControllerRegistry> pages(&registry);
     navigator.push(
-        QStringLiteral("/shopping"), [] { return new ShoppingView; }, arguments);
+        QStringLiteral("/shopping"),
+        [pages] { return new ShoppingView(pages ? pages->find<ShoppingController>() : nullptr); }, arguments);
     ShoppingController *controller = registry.existing<ShoppingController>();
     if (!controller || controller->isClosed() || !controller->isPageInFront())
         return nullptr;

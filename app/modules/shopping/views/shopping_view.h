@@ -33,7 +33,6 @@ class ShoppingView : public QWidget, public toolkit::DismissibleOverlays, public
     Q_OBJECT
 public:
     // With the page's controller from the application's registry (a fresh one per opening).
-    explicit ShoppingView(QWidget *parent = nullptr);
     explicit ShoppingView(ShoppingController *controller, QWidget *parent = nullptr);
 
     // Pushes the cart page with `arguments` (ShoppingController::arguments) and, after the speed-dial delay, runs

@@ -4,8 +4,8 @@
 #include "lockedFiles/common_utils_storage.h"
 #include "toolkit/phone_numbers.h"
 
-SignUpInitController::SignUpInitController()
-    : EntryStepController(QStringLiteral("SignUpInitController"))
+SignUpInitController::SignUpInitController(const AppDeps &deps)
+    : EntryStepController(deps, QStringLiteral("SignUpInitController"))
 {}
 
 nlohmann::ordered_json SignUpInitController::createOtpBody(const QString &countryCode, const QString &regContact)
@@ -45,24 +45,24 @@ void SignUpInitController::saveFormData()
     requestCode(QStringLiteral("entry/createOtp"), createOtpBody(countryCode, number),
                 toolkit::phone_numbers::toE164(region, number), QString::fromUtf16(sign_up::otpRoute),
                 {{QString::fromUtf16(countryCodeKey), countryCode}, {QString::fromUtf16(regContactKey), number}},
-                [](const ApiReply &reply) {
+                [this](const ApiReply &reply) {
                     const QString id = requestIdFromReply(reply.envelope());
                     if (id.isEmpty()) {
                         showToast(QString::fromUtf16(noRequestId), true);
                         return false;
                     }
                     // A new request replaces the id of an older one.
-                    common_utils::setMyStorage(QString::fromUtf16(sign_up::otpIdKey), id);
+                    common_utils::setMyStorage(context(), QString::fromUtf16(sign_up::otpIdKey), id);
                     return true;
                 });
 }
 
-SignUpOtpController::SignUpOtpController()
-    : CodeCheckController(QStringLiteral("SignUpOtpController"), QString::fromUtf16(sign_up::formRoute))
+SignUpOtpController::SignUpOtpController(const AppDeps &deps)
+    : CodeCheckController(deps, QStringLiteral("SignUpOtpController"), QString::fromUtf16(sign_up::formRoute))
 {}
 
-SignUpFormController::SignUpFormController()
-    : EntryStepController(QStringLiteral("SignUpFormController"))
+SignUpFormController::SignUpFormController(const AppDeps &deps)
+    : EntryStepController(deps, QStringLiteral("SignUpFormController"))
 {}
 
 bool SignUpFormController::offersStateList() const
@@ -91,6 +91,7 @@ void SignUpFormController::saveFormData(const SignUpFormValues &values)
 {
     if (!begin())
         return;
-    const QString otpId = common_utils::getMyStorage(QString::fromUtf16(sign_up::otpIdKey)).value_or(QString());
+    const QString otpId =
+        common_utils::getMyStorage(context(), QString::fromUtf16(sign_up::otpIdKey)).value_or(QString());
     finishAt(QStringLiteral("entry/signUp"), signUpBody(otpId, values, args));
 }

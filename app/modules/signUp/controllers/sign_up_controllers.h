@@ -22,7 +22,7 @@ inline constexpr const char16_t *otpIdKey = u"otpId";
 class SignUpInitController final : public EntryStepController {
     Q_OBJECT
 public:
-    SignUpInitController();
+    explicit SignUpInitController(const AppDeps &deps);
 
     // The master contact: its country (ISO code, preset India) and the national number.
     toolkit::Rx<QString> phoneRegion{QStringLiteral("IN")};
@@ -45,7 +45,7 @@ public:
 class SignUpOtpController final : public CodeCheckController {
     Q_OBJECT
 public:
-    SignUpOtpController();
+    explicit SignUpOtpController(const AppDeps &deps);
 };
 
 // What the business form holds.
@@ -62,7 +62,7 @@ struct SignUpFormValues {
 class SignUpFormController final : public EntryStepController {
     Q_OBJECT
 public:
-    SignUpFormController();
+    explicit SignUpFormController(const AppDeps &deps);
 
     // Whether the business picks its state from the list of Indian states (the argument "countryCode" is "91").
     bool offersStateList() const;

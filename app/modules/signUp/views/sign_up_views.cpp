@@ -11,9 +11,9 @@
 #include "toolkit/widgets/phone_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
-SignUpInitView::SignUpInitView(QWidget *parent)
-    : EntryPage(parent)
-    , m_controller(entry_page::controllerFor<SignUpInitController>(this))
+SignUpInitView::SignUpInitView(SignUpInitController *controller, QWidget *parent)
+    : EntryPage(controller ? controller->context() : nullptr, parent)
+    , m_controller(entry_page::controllerFor(controller, this))
 {
     setObjectName(QStringLiteral("signUpInitPage"));
     QVBoxLayout *content = column();
@@ -27,25 +27,27 @@ SignUpInitView::SignUpInitView(QWidget *parent)
     content->addSpacing(24);
 
     content->addWidget(entry_page::actionButton(
-        QStringLiteral("Send OTP"),
+        m_controller->context(), QStringLiteral("Send OTP"),
         [this] {
             if (m_controller)
                 m_controller->saveFormData();
         },
         QStringLiteral("sendOtp")));
     finishColumn();
-    addSignInFooter([] {
+    addSignInFooter([this] {
+        if (!m_controller)
+            return;
         // Back to the page this one was opened from; alone on the stack, to the sign-in.
-        AppContext *context = AppContext::current();
+        AppContext *context = m_controller->context();
         if (context && context->navigator && context->navigator->canGoBack())
             context->navigator->back();
         else
-            EntryStepController::openSignIn();
+            m_controller->openSignIn();
     });
 }
 
-SignUpOtpView::SignUpOtpView(QWidget *parent)
-    : CodeCheckView(entry_page::controllerFor<SignUpOtpController>(nullptr), parent)
+SignUpOtpView::SignUpOtpView(SignUpOtpController *controller, QWidget *parent)
+    : CodeCheckView(entry_page::controllerFor(controller, nullptr), parent)
 {
     setObjectName(QStringLiteral("signUpOtpPage"));
 }
@@ -95,9 +97,9 @@ SignUpFormValues SignUpForm::values() const
     return values;
 }
 
-SignUpFormView::SignUpFormView(QWidget *parent)
-    : EntryPage(parent)
-    , m_controller(entry_page::controllerFor<SignUpFormController>(this))
+SignUpFormView::SignUpFormView(SignUpFormController *controller, QWidget *parent)
+    : EntryPage(controller ? controller->context() : nullptr, parent)
+    , m_controller(entry_page::controllerFor(controller, this))
 {
     setObjectName(QStringLiteral("signUpFormPage"));
     QVBoxLayout *content = column();
@@ -111,7 +113,11 @@ SignUpFormView::SignUpFormView(QWidget *parent)
             m_controller->saveFormData(m_form->values());
     });
     content->addWidget(entry_page::actionButton(
-        QStringLiteral("SIGN UP"), [this] { m_form->requestSave(); }, QStringLiteral("signUpButton")));
+        m_controller->context(), QStringLiteral("SIGN UP"), [this] { m_form->requestSave(); },
+        QStringLiteral("signUpButton")));
     finishColumn();
-    addSignInFooter([] { EntryStepController::openSignIn(); });
+    addSignInFooter([this] {
+        if (m_controller)
+            m_controller->openSignIn();
+    });
 }

@@ -14,7 +14,8 @@ class PhoneField;
 class SignUpInitView : public EntryPage {
     Q_OBJECT
 public:
-    explicit SignUpInitView(QWidget *parent = nullptr);
+    // `controller`: the page's, handed in by the screen table; null (built outside the application): one of its own.
+    explicit SignUpInitView(SignUpInitController *controller, QWidget *parent = nullptr);
     SignUpInitController *controller() const { return m_controller; }
     toolkit::PhoneField *phoneField() const { return m_phone; }
 
@@ -27,7 +28,8 @@ private:
 class SignUpOtpView : public CodeCheckView {
     Q_OBJECT
 public:
-    explicit SignUpOtpView(QWidget *parent = nullptr);
+    // `controller`: the page's, handed in by the screen table; null (built outside the application): one of its own.
+    explicit SignUpOtpView(SignUpOtpController *controller, QWidget *parent = nullptr);
 };
 
 // The business form: name, e-mail, address, state (a pick list for India), country and referral code.
@@ -45,7 +47,8 @@ private:
 class SignUpFormView : public EntryPage {
     Q_OBJECT
 public:
-    explicit SignUpFormView(QWidget *parent = nullptr);
+    // `controller`: the page's, handed in by the screen table; null (built outside the application): one of its own.
+    explicit SignUpFormView(SignUpFormController *controller, QWidget *parent = nullptr);
     SignUpFormController *controller() const { return m_controller; }
     SignUpForm *form() const { return m_form; }
 

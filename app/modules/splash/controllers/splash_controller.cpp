@@ -32,7 +32,7 @@ void SplashController::onReady()
             if (!context || !context->navigator)
                 return;
             // Read when the time is up, so a sign-in or sign-out during the wait counts.
-            const QString next = common_utils::isLoggedIn() ? AppPages::dashboard() : AppPages::walkthrough();
+            const QString next = common_utils::isLoggedIn(context) ? AppPages::dashboard() : AppPages::walkthrough();
             context->navigator->replace(next, AppPages::factory(next));
         };
         // The splash shows while the credential store is still being read; a slow store holds it a little longer.

@@ -18,6 +18,9 @@ public:
 
     explicit SplashController(const AppDeps &deps);
 
+    // What the controller was built with; the page reads the theme preference through it.
+    AppContext *context() const { return m_context; }
+
     // The maker's name under "Powered By"; set when the controller starts.
     QString poweredBy;
 

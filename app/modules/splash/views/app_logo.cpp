@@ -7,13 +7,13 @@
 #include "lockedFiles/common_widgets.h"
 #include "theme/material_theme.h"
 
-QWidget *makeAppLogo(int maxHeight, QWidget *parent)
+QWidget *makeAppLogo(const AppContext *context, int maxHeight, QWidget *parent)
 {
     auto *logo = new QLabel(parent);
     logo->setObjectName(QStringLiteral("appLogo"));
     logo->setAlignment(Qt::AlignCenter);
     // The asset name starts with the assets folder itself.
-    QString asset = common_utils::splashImage();
+    QString asset = common_utils::splashImage(context);
     if (asset.startsWith(u"assets/"))
         asset = asset.mid(7);
     const QPixmap picture(common_widgets::assetPath(asset));

@@ -9,11 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "lockedFiles/kit/app_context.h"
 #include "modules/splash/controllers/splash_controller.h"
 #include "modules/splash/views/app_logo.h"
 #include "theme/material_theme.h"
-#include "toolkit/navigation/controller_registry.h"
 
 namespace {
 
@@ -39,19 +37,18 @@ void markFirstPaint()
 
 } // namespace
 
-SplashView::SplashView(QWidget *parent)
+SplashView::SplashView(SplashController *controller, QWidget *parent)
     : QWidget(parent)
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("splashPage"));
-    if (AppContext *context = AppContext::current(); context && context->registry)
-        m_controller = context->registry->find<SplashController>();
 
     const AppTheme &theme = MaterialTheme::active();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch();
-    layout->addWidget(makeAppLogo(160, this));
+    layout->addWidget(makeAppLogo(m_controller ? m_controller->context() : nullptr, 160, this));
     layout->addStretch();
 
     auto *footer = new QWidget(this);

@@ -13,7 +13,7 @@ WalkthroughController::WalkthroughController(const AppDeps &deps)
 void WalkthroughController::onInit()
 {
     // The page opens with its button ready, whatever an earlier screen left in the shared state.
-    common_utils::prepareButtonState(QStringLiteral("idle"));
+    common_utils::prepareButtonState(m_context, QStringLiteral("idle"));
 }
 
 QList<WalkthroughController::Dot> WalkthroughController::buildDotIndicator() const

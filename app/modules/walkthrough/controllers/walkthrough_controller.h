@@ -23,6 +23,9 @@ public:
 
     explicit WalkthroughController(const AppDeps &deps);
 
+    // What the controller was built with; the view takes the shared save-button state through it.
+    AppContext *context() const { return m_context; }
+
     // The page in front, 0 to 2.
     toolkit::Rx<int> currentPage{0};
 

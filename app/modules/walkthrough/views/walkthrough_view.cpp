@@ -141,14 +141,12 @@ QWidget *makePage(const PageContent &content, QWidget *parent)
 
 } // namespace
 
-WalkthroughView::WalkthroughView(QWidget *parent)
+WalkthroughView::WalkthroughView(WalkthroughController *controller, QWidget *parent)
     : QWidget(parent)
+    , m_controller(controller)
 {
     setObjectName(QStringLiteral("walkthroughPage"));
     setFocusPolicy(Qt::StrongFocus);
-    AppContext *context = AppContext::current();
-    if (context && context->registry)
-        m_controller = context->registry->find<WalkthroughController>();
     if (!m_controller) {
         // Built outside the application (no registry): the page keeps its own controller.
         m_controller = new WalkthroughController(AppDeps{});
@@ -182,8 +180,8 @@ WalkthroughView::WalkthroughView(QWidget *parent)
     layout->addWidget(m_next, 0, Qt::AlignHCenter);
 
     m_getStarted = new RmButton(
-        QStringLiteral("Get Started"), [this] { m_controller->getStarted(); }, &common_utils::sharedButtonState(), 45,
-        0, 16, this);
+        QStringLiteral("Get Started"), [this] { m_controller->getStarted(); },
+        &common_utils::sharedButtonState(m_controller->context()), 45, 0, 16, this);
     m_getStarted->setObjectName(QStringLiteral("getStarted"));
     layout->addWidget(m_getStarted);
 

@@ -12,7 +12,8 @@ class WalkthroughController;
 class WalkthroughView : public QWidget {
     Q_OBJECT
 public:
-    explicit WalkthroughView(QWidget *parent = nullptr);
+    // `controller` null (built outside the application): the page keeps a controller of its own.
+    explicit WalkthroughView(WalkthroughController *controller, QWidget *parent = nullptr);
 
     WalkthroughController *controller() const { return m_controller; }
 

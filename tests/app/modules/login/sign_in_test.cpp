@@ -319,7 +319,7 @@ TEST_F(SignInAgainstLocalServer, LetsTryDemoSignsInWithoutTypingAndLoadsTheStaff
     QTest::mouseClick(view->findChild<QPushButton *>(u"tryDemo"_s), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, 10000));
     ASSERT_TRUE(storedToken().has_value());
-    EXPECT_TRUE(common_utils::isLoggedIn());
+    EXPECT_TRUE(common_utils::isLoggedIn(&root->context()));
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return global()->staffLoadState() == GlobalController::LoadState::Loaded; }, 10000));
     EXPECT_TRUE(global()->staffInfo.has_value());

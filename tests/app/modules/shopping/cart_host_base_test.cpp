@@ -32,6 +32,7 @@ public:
 
     GlobalController *global() const override { return m_global; }
     ApiEnvironment *apiEnvironment() const override { return nullptr; }
+    AppContext *appContext() const override { return nullptr; }
     void finalCalculation() override { ++calculations; }
     std::optional<CartLine> cartLine(int) const override { return std::nullopt; }
     void removeCartLine(int index) override { cart.removeAt(index); }

@@ -118,7 +118,7 @@ protected:
 
 TEST_F(ShoppingPageTest, APageOpenedWithoutArgumentsClosesItself)
 {
-    navigator->push(u"/shopping"_s, [] { return new ShoppingView; });
+    navigator->push(u"/shopping"_s, [this] { return new ShoppingView(registry->find<ShoppingController>()); });
     settle();
     EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
     EXPECT_EQ(registry->existing<ShoppingController>(), nullptr);
