@@ -50,14 +50,16 @@ function(varnell_precompile_headers target)
     target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
-# The linker: LLVM's lld when the machine has it. Linking was a large share of a cold sanitizer build: each test
-# executable and the application library carry a hundred megabytes or more of instrumented code, and lld links
-# them about three times faster than the system's default linker. VARNELL_LLD=OFF keeps the default.
-option(VARNELL_LLD "Link with lld where the compiler can use it" ON)
+# The linker of the debug builds: LLVM's lld when the machine has it. Linking was a large share of a cold sanitizer
+# build: each test executable and the application library carry a hundred megabytes or more of instrumented code,
+# and lld links them about three times faster than the system's default linker. The release build, what users run,
+# keeps the system's linker: its links are small, and its start-up figures were measured with it.
+# VARNELL_LLD=OFF keeps the default everywhere.
+option(VARNELL_LLD "Link the debug builds with lld where the compiler can use it" ON)
 if(VARNELL_LLD AND NOT WIN32)
     include(CheckLinkerFlag)
     check_linker_flag(CXX "-fuse-ld=lld" VARNELL_HAVE_LLD)
     if(VARNELL_HAVE_LLD)
-        target_link_options(varnell_options INTERFACE -fuse-ld=lld)
+        target_link_options(varnell_options INTERFACE $<$<NOT:$<CONFIG:Release>>:-fuse-ld=lld>)
     endif()
 endif()
