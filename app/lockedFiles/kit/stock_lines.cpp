@@ -472,8 +472,8 @@ bool StockLineRow::eventFilter(QObject *watched, QEvent *event)
 
 namespace stock_lines {
 
-ModuleController::RowBuilder rowBuilder(StockListController *controller, StockLineRow::Look look,
-                                        std::function<void(int line, bool badge)> onUnit)
+ListArea::RowBuilder rowBuilder(StockListController *controller, StockLineRow::Look look,
+                                std::function<void(int line, bool badge)> onUnit)
 {
     QPointer<StockListController> guard(controller);
     return [guard, look, onUnit = std::move(onUnit)](int index, QWidget *recycled) -> QWidget * {

@@ -2,6 +2,7 @@
 
 #include "dataModels/current_stock.h"
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/requests/reply_gate.h"
 #include "toolkit/rx.h"
@@ -193,6 +194,6 @@ private:
 namespace stock_lines {
 // The row builder of a StockListController's tab: headings fold their model; `onUnit` gets a unit's line and
 // whether its badge (true) or the rest of the row (false) was tapped.
-ModuleController::RowBuilder rowBuilder(StockListController *controller, StockLineRow::Look look,
-                                        std::function<void(int line, bool badge)> onUnit);
+ListArea::RowBuilder rowBuilder(StockListController *controller, StockLineRow::Look look,
+                                std::function<void(int line, bool badge)> onUnit);
 } // namespace stock_lines

@@ -64,10 +64,10 @@ CurrentStockView::CurrentStockView(CurrentStockController *controller, QWidget *
         if (guard)
             guard->exportExcel();
     });
-    *controller->tab(0).builder = stock_lines::rowBuilder(controller, {}, [guard](int line, bool badge) {
-        if (guard)
-            guard->unitTapped(line, badge);
-    });
+    setRowBuilder(0, stock_lines::rowBuilder(controller, {}, [guard](int line, bool badge) {
+                      if (guard)
+                          guard->unitTapped(line, badge);
+                  }));
     setFormFactory([guard](int, FormMode) -> FormContent {
         if (!guard)
             return {};
