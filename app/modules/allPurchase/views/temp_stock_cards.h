@@ -2,6 +2,7 @@
 
 #include <QFrame>
 
+#include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "modules/allPurchase/controllers/temp_stock_edit.h"

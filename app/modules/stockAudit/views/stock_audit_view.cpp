@@ -6,6 +6,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/date_form_field.h"
 #include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/kit/stock_lines.h"
 #include "lockedFiles/kit/titled_list_page.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
