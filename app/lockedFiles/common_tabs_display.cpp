@@ -315,8 +315,13 @@ QWidget *ListArea::buildRow(int index, QWidget *recycled)
         return nullptr;
     if (index >= recordCount())
         return loadingRow(recycled);
-    const ModuleController::RowBuilder &builder = *m_controller->tab(m_tab).builder;
-    return builder ? builder(index, recycled) : nullptr;
+    return m_rowBuilder ? m_rowBuilder(index, recycled) : nullptr;
+}
+
+void ListArea::setRowBuilder(RowBuilder builder)
+{
+    m_rowBuilder = std::move(builder);
+    onReset();
 }
 
 void ListArea::onReset()

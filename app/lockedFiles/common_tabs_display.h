@@ -90,10 +90,10 @@ private:
 //  - otherwise the search row (when enabled) above either the rows (while loading or when there are records) or
 //    "Content unavailable" / "Content not found".
 // The rows live in a virtual list that keeps a band along its bottom clear for a floating button
-// (keepFloatingButtonRoom): only the rows in view (and a small margin) have widgets, built by the tab's row builder and
-// recycled (see ModuleController::RowBuilder). While more pages exist and the search box is empty a loading row follows
-// the last record. The list follows the tab's record list change by change, so a next page appends rows without
-// rebuilding those in view.
+// (keepFloatingButtonRoom): only the rows in view (and a small margin) have widgets, built by the area's row builder
+// (setRowBuilder, given by the screen's view) and recycled. While more pages exist and the search box is empty a
+// loading row follows the last record. The list follows the tab's record list change by change, so a next page appends
+// rows without rebuilding those in view.
 //
 // Paging: when the list's end comes within 100 pixels of the view's bottom (a list that ends inside the view, or one
 // dragged to its very end, counts too) while the tab is not loading, the area asks once: fetchDataTabN("scroll")
@@ -110,6 +110,14 @@ public:
     Q_ENUM(View)
     enum class DrawerSide { Start, End };
     Q_ENUM(DrawerSide)
+
+    // Builds the row widget of the record at `index` of the tab from the values the controller gives for it. The area
+    // keeps widgets only for the rows in view and hands a widget back for reuse: `recycled` is a row widget this
+    // builder made earlier for another record of the same tab, or nullptr. The builder refills and returns it
+    // (cheap), or returns a new widget; it must not delete `recycled`. The list takes the returned widget. The area
+    // draws the loading row after the last record itself, so the builder is only asked for records. State a row
+    // shows beyond its record (an expanded card) belongs with the record, since the widget serves other records later.
+    using RowBuilder = std::function<QWidget *(int index, QWidget *recycled)>;
 
     struct Options {
         bool showSearch = false;
@@ -133,6 +141,9 @@ public:
     QToolButton *filterButton() const { return m_filter; }
     // The widget shown for the current view other than the rows: offline, skeleton or empty view; null for Rows.
     QWidget *placeholder() const;
+    // The rows are drawn afresh with the new builder; without one a record takes no row.
+    void setRowBuilder(RowBuilder builder);
+    const RowBuilder &rowBuilder() const { return m_rowBuilder; }
     // Whether the rows keep clear of the band a floating button covers (common_tabs_display::floatingButtonRoom); on
     // by default, off under a screen without the button.
     void keepFloatingButtonRoom(bool keep);
@@ -160,6 +171,7 @@ private:
     QPointer<GlobalController> m_global;
     int m_tab;
     Options m_options;
+    RowBuilder m_rowBuilder;
     View m_view = View::Rows;
 
     QLineEdit *m_search = nullptr;

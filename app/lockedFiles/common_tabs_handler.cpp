@@ -47,11 +47,11 @@ ModuleController::TabMembers ModuleController::tab(int index)
 {
     switch (index) {
     case 0:
-        return {&tab1Title, &tab1UsePage, &tab1MoreData, &isLoadingTab1, &fetchTab1, &tab1SearchText, &tab1builder};
+        return {&tab1Title, &tab1UsePage, &tab1MoreData, &isLoadingTab1, &fetchTab1, &tab1SearchText};
     case 1:
-        return {&tab2Title, &tab2UsePage, &tab2MoreData, &isLoadingTab2, &fetchTab2, &tab2SearchText, &tab2builder};
+        return {&tab2Title, &tab2UsePage, &tab2MoreData, &isLoadingTab2, &fetchTab2, &tab2SearchText};
     case 2:
-        return {&tab3Title, &tab3UsePage, &tab3MoreData, &isLoadingTab3, &fetchTab3, &tab3SearchText, &tab3builder};
+        return {&tab3Title, &tab3UsePage, &tab3MoreData, &isLoadingTab3, &fetchTab3, &tab3SearchText};
     default:
         throw std::out_of_range("tab index");
     }

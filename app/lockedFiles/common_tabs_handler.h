@@ -21,7 +21,6 @@
 #include <string_view>
 #include <variant>
 
-class QWidget;
 struct AppContext;
 struct AppDeps;
 
@@ -43,9 +42,11 @@ QByteArray jsonTextAt(QByteArrayView body, std::string_view pointer);
 // through these members.
 //
 // Tabs are numbered 1 to 3 in member names; the helpers take a zero-based index. The members that do not depend on
-// the kind of record (titles, paging flags, request bodies, search texts, row builders) live here; the typed record
-// lists and their parsers live in TabbedModuleController<Record1, Record2, Record3>, reached from here through
-// clearTabData() and parseTabPage().
+// the kind of record (titles, paging flags, request bodies, search texts) live here; the typed record lists and their
+// parsers live in TabbedModuleController<Record1, Record2, Record3>, reached from here through clearTabData() and
+// parseTabPage(). A controller holds no row widget nor anything that makes one: it gives each row's values (a
+// RecordRowValues, a card's values), and the list area of the view builds the row widget from them
+// (ListArea::RowBuilder).
 //
 // The screen-frame and form keys (myScaffoldKey, builderFormKey) and the cart members belong to the screens and the
 // cart page that use them, and are declared there.
@@ -56,13 +57,6 @@ class ModuleController : public toolkit::Controller {
     Q_OBJECT
 public:
     static constexpr int maxTabs = 3;
-    // Builds the row widget of the record at `index` of a tab. The list areas keep widgets only for the rows in view
-    // and hand a widget back for reuse: `recycled` is a row widget this builder made earlier for another record of
-    // the same tab, or nullptr. The builder refills and returns it (cheap), or returns a new widget; it must not
-    // delete `recycled`. The list takes the returned widget. The areas draw the loading row after the last record
-    // themselves, so the builder is only asked for records. State a row shows beyond its record (an expanded card)
-    // belongs with the record, since the widget serves other records later.
-    using RowBuilder = std::function<QWidget *(int index, QWidget *recycled)>;
 
     explicit ModuleController(QObject *parent = nullptr);
     // Requests go to deps.api, and context() is deps.context.
@@ -76,7 +70,6 @@ public:
     toolkit::Rx<bool> isLoadingTab1{false};
     nlohmann::ordered_json fetchTab1 = nlohmann::ordered_json::object();
     QString tab1SearchText;
-    RowBuilder tab1builder;
     // Tab 2.
     toolkit::Rx<QString> tab2Title;
     toolkit::Rx<int> tab2UsePage{1};
@@ -84,7 +77,6 @@ public:
     toolkit::Rx<bool> isLoadingTab2{false};
     nlohmann::ordered_json fetchTab2 = nlohmann::ordered_json::object();
     QString tab2SearchText;
-    RowBuilder tab2builder;
     // Tab 3.
     toolkit::Rx<QString> tab3Title;
     toolkit::Rx<int> tab3UsePage{1};
@@ -92,7 +84,6 @@ public:
     toolkit::Rx<bool> isLoadingTab3{false};
     nlohmann::ordered_json fetchTab3 = nlohmann::ordered_json::object();
     QString tab3SearchText;
-    RowBuilder tab3builder;
 
     // The screen.
     int totalTabs = 1;
@@ -127,7 +118,6 @@ public:
         toolkit::Rx<bool> *isLoading;
         nlohmann::ordered_json *fetchBody;
         QString *searchText;
-        RowBuilder *builder;
     };
     // Throws std::out_of_range for an index outside 0 to 2.
     TabMembers tab(int index);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "lockedFiles/values/stock_status.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/lottie_view.h"
@@ -323,15 +324,7 @@ void StockCurrentStatus::setStatus(const QString &currentStatus)
 
 QString StockCurrentStatus::statusText(const QString &currentStatus)
 {
-    if (currentStatus == u"inStock")
-        return QStringLiteral("In-Stock");
-    if (currentStatus == u"soldOut")
-        return QStringLiteral("Sold Out");
-    if (currentStatus == u"returned")
-        return QStringLiteral("Returned");
-    if (currentStatus == u"exchangedOut")
-        return QStringLiteral("Exchanged-Out");
-    return QStringLiteral("On-Hold");
+    return stock_status::text(currentStatus);
 }
 
 QColor StockCurrentStatus::statusColour(const QString &currentStatus)

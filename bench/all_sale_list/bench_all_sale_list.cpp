@@ -86,14 +86,7 @@ struct Screen {
     Screen(GlobalController *global, const QList<SaleInvoice> &invoices)
         : controller(AppDeps{nullptr, nullptr, global})
     {
-        // The row builders the controller installs when it starts; not started, so nothing is fetched.
-        AllSaleController *c = &controller;
-        controller.tab1builder = [c](int index, QWidget *recycled) {
-            return all_sale_controller::tab1Row(c, index, recycled);
-        };
-        controller.tab2builder = [c](int index, QWidget *recycled) {
-            return all_sale_controller::tab2Row(c, index, recycled);
-        };
+        // Not started, so nothing is fetched; the view gives its list areas their row builders.
         controller.tab1Title.set(QStringLiteral("Sale Records @ All"));
         controller.tab2Title.set(QStringLiteral("Sale Details @ All"));
         for (auto *more : {&controller.tab1MoreData, &controller.tab2MoreData})

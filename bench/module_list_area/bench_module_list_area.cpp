@@ -76,9 +76,10 @@ private:
 
 class InvoiceModule : public TabbedModuleController<InvoiceRow> {
 public:
-    InvoiceModule()
+    // What a view gives the list area: a card per record.
+    ListArea::RowBuilder rows()
     {
-        tab1builder = [this](int index, QWidget *recycled) {
+        return [this](int index, QWidget *recycled) {
             auto *card = recycled ? static_cast<Card *>(recycled) : new Card;
             card->bind(tab1Data.at(index));
             return card;
@@ -97,6 +98,7 @@ struct Screen {
         module.tab1UsePage.set(2);
         module.tab1Data.reset(rows);
         area = std::make_unique<MyTab1DisplayArea>(&module, true, true, QIcon(), std::function<void()>(), global);
+        area->setRowBuilder(module.rows());
         area->resize(kAreaSize);
         bench_support::showUntilListPainted(area.get(), area.get());
     }

@@ -235,6 +235,7 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_TOOLKIT)).absolutePath(), binDir + QStringLiteral("/data"));
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_TOOLKIT_CORE)).absolutePath(), binDir + QStringLiteral("/data"));
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP_SERVICES)).absolutePath(), binDir + QStringLiteral("/data"));
+    EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP_CONTROLLERS)).absolutePath(), binDir + QStringLiteral("/data"));
 
     QLibrary library(binDir + QStringLiteral("/data/app"));
     const auto entry = reinterpret_cast<VarnellAppEntryFunction>(library.resolve(VARNELL_APP_ENTRY_NAME));

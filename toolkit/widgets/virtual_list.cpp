@@ -330,7 +330,7 @@ void VirtualList::layoutPass()
             const LiveRow *built = findLive(i);
             if (built && built->widget)
                 settleLayouts(built->widget);
-            const int height = built ? measure(built->widget, width) : 0;
+            const int height = built && built->widget ? measure(built->widget, width) : 0;
             m_measured[slot] = true;
             if (height != m_heights[slot]) {
                 m_heights[slot] = height;

@@ -7,20 +7,10 @@
 
 #include "dataModels/member_info.h"
 #include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/values/member_values.h"
 
 class ApiEnvironment;
 class MemberLookup;
-
-// What a billing panel holds of its member, as typed or as filled in by a look-up.
-struct MemberValues {
-    QString contact;
-    QString name;
-    QString email;
-    QString gst;
-    QString address;
-    QString city;
-    QString state;
-};
 
 // The member fields of a billing panel (sales, purchases, other and pre-owned sales, payments): the contact and the
 // name with suggestions of members of one type, "Email-Id", "GST Number" where the panel asks for it, "Address",
@@ -67,12 +57,3 @@ private:
     Setup m_setup;
     bool m_stateList = false;
 };
-
-namespace member_panel {
-
-// The values a found member fills in.
-MemberValues valuesOf(const MemberInfo &member);
-// The filter of the contact and name suggestions: `field` holds the typed text, members of `memberType`, live.
-nlohmann::ordered_json suggestionWhere(const QString &field, const QString &typed, const QString &memberType);
-
-} // namespace member_panel

@@ -321,22 +321,6 @@ toolkit::ValidationRule required()
     return form_validators::required();
 }
 
-double decimalOf(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
-}
-
-qint64 wholeOf(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (ok)
-        return value;
-    return qint64(std::llround(decimalOf(text)));
-}
-
 } // namespace record_form
 
 // ---- RecordForm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lockedFiles/rules/form_numbers.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -120,11 +121,6 @@ void showChoice(toolkit::SearchableDropDownField *field, const QString &id);
 
 // "This field cannot be empty."
 toolkit::ValidationRule required();
-
-// The number a field's text holds, as the server stores it (0 for a text that is not a number, which the field's
-// rules have refused before a save).
-double decimalOf(const QString &text);
-qint64 wholeOf(const QString &text);
 
 } // namespace record_form
 

@@ -109,8 +109,8 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
     // The platform's services outlive every screen.
     AppContext *context = m_controller->appContext();
     toolkit::UrlLauncher *launcher = context ? context->services.urlLauncher : nullptr;
-    *m_controller->tab(tab).builder = [controller, launcher, rowValues = std::move(rowValues),
-                                       onTap = std::move(onTap)](int index, QWidget *recycled) {
+    setRowBuilder(tab, [controller, launcher, rowValues = std::move(rowValues),
+                        onTap = std::move(onTap)](int index, QWidget *recycled) {
         auto *row = qobject_cast<RecordRow *>(recycled);
         if (!row) {
             row = new RecordRow(launcher);
@@ -125,7 +125,13 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
         }
         row->setValues(rowValues(index));
         return static_cast<QWidget *>(row);
-    };
+    });
+}
+
+void ModuleScreen::setRowBuilder(int tab, std::function<QWidget *(int index, QWidget *recycled)> builder)
+{
+    if (ListArea *list = area(tab))
+        list->setRowBuilder(std::move(builder));
 }
 
 QVBoxLayout *ModuleScreen::filterColumn(QWidget *panel)

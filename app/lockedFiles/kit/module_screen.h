@@ -61,6 +61,10 @@ public:
 
     // The forms of the screen's tabs; without a factory no form opens.
     void setFormFactory(FormFactory factory) { m_formFactory = std::move(factory); }
+    // The one way rows reach a tab's list: the row widget factory of its area (see ListArea::RowBuilder), which draws
+    // each row from the values the controller gives for its index (a RecordRowValues, a card's values). A tab the
+    // screen has no area for ignores it.
+    void setRowBuilder(int tab, std::function<QWidget *(int index, QWidget *recycled)> builder);
     // Rows of a tab drawn as RecordRow from the values the controller gives for an index; "Edit Data" (and a tap
     // where the values say so) opens the record's edit form. Any other tap on a row runs `onTap` (may be empty) with
     // the record's "_id".

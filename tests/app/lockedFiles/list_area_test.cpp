@@ -47,6 +47,7 @@ protected:
     ListArea *show(std::function<void()> onFilter = {})
     {
         area = std::make_unique<MyTab1DisplayArea>(&module, true, true, QIcon(), std::move(onFilter), &global);
+        area->setRowBuilder(module.rows(0));
         area->resize(400, 460);
         area->show();
         QCoreApplication::processEvents();
@@ -330,6 +331,40 @@ TEST_F(ListAreaTest, ThousandsOfRecordsHoldOnlyTheRowsInView)
     auto *last = qobject_cast<QLabel *>(list()->rowWidget(1499));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->text(), u"record 1499");
+}
+
+// Given two areas over one controller's tab (a screen and a second view of it), each draws its rows with the builder
+// its own view gave it, whichever came last; a builder given to a shown area redraws the rows in view with it.
+TEST_F(ListAreaTest, EachAreaDrawsItsRowsWithItsOwnBuilder)
+{
+    module.tab1Data.reset(FakeModule::records(3));
+    module.tab1MoreData.set(false);
+    show();
+    MyTab1DisplayArea other(&module, true, true, QIcon(), {}, &global);
+    other.setRowBuilder([](int index, QWidget *recycled) -> QWidget * {
+        auto *label = qobject_cast<QLabel *>(recycled);
+        if (!label)
+            label = new QLabel;
+        label->setText(u"other %1"_s.arg(index));
+        return label;
+    });
+    other.resize(400, 460);
+    other.show();
+    QCoreApplication::processEvents();
+    auto rowText = [](const ListArea &shown, int index) {
+        auto *label = qobject_cast<QLabel *>(shown.list()->rowWidget(index));
+        return label ? label->text() : QString();
+    };
+    EXPECT_EQ(rowText(*area, 2), u"record 2");
+    EXPECT_EQ(rowText(other, 2), u"other 2");
+
+    area->setRowBuilder({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list()->rowWidget(0), nullptr) << "without a builder a record takes no row";
+    area->setRowBuilder(module.rows(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowText(*area, 0), u"record 0");
+    EXPECT_EQ(rowText(other, 0), u"other 0");
 }
 
 // Given the search box, typing fills the search text without fetching; Enter, and emptying the box, start over.

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 
 // A row of a fake module's list.
@@ -27,8 +28,14 @@ public:
         tab1Title.set(QStringLiteral("Sales"));
         tab2Title.set(QStringLiteral("Holds"));
         totalTabs = 2;
-        tab1builder = [this](int index, QWidget *recycled) { return row(tab1Data.at(index), recycled); };
-        tab2builder = [this](int index, QWidget *recycled) { return row(tab2Data.at(index), recycled); };
+    }
+
+    // The row builder a view would give the list area of a tab (0 or 1): a fixed-height label per record.
+    ListArea::RowBuilder rows(int tab)
+    {
+        return [this, tab](int index, QWidget *recycled) {
+            return row(tab == 0 ? tab1Data.at(index) : tab2Data.at(index), recycled);
+        };
     }
 
     void fetchDataTab1(const QString &reason) override { fetched(0, reason); }

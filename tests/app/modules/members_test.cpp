@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
@@ -207,7 +208,7 @@ TEST_F(MembersTest, TappingACustomerCardOnTheScreenAsksForTheProfile)
     RegisterEnquiryView view(members.get());
     ASSERT_TRUE(waitFor([&] { return members->tab1Data.size() == 1; }));
     QSignalSpy profile(members.get(), &RegisterEnquiryController::profileRequested);
-    std::unique_ptr<QWidget> row(members->tab1builder(0, nullptr));
+    std::unique_ptr<QWidget> row(view.area(0)->rowBuilder()(0, nullptr));
     auto *card = qobject_cast<RecordRow *>(row.get());
     ASSERT_NE(card, nullptr);
     card->resize(400, 60);

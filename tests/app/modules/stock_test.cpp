@@ -1,6 +1,7 @@
 // The stock screens against a scripted loopback server: what current stock, the audit details, the audits and the
 // SKU search ask for and save, the rights they check, the age badges, the sheet and the cards they draw.
 #include <QCheckBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/forms/date_form_field.h"
+#include "lockedFiles/kit/stock_lines.h"
 #include "modules/currentStock/controllers/current_stock_controller.h"
 #include "modules/currentStock/views/current_stock_view.h"
 #include "modules/searchSku/controllers/search_sku_controller.h"

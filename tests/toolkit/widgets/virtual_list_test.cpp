@@ -197,6 +197,27 @@ TEST_F(VirtualListTest, GivenRowsOfDifferentHeightsThenEachIsMeasuredAndTheFollo
         expectPlaced(i);
 }
 
+// Given a builder that gives no widget for some rows (a list area shown before its view gave it a builder, say), those
+// rows take no space and the rows around them are placed as if they were not there.
+TEST_F(VirtualListTest, GivenRowsWithoutAWidgetThenTheyTakeNoSpace)
+{
+    m_list.setRowBuilder([this](int index, QWidget *recycled) -> QWidget * {
+        if (index % 2 == 1)
+            return nullptr;
+        auto *row = recycled ? static_cast<TestRow *>(recycled) : new TestRow(0);
+        row->bind(index, heightOf(index));
+        return row;
+    });
+    show(20);
+
+    EXPECT_EQ(m_list.rowWidget(1), nullptr);
+    EXPECT_EQ(m_list.rowHeight(1), 0);
+    EXPECT_EQ(m_list.rowTop(2), kRowHeight);
+    EXPECT_EQ(m_list.rowTop(4), 2 * kRowHeight);
+    for (int i : {0, 2, 4})
+        expectPlaced(i);
+}
+
 TEST_F(VirtualListTest, GivenARowThatGrowsWhenItIsReportedChangedThenTheFollowingRowsMoveDown)
 {
     show(50);

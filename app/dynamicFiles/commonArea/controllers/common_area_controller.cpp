@@ -1,10 +1,6 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/kit/app_context.h"
 
 namespace {
@@ -113,8 +109,7 @@ void CommonAreaController::commonButtonClick()
     if (m_global && (m_global->isProcessing.value() || m_global->buttonState.value() == ButtonState::Loading ||
                      m_global->buttonState.value() == ButtonState::Fail))
         return;
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
+    emit saveStarting();
     if (saveButtonTrigger)
         saveButtonTrigger();
 }

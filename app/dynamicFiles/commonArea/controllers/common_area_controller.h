@@ -67,14 +67,19 @@ public:
     bool offersDelete() const { return formMode == u"EDIT" && showDelete; }
     GlobalController *global() const { return m_global; }
 
-    // Save: takes the keyboard focus away from the focused field (so it commits its text), then runs
-    // saveButtonTrigger. Nothing while a save or delete runs (GlobalController::isProcessing), nor while the shared
-    // save-button state is loading or shows the failure of a save (common_utils::apiFailButtonWork: 2 s).
+    // Save: emits saveStarting (the page takes the keyboard focus away from the focused field, so it commits its
+    // text), then runs saveButtonTrigger. Nothing while a save or delete runs (GlobalController::isProcessing), nor
+    // while the shared save-button state is loading or shows the failure of a save (common_utils::apiFailButtonWork:
+    // 2 s).
     void commonButtonClick();
     // Runs the confirmed delete unless one runs already or the page is busy saving.
     void runDelete();
     // Closes this page when it is in front; a page pushed over it, or the page below, is never closed instead.
     void closePage();
+
+signals:
+    // A save passed its guards and runs next, synchronously after this signal.
+    void saveStarting();
 
 protected:
     void onInit() override;

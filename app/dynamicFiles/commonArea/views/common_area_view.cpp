@@ -1,5 +1,6 @@
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,6 +95,11 @@ void CommonAreaView::build()
         global->isProcessing.subscribe(this, [this] { updateButtons(); });
     }
     followState();
+    // A field keeps its typed text until it loses the focus: a save takes the focus away before it reads the form.
+    connect(controller, &CommonAreaController::saveStarting, this, [] {
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+    });
     m_save = new RmButton(
         QStringLiteral("Save"),
         [this] {

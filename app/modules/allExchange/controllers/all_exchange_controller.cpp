@@ -2,14 +2,13 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/values/stock_status.h"
 
 namespace all_exchange_controller {
 
@@ -66,7 +65,7 @@ ExchangeRowValues exchangeRow(const BarterInfo &entry, int tab)
     // what that unit was bought for. An exchange out has an entry of its own per unit.
     row.amount = common_utils::indianPriceFormat(tab == inTab ? entry.stock.costPrice : entry.transaction.transAmount);
     if (tab == inTab) {
-        row.status = StockCurrentStatus::statusText(entry.stock.currentStatus);
+        row.status = stock_status::text(entry.stock.currentStatus);
         row.stockStatus = entry.stock.currentStatus;
     }
     row.sku = entry.stock.sku;

@@ -109,7 +109,7 @@ void AllExchangeView::useRows(int tab)
     QPointer<AllExchangeController> guard(m_controller);
     QPointer<AllExchangeView> view(this);
     QPointer<GlobalController> global(m_controller->global());
-    *m_controller->tab(tab).builder = [guard, view, global, tab](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(tab, [guard, view, global, tab](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<ExchangeRow *>(recycled);
         if (!row) {
             row = new ExchangeRow;
@@ -127,7 +127,7 @@ void AllExchangeView::useRows(int tab)
         if (guard)
             row->setValues(tab == all_exchange_controller::inTab ? guard->tab1Row(index) : guard->tab2Row(index));
         return row;
-    };
+    });
 }
 
 void AllExchangeView::askCancel(int tab, const QString &entryId)

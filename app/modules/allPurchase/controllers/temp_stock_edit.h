@@ -12,9 +12,9 @@
 
 #include "dataModels/stock_product.h"
 #include "lockedFiles/actions/page_request.h"
-#include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/kit/form_page.h"
 #include "lockedFiles/requests/save_guard.h"
+#include "lockedFiles/values/invoice_card_values.h"
 #include "lockedFiles/values/searchable_drop_down.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 #include "toolkit/rx.h"

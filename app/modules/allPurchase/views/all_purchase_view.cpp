@@ -33,10 +33,9 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
     temp_stock_forms::openOnRequest(&controller->tempEdit(), this);
     QPointer<AllPurchaseController> guard(controller);
     PurchaseInvoiceChanges *changes = &controller->invoiceChanges();
-    controller->tab1builder = [changes](int index, QWidget *recycled) {
-        return purchase_invoice_cards::row(changes, index, recycled);
-    };
-    controller->tab2builder = temp_stock_cards::rowBuilder(controller);
+    setRowBuilder(
+        0, [changes](int index, QWidget *recycled) { return purchase_invoice_cards::row(changes, index, recycled); });
+    setRowBuilder(1, temp_stock_cards::rowBuilder(controller));
 
     m_range = new DateRangeField;
     m_range->setObjectName(QStringLiteral("filterDateRange"));

@@ -76,7 +76,7 @@ void TempUnitCard::mouseReleaseEvent(QMouseEvent *event)
 
 namespace temp_stock_cards {
 
-ModuleController::RowBuilder rowBuilder(AllPurchaseController *controller)
+ListArea::RowBuilder rowBuilder(AllPurchaseController *controller)
 {
     QPointer<AllPurchaseController> guard(controller);
     return [guard](int index, QWidget *recycled) -> QWidget * {

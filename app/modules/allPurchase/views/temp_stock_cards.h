@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+#include "lockedFiles/cards/invoice_cards.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "modules/allPurchase/controllers/temp_stock_edit.h"
 
@@ -50,6 +52,6 @@ namespace temp_stock_cards {
 
 // The row builder of "Temp Purchase": a TempUnitCard per unit of tab2Data. A SKU tap copies it ("SKU Copied"); any
 // other tap opens the unit's edit form through the shared form opening (common_utils::prepareInputForm, "EDIT").
-ModuleController::RowBuilder rowBuilder(AllPurchaseController *controller);
+ListArea::RowBuilder rowBuilder(AllPurchaseController *controller);
 
 } // namespace temp_stock_cards

@@ -156,12 +156,12 @@ AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Acti
     setObjectName(QStringLiteral("AllSaleView"));
     if (!controller)
         return;
-    controller->tab1builder = [controller](int index, QWidget *recycled) {
+    setRowBuilder(0, [controller](int index, QWidget *recycled) {
         return all_sale_controller::tab1Row(controller, index, recycled);
-    };
-    controller->tab2builder = [controller](int index, QWidget *recycled) {
+    });
+    setRowBuilder(1, [controller](int index, QWidget *recycled) {
         return all_sale_controller::tab2Row(controller, index, recycled);
-    };
+    });
     // The new sale asks for its cart page; the screen opens it.
     cart_page::openOnRequest(&controller->newSale(), this, &sale_pages::openCart);
     // So do the later changes of a saved invoice for their forms.

@@ -12,7 +12,7 @@ class QObject;
 
 // The cards of the Sale screen's two lists, drawn with the kit's invoice cards (lockedFiles/cards/invoice_cards.h) from
 // the values of all_sale_rows.h. Each card holds its position and rereads the invoice there whenever it is drawn,
-// so a card widget can be recycled for another invoice (see ModuleController::RowBuilder).
+// so a card widget can be recycled for another invoice (see ListArea::RowBuilder).
 namespace all_sale_controller {
 
 // Row builders of the list areas: `recycled` is a row this builder made earlier for the same tab, or null; it is

@@ -172,7 +172,7 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
     QPointer<GlobalController> shown(global);
     QPointer<AllSaleUploadedView> view(this);
 
-    *controller->tab(0).builder = [guard, shown](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(0, [guard, shown](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<ProfitLossRow *>(recycled);
         if (!row) {
             row = new ProfitLossRow;
@@ -181,8 +181,8 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
         }
         row->setValues(guard ? guard->tab1Row(index) : ProfitLossRowValues{});
         return row;
-    };
-    *controller->tab(1).builder = [view, guard, shown](int index, QWidget *recycled) -> QWidget * {
+    });
+    setRowBuilder(1, [view, guard, shown](int index, QWidget *recycled) -> QWidget * {
         auto *card = qobject_cast<UploadCard *>(recycled);
         if (!card) {
             card = new UploadCard;
@@ -203,7 +203,7 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
         }
         card->setValues(guard ? guard->tab2Row(index) : UploadCardValues{});
         return card;
-    };
+    });
 
     setFloatingAction([this] {
         if (!m_controller)

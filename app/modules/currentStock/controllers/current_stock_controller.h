@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lockedFiles/kit/stock_lines.h"
 #include "lockedFiles/requests/save_guard.h"
+#include "lockedFiles/requests/stock_list.h"
 #include "toolkit/xlsx_writer.h"
 
 #include <QList>

@@ -4,6 +4,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/kit/stock_lines.h"
 
 #include <QCheckBox>
 
@@ -64,10 +65,10 @@ CurrentStockView::CurrentStockView(CurrentStockController *controller, QWidget *
         if (guard)
             guard->exportExcel();
     });
-    *controller->tab(0).builder = stock_lines::rowBuilder(controller, {}, [guard](int line, bool badge) {
-        if (guard)
-            guard->unitTapped(line, badge);
-    });
+    setRowBuilder(0, stock_lines::rowBuilder(controller, {}, [guard](int line, bool badge) {
+                      if (guard)
+                          guard->unitTapped(line, badge);
+                  }));
     setFormFactory([guard](int, FormMode) -> FormContent {
         if (!guard)
             return {};

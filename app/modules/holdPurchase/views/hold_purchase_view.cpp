@@ -133,7 +133,7 @@ HoldPurchaseView::HoldPurchaseView(HoldPurchaseController *controller, QWidget *
     addButton()->hide();
     QPointer<HoldPurchaseController> guard(controller);
 
-    controller->tab1builder = [guard](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(0, [guard](int index, QWidget *recycled) -> QWidget * {
         auto *card = qobject_cast<HoldCard *>(recycled);
         if (!card) {
             card = new HoldCard;
@@ -152,9 +152,9 @@ HoldPurchaseView::HoldPurchaseView(HoldPurchaseController *controller, QWidget *
         }
         card->show(guard ? guard->holdCard(index) : HoldCardValues{});
         return card;
-    };
+    });
 
-    controller->tab2builder = [guard](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(1, [guard](int index, QWidget *recycled) -> QWidget * {
         auto *card = qobject_cast<PendingCard *>(recycled);
         if (!card) {
             card = new PendingCard;
@@ -191,7 +191,7 @@ HoldPurchaseView::HoldPurchaseView(HoldPurchaseController *controller, QWidget *
         }
         card->show(guard ? guard->pendingCard(index) : PendingCardValues{});
         return card;
-    };
+    });
 
     setFormFactory([guard](int tab, FormMode) -> FormContent {
         if (!guard || tab != 1 || !guard->paymentInvoice)

@@ -3,7 +3,6 @@
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/kit/app_context.h"

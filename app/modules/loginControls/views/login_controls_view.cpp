@@ -193,7 +193,7 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
         return;
     QPointer<LoginControlsController> guard(controller);
 
-    controller->tab1builder = [guard](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(0, [guard](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<StaffRow *>(recycled);
         if (!row) {
             row = new StaffRow;
@@ -208,8 +208,8 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
         }
         row->setValues(guard ? guard->staffRow(index) : StaffRowValues{});
         return row;
-    };
-    controller->tab2builder = [guard](int index, QWidget *recycled) -> QWidget * {
+    });
+    setRowBuilder(1, [guard](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<LevelRow *>(recycled);
         if (!row) {
             row = new LevelRow;
@@ -224,7 +224,7 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
         }
         row->setValues(guard ? guard->levelRow(index) : LevelRowValues{});
         return row;
-    };
+    });
 
     setFormFactory([this, guard](int tab, FormMode) -> FormContent {
         if (!guard)

@@ -7,9 +7,9 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/rules/form_numbers.h"
 #include "lockedFiles/rules/money.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 

@@ -197,7 +197,7 @@ MemberAccountsView::MemberAccountsView(MemberAccountsController *controller, QWi
     if (!controller)
         return;
     QPointer<MemberAccountsController> guard(controller);
-    controller->tab1builder = [guard](int index, QWidget *recycled) -> QWidget * {
+    screen()->setRowBuilder(0, [guard](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<LedgerRow *>(recycled);
         if (!row) {
             row = new LedgerRow;
@@ -208,7 +208,7 @@ MemberAccountsView::MemberAccountsView(MemberAccountsController *controller, QWi
         }
         row->setValues(guard ? guard->row(index) : mac::LedgerRowValues{});
         return row;
-    };
+    });
     screen()->setFormFactory([guard](int, FormMode) -> ModuleScreen::FormContent {
         if (!guard)
             return {};

@@ -4,7 +4,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/rules/form_numbers.h"
 
 namespace model_brand_controller {
 

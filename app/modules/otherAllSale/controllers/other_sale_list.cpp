@@ -2,7 +2,6 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/actions/invoice_links.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/kit/app_context.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"

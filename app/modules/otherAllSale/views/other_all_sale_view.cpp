@@ -50,9 +50,8 @@ OtherAllSaleView::OtherAllSaleView(OtherAllSaleController *controller, QWidget *
         controller->global()->isProcessing.set(false);
     if (!controller)
         return;
-    controller->tab1builder = [controller](int index, QWidget *recycled) {
-        return other_sale_cards::row(controller, index, recycled);
-    };
+    setRowBuilder(
+        0, [controller](int index, QWidget *recycled) { return other_sale_cards::row(controller, index, recycled); });
     // The new sale asks for its cart page; the screen opens it.
     cart_page::openOnRequest(&controller->newSale(), this, &other_sale_pages::openCart);
     setDrawer(new OtherSaleFilterPanel(controller));

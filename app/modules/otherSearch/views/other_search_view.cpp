@@ -13,8 +13,7 @@ OtherSearchView::OtherSearchView(OtherSearchController *controller, QWidget *par
         addButton()->hide();
     if (!controller)
         return;
-    // The search draws its results with the cards of All Other Sale; the builder lives in the controller it calls.
-    controller->tab1builder = [controller](int index, QWidget *recycled) {
-        return other_sale_cards::row(controller, index, recycled);
-    };
+    // The search draws its results with the cards of All Other Sale, from the values of the controller it calls.
+    setRowBuilder(
+        0, [controller](int index, QWidget *recycled) { return other_sale_cards::row(controller, index, recycled); });
 }

@@ -2,7 +2,7 @@
 
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/forms/record_form.h"
+#include "lockedFiles/rules/form_numbers.h"
 
 namespace product_type_color_controller {
 

@@ -2,10 +2,10 @@
 
 #include "dataModels/second_stock.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/forms/member_panel.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/member_lookup.h"
 #include "lockedFiles/requests/save_guard.h"
+#include "lockedFiles/values/member_values.h"
 #include "lockedFiles/values/pre_owned_card_values.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"

@@ -272,7 +272,7 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
     QPointer<PurchaseSecondController> guard(controller);
     // Both tabs draw the kit's pre-owned card; only a card of "Used Purchase" opens its unit.
     for (int tab : {0, 1}) {
-        *controller->tab(tab).builder = [guard, tab](int index, QWidget *recycled) -> QWidget * {
+        setRowBuilder(tab, [guard, tab](int index, QWidget *recycled) -> QWidget * {
             auto *card = qobject_cast<PreOwnedCard *>(recycled);
             if (!card) {
                 card = new PreOwnedCard(tab == 0 ? QStringLiteral("usedPurchaseCard")
@@ -296,7 +296,7 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
             if (guard)
                 card->show(tab == 0 ? guard->tab1Card(index) : guard->tab2Card(index));
             return card;
-        };
+        });
     }
     setFormFactory([guard](int tab, FormMode) -> FormContent {
         if (!guard || tab != 0)

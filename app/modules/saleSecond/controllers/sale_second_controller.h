@@ -2,9 +2,9 @@
 
 #include "dataModels/second_stock.h"
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/forms/member_panel.h"
 #include "lockedFiles/requests/save_guard.h"
 #include "lockedFiles/requests/sku_lookup.h"
+#include "lockedFiles/values/member_values.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 

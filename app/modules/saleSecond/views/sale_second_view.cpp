@@ -280,22 +280,22 @@ SaleSecondView::SaleSecondView(SaleSecondController *controller, QWidget *parent
         connect(row, &SaleSecondCard::tapped, row, std::move(onTap));
         return row;
     };
-    *controller->tab(0).builder = [guard, card](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(0, [guard, card](int index, QWidget *recycled) -> QWidget * {
         SaleSecondCard *row = card(recycled, [guard](const QString &id) {
             if (guard)
                 guard->editSale(id);
         });
         row->setValues(guard ? guard->tab1Row(index) : SaleCardValues{});
         return row;
-    };
-    *controller->tab(1).builder = [guard, view, card](int index, QWidget *recycled) -> QWidget * {
+    });
+    setRowBuilder(1, [guard, view, card](int index, QWidget *recycled) -> QWidget * {
         SaleSecondCard *row = card(recycled, [view](const QString &id) {
             if (view)
                 view->askReturnHold(id);
         });
         row->setValues(guard ? guard->tab2Row(index) : SaleCardValues{});
         return row;
-    };
+    });
 
     setFloatingAction([guard] {
         if (guard)

@@ -4,7 +4,6 @@
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/rules/pre_owned.h"

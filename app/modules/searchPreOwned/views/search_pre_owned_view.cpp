@@ -18,7 +18,7 @@ SearchPreOwnedView::SearchPreOwnedView(SearchPreOwnedController *controller, QWi
     QPointer<SearchPreOwnedController> guard(controller);
     QPointer<GlobalController> global(controller->global());
     // Read-only cards: a tap on one does nothing; its SKU copies.
-    *controller->tab(0).builder = [guard, global](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(0, [guard, global](int index, QWidget *recycled) -> QWidget * {
         auto *card = qobject_cast<PreOwnedCard *>(recycled);
         if (!card) {
             card = new PreOwnedCard(QStringLiteral("preOwnedSearchCard"));
@@ -28,5 +28,5 @@ SearchPreOwnedView::SearchPreOwnedView(SearchPreOwnedController *controller, QWi
         if (guard)
             card->show(guard->tab1Card(index));
         return card;
-    };
+    });
 }

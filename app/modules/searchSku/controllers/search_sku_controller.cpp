@@ -5,7 +5,6 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"

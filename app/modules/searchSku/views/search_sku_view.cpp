@@ -146,7 +146,7 @@ SearchSkuView::SearchSkuView(SearchSkuController *controller, QWidget *parent)
     if (!controller)
         return;
     QPointer<SearchSkuController> guard(controller);
-    controller->tab1builder = [guard](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(0, [guard](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<SkuRow *>(recycled);
         if (!row) {
             row = new SkuRow;
@@ -163,7 +163,7 @@ SearchSkuView::SearchSkuView(SearchSkuController *controller, QWidget *parent)
         if (guard && index >= 0 && index < guard->tab1Data.size())
             row->show(search_sku_controller::skuCard(guard->tab1Data.at(index)));
         return row;
-    };
+    });
     connect(controller, &SearchSkuController::invoiceFound, this, &SearchSkuView::showInvoice);
 }
 

@@ -40,7 +40,7 @@ SecondProfitLossView::SecondProfitLossView(SecondProfitLossController *controlle
         return;
     QPointer<SecondProfitLossController> guard(controller);
     QPointer<GlobalController> shown(controller->global());
-    *controller->tab(0).builder = [guard, shown](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(0, [guard, shown](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<SecondProfitLossRow *>(recycled);
         if (!row) {
             row = new SecondProfitLossRow;
@@ -49,7 +49,7 @@ SecondProfitLossView::SecondProfitLossView(SecondProfitLossController *controlle
         }
         row->setValues(guard ? guard->tab1Row(index) : RowValues{});
         return row;
-    };
+    });
     m_range = filter_fields::dateRange(controller);
     setDrawer(filterPanel({m_range}));
 }

@@ -1,7 +1,6 @@
 #include "modules/shopping/controllers/shopping_controller.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/kit/app_context.h"
 
 namespace {

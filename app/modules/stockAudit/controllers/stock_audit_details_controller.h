@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockedFiles/kit/stock_lines.h"
+#include "lockedFiles/requests/stock_list.h"
 
 #include <QVariantMap>
 

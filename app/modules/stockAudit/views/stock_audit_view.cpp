@@ -6,6 +6,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/date_form_field.h"
 #include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/kit/stock_lines.h"
 #include "lockedFiles/kit/titled_list_page.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
@@ -150,7 +151,7 @@ StockAuditView::StockAuditView(StockAuditController *controller, QWidget *parent
     if (!controller)
         return;
     QPointer<StockAuditController> guard(controller);
-    controller->tab1builder = [guard](int index, QWidget *recycled) -> QWidget * {
+    setRowBuilder(0, [guard](int index, QWidget *recycled) -> QWidget * {
         auto *row = qobject_cast<AuditRow *>(recycled);
         if (!row) {
             row = new AuditRow;
@@ -172,7 +173,7 @@ StockAuditView::StockAuditView(StockAuditController *controller, QWidget *parent
                                                                audit.auditBrand));
         }
         return row;
-    };
+    });
     setFormFactory([guard](int, FormMode mode) -> FormContent {
         if (!guard)
             return {};
@@ -197,7 +198,7 @@ StockAuditDetailsView::StockAuditDetailsView(StockAuditDetailsController *contro
     look.auditColours = true;
     look.auditButtons = true;
     look.showValue = false;
-    *controller->tab(0).builder = stock_lines::rowBuilder(controller, look, [](int, bool) {});
+    setRowBuilder(0, stock_lines::rowBuilder(controller, look, [](int, bool) {}));
     m_color = stock_lines::colorFilter(controller);
     setDrawer(filterPanel({m_color}));
 }

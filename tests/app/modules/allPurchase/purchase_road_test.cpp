@@ -14,6 +14,7 @@
 #include "core/demo_seed.h"
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allPurchase/views/all_purchase_view.h"
 #include "modules/allPurchase/views/purchase_invoice_cards.h"
@@ -58,6 +59,15 @@ protected:
             EXPECT_TRUE(QTest::qWaitFor([purchase] { return !purchase->isLoadingTab1(); }, waitMs));
         }
         return purchase;
+    }
+
+    // A card of "Vendor Purchase" built afresh by the Purchase screen's list area, for the invoice at `index`.
+    std::unique_ptr<QWidget> purchaseCard(int index)
+    {
+        auto *view = qobject_cast<AllPurchaseView *>(dashboardView()->bodyWidget());
+        if (!view || !view->area(0) || !view->area(0)->rowBuilder())
+            return nullptr;
+        return std::unique_ptr<QWidget>(view->area(0)->rowBuilder()(index, nullptr));
     }
 
     ShoppingController *shopping() const { return root->registry()->existing<ShoppingController>(); }
@@ -239,7 +249,7 @@ TEST_F(PurchaseRoad, SoldUnitKeepsTheInvoiceAndAnInStockInvoiceIsCancelledFromIt
     const int firstIndex = listed(purchase, firstInvoice);
     ASSERT_GE(firstIndex, 0);
     purchase->invoiceChanges().toggleExpanded(firstInvoice);
-    std::unique_ptr<QWidget> firstCard(purchase->tab1builder(firstIndex, nullptr));
+    std::unique_ptr<QWidget> firstCard = purchaseCard(firstIndex);
     auto *firstFold = qobject_cast<InvoiceFoldCard *>(firstCard.get());
     ASSERT_TRUE(firstFold && firstFold->body());
     QStringList labels;
@@ -255,7 +265,7 @@ TEST_F(PurchaseRoad, SoldUnitKeepsTheInvoiceAndAnInStockInvoiceIsCancelledFromIt
     const int index = listed(purchase, secondInvoice);
     ASSERT_GE(index, 0);
     purchase->invoiceChanges().toggleExpanded(secondInvoice);
-    std::unique_ptr<QWidget> card(purchase->tab1builder(index, nullptr));
+    std::unique_ptr<QWidget> card = purchaseCard(index);
     auto *fold = qobject_cast<InvoiceFoldCard *>(card.get());
     ASSERT_TRUE(fold && fold->body());
     QPushButton *edit = fold->body()->button(int(purchase_invoice_cards::CardAction::Edit));

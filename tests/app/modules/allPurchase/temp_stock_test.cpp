@@ -212,7 +212,7 @@ TEST_F(TempStockTest, CardShowsTheUnitAndItsStatus)
         {0, u"Kestrel | Blue | ", u"In-Stock"},
         {1, u"Kestrel | Black | ", u"Sold Out"},
     };
-    ModuleController::RowBuilder build = temp_stock_cards::rowBuilder(controller.get());
+    ListArea::RowBuilder build = temp_stock_cards::rowBuilder(controller.get());
     QWidget *recycled = nullptr;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);

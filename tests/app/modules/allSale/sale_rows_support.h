@@ -14,6 +14,7 @@
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/kit/app_context.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
@@ -74,12 +75,9 @@ protected:
         controller->tab1Title.set(QStringLiteral("Sale Records"));
         controller->tab2Title.set(QStringLiteral("Sale Details"));
         AllSaleController *c = controller.get();
-        controller->tab1builder = [c](int index, QWidget *recycled) {
-            return all_sale_controller::tab1Row(c, index, recycled);
-        };
-        controller->tab2builder = [c](int index, QWidget *recycled) {
-            return all_sale_controller::tab2Row(c, index, recycled);
-        };
+        // The row builders the Sale screen's view gives its list areas.
+        tab1Rows = [c](int index, QWidget *recycled) { return all_sale_controller::tab1Row(c, index, recycled); };
+        tab2Rows = [c](int index, QWidget *recycled) { return all_sale_controller::tab2Row(c, index, recycled); };
         // What the Sale screen's view does: the later changes' forms open when asked for.
         sale_pages::openOnRequest(&c->invoiceChanges(), c);
         refill();
@@ -116,6 +114,9 @@ protected:
     }
 
     const SaleInvoice &invoice(int index) const { return controller->tab1Data.at(index); }
+
+    ListArea::RowBuilder tab1Rows;
+    ListArea::RowBuilder tab2Rows;
 
     // Answers the confirmation of a line's delete with the button of that text.
     static void answer(InvoiceLine *line, const QString &button)

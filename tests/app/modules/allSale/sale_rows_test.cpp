@@ -188,6 +188,7 @@ TEST_F(SaleRowsTest, ExpansionBelongsToTheInvoiceNotToTheRecycledCard)
 TEST_F(SaleRowsTest, ExpandingACardInTheListMeasuresItsRowAgain)
 {
     MyTab1DisplayArea area(controller.get(), true, true, {}, {}, global.get());
+    area.setRowBuilder(tab1Rows);
     area.resize(1000, 700);
     area.show();
     settleEvents();
@@ -347,6 +348,7 @@ TEST_F(SaleRowsTest, DetailCardListsEveryUnitInInvoiceOrder)
 TEST_F(SaleRowsTest, DetailRowsTakeTheHeightOfTheirNewInvoiceWhenTheListIsReplaced)
 {
     MyTab2DisplayArea area(controller.get(), true, true, {}, global.get());
+    area.setRowBuilder(tab2Rows);
     area.resize(1000, 700);
     area.show();
     settleEvents();
