@@ -172,7 +172,8 @@ void AppRoot::buildServices()
     navigator->setRoutes(AppPages::routes(), AppPages::splash());
     layout->addWidget(navigator);
     m_context.navigator = navigator;
-    m_context.registry = new toolkit::ControllerRegistry(navigator, this);
+    m_context.routes = navigator->routeStack();
+    m_context.registry = new toolkit::ControllerRegistry(navigator->routeStack(), this);
 
     // Over the navigator, so toasts and the banner show above every page.
     m_context.toasts = new toolkit::ToastHost(this, clock, this);

@@ -12,6 +12,7 @@
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/kit/app_context.h"
 #include "theme/translation_meta.h"
+#include "toolkit/navigation/navigator.h"
 #include "toolkit/services.h"
 
 class DialogPrintSink;

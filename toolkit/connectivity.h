@@ -11,7 +11,7 @@ namespace toolkit {
 
 // Follows the machine's network connection. After start(), changed() reports the current state once and
 // then every change (a repeated state is not reported again).
-class TOOLKIT_EXPORT Connectivity : public QObject {
+class TOOLKIT_CORE_EXPORT Connectivity : public QObject {
     Q_OBJECT
 public:
     // Other: connected through a medium the platform names but that is none of these (a VPN, say). UnknownMedium:
@@ -41,7 +41,7 @@ signals:
 
 // QNetworkInformation (reachability and transport medium). Without a backend for this platform it reports
 // nothing and current() is nullopt.
-class TOOLKIT_EXPORT NetworkConnectivity final : public Connectivity {
+class TOOLKIT_CORE_EXPORT NetworkConnectivity final : public Connectivity {
     Q_OBJECT
 public:
     explicit NetworkConnectivity(QObject *parent = nullptr);

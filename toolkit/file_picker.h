@@ -7,9 +7,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include "toolkit/toolkit_export.h"
+
+class QWidget;
 
 namespace toolkit {
 
@@ -35,16 +36,14 @@ public:
     virtual ~FilePicker() = default;
     virtual void pick(const PickRequest &request, QObject *context, Done done) = 0;
 
-    static QString imageNameFilter();
+    static QString imageNameFilter() { return QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"); }
 };
 
 // QFileDialog, opened window-modal on the given window (or the active one); files are read and scaled off
 // the UI thread.
 class TOOLKIT_EXPORT DialogFilePicker final : public FilePicker {
 public:
-    explicit DialogFilePicker(QWidget *window = nullptr)
-        : m_window(window)
-    {}
+    explicit DialogFilePicker(QWidget *window = nullptr);
     void pick(const PickRequest &request, QObject *context, Done done) override;
 
 private:

@@ -43,10 +43,9 @@ bool isPlainFileName(const QString &name)
 
 } // namespace
 
-QString FilePicker::imageNameFilter()
-{
-    return QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)");
-}
+DialogFilePicker::DialogFilePicker(QWidget *window)
+    : m_window(window)
+{}
 
 void DialogFilePicker::pick(const PickRequest &request, QObject *context, Done done)
 {

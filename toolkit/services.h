@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include <QWidget>
+#include <QString>
 
 #include "toolkit/clipboard.h"
 #include "toolkit/clock.h"
@@ -13,6 +13,8 @@
 #include "toolkit/package_info.h"
 #include "toolkit/random_source.h"
 #include "toolkit/url_launcher.h"
+
+class QWidget;
 
 namespace toolkit {
 

@@ -14,3 +14,15 @@
 #else
 #define TOOLKIT_EXPORT
 #endif
+
+// The same for the classes of toolkit_core (the library on Qt Core and Network alone) that the host creates and the
+// application takes back by qobject_cast.
+#if defined(_WIN32)
+#if defined(toolkit_core_EXPORTS)
+#define TOOLKIT_CORE_EXPORT __declspec(dllexport)
+#else
+#define TOOLKIT_CORE_EXPORT __declspec(dllimport)
+#endif
+#else
+#define TOOLKIT_CORE_EXPORT
+#endif

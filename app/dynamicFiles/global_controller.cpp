@@ -2,7 +2,7 @@
 
 #include "dataModels/core/record_codec.h"
 #include "lockedFiles/api_utils.h"
-#include "lockedFiles/common_utils_storage.h"
+#include "lockedFiles/values/sign_in_token.h"
 
 #include <QDebug>
 

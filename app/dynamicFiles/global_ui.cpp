@@ -31,8 +31,7 @@ GlobalUiAdapter::GlobalUiAdapter(AppContext *context, QObject *parent)
 
 void GlobalUiAdapter::showToast(const QString &message, toolkit::MessageKind kind)
 {
-    common_widgets::myMaterialBanner(m_context ? m_context->toasts.data() : nullptr,
-                                     {{QStringLiteral("message"), message}}, kind);
+    common_widgets::contextToast(m_context, message, kind);
 }
 
 void GlobalUiAdapter::showConnectedBanner(const QString &kind)
@@ -68,9 +67,7 @@ void GlobalUiAdapter::hideBanner()
 void GlobalUiAdapter::showSnackBar(const QString &title, const QString &message, int durationMs)
 {
     Q_UNUSED(durationMs)
-    common_widgets::myMaterialBanner(m_context ? m_context->toasts.data() : nullptr,
-                                     {{QStringLiteral("message"), QString(title + QStringLiteral(": ") + message)}},
-                                     toolkit::MessageKind::Info);
+    common_widgets::contextToast(m_context, title + QStringLiteral(": ") + message, toolkit::MessageKind::Info);
 }
 
 void GlobalUiAdapter::showUpdateScreen()

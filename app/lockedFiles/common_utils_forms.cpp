@@ -1,9 +1,7 @@
 #include "lockedFiles/common_utils_forms.h"
 
-#include <QApplication>
 #include <QJsonObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -19,11 +17,9 @@
 #include "lockedFiles/requests/record_requests.h"
 #include "toolkit/clock.h"
 #include "toolkit/file_picker.h"
-#include "toolkit/image_encoding.h"
 #include "toolkit/random_source.h"
 #include "toolkit/url_launcher.h"
 #include "toolkit/when_finished.h"
-#include "toolkit/widgets/form_scope.h"
 
 namespace {
 
@@ -39,13 +35,6 @@ void warn(GlobalController *global, const QString &message)
 {
     if (global)
         global->showToast(message, toolkit::MessageKind::Warning);
-}
-
-// Takes the keyboard focus away from the focused field, so an editor that commits on focus loss has done so.
-void dropFocus()
-{
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
 }
 
 // A path component that names exactly one entry of a folder.
@@ -87,18 +76,6 @@ QString jsonText(const nlohmann::ordered_json &value)
     return QString::fromStdString(value.dump());
 }
 
-SearchableDropDown fromDropDownEntry(const toolkit::DropDownEntry &entry)
-{
-    return {entry.id, entry.searchValue, entry.mainValue, entry.subText};
-}
-
-std::optional<SearchableDropDown> fromDropDownEntry(const std::optional<toolkit::DropDownEntry> &entry)
-{
-    if (!entry)
-        return std::nullopt;
-    return fromDropDownEntry(*entry);
-}
-
 } // namespace
 
 namespace common_utils {
@@ -111,37 +88,6 @@ void prepareInputForm(ModuleController *controller, FormMode formMode, const QSt
     const int tab = controller->selectedTab.value();
     if (ModuleController::isTabIndex(tab))
         controller->myFormTab(tab, formMode, editReference);
-}
-
-bool innerPageValidation(GlobalController *global, ModuleController *controller)
-{
-    if (!global || !controller)
-        return false;
-    dropFocus();
-    if (!toolkit::validateForm(toolkit::formForKey(global->sharedFormKey)))
-        return false;
-    global->isProcessing.set(true);
-    if (controller->selectedTab.value() == 0)
-        controller->saveFormData1();
-    else
-        controller->saveFormData2();
-    return true;
-}
-
-bool outerPageValidation(QWidget *form, ModuleController *controller)
-{
-    if (!controller)
-        return false;
-    dropFocus();
-    if (!toolkit::validateForm(form))
-        return false;
-    controller->saveFormData();
-    return true;
-}
-
-QVariantMap sharedFormValues(const GlobalController *global)
-{
-    return global ? toolkit::formValues(toolkit::formForKey(global->sharedFormKey)) : QVariantMap();
 }
 
 void prepareButtonState(GlobalController *global, const QString &state)
@@ -219,63 +165,6 @@ QList<SearchableDropDown> paymentMethodOptions(const QList<PaymentMethods> &meth
 SearchableDropDown allOption()
 {
     return {QString(), QStringLiteral("all"), QStringLiteral("All"), QString()};
-}
-
-toolkit::DropDownEntry toDropDownEntry(const SearchableDropDown &entry)
-{
-    return {entry.id, entry.searchValue, entry.mainValue, entry.subText};
-}
-
-QList<toolkit::DropDownEntry> toDropDownEntries(const QList<SearchableDropDown> &entries)
-{
-    QList<toolkit::DropDownEntry> converted;
-    converted.reserve(entries.size());
-    for (const SearchableDropDown &entry : entries)
-        converted.append(toDropDownEntry(entry));
-    return converted;
-}
-
-QList<toolkit::DropDownEntry> valueEntries(const QList<SingleValue> &values, bool withAll)
-{
-    QList<SearchableDropDown> options;
-    if (withAll)
-        options << allOption();
-    options << singleValueOptions(values);
-    return toDropDownEntries(options);
-}
-
-void useEntryCallbacks(toolkit::SearchableDropDownField *field, const QList<SearchableDropDown> &entries)
-{
-    if (!field)
-        return;
-    field->setFilter([](const toolkit::DropDownEntry &entry, const QString &query) {
-        return searchFilter(fromDropDownEntry(entry), query);
-    });
-    field->setCompare(
-        [](const std::optional<toolkit::DropDownEntry> &a, const std::optional<toolkit::DropDownEntry> &b) {
-            return searchCompare(fromDropDownEntry(a), fromDropDownEntry(b));
-        });
-    field->setEntries(toDropDownEntries(entries));
-}
-
-void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringList &values)
-{
-    if (!field)
-        return;
-    field->setFilter([](const toolkit::DropDownEntry &entry, const QString &query) {
-        return searchFilterBasic(entry.mainValue, query);
-    });
-    field->setCompare(
-        [](const std::optional<toolkit::DropDownEntry> &a, const std::optional<toolkit::DropDownEntry> &b) {
-            if (!a || !b)
-                return !a && !b;
-            return searchCompareBasic(a->mainValue, b->mainValue);
-        });
-    QList<toolkit::DropDownEntry> entries;
-    entries.reserve(values.size());
-    for (const QString &value : values)
-        entries.append({value, value.toLower(), value, {}});
-    field->setEntries(std::move(entries));
 }
 
 bool isFileSizeAcceptable(GlobalController *global, qint64 size)
@@ -434,15 +323,15 @@ void softDeleteRecord(GlobalController *global, ModuleController *controller, in
     };
     // The page that asked for the delete is the one in front now. Only that page is closed: if the user has left
     // it while the request ran, going back would close the list screen under it instead.
-    AppContext *context = AppContext::current();
-    QPointer<toolkit::Navigator> navigator(context ? context->navigator.data() : nullptr);
-    const toolkit::Navigator::RouteId formRoute = navigator && fromFormPage ? navigator->currentRoute() : 0;
+    AppContext *context = controller->appContext();
+    QPointer<toolkit::RouteStack> routes(context ? context->routes.data() : nullptr);
+    const toolkit::RouteStack::RouteId formRoute = routes && fromFormPage ? routes->currentRoute() : 0;
     BasicApiProvider(controller->apiEnvironment())
         .jsonApi(
             QStringLiteral("common/updateOne"), HttpMethod::Put, body, true, controller,
-            [guardedGlobal, controller, tab, finish, navigator, formRoute](const ApiReply &reply) {
-                if (navigator && formRoute != 0 && navigator->currentRoute() == formRoute)
-                    navigator->back();
+            [guardedGlobal, controller, tab, finish, routes, formRoute](const ApiReply &reply) {
+                if (routes && formRoute != 0 && routes->currentRoute() == formRoute)
+                    routes->back();
                 if (guardedGlobal)
                     guardedGlobal->showToast(reply.message(), toolkit::MessageKind::Success);
                 common_utils::resetThenFetchNewData(controller, tab, QStringLiteral("Server"));
@@ -474,7 +363,7 @@ void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const Q
     body["useModel"] = useModel.toStdString();
     body["useWhere"] = useWhere;
     body["useMessage"] = "Type Data";
-    BasicApiProvider(environment ? environment : ApiEnvironment::current())
+    BasicApiProvider(environment)
         .jsonApi(
             QStringLiteral("common/typeData"), HttpMethod::Post, body, true, receiver,
             [onResult, onFailure](const ApiReply &reply) {
@@ -496,25 +385,6 @@ void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const Q
             });
 }
 
-toolkit::TypeAheadField::Source typeAheadSource(ApiEnvironment *environment, const QString &textId,
-                                                const QString &useModel,
-                                                std::function<nlohmann::ordered_json(const QString &typed)> where,
-                                                QObject *receiver)
-{
-    // Without an environment the current one at the time of each question is used.
-    const bool useCurrent = environment == nullptr;
-    QPointer<ApiEnvironment> guardedEnvironment(environment);
-    QPointer<QObject> guardedReceiver(receiver);
-    return [useCurrent, guardedEnvironment, textId, useModel, where = std::move(where),
-            guardedReceiver](const QString &typed, toolkit::TypeAheadField::Reply reply) {
-        ApiEnvironment *environment = useCurrent ? ApiEnvironment::current() : guardedEnvironment.data();
-        if (!guardedReceiver || !where || !environment)
-            return;
-        searchTypeaHead(environment, textId, useModel, where(typed), guardedReceiver, reply,
-                        [reply](const QString &) { reply({}); });
-    };
-}
-
 void serverImageUpload(GlobalController *global, ApiEnvironment *environment, const QString &folder,
                        const QByteArray &bytes, QObject *receiver, std::function<void(QString)> onStored,
                        std::function<void(QString)> onFailure)
@@ -522,109 +392,38 @@ void serverImageUpload(GlobalController *global, ApiEnvironment *environment, co
     QPointer<GlobalController> guardedGlobal(global);
     if (global)
         global->uploadProgress.set(0);
-    ApiEnvironment *used = environment ? environment : ApiEnvironment::current();
-    QPointer<ApiEnvironment> guardedEnvironment(used);
-    BasicApiProvider(used).formApi(
-        QStringLiteral("common/media/") + folder, bytes,
-        [guardedGlobal](double percent) {
-            if (guardedGlobal)
-                guardedGlobal->uploadProgress.set(percent);
-        },
-        receiver,
-        [onStored, onFailure, guardedEnvironment](const ApiReply &reply) {
-            const std::optional<QString> fileName = storedFileName(reply.envelope());
-            if (!fileName) {
-                // A success status without a file name stored nothing that a record could point to: storing
-                // the text "null" would send a broken picture with the next save.
-                if (guardedEnvironment)
-                    guardedEnvironment->showError(QString::fromUtf16(uploadWithoutFileName));
+    QPointer<ApiEnvironment> guardedEnvironment(environment);
+    BasicApiProvider(environment)
+        .formApi(
+            QStringLiteral("common/media/") + folder, bytes,
+            [guardedGlobal](double percent) {
+                if (guardedGlobal)
+                    guardedGlobal->uploadProgress.set(percent);
+            },
+            receiver,
+            [onStored, onFailure, guardedEnvironment](const ApiReply &reply) {
+                const std::optional<QString> fileName = storedFileName(reply.envelope());
+                if (!fileName) {
+                    // A success status without a file name stored nothing that a record could point to: storing
+                    // the text "null" would send a broken picture with the next save.
+                    if (guardedEnvironment)
+                        guardedEnvironment->showError(QString::fromUtf16(uploadWithoutFileName));
+                    if (onFailure)
+                        onFailure(QStringLiteral("upload reply without a stored file name"));
+                    return;
+                }
+                if (onStored)
+                    onStored(*fileName);
+            },
+            [onFailure](const ApiFailure &failure) {
                 if (onFailure)
-                    onFailure(QStringLiteral("upload reply without a stored file name"));
-                return;
-            }
-            if (onStored)
-                onStored(*fileName);
-        },
-        [onFailure](const ApiFailure &failure) {
-            if (onFailure)
-                onFailure(failure.message.isEmpty() ? failure.description : failure.message);
-        });
+                    onFailure(failure.message.isEmpty() ? failure.description : failure.message);
+            });
 }
 
 } // namespace api_utils
 
 namespace dynamic_utils {
-
-namespace {
-
-// One picked file after another; the run holds the files still to go.
-struct MultiUploadRun {
-    QPointer<GlobalController> global;
-    ModuleController *controller;
-    toolkit::RxList<QString> *proofMedia;
-    QList<toolkit::PickedFile> files;
-    std::function<void()> done;
-};
-
-void uploadNext(std::shared_ptr<MultiUploadRun> run)
-{
-    ModuleController *controller = run->controller;
-    if (run->files.isEmpty() || !run->global) {
-        if (run->done)
-            run->done();
-        return;
-    }
-    QByteArray original = run->files.takeFirst().bytes;
-    // Re-encoding a large picture takes long enough to freeze the screen; it runs off the UI thread.
-    toolkit::whenFinished(toolkit::reencodeJpegAsync(std::move(original)), controller,
-                          [run](std::optional<toolkit::ImageResult> encoded) {
-                              if (!run->global || !encoded || !encoded->ok ||
-                                  !common_utils::isFileSizeAcceptable(run->global, encoded->bytes.size())) {
-                                  if (run->done)
-                                      run->done();
-                                  return;
-                              }
-                              api_utils::serverImageUpload(
-                                  run->global, run->controller->apiEnvironment(), text(common_utils::documentsFolder),
-                                  encoded->bytes, run->controller,
-                                  [run](const QString &fileName) {
-                                      run->proofMedia->append(fileName);
-                                      uploadNext(run);
-                                  },
-                                  [run](const QString &) {
-                                      if (run->done)
-                                          run->done();
-                                  });
-                          });
-}
-
-} // namespace
-
-void uploadMultipleFile(GlobalController *global, ModuleController *controller, toolkit::RxList<QString> *proofMedia,
-                        std::function<void()> done)
-{
-    toolkit::FilePicker *picker = global ? global->services().filePicker : nullptr;
-    if (!global || !controller || !proofMedia || !picker) {
-        if (done)
-            done();
-        return;
-    }
-    toolkit::PickRequest request;
-    request.title = QStringLiteral("Select Images");
-    request.nameFilter = toolkit::FilePicker::imageNameFilter();
-    request.multiple = true;
-    QPointer<GlobalController> guardedGlobal(global);
-    picker->pick(request, controller, [guardedGlobal, controller, proofMedia, done](QList<toolkit::PickedFile> files) {
-        if (files.isEmpty()) {
-            warn(guardedGlobal, QStringLiteral("No Media Selected"));
-            if (done)
-                done();
-            return;
-        }
-        uploadNext(std::make_shared<MultiUploadRun>(
-            MultiUploadRun{guardedGlobal, controller, proofMedia, std::move(files), done}));
-    });
-}
 
 QString createSku(toolkit::RandomSource &random, const toolkit::Clock &clock)
 {

@@ -18,14 +18,11 @@
 #include "lockedFiles/values/module_kinds.h"
 #include "lockedFiles/values/searchable_drop_down.h"
 #include "toolkit/rx.h"
-#include "toolkit/widgets/searchable_drop_down.h"
-#include "toolkit/widgets/type_ahead_field.h"
 
 class ApiEnvironment;
 class GlobalController;
 struct AppContext;
 class ModuleController;
-class QWidget;
 
 namespace toolkit {
 class Clock;
@@ -63,19 +60,6 @@ inline constexpr qint64 maxUploadBytes = 3'000'000;
 // formEditReference to the record's id when it opens for editing.
 void prepareInputForm(ModuleController *controller, FormMode formMode, const QString &editReference = {});
 
-// The Save of the shared form page: takes the keyboard focus away (so the focused field commits its text),
-// validates the form bound to GlobalController::sharedFormKey (the first invalid field gets the focus and is
-// scrolled to) and, when it is valid, sets isProcessing and calls saveFormData1 (selectedTab 0) or saveFormData2.
-// Returns whether the save was started; an invalid form sends nothing and leaves isProcessing alone.
-bool innerPageValidation(GlobalController *global, ModuleController *controller);
-
-// The same for a page with a form of its own (sign-in, password pages): validates `form` and calls the controller's
-// saveFormData when it is valid.
-bool outerPageValidation(QWidget *form, ModuleController *controller);
-
-// The values of the shared form by field name (see toolkit::formValues); empty when no form is bound to the key.
-QVariantMap sharedFormValues(const GlobalController *global);
-
 // Sets GlobalController::buttonState to the stage named "loading", "success", "fail" or "idle"; any other text
 // changes nothing.
 void prepareButtonState(GlobalController *global, const QString &state);
@@ -103,16 +87,6 @@ QList<SearchableDropDown> singleValueOptions(const QList<SingleValue> &values);
 QList<SearchableDropDown> paymentMethodOptions(const QList<PaymentMethods> &methods);
 // The "All" choice a filter drop-down puts first (id "").
 SearchableDropDown allOption();
-
-toolkit::DropDownEntry toDropDownEntry(const SearchableDropDown &entry);
-QList<toolkit::DropDownEntry> toDropDownEntries(const QList<SearchableDropDown> &entries);
-// The entries of a master list's drop-down (a brand, a colour), after "All" when `withAll`.
-QList<toolkit::DropDownEntry> valueEntries(const QList<SingleValue> &values, bool withAll);
-// A drop-down over entries, searched with searchFilter and searchCompare.
-void useEntryCallbacks(toolkit::SearchableDropDownField *field, const QList<SearchableDropDown> &entries);
-// A drop-down over plain texts (the list of states), searched with searchFilterBasic and searchCompareBasic; each
-// text is its own id.
-void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringList &values);
 
 // ---- uploads
 
@@ -173,11 +147,11 @@ void commonDeleteFormData(GlobalController *global, ModuleController *controller
 void commonDeleteListedRecord(GlobalController *global, ModuleController *controller, int tab,
                               std::function<void(bool deleted)> done = {});
 
-// Suggestions of a type-ahead field (a null environment means ApiEnvironment::current()): POSTs {"textId", "useModel",
-// "useWhere", "useMessage": "Type Data"} with the token to "common/typeData" and gives each element of the reply's
-// "data" as text, in server order (texts as they are, other values as JSON). The filter is the caller's, built with
-// common_utils::regexFilter. A failure (shown by the REST client) or a reply without a list gives its text to onFailure
-// (may be empty). Nothing runs once the receiver is gone.
+// Suggestions of a type-ahead field: POSTs {"textId", "useModel", "useWhere", "useMessage": "Type Data"} with the
+// token to "common/typeData" and gives each element of the reply's "data" as text, in server order (texts as they
+// are, other values as JSON). The filter is the caller's, built with common_utils::regexFilter. A failure (shown by the
+// REST client; without an environment the request fails as not configured) or a reply without a list gives its text
+// to onFailure (may be empty). Nothing runs once the receiver is gone.
 void searchTypeaHead(ApiEnvironment *environment, const QString &textId, const QString &useModel,
                      const nlohmann::ordered_json &useWhere, QObject *receiver,
                      std::function<void(QStringList)> onResult, std::function<void(QString)> onFailure = {});
@@ -193,26 +167,9 @@ void serverImageUpload(GlobalController *global, ApiEnvironment *environment, co
                        const QByteArray &bytes, QObject *receiver, std::function<void(QString)> onStored,
                        std::function<void(QString)> onFailure = {});
 
-// The suggestion source of a type-ahead field fed by searchTypeaHead: `where` builds the filter of a typed text
-// (with common_utils::regexFilter). A failed request answers with no suggestions. Requests are dropped with
-// `receiver` (as a rule the field or its controller).
-toolkit::TypeAheadField::Source typeAheadSource(ApiEnvironment *environment, const QString &textId,
-                                                const QString &useModel,
-                                                std::function<nlohmann::ordered_json(const QString &typed)> where,
-                                                QObject *receiver);
-
 } // namespace api_utils
 
 namespace dynamic_utils {
-
-// Proof documents of a purchase: lets the user pick several pictures ("No Media Selected" when none) and, in the
-// order picked, re-encodes each as JPEG off the UI thread (quality 50 above 1,500,000 bytes, else 80), refuses one
-// of 3,000,000 bytes or more with "File Size Not Allowed" and stops there, else uploads it to "documents" and
-// appends the stored name to `proofMedia`. A failed upload or a picture that cannot be decoded ends the run; names
-// already appended stay. `proofMedia` belongs to the controller; `done` (may be empty) runs at the end while the
-// controller lives.
-void uploadMultipleFile(GlobalController *global, ModuleController *controller, toolkit::RxList<QString> *proofMedia,
-                        std::function<void()> done = {});
 
 // A new SKU: 1000 plus a random number below 100000, followed directly by the current time in milliseconds since
 // 1970 ("52341" + "1702031234567").

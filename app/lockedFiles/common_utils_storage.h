@@ -7,6 +7,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "lockedFiles/values/sign_in_token.h"
+
 struct AppContext;
 
 // The application's local state: the main container varnellDataBox (sign-in data, erased as a whole by the local
@@ -56,15 +58,6 @@ bool setMyStorageIfNull(const AppContext *context, const QJsonObject &values);
 // be read and names the staff member (a non-empty text "_id", tokenStaffId). Any other token would only fail later
 // in every screen that needs it (the dashboard could load nobody), so it counts as signed out.
 bool isLoggedIn(const AppContext *context);
-
-// The staff member's "_id" in the payload of a sign-in token; nothing when the text is not such a token or the
-// payload has no non-empty text "_id".
-std::optional<QString> tokenStaffId(const QString &token);
-
-// The payload of a JSON Web Token: the middle of its three dot-separated parts, base64url with or without padding,
-// holding a JSON object. The signature is not checked (the server does that). Nothing, with `error` set, when the
-// text is not of that form.
-std::optional<QJsonObject> decodeTokenText(const QString &token, QString *error = nullptr);
 
 // The payload of the stored "token"; nothing, with `error` set, when no token is stored or it cannot be decoded.
 std::optional<QJsonObject> decodeToken(const AppContext *context, QString *error = nullptr);

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QLoggingCategory>
 
+#include "lockedFiles/kit/app_context.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/connection_banner.h"
 #include "toolkit/widgets/toast_host.h"
@@ -49,6 +50,11 @@ toolkit::Toast *myMaterialBanner(toolkit::ToastHost *toasts, const QVariantMap &
     // Every kind is drawn in the primary colour of the theme in force now; the symbol tells the kinds apart.
     toasts->setKindColour(kind, MaterialTheme::active().colorScheme.primary);
     return toasts->show(kind, text);
+}
+
+toolkit::Toast *contextToast(const AppContext *context, const QString &message, toolkit::MessageKind kind)
+{
+    return myMaterialBanner(context ? context->toasts.data() : nullptr, {{QStringLiteral("message"), message}}, kind);
 }
 
 toolkit::Banner *networkFoundBanner(toolkit::ConnectionBanner *banner, const QString &kind)

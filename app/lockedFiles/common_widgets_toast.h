@@ -5,6 +5,8 @@
 
 #include "toolkit/message_kind.h"
 
+struct AppContext;
+
 namespace toolkit {
 class Banner;
 class ConnectionBanner;
@@ -27,6 +29,9 @@ toolkit::Toast *myMaterialBanner(toolkit::ToastHost *toasts, const QVariantMap &
                                  const QString &msgType = QStringLiteral("success"));
 // The same for a kind the application already holds.
 toolkit::Toast *myMaterialBanner(toolkit::ToastHost *toasts, const QVariantMap &data, toolkit::MessageKind kind);
+
+// A toast with the text `message` of that kind on the toast host of `context` (none without one).
+toolkit::Toast *contextToast(const AppContext *context, const QString &message, toolkit::MessageKind kind);
 
 // The banner across the top: "You are Connected to " followed by `kind` ("Bluetooth", "Wifi", "Ethernet" or
 // "Mobile Data"), in the theme's primary colour on its on-primary colour, with "Dismiss"; it hides itself 2 s

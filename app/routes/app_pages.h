@@ -4,14 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "routes/route_names.h"
 #include "toolkit/navigation/navigator.h"
 
 // The application's named pages.
 //
 // The navigator opens only the first page by name ("/splash", also for a name the table lacks); after that the
 // application pushes pages itself, taking the factory from here. The routes are those of screen_table::screens()
-// that have one, in its order; the menu screens are shown in the dashboard's body and have no route.
-class AppPages {
+// that have one, in its order; the menu screens are shown in the dashboard's body and have no route. The names are
+// AppRouteNames'.
+class AppPages : public AppRouteNames {
 public:
     // The routes in their fixed order, each with the factory of its screen. Built once, on first use.
     static const QList<toolkit::Route> &routes();
@@ -19,10 +21,4 @@ public:
     static QStringList names();
     // The factory of a route; an empty function for a name the table lacks.
     static toolkit::PageFactory factory(const QString &name);
-
-    static QString splash() { return QStringLiteral("/splash"); }
-    static QString walkthrough() { return QStringLiteral("/walkthrough"); }
-    static QString dashboard() { return QStringLiteral("/dashboard"); }
-    static QString login() { return QStringLiteral("/login"); }
-    static QString appUpdate() { return QStringLiteral("/app-update"); }
 };

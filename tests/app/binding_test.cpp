@@ -127,7 +127,7 @@ protected:
     ~Binding() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     toolkit::Navigator navigator;
-    toolkit::ControllerRegistry registry{&navigator};
+    toolkit::ControllerRegistry registry{navigator.routeStack()};
 };
 
 TEST_F(Binding, StartsTheTwoPermanentControllersInOrderAndNothingElse)

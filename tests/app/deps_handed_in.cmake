@@ -31,10 +31,8 @@ set(composition_root
 # check too, so its entry goes once the file is clean. A new file never joins it.
 set(still_looking_up
     # The form helpers: the media address of a stored file (prepareMediaPath) is asked for by row values, cards and
-    # pictures that have no context at hand; the soft delete finds the navigator, and the type-ahead and the upload
-    # fall back to the installed REST environment when handed none. Each is to take what it needs at its call sites.
+    # pictures that have no context at hand. It is to take what it needs at its call sites.
     lockedFiles/common_utils_forms.cpp
-    lockedFiles/common_utils_forms.h
     # The list areas fall back to the registered global controller when a view hands them none; the views are to
     # hand theirs in.
     lockedFiles/common_tabs_display.cpp

@@ -15,6 +15,7 @@
 #include "app_root.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/navigation/navigator.h"
 #include "toolkit/secret_store.h"
 #include "toolkit/services.h"
 

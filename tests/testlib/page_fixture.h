@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "lockedFiles/kit/app_context.h"
+#include "routes/app_pages.h"
 #include "testlib/events.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
@@ -24,7 +25,7 @@ class PageTestOn : public Base {
 protected:
     std::unique_ptr<toolkit::Navigator> navigator = std::make_unique<toolkit::Navigator>();
     std::unique_ptr<toolkit::ControllerRegistry> registry =
-        std::make_unique<toolkit::ControllerRegistry>(navigator.get());
+        std::make_unique<toolkit::ControllerRegistry>(navigator->routeStack());
     AppContext context;
 
     // Makes the context current and shows the navigator, `size` large, with a blank page at `bottomRoute`; fill the
@@ -32,6 +33,9 @@ protected:
     void showOver(const QString &bottomRoute, QSize size = QSize(800, 600))
     {
         context.navigator = navigator.get();
+        // The application's route table, so what a controller opens by name (the form page, the print page) opens.
+        navigator->setRoutes(AppPages::routes(), AppPages::splash());
+        context.routes = navigator->routeStack();
         context.registry = registry.get();
         AppContext::setCurrent(&context);
         navigator->resize(size);

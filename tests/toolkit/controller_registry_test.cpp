@@ -77,7 +77,7 @@ protected:
 
     QStringList log;
     Navigator navigator;
-    ControllerRegistry registry{&navigator};
+    ControllerRegistry registry{navigator.routeStack()};
 };
 
 } // namespace

@@ -6,12 +6,12 @@
 
 namespace toolkit {
 
-ControllerRegistry::ControllerRegistry(Navigator *navigator, QObject *parent)
+ControllerRegistry::ControllerRegistry(RouteStack *routes, QObject *parent)
     : QObject(parent)
-    , m_navigator(navigator)
+    , m_routes(routes)
 {
-    if (navigator)
-        connect(navigator, &Navigator::routeRemoved, this, [this](Navigator::RouteId route) { disposeRoute(route); });
+    if (routes)
+        connect(routes, &RouteStack::routeRemoved, this, [this](RouteStack::RouteId route) { disposeRoute(route); });
 }
 
 // The controllers are children and are deleted with the registry.
@@ -74,7 +74,7 @@ Controller *ControllerRegistry::findAs(std::type_index key)
     Slot &slot = m_slots[key];
     slot.instance = controller;
     slot.permanent = false;
-    slot.route = m_navigator ? m_navigator->currentRoute() : 0;
+    slot.route = m_routes ? m_routes->currentRoute() : 0;
     slot.serial = m_nextSerial++;
     controller->setParent(this);
     // Stored before it starts, so a lookup of its own type from onInit() finds this one.
@@ -82,7 +82,7 @@ Controller *ControllerRegistry::findAs(std::type_index key)
     return controller;
 }
 
-void ControllerRegistry::disposeRoute(Navigator::RouteId route)
+void ControllerRegistry::disposeRoute(RouteStack::RouteId route)
 {
     if (route == 0)
         return;

@@ -11,7 +11,7 @@
 #include <QPointer>
 
 #include "toolkit/controller.h"
-#include "toolkit/navigation/navigator.h"
+#include "toolkit/navigation/route_stack.h"
 
 namespace toolkit {
 
@@ -19,10 +19,10 @@ namespace toolkit {
 // created.
 //
 // - put(): the controller is started at once and lives for the run; routes never dispose it.
-// - lazyPut(): only a factory is kept. The first find() builds the controller, binds it to the navigator's route in
-//   front at that moment (Navigator::currentRoute(), which during a push is the route being built) and starts it.
+// - lazyPut(): only a factory is kept. The first find() builds the controller, binds it to the stack's route in
+//   front at that moment (RouteStack::currentRoute(), which during a push is the route being built) and starts it.
 //   When that route leaves the stack the controller is disposed (its onClose() runs) and forgotten; the next find()
-//   builds a fresh one. A controller built while no route is in front, or by a registry without a navigator,
+//   builds a fresh one. A controller built while no route is in front, or by a registry without a route stack,
 //   belongs to no route: it lives until it is disposed directly or the registry goes.
 // - Several controllers of one route are disposed newest first; when several routes go at once (clearAndPush) the
 //   navigator removes them top first, so their controllers go route by route from the top down.
@@ -33,7 +33,7 @@ namespace toolkit {
 // without running onClose(): the run is over.
 class ControllerRegistry : public QObject {
 public:
-    explicit ControllerRegistry(Navigator *navigator = nullptr, QObject *parent = nullptr);
+    explicit ControllerRegistry(RouteStack *routes = nullptr, QObject *parent = nullptr);
     ~ControllerRegistry() override;
 
     // Registers and starts a permanent controller, taking ownership. A controller of the same type held so far is
@@ -80,7 +80,7 @@ public:
 
     // The route a living T belongs to; 0 for a permanent one, one without a route, or none living.
     template <std::derived_from<Controller> T>
-    Navigator::RouteId routeOf() const
+    RouteStack::RouteId routeOf() const
     {
         const auto it = m_slots.find(std::type_index(typeid(T)));
         return it != m_slots.end() && isAlive(it->second) ? it->second.route : 0;
@@ -94,7 +94,7 @@ private:
         std::function<Controller *()> factory; // empty for a permanent controller
         QPointer<Controller> instance;
         bool permanent = false;
-        Navigator::RouteId route = 0;
+        RouteStack::RouteId route = 0;
         quint64 serial = 0; // order of creation
     };
 
@@ -104,9 +104,9 @@ private:
     void lazyPutAs(std::type_index key, std::function<Controller *()> factory);
     Controller *findAs(std::type_index key);
     Controller *existingAs(std::type_index key) const;
-    void disposeRoute(Navigator::RouteId route);
+    void disposeRoute(RouteStack::RouteId route);
 
-    QPointer<Navigator> m_navigator;
+    QPointer<RouteStack> m_routes;
     std::unordered_map<std::type_index, Slot> m_slots;
     quint64 m_nextSerial = 1;
 };

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "toolkit/navigation/app_bar.h"
+#include "toolkit/navigation/route_stack.h"
 #include "toolkit/widgets/icon_font.h"
 
 namespace toolkit {
@@ -31,8 +32,42 @@ QList<QKeySequence> backKeys()
 
 } // namespace
 
+// The navigator's stack for the controllers: every call is the navigator's own, with the page factory taken from
+// the route table.
+class Navigator::Routes final : public RouteStack {
+public:
+    explicit Routes(Navigator *navigator)
+        : RouteStack(navigator)
+        , m_navigator(navigator)
+    {}
+
+    RouteId currentRoute() const override { return m_navigator->currentRoute(); }
+    QVariantMap currentArguments() const override { return m_navigator->currentArguments(); }
+    void back() override { m_navigator->back(); }
+    void backFrom(RouteId route) override { m_navigator->backFrom(route); }
+    void push(const QString &name, const QVariantMap &arguments) override
+    {
+        if (PageFactory factory = m_navigator->tableFactory(name))
+            m_navigator->push(name, std::move(factory), arguments);
+    }
+    void replace(const QString &name, const QVariantMap &arguments) override
+    {
+        if (PageFactory factory = m_navigator->tableFactory(name))
+            m_navigator->replace(name, std::move(factory), arguments);
+    }
+    void clearAndPush(const QString &name, const QVariantMap &arguments) override
+    {
+        if (PageFactory factory = m_navigator->tableFactory(name))
+            m_navigator->clearAndPush(name, std::move(factory), arguments);
+    }
+
+private:
+    Navigator *m_navigator;
+};
+
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent)
+    , m_routeStack(new Routes(this))
 {
     // Window-wide: they work wherever the focus is in the window (or when nothing has it), yet not while a dialog or
     // a pop-up is in front, since those are windows of their own.
@@ -59,6 +94,21 @@ void Navigator::setRoutes(QList<Route> routes, QString fallbackName)
 {
     m_routes = std::move(routes);
     m_fallbackName = std::move(fallbackName);
+}
+
+RouteStack *Navigator::routeStack() const
+{
+    return m_routeStack;
+}
+
+PageFactory Navigator::tableFactory(const QString &name) const
+{
+    for (const Route &route : m_routes) {
+        if (route.name == name && route.factory)
+            return route.factory;
+    }
+    qCWarning(lcNavigator) << "no route" << name;
+    return {};
 }
 
 void Navigator::start(const QString &routeName, const QVariantMap &arguments)
@@ -259,6 +309,9 @@ void Navigator::removeTop()
         // Later, not now: the page may be the one whose button asked to close it.
         page->deleteLater();
     }
+    // The stack's listeners first: the controller registry disposes of the route's controllers there, before
+    // anything watching the navigator itself hears of it.
+    emit m_routeStack->routeRemoved(entry.id, entry.name);
     emit routeRemoved(entry.id, entry.name);
 }
 

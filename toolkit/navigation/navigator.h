@@ -12,6 +12,8 @@
 
 namespace toolkit {
 
+class RouteStack;
+
 // A page that shows things above its own content (a drawer, an open menu) and closes them on Escape before the page
 // itself is closed.
 class DismissibleOverlays {
@@ -75,9 +77,13 @@ public:
     explicit Navigator(QWidget *parent = nullptr);
     ~Navigator() override;
 
-    // The table of named pages, used only by start(); the application otherwise pushes pages themselves.
+    // The table of named pages, used by start() and by routeStack()'s openings by name; the views otherwise push
+    // pages themselves.
     // fallbackName names the table's route that start() opens, under its own name, for a name the table lacks.
     void setRoutes(QList<Route> routes, QString fallbackName);
+    // The stack as the controllers see it (without the pages), opening pages from the table by name. Owned by the
+    // navigator.
+    RouteStack *routeStack() const;
     // Opens the first page from the table (the fallback route for an unknown name). Does nothing when neither the
     // name nor the fallback is in the table. Meant for a navigator with no pages yet; otherwise it pushes on top.
     void start(const QString &routeName, const QVariantMap &arguments = {});
@@ -124,6 +130,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class Routes;
+
     struct Entry {
         RouteId id = 0;
         QString name;
@@ -132,6 +140,8 @@ private:
     };
 
     void run(std::function<void()> operation);
+    // The table's factory of the route `name`; empty (and a warning) when the table has none.
+    PageFactory tableFactory(const QString &name) const;
     void doPush(const QString &name, const PageFactory &factory, const QVariantMap &arguments);
     void removeTop();
     void showTop();
@@ -146,6 +156,7 @@ private:
     RouteId m_nextId = 1;
     bool m_running = false;
     bool m_destroying = false;
+    Routes *m_routeStack;
 };
 
 } // namespace toolkit

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "dynamicFiles/print/print_controller.h"
+#include "routes/route_names.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 
@@ -61,7 +62,7 @@ namespace print_page {
 // of the active theme (colour_pairs::printHeaderToggle) so it reads in both themes.
 QIcon headerToggleIcon(bool headerShown);
 
-inline const QString routeName = QStringLiteral("/print");
+inline const QString routeName = AppRouteNames::print();
 
 // Registers the controller of the print page: a fresh one per opening, built with the route's arguments and
 // disposed when the route leaves the navigator. Without its own closePage, `dependencies` closes the page with

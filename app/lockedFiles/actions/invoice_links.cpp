@@ -1,10 +1,9 @@
 #include "lockedFiles/actions/invoice_links.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "dynamicFiles/print/print_view.h"
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/kit/app_context.h"
-#include "routes/app_pages.h"
+#include "routes/route_names.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/clock.h"
 
@@ -49,10 +48,10 @@ QVariantMap saleInvoicePrintArguments(const GlobalController *global, const QStr
 
 void openPrintPage(const AppContext *app, const QVariantMap &arguments)
 {
-    if (!app || !app->navigator)
+    if (!app || !app->routes)
         return;
     // The route's factory gives the print page, or its stand-in where the application has no print controller.
-    app->navigator->push(print_page::routeName, AppPages::factory(print_page::routeName), arguments);
+    app->routes->push(AppRouteNames::print(), arguments);
 }
 
 void openPrintPageLater(toolkit::Clock *clock, QObject *context, const AppContext *app, const QVariantMap &arguments)

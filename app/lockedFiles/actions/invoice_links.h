@@ -37,7 +37,7 @@ QVariantMap saleInvoicePrintArguments(const QString &countryCode, const QString 
 QVariantMap saleInvoicePrintArguments(const GlobalController *global, const QString &invoiceId,
                                       const QString &memberEmail, const QString &memberContact);
 
-// Opens the print page with these arguments over the page in front of the navigator of `app`; nothing without one.
+// Opens the print page with these arguments over the page in front of the route stack of `app`; nothing without one.
 void openPrintPage(const AppContext *app, const QVariantMap &arguments);
 // Opens it printDelayMs from now, only while `context` lives; nothing without a clock. `app` must outlive
 // `context` (the composition root's context outlives every screen).

@@ -114,9 +114,8 @@ void EntryStepController::showToast(const QString &message, bool error) const
 {
     if (message.isEmpty())
         return;
-    common_widgets::myMaterialBanner(m_context ? m_context->toasts.data() : nullptr,
-                                     {{QStringLiteral("message"), message}},
-                                     error ? QStringLiteral("error") : QStringLiteral("success"));
+    common_widgets::contextToast(m_context, message,
+                                 error ? toolkit::MessageKind::Error : toolkit::MessageKind::Success);
 }
 
 void EntryStepController::requestCode(const QString &path, const nlohmann::ordered_json &body,

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "toolkit/widgets/form_field.h"
+#include "toolkit/validation_rule.h"
 
 // The validation rules of the application's forms, with the messages every form shows. Each rule checks the text
 // of one field; a field with several rules shows the first failing one, so the order of the rules decides the

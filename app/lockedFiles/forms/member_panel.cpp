@@ -3,6 +3,7 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/requests/member_lookup.h"
 #include "toolkit/widgets/type_ahead_field.h"
 

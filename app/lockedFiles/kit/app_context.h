@@ -8,12 +8,18 @@
 #include "lockedFiles/values/app_deps.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/controller_registry.h"
-#include "toolkit/navigation/navigator.h"
-#include "toolkit/phone_verification.h"
+#include "toolkit/navigation/route_stack.h"
 #include "toolkit/secret_store.h"
 #include "toolkit/services.h"
-#include "toolkit/widgets/connection_banner.h"
-#include "toolkit/widgets/toast_host.h"
+
+// What draws is only named here, so a controller can take the context without the widgets: the views include the
+// headers of what they use.
+namespace toolkit {
+class ConnectionBanner;
+class Navigator;
+class PhoneVerification;
+class ToastHost;
+} // namespace toolkit
 
 // The objects of the running application: the composition root hands them to the controllers (AppDeps::context),
 // which hand them on to the free functions that need them (the storage helpers of common_utils, the shared
@@ -32,7 +38,10 @@ struct AppContext {
     QPointer<toolkit::SecretStore> tokenStore;
     QPointer<toolkit::ToastHost> toasts;
     QPointer<toolkit::ConnectionBanner> banner;
+    // The views push their pages on the navigator; the controllers see its stack without the pages (`routes`, the
+    // navigator's routeStack()).
     QPointer<toolkit::Navigator> navigator;
+    QPointer<toolkit::RouteStack> routes;
     QPointer<toolkit::ControllerRegistry> registry;
     // The phone-number verification service of the sign-up and password pages; owned by the composition root or
     // the test.

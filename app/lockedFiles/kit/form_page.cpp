@@ -2,9 +2,8 @@
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "lockedFiles/kit/app_context.h"
-#include "routes/app_pages.h"
 #include "toolkit/navigation/controller_registry.h"
-#include "toolkit/navigation/navigator.h"
+#include "toolkit/navigation/route_stack.h"
 
 namespace form_page {
 
@@ -25,7 +24,7 @@ void Handle::close() const
 
 Handle open(const AppContext *context, FormPage page)
 {
-    if (!context || !context->navigator)
+    if (!context || !context->routes)
         return {};
     const bool offersDelete = bool(page.onDelete);
     CommonAreaController::TrackedAction remove =
@@ -35,8 +34,7 @@ Handle open(const AppContext *context, FormPage page)
                                                             std::move(page.onSave), std::move(remove), offersDelete);
     if (page.readOnly)
         arguments.insert(QStringLiteral("readOnly"), true);
-    const QString route = QStringLiteral("/common-area");
-    context->navigator->push(route, AppPages::factory(route), arguments);
+    context->routes->push(QStringLiteral("/common-area"), arguments);
     return Handle(context->registry ? context->registry->existing<CommonAreaController>() : nullptr);
 }
 

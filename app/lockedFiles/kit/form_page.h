@@ -43,8 +43,8 @@ private:
     QPointer<CommonAreaController> m_page;
 };
 
-// Pushes the form page over the page in front of the context's navigator. Without a navigator (no running
-// application) nothing opens and the handle is closed.
+// Pushes the form page over the page in front of the context's route stack. Without one (no running application)
+// nothing opens and the handle is closed.
 Handle open(const AppContext *context, FormPage page);
 
 } // namespace form_page

@@ -10,6 +10,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/kit/app_context.h"
 #include "theme/colour_pairs.h"

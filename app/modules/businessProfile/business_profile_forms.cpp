@@ -8,6 +8,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 

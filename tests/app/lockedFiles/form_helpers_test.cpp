@@ -2,6 +2,7 @@
 
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/searchable_drop_down.h"

@@ -1,5 +1,6 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"

@@ -1,6 +1,7 @@
 #include "forms_support.h"
 
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/app_context.h"
 #include "toolkit/image_encoding.h"
 #include "toolkit/key_value_store.h"
@@ -23,7 +24,7 @@ using Reply = LoopbackServer::Reply;
 
 namespace {
 
-// A form page pushed over a list page, reachable by the helpers through the application context.
+// A form page pushed over a list page, reachable by the helpers through the module's application context.
 class DeleteTest : public FormsTest {
 protected:
     toolkit::Navigator navigator;
@@ -35,7 +36,9 @@ protected:
         navigator.push(u"/list"_s, [] { return new QWidget; });
         navigator.push(u"/common-area"_s, [] { return new QWidget; });
         context.navigator = &navigator;
-        AppContext::setCurrent(&context);
+        context.routes = navigator.routeStack();
+        module = std::make_unique<FormModule>(AppDeps{&context, env.get(), global.get()});
+        module->setApiEnvironment(env.get());
         global->isProcessing.set(false);
         module->formEditReference.set(u"rec9"_s);
     }
@@ -43,7 +46,6 @@ protected:
     void TearDown() override
     {
         server.endResponders();
-        AppContext::setCurrent(nullptr);
         FormsTest::TearDown();
     }
 

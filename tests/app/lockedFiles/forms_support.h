@@ -15,7 +15,8 @@ class FormModule : public TabbedModuleController<SingleValue, SingleValue> {
 public:
     QStringList calls;
 
-    FormModule()
+    explicit FormModule(const AppDeps &deps = {})
+        : TabbedModuleController(deps)
     {
         fetchTab1 = {{"useModel", "SingleValue"}, {"useMessage", "Colors"}};
         fetchTab2 = {{"useModel", "ProductType"}, {"useSort", "typeName"}, {"useMessage", "Types"}};

@@ -51,11 +51,11 @@ QVariantMap CommonAreaController::arguments(const QString &formTitle, const QStr
 void CommonAreaController::onInit()
 {
     AppContext *context = m_context;
-    m_navigator = context ? context->navigator.data() : nullptr;
-    if (m_navigator) {
+    m_routes = context ? context->routes.data() : nullptr;
+    if (m_routes) {
         // While the page is being built its route is the one in front.
-        m_route = m_navigator->currentRoute();
-        routeArguments = m_navigator->currentArguments();
+        m_route = m_routes->currentRoute();
+        routeArguments = m_routes->currentArguments();
     }
     if (!hasArguments()) {
         closePage();
@@ -138,6 +138,6 @@ void CommonAreaController::deleteEnded()
 
 void CommonAreaController::closePage()
 {
-    if (m_navigator && m_route != 0 && m_navigator->currentRoute() == m_route)
-        m_navigator->back();
+    if (m_routes && m_route != 0 && m_routes->currentRoute() == m_route)
+        m_routes->back();
 }

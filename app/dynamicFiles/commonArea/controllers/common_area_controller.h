@@ -10,7 +10,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "toolkit/controller.h"
-#include "toolkit/navigation/navigator.h"
+#include "toolkit/navigation/route_stack.h"
 #include "toolkit/rx.h"
 
 class QWidget;
@@ -90,8 +90,8 @@ private:
 
     QPointer<GlobalController> m_global;
     AppContext *m_context = nullptr;
-    QPointer<toolkit::Navigator> m_navigator;
-    toolkit::Navigator::RouteId m_route = 0;
+    QPointer<toolkit::RouteStack> m_routes;
+    toolkit::RouteStack::RouteId m_route = 0;
     QMetaObject::Connection m_busyWatch;
     quint64 m_deleteRun = 0;
 };

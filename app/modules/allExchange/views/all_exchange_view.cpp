@@ -7,6 +7,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/record_form.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/searchable_drop_down.h"

@@ -1,7 +1,5 @@
 #include "modules/allPurchase/controllers/purchase_entry.h"
 
-#include <QColor>
-
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_service.h"
@@ -74,12 +72,9 @@ void PurchaseEntry::myFormTab1()
 QList<SpeedDialEntry> PurchaseEntry::speedDialEntries()
 {
     return {
-        dialEntry(QStringLiteral("Vendor Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36),
-                  [this] { sideBarDisplay(PurchaseKind::Vendor); }),
-        dialEntry(QStringLiteral("Temporary"), 0xf017, QColor(0xFF, 0x57, 0x22),
-                  [this] { emit temporaryConfirmWanted(); }),
-        dialEntry(QStringLiteral("Exchange In"), 0xf0ec, QColor(0x3F, 0x51, 0xB5),
-                  [this] { sideBarDisplay(PurchaseKind::Barter); }),
+        dialEntry(QStringLiteral("Vendor Bill"), 0xf15c, 0xF44336, [this] { sideBarDisplay(PurchaseKind::Vendor); }),
+        dialEntry(QStringLiteral("Temporary"), 0xf017, 0xFF5722, [this] { emit temporaryConfirmWanted(); }),
+        dialEntry(QStringLiteral("Exchange In"), 0xf0ec, 0x3F51B5, [this] { sideBarDisplay(PurchaseKind::Barter); }),
     };
 }
 

@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 #include "toolkit/widgets/searchable_drop_down.h"

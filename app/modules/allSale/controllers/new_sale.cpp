@@ -1,7 +1,5 @@
 #include "modules/allSale/controllers/new_sale.h"
 
-#include <QColor>
-
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -52,13 +50,13 @@ void NewSale::myFormTab1()
 QList<SpeedDialEntry> NewSale::speedDialEntries()
 {
     using sale_calculation::BillKind;
-    auto entry = [this](const QString &label, char32_t symbol, const QColor &colour, BillKind kind) {
+    auto entry = [this](const QString &label, char32_t symbol, quint32 colour, BillKind kind) {
         return dialEntry(label, symbol, colour, [this, kind] { sideBarDisplay(kind); });
     };
     return {
-        entry(QStringLiteral("Sale Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36), BillKind::SaleBill),
-        entry(QStringLiteral("Hold"), 0xf04c, QColor(0xFF, 0x57, 0x22), BillKind::Hold),
-        entry(QStringLiteral("Exchange Out"), 0xf0ec, QColor(0x3F, 0x51, 0xB5), BillKind::ExchangeOut),
+        entry(QStringLiteral("Sale Bill"), 0xf15c, 0xF44336, BillKind::SaleBill),
+        entry(QStringLiteral("Hold"), 0xf04c, 0xFF5722, BillKind::Hold),
+        entry(QStringLiteral("Exchange Out"), 0xf0ec, 0x3F51B5, BillKind::ExchangeOut),
     };
 }
 

@@ -15,6 +15,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/date_range_field.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/record_form.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/sale_cards.h"

@@ -8,8 +8,8 @@
 
 #include "lockedFiles/kit/module_screen.h"
 #include "lockedFiles/kit/range_drawer.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
 
-class AllSaleController;
 class GlobalController;
 class ListArea;
 class MyTabBar;

@@ -7,6 +7,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/member_panel.h"
 #include "modules/allSale/controllers/new_sale.h"
 #include "toolkit/widgets/column_grid_layout.h"

@@ -8,6 +8,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/rules/money.h"
 #include "modules/allSale/controllers/new_sale.h"
 #include "modules/allSale/controllers/unit_lookup.h"

@@ -6,6 +6,7 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/record_form.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/icon_font.h"

@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/record_form.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"

@@ -4,6 +4,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/stock_lines.h"
 
 #include <QCheckBox>

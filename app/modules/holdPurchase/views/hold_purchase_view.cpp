@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "modules/holdPurchase/widgets/hold_purchase_cards.h"
 
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "lockedFiles/common_widgets_toast.h"
 #include "lockedFiles/kit/app_context.h"
 #include "modules/login/controllers/my_device_info.h"
-#include "routes/app_pages.h"
+#include "routes/route_names.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/phone_numbers.h"
 
@@ -20,8 +20,7 @@ namespace {
 
 void errorToast(const AppContext *context, const QString &message)
 {
-    common_widgets::myMaterialBanner(context ? context->toasts.data() : nullptr, {{QStringLiteral("message"), message}},
-                                     QStringLiteral("error"));
+    common_widgets::contextToast(context, message, toolkit::MessageKind::Error);
 }
 
 } // namespace
@@ -136,9 +135,8 @@ void LoginController::saveFormData()
             if (GlobalController *running = global())
                 running->fetchInitData();
             emit signedIn();
-            if (AppContext *context = m_context; context && context->navigator) {
-                context->navigator->clearAndPush(AppPages::dashboard(), AppPages::factory(AppPages::dashboard()));
-            }
+            if (AppContext *context = m_context; context && context->routes)
+                context->routes->clearAndPush(AppRouteNames::dashboard());
         },
         [this](const ApiFailure &) {
             isSigningIn.set(false);

@@ -30,8 +30,7 @@ const QString sampleNumber = QStringLiteral("9123456789");
 
 void warningToast(const AppContext *context, const QString &message)
 {
-    common_widgets::myMaterialBanner(context ? context->toasts.data() : nullptr, {{QStringLiteral("message"), message}},
-                                     QStringLiteral("warning"));
+    common_widgets::contextToast(context, message, toolkit::MessageKind::Warning);
 }
 
 } // namespace

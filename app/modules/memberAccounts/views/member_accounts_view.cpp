@@ -4,6 +4,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/date_field.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
 

@@ -85,16 +85,16 @@ void MemberProfileController::onInit()
 {
     if (!m_member) {
         AppContext *context = m_context;
-        if (context && context->navigator)
-            m_member = mpc::memberFromArguments(context->navigator->currentArguments());
+        if (context && context->routes)
+            m_member = mpc::memberFromArguments(context->routes->currentArguments());
     }
     if (!m_member) {
         emit closeRequested();
         return;
     }
     m_member->memberPassword.clear();
-    profileOptions = {{QStringLiteral("Media"), QColor(0xFF, 0x98, 0x00), mpc::ProfilePage::Media},
-                      {QStringLiteral("Accounts"), QColor(0x9A, 0xCD, 0x32), mpc::ProfilePage::Accounts}};
+    profileOptions = {{QStringLiteral("Media"), 0xFF9800, mpc::ProfilePage::Media},
+                      {QStringLiteral("Accounts"), 0x9ACD32, mpc::ProfilePage::Accounts}};
     fetchInitData();
 }
 

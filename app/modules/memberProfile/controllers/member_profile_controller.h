@@ -8,7 +8,6 @@
 #include "toolkit/controller.h"
 #include "toolkit/rx.h"
 
-#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -52,7 +51,8 @@ QVariantMap argumentsFor(const MemberInfo &member);
 enum class ProfilePage { Media, Accounts };
 struct DetailPageOption {
     QString title;
-    QColor colour;
+    // 0xRRGGBB.
+    quint32 colour = 0;
     ProfilePage page;
 };
 

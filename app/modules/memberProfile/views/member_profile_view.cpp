@@ -183,7 +183,8 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
         tile->setObjectName(option.page == mpc::ProfilePage::Media ? QStringLiteral("mediaTile")
                                                                    : QStringLiteral("accountsTile"));
         tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        tile->setIcon(profileIcon(option.page == mpc::ProfilePage::Media ? 0xE3B6 : 0xE850, option.colour));
+        tile->setIcon(
+            profileIcon(option.page == mpc::ProfilePage::Media ? 0xE3B6 : 0xE850, QColor::fromRgb(option.colour)));
         tile->setIconSize({80, 80});
         tile->setText(option.title);
         QFont bold = tile->font();

@@ -1,7 +1,5 @@
 #include "modules/otherAllSale/controllers/new_other_sale.h"
 
-#include <QColor>
-
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
@@ -32,7 +30,7 @@ void NewOtherSale::myFormTab1()
 
 QList<SpeedDialEntry> NewOtherSale::speedDialEntries()
 {
-    return {dialEntry(QStringLiteral("Sale Bill"), 0xf15c, QColor(0xF4, 0x43, 0x36), [this] { sideBarDisplay(); })};
+    return {dialEntry(QStringLiteral("Sale Bill"), 0xf15c, 0xF44336, [this] { sideBarDisplay(); })};
 }
 
 // ---- the cart

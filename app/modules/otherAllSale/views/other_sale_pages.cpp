@@ -11,6 +11,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/date_pick_field.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/member_panel.h"
 #include "lockedFiles/rules/line_amount_rule.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"

@@ -8,6 +8,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/rules/form_numbers.h"

@@ -10,6 +10,7 @@
 #include "lockedFiles/forms/date_pick_field.h"
 #include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/member_panel.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/icon_font.h"

@@ -5,6 +5,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/date_field.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "modules/memberProfile/views/member_profile_view.h"
 #include "toolkit/widgets/type_ahead_field.h"
 

@@ -11,6 +11,7 @@
 #include "lockedFiles/forms/date_pick_field.h"
 #include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/member_panel.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/member_lookup.h"

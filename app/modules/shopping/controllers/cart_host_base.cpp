@@ -50,7 +50,7 @@ void CartHostBase::cartPageOpened(ShoppingController *page)
     });
 }
 
-SpeedDialEntry CartHostBase::dialEntry(const QString &label, char32_t symbol, const QColor &colour,
+SpeedDialEntry CartHostBase::dialEntry(const QString &label, char32_t symbol, quint32 colour,
                                        std::function<void()> action)
 {
     QPointer<CartHostBase> self(this);

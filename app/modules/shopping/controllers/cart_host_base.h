@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -94,7 +93,7 @@ protected:
     // The cart page this host opened, while it is open.
     ShoppingController *shoppingController() const;
     // A speed-dial entry with a white Font Awesome `symbol`; its action runs only while this host lives.
-    SpeedDialEntry dialEntry(const QString &label, char32_t symbol, const QColor &colour, std::function<void()> action);
+    SpeedDialEntry dialEntry(const QString &label, char32_t symbol, quint32 colour, std::function<void()> action);
     // The number of a new billing panel, and of the one built last.
     int nextPanel() { return ++m_panel; }
     int currentPanel() const { return m_panel; }

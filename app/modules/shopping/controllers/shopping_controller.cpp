@@ -39,11 +39,11 @@ QVariantMap ShoppingController::arguments(const QString &formTitle, const QStrin
 void ShoppingController::onInit()
 {
     AppContext *context = m_context;
-    m_navigator = context ? context->navigator.data() : nullptr;
-    if (m_navigator) {
+    m_routes = context ? context->routes.data() : nullptr;
+    if (m_routes) {
         // While the page is being built its route is the one in front.
-        m_route = m_navigator->currentRoute();
-        pageArguments = m_navigator->currentArguments();
+        m_route = m_routes->currentRoute();
+        pageArguments = m_routes->currentArguments();
     }
     if (!hasArguments())
         closePage();
@@ -61,7 +61,7 @@ void ShoppingController::onInit()
 
 bool ShoppingController::isPageInFront() const
 {
-    return !isClosed() && m_navigator && m_route != 0 && m_navigator->currentRoute() == m_route;
+    return !isClosed() && m_routes && m_route != 0 && m_routes->currentRoute() == m_route;
 }
 
 void ShoppingController::renewSideBarFormKey()
@@ -115,6 +115,6 @@ void ShoppingController::closeAfterSave()
 
 void ShoppingController::closePage()
 {
-    if (m_navigator && m_route != 0 && m_navigator->currentRoute() == m_route)
-        m_navigator->back();
+    if (m_routes && m_route != 0 && m_routes->currentRoute() == m_route)
+        m_routes->back();
 }

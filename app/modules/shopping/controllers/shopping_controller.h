@@ -1,9 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
-#include <QColor>
-#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,7 +12,7 @@
 #include "modules/shopping/controllers/cart_host.h"
 #include "toolkit/clock.h"
 #include "toolkit/controller.h"
-#include "toolkit/navigation/navigator.h"
+#include "toolkit/navigation/route_stack.h"
 #include "toolkit/rx.h"
 
 class GlobalController;
@@ -25,7 +24,8 @@ struct SpeedDialEntry {
     QString label;
     // A Font Awesome symbol, drawn white beside the label by the page; 0: none.
     char32_t symbol = 0;
-    QColor background;
+    // 0xRRGGBB; none: the page's own blue.
+    std::optional<quint32> background;
     std::function<void()> action;
 };
 
@@ -107,8 +107,8 @@ private:
 
     QPointer<GlobalController> m_global;
     AppContext *m_context = nullptr;
-    QPointer<toolkit::Navigator> m_navigator;
-    toolkit::Navigator::RouteId m_route = 0;
+    QPointer<toolkit::RouteStack> m_routes;
+    toolkit::RouteStack::RouteId m_route = 0;
     int m_panelKind = -1;
     bool m_panelWork = false;
     int m_linesAtOpening = 0;

@@ -2,6 +2,7 @@
 
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/app_context.h"
 #include "routes/app_pages.h"
 

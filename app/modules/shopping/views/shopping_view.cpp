@@ -233,7 +233,7 @@ void ShoppingView::rebuildSpeedDial()
                          : QIcon();
         auto *button = new QPushButton(icon, entry.label, m_speedDialMenu);
         button->setObjectName(entry.label);
-        QColor background = entry.background.isValid() ? entry.background : QColor(0x15, 0x65, 0xC0);
+        QColor background = QColor::fromRgb(entry.background.value_or(0x1565C0));
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; "
                                              "border-radius: 6px; }")
                                   .arg(background.name()));

@@ -4,8 +4,7 @@
 
 #include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/kit/app_context.h"
-#include "routes/app_pages.h"
-#include "toolkit/navigation/navigator.h"
+#include "routes/route_names.h"
 
 Q_LOGGING_CATEGORY(lcSplash, "varnell.splash", QtInfoMsg)
 
@@ -29,11 +28,11 @@ void SplashController::onReady()
     }
     context->services.clock->singleShot(delayMs, this, [this] {
         const auto leave = [context = m_context] {
-            if (!context || !context->navigator)
+            if (!context || !context->routes)
                 return;
             // Read when the time is up, so a sign-in or sign-out during the wait counts.
-            const QString next = common_utils::isLoggedIn(context) ? AppPages::dashboard() : AppPages::walkthrough();
-            context->navigator->replace(next, AppPages::factory(next));
+            context->routes->replace(common_utils::isLoggedIn(context) ? AppRouteNames::dashboard()
+                                                                       : AppRouteNames::walkthrough());
         };
         // The splash shows while the credential store is still being read; a slow store holds it a little longer.
         AppContext *context = m_context;

@@ -8,7 +8,6 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/record_requests.h"
-#include "routes/app_pages.h"
 
 namespace stock_audit_controller {
 
@@ -123,9 +122,8 @@ void StockAuditController::openDetails(int index)
     if (index < 0 || index >= tab1Data.size())
         return;
     AppContext *context = appContext();
-    if (!context || !context->navigator)
+    if (!context || !context->routes)
         return;
-    const QString route = QStringLiteral("/stock-audit-details");
-    context->navigator->push(route, AppPages::factory(route),
-                             {{QStringLiteral("useBrand"), tab1Data.at(index).auditBrand}});
+    context->routes->push(QStringLiteral("/stock-audit-details"),
+                          {{QStringLiteral("useBrand"), tab1Data.at(index).auditBrand}});
 }

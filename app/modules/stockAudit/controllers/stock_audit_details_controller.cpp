@@ -18,8 +18,8 @@ void StockAuditDetailsController::onInit()
 {
     if (!m_hasArgs) {
         AppContext *context = appContext();
-        if (context && context->navigator)
-            m_args = context->navigator->currentArguments();
+        if (context && context->routes)
+            m_args = context->routes->currentArguments();
     }
     setUpStockTab();
 }

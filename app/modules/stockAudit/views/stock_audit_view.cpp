@@ -5,6 +5,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/date_form_field.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/kit/stock_lines.h"
 #include "lockedFiles/kit/titled_list_page.h"

@@ -2,7 +2,7 @@
 
 #include "dynamicFiles/shared_state.h"
 #include "lockedFiles/kit/app_context.h"
-#include "routes/app_pages.h"
+#include "routes/route_names.h"
 
 WalkthroughController::WalkthroughController(const AppDeps &deps)
     : m_context(deps.context)
@@ -33,7 +33,7 @@ void WalkthroughController::setPage(int index)
 void WalkthroughController::getStarted()
 {
     AppContext *context = m_context;
-    if (!context || !context->navigator)
+    if (!context || !context->routes)
         return;
-    context->navigator->replace(AppPages::login(), AppPages::factory(AppPages::login()));
+    context->routes->replace(AppRouteNames::login());
 }

@@ -58,7 +58,7 @@ TEST(PrintRoad, ASaleInvoiceIsPreviewedCopiedMailedAndSentOverWhatsApp)
 
     std::vector<print_test::Toast> toasts;
     toolkit::Navigator navigator;
-    toolkit::ControllerRegistry registry(&navigator);
+    toolkit::ControllerRegistry registry(navigator.routeStack());
     PrintDependencies deps;
     deps.requests = &requests;
     deps.toast = [&](toolkit::MessageKind kind, const QString &text) { toasts.push_back({kind, text}); };

@@ -648,7 +648,7 @@ TEST_F(PrintPageFixture, ShareSavesThePdfInDownloadsAndSaysWhere)
 TEST(PrintRoute, APageOpenedWithoutArgumentsClosesItselfAndAsksForNothing)
 {
     toolkit::Navigator navigator;
-    toolkit::ControllerRegistry registry(&navigator);
+    toolkit::ControllerRegistry registry(navigator.routeStack());
     ScriptedRequests requests;
     PrintDependencies deps;
     deps.requests = &requests;
@@ -682,7 +682,7 @@ TEST(PrintRoute, APageOpenedWithoutArgumentsClosesItselfAndAsksForNothing)
 TEST(PrintRoute, ThePageOpenedAfterASaleHasAWayBackByArrowAndByKey)
 {
     toolkit::Navigator navigator;
-    toolkit::ControllerRegistry registry(&navigator);
+    toolkit::ControllerRegistry registry(navigator.routeStack());
     ScriptedRequests requests;
     PrintDependencies deps;
     deps.requests = &requests;
