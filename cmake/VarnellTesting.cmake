@@ -33,7 +33,8 @@ function(varnell_add_test name)
     # the others see other Qt modules and macros, with which the compiler would reject either.
     if(TARGET varnell_test_pch AND "app" IN_LIST ARG_LIBS)
         target_precompile_headers(${name} REUSE_FROM varnell_test_pch)
-    elseif(TARGET varnell_test_pch_core AND "app_services" IN_LIST ARG_LIBS AND NOT ARG_GUI)
+    elseif(TARGET varnell_test_pch_core AND ("app_services" IN_LIST ARG_LIBS OR "app_controllers" IN_LIST ARG_LIBS)
+           AND NOT ARG_GUI)
         target_precompile_headers(${name} REUSE_FROM varnell_test_pch_core)
     endif()
     # The toolkit and the application load parts of themselves on first use.

@@ -69,14 +69,6 @@ void DialogFilePicker::pick(const PickRequest &request, QObject *context, Done d
     dialog->open();
 }
 
-void FakeFilePicker::pick(const PickRequest &request, QObject *context, Done done)
-{
-    m_requests.append(request);
-    QList<PickedFile> answer = m_answers.isEmpty() ? QList<PickedFile>() : m_answers.takeFirst();
-    QMetaObject::invokeMethod(
-        context, [done = std::move(done), answer = std::move(answer)] { done(answer); }, Qt::QueuedConnection);
-}
-
 DownloadsFolderSaver::DownloadsFolderSaver(QString directory)
     : m_directory(std::move(directory))
 {
@@ -119,14 +111,6 @@ SaveResult DownloadsFolderSaver::saveNow(const QString &directory, const QString
         return {true, QFileInfo(file.fileName()).absoluteFilePath(), {}};
     }
     return {false, {}, QStringLiteral("too many files named %1").arg(fileName)};
-}
-
-QFuture<SaveResult> FakeDownloadSaver::save(const QString &fileName, const QByteArray &bytes)
-{
-    if (!m_failure.isEmpty())
-        return QtFuture::makeReadyFuture(SaveResult{false, {}, m_failure});
-    m_saved.append({fileName, bytes});
-    return QtFuture::makeReadyFuture(SaveResult{true, QStringLiteral("/fake/Downloads/") + fileName, {}});
 }
 
 } // namespace toolkit

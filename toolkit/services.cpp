@@ -13,10 +13,4 @@ Services RealServices::services()
                     &m_connectivity, &m_deviceInfo,  &m_packageInfo, &m_random};
 }
 
-Services FakeServices::services()
-{
-    return Services{&clock,        &urlLauncher, &clipboard,   &filePicker, &downloads,
-                    &connectivity, &deviceInfo,  &packageInfo, &random};
-}
-
 } // namespace toolkit
