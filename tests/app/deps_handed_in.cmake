@@ -34,11 +34,7 @@ set(still_looking_up
     # pictures that have no context at hand; the soft delete finds the navigator, and the type-ahead and the upload
     # fall back to the installed REST environment when handed none. Each is to take what it needs at its call sites.
     lockedFiles/common_utils_forms.cpp
-    lockedFiles/common_utils_forms.h
-    # The list areas fall back to the registered global controller when a view hands them none; the views are to
-    # hand theirs in.
-    lockedFiles/common_tabs_display.cpp
-    lockedFiles/common_tabs_display.h)
+    lockedFiles/common_utils_forms.h)
 
 if(DEFINED ROOT OR DEFINED LISTED)
     string(REPLACE "|" ";" composition_root "${ROOT}")
