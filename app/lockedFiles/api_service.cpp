@@ -413,10 +413,6 @@ void watch(QNetworkReply *reply, const CallPtr &call)
 
 } // namespace
 
-BasicApiProvider::BasicApiProvider()
-    : BasicApiProvider(ApiEnvironment::current())
-{}
-
 BasicApiProvider::BasicApiProvider(ApiEnvironment *environment)
     : m_environment(environment)
 {}

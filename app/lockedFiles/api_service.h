@@ -116,7 +116,7 @@ public:
     // defaults and the fetcher's own manager.
     toolkit::FetchPolicy fetchPolicy(qint64 maxBytes) const;
 
-    // The environment BasicApiProvider() uses; not owned. Cleared automatically when it is destroyed.
+    // The composition root's environment; not owned. Cleared automatically when it is destroyed.
     static void setCurrent(ApiEnvironment *environment);
     static ApiEnvironment *current();
 
@@ -159,8 +159,7 @@ private:
 //    an ended session: dropped without toast, the failure handler gets Kind::SessionEnded.
 class BasicApiProvider {
 public:
-    // Uses ApiEnvironment::current().
-    BasicApiProvider();
+    // Calls go to the server of `environment`; null: every call fails as not configured.
     explicit BasicApiProvider(ApiEnvironment *environment);
 
     // `body` is sent as UTF-8 JSON in the order it was built.

@@ -14,7 +14,6 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/kit/app_context.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
@@ -53,14 +52,6 @@ QWidget *loadingRow(QWidget *recycled)
 } // namespace
 
 namespace common_tabs_display {
-
-GlobalController *findGlobalController()
-{
-    AppContext *context = AppContext::current();
-    if (!context || !context->registry)
-        return nullptr;
-    return context->registry->existing<GlobalController>();
-}
 
 QIcon searchSymbol()
 {
@@ -188,7 +179,7 @@ void MyTabBar::showSelected()
 ListArea::ListArea(ModuleController *controller, int tab, Options options, GlobalController *global, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_global(global ? global : common_tabs_display::findGlobalController())
+    , m_global(global)
     , m_tab(ModuleController::isTabIndex(tab) ? tab : 0)
     , m_options(std::move(options))
 {

@@ -22,10 +22,6 @@ class VirtualList;
 
 namespace common_tabs_display {
 
-// The global controller of the running application (connection status, busy flag), or null when none is
-// registered; the list areas and the form page find it this way unless they are handed one.
-GlobalController *findGlobalController();
-
 // The symbols of the search row.
 QIcon searchSymbol();
 QIcon filterSymbol();
@@ -127,7 +123,8 @@ public:
         int margin = 0;
     };
 
-    // `tab` is zero-based (0 to 2). `global` null: the registered one (common_tabs_display::findGlobalController).
+    // `tab` is zero-based (0 to 2). `global` is the one the screen's controller holds, read for the connection
+    // status; without one the area never shows the offline view.
     ListArea(ModuleController *controller, int tab, Options options, GlobalController *global = nullptr,
              QWidget *parent = nullptr);
     ~ListArea() override;

@@ -14,8 +14,8 @@
 
 namespace api_utils {
 
-void changePassword(const QString &newPassword, QObject *receiver, const ToastFunction &toast,
-                    std::function<void()> onChanged)
+void changePassword(ApiEnvironment *environment, const QString &newPassword, QObject *receiver,
+                    const ToastFunction &toast, std::function<void()> onChanged)
 {
     if (newPassword.size() < minimumPasswordLength) {
         if (toast)
@@ -28,18 +28,21 @@ void changePassword(const QString &newPassword, QObject *receiver, const ToastFu
     body["useNewPassword"] = newPassword.toStdString();
     body["skipMiddleWare"] = true;
     body["useMessage"] = "Staff ";
-    BasicApiProvider().jsonApi(QStringLiteral("entry/changePassword"), HttpMethod::Post, body, true, receiver,
-                               [onChanged = std::move(onChanged)](const ApiReply &) {
-                                   if (onChanged)
-                                       onChanged();
-                               });
+    BasicApiProvider(environment)
+        .jsonApi(QStringLiteral("entry/changePassword"), HttpMethod::Post, body, true, receiver,
+                 [onChanged = std::move(onChanged)](const ApiReply &) {
+                     if (onChanged)
+                         onChanged();
+                 });
 }
 
 } // namespace api_utils
 
-ChangePassword::ChangePassword(toolkit::Rx<QString> &newPassword, ToastFunction toast, QWidget *parent)
+ChangePassword::ChangePassword(toolkit::Rx<QString> &newPassword, ApiEnvironment *environment, ToastFunction toast,
+                               QWidget *parent)
     : QDialog(parent)
     , m_newPassword(newPassword)
+    , m_environment(environment)
     , m_toast(std::move(toast))
     , m_field(new toolkit::FormField(toolkit::FormField::Kind::Password))
 {
@@ -98,7 +101,7 @@ void ChangePassword::showEvent(QShowEvent *event)
 
 void ChangePassword::sendUpdate()
 {
-    api_utils::changePassword(m_newPassword.value(), this, m_toast, [this] {
+    api_utils::changePassword(m_environment, m_newPassword.value(), this, m_toast, [this] {
         if (m_toast)
             m_toast(toolkit::MessageKind::Success, QStringLiteral("Password Changed"));
         accept();

@@ -32,11 +32,7 @@ set(composition_root
 set(still_looking_up
     # The form helpers: the media address of a stored file (prepareMediaPath) is asked for by row values, cards and
     # pictures that have no context at hand. It is to take what it needs at its call sites.
-    lockedFiles/common_utils_forms.cpp
-    # The list areas fall back to the registered global controller when a view hands them none; the views are to
-    # hand theirs in.
-    lockedFiles/common_tabs_display.cpp
-    lockedFiles/common_tabs_display.h)
+    lockedFiles/common_utils_forms.cpp)
 
 if(DEFINED ROOT OR DEFINED LISTED)
     string(REPLACE "|" ";" composition_root "${ROOT}")

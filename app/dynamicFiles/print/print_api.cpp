@@ -14,11 +14,6 @@ const QString getPdfPath = QStringLiteral("share/getPdf");
 const QString sendSmsPath = QStringLiteral("share/sendSms");
 constexpr HttpMethod post = HttpMethod::Post;
 
-BasicApiProvider provider(ApiEnvironment *environment)
-{
-    return environment ? BasicApiProvider(environment) : BasicApiProvider();
-}
-
 nlohmann::ordered_json jsonFromVariant(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -61,7 +56,7 @@ nlohmann::ordered_json print_api::bodyFromArguments(const QVariantMap &arguments
 void api_utils::getPdfBuffer(const nlohmann::ordered_json &body, QObject *receiver, PdfHandler onPdf,
                              PdfFailureHandler onFailure, ApiEnvironment *environment)
 {
-    provider(environment)
+    BasicApiProvider(environment)
         .jsonApi(
             getPdfPath, post, body, true, receiver,
             [onPdf, onFailure](const ApiReply &reply) {
@@ -89,7 +84,7 @@ void api_utils::getPdfBuffer(const nlohmann::ordered_json &body, QObject *receiv
 void api_utils::sendSms(const nlohmann::ordered_json &body, QObject *receiver,
                         std::function<void(const QString &)> onMessage, ApiEnvironment *environment)
 {
-    provider(environment).jsonApi(sendSmsPath, post, body, true, receiver, [onMessage](const ApiReply &reply) {
+    BasicApiProvider(environment).jsonApi(sendSmsPath, post, body, true, receiver, [onMessage](const ApiReply &reply) {
         if (onMessage)
             onMessage(reply.message());
     });
@@ -98,7 +93,7 @@ void api_utils::sendSms(const nlohmann::ordered_json &body, QObject *receiver,
 void api_utils::sendPdfEmail(const nlohmann::ordered_json &body, QObject *receiver, std::function<void()> onSent,
                              std::function<void()> onFailure, ApiEnvironment *environment)
 {
-    provider(environment)
+    BasicApiProvider(environment)
         .jsonApi(
             getPdfPath, post, body, true, receiver,
             [onSent](const ApiReply &) {

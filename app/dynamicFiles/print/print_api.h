@@ -25,18 +25,19 @@ inline constexpr const char16_t *unreadablePdf = u"The document sent by the serv
 
 // Posts `body` to "share/getPdf" with the token and hands the bytes of the reply's `data.pdfServerBuffer` to
 // `onPdf`. A reply without a readable buffer (missing keys, a number that is not a byte) counts as a failure.
-// Handlers are dropped when `receiver` is gone. `environment` may be null for the current one.
+// Handlers are dropped when `receiver` is gone. Each call here goes to the server of `environment`; a null one fails
+// as not configured.
 void getPdfBuffer(const nlohmann::ordered_json &body, QObject *receiver, PdfHandler onPdf, PdfFailureHandler onFailure,
-                  ApiEnvironment *environment = nullptr);
+                  ApiEnvironment *environment);
 
 // Posts `body` to "share/sendSms" with the token and hands the reply's "message" to `onMessage` (to be shown as a
 // success toast). A failure ends quietly: the REST client has already shown its error toast.
 void sendSms(const nlohmann::ordered_json &body, QObject *receiver, std::function<void(const QString &)> onMessage,
-             ApiEnvironment *environment = nullptr);
+             ApiEnvironment *environment);
 
 // Posts `body` to "share/getPdf" for the server to e-mail the document; the PDF of the reply is not read.
 void sendPdfEmail(const nlohmann::ordered_json &body, QObject *receiver, std::function<void()> onSent,
-                  std::function<void()> onFailure, ApiEnvironment *environment = nullptr);
+                  std::function<void()> onFailure, ApiEnvironment *environment);
 
 } // namespace api_utils
 

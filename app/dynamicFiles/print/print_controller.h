@@ -35,8 +35,8 @@ public:
 // The calls through the REST client (api_utils).
 class ServerPrintRequests final : public PrintRequests {
 public:
-    // `environment` null: the current ApiEnvironment at each call.
-    explicit ServerPrintRequests(ApiEnvironment *environment = nullptr)
+    // The calls go to the server of `environment`, which must outlive this; null: they fail as not configured.
+    explicit ServerPrintRequests(ApiEnvironment *environment)
         : m_environment(environment)
     {}
     void getPdf(const nlohmann::ordered_json &body, QObject *receiver, api_utils::PdfHandler onPdf,

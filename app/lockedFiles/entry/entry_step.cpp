@@ -12,6 +12,7 @@
 EntryStepController::EntryStepController(const AppDeps &deps, const QString &name, QObject *parent)
     : toolkit::Controller(parent)
     , m_context(deps.context)
+    , m_api(deps.api)
     , m_guard(deps.global)
 {
     setObjectName(name);
@@ -123,7 +124,7 @@ void EntryStepController::requestCode(const QString &path, const nlohmann::order
                                       std::function<bool(const ApiReply &)> accepted)
 {
     const Ticket sent = ticket();
-    BasicApiProvider().jsonApi(
+    BasicApiProvider(m_api).jsonApi(
         path, HttpMethod::Post, body, /*withToken=*/false, this,
         [this, sent, e164Number, codeRoute, handOn, accepted](const ApiReply &reply) {
             if (!isCurrent(sent)) {
@@ -169,7 +170,7 @@ void EntryStepController::answerFailed(const Ticket &sent)
 void EntryStepController::finishAt(const QString &path, const nlohmann::ordered_json &body)
 {
     const Ticket sent = ticket();
-    BasicApiProvider().jsonApi(
+    BasicApiProvider(m_api).jsonApi(
         path, HttpMethod::Post, body, /*withToken=*/false, this,
         [this, sent](const ApiReply &reply) {
             if (!isCurrent(sent)) {

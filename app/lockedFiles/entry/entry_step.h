@@ -13,6 +13,7 @@
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/rx.h"
 
+class ApiEnvironment;
 class ApiReply;
 struct AppContext;
 struct AppDeps;
@@ -30,8 +31,9 @@ class PhoneVerification;
 class EntryStepController : public toolkit::Controller {
     Q_OBJECT
 public:
-    // `deps` gives the navigator, the toasts, the verification service and the shared save button (its context) and
-    // the global controller living then; a null context leaves the page without them.
+    // `deps` gives the navigator, the toasts, the verification service and the shared save button (its context), the
+    // REST environment the steps are sent through and the global controller living then; a null context leaves the
+    // page without them, a null environment fails every step as not configured.
     EntryStepController(const AppDeps &deps, const QString &name, QObject *parent = nullptr);
 
     // What the controller was built with; the page's view takes the shared save-button state through it.
@@ -100,6 +102,7 @@ private:
     toolkit::Navigator *navigator() const;
 
     AppContext *m_context = nullptr;
+    ApiEnvironment *m_api = nullptr;
     SaveGuard m_guard;
     LatestReplyGate m_gate;
     toolkit::Navigator::RouteId m_route = 0;

@@ -74,16 +74,32 @@ nlohmann::ordered_json pageRequest(const nlohmann::ordered_json &previous, const
     return body;
 }
 
-nlohmann::ordered_json initialRequest(const QString &model, const nlohmann::ordered_json &sort, int limit,
-                                      const QString &message)
+namespace {
+
+nlohmann::ordered_json firstBody(const QString &model, const nlohmann::ordered_json *sort, int limit,
+                                 const QString &message)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["useModel"] = model.toStdString();
     body["useWhere"] = nlohmann::ordered_json::object();
-    body["useSort"] = sort;
+    if (sort)
+        body["useSort"] = *sort;
     body["useLimit"] = limit;
     body["useMessage"] = message.toStdString();
     return body;
+}
+
+} // namespace
+
+nlohmann::ordered_json initialRequest(const QString &model, const nlohmann::ordered_json &sort, int limit,
+                                      const QString &message)
+{
+    return firstBody(model, &sort, limit, message);
+}
+
+nlohmann::ordered_json initialRequest(const QString &model, int limit, const QString &message)
+{
+    return firstBody(model, nullptr, limit, message);
 }
 
 } // namespace list_query

@@ -51,5 +51,8 @@ nlohmann::ordered_json pageRequest(const nlohmann::ordered_json &previous, const
 // "useMessage". `sort` is a field name as text or a map of fields to 1 or -1.
 nlohmann::ordered_json initialRequest(const QString &model, const nlohmann::ordered_json &sort, int limit,
                                       const QString &message);
+// The first body of a tab that leaves the order to the server: "useModel", "useWhere" (empty), "useLimit" and
+// "useMessage", without a "useSort" key.
+nlohmann::ordered_json initialRequest(const QString &model, int limit, const QString &message);
 
 } // namespace list_query

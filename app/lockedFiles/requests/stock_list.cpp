@@ -5,6 +5,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/values/app_deps.h"
 
 namespace stock_lines {
@@ -72,11 +73,7 @@ void StockListController::setUpStockTab()
 {
     tab1Title.set(QStringLiteral("Current Stock"));
     tab1DataModel = current_stock::currentStockFromJson;
-    fetchTab1 = nlohmann::ordered_json::object();
-    fetchTab1["useModel"] = "PurchaseStock";
-    fetchTab1["useWhere"] = nlohmann::ordered_json::object();
-    fetchTab1["useLimit"] = 100;
-    fetchTab1["useMessage"] = "Stock Info";
+    fetchTab1 = list_query::initialRequest(QStringLiteral("PurchaseStock"), 100, QStringLiteral("Stock Info"));
 }
 
 void StockListController::filterHelper(const QString &brandId)

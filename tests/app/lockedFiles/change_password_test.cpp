@@ -35,9 +35,7 @@ protected:
         env = std::make_unique<ApiEnvironment>(settings);
         env->setTokenSource([] { return QStringLiteral("tok-1"); });
         env->setFailureSink(sink);
-        ApiEnvironment::setCurrent(env.get());
     }
-    void TearDown() override { ApiEnvironment::setCurrent(nullptr); }
 
     ToastFunction toast()
     {
@@ -53,7 +51,7 @@ protected:
 
 TEST_F(ChangePasswordTest, ShowingTheSheetEmptiesTheSharedPasswordAndTypingStoresIt)
 {
-    ChangePassword sheet(newPassword, toast());
+    ChangePassword sheet(newPassword, env.get(), toast());
     sheet.show();
     EXPECT_TRUE(newPassword.value().isEmpty());
     EXPECT_EQ(sheet.field()->objectName(), QStringLiteral("resetPasswordNew"));
@@ -67,7 +65,7 @@ TEST_F(ChangePasswordTest, ShowingTheSheetEmptiesTheSharedPasswordAndTypingStore
 
 TEST_F(ChangePasswordTest, FiveCharactersShowTheErrorAndSendNothing)
 {
-    ChangePassword sheet(newPassword, toast());
+    ChangePassword sheet(newPassword, env.get(), toast());
     sheet.show();
     type(sheet, QStringLiteral("12345"));
     pressUpdate(sheet);
@@ -84,7 +82,7 @@ TEST_F(ChangePasswordTest, FiveCharactersShowTheErrorAndSendNothing)
 TEST_F(ChangePasswordTest, SixCharactersAreSentAndSuccessClosesTheSheet)
 {
     server.script("entry/changePassword", Reply::with(200, R"({"message":"Updated Staff","data":{}})"));
-    ChangePassword sheet(newPassword, toast());
+    ChangePassword sheet(newPassword, env.get(), toast());
     sheet.show();
     type(sheet, QStringLiteral("123456"));
     pressUpdate(sheet);
@@ -105,7 +103,7 @@ TEST_F(ChangePasswordTest, SixCharactersAreSentAndSuccessClosesTheSheet)
 TEST_F(ChangePasswordTest, AFailedChangeLeavesTheSheetOpen)
 {
     server.script("entry/changePassword", Reply::with(400, R"({"message":"Password unchanged"})"));
-    ChangePassword sheet(newPassword, toast());
+    ChangePassword sheet(newPassword, env.get(), toast());
     sheet.show();
     type(sheet, QStringLiteral("secret99"));
     pressUpdate(sheet);
@@ -118,7 +116,7 @@ TEST_F(ChangePasswordTest, AFailedChangeLeavesTheSheetOpen)
 
 TEST_F(ChangePasswordTest, CancelClosesWithoutSending)
 {
-    ChangePassword sheet(newPassword, toast());
+    ChangePassword sheet(newPassword, env.get(), toast());
     sheet.show();
     type(sheet, QStringLiteral("123456"));
     QTest::mouseClick(sheet.findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);

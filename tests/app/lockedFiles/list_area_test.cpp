@@ -236,6 +236,33 @@ TEST(ModuleScreenFloatingButton, HidesNoRowsButtonAtAnyScrollPosition)
     EXPECT_EQ(list->viewport()->height(), withBand + common_tabs_display::floatingButtonRoom);
 }
 
+// Given a module screen and a dropped connection, every tab's area shows the offline view when the screen was handed
+// the global controller, and none does when it was handed none.
+TEST(ModuleScreenConnection, EveryAreaReadsTheHandedGlobalController)
+{
+    FakeModule module;
+    module.loadsOnFetch = false;
+    GlobalController global{idleSeams()};
+    global.connectionStatus.set(0);
+    struct Case {
+        const char *name;
+        GlobalController *handed;
+        ListArea::View view;
+    };
+    const Case cases[] = {{"handed", &global, ListArea::View::Offline}, {"none", nullptr, ListArea::View::Empty}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleScreen screen(&module, c.handed, {.tabs = {{}, {}}});
+        screen.show();
+        QCoreApplication::processEvents();
+        for (int tab = 0; tab < 2; ++tab) {
+            ASSERT_NE(screen.area(tab), nullptr);
+            EXPECT_EQ(screen.area(tab)->view(), c.view) << "tab " << tab + 1;
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Paging by scroll position: one request per arrival at the end, none while loading, and a list that ends inside
 // the view, or is jumped to its end, still asks.
 TEST_F(ListAreaTest, AsksForTheNextPageWhenTheEndComesNear)

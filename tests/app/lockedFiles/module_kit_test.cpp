@@ -2,6 +2,8 @@
 // latest-reply gate. (The save guard works on the global controller: save_guard_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/requests/reply_gate.h"
@@ -65,6 +67,58 @@ TEST(ListQuery, APageRequestCarriesTheTabsModelSortAndMessageInOrder)
     EXPECT_EQ(list_query::pageRequest(first, where, 1000, 3).dump(),
               R"({"useModel":"SingleValue","useSort":"valueName","useMessage":"Brand Info",)"
               R"("useWhere":{"$and":[{"status":1}]},"useLimit":1000,"usePage":3})");
+}
+
+// The first body of a tab, byte for byte: the server's screens have always sent these keys in this order, and the
+// lists that leave the order to the server send no "useSort" key at all (a null one is a different body).
+struct FirstBodyCase {
+    const char *name;
+    QString model;
+    std::optional<json> sort;
+    int limit;
+    QString message;
+    const char *expected;
+};
+
+class ListQueryFirstBody : public ::testing::TestWithParam<FirstBodyCase> {};
+
+TEST_P(ListQueryFirstBody, KeepsTheKeysAndTheirOrder)
+{
+    const FirstBodyCase &c = GetParam();
+    const json body = c.sort ? list_query::initialRequest(c.model, *c.sort, c.limit, c.message)
+                             : list_query::initialRequest(c.model, c.limit, c.message);
+    EXPECT_EQ(body.dump(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kit, ListQueryFirstBody,
+    ::testing::Values(
+        FirstBodyCase{"SortByField", u"SingleValue"_s, json("valueName"), 1000, u"Brand Info"_s,
+                      R"({"useModel":"SingleValue","useWhere":{},"useSort":"valueName","useLimit":1000,)"
+                      R"("useMessage":"Brand Info"})"},
+        FirstBodyCase{"SortByMap", u"SaleInvoice"_s, json{{"invDate", -1}, {"invNumber", 1}}, 30, u"Sale Info"_s,
+                      R"({"useModel":"SaleInvoice","useWhere":{},"useSort":{"invDate":-1,"invNumber":1},)"
+                      R"("useLimit":30,"useMessage":"Sale Info"})"},
+        FirstBodyCase{"NullSortStaysInTheBody", u"PaymentMethod"_s, json(nullptr), 50, u"Payment Info"_s,
+                      R"({"useModel":"PaymentMethod","useWhere":{},"useSort":null,"useLimit":50,)"
+                      R"("useMessage":"Payment Info"})"},
+        FirstBodyCase{"StockLines", u"PurchaseStock"_s, std::nullopt, 100, u"Stock Info"_s,
+                      R"({"useModel":"PurchaseStock","useWhere":{},"useLimit":100,"useMessage":"Stock Info"})"},
+        FirstBodyCase{"PreOwnedSearch", u"SecondStock"_s, std::nullopt, 200, u"SKU Info"_s,
+                      R"({"useModel":"SecondStock","useWhere":{},"useLimit":200,"useMessage":"SKU Info"})"},
+        FirstBodyCase{"MemberRegister", u"MemberInfo"_s, std::nullopt, 25, u"Vendor Info"_s,
+                      R"({"useModel":"MemberInfo","useWhere":{},"useLimit":25,"useMessage":"Vendor Info"})"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Given a first body without a sort, the pages after it carry none either.
+TEST(ListQuery, APageAfterASortlessFirstBodyHasNoSort)
+{
+    const json first = list_query::initialRequest(u"OtherSale"_s, 200, u"SKU Info"_s);
+    list_query::Where where;
+    where.live();
+    EXPECT_EQ(list_query::pageRequest(first, where, 200, 2).dump(),
+              R"({"useModel":"OtherSale","useMessage":"SKU Info","useWhere":{"$and":[{"status":1}]},)"
+              R"("useLimit":200,"usePage":2})");
 }
 
 TEST(RecordRequests, NewRecordsAreInsertedAndEditsUpdateTheOneRecord)

@@ -274,7 +274,7 @@ void RightSideBarMain::rebuildSettings()
             m_controller->scaffoldKey->closeEndDrawer();
         GlobalController *global = m_controller->global();
         auto *sheet = new ChangePassword(
-            global->newPassword,
+            global->newPassword, m_controller->seams().api,
             [global](toolkit::MessageKind kind, const QString &text) { global->showToast(text, kind); },
             dashboard_actions::dialogParent(m_controller->seams().context));
         sheet->setAttribute(Qt::WA_DeleteOnClose);

@@ -15,12 +15,8 @@ void OtherSearchController::onInit()
 {
     tab1Title.set(QStringLiteral("Other Search SKU"));
     tab1DataModel = other_sale::otherSaleFromJson;
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    body["useModel"] = "OtherSale";
-    body["useWhere"] = nlohmann::ordered_json::object();
-    body["useLimit"] = other_sale_calculation::searchPageSize;
-    body["useMessage"] = "SKU Info";
-    fetchTab1 = std::move(body);
+    fetchTab1 = list_query::initialRequest(QStringLiteral("OtherSale"), other_sale_calculation::searchPageSize,
+                                           QStringLiteral("SKU Info"));
 }
 
 void OtherSearchController::onReady()

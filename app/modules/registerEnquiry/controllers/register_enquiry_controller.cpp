@@ -232,14 +232,9 @@ void RegisterEnquiryController::onInit()
     tab3DataModel = parser;
     const QStringList messages = {QStringLiteral("Customer Info"), QStringLiteral("Vendor Info"),
                                   QStringLiteral("Barter Info")};
-    for (int index = 0; index < totalTabs; ++index) {
-        nlohmann::ordered_json body = nlohmann::ordered_json::object();
-        body["useModel"] = "MemberInfo";
-        body["useWhere"] = nlohmann::ordered_json::object();
-        body["useLimit"] = rec::pageSize;
-        body["useMessage"] = messages.at(index).toStdString();
-        *tab(index).fetchBody = std::move(body);
-    }
+    for (int index = 0; index < totalTabs; ++index)
+        *tab(index).fetchBody =
+            list_query::initialRequest(QStringLiteral("MemberInfo"), rec::pageSize, messages.at(index));
 }
 
 void RegisterEnquiryController::onReady()

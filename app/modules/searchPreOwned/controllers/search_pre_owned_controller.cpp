@@ -6,6 +6,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/rules/pre_owned.h"
 
 namespace search_pre_owned_controller {
@@ -65,11 +66,8 @@ void SearchPreOwnedController::onInit()
 {
     tab1Title.set(QStringLiteral("Search Pre-Owned"));
     tab1DataModel = second_stock::secondStockFromJson;
-    fetchTab1 = nlohmann::ordered_json::object();
-    fetchTab1["useModel"] = "SecondStock";
-    fetchTab1["useWhere"] = nlohmann::ordered_json::object();
-    fetchTab1["useLimit"] = search_pre_owned_controller::pageSize;
-    fetchTab1["useMessage"] = "SKU Info";
+    fetchTab1 = list_query::initialRequest(QStringLiteral("SecondStock"), search_pre_owned_controller::pageSize,
+                                           QStringLiteral("SKU Info"));
 }
 
 void SearchPreOwnedController::onReady()
