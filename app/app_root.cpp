@@ -19,6 +19,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/api_settings.h"
 #include "routes/app_pages.h"
+#include "routes/screen_table.h"
 #include "theme/material_theme.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/controller_registry.h"
@@ -264,7 +265,7 @@ void AppRoot::startPermanentControllers()
 AppDeps AppRoot::deps()
 {
     // The global controller is filled in by the factories, when each controller is built.
-    return AppDeps{&m_context, m_api, nullptr};
+    return AppDeps{&m_context, m_api, nullptr, &screen_table::menuTemplate()};
 }
 
 void AppRoot::registerPrintPage()

@@ -25,6 +25,7 @@
 #include "modules/currentStock/controllers/current_stock_controller.h"
 #include "modules/currentStock/views/current_stock_view.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/financePayment/views/finance_payment_view.h"
@@ -138,12 +139,53 @@ ScreenEntry routedScreen(QString route)
     return withRoute(lazyScreen<C>(), std::move(route), [] { return new V(runningController<C>()); });
 }
 
-// A menu screen: view V over controller C in the dashboard's body, shown by the menu entry of `menuKey`.
+// Menu entries. `order` is the entry's place in the menu read from top to bottom, each group before its entries;
+// the entries are numbered in tens, so a new one fits between two without renumbering the rest.
+MenuEntry menuEntry(MenuPlace place, int order, const char *key, const char *title, MenuIcon icon)
+{
+    MenuEntry entry;
+    entry.key = QString::fromLatin1(key);
+    entry.title = QString::fromLatin1(title);
+    entry.icon = icon;
+    entry.place = place;
+    entry.order = order;
+    return entry;
+}
+
+// A main tab of the top bar.
+MenuEntry topBar(int order, const char *key, const char *title, MenuIcon icon)
+{
+    return menuEntry(MenuPlace::TopBar, order, key, title, icon);
+}
+
+// An entry of the side menu itself.
+MenuEntry sideBar(int order, const char *key, const char *title, MenuIcon icon)
+{
+    return menuEntry(MenuPlace::SideBar, order, key, title, icon);
+}
+
+// An entry inside the side menu's group `parent` (one of menuGroups()).
+MenuEntry subMenu(const char *parent, int order, const char *key, const char *title, MenuIcon icon)
+{
+    MenuEntry entry = menuEntry(MenuPlace::SubMenu, order, key, title, icon);
+    entry.parent = QString::fromLatin1(parent);
+    return entry;
+}
+
+// A group of the side menu.
+MenuEntry group(int order, const char *key, const char *title, MenuIcon icon)
+{
+    MenuEntry entry = sideBar(order, key, title, icon);
+    entry.isGroup = true;
+    return entry;
+}
+
+// A menu screen: view V over controller C in the dashboard's body, shown by the menu's entry `menu`.
 template <class C, class V>
-ScreenEntry menuScreen(const char *menuKey)
+ScreenEntry menuScreen(MenuEntry menu)
 {
     ScreenEntry entry = lazyScreen<C>();
-    entry.menuKey = QString::fromLatin1(menuKey);
+    entry.menu = std::move(menu);
     entry.menuBody = [](toolkit::Controller *controller) -> QWidget * { return new V(qobject_cast<C *>(controller)); };
     return entry;
 }
@@ -173,6 +215,8 @@ toolkit::PageFactory inRunningApp(QWidget *(*make)(C *controller))
 
 QList<ScreenEntry> buildScreens()
 {
+    using namespace menu_icons;
+
     // The print page's controller needs the running application's requests and printer: the composition root
     // registers it before MainBinding runs (print_page::registerController).
     ScreenEntry print =
@@ -188,8 +232,10 @@ QList<ScreenEntry> buildScreens()
                       return controller ? new DashboardView(controller) : nullptr;
                   }));
 
-    // The home page builds and owns its own controller; the registered one is there for whoever looks it up.
+    // The home page builds and owns its own controller; the registered one is there for whoever looks it up. Its menu
+    // entry has no body here: the dashboard binding draws the page.
     ScreenEntry home = controlledBy<HomePageController>();
+    home.menu = topBar(10, "home", "Home", menu_icons::home());
     home.registerController = [](toolkit::ControllerRegistry &registry, const AppDeps &deps) {
         registry.lazyPut<HomePageController>(
             [&registry, deps] { return new HomePageController(withGlobal(deps, registry)); });
@@ -216,27 +262,39 @@ QList<ScreenEntry> buildScreens()
         routedScreen<CommonAreaController, CommonAreaView>(QStringLiteral("/common-area")),
         std::move(print),
         std::move(dashboard),
-        menuScreen<LoginControlsController, LoginControlsView>("loginControls"),
+        menuScreen<LoginControlsController, LoginControlsView>(
+            subMenu("master", 240, "loginControls", "Login Controls", lockOutlined())),
         std::move(home),
-        menuScreen<RegisterEnquiryController, RegisterEnquiryView>("registerEnquiry"),
+        menuScreen<RegisterEnquiryController, RegisterEnquiryView>(
+            topBar(20, "registerEnquiry", "Accounts", accounts())),
         withRoute(lazyScreen<MemberProfileController>(), member_profile_page::routeName,
                   inRunningApp(member_profile_page::makePage)),
         withRoute(lazyScreen<MemberAccountsController>(), member_accounts_page::routeName,
                   inRunningApp(member_accounts_page::makePage)),
-        menuScreen<ProductTypeColorController, ProductTypeColorView>("productTypeColor"),
-        menuScreen<ModelBrandController, ModelBrandView>("modelBrand"),
-        menuScreen<AllPurchaseController, AllPurchaseView>("purchaseStock"),
-        menuScreen<FinancePaymentController, FinancePaymentView>("financePayment"),
-        menuScreen<AllSaleController, AllSaleView>("saleStock"),
-        menuScreen<CurrentStockController, CurrentStockView>("currentStock"),
-        menuScreen<AllSaleValueController, AllSaleValueView>("allSaleValue"),
-        menuScreen<AllSaleUploadedController, AllSaleUploadedView>("allSaleUploaded"),
-        menuScreen<HoldPurchaseController, HoldPurchaseView>("holdPurchase"),
-        menuScreen<PurchaseSecondController, PurchaseSecondView>("purchaseSecond"),
-        menuScreen<SaleSecondController, SaleSecondView>("saleSecond"),
-        menuScreen<AllExchangeController, AllExchangeView>("allExchange"),
+        menuScreen<ProductTypeColorController, ProductTypeColorView>(
+            subMenu("master", 220, "productTypeColor", "Type & Color", typeColor())),
+        menuScreen<ModelBrandController, ModelBrandView>(
+            subMenu("master", 210, "modelBrand", "Model & Brand", modelBrand())),
+        menuScreen<AllPurchaseController, AllPurchaseView>(topBar(30, "purchaseStock", "Purchase", purchase())),
+        menuScreen<FinancePaymentController, FinancePaymentView>(
+            subMenu("master", 230, "financePayment", "Finance & Methods", financeMethods())),
+        menuScreen<AllSaleController, AllSaleView>(topBar(50, "saleStock", "Sale", sale())),
+        menuScreen<CurrentStockController, CurrentStockView>(
+            topBar(40, "currentStock", "Current Stock", currentStock())),
+        menuScreen<AllSaleValueController, AllSaleValueView>(
+            subMenu("basicReports", 100, "allSaleValue", "Sale Value", saleValue())),
+        menuScreen<AllSaleUploadedController, AllSaleUploadedView>(
+            subMenu("basicReports", 110, "allSaleUploaded", "Sale Report", saleReport())),
+        menuScreen<HoldPurchaseController, HoldPurchaseView>(
+            subMenu("basicReports", 90, "holdPurchase", "Hold & Pending", holdPending())),
+        menuScreen<PurchaseSecondController, PurchaseSecondView>(
+            subMenu("secondHand", 140, "purchaseSecond", "Purchase Used", purchaseUsed())),
+        menuScreen<SaleSecondController, SaleSecondView>(
+            subMenu("secondHand", 150, "saleSecond", "Sale/Hold", holdPending())),
+        menuScreen<AllExchangeController, AllExchangeView>(
+            subMenu("basicReports", 120, "allExchange", "All Exchange", allExchange())),
         routedScreen<ShoppingController, ShoppingView>(QStringLiteral("/shopping")),
-        menuScreen<SearchSkuController, SearchSkuView>("searchSku"),
+        menuScreen<SearchSkuController, SearchSkuView>(sideBar(60, "searchSku", "Search", search())),
         withRoute(lazyScreen<StockAuditController>(), QStringLiteral("/stock-audit"),
                   inRunningApp([](toolkit::ControllerRegistry &registry) {
                       return stock_audit_pages::auditPage(registry.find<StockAuditController>());
@@ -245,12 +303,16 @@ QList<ScreenEntry> buildScreens()
                   inRunningApp([](toolkit::ControllerRegistry &registry) {
                       return stock_audit_pages::detailsPage(registry.find<StockAuditDetailsController>());
                   })),
-        menuScreen<SearchPreOwnedController, SearchPreOwnedView>("searchPreOwned"),
-        menuScreen<SecondProfitLossController, SecondProfitLossView>("secondProfitLoss"),
+        menuScreen<SearchPreOwnedController, SearchPreOwnedView>(
+            sideBar(70, "searchPreOwned", "Search Pre-Owned", searchPreOwned())),
+        menuScreen<SecondProfitLossController, SecondProfitLossView>(
+            subMenu("secondHand", 160, "secondProfitLoss", "Profit/Loss", profitLoss())),
         withRoute(lazyScreen<MemberMediaController>(), member_media_page::routeName,
                   inRunningApp(member_media_page::makePage)),
-        menuScreen<OtherSearchController, OtherSearchView>("otherSearch"),
-        menuScreen<OtherAllSaleController, OtherAllSaleView>("otherAllSale"),
+        menuScreen<OtherSearchController, OtherSearchView>(
+            subMenu("otherSale", 180, "otherSearch", "Other Search", otherSearch())),
+        menuScreen<OtherAllSaleController, OtherAllSaleView>(
+            subMenu("otherSale", 190, "otherAllSale", "All Other Sale", profitLoss())),
     };
 }
 
@@ -269,10 +331,35 @@ const ScreenEntry *forMenuKey(const QString &menuKey)
     if (menuKey.isEmpty())
         return nullptr;
     for (const ScreenEntry &entry : screens()) {
-        if (entry.menuKey == menuKey)
+        if (entry.menu.key == menuKey)
             return &entry;
     }
     return nullptr;
+}
+
+const QList<MenuEntry> &menuGroups()
+{
+    using namespace menu_icons;
+    static const QList<MenuEntry> groups = {
+        group(80, "basicReports", "Reports", reports()),
+        group(130, "secondHand", "Pre-Owned", preOwned()),
+        group(170, "otherSale", "Other Sale", otherSale()),
+        group(200, "master", "Master", settings()),
+    };
+    return groups;
+}
+
+const QList<ConnectedScreen> &menuTemplate()
+{
+    static const QList<ConnectedScreen> menu = [] {
+        QList<MenuEntry> entries = menuGroups();
+        for (const ScreenEntry &entry : screens()) {
+            if (entry.menu.isSet())
+                entries.append(entry.menu);
+        }
+        return menu_template::build(std::move(entries));
+    }();
+    return menu;
 }
 
 } // namespace screen_table

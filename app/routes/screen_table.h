@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "modules/dashboard/controllers/menu_template.h"
 #include "toolkit/navigation/navigator.h"
 
 class QWidget;
@@ -16,7 +17,7 @@ class ControllerRegistry;
 } // namespace toolkit
 
 // One screen of the application as the rest of the frame sees it. Every part is optional: a screen may have a
-// lazily built controller, a named route, a place in the dashboard's menu, or any of these together.
+// lazily built controller, a named route, an entry in the dashboard's menu, or any of these together.
 struct ScreenEntry {
     // The controller's class name, by which MainBinding finds it; empty when the screen has no lazily built
     // controller (the dashboard's lives for the whole run).
@@ -34,10 +35,11 @@ struct ScreenEntry {
     // (objectName "emptyPage") where they cannot be had: a frame started without the composition root's bindings.
     toolkit::PageFactory page;
 
-    // The page-control key of the dashboard menu entry that shows the screen in the dashboard's body; empty when
-    // the menu has no such entry. Home is drawn by the dashboard binding itself (its page owns its controller).
-    QString menuKey;
-    // The view the dashboard's body shows for that key, over the screen's controller (null when it cannot be had).
+    // The screen's entry in the dashboard menu (its page-control key, title, icon, place and order); not set when the
+    // menu has no entry for it.
+    MenuEntry menu;
+    // The view the dashboard's body shows for that entry, over the screen's controller (null when it cannot be had);
+    // empty for Home, whose page the dashboard binding draws itself (the page owns its controller).
     std::function<QWidget *(toolkit::Controller *)> menuBody;
 };
 
@@ -46,7 +48,14 @@ namespace screen_table {
 // Every screen, in the order the controllers are registered; routes keep the same relative order. Built once.
 const QList<ScreenEntry> &screens();
 
-// The entry of a menu key; nullptr for a key no screen has.
+// The entry of a menu key; nullptr for a key no screen has (a group's).
 const ScreenEntry *forMenuKey(const QString &menuKey);
+
+// The groups of the side menu, which hold screens' entries and have no screen of their own.
+const QList<MenuEntry> &menuGroups();
+
+// The dashboard menu built from the groups and the screens' entries, in menu order. Built once; the composition root
+// hands it to the controllers that show it (AppDeps::menu).
+const QList<ConnectedScreen> &menuTemplate();
 
 } // namespace screen_table

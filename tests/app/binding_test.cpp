@@ -13,6 +13,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/api_settings.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 #include "routes/app_pages.h"
@@ -50,32 +51,104 @@ TEST(AppPages, HoldTheRoutesOfTheScreensThatArePushedInOrder)
         EXPECT_FALSE(AppPages::factory(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
 }
 
-// The screen table is the one place a screen is registered: the dashboard's menu and the table must agree on every
-// key, or a menu entry would open an empty body and a screen would be unreachable.
+// The screen table is the one place a screen is registered, its menu entry included: the menu built from it must be
+// the dashboard's menu entry for entry (key, title, icon, place, group and order), though the table lists the screens
+// in the controllers' registration order.
+TEST(ScreenTable, BuildsTheDashboardMenuInMenuOrder)
+{
+    using namespace menu_icons;
+    const struct {
+        const char *group; // "" for an entry of the top bar or of the side menu itself
+        const char *position;
+        const char *key;
+        const char *title;
+        MenuIcon icon;
+        bool isGroup;
+    } expected[] = {
+        {"", "Top", "home", "Home", home(), false},
+        {"", "Top", "registerEnquiry", "Accounts", accounts(), false},
+        {"", "Top", "purchaseStock", "Purchase", purchase(), false},
+        {"", "Top", "currentStock", "Current Stock", currentStock(), false},
+        {"", "Top", "saleStock", "Sale", sale(), false},
+        {"", "Side", "searchSku", "Search", search(), false},
+        {"", "Side", "searchPreOwned", "Search Pre-Owned", searchPreOwned(), false},
+        {"", "Side", "basicReports", "Reports", reports(), true},
+        {"basicReports", "Sub", "holdPurchase", "Hold & Pending", holdPending(), false},
+        {"basicReports", "Sub", "allSaleValue", "Sale Value", saleValue(), false},
+        {"basicReports", "Sub", "allSaleUploaded", "Sale Report", saleReport(), false},
+        {"basicReports", "Sub", "allExchange", "All Exchange", allExchange(), false},
+        {"", "Side", "secondHand", "Pre-Owned", preOwned(), true},
+        {"secondHand", "Sub", "purchaseSecond", "Purchase Used", purchaseUsed(), false},
+        {"secondHand", "Sub", "saleSecond", "Sale/Hold", holdPending(), false},
+        {"secondHand", "Sub", "secondProfitLoss", "Profit/Loss", profitLoss(), false},
+        {"", "Side", "otherSale", "Other Sale", otherSale(), true},
+        {"otherSale", "Sub", "otherSearch", "Other Search", otherSearch(), false},
+        {"otherSale", "Sub", "otherAllSale", "All Other Sale", profitLoss(), false},
+        {"", "Side", "master", "Master", settings(), true},
+        {"master", "Sub", "modelBrand", "Model & Brand", modelBrand(), false},
+        {"master", "Sub", "productTypeColor", "Type & Color", typeColor(), false},
+        {"master", "Sub", "financePayment", "Finance & Methods", financeMethods(), false},
+        {"master", "Sub", "loginControls", "Login Controls", lockOutlined(), false},
+    };
+
+    // The menu read from top to bottom, each entry with the group it sits in.
+    QList<std::pair<QString, ConnectedScreen>> built;
+    for (const ConnectedScreen &entry : screen_table::menuTemplate()) {
+        built.append({QString(), entry});
+        for (const ConnectedScreen &child : entry.children) {
+            built.append({entry.accessKey, child});
+            EXPECT_TRUE(child.children.isEmpty()) << child.accessKey.toStdString();
+        }
+    }
+    ASSERT_EQ(built.size(), std::ssize(expected));
+    for (qsizetype i = 0; i < built.size(); ++i) {
+        const auto &[group, entry] = built.at(i);
+        const auto &want = expected[i];
+        SCOPED_TRACE(want.key);
+        EXPECT_EQ(entry.accessKey, QString::fromUtf8(want.key));
+        EXPECT_EQ(group, QString::fromUtf8(want.group));
+        EXPECT_EQ(entry.position, QString::fromUtf8(want.position));
+        EXPECT_EQ(entry.title, QString::fromUtf8(want.title));
+        EXPECT_EQ(entry.icon, want.icon);
+        EXPECT_EQ(entry.isGroup, want.isGroup);
+        // The owner of the menu binds what choosing a visited entry again does.
+        EXPECT_FALSE(entry.refresh);
+    }
+}
+
+// Every entry of the menu must show a screen of the table, or it would open an empty body; every group none; and no
+// screen's entry may be lost on the way into the menu, or the screen would be unreachable.
 TEST(ScreenTable, EveryMenuEntryHasItsScreenAndEveryMenuScreenItsEntry)
 {
-    QStringList menuKeys;
-    for (const ConnectedScreen &entry : DashboardController::buildMenuTemplate({})) {
-        if (entry.hasPage())
-            menuKeys << entry.accessKey;
+    QStringList pageKeys;
+    QStringList groupKeys;
+    for (const ConnectedScreen &entry : screen_table::menuTemplate()) {
+        (entry.hasPage() ? pageKeys : groupKeys) << entry.accessKey;
         for (const ConnectedScreen &child : entry.children)
-            menuKeys << child.accessKey;
+            (child.hasPage() ? pageKeys : groupKeys) << child.accessKey;
     }
-    for (const QString &key : std::as_const(menuKeys)) {
+    for (const QString &key : std::as_const(pageKeys)) {
+        const ScreenEntry *screen = screen_table::forMenuKey(key);
+        ASSERT_NE(screen, nullptr) << key.toStdString();
+        EXPECT_TRUE(screen->findController) << key.toStdString();
         // Home is drawn by the dashboard's binding: its page owns its controller.
         if (key == u"home"_s)
             continue;
-        const ScreenEntry *screen = screen_table::forMenuKey(key);
-        ASSERT_NE(screen, nullptr) << key.toStdString();
         EXPECT_TRUE(screen->menuBody) << key.toStdString();
-        EXPECT_TRUE(screen->findController) << key.toStdString();
         EXPECT_TRUE(screen->route.isEmpty()) << key.toStdString();
     }
+    for (const QString &key : std::as_const(groupKeys))
+        EXPECT_EQ(screen_table::forMenuKey(key), nullptr) << key.toStdString();
+    QStringList tableKeys;
     for (const ScreenEntry &screen : screen_table::screens()) {
-        if (!screen.menuKey.isEmpty()) {
-            EXPECT_TRUE(menuKeys.contains(screen.menuKey)) << screen.menuKey.toStdString();
-        }
+        if (screen.menu.isSet())
+            tableKeys << screen.menu.key;
+        else
+            EXPECT_FALSE(screen.menuBody) << screen.controllerName.toStdString();
     }
+    tableKeys.sort();
+    pageKeys.sort();
+    EXPECT_EQ(tableKeys, pageKeys) << "each screen's entry once in the menu";
     EXPECT_EQ(screen_table::forMenuKey(u"nowhere"_s), nullptr);
     EXPECT_EQ(screen_table::forMenuKey(QString()), nullptr);
 }

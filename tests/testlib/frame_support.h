@@ -215,9 +215,10 @@ protected:
     }
 
     // What a screen's controller is handed here: the loopback server's environment and the global controller, and the
-    // context a page test sets in depsContext (none otherwise: no running application's context).
-    AppDeps deps() const { return AppDeps{depsContext, env.get(), global.get()}; }
+    // context and menu a test sets in depsContext and depsMenu (none otherwise: no running application's context).
+    AppDeps deps() const { return AppDeps{depsContext, env.get(), global.get(), depsMenu}; }
     AppContext *depsContext = nullptr;
+    const QList<ConnectedScreen> *depsMenu = nullptr;
 
     // A screen's controller on the loopback server, not started yet: made from deps() and `args`.
     template <class Controller, class... Args>

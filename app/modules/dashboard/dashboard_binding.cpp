@@ -84,15 +84,17 @@ void registerDashboardController(toolkit::ControllerRegistry &registry, const Ap
 
     // The menu screens over their controllers, each created on first use while the dashboard is in front.
     for (const ScreenEntry &screen : screen_table::screens()) {
-        if (screen.menuKey.isEmpty() || !screen.menuBody)
+        if (!screen.menu.isSet() || !screen.menuBody)
             continue;
-        dashboard_pages::setBodyFactory(screen.menuKey, [registryGuard, &screen]() -> QWidget * {
+        dashboard_pages::setBodyFactory(screen.menu.key, [registryGuard, &screen]() -> QWidget * {
             toolkit::Controller *controller = registryGuard ? screen.findController(*registryGuard) : nullptr;
             return screen.menuBody(controller);
         });
     }
 
     DashboardSeams seams;
+    if (deps.menu)
+        seams.menuTemplate = *deps.menu;
     seams.clock = context->services.clock;
     seams.api = deps.api;
     seams.refreshModule = [registryGuard, homePage](const QString &menuKey) {

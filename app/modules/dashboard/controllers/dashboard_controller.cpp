@@ -8,32 +8,25 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_service.h"
 #include "modules/dashboard/controllers/menu_icons.h"
+#include "modules/dashboard/controllers/menu_template.h"
 
 namespace {
 
-const QString kTop = QStringLiteral("Top");
-const QString kSide = QStringLiteral("Side");
-const QString kSub = QStringLiteral("Sub");
-
-ConnectedScreen entry(const QString &position, const char *key, const char *title, MenuIcon icon,
-                      const std::function<void(const QString &)> &refreshModule, QList<ConnectedScreen> children = {})
+// The template's entries with their refresh actions: choosing a visited entry again refreshes its screen through
+// `refreshModule`; a group has nothing to refresh.
+QList<ConnectedScreen> withRefresh(QList<ConnectedScreen> menu,
+                                   const std::function<void(const QString &)> &refreshModule)
 {
-    ConnectedScreen screen;
-    screen.position = position;
-    screen.accessKey = QString::fromLatin1(key);
-    screen.title = QString::fromLatin1(title);
-    screen.isGroup = !children.isEmpty();
-    if (screen.isGroup) {
-        screen.refresh = [] {};
-    } else {
-        screen.refresh = [refreshModule, menuKey = screen.accessKey] {
-            if (refreshModule)
-                refreshModule(menuKey);
-        };
+    for (ConnectedScreen &screen : menu) {
+        if (!screen.isGroup) {
+            screen.refresh = [refreshModule, menuKey = screen.accessKey] {
+                if (refreshModule)
+                    refreshModule(menuKey);
+            };
+        }
+        screen.children = withRefresh(std::move(screen.children), refreshModule);
     }
-    screen.icon = icon;
-    screen.children = std::move(children);
-    return screen;
+    return menu;
 }
 
 // A copy of a template entry as the menu holds it: enabled, not yet shown, with the given children.
@@ -48,52 +41,14 @@ ConnectedScreen menuCopy(const ConnectedScreen &source, bool enabled, QList<Conn
 
 } // namespace
 
-QList<ConnectedScreen> DashboardController::buildMenuTemplate(const std::function<void(const QString &)> &refresh)
-{
-    using namespace menu_icons;
-    const auto &r = refresh;
-    return {
-        entry(kTop, "home", "Home", home(), r),
-        entry(kTop, "registerEnquiry", "Accounts", accounts(), r),
-        entry(kTop, "purchaseStock", "Purchase", purchase(), r),
-        entry(kTop, "currentStock", "Current Stock", currentStock(), r),
-        entry(kTop, "saleStock", "Sale", sale(), r),
-        entry(kSide, "searchSku", "Search", search(), r),
-        entry(kSide, "searchPreOwned", "Search Pre-Owned", searchPreOwned(), r),
-        entry(kSide, "basicReports", "Reports", reports(), r,
-              {
-                  entry(kSub, "holdPurchase", "Hold & Pending", holdPending(), r),
-                  entry(kSub, "allSaleValue", "Sale Value", saleValue(), r),
-                  entry(kSub, "allSaleUploaded", "Sale Report", saleReport(), r),
-                  entry(kSub, "allExchange", "All Exchange", allExchange(), r),
-              }),
-        entry(kSide, "secondHand", "Pre-Owned", preOwned(), r,
-              {
-                  entry(kSub, "purchaseSecond", "Purchase Used", purchaseUsed(), r),
-                  entry(kSub, "saleSecond", "Sale/Hold", holdPending(), r),
-                  entry(kSub, "secondProfitLoss", "Profit/Loss", profitLoss(), r),
-              }),
-        entry(kSide, "otherSale", "Other Sale", otherSale(), r,
-              {
-                  entry(kSub, "otherSearch", "Other Search", otherSearch(), r),
-                  entry(kSub, "otherAllSale", "All Other Sale", profitLoss(), r),
-              }),
-        entry(kSide, "master", "Master", settings(), r,
-              {
-                  entry(kSub, "modelBrand", "Model & Brand", modelBrand(), r),
-                  entry(kSub, "productTypeColor", "Type & Color", typeColor(), r),
-                  entry(kSub, "financePayment", "Finance & Methods", financeMethods(), r),
-                  entry(kSub, "loginControls", "Login Controls", lockOutlined(), r),
-              }),
-    };
-}
-
 DashboardController::DashboardController(GlobalController *global, DashboardSeams seams, QObject *parent)
     : toolkit::Controller(parent)
-    , menuTemplate(buildMenuTemplate([this](const QString &name) {
-        if (m_seams.refreshModule)
-            m_seams.refreshModule(name);
-    }))
+    // menuTemplate is initialised before m_seams takes the seams over.
+    , menuTemplate(withRefresh(seams.menuTemplate,
+                               [this](const QString &name) {
+                                   if (m_seams.refreshModule)
+                                       m_seams.refreshModule(name);
+                               }))
     , m_global(global)
     , m_seams(std::move(seams))
 {
@@ -114,13 +69,7 @@ QString DashboardController::today() const
 
 QStringList DashboardController::allAccessKeys() const
 {
-    QStringList keys;
-    for (const ConnectedScreen &screen : menuTemplate) {
-        keys << screen.accessKey;
-        for (const ConnectedScreen &child : screen.children)
-            keys << child.accessKey;
-    }
-    return keys;
+    return menu_template::accessKeys(menuTemplate);
 }
 
 void DashboardController::onInit()

@@ -37,6 +37,9 @@ public:
 
 // Everything the dashboard controller needs from outside, handed in by the composition root (or a test).
 struct DashboardSeams {
+    // The menu's entries in order, groups holding theirs (the screen table's menu template). The controller binds each
+    // entry's refresh to refreshModule. Empty: the menu has no entries.
+    QList<ConnectedScreen> menuTemplate;
     // Timers and today's date. Must outlive the controller.
     toolkit::Clock *clock = nullptr;
     // The REST environment (also the media server of the staff member's picture); null: requests fail as not
@@ -86,6 +89,8 @@ public:
     toolkit::Rx<QString> endDrawerMode{QStringLiteral("setting")};
     QList<ConnectedScreen> mainTabs;
     QList<ConnectedScreen> sideMenu;
+    // The entries the menu is built from (the seams' template with the refresh actions bound); also the list of all
+    // page-control keys.
     const QList<ConnectedScreen> menuTemplate;
     QList<MenuIcon> mainTabIcons;
     // The menu key of the page the body shows; "" for an empty body.
@@ -120,8 +125,6 @@ public:
     toolkit::Rx<bool> isFileSelected{false};
     toolkit::Rx<bool> isFileUploading{false};
 
-    // The 24 entries the menu is built from, in order; also the list of all page-control keys.
-    static QList<ConnectedScreen> buildMenuTemplate(const std::function<void(const QString &)> &refreshModule);
     // Every page-control key of the template, groups and their entries, in template order.
     QStringList allAccessKeys() const;
 

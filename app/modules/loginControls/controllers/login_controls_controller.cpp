@@ -8,7 +8,6 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/requests/record_requests.h"
-#include "modules/dashboard/controllers/dashboard_controller.h"
 
 namespace {
 
@@ -45,14 +44,15 @@ QString levelKind(qint64 status)
     return status == 2 ? QStringLiteral("Administrator") : QStringLiteral("Custom");
 }
 
-QList<PageControlChoice> pageControlChoices(const nlohmann::ordered_json &pageControls)
+QList<PageControlChoice> pageControlChoices(const QList<ConnectedScreen> &menu,
+                                            const nlohmann::ordered_json &pageControls)
 {
     QList<PageControlChoice> choices;
     const auto add = [&](const ConnectedScreen &entry) {
         const std::string key = utf8(entry.accessKey);
         choices.append({entry.accessKey, entry.title, entry.position, flagOf(pageControls, key.c_str(), true)});
     };
-    for (const ConnectedScreen &entry : DashboardController::buildMenuTemplate({})) {
+    for (const ConnectedScreen &entry : menu) {
         add(entry);
         for (const ConnectedScreen &child : entry.children)
             add(child);
@@ -113,6 +113,7 @@ using namespace login_controls_controller;
 LoginControlsController::LoginControlsController(const AppDeps &deps, QObject *parent)
     : TabbedModuleController<StaffInfo, AccessControls>(deps, parent)
     , m_global(deps.global)
+    , m_menu(deps.menu ? *deps.menu : QList<ConnectedScreen>{})
     , m_guard(m_global)
 {
     setObjectName(QStringLiteral("LoginControlsController"));
@@ -378,7 +379,7 @@ QString LoginControlsController::accessNameForm() const
 QList<PageControlChoice> LoginControlsController::pageControlsForm() const
 {
     const std::optional<AccessControls> level = editedLevel();
-    return pageControlChoices(level ? level->pageControls : nlohmann::ordered_json::object());
+    return pageControlChoices(m_menu, level ? level->pageControls : nlohmann::ordered_json::object());
 }
 
 ActivityControlValues LoginControlsController::activityControlsForm() const

@@ -6,6 +6,7 @@
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/reply_gate.h"
 #include "lockedFiles/requests/save_guard.h"
+#include "modules/dashboard/controllers/connected_screen.h"
 
 #include <QList>
 #include <QPointer>
@@ -52,7 +53,7 @@ struct StaffFormSetup {
     bool offersDelete = false;
 };
 
-// One tick box of the page access form: a menu entry of the dashboard's template.
+// One tick box of the page access form: an entry of the dashboard menu's template.
 struct PageControlChoice {
     QString key;
     QString title;
@@ -95,9 +96,10 @@ namespace login_controls_controller {
 bool isAdministratorStatus(qint64 status);
 // "Administrator" for status 2, "Custom" for every other status.
 QString levelKind(qint64 status);
-// The page-control entries in the order of the dashboard's menu template (each group followed by its entries), each
-// ticked by `pageControls`: the flag when the key is there, else allowed (as the menu treats a missing key).
-QList<PageControlChoice> pageControlChoices(const nlohmann::ordered_json &pageControls);
+// The page-control entries in the order of the dashboard's menu template `menu` (each group followed by its entries),
+// each ticked by `pageControls`: the flag when the key is there, else allowed (as the menu treats a missing key).
+QList<PageControlChoice> pageControlChoices(const QList<ConnectedScreen> &menu,
+                                            const nlohmann::ordered_json &pageControls);
 // The activity flags of a level as the rights checks read them: a missing key allows.
 ActivityControlValues activityValues(const nlohmann::ordered_json &activityControls);
 // The level's map with the given flags written over it: keys the form does not show ("notify1", "notify2") stay,
@@ -191,6 +193,8 @@ private:
     void openLevelControls(LevelForm form, const QString &levelId);
 
     QPointer<GlobalController> m_global;
+    // The dashboard menu's template (AppDeps::menu), whose entries the page access form lists; empty without one.
+    const QList<ConnectedScreen> m_menu;
     SaveGuard m_guard;
     // One ticket per opened form: a save's reply closes the form page only while no other form opened since.
     LatestReplyGate m_openedForm;

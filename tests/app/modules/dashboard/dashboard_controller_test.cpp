@@ -3,9 +3,12 @@
 #include "dashboard_support.h"
 #include "lockedFiles/kit/app_context.h"
 #include "modules/dashboard/controllers/menu_icons.h"
+#include "modules/dashboard/controllers/menu_template.h"
 #include "modules/dashboard/dashboard_binding.h"
 #include "testlib/qt_printers.h"
 #include "toolkit/navigation/controller_registry.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -54,7 +57,7 @@ const ConnectedScreen *sideEntry(const DashboardController &dashboard, const QSt
 
 TEST(MenuTemplate, HoldsElevenEntriesAndTwentyFourUniqueKeys)
 {
-    const QList<ConnectedScreen> menu = DashboardController::buildMenuTemplate({});
+    const QList<ConnectedScreen> menu = screen_table::menuTemplate();
     EXPECT_EQ(menu.size(), 11);
     QStringList keys;
     for (const ConnectedScreen &entry : menu) {
@@ -66,6 +69,56 @@ TEST(MenuTemplate, HoldsElevenEntriesAndTwentyFourUniqueKeys)
     EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 24);
     EXPECT_EQ(menu.at(0).title, QStringLiteral("Home"));
     EXPECT_EQ(menu.at(10).children.at(3).title, QStringLiteral("Login Controls"));
+}
+
+TEST(MenuTemplate, OrdersTheEntriesAndPutsEachSubEntryIntoItsGroup)
+{
+    const auto entry = [](MenuPlace place, int order, const char *key, const char *parent = "") {
+        MenuEntry made;
+        made.key = QString::fromLatin1(key);
+        made.title = made.key.toUpper();
+        made.place = place;
+        made.order = order;
+        made.parent = QString::fromLatin1(parent);
+        return made;
+    };
+    const auto group = [&entry](int order, const char *key) {
+        MenuEntry made = entry(MenuPlace::SideBar, order, key);
+        made.isGroup = true;
+        return made;
+    };
+    // Given entries in another order than the menu's (as the screen table lists them, by registration), sub-entries
+    // before their groups, one whose group is missing, one under an entry that is no group, and a group left empty
+    const QList<MenuEntry> entries = {
+        entry(MenuPlace::SubMenu, 60, "late", "tools"),
+        entry(MenuPlace::SideBar, 30, "search"),
+        entry(MenuPlace::SubMenu, 50, "early", "tools"),
+        entry(MenuPlace::TopBar, 20, "sale"),
+        entry(MenuPlace::SubMenu, 70, "orphan", "gone"),
+        group(40, "tools"),
+        entry(MenuPlace::SubMenu, 80, "underSearch", "search"),
+        entry(MenuPlace::TopBar, 10, "home"),
+        group(90, "empty"),
+        MenuEntry{},
+    };
+
+    // When the template is built
+    const QList<ConnectedScreen> menu = menu_template::build(entries);
+    QStringList described; // each entry as "key:position", a group with its entries in brackets
+    for (const ConnectedScreen &top : menu) {
+        QStringList children;
+        for (const ConnectedScreen &child : top.children)
+            children << child.accessKey + u':' + child.position;
+        described << top.accessKey + u':' + top.position +
+                         (top.isGroup ? u'[' + children.join(u',') + u']' : QString());
+    }
+
+    // Then the entries follow their order, the groups hold theirs in order, and what has no group to go into is left
+    // out rather than shown somewhere it does not belong
+    EXPECT_EQ(described.join(u' '), u"home:Top sale:Top search:Side tools:Side[early:Sub,late:Sub] empty:Side[]"_s);
+    EXPECT_EQ(menu_template::accessKeys(menu),
+              (QStringList{u"home"_s, u"sale"_s, u"search"_s, u"tools"_s, u"early"_s, u"late"_s, u"empty"_s}));
+    EXPECT_EQ(menu.at(3).children.at(0).title, u"EARLY"_s);
 }
 
 TEST_F(DashboardFixture, MenuFollowsThePageControls)
@@ -376,7 +429,8 @@ TEST_F(DashboardFixture, BindingRegistersTheDashboardOverTheGlobalController)
     staff.accessLevel.pageControls = {{"master", false}};
     registeredGlobal->staffInfo = staff;
 
-    dashboard_binding::registerDashboardController(registry, AppDeps{&context, env.get(), nullptr});
+    dashboard_binding::registerDashboardController(
+        registry, AppDeps{&context, env.get(), nullptr, &screen_table::menuTemplate()});
     auto *registered = registry.existing<DashboardController>();
     ASSERT_NE(registered, nullptr);
     dashboard_binding::prepareMenuHook(registry)();

@@ -13,6 +13,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_service.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
+#include "routes/screen_table.h"
 #include "testlib/loopback_server.h"
 #include "toolkit/services.h"
 
@@ -83,6 +84,7 @@ protected:
         setPageControls(nlohmann::ordered_json::object());
 
         DashboardSeams seams;
+        seams.menuTemplate = screen_table::menuTemplate();
         seams.clock = &fakes.clock;
         seams.api = env.get();
         seams.refreshModule = [this](const QString &name) { refreshed << name; };

@@ -17,6 +17,7 @@
 #include "modules/loginControls/controllers/login_controls_controller.h"
 #include "modules/loginControls/views/login_controls_view.h"
 #include "modules/loginControls/widgets/login_controls_rows.h"
+#include "routes/screen_table.h"
 #include "testlib/frame_support.h"
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        // The page access form lists the application's menu.
+        depsMenu = &screen_table::menuTemplate();
         BusinessInfo business;
         business.countryCode = u"91"_s;
         global->businessInfo = business;
