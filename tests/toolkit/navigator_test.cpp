@@ -16,6 +16,7 @@
 #include "testlib/qt_printers.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/navigator.h"
+#include "toolkit/navigation/route_stack.h"
 
 using namespace Qt::StringLiterals;
 using toolkit::Navigator;
@@ -170,6 +171,73 @@ TEST(Navigator, StartOpensTheNamedRouteOrTheFallbackUnderItsOwnName)
             EXPECT_EQ(navigator.currentPage()->objectName(), c.expectedStack.constLast());
         }
     }
+}
+
+// What the controllers drive: the same stack, opening the table's pages by name.
+TEST(NavigatorRouteStack, OpensTheTablesPagesByNameAndIgnoresANameTheTableLacks)
+{
+    struct Case {
+        const char *title;
+        std::function<void(toolkit::RouteStack &)> act;
+        QStringList expectedStack;
+        QVariantMap expectedArguments;
+    };
+    const QVariantMap brand{{u"useBrand"_s, u"Zeno"_s}};
+    const QList<Case> cases{
+        {"push with arguments",
+         [&](toolkit::RouteStack &s) { s.push(u"/details"_s, brand); },
+         {u"/list"_s, u"/form"_s, u"/details"_s},
+         brand},
+        {"replace", [](toolkit::RouteStack &s) { s.replace(u"/details"_s); }, {u"/list"_s, u"/details"_s}, {}},
+        {"clear and push", [](toolkit::RouteStack &s) { s.clearAndPush(u"/details"_s); }, {u"/details"_s}, {}},
+        {"back", [](toolkit::RouteStack &s) { s.back(); }, {u"/list"_s}, {}},
+        {"a name the table lacks opens nothing",
+         [](toolkit::RouteStack &s) { s.push(u"/nowhere"_s); },
+         {u"/list"_s, u"/form"_s},
+         {{u"at"_s, 2}}},
+        {"back from a route no longer in front stays",
+         [](toolkit::RouteStack &s) { s.backFrom(s.currentRoute() - 1); },
+         {u"/list"_s, u"/form"_s},
+         {{u"at"_s, 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        Navigator navigator;
+        PageBook book;
+        navigator.setRoutes({{u"/details"_s, book.factory(u"/details"_s)}}, u"/details"_s);
+        navigator.push(u"/list"_s, book.factory(u"/list"_s));
+        navigator.push(u"/form"_s, book.factory(u"/form"_s), {{u"at"_s, 2}});
+        toolkit::RouteStack &stack = *navigator.routeStack();
+
+        c.act(stack);
+
+        EXPECT_EQ(navigator.routeNames(), c.expectedStack);
+        EXPECT_EQ(stack.currentRoute(), navigator.currentRoute());
+        EXPECT_EQ(stack.currentArguments(), c.expectedArguments);
+    }
+}
+
+TEST(NavigatorRouteStack, TellsItsListenersOfARemovedRouteBeforeTheNavigatorsOwn)
+{
+    Navigator navigator;
+    navigator.push(u"/a"_s, [] { return new QWidget; });
+    navigator.push(u"/b"_s, [] { return new QWidget; });
+    const Navigator::RouteId top = navigator.currentRoute();
+    QStringList events;
+    // The navigator's own listener connects first, yet hears second: the controller registry follows the stack and
+    // disposes of a route's controllers before anything watching the navigator reacts.
+    QObject::connect(&navigator, &Navigator::routeRemoved, &navigator,
+                     [&](Navigator::RouteId route, const QString &name) {
+                         events << u"navigator %1 %2"_s.arg(route == top).arg(name);
+                     });
+    QObject::connect(navigator.routeStack(), &toolkit::RouteStack::routeRemoved, &navigator,
+                     [&](toolkit::RouteStack::RouteId route, const QString &name) {
+                         events << u"stack %1 %2"_s.arg(route == top).arg(name);
+                     });
+
+    navigator.routeStack()->back();
+
+    EXPECT_EQ(events, (QStringList{u"stack 1 /b"_s, u"navigator 1 /b"_s}));
 }
 
 TEST(Navigator, ClearAndPushRemovesRoutesTopFirstBeforeTheNewPageIsBuilt)
