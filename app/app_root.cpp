@@ -179,6 +179,9 @@ void AppRoot::buildServices()
     // Over the navigator, so toasts and the banner show above every page.
     m_context.toasts = new toolkit::ToastHost(this, clock, this);
     m_context.banner = new toolkit::ConnectionBanner(this, clock, this);
+    m_context.showToast = [this](const QString &message, toolkit::MessageKind kind) {
+        common_widgets::contextToast(&m_context, message, kind);
+    };
 
     m_api = new ApiEnvironment(ApiSettings::fromEnvironment(), this);
     if (!m_api->settings().isValid())

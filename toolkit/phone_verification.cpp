@@ -7,7 +7,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
-#include "toolkit/widgets/phone_field.h"
+#include "toolkit/phone_numbers.h"
 
 namespace toolkit {
 

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "toolkit/fetch_policy.h"
+#include "toolkit/toolkit_export.h"
 
 class QNetworkAccessManager;
 
@@ -31,7 +32,7 @@ struct VerificationOutcome {
 //
 // Both steps answer exactly once, always later from the event loop (never inside the call), and only while
 // `receiver` lives; a null receiver counts as gone. Numbers are given in E.164 form ("+919876543210").
-class PhoneVerification : public QObject {
+class TOOLKIT_CORE_EXPORT PhoneVerification : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(VerificationOutcome)>;
@@ -50,7 +51,7 @@ public:
 // {"data": {"verificationId"}}, POST `base`/verifyCode {"verificationId", "code"} answers {"data": {"proof"}}; a
 // refusal is a status outside 200 to 299 with {"message"}, which becomes the outcome's error. A number that is not in
 // E.164 form, or a code that is not six digits, is refused here without a request.
-class HttpPhoneVerification final : public PhoneVerification {
+class TOOLKIT_CORE_EXPORT HttpPhoneVerification final : public PhoneVerification {
     Q_OBJECT
 public:
     HttpPhoneVerification(QUrl base, FetchPolicy policy, QObject *parent = nullptr);
@@ -72,7 +73,7 @@ private:
 };
 
 // For tests: records every step and answers only when told to, in the order asked.
-class FakePhoneVerification final : public PhoneVerification {
+class TOOLKIT_CORE_EXPORT FakePhoneVerification final : public PhoneVerification {
     Q_OBJECT
 public:
     using PhoneVerification::PhoneVerification;

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "toolkit/widgets/phone_field.h"
+#include "toolkit/phone_numbers.h"
 
 namespace toolkit::phone_numbers {
 

@@ -4,9 +4,8 @@
 
 #include "dynamicFiles/shared_state.h"
 #include "lockedFiles/api_service.h"
-#include "lockedFiles/common_widgets_toast.h"
 #include "lockedFiles/kit/app_context.h"
-#include "routes/app_pages.h"
+#include "routes/route_names.h"
 #include "toolkit/phone_verification.h"
 
 EntryStepController::EntryStepController(const AppDeps &deps, const QString &name, QObject *parent)
@@ -18,9 +17,9 @@ EntryStepController::EntryStepController(const AppDeps &deps, const QString &nam
     setObjectName(name);
 }
 
-toolkit::Navigator *EntryStepController::navigator() const
+toolkit::RouteStack *EntryStepController::routes() const
 {
-    return m_context ? m_context->navigator.data() : nullptr;
+    return m_context ? m_context->routes.data() : nullptr;
 }
 
 nlohmann::ordered_json EntryStepController::argumentsJson(const QVariantMap &arguments)
@@ -40,8 +39,8 @@ void EntryStepController::addArguments(nlohmann::ordered_json &body, const QVari
 
 void EntryStepController::openSignIn()
 {
-    if (toolkit::Navigator *nav = navigator())
-        nav->clearAndPush(AppPages::login(), AppPages::factory(AppPages::login()));
+    if (toolkit::RouteStack *stack = routes())
+        stack->clearAndPush(AppRouteNames::login());
 }
 
 void EntryStepController::onInit()
@@ -49,13 +48,13 @@ void EntryStepController::onInit()
     // Whatever the page before left in the shared button (its "loading" while it opened this one), this page
     // starts usable.
     common_utils::prepareButtonState(m_context, QStringLiteral("idle"));
-    toolkit::Navigator *nav = navigator();
-    if (!nav)
+    toolkit::RouteStack *stack = routes();
+    if (!stack)
         return;
-    args = nav->currentArguments();
-    m_route = nav->currentRoute();
+    args = stack->currentArguments();
+    m_route = stack->currentRoute();
     if (requiresArguments() && args.isEmpty())
-        nav->backFrom(m_route);
+        stack->backFrom(m_route);
 }
 
 void EntryStepController::onClose()
@@ -79,8 +78,8 @@ EntryStepController::Ticket EntryStepController::ticket()
 
 bool EntryStepController::isCurrent(const Ticket &ticket) const
 {
-    const toolkit::Navigator *nav = navigator();
-    return m_gate.isCurrent(ticket.reply) && nav && nav->currentRoute() == ticket.route;
+    const toolkit::RouteStack *stack = routes();
+    return m_gate.isCurrent(ticket.reply) && stack && stack->currentRoute() == ticket.route;
 }
 
 void EntryStepController::failed(const QString &toast)
@@ -102,8 +101,8 @@ void EntryStepController::succeeded()
 
 void EntryStepController::openPage(const QString &route, const QVariantMap &arguments)
 {
-    if (toolkit::Navigator *nav = navigator())
-        nav->push(route, AppPages::factory(route), arguments);
+    if (toolkit::RouteStack *stack = routes())
+        stack->push(route, arguments);
 }
 
 toolkit::PhoneVerification *EntryStepController::verification() const
@@ -113,10 +112,9 @@ toolkit::PhoneVerification *EntryStepController::verification() const
 
 void EntryStepController::showToast(const QString &message, bool error) const
 {
-    if (message.isEmpty())
+    if (message.isEmpty() || !m_context || !m_context->showToast)
         return;
-    common_widgets::contextToast(m_context, message,
-                                 error ? toolkit::MessageKind::Error : toolkit::MessageKind::Success);
+    m_context->showToast(message, error ? toolkit::MessageKind::Error : toolkit::MessageKind::Success);
 }
 
 void EntryStepController::requestCode(const QString &path, const nlohmann::ordered_json &body,

@@ -10,7 +10,7 @@
 #include "lockedFiles/requests/reply_gate.h"
 #include "lockedFiles/requests/save_guard.h"
 #include "toolkit/controller.h"
-#include "toolkit/navigation/navigator.h"
+#include "toolkit/navigation/route_stack.h"
 #include "toolkit/rx.h"
 
 class ApiEnvironment;
@@ -31,7 +31,7 @@ class PhoneVerification;
 class EntryStepController : public toolkit::Controller {
     Q_OBJECT
 public:
-    // `deps` gives the navigator, the toasts, the verification service and the shared save button (its context), the
+    // `deps` gives the page stack, the toasts, the verification service and the shared save button (its context), the
     // REST environment the steps are sent through and the global controller living then; a null context leaves the
     // page without them, a null environment fails every step as not configured.
     EntryStepController(const AppDeps &deps, const QString &name, QObject *parent = nullptr);
@@ -69,7 +69,7 @@ protected:
     // The ticket of an answer about to be awaited; current while no later step began and the page is in front.
     struct Ticket {
         LatestReplyGate::Ticket reply = 0;
-        toolkit::Navigator::RouteId route = 0;
+        toolkit::RouteStack::RouteId route = 0;
     };
     Ticket ticket();
     bool isCurrent(const Ticket &ticket) const;
@@ -99,13 +99,13 @@ protected:
 private:
     // The failure of the answer awaited with `sent` (the REST client has shown it): the step's while it is current.
     void answerFailed(const Ticket &sent);
-    toolkit::Navigator *navigator() const;
+    toolkit::RouteStack *routes() const;
 
     AppContext *m_context = nullptr;
     ApiEnvironment *m_api = nullptr;
     SaveGuard m_guard;
     LatestReplyGate m_gate;
-    toolkit::Navigator::RouteId m_route = 0;
+    toolkit::RouteStack::RouteId m_route = 0;
 };
 
 // The code page of a verification: the 6-digit code sent to the phone, checked against the argument

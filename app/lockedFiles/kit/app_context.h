@@ -7,6 +7,7 @@
 
 #include "lockedFiles/values/app_deps.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/message_kind.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/route_stack.h"
 #include "toolkit/secret_store.h"
@@ -37,6 +38,9 @@ struct AppContext {
     // Holds the sign-in "token"; erasing mainBox erases it too.
     QPointer<toolkit::SecretStore> tokenStore;
     QPointer<toolkit::ToastHost> toasts;
+    // Shows `message` as a toast of that kind on the toast host, for the controllers, which do not draw; the
+    // composition root sets it, tests set their own. Left empty, nothing shows.
+    std::function<void(const QString &message, toolkit::MessageKind kind)> showToast;
     QPointer<toolkit::ConnectionBanner> banner;
     // The views push their pages on the navigator; the controllers see its stack without the pages (`routes`, the
     // navigator's routeStack()).

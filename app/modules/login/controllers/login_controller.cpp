@@ -7,7 +7,6 @@
 #include "dynamicFiles/shared_state.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_utils_storage.h"
-#include "lockedFiles/common_widgets_toast.h"
 #include "lockedFiles/kit/app_context.h"
 #include "modules/login/controllers/my_device_info.h"
 #include "routes/route_names.h"
@@ -20,7 +19,8 @@ namespace {
 
 void errorToast(const AppContext *context, const QString &message)
 {
-    common_widgets::contextToast(context, message, toolkit::MessageKind::Error);
+    if (context && context->showToast)
+        context->showToast(message, toolkit::MessageKind::Error);
 }
 
 } // namespace
