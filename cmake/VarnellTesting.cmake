@@ -29,6 +29,11 @@ function(varnell_add_test name)
         target_link_libraries(${name} PRIVATE varnell_testmain_core)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} varnell_testlib Varnell::options)
+    # A test of the controllers or the services links no widgets: the check libraries_link_no_widgets reads the links
+    # of every test on app_controllers or app_services (tests/CMakeLists.txt).
+    if("app_controllers" IN_LIST ARG_LIBS OR "app_services" IN_LIST ARG_LIBS)
+        set_property(GLOBAL APPEND PROPERTY VARNELL_WIDGET_FREE_TESTS ${name})
+    endif()
     # The tests of the application library share one precompiled header, and those of the services alone another;
     # the others see other Qt modules and macros, with which the compiler would reject either.
     if(TARGET varnell_test_pch AND "app" IN_LIST ARG_LIBS)

@@ -1,6 +1,7 @@
-# Fails when one of the libraries links a library that draws: Qt Widgets or Gui, the toolkit's widget library or the
-# application's screens. Reads each library's dynamic section (its NEEDED entries); a library whose own links are
-# clean and that may leave no symbol undefined (app_controllers) reaches nothing that draws.
+# Fails when one of the libraries or test executables links a library that draws: Qt Widgets or Gui, the toolkit's
+# widget library or the application's screens. Reads each file's dynamic section (its NEEDED entries); a library whose
+# own links are clean and that may leave no symbol undefined (app_controllers) reaches nothing that draws, and a test
+# whose own links are clean runs without them.
 #
 #   cmake -DLIBRARIES=<file|file|…> -DOBJDUMP=<objdump> -P links_no_widgets.cmake
 
@@ -34,5 +35,5 @@ foreach(library IN LISTS libraries)
 endforeach()
 
 if(faults)
-    message(FATAL_ERROR "libraries without widgets must not link what draws:${faults}")
+    message(FATAL_ERROR "libraries and tests without widgets must not link what draws:${faults}")
 endif()

@@ -14,9 +14,9 @@
 
 #include "app_root.h"
 #include "lockedFiles/common_utils_storage.h"
+#include "memory_secret_store.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/navigator.h"
-#include "toolkit/secret_store.h"
 #include "toolkit/services.h"
 
 namespace shell_test {
@@ -35,28 +35,6 @@ inline QString validToken()
 {
     return makeToken(R"({"_id":"64b7f0c2a1","newDbName":"shop_one"})");
 }
-
-// Keeps the secret in memory only, as the system's credential store does as far as the files are concerned.
-class MemorySecretStore : public toolkit::SecretStore {
-public:
-    using SecretStore::SecretStore;
-
-    void load(QObject *context, Done done) override
-    {
-        markLoaded();
-        deliver(context, std::move(done), true);
-    }
-    void save(const QString &secret, QObject *context, Done done) override
-    {
-        setValue(secret);
-        deliver(context, std::move(done), true);
-    }
-    void erase(QObject *context, Done done) override
-    {
-        setValue({});
-        deliver(context, std::move(done), true);
-    }
-};
 
 // The application started on a temporary data folder, fake services and the file store for the token, so nothing
 // reaches the machine's credential store or real time.

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell_fixture.h"
+#include "app/memory_secret_store.h"
 #include "testlib/qt_printers.h"
 #include "toolkit/secret_store.h"
 

@@ -428,4 +428,40 @@ TEST_F(PurchaseInvoiceTest, AddFormNeedsAModelAndANumberAndKeepsTheInvoicesSourc
     EXPECT_EQ(controller->calls, QStringList{u"fetch1 Server"_s});
 }
 
+// Given the item form of a purchase, when its price is typed, then anything that is no plain number is "Value must
+// be numeric.", and an amount below 0 or above the ₹10 crore a line may carry on the server is refused by name.
+TEST(PurchaseItemFormPrice, RefusesWhatTheServerWouldRefuse)
+{
+    const QString numeric = u"Value must be numeric."_s;
+    const QString negative = u"Value must be 0 or more."_s;
+    const QString ceiling = u"Value must be at most ₹10,00,00,000.00."_s;
+    const struct {
+        QString typed;
+        QString error; // empty: taken
+    } cases[] = {
+        {u""_s, numeric},
+        {u"."_s, numeric},
+        {u"12a"_s, numeric},
+        {u"1e3"_s, numeric},
+        {u"1,180"_s, numeric},
+        {u"NaN"_s, numeric},
+        {u"-5"_s, negative},
+        {u"-0.01"_s, negative},
+        {u"100000000.01"_s, ceiling},
+        {u"99999999999999999999"_s, ceiling},
+        {u"0"_s, {}},
+        {u" 1180.5 "_s, {}},
+        {u"100000000"_s, {}},
+    };
+    PurchaseItemForm form(nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        form.setText(u"dealerPrice"_s, c.typed);
+        form.validate();
+        auto *price = qobject_cast<toolkit::FormField *>(form.field(u"dealerPrice"_s));
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->errorText(), c.error);
+    }
+}
+
 } // namespace
