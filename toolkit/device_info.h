@@ -22,7 +22,7 @@ public:
 };
 
 // QSysInfo and QThread::idealThreadCount().
-class TOOLKIT_EXPORT SystemDeviceInfo final : public DeviceInfoSource {
+class TOOLKIT_CORE_EXPORT SystemDeviceInfo final : public DeviceInfoSource {
 public:
     DeviceInfo info() const override;
 };

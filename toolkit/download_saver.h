@@ -24,7 +24,7 @@ public:
 };
 
 // Writes off the UI thread into QStandardPaths::DownloadLocation, or into the given folder.
-class TOOLKIT_EXPORT DownloadsFolderSaver final : public DownloadSaver {
+class TOOLKIT_CORE_EXPORT DownloadsFolderSaver final : public DownloadSaver {
 public:
     explicit DownloadsFolderSaver(QString directory = {});
     QFuture<SaveResult> save(const QString &fileName, const QByteArray &bytes) override;

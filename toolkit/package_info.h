@@ -16,7 +16,7 @@ public:
 };
 
 // The build's own version (packageVersion()).
-class TOOLKIT_EXPORT BuildPackageInfo final : public PackageInfoSource {
+class TOOLKIT_CORE_EXPORT BuildPackageInfo final : public PackageInfoSource {
 public:
     QString version() const override { return packageVersion(); }
 };

@@ -28,7 +28,7 @@ public:
 
     void showToast(const QString &message, toolkit::MessageKind kind) override
     {
-        shown << QStringLiteral("toast %1: %2").arg(kindName(kind), message);
+        shown << QStringLiteral("toast %1: %2").arg(toolkit::messageKindName(kind), message);
     }
     void showConnectedBanner(const QString &kind) override { shown << QStringLiteral("connected ") + kind; }
     void showOfflineBanner() override { shown << QStringLiteral("offline"); }
@@ -41,24 +41,6 @@ public:
     void showReleaseNote(const QString &softVersion, const QString &softMessage) override
     {
         shown << QStringLiteral("release note %1: %2").arg(softVersion, softMessage);
-    }
-
-private:
-    // Spelled here rather than taken from toolkit::messageKindName, which the toast host defines in the widget
-    // library: the tests of controllers link no widgets.
-    static QString kindName(toolkit::MessageKind kind)
-    {
-        switch (kind) {
-        case toolkit::MessageKind::Error:
-            return QStringLiteral("error");
-        case toolkit::MessageKind::Warning:
-            return QStringLiteral("warning");
-        case toolkit::MessageKind::Info:
-            return QStringLiteral("info");
-        case toolkit::MessageKind::Success:
-            break;
-        }
-        return QStringLiteral("success");
     }
 };
 
