@@ -92,6 +92,14 @@ QUrl pictureUrl(const common_utils::MediaSource &media, const QString &profileIm
         common_utils::prepareMediaPath(media, QString::fromUtf16(common_utils::profilePictureFolder), profileImage));
 }
 
+std::optional<QUrl> modelPicture(const common_utils::MediaSource &media, const QString &profileImage)
+{
+    if (profileImage.isEmpty() || profileImage == u"null")
+        return std::nullopt;
+    return QUrl(
+        common_utils::prepareMediaPath(media, QString::fromUtf16(common_utils::profilePictureFolder), profileImage));
+}
+
 nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString &valueType, const NameRemarks &values)
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();

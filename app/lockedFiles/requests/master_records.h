@@ -95,6 +95,9 @@ struct NameRemarks {
 
 // The media URL of a master's stored picture in "profilePicture" of `media`; none for "" or "null".
 QUrl pictureUrl(const common_utils::MediaSource &media, const QString &profileImage);
+// A product model's stored picture as an invoice or cart line draws it: nothing for "" or "null" (the line shows
+// initials), else its media address in "profilePicture" of `media` (empty when none can be formed).
+std::optional<QUrl> modelPicture(const common_utils::MediaSource &media, const QString &profileImage);
 
 // "useData" of a value entry (brand, colour, finance company): "profileImage", "valueType", "valueName",
 // "remarks", in this order.

@@ -55,7 +55,8 @@ InvoiceHeadValues bareHead()
             .caption = {}};
 }
 
-InvoiceLineValues line(const QString &id, const QString &title, const QUrl &picture, const QString &deleteLabel)
+InvoiceLineValues line(const QString &id, const QString &title, const std::optional<QUrl> &picture,
+                       const QString &deleteLabel)
 {
     return {id, title, u"SKU-"_s + id, u"Orvane | Black"_s, u"100.0 + 18.0[18%] - 0.0 = 118.0"_s, picture, deleteLabel};
 }
@@ -143,11 +144,11 @@ Shown bodyExpected(const InvoiceBodyValues &v)
 {
     Shown shown{{v.totals}, {}};
     for (const InvoiceLineValues &l : v.lines) {
-        const bool initials = l.picture.isEmpty();
+        const bool initials = !l.picture.has_value();
         shown.texts << l.title << l.sku << l.subText << l.priceText << l.deleteLabel
                     << (initials ? u"initials "_s +
                                        MyTextAvatar(l.title, toolkit::InitialsAvatar::Shape::Rectangle, 40).letters()
-                                 : u"modelPicture "_s + l.picture.toString());
+                                 : u"modelPicture "_s + l.picture->toString());
         shown.visible << !l.deleteLabel.isEmpty();
     }
     for (const InvoiceCardButton &b : v.buttons)

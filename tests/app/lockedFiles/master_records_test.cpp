@@ -55,6 +55,12 @@ TEST_F(MasterRecordsTest, PictureAddressOfAStoredName)
                          Case{u"../pic.jpg", false}, Case{u"a/b.jpg", false}}) {
         const QUrl url = master_records::pictureUrl(media(), QString::fromUtf16(c.stored));
         const QString stored = QString::fromUtf16(c.stored);
+        // An invoice or cart line draws a picture for every stored name, at the same address (none when refused),
+        // and the initials for "" and "null".
+        const std::optional<QUrl> linePicture = master_records::modelPicture(media(), stored);
+        EXPECT_EQ(linePicture.has_value(), !stored.isEmpty() && stored != u"null") << stored.toStdString();
+        if (linePicture)
+            EXPECT_EQ(*linePicture, url) << stored.toStdString();
         if (c.shown) {
             EXPECT_TRUE(url.isValid()) << stored.toStdString();
             EXPECT_TRUE(url.toString(QUrl::FullyDecoded).endsWith(u"/shop_7/profilePicture/"_s + stored))

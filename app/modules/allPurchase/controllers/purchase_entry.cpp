@@ -228,7 +228,7 @@ CartLine PurchaseEntry::shownLine(const purchase_calculation::PurchaseCart &line
             money::shortestText(line.amounts.basicPrice) + QStringLiteral(" + ") +
                 money::shortestText(line.amounts.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
                 QStringLiteral("%] = ") + money::shortestText(line.amounts.costPrice),
-            master_records::pictureUrl({appContext(), apiEnvironment()}, line.model.profileImage),
+            master_records::modelPicture({appContext(), apiEnvironment()}, line.model.profileImage),
             line.sku};
 }
 

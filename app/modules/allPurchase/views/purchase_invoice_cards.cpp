@@ -36,7 +36,7 @@ InvoiceLineValues lineValues(const common_utils::MediaSource &media, const purch
     values.priceText = money::shortestText(line.basicPrice) + QStringLiteral(" + ") +
                        money::shortestText(line.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
                        QStringLiteral("%] = ") + money::shortestText(line.costPrice);
-    values.picture = master_records::pictureUrl(media, line.product.profileImage);
+    values.picture = master_records::modelPicture(media, line.product.profileImage);
     values.deleteLabel = purchase_invoice_changes::deleteLabel(line, lineCount, allInStock);
     return values;
 }

@@ -35,7 +35,7 @@ InvoiceLineValues saleLineValues(const common_utils::MediaSource &media, const s
     values.subText = product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
     values.priceText = sale_stock_display::priceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
                                                       unit.saleDiscount, unit.sellingPrice);
-    values.picture = master_records::pictureUrl(media, product.profileImage);
+    values.picture = master_records::modelPicture(media, product.profileImage);
     values.deleteLabel = lineCount >= 2 ? QStringLiteral("Delete Item") : QStringLiteral("Cancel Invoice");
     return values;
 }

@@ -40,8 +40,9 @@ struct CartLine {
     QString code;    // the SKU or IMEI as shown ("***" around one hidden on the bill)
     QString details; // "brand | colour"
     QString price;   // the price split
-    // The media address of the model's stored picture among the profile pictures; empty: the title's initials instead.
-    QUrl picture;
+    // The model's stored picture at its media address among the profile pictures (empty when none can be formed);
+    // nothing: the title's initials instead.
+    std::optional<QUrl> picture;
     // What a tap on the row copies (the real SKU, also when the bill hides it).
     QString copyText;
 };

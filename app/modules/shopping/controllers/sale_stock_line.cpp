@@ -43,7 +43,7 @@ CartLine cartLine(const common_utils::MediaSource &media, const SaleStockLine &l
             shownSku(line),
             product.brand.valueName + QStringLiteral(" | ") + line.stockProduct.pcolor.valueName,
             priceSplit(line),
-            master_records::pictureUrl(media, product.profileImage),
+            master_records::modelPicture(media, product.profileImage),
             line.stockProduct.sku};
 }
 

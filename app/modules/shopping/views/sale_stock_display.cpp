@@ -17,9 +17,9 @@
 
 namespace sale_stock_display {
 
-QWidget *modelPicture(const QString &modelName, const QUrl &picture, QWidget *parent)
+QWidget *modelPicture(const QString &modelName, const std::optional<QUrl> &picture, QWidget *parent)
 {
-    if (picture.isEmpty()) {
+    if (!picture) {
         auto *avatar = new MyTextAvatar(modelName, toolkit::InitialsAvatar::Shape::Rectangle, 40, parent);
         avatar->setObjectName(QStringLiteral("initialsAvatar"));
         return avatar;
@@ -27,7 +27,7 @@ QWidget *modelPicture(const QString &modelName, const QUrl &picture, QWidget *pa
     auto *image = new toolkit::NetworkImageView(parent);
     image->setObjectName(QStringLiteral("modelPicture"));
     image->setFixedSize(40, 40);
-    image->setUrl(picture);
+    image->setUrl(*picture);
     return image;
 }
 
