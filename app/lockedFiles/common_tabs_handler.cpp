@@ -1,5 +1,6 @@
 #include "lockedFiles/common_tabs_handler.h"
 
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/values/app_deps.h"
 
@@ -145,6 +146,11 @@ ApiEnvironment *ModuleController::apiEnvironment() const
 {
     // A destroyed environment stays gone: requests then fail as not configured.
     return m_environment.data();
+}
+
+common_utils::MediaSource ModuleController::mediaSource() const
+{
+    return {m_context, apiEnvironment()};
 }
 
 void ModuleController::runPendingReset(int index)

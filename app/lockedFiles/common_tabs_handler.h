@@ -24,6 +24,10 @@
 struct AppContext;
 struct AppDeps;
 
+namespace common_utils {
+struct MediaSource;
+}
+
 namespace api_utils {
 
 // The parser of a tab's documents: the JSON text of an array → records (a list parser of the records, such as
@@ -150,6 +154,8 @@ public:
     ApiEnvironment *apiEnvironment() const;
     // The running application's context the controller was built with; null without one (tests).
     AppContext *appContext() const { return m_context; }
+    // Where the controller's stored files are shown from: the token of its context and its REST environment.
+    common_utils::MediaSource mediaSource() const;
 
 signals:
     // The add or edit form of a tab is to be shown. The controller has checked the right and set formEditReference

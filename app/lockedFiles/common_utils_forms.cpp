@@ -258,11 +258,11 @@ QString mediaPath(const QUrl &mediaBase, const QString &tenant, const QString &f
     return base + urlComponent(tenant) + u'/' + urlComponent(folder) + u'/' + urlComponent(fileName);
 }
 
-QString prepareMediaPath(const QString &folder, const QString &fileName)
+QString prepareMediaPath(const MediaSource &source, const QString &folder, const QString &fileName)
 {
-    const ApiEnvironment *environment = ApiEnvironment::current();
-    const QUrl base = environment ? environment->settings().mediaBase : ApiSettings::fromEnvironment().mediaBase;
-    const std::optional<QJsonObject> payload = decodeToken(AppContext::current());
+    const QUrl base =
+        source.environment ? source.environment->settings().mediaBase : ApiSettings::fromEnvironment().mediaBase;
+    const std::optional<QJsonObject> payload = decodeToken(source.context);
     const QString tenant = payload ? payload->value(QStringLiteral("newDbName")).toString() : QString();
     return mediaPath(base, tenant, folder, fileName);
 }

@@ -113,8 +113,15 @@ void removeImage(ModuleController *controller, const QString &slot);
 // an empty tenant give no URL (empty text), so a name sent by the server or stored in a record can only name a
 // file of that tenant's folder.
 QString mediaPath(const QUrl &mediaBase, const QString &tenant, const QString &folder, const QString &fileName);
-// mediaPath with the media base of the current REST settings and the "newDbName" of the stored sign-in token.
-QString prepareMediaPath(const QString &folder, const QString &fileName);
+// Where stored files are shown from, as the caller was handed it: the media base of `environment` (the REST settings
+// of the build when null) and the tenant, the "newDbName" of the sign-in token stored in `context` (no context or no
+// token: no tenant, so no URL).
+struct MediaSource {
+    const AppContext *context = nullptr;
+    const ApiEnvironment *environment = nullptr;
+};
+// mediaPath with the source's media base and tenant.
+QString prepareMediaPath(const MediaSource &source, const QString &folder, const QString &fileName);
 
 // ---- links, logo
 

@@ -29,10 +29,7 @@ set(composition_root
 
 # Files still looking one up. The list only shrinks: a file listed here that no longer looks anything up fails the
 # check too, so its entry goes once the file is clean. A new file never joins it.
-set(still_looking_up
-    # The form helpers: the media address of a stored file (prepareMediaPath) is asked for by row values, cards and
-    # pictures that have no context at hand. It is to take what it needs at its call sites.
-    lockedFiles/common_utils_forms.cpp)
+set(still_looking_up "")
 
 if(DEFINED ROOT OR DEFINED LISTED)
     string(REPLACE "|" ";" composition_root "${ROOT}")

@@ -300,15 +300,14 @@ void InvoiceLine::show(const InvoiceLineValues &values)
     auto *row = static_cast<QHBoxLayout *>(layout());
     if (!samePicture) {
         delete m_picture;
-        if (values.picture.isEmpty() || values.picture == u"null") {
+        if (!values.picture) {
             m_picture = new MyTextAvatar(values.title, toolkit::InitialsAvatar::Shape::Rectangle, pictureSize, this);
             m_picture->setObjectName(QStringLiteral("initialsAvatar"));
         } else {
             auto *image = new toolkit::NetworkImageView(this);
             image->setObjectName(QStringLiteral("modelPicture"));
             image->setFixedSize(pictureSize, pictureSize);
-            image->setUrl(QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder),
-                                                              values.picture)));
+            image->setUrl(*values.picture);
             m_picture = image;
         }
         row->insertWidget(0, m_picture, 0, Qt::AlignVCenter);

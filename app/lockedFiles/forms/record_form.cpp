@@ -217,8 +217,9 @@ void PictureUploader::redraw()
         tile = new UploadingImageArea(m_global->uploadProgress);
     } else if (m_uploader->isFileSelected.value()) {
         m_tile = Tile::Uploaded;
-        const QUrl url(m_actions.mediaUrl ? m_actions.mediaUrl(m_folder, fileName())
-                                          : common_utils::prepareMediaPath(m_folder, fileName()));
+        const QUrl url(m_actions.mediaUrl
+                           ? m_actions.mediaUrl(m_folder, fileName())
+                           : common_utils::prepareMediaPath(m_uploader->mediaSource(), m_folder, fileName()));
         tile = new UploadedImageArea([this] { remove(); }, url);
     } else {
         m_tile = Tile::Pick;

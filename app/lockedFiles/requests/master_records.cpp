@@ -84,11 +84,20 @@ void fetchPage(ModuleController *controller, int tab, nlohmann::ordered_json bod
     api_utils::fetchBodyData(controller, tab, std::move(body));
 }
 
-QUrl pictureUrl(const QString &profileImage)
+QUrl pictureUrl(const common_utils::MediaSource &media, const QString &profileImage)
 {
     if (profileImage.isEmpty() || profileImage == u"null")
         return {};
-    return QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder), profileImage));
+    return QUrl(
+        common_utils::prepareMediaPath(media, QString::fromUtf16(common_utils::profilePictureFolder), profileImage));
+}
+
+std::optional<QUrl> modelPicture(const common_utils::MediaSource &media, const QString &profileImage)
+{
+    if (profileImage.isEmpty() || profileImage == u"null")
+        return std::nullopt;
+    return QUrl(
+        common_utils::prepareMediaPath(media, QString::fromUtf16(common_utils::profilePictureFolder), profileImage));
 }
 
 nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString &valueType, const NameRemarks &values)
@@ -101,13 +110,13 @@ nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString
     return data;
 }
 
-RecordRowValues valueEntryRow(const SingleValue &entry)
+RecordRowValues valueEntryRow(const common_utils::MediaSource &media, const SingleValue &entry)
 {
     RecordRowValues row;
     row.id = entry.id;
     row.title = entry.valueName;
     row.lines = {entry.remarks};
-    row.picture = pictureUrl(entry.profileImage);
+    row.picture = pictureUrl(media, entry.profileImage);
     return row;
 }
 

@@ -66,6 +66,9 @@ private:
 
 struct SingleValue;
 class QUrl;
+namespace common_utils {
+struct MediaSource;
+}
 
 namespace master_records {
 
@@ -90,15 +93,18 @@ struct NameRemarks {
     friend bool operator==(const NameRemarks &, const NameRemarks &) = default;
 };
 
-// The media URL of a master's stored picture in "profilePicture"; none for "" or "null".
-QUrl pictureUrl(const QString &profileImage);
+// The media URL of a master's stored picture in "profilePicture" of `media`; none for "" or "null".
+QUrl pictureUrl(const common_utils::MediaSource &media, const QString &profileImage);
+// A product model's stored picture as an invoice or cart line draws it: nothing for "" or "null" (the line shows
+// initials), else its media address in "profilePicture" of `media` (empty when none can be formed).
+std::optional<QUrl> modelPicture(const common_utils::MediaSource &media, const QString &profileImage);
 
 // "useData" of a value entry (brand, colour, finance company): "profileImage", "valueType", "valueName",
 // "remarks", in this order.
 nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString &valueType, const NameRemarks &values);
 
 // The row of a value entry: its picture or initials, the name, the remarks, "Edit Data".
-RecordRowValues valueEntryRow(const SingleValue &entry);
+RecordRowValues valueEntryRow(const common_utils::MediaSource &media, const SingleValue &entry);
 
 } // namespace master_records
 

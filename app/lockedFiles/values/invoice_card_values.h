@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
+
+#include <optional>
 
 // The values the invoice cards of lockedFiles/cards/invoice_cards.h show, apart from the widgets: the screens'
 // controllers fill them from their records, and the cards draw them. Ids carried here come back in the cards' signals.
@@ -59,9 +62,9 @@ struct InvoiceLineValues {
     QString subText;
     // The price split, already written.
     QString priceText;
-    // The product model's picture ("profileImage", in the profile pictures); empty or "null" shows the initials of
-    // `title` instead.
-    QString picture;
+    // The product model's stored picture at its media address (in the profile pictures; empty when none can be
+    // formed); nothing shows the initials of `title` instead.
+    std::optional<QUrl> picture;
     // The delete button's tooltip and the confirmation's button; empty shows no delete.
     QString deleteLabel;
     friend bool operator==(const InvoiceLineValues &, const InvoiceLineValues &) = default;

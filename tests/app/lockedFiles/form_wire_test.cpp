@@ -1,12 +1,16 @@
 #include "forms_support.h"
 
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
+#include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/values/app_deps.h"
 #include "toolkit/image_encoding.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/secret_store.h"
+#include "toolkit/widgets/network_image.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 #include <QBuffer>
@@ -378,41 +382,105 @@ public:
     void erase(QObject *, Done) override {}
 };
 
-TEST_F(FormsTest, MediaPathTakesTheTenantFromTheStoredTokenAndTheLogoFromThePreference)
+// Given the context and REST environment a caller was handed, the media address of a stored file is the handed
+// environment's media base, the tenant of the token stored in the handed context, the folder and the file name:
+// whatever the application has installed does not count. A tenant or name that could lead elsewhere, no token and
+// no context give no address.
+TEST_F(FormsTest, MediaPathTakesTheTenantFromTheHandedTokenAndTheBaseFromTheHandedEnvironment)
 {
-    QTemporaryDir folder;
-    toolkit::KeyValueContainer styleBox(u"varnellStyleBox"_s, folder.filePath(u"varnellStyleBox.json"_s));
-    const struct {
-        QByteArray payload;
-        QString url;
-    } cases[] = {
-        {R"({"_id":"s1","newDbName":"shop_7"})", u"https://media.example/varnell/_media/shop_7/documents/d.jpg"_s},
-        {R"({"_id":"s1","newDbName":"../shop_8"})", u""_s},
-        {R"({"_id":"s1"})", u""_s},
-    };
     ApiSettings settings = ApiSettings::builtIn();
     settings.mediaBase = QUrl(u"https://media.example/varnell/_media/"_s);
     ApiEnvironment media(settings);
-    ApiEnvironment::setCurrent(&media);
+    ApiSettings installedSettings = ApiSettings::builtIn();
+    installedSettings.mediaBase = QUrl(u"https://installed.example/varnell/_media/"_s);
+    ApiEnvironment installed(installedSettings);
+    HeldToken installedToken(tokenWithPayload(R"({"_id":"s9","newDbName":"shop_9"})"));
+    AppContext installedContext;
+    installedContext.tokenStore = &installedToken;
+    ApiEnvironment::setCurrent(&installed);
+    AppContext::setCurrent(&installedContext);
+
+    const struct {
+        std::optional<QByteArray> payload; // nothing: the context holds no token
+        bool withContext;
+        QString fileName;
+        QString url;
+    } cases[] = {
+        {R"({"_id":"s1","newDbName":"shop_7"})", true, u"d.jpg"_s,
+         u"https://media.example/varnell/_media/shop_7/documents/d.jpg"_s},
+        {R"({"_id":"s1","newDbName":"shop_7"})", true, u"scan 2.jpg"_s,
+         u"https://media.example/varnell/_media/shop_7/documents/scan%202.jpg"_s},
+        {R"({"_id":"s1","newDbName":"../shop_8"})", true, u"d.jpg"_s, u""_s},
+        {R"({"_id":"s1"})", true, u"d.jpg"_s, u""_s},
+        {std::nullopt, true, u"d.jpg"_s, u""_s},
+        {R"({"_id":"s1","newDbName":"shop_7"})", false, u"d.jpg"_s, u""_s},
+        {R"({"_id":"s1","newDbName":"shop_7"})", true, u"../d.jpg"_s, u""_s},
+        {R"({"_id":"s1","newDbName":"shop_7"})", true, u"a/d.jpg"_s, u""_s},
+        {R"({"_id":"s1","newDbName":"shop_7"})", true, u""_s, u""_s},
+    };
     for (const auto &c : cases) {
-        HeldToken held(tokenWithPayload(c.payload));
+        HeldToken held(c.payload ? tokenWithPayload(*c.payload) : QString());
         AppContext context;
         context.tokenStore = &held;
-        context.styleBox = &styleBox;
-        AppContext::setCurrent(&context);
-        EXPECT_EQ(common_utils::prepareMediaPath(u"documents"_s, u"d.jpg"_s), c.url) << c.payload.toStdString();
-        AppContext::setCurrent(nullptr);
+        const common_utils::MediaSource source{c.withContext ? &context : nullptr, &media};
+        EXPECT_EQ(common_utils::prepareMediaPath(source, u"documents"_s, c.fileName), c.url)
+            << c.payload.value_or("no token").toStdString() << " " << c.fileName.toStdString();
     }
+    // Unsafe folder names are refused like file names.
+    HeldToken held(tokenWithPayload(R"({"_id":"s1","newDbName":"shop_7"})"));
+    AppContext context;
+    context.tokenStore = &held;
+    for (const QString &folder : {u".."_s, u"documents/.."_s, QString()})
+        EXPECT_EQ(common_utils::prepareMediaPath({&context, &media}, folder, u"d.jpg"_s), QString())
+            << folder.toStdString();
+    AppContext::setCurrent(nullptr);
+    ApiEnvironment::setCurrent(nullptr);
+}
 
+// Without an environment handed in, the address takes the media base of the REST settings the build runs with.
+TEST_F(FormsTest, MediaPathWithoutAnEnvironmentTakesTheBuildsSettings)
+{
+    HeldToken held(tokenWithPayload(R"({"_id":"s1","newDbName":"shop_7"})"));
+    AppContext context;
+    context.tokenStore = &held;
+    const QString expected =
+        common_utils::mediaPath(ApiSettings::fromEnvironment().mediaBase, u"shop_7"_s, u"documents"_s, u"d.jpg"_s);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(common_utils::prepareMediaPath({&context, nullptr}, u"documents"_s, u"d.jpg"_s), expected);
+}
+
+// Given a form module handed a signed-in context and an environment, when its picture slot holds an uploaded file,
+// then the form's picture tile shows that file from the module's tenant and media base.
+TEST_F(FormsTest, UploadedPictureShowsFromTheModulesMediaSource)
+{
+    ApiSettings settings = ApiSettings::builtIn();
+    settings.mediaBase = QUrl(u"https://media.example/varnell/_media/"_s);
+    ApiEnvironment media(settings);
+    HeldToken held(tokenWithPayload(R"({"_id":"s1","newDbName":"shop_7"})"));
+    AppContext context;
+    context.tokenStore = &held;
+    FormModule uploader(AppDeps{&context, &media, global.get()});
+    uploader.firstImageName = u"p 1.jpg"_s;
+    uploader.isFileSelected.set(true);
+
+    PictureUploader tile(&uploader, global.get(), QString::fromUtf16(common_utils::firstImageSlot),
+                         QString::fromUtf16(common_utils::profilePictureFolder));
+    ASSERT_EQ(tile.tile(), PictureUploader::Tile::Uploaded);
+    const auto *shown = tile.findChild<UploadedImageArea *>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->image()->url(), QUrl(u"https://media.example/varnell/_media/shop_7/profilePicture/p%201.jpg"_s));
+}
+
+TEST_F(FormsTest, SplashLogoFollowsTheDarkModePreference)
+{
+    QTemporaryDir folder;
+    toolkit::KeyValueContainer styleBox(u"varnellStyleBox"_s, folder.filePath(u"varnellStyleBox.json"_s));
     AppContext context;
     context.styleBox = &styleBox;
-    AppContext::setCurrent(&context);
     styleBox.write(u"isDarkMode"_s, true);
     EXPECT_EQ(common_utils::splashImage(&context), u"assets/images/logoDark.png"_s);
     styleBox.write(u"isDarkMode"_s, false);
     EXPECT_EQ(common_utils::splashImage(&context), u"assets/images/logo.png"_s);
-    AppContext::setCurrent(nullptr);
-    ApiEnvironment::setCurrent(nullptr);
 }
 
 } // namespace

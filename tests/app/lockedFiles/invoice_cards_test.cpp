@@ -21,6 +21,7 @@
 #include "testlib/events.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/network_image.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +55,8 @@ InvoiceHeadValues bareHead()
             .caption = {}};
 }
 
-InvoiceLineValues line(const QString &id, const QString &title, const QString &picture, const QString &deleteLabel)
+InvoiceLineValues line(const QString &id, const QString &title, const std::optional<QUrl> &picture,
+                       const QString &deleteLabel)
 {
     return {id, title, u"SKU-"_s + id, u"Orvane | Black"_s, u"100.0 + 18.0[18%] - 0.0 = 118.0"_s, picture, deleteLabel};
 }
@@ -64,7 +66,8 @@ InvoiceBodyValues fullBody()
 {
     return {u"inv-1"_s,
             u"300.0 + 54.0 - 0.0 = 354.0"_s,
-            {line(u"u1"_s, u"Note 12"_s, u"model-1.png"_s, u"Delete Item"_s),
+            {line(u"u1"_s, u"Note 12"_s, QUrl(u"https://media.example/shop_7/profilePicture/model-1.png"_s),
+                  u"Delete Item"_s),
              line(u"u2"_s, u"Pad 5"_s, {}, u"Delete Item"_s), line(u"u3"_s, u"Buds"_s, {}, u"Delete Item"_s)},
             {{1, u"Payment Info"_s, u"paymentInfo"_s}, {2, u"Add New"_s, u"addNew"_s}, {3, u"Edit"_s, u"edit"_s}}};
 }
@@ -74,7 +77,7 @@ InvoiceBodyValues smallBody()
 {
     return {u"inv-2"_s,
             u"100.0 + 18.0 = 118.0"_s,
-            {line(u"u9"_s, u"Watch"_s, u"null"_s, {})},
+            {line(u"u9"_s, u"Watch"_s, {}, {})},
             {{1, u"Payment Info"_s, u"paymentInfo"_s}}};
 }
 
@@ -122,9 +125,12 @@ Shown bodyShows(const InvoiceBody &body, const QWidget *window)
         if (!l->isVisibleTo(window))
             continue; // kept from a longer invoice, out of sight
         const auto *avatar = qobject_cast<const MyTextAvatar *>(l->picture());
+        const auto *image = qobject_cast<const toolkit::NetworkImageView *>(l->picture());
         shown.texts << l->titleLabel()->text() << l->skuLabel()->text() << l->subTextLabel()->text()
                     << l->priceLabel()->text() << l->deleteButton()->toolTip()
-                    << (avatar ? u"initials "_s + avatar->letters() : l->picture()->objectName());
+                    << (avatar  ? u"initials "_s + avatar->letters()
+                        : image ? image->objectName() + u' ' + image->url().toString()
+                                : l->picture()->objectName());
         shown.visible << l->deleteButton()->isVisibleTo(window);
     }
     for (const QPushButton *b : body.findChildren<QPushButton *>()) {
@@ -138,11 +144,11 @@ Shown bodyExpected(const InvoiceBodyValues &v)
 {
     Shown shown{{v.totals}, {}};
     for (const InvoiceLineValues &l : v.lines) {
-        const bool initials = l.picture.isEmpty() || l.picture == u"null";
+        const bool initials = !l.picture.has_value();
         shown.texts << l.title << l.sku << l.subText << l.priceText << l.deleteLabel
                     << (initials ? u"initials "_s +
                                        MyTextAvatar(l.title, toolkit::InitialsAvatar::Shape::Rectangle, 40).letters()
-                                 : u"modelPicture"_s);
+                                 : u"modelPicture "_s + l.picture->toString());
         shown.visible << !l.deleteLabel.isEmpty();
     }
     for (const InvoiceCardButton &b : v.buttons)

@@ -1,6 +1,7 @@
 #include "forms_support.h"
 
 #include "dataModels/single_type.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/values/module_kinds.h"
@@ -24,7 +25,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The form module with a signed-in tenant "shop_7" in the running application's context.
+// The form module with a signed-in tenant "shop_7" in the context the pictures are handed.
 class MasterRecordsTest : public FormsTest {
 protected:
     // The stored sign-in token in memory: the media addresses read the tenant from it.
@@ -36,14 +37,10 @@ protected:
         FormsTest::SetUp();
         storedToken.save(token, nullptr, {});
         context.tokenStore = &storedToken;
-        AppContext::setCurrent(&context);
     }
 
-    void TearDown() override
-    {
-        AppContext::setCurrent(nullptr);
-        FormsTest::TearDown();
-    }
+    // Where the rows' pictures are shown from: the signed-in context and the test server's environment.
+    common_utils::MediaSource media() const { return {&context, env.get()}; }
 };
 
 // Given a master's stored picture name, the row shows it from the tenant's profile pictures; no name, "null" or a
@@ -56,8 +53,14 @@ TEST_F(MasterRecordsTest, PictureAddressOfAStoredName)
     };
     for (const Case c : {Case{u"pic.jpg", true}, Case{u"brand 2.png", true}, Case{u"", false}, Case{u"null", false},
                          Case{u"../pic.jpg", false}, Case{u"a/b.jpg", false}}) {
-        const QUrl url = master_records::pictureUrl(QString::fromUtf16(c.stored));
+        const QUrl url = master_records::pictureUrl(media(), QString::fromUtf16(c.stored));
         const QString stored = QString::fromUtf16(c.stored);
+        // An invoice or cart line draws a picture for every stored name, at the same address (none when refused),
+        // and the initials for "" and "null".
+        const std::optional<QUrl> linePicture = master_records::modelPicture(media(), stored);
+        EXPECT_EQ(linePicture.has_value(), !stored.isEmpty() && stored != u"null") << stored.toStdString();
+        if (linePicture)
+            EXPECT_EQ(*linePicture, url) << stored.toStdString();
         if (c.shown) {
             EXPECT_TRUE(url.isValid()) << stored.toStdString();
             EXPECT_TRUE(url.toString(QUrl::FullyDecoded).endsWith(u"/shop_7/profilePicture/"_s + stored))
@@ -87,12 +90,12 @@ TEST_F(MasterRecordsTest, ValueEntryDataAndRow)
     expected.id = u"b1"_s;
     expected.title = u"Acme"_s;
     expected.lines = {u"since 2019"_s};
-    EXPECT_EQ(master_records::valueEntryRow(entry), expected);
+    EXPECT_EQ(master_records::valueEntryRow(media(), entry), expected);
 
     entry.profileImage = u"logo.png"_s;
-    expected.picture = master_records::pictureUrl(u"logo.png"_s);
+    expected.picture = master_records::pictureUrl(media(), u"logo.png"_s);
     ASSERT_FALSE(expected.picture.isEmpty());
-    EXPECT_EQ(master_records::valueEntryRow(entry), expected);
+    EXPECT_EQ(master_records::valueEntryRow(media(), entry), expected);
 }
 
 // Given a tab's list, the record of an id is found wherever it stands; an id the list lacks finds none.
@@ -164,7 +167,7 @@ TEST_F(MasterRecordsTest, FirstRowAndEachEditReloadTheMasterLists)
     only.valueName = u"Acme"_s;
     module->tab1Data.reset({only});
     MasterRecords masters(module.get(), global.get());
-    const auto toRow = [](const SingleValue &record) { return master_records::valueEntryRow(record); };
+    const auto toRow = [this](const SingleValue &record) { return master_records::valueEntryRow(media(), record); };
 
     EXPECT_EQ(masters.globalListsReloaded(), 0);
     EXPECT_EQ(masters.row(module->tab1Data, 0, toRow).title, u"Acme"_s);

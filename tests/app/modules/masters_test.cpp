@@ -294,7 +294,7 @@ TEST_P(ModelRowColours, TheBrandLineCountsColoursWithTheRightNoun)
         model.pcolors << QString::number(i);
     model.dealerPrice = 52000;
     model.sellingPrice = 54999.5;
-    const RecordRowValues row = model_brand_controller::modelRow(model);
+    const RecordRowValues row = model_brand_controller::modelRow({}, model);
     EXPECT_EQ(row.title, u"Galaxy S21");
     ASSERT_EQ(row.lines.size(), 2);
     EXPECT_EQ(row.lines.at(0), u"SM-G991");
@@ -313,7 +313,7 @@ TEST(MasterRows, AProductTypeShowsItsHsnAndRate)
     ProductType type = productType(u"t"_s, u"Tablet"_s, 12);
     type.hsn = u"8471"_s;
     type.profileImage = u"null"_s;
-    const RecordRowValues row = product_type_color_controller::productTypeRow(type);
+    const RecordRowValues row = product_type_color_controller::productTypeRow({}, type);
     EXPECT_EQ(row.lines, QStringList{u"8471 12%"_s});
     EXPECT_TRUE(row.picture.isEmpty()) << "a stored \"null\" is no picture";
     EXPECT_TRUE(row.showEdit);

@@ -7,6 +7,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
@@ -227,7 +228,7 @@ CartLine PurchaseEntry::shownLine(const purchase_calculation::PurchaseCart &line
             money::shortestText(line.amounts.basicPrice) + QStringLiteral(" + ") +
                 money::shortestText(line.amounts.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
                 QStringLiteral("%] = ") + money::shortestText(line.amounts.costPrice),
-            line.model.profileImage,
+            master_records::modelPicture({appContext(), apiEnvironment()}, line.model.profileImage),
             line.sku};
 }
 

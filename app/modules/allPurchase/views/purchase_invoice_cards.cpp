@@ -3,7 +3,9 @@
 #include <QPointer>
 
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 
@@ -22,7 +24,8 @@ InvoiceHeadValues headValues(const PurchaseInvoice &invoice)
     return values;
 }
 
-InvoiceLineValues lineValues(const purchase_invoice::Stock &line, qsizetype lineCount, bool allInStock)
+InvoiceLineValues lineValues(const common_utils::MediaSource &media, const purchase_invoice::Stock &line,
+                             qsizetype lineCount, bool allInStock)
 {
     InvoiceLineValues values;
     values.id = line.id;
@@ -33,7 +36,7 @@ InvoiceLineValues lineValues(const purchase_invoice::Stock &line, qsizetype line
     values.priceText = money::shortestText(line.basicPrice) + QStringLiteral(" + ") +
                        money::shortestText(line.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
                        QStringLiteral("%] = ") + money::shortestText(line.costPrice);
-    values.picture = line.product.profileImage;
+    values.picture = master_records::modelPicture(media, line.product.profileImage);
     values.deleteLabel = purchase_invoice_changes::deleteLabel(line, lineCount, allInStock);
     return values;
 }
@@ -64,22 +67,22 @@ QString totalsLine(const PurchaseInvoice &invoice)
     return line + QStringLiteral(" = ") + money::shortestText(invoice.finalNetAmount);
 }
 
-InvoiceBodyValues bodyValues(const PurchaseInvoice &invoice)
+InvoiceBodyValues bodyValues(const common_utils::MediaSource &media, const PurchaseInvoice &invoice)
 {
     InvoiceBodyValues values;
     values.id = invoice.id;
     values.totals = totalsLine(invoice);
     const bool allInStock = purchase_invoice_changes::allInStock(invoice);
     for (const purchase_invoice::Stock &line : invoice.stock)
-        values.lines.append(lineValues(line, invoice.stock.size(), allInStock));
+        values.lines.append(lineValues(media, line, invoice.stock.size(), allInStock));
     values.buttons.append({int(CardAction::AddNew), QStringLiteral("Add New"), QStringLiteral("addNew")});
     values.buttons.append({int(CardAction::Edit), QStringLiteral("Edit"), QStringLiteral("edit")});
     return values;
 }
 
-InvoiceFoldValues cardValues(const PurchaseInvoice &invoice, bool expanded)
+InvoiceFoldValues cardValues(const common_utils::MediaSource &media, const PurchaseInvoice &invoice, bool expanded)
 {
-    return {headValues(invoice), expanded, expanded ? bodyValues(invoice) : InvoiceBodyValues{}};
+    return {headValues(invoice), expanded, expanded ? bodyValues(media, invoice) : InvoiceBodyValues{}};
 }
 
 namespace {
@@ -97,7 +100,7 @@ InvoiceFoldCard *newPurchaseCard(PurchaseInvoiceChanges *changes)
         // twice costs nothing.
         const PurchaseInvoice *invoice = guard->invoice(id);
         if (invoice && card->values().head.id == id)
-            card->show(cardValues(*invoice, guard->isExpanded(id)));
+            card->show(cardValues({guard->appContext(), guard->apiEnvironment()}, *invoice, guard->isExpanded(id)));
     });
     QObject::connect(card, &InvoiceFoldCard::actionTriggered, card, [guard](int action, const QString &id) {
         if (!guard)
@@ -131,7 +134,8 @@ QWidget *row(PurchaseInvoiceChanges *changes, int index, QWidget *recycled)
     if (!card)
         card = newPurchaseCard(changes);
     if (const PurchaseInvoice *invoice = changes ? changes->invoiceAt(index) : nullptr) {
-        card->show(cardValues(*invoice, changes->isExpanded(invoice->id)));
+        card->show(
+            cardValues({changes->appContext(), changes->apiEnvironment()}, *invoice, changes->isExpanded(invoice->id)));
     } else {
         card->show(InvoiceFoldValues{});
     }

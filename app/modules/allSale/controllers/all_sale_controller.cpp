@@ -339,3 +339,8 @@ void AllSaleController::copySku(const QString &sku)
 {
     invoice_links::copySku(m_global, this, sku);
 }
+
+common_utils::MediaSource AllSaleController::cardMedia() const
+{
+    return mediaSource();
+}

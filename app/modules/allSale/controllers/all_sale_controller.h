@@ -123,6 +123,7 @@ public:
     void callContact(const QString &contact) override { m_changes->callContact(contact); }
     // Puts `sku` on the clipboard and, shortly after, says "SKU Copied" (the cards' and the cart's copy).
     void copySku(const QString &sku) override;
+    common_utils::MediaSource cardMedia() const override;
 
     // Emptying either tab empties both (they show the same invoices), puts both back on page 1 with more pages
     // expected and drops the replies of requests sent before; the paging helpers' reset of either tab comes here.

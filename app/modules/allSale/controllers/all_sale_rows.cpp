@@ -1,6 +1,8 @@
 #include "modules/allSale/controllers/all_sale_rows.h"
 
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "modules/shopping/controllers/sale_stock_line.h"
 
@@ -23,7 +25,7 @@ InvoiceHeadValues saleHeadValues(const SaleInvoice &invoice, bool gstMark)
     return values;
 }
 
-InvoiceLineValues saleLineValues(const sale_invoice::Stock &unit, int lineCount)
+InvoiceLineValues saleLineValues(const common_utils::MediaSource &media, const sale_invoice::Stock &unit, int lineCount)
 {
     const auto &product = unit.product;
     InvoiceLineValues values;
@@ -33,12 +35,12 @@ InvoiceLineValues saleLineValues(const sale_invoice::Stock &unit, int lineCount)
     values.subText = product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
     values.priceText = sale_stock_display::priceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
                                                       unit.saleDiscount, unit.sellingPrice);
-    values.picture = product.profileImage;
+    values.picture = master_records::modelPicture(media, product.profileImage);
     values.deleteLabel = lineCount >= 2 ? QStringLiteral("Delete Item") : QStringLiteral("Cancel Invoice");
     return values;
 }
 
-InvoiceBodyValues saleBodyValues(const SaleInvoice &invoice)
+InvoiceBodyValues saleBodyValues(const common_utils::MediaSource &media, const SaleInvoice &invoice)
 {
     InvoiceBodyValues values;
     values.id = invoice.id;
@@ -46,7 +48,7 @@ InvoiceBodyValues saleBodyValues(const SaleInvoice &invoice)
                                                 invoice.finalSubTotal);
     const int lineCount = int(invoice.stock.size());
     for (const sale_invoice::Stock &unit : invoice.stock)
-        values.lines.append(saleLineValues(unit, lineCount));
+        values.lines.append(saleLineValues(media, unit, lineCount));
     if (invoice.isPaymentReceived)
         values.buttons.append(
             {int(SaleCardAction::PaymentInfo), QStringLiteral("Payment Info"), QStringLiteral("paymentInfo")});

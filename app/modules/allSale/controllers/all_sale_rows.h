@@ -6,6 +6,9 @@
 #include "lockedFiles/values/invoice_card_values.h"
 
 class QObject;
+namespace common_utils {
+struct MediaSource;
+}
 
 // What the rows of the Sale screen's two lists show and ask, in values: the cards that draw them are the Sale view's
 // (views/sale_cards.h). Whatever a card shows beyond its invoice (expanded or not) is kept by whoever provides
@@ -39,6 +42,8 @@ public:
     virtual void callContact(const QString &contact) = 0;
     // Puts `sku` on the clipboard and, shortly after, says "SKU Copied".
     virtual void copySku(const QString &sku) = 0;
+    // Where the pictures of the cards' lines are shown from.
+    virtual common_utils::MediaSource cardMedia() const = 0;
 };
 
 // The buttons of an expanded "Sale Records" card.
@@ -50,11 +55,12 @@ enum class SaleCardAction { PaymentInfo, AddNew, Edit };
 InvoiceHeadValues saleHeadValues(const SaleInvoice &invoice, bool gstMark);
 // The expanded body: finalBasicPrice + " + " + finalGstAmount + " - " + invDiscount + " = " + finalSubTotal as plain
 // decimals, a line per unit in invoice order, then "Payment Info" (paid invoices only), "Add New" and "Edit".
-InvoiceBodyValues saleBodyValues(const SaleInvoice &invoice);
+InvoiceBodyValues saleBodyValues(const common_utils::MediaSource &media, const SaleInvoice &invoice);
 // One unit of an expanded card: model, the SKU plainly (also for a unit billed with its SKU hidden: this is the
 // shop's own view), brand " | " colour, the price split, and "Delete Item" on an invoice of two or more units,
-// "Cancel Invoice" on the only one.
-InvoiceLineValues saleLineValues(const sale_invoice::Stock &unit, int lineCount);
+// "Cancel Invoice" on the only one; the model's picture from `media`.
+InvoiceLineValues saleLineValues(const common_utils::MediaSource &media, const sale_invoice::Stock &unit,
+                                 int lineCount);
 // One unit of a "Sale Details" card: the SKU, and brand | model | colour | GST percent + "%".
 UnitInfoValues saleUnitValues(const sale_invoice::Stock &unit);
 

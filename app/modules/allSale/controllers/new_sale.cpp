@@ -95,7 +95,8 @@ bool NewSale::addLine(const std::optional<sale_forms::ItemValues> &values)
 std::optional<CartLine> NewSale::cartLine(int index) const
 {
     const std::optional<SaleStockLine> line = saleStockLine(index);
-    return line ? std::optional<CartLine>(sale_stock_display::cartLine(*line)) : std::nullopt;
+    return line ? std::optional<CartLine>(sale_stock_display::cartLine({appContext(), apiEnvironment()}, *line))
+                : std::nullopt;
 }
 
 std::optional<SaleStockLine> NewSale::saleStockLine(int index) const

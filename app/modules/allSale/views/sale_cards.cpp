@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "lockedFiles/common_utils_forms.h"
+
 namespace all_sale_controller {
 
 // ---- SaleCard
@@ -77,7 +79,8 @@ void Tab1Display::refresh()
     }
     const bool open = cardActions()->isExpanded(m_invoice.id);
     // The body is drawn afresh: after a refetch it shows the server's units and totals.
-    show({saleHeadValues(m_invoice, true), open, open ? saleBodyValues(m_invoice) : InvoiceBodyValues{}});
+    show({saleHeadValues(m_invoice, true), open,
+          open ? saleBodyValues(cardActions()->cardMedia(), m_invoice) : InvoiceBodyValues{}});
 }
 
 void Tab1Display::act(SaleCardAction action)

@@ -178,7 +178,7 @@ PendingCardValues HoldPurchaseController::pendingCard(int index) const
         line.subText = unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
         line.priceText = bill_labels::salePriceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
                                                      unit.saleDiscount, unit.sellingPrice);
-        line.picture = unit.product.profileImage;
+        line.picture = master_records::modelPicture(mediaSource(), unit.product.profileImage);
         body.lines.append(line);
     }
     body.buttons.append({int(CardAction::PaymentInfo), QStringLiteral("Payment Info"), QStringLiteral("paymentInfo")});

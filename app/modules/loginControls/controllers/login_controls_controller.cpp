@@ -449,7 +449,7 @@ StaffRowValues LoginControlsController::staffRow(int index) const
         return {};
     const StaffInfo &member = tab1Data.at(index);
     return {member.id, member.staffName, member.accessLevel.accessName, member.staffContact,
-            master_records::pictureUrl(member.profileImage)};
+            master_records::pictureUrl(mediaSource(), member.profileImage)};
 }
 
 LevelRowValues LoginControlsController::levelRow(int index) const

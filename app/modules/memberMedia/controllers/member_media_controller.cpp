@@ -38,21 +38,21 @@ nlohmann::ordered_json mediaData(const MediaFormValues &values, const QString &m
     return data;
 }
 
-QUrl documentUrl(const QString &profileImage)
+QUrl documentUrl(const common_utils::MediaSource &media, const QString &profileImage)
 {
     if (profileImage.isEmpty() || profileImage == u"null")
         return {};
-    return QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::documentsFolder), profileImage));
+    return QUrl(common_utils::prepareMediaPath(media, QString::fromUtf16(common_utils::documentsFolder), profileImage));
 }
 
-RecordRowValues documentRow(const MemberMedia &document)
+RecordRowValues documentRow(const common_utils::MediaSource &media, const MemberMedia &document)
 {
     RecordRowValues row;
     row.id = document.id;
     row.title =
         date_time_handler::myNowDateForUser(QString::fromStdString(document.mediaDate.toIsoText())).value_or(QString());
     row.lines = {document.remarks};
-    row.picture = documentUrl(document.profileImage);
+    row.picture = documentUrl(media, document.profileImage);
     return row;
 }
 
@@ -113,13 +113,14 @@ void MemberMediaController::saveFormData1(const mmc::MediaFormValues &values)
 
 RecordRowValues MemberMediaController::row(int index) const
 {
-    return index >= 0 && index < tab1Data.size() ? mmc::documentRow(tab1Data.at(index)) : RecordRowValues{};
+    return index >= 0 && index < tab1Data.size() ? mmc::documentRow(mediaSource(), tab1Data.at(index))
+                                                 : RecordRowValues{};
 }
 
 void MemberMediaController::rowTapped(const QString &id)
 {
     if (const std::optional<MemberMedia> document = master_records::findById(tab1Data, id)) {
-        const QUrl picture = mmc::documentUrl(document->profileImage);
+        const QUrl picture = mmc::documentUrl(mediaSource(), document->profileImage);
         if (!picture.isEmpty())
             emit pictureRequested(picture);
     }

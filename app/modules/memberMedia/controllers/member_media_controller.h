@@ -35,11 +35,11 @@ struct MediaFormValues {
 nlohmann::ordered_json mediaData(const MediaFormValues &values, const QString &memberId, const QString &profileImage,
                                  const QDate &today);
 
-// The media address of a stored document ("documents" folder); none for "" or "null".
-QUrl documentUrl(const QString &profileImage);
+// The media address of a stored document ("documents" folder of `media`); none for "" or "null".
+QUrl documentUrl(const common_utils::MediaSource &media, const QString &profileImage);
 
 // The card of a document: its picture, the date as "dd-MMM-y", the remarks, "Edit Data".
-RecordRowValues documentRow(const MemberMedia &document);
+RecordRowValues documentRow(const common_utils::MediaSource &media, const MemberMedia &document);
 
 } // namespace member_media_controller
 

@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/master_records.h"
 
@@ -74,6 +75,13 @@ MemberProfileController::MemberProfileController(const AppDeps &deps, std::optio
     , m_context(deps.context)
 {
     setObjectName(QStringLiteral("MemberProfileController"));
+}
+
+QUrl MemberProfileController::pictureUrl() const
+{
+    if (!m_member)
+        return {};
+    return master_records::pictureUrl({m_context, apiEnvironment()}, m_member->profileImage);
 }
 
 ApiEnvironment *MemberProfileController::apiEnvironment() const

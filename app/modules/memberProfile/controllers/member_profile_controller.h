@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,8 @@ public:
     ApiEnvironment *apiEnvironment() const;
     // The running application's context the controller was built with; null without one (tests).
     AppContext *context() const { return m_context; }
+    // The media address of the member's stored picture; none without a member or a picture.
+    QUrl pictureUrl() const;
 
 signals:
     void pageRequested(member_profile_controller::ProfilePage page);

@@ -65,10 +65,9 @@ QFrame *box(const QString &name)
     return frame;
 }
 
-// The picture of the member, `size` square: the stored picture, or the initials without one.
-QWidget *memberPicture(const MemberInfo &member, int size)
+// The picture of the member, `size` square: the stored picture (its media address), or the initials without one.
+QWidget *memberPicture(const MemberInfo &member, const QUrl &picture, int size)
 {
-    const QUrl picture = master_records::pictureUrl(member.profileImage);
     if (picture.isEmpty())
         return new MyTextAvatar(member.memberName, toolkit::InitialsAvatar::Shape::Rectangle, size);
     return new MyThumbnail(picture, size);
@@ -134,7 +133,7 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
     auto *title = new QWidget;
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->addWidget(memberPicture(member, 40));
+    titleRow->addWidget(memberPicture(member, controller->pictureUrl(), 40));
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
     QLabel *name = boldLabel(member.memberName, 16);
@@ -218,7 +217,7 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
 
     auto *details = box(QStringLiteral("memberDetails"));
     auto *detailColumn = new QVBoxLayout(details);
-    const QUrl picture = master_records::pictureUrl(member.profileImage);
+    const QUrl picture = m_controller->pictureUrl();
     QWidget *large = nullptr;
     if (picture.isEmpty()) {
         large = new MyTextAvatar(member.memberName, toolkit::InitialsAvatar::Shape::Rectangle, 150);

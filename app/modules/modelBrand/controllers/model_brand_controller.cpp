@@ -13,7 +13,7 @@ QString colorCount(qsizetype count)
     return QString::number(count) + (count > 1 ? QStringLiteral(" Colors") : QStringLiteral(" Color"));
 }
 
-RecordRowValues modelRow(const ProductModel &model)
+RecordRowValues modelRow(const common_utils::MediaSource &media, const ProductModel &model)
 {
     RecordRowValues row;
     row.id = model.id;
@@ -21,7 +21,7 @@ RecordRowValues modelRow(const ProductModel &model)
     row.lines = {model.modelNumber, model.brand.valueName + QStringLiteral(" | ") + colorCount(model.pcolors.size())};
     row.prices = {common_utils::indianPriceFormat(model.dealerPrice),
                   common_utils::indianPriceFormat(model.sellingPrice)};
-    row.picture = master_records::pictureUrl(model.profileImage);
+    row.picture = master_records::pictureUrl(media, model.profileImage);
     row.showEdit = false;
     row.tapEdits = true;
     row.dense = true;
@@ -157,10 +157,10 @@ void ModelBrandController::saveFormData2(const master_records::NameRemarks &valu
 
 RecordRowValues ModelBrandController::rowOfTab1(const ProductModel &model) const
 {
-    return model_brand_controller::modelRow(model);
+    return model_brand_controller::modelRow(mediaSource(), model);
 }
 
 RecordRowValues ModelBrandController::rowOfTab2(const SingleValue &brand) const
 {
-    return master_records::valueEntryRow(brand);
+    return master_records::valueEntryRow(mediaSource(), brand);
 }

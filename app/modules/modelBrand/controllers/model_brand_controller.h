@@ -27,7 +27,7 @@ namespace model_brand_controller {
 // "Color" for none or one, "Colors" from two: "3 Colors", "1 Color", "0 Color".
 QString colorCount(qsizetype count);
 // The row of a model: its picture or initials, name, number, "<brand> | <n> Colors" and its two prices.
-RecordRowValues modelRow(const ProductModel &model);
+RecordRowValues modelRow(const common_utils::MediaSource &media, const ProductModel &model);
 // The form values of a stored model.
 ModelFormValues modelFormValues(const ProductModel &model);
 // "useData" of a model: "profileImage", then the form's values under their keys. Prices and the stock alert

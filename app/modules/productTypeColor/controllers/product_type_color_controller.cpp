@@ -11,13 +11,13 @@ QStringList gstRates()
     return {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("12"), QStringLiteral("18"), QStringLiteral("28")};
 }
 
-RecordRowValues productTypeRow(const ProductType &type)
+RecordRowValues productTypeRow(const common_utils::MediaSource &media, const ProductType &type)
 {
     RecordRowValues row;
     row.id = type.id;
     row.title = type.typeName;
     row.lines = {type.hsn + QStringLiteral(" ") + QString::number(type.gstPercent) + QStringLiteral("%")};
-    row.picture = master_records::pictureUrl(type.profileImage);
+    row.picture = master_records::pictureUrl(media, type.profileImage);
     return row;
 }
 
@@ -119,10 +119,10 @@ void ProductTypeColorController::saveFormData2(const master_records::NameRemarks
 
 RecordRowValues ProductTypeColorController::rowOfTab1(const ProductType &type) const
 {
-    return product_type_color_controller::productTypeRow(type);
+    return product_type_color_controller::productTypeRow(mediaSource(), type);
 }
 
 RecordRowValues ProductTypeColorController::rowOfTab2(const SingleValue &color) const
 {
-    return master_records::valueEntryRow(color);
+    return master_records::valueEntryRow(mediaSource(), color);
 }

@@ -23,7 +23,7 @@ namespace product_type_color_controller {
 // The GST rates a product type can have, as the form and the filter offer them.
 QStringList gstRates();
 // The row of a product type: picture or initials, name, "<hsn> <gst>%", "Edit Data".
-RecordRowValues productTypeRow(const ProductType &type);
+RecordRowValues productTypeRow(const common_utils::MediaSource &media, const ProductType &type);
 ProductTypeFormValues productTypeFormValues(const ProductType &type);
 // "useData" of a product type: "profileImage", "typeName", "hsn", "gstPercent" (a number) and "useInPreOwned".
 nlohmann::ordered_json productTypeData(const QString &profileImage, const ProductTypeFormValues &values);

@@ -68,10 +68,10 @@ QLabel *cardHeading(const QString &text)
     return label;
 }
 
-// One proof picture: the picture, enlarging on a click, and a red delete button over its top-right corner.
-QWidget *proofTile(const QString &fileName, toolkit::Clock *clock, std::function<void()> remove)
+// One proof picture at its media address: the picture, enlarging on a click, and a red delete button over its
+// top-right corner.
+QWidget *proofTile(const QUrl &url, toolkit::Clock *clock, std::function<void()> remove)
 {
-    const QUrl url(common_utils::prepareMediaPath(QStringLiteral("documents"), fileName));
     auto *tile = new QWidget;
     tile->setObjectName(QStringLiteral("proofTile"));
     tile->setFixedSize(proofTileSize, proofTileSize);
@@ -150,10 +150,12 @@ void ProofPictures::redraw()
     GlobalController *global = m_controller->global();
     toolkit::Clock *clock = global ? global->services().clock : nullptr;
     const QList<QString> names = m_controller->proofMedia.items();
+    const common_utils::MediaSource media = m_controller->mediaSource();
     QPointer<PurchaseSecondController> guard(m_controller);
     for (int i = 0; i < names.size(); ++i) {
         const QString name = names.at(i);
-        m_grid->addWidget(proofTile(name, clock,
+        const QUrl url(common_utils::prepareMediaPath(media, QStringLiteral("documents"), name));
+        m_grid->addWidget(proofTile(url, clock,
                                     [guard, name] {
                                         if (guard)
                                             guard->removeProof(name);

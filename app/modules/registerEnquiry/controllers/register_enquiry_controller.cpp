@@ -187,14 +187,14 @@ QList<toolkit::ValidationRule> additionalContactRules()
     }};
 }
 
-RecordRowValues memberRow(const MemberInfo &member)
+RecordRowValues memberRow(const common_utils::MediaSource &media, const MemberInfo &member)
 {
     RecordRowValues row;
     row.id = member.id;
     row.title = member.memberName;
     row.lines = {member.memberCity};
     row.phone = member.memberContact;
-    row.picture = master_records::pictureUrl(member.profileImage);
+    row.picture = master_records::pictureUrl(media, member.profileImage);
     row.dense = true;
     return row;
 }
@@ -363,7 +363,8 @@ void RegisterEnquiryController::save(const rec::MemberFormValues &values)
 RecordRowValues RegisterEnquiryController::row(int index, int position) const
 {
     const toolkit::RxList<MemberInfo> &list = index == 1 ? tab2Data : index == 2 ? tab3Data : tab1Data;
-    return position >= 0 && position < list.size() ? rec::memberRow(list.at(position)) : RecordRowValues{};
+    return position >= 0 && position < list.size() ? rec::memberRow(mediaSource(), list.at(position))
+                                                   : RecordRowValues{};
 }
 
 void RegisterEnquiryController::rowTapped(const QString &id)

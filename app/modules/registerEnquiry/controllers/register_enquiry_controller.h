@@ -93,7 +93,7 @@ inline const QStringList maritalStatuses = {QStringLiteral("NOT KNOWN"), QString
                                             QStringLiteral("DIVORCED"),  QStringLiteral("SEPARATED")};
 
 // The card of a member: picture or initials, name, city, the contact to call, "Edit Data".
-RecordRowValues memberRow(const MemberInfo &member);
+RecordRowValues memberRow(const common_utils::MediaSource &media, const MemberInfo &member);
 
 // The records of a page with the members' passwords dropped: the screens never hold them.
 QList<MemberInfo> withoutPasswords(QList<MemberInfo> members);

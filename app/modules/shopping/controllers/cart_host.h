@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include "dataModels/single_type.h"
 #include "toolkit/rx.h"
@@ -39,8 +40,9 @@ struct CartLine {
     QString code;    // the SKU or IMEI as shown ("***" around one hidden on the bill)
     QString details; // "brand | colour"
     QString price;   // the price split
-    // The stored picture's file name among the profile pictures; "" or "null": the title's initials instead.
-    QString picture;
+    // The model's stored picture at its media address among the profile pictures (empty when none can be formed);
+    // nothing: the title's initials instead.
+    std::optional<QUrl> picture;
     // What a tap on the row copies (the real SKU, also when the bill hides it).
     QString copyText;
 };

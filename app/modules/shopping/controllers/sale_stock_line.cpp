@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/bill_labels.h"
 
 namespace sale_stock_display {
@@ -34,14 +36,14 @@ QString shownSku(const SaleStockLine &line)
     return line.hideSku ? QStringLiteral("***") + sku + QStringLiteral("***") : sku;
 }
 
-CartLine cartLine(const SaleStockLine &line)
+CartLine cartLine(const common_utils::MediaSource &media, const SaleStockLine &line)
 {
     const ProductModel &product = line.stockProduct.product;
     return {product.modelName,
             shownSku(line),
             product.brand.valueName + QStringLiteral(" | ") + line.stockProduct.pcolor.valueName,
             priceSplit(line),
-            product.profileImage,
+            master_records::modelPicture(media, product.profileImage),
             line.stockProduct.sku};
 }
 

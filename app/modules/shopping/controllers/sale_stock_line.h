@@ -5,6 +5,10 @@
 #include "dataModels/stock_product.h"
 #include "modules/shopping/controllers/cart_host.h"
 
+namespace common_utils {
+struct MediaSource;
+}
+
 // One line of a stock sale's cart as its row shows it.
 struct SaleStockLine {
     StockProduct stockProduct;
@@ -27,7 +31,7 @@ QString priceSplit(const SaleStockLine &line);
 QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice);
 // The SKU, between "***" when it is hidden on the bill.
 QString shownSku(const SaleStockLine &line);
-// The line as the cart page shows it: model name, shown SKU, brand | colour, price split, picture; a tap copies the
-// real SKU.
-CartLine cartLine(const SaleStockLine &line);
+// The line as the cart page shows it: model name, shown SKU, brand | colour, price split, picture (from `media`); a
+// tap copies the real SKU.
+CartLine cartLine(const common_utils::MediaSource &media, const SaleStockLine &line);
 } // namespace sale_stock_display

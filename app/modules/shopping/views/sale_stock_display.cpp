@@ -17,9 +17,9 @@
 
 namespace sale_stock_display {
 
-QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWidget *parent)
+QWidget *modelPicture(const QString &modelName, const std::optional<QUrl> &picture, QWidget *parent)
 {
-    if (profileImage.isEmpty() || profileImage == u"null") {
+    if (!picture) {
         auto *avatar = new MyTextAvatar(modelName, toolkit::InitialsAvatar::Shape::Rectangle, 40, parent);
         avatar->setObjectName(QStringLiteral("initialsAvatar"));
         return avatar;
@@ -27,8 +27,7 @@ QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWi
     auto *image = new toolkit::NetworkImageView(parent);
     image->setObjectName(QStringLiteral("modelPicture"));
     image->setFixedSize(40, 40);
-    image->setUrl(
-        QUrl(common_utils::prepareMediaPath(QString::fromUtf16(common_utils::profilePictureFolder), profileImage)));
+    image->setUrl(*picture);
     return image;
 }
 

@@ -18,9 +18,9 @@ class AutoFitLabel;
 }
 
 namespace sale_stock_display {
-// The picture of a product model in a row: its stored picture (size 40) from the profile pictures, or the initials
-// of the model's name in a square when it has none ("" or "null").
-QWidget *modelPicture(const QString &modelName, const QString &profileImage, QWidget *parent);
+// The picture of a product model in a row: its stored picture (size 40) at its media address, or the initials of the
+// model's name in a square when it has none.
+QWidget *modelPicture(const QString &modelName, const std::optional<QUrl> &picture, QWidget *parent);
 } // namespace sale_stock_display
 
 // The cart row of one line of a host's cart: picture, title, code, details and the price split. A click copies the

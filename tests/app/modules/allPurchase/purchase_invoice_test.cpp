@@ -1,6 +1,7 @@
 // The cards of "Vendor Purchase" and the later changes of a purchase invoice (a unit taken off, the invoice
 // cancelled, its header edited, a unit added), against a scripted loopback server, with the form page on a
 // navigator offscreen.
+#include "lockedFiles/common_utils_forms.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 #include "modules/allPurchase/views/purchase_forms.h"
@@ -185,7 +186,7 @@ TEST_F(PurchaseInvoiceTest, CardTextsAndDeleteLabels)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.invoice);
-        const InvoiceBodyValues body = purchase_invoice_cards::bodyValues(all[c.invoice]);
+        const InvoiceBodyValues body = purchase_invoice_cards::bodyValues({}, all[c.invoice]);
         QStringList labels;
         for (const InvoiceLineValues &line : body.lines)
             labels << line.deleteLabel;
@@ -202,7 +203,7 @@ TEST_F(PurchaseInvoiceTest, CardTextsAndDeleteLabels)
     EXPECT_EQ(head.number, u"INV/0042"_s);
     EXPECT_EQ(head.quantity, u"2 PC"_s);
     EXPECT_EQ(head.date.day, u"14"_s);
-    const InvoiceBodyValues body = purchase_invoice_cards::bodyValues(all[1]);
+    const InvoiceBodyValues body = purchase_invoice_cards::bodyValues({}, all[1]);
     EXPECT_EQ(body.totals, u"2000.0 + 360.0 = 2360.0 + 12.5 Charges + 0.5 Round Off = 2373.0"_s);
     EXPECT_EQ(body.lines[1].priceText, u"1000.0 + 180.0[18%] = 1180.0"_s);
     EXPECT_EQ(body.lines[1].subText, u"Orvane | Black | Sold Out"_s);

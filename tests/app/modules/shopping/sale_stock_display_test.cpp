@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/shopping/views/sale_stock_display.h"
 #include "toolkit/rx.h"
@@ -50,7 +51,7 @@ public:
     {
         if (index < 0 || index >= lines.size())
             return std::nullopt;
-        return sale_stock_display::cartLine(lines.at(index));
+        return sale_stock_display::cartLine({}, lines.at(index));
     }
     void removeCartLine(int index) override { lines.removeAt(index); }
     void copyCartText(const QString &text) override { copied << text; }
