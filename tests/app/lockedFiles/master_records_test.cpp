@@ -59,8 +59,9 @@ TEST_F(MasterRecordsTest, PictureAddressOfAStoredName)
         // and the initials for "" and "null".
         const std::optional<QUrl> linePicture = master_records::modelPicture(media(), stored);
         EXPECT_EQ(linePicture.has_value(), !stored.isEmpty() && stored != u"null") << stored.toStdString();
-        if (linePicture)
+        if (linePicture) {
             EXPECT_EQ(*linePicture, url) << stored.toStdString();
+        }
         if (c.shown) {
             EXPECT_TRUE(url.isValid()) << stored.toStdString();
             EXPECT_TRUE(url.toString(QUrl::FullyDecoded).endsWith(u"/shop_7/profilePicture/"_s + stored))
