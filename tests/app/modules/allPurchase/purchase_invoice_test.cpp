@@ -13,6 +13,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
+#include "testlib/line_amount_cases.h"
 #include "testlib/screen_page_fixture.h"
 #include "toolkit/confirmation.h"
 
@@ -433,36 +434,8 @@ TEST_F(PurchaseInvoiceTest, AddFormNeedsAModelAndANumberAndKeepsTheInvoicesSourc
 // be numeric.", and an amount below 0 or above the ₹10 crore a line may carry on the server is refused by name.
 TEST(PurchaseItemFormPrice, RefusesWhatTheServerWouldRefuse)
 {
-    const QString numeric = u"Value must be numeric."_s;
-    const QString negative = u"Value must be 0 or more."_s;
-    const QString ceiling = u"Value must be at most ₹10,00,00,000.00."_s;
-    const struct {
-        QString typed;
-        QString error; // empty: taken
-    } cases[] = {
-        {u""_s, numeric},
-        {u"."_s, numeric},
-        {u"12a"_s, numeric},
-        {u"1e3"_s, numeric},
-        {u"1,180"_s, numeric},
-        {u"NaN"_s, numeric},
-        {u"-5"_s, negative},
-        {u"-0.01"_s, negative},
-        {u"100000000.01"_s, ceiling},
-        {u"99999999999999999999"_s, ceiling},
-        {u"0"_s, {}},
-        {u" 1180.5 "_s, {}},
-        {u"100000000"_s, {}},
-    };
     PurchaseItemForm form(nullptr);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        form.setText(u"dealerPrice"_s, c.typed);
-        form.validate();
-        auto *price = qobject_cast<toolkit::FormField *>(form.field(u"dealerPrice"_s));
-        ASSERT_NE(price, nullptr);
-        EXPECT_EQ(price->errorText(), c.error);
-    }
+    testlib::expectLineAmountField(form, u"dealerPrice"_s);
 }
 
 } // namespace
