@@ -8,7 +8,6 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/rules/form_numbers.h"
@@ -392,12 +391,6 @@ void PurchaseSecondController::saveFormData1(const PurchaseSecondValues &values)
                 if (self)
                     self->m_guard.failed();
             });
-}
-
-void PurchaseSecondController::uploadProofs()
-{
-    if (m_global)
-        dynamic_utils::uploadMultipleFile(m_global, this, &proofMedia);
 }
 
 void PurchaseSecondController::removeProof(const QString &fileName)

@@ -111,8 +111,8 @@ public:
     bool offersDelete() const;
     using ModuleController::saveFormData1;
     void saveFormData1(const PurchaseSecondValues &values);
-    // Picks and uploads proof pictures; takes one out of the form's list (the stored file stays).
-    void uploadProofs();
+    // Takes a proof picture out of the form's list (the stored file stays). The view picks and uploads them into
+    // proofMedia (dynamic_utils::uploadMultipleFile): their re-encoding paints.
     void removeProof(const QString &fileName);
 
     PreOwnedCardValues tab1Card(int index) const;

@@ -110,8 +110,8 @@ ProofPictures::ProofPictures(PurchaseSecondController *controller, QWidget *pare
     column->setContentsMargins(0, 0, 0, 0);
     QPointer<PurchaseSecondController> guard(controller);
     auto *pick = new UploadImageArea([guard] {
-        if (guard)
-            guard->uploadProofs();
+        if (guard && guard->global())
+            dynamic_utils::uploadMultipleFile(guard->global(), guard, &guard->proofMedia);
     });
     pick->setObjectName(QStringLiteral("pickProofs"));
     column->addWidget(pick, 0, Qt::AlignLeft);
