@@ -1,6 +1,9 @@
 // Buying a used phone on the wired application against the local server's demo shop: the purchase form is filled
 // with two proof pictures and saved, the unit is found on "Search Pre-Owned" by its sticker number, and the proof
 // pictures are served to the signed-in app but not to a client without the token.
+#include <QBuffer>
+#include <QImage>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,44 @@ using localserver::Json;
 namespace {
 
 using PreOwnedRoad = entry_test::LoadedDemoShopApp;
+
+// Given the purchase form open, when the clerk picks a proof picture on its tile, then the picture goes to the media
+// server re-encoded as JPEG and its stored name joins the form's list and its grid.
+TEST_F(PreOwnedRoad, AProofPicturePickedOnTheFormIsUploadedAndListed)
+{
+    auto *view = openSideEntry<PurchaseSecondView>(u"purchaseSecond"_s);
+    ASSERT_NE(view, nullptr);
+    auto *controller = qobject_cast<PurchaseSecondController *>(view->controller());
+    ASSERT_TRUE(settled(controller));
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs));
+    QCoreApplication::processEvents();
+    auto *form = root->navigator()->currentPage()->findChild<PurchaseSecondForm *>();
+    ASSERT_NE(form, nullptr);
+    auto *pick = form->findChild<QPushButton *>(u"pickProofs"_s);
+    ASSERT_NE(pick, nullptr);
+
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    fakes.filePicker.queueAnswer({toolkit::PickedFile{u"front.png"_s, u"/picked/front.png"_s, png}});
+    pick->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([controller] { return controller->proofMedia.size() == 1; }, waitMs));
+    EXPECT_TRUE(fakes.filePicker.requests().constLast().multiple);
+    const QString stored = controller->proofMedia.items().constFirst();
+    const localserver::testing::HttpResult served = server->get(
+        std::string("/varnell/_media/") + localserver::demo::tenantName + "/documents/" + stored.toStdString(), token);
+    ASSERT_EQ(served.status, 200);
+    EXPECT_TRUE(served.body.starts_with(std::string("\xff\xd8", 2))) << "not stored as JPEG";
+    QCoreApplication::processEvents();
+    auto *grid = form->findChild<ProofPictures *>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->tileCount(), 1);
+}
 
 TEST_F(PreOwnedRoad, AUsedPhoneWithTwoProofsIsBoughtAndFoundByItsSticker)
 {
