@@ -26,20 +26,30 @@ using localserver::Json;
 
 namespace {
 
-using PreOwnedRoad = entry_test::LoadedDemoShopApp;
+class PreOwnedRoad : public entry_test::LoadedDemoShopApp {
+protected:
+    PurchaseSecondController *controller = nullptr;
+
+    // Opens "Purchase Used" and its add form; null when the form did not open.
+    PurchaseSecondForm *openPurchaseForm()
+    {
+        auto *view = openSideEntry<PurchaseSecondView>(u"purchaseSecond"_s);
+        controller = view ? qobject_cast<PurchaseSecondController *>(view->controller()) : nullptr;
+        if (!controller || !settled(controller))
+            return nullptr;
+        QTest::mouseClick(view->addButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return root->navigator()->currentPage()->findChild<PurchaseSecondForm *>();
+    }
+};
 
 // Given the purchase form open, when the clerk picks a proof picture on its tile, then the picture goes to the media
 // server re-encoded as JPEG and its stored name joins the form's list and its grid.
 TEST_F(PreOwnedRoad, AProofPicturePickedOnTheFormIsUploadedAndListed)
 {
-    auto *view = openSideEntry<PurchaseSecondView>(u"purchaseSecond"_s);
-    ASSERT_NE(view, nullptr);
-    auto *controller = qobject_cast<PurchaseSecondController *>(view->controller());
-    ASSERT_TRUE(settled(controller));
-    QTest::mouseClick(view->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs));
-    QCoreApplication::processEvents();
-    auto *form = root->navigator()->currentPage()->findChild<PurchaseSecondForm *>();
+    PurchaseSecondForm *form = openPurchaseForm();
     ASSERT_NE(form, nullptr);
     auto *pick = form->findChild<QPushButton *>(u"pickProofs"_s);
     ASSERT_NE(pick, nullptr);
@@ -53,7 +63,7 @@ TEST_F(PreOwnedRoad, AProofPicturePickedOnTheFormIsUploadedAndListed)
     fakes.filePicker.queueAnswer({toolkit::PickedFile{u"front.png"_s, u"/picked/front.png"_s, png}});
     pick->click();
 
-    ASSERT_TRUE(QTest::qWaitFor([controller] { return controller->proofMedia.size() == 1; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return controller->proofMedia.size() == 1; }, waitMs));
     EXPECT_TRUE(fakes.filePicker.requests().constLast().multiple);
     const QString stored = controller->proofMedia.items().constFirst();
     const localserver::testing::HttpResult served = server->get(
@@ -68,15 +78,7 @@ TEST_F(PreOwnedRoad, AProofPicturePickedOnTheFormIsUploadedAndListed)
 
 TEST_F(PreOwnedRoad, AUsedPhoneWithTwoProofsIsBoughtAndFoundByItsSticker)
 {
-    auto *view = openSideEntry<PurchaseSecondView>(u"purchaseSecond"_s);
-    ASSERT_NE(view, nullptr);
-    auto *controller = qobject_cast<PurchaseSecondController *>(view->controller());
-    ASSERT_TRUE(settled(controller));
-
-    QTest::mouseClick(view->addButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs));
-    QCoreApplication::processEvents();
-    auto *form = root->navigator()->currentPage()->findChild<PurchaseSecondForm *>();
+    PurchaseSecondForm *form = openPurchaseForm();
     ASSERT_NE(form, nullptr);
 
     // Two identity pictures, uploaded as the picker would, land in the form's list and its grid.
@@ -116,7 +118,7 @@ TEST_F(PreOwnedRoad, AUsedPhoneWithTwoProofsIsBoughtAndFoundByItsSticker)
     const QString sticker = QString::fromStdString(saved.front()["invNumberDisplay"].get<std::string>());
     // Today's purchases list it at once.
     ASSERT_TRUE(settled(controller));
-    EXPECT_TRUE(QTest::qWaitFor([controller] { return controller->tab1Data.size() >= 1; }, waitMs));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return controller->tab1Data.size() >= 1; }, waitMs));
 
     // "Search Pre-Owned" by the sticker number.
     auto *search = openSideEntry<SearchPreOwnedView>(u"searchPreOwned"_s);
