@@ -5,10 +5,12 @@
 #include "demo_shop_server.h"
 #include "testlib/sale_bodies.h"
 
+#include "core/api_error.h"
 #include "core/date_time.h"
 #include "core/demo_seed.h"
 #include "core/endpoints.h"
 #include "core/filter.h"
+#include "core/hidden_fields.h"
 #include "core/page_access.h"
 #include "core/rights.h"
 #include "core/schema.h"
@@ -237,6 +239,63 @@ TEST(PageFieldTable, NamesKeysTheRecordsHoldOncePerKindForPagesOfTheMenu)
             rows += row.model == schema.name ? 1 : 0;
         EXPECT_EQ(page_access::hiddenPaths(none, schema.name).size(), rows) << schema.name;
     }
+}
+
+// A path reaches a hidden value when it names it or something inside it; a path above it (the id of an embedded
+// record) or beside it does not. Blanking keeps every key, adds none, and walks every line of a list.
+TEST(HiddenFieldsRule, RefusesPathsOnOrInsideAHiddenValueAndBlanksItOnEveryLine)
+{
+    const HiddenFields purchaseHidden(
+        Json{{"pageControls", {{"purchaseStock", false}, {"registerEnquiry", false}, {"master", false}}}},
+        "SaleInvoice");
+    struct PathCase {
+        std::string path;
+        bool refused;
+    };
+    const std::vector<PathCase> paths = {
+        {"transaction", true},
+        {"transaction.transAmount", true},
+        {"transaction._id", true},
+        {"stock.costPrice", true},
+        {"stock.product.dealerPrice", true},
+        {"stock", false},
+        {"stock.product", false},
+        {"stock.sellingPrice", false},
+        {"stock.costPriceNote", false},
+        {"transactions", false},
+        {"costPrice", false},
+        {"finalNetAmount", false},
+    };
+    for (const PathCase &c : paths) {
+        SCOPED_TRACE(c.path);
+        if (c.refused) {
+            EXPECT_THROW(purchaseHidden.requireShown(c.path), ApiError);
+            EXPECT_THROW(
+                purchaseHidden.requireShownQuery(Json{{"useWhere", {{"$or", {{{"invNumber", 1}}, {{c.path, 1}}}}}}}),
+                ApiError);
+            EXPECT_THROW(purchaseHidden.requireShownQuery(Json{{"useSort", {{"invNumber", 1}, {c.path, -1}}}}),
+                         ApiError);
+        } else {
+            EXPECT_NO_THROW(purchaseHidden.requireShown(c.path));
+            EXPECT_NO_THROW(purchaseHidden.requireShownQuery(Json{{"useWhere", {{c.path, 1}}}, {"useSort", c.path}}));
+        }
+    }
+
+    Json invoice = {
+        {"_id", "i1"},
+        {"finalNetAmount", 2500},
+        {"transaction", {{"_id", "t1"}, {"transAmount", 2500}}},
+        {"stock",
+         {{{"sku", "A"}, {"costPrice", 1200.5}, {"sellingPrice", 1300}, {"product", {{"dealerPrice", 1100}}}},
+          {{"sku", "B"}, {"costPrice", 900}, {"sellingPrice", 1200}, {"product", {{"dealerPrice", 800}}}}}}};
+    purchaseHidden.blank(invoice);
+    EXPECT_EQ(invoice,
+              (Json{{"_id", "i1"},
+                    {"finalNetAmount", 2500},
+                    {"transaction", nullptr},
+                    {"stock",
+                     {{{"sku", "A"}, {"costPrice", 0}, {"sellingPrice", 1300}, {"product", {{"dealerPrice", 0}}}},
+                      {{"sku", "B"}, {"costPrice", 0}, {"sellingPrice", 1200}, {"product", {{"dealerPrice", 0}}}}}}}));
 }
 
 // ---- the rights matrix
