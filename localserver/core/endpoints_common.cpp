@@ -3,6 +3,7 @@
 #include "core/endpoints.h"
 #include "core/filter.h"
 #include "core/generic_write_rules.h"
+#include "core/hidden_fields.h"
 #include "core/query_sql.h"
 #include "core/rights.h"
 #include "core/server_config.h"
@@ -72,18 +73,55 @@ void takeOffItsPurchase(Repository &repo, const std::string &unitId)
     }
 }
 
+// What the member's level hides of the query's model; a filter or sort that reaches a hidden value is refused, so
+// that it cannot be found out by bisecting ranges of it either.
+HiddenFields shownOnly(RequestContext &ctx, const Json &query)
+{
+    if (!query.is_object())
+        throw badRequest("A query must be a JSON object");
+    const ModelSchema &schema = Repository::schemaOf(member(query, "useModel"));
+    HiddenFields hidden = HiddenFields::of(*ctx.repo, ctx.staffId, schema.name);
+    hidden.requireShownQuery(query);
+    return hidden;
+}
+
+// One page of a query as the member may see it. With nothing hidden it is written as text while the documents
+// are read, as fast as ever; otherwise the documents are built, their hidden values blanked, and written.
+std::string shownPageText(RequestContext &ctx, const Json &query)
+{
+    const HiddenFields hidden = shownOnly(ctx, query);
+    if (hidden.none())
+        return listPageText(*ctx.repo, query);
+    Json page = listPage(*ctx.repo, query);
+    for (Json &doc : page["docs"])
+        hidden.blank(doc);
+    return dumpJson(page);
+}
+
+// A written record in reply form, as the member may see it.
+Json shownRecord(RequestContext &ctx, const std::string &model, const Json &stored)
+{
+    Json doc = ctx.repo->expand(model, stored);
+    HiddenFields::of(*ctx.repo, ctx.staffId, model).blank(doc);
+    return doc;
+}
+
 Reply getAll(RequestContext &ctx)
 {
-    return {"Success", nullptr, listPageText(*ctx.repo, ctx.body)};
+    return {"Success", nullptr, shownPageText(ctx, ctx.body)};
 }
 
 Reply getOne(RequestContext &ctx)
 {
+    const HiddenFields hidden = shownOnly(ctx, ctx.body);
     Json query = ctx.body;
     query.erase("useLimit");
     query.erase("usePage");
-    const std::vector<Json> docs = findDocuments(*ctx.repo, query, 1);
-    return {"Success", docs.empty() ? Json(nullptr) : docs.front()};
+    std::vector<Json> docs = findDocuments(*ctx.repo, query, 1);
+    if (docs.empty())
+        return {"Success", nullptr};
+    hidden.blank(docs.front());
+    return {"Success", std::move(docs.front())};
 }
 
 Reply getMultipleAll(RequestContext &ctx)
@@ -100,7 +138,7 @@ Reply getMultipleAll(RequestContext &ctx)
             throw badRequest("every query of useData must be an object");
         if (results.size() > 1)
             results += ',';
-        results += "{\"data\":" + listPageText(*ctx.repo, query) + "}";
+        results += "{\"data\":" + shownPageText(ctx, query) + "}";
     }
     return {"Success", nullptr, results + "]"};
 }
@@ -110,6 +148,7 @@ Reply typeData(RequestContext &ctx)
     const std::string field = textParam(ctx.body, "textId");
     if (field.empty())
         throw badRequest("textId must name a field");
+    shownOnly(ctx, ctx.body).requireShown(field);
     Json query = ctx.body;
     query.erase("useLimit");
     query.erase("usePage");
@@ -142,7 +181,7 @@ Reply insertOne(RequestContext &ctx)
         checkUniqueStaffContact(*ctx.repo, doc);
     if (account)
         rights::requireAdministratorLeft(*ctx.repo, administrators);
-    return {messageOf(ctx.body, "Added Successfully"), ctx.repo->expand(model, doc)};
+    return {messageOf(ctx.body, "Added Successfully"), shownRecord(ctx, model, doc)};
 }
 
 Reply updateOne(RequestContext &ctx)
@@ -194,7 +233,7 @@ Reply updateOne(RequestContext &ctx)
         rights::requireAdministratorLeft(*ctx.repo, administrators);
     const bool isDelete = member(ctx.body, "isDelete") == true;
     return {messageOf(ctx.body, isDelete ? "Deleted Successfully" : "Updated Successfully"),
-            ctx.repo->expand(model, doc)};
+            shownRecord(ctx, model, doc)};
 }
 
 // A generic write run after its read: a staff member's new password is hashed there, before the write lock is

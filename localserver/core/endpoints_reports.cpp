@@ -5,6 +5,7 @@
 #include "core/api_error.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
+#include "core/hidden_fields.h"
 #include "core/rights.h"
 
 #include <algorithm>
@@ -52,10 +53,15 @@ Reply getProfitLoss(RequestContext &ctx)
     query["useWhere"] = body.contains("useWhere") && !body["useWhere"].is_null() ? body["useWhere"] : Json::object();
     query["useSort"] = body.contains("useSort") ? body["useSort"] : Json();
     const std::string brand = textParam(body, "brandFilter");
+    // The report shows what each unit cost; what else of it the member's level hides is hidden here as in a list.
+    const HiddenFields hidden = HiddenFields::of(*ctx.repo, ctx.staffId, "PurchaseStock");
+    hidden.requireShownQuery(query);
     Json docs = Json::array();
     for (Json &unit : findDocuments(*ctx.repo, query)) {
-        if (brand.empty() || brandOfUnit(unit) == brand)
+        if (brand.empty() || brandOfUnit(unit) == brand) {
+            hidden.blank(unit);
             docs.push_back(std::move(unit));
+        }
     }
     const std::string message = textParam(body, "useMessage", "Sale Info");
     return {message, Json{{"docs", std::move(docs)}, {"hasNextPage", false}, {"nextPage", nullptr}}};
@@ -96,6 +102,7 @@ Reply getUploadSale(RequestContext &ctx)
     const bool uploaded = status->get<bool>();
 
     Repository &repo = *ctx.repo;
+    const HiddenFields hidden = HiddenFields::of(repo, ctx.staffId, "SaleInvoice");
     std::vector<Json> found;
     if (!brand.empty()) {
         for (const Json &stored : repo.stored("SaleInvoice")) {
@@ -119,6 +126,7 @@ Reply getUploadSale(RequestContext &ctx)
             if (units.empty() || allUploaded != uploaded)
                 continue;
             invoice["stock"] = std::move(units);
+            hidden.blank(invoice);
             found.push_back(std::move(invoice));
         }
     }

@@ -166,6 +166,78 @@ const std::vector<Screen> &screens()
     return table;
 }
 
+// What a read returns that belongs to pages of its own, decided per record kind as the app's screens read it.
+// A value stays for a level that shows one of its pages: the page it belongs to, and every page whose screen
+// shows it in this kind of record (the screens that stay visible must keep working). A hidden value is blanked in
+// place, its key kept: the app's readers require every key, and a blanked value is one no visible screen shows.
+//
+// - A unit's purchase amounts (basic, GST, cost) belong to Purchase, the only page that shows them. Its landed
+//   cost (trueValue) is shown by Current Stock (through custom/getCurrentStock, which only its pages send, so
+//   it needs no row of its own), Search and the profit report of Sale Report too. A model's dealer price is its
+//   purchase price, typed on Purchase and on the model master.
+// - Invoices and holds embed their units whole; their screens show the sale amounts, never what a unit cost.
+// - The ledger entry of a sale belongs to the member's ledger (Accounts): no screen reads it from the invoice.
+//   A purchase invoice's totals and its ledger amount belong to Purchase (its entry to Accounts as well); Search's
+//   "Purchase Info" reads the invoice for its vendor, number, quantity and date, and its reader takes the ledger
+//   entry whole, so only the entry's amount is blanked.
+// - The exchange register, the one screen of exchanges, shows an exchange in at its unit's cost and an exchange
+//   out at its ledger amount: whoever may read exchanges sees both.
+// - A pre-owned unit's cost is shown by Search Pre-Owned and by Hold & Pending, whose trade-in pays an invoice at
+//   it, besides the pre-owned purchase and profit pages; the pre-owned sale page does not show it. The ledger
+//   entry of its purchase belongs to Accounts and to the pre-owned purchase, whose edit sends it back.
+// - Members embedded in invoices, holds, exchanges and units are not hidden: the sale, hold, exchange and
+//   other-sale pages read members themselves, and Search shows an invoice's member (a member's password never
+//   leaves the server).
+const std::vector<PageField> &pageFields()
+{
+    static const std::vector<PageField> table = {
+        {"PurchaseStock", "basicPrice", {"purchaseStock"}},
+        {"PurchaseStock", "gstAmount", {"purchaseStock"}},
+        {"PurchaseStock", "costPrice", {"purchaseStock"}},
+        {"PurchaseStock", "trueValue", {"purchaseStock", "currentStock", "searchSku", "allSaleUploaded"}},
+        {"PurchaseStock", "product.dealerPrice", {"purchaseStock", "modelBrand"}},
+        {"ProductModel", "dealerPrice", {"purchaseStock", "modelBrand"}},
+
+        {"SaleInvoice", "transaction", {"registerEnquiry"}},
+        {"SaleInvoice", "stock.basicPrice", {"purchaseStock"}},
+        {"SaleInvoice", "stock.gstAmount", {"purchaseStock"}},
+        {"SaleInvoice", "stock.costPrice", {"purchaseStock"}},
+        {"SaleInvoice", "stock.trueValue", {"purchaseStock"}},
+        {"SaleInvoice", "stock.product.dealerPrice", {"purchaseStock", "modelBrand"}},
+
+        {"PurchaseInvoice", "finalBasicPrice", {"purchaseStock"}},
+        {"PurchaseInvoice", "finalGstAmount", {"purchaseStock"}},
+        {"PurchaseInvoice", "finalSubTotal", {"purchaseStock"}},
+        {"PurchaseInvoice", "finalNetAmount", {"purchaseStock"}},
+        {"PurchaseInvoice", "finalRoundOff", {"purchaseStock"}},
+        {"PurchaseInvoice", "invDiscount", {"purchaseStock"}},
+        {"PurchaseInvoice", "invAddCharges", {"purchaseStock"}},
+        {"PurchaseInvoice", "transaction.transAmount", {"purchaseStock", "registerEnquiry"}},
+        {"PurchaseInvoice", "stock.basicPrice", {"purchaseStock"}},
+        {"PurchaseInvoice", "stock.gstAmount", {"purchaseStock"}},
+        {"PurchaseInvoice", "stock.costPrice", {"purchaseStock"}},
+        {"PurchaseInvoice", "stock.trueValue", {"purchaseStock"}},
+        {"PurchaseInvoice", "stock.product.dealerPrice", {"purchaseStock", "modelBrand"}},
+
+        {"OnHold", "stock.basicPrice", {"purchaseStock"}},
+        {"OnHold", "stock.gstAmount", {"purchaseStock"}},
+        {"OnHold", "stock.costPrice", {"purchaseStock"}},
+        {"OnHold", "stock.trueValue", {"purchaseStock"}},
+        {"OnHold", "stock.product.dealerPrice", {"purchaseStock", "modelBrand"}},
+
+        {"Barter", "transaction", {"registerEnquiry", "allExchange"}},
+        {"Barter", "stock.basicPrice", {"purchaseStock"}},
+        {"Barter", "stock.gstAmount", {"purchaseStock"}},
+        {"Barter", "stock.costPrice", {"purchaseStock", "allExchange"}},
+        {"Barter", "stock.trueValue", {"purchaseStock"}},
+        {"Barter", "stock.product.dealerPrice", {"purchaseStock", "modelBrand"}},
+
+        {"SecondStock", "costPrice", {"purchaseSecond", "secondProfitLoss", "searchPreOwned", "holdPurchase"}},
+        {"SecondStock", "purchaseTransaction", {"registerEnquiry", "purchaseSecond"}},
+    };
+    return table;
+}
+
 std::vector<std::string> requestKeys(const std::string &path, const Json &body, const std::string &staffId)
 {
     const bool reads = path == "common/getAll" || path == "common/getOne" || path == "common/typeData";
@@ -228,6 +300,20 @@ std::vector<std::string> shownPages(const Json &level)
             pages.emplace_back(entry.key);
     }
     return pages;
+}
+
+std::vector<std::string> hiddenPaths(const Json &level, std::string_view model)
+{
+    std::vector<std::string> paths;
+    for (const PageField &field : pageFields()) {
+        if (field.model != model)
+            continue;
+        const bool shown = std::any_of(field.pages.begin(), field.pages.end(),
+                                       [&level](std::string_view page) { return shows(level, page); });
+        if (!shown)
+            paths.emplace_back(field.path);
+    }
+    return paths;
 }
 
 } // namespace localserver::page_access

@@ -56,4 +56,20 @@ bool allows(const Json &level, std::string_view request);
 // The pages the level shows, in menu order.
 std::vector<std::string> shownPages(const Json &level);
 
+// A value inside the records one read returns (a generic read of `model`, or a report of its records) that
+// belongs to pages of its own: a unit's purchase amounts to the purchase page, a ledger entry to the members'
+// ledgers. A level that shows none of `pages` gets the value blanked and may not filter, sort or list by it.
+struct PageField {
+    std::string_view model; // the record kind the read names
+    std::string_view path;  // dotted path in the reply form ("stock.costPrice": every line's unit)
+    std::vector<std::string_view> pages;
+};
+
+// The one table of such values, beside screens(): which screen reads what is written down there.
+const std::vector<PageField> &pageFields();
+
+// The paths of `model`'s records that the level does not show, in table order; empty for a level that shows
+// every page.
+std::vector<std::string> hiddenPaths(const Json &level, std::string_view model);
+
 } // namespace localserver::page_access

@@ -5,9 +5,14 @@
 #include "demo_shop_server.h"
 #include "testlib/sale_bodies.h"
 
+#include "core/api_error.h"
+#include "core/date_time.h"
 #include "core/demo_seed.h"
 #include "core/endpoints.h"
+#include "core/filter.h"
+#include "core/hidden_fields.h"
 #include "core/page_access.h"
+#include "core/rights.h"
 #include "core/schema.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +194,108 @@ TEST(PageRequestTable, CoversWhatTheAppsScreensSend)
             EXPECT_TRUE(requests.contains(path)) << path << " is sent by the app but listed for no screen";
         }
     }
+}
+
+// Every value the table hides is one the records of its kind hold (a misspelt path would hide nothing), named
+// once, for pages of the menu.
+TEST(PageFieldTable, NamesKeysTheRecordsHoldOncePerKindForPagesOfTheMenu)
+{
+    std::set<std::string_view> pageKeys;
+    for (const page_access::MenuPage &page : page_access::menuPages())
+        pageKeys.insert(page.key);
+    std::set<std::pair<std::string_view, std::string_view>> seen;
+    for (const page_access::PageField &row : page_access::pageFields()) {
+        SCOPED_TRACE(std::string(row.model) + " " + std::string(row.path));
+        EXPECT_TRUE(seen.emplace(row.model, row.path).second) << "named twice";
+        EXPECT_FALSE(row.pages.empty());
+        for (std::string_view page : row.pages)
+            EXPECT_TRUE(pageKeys.contains(page)) << page;
+        const ModelSchema *schema = findSchema(row.model);
+        ASSERT_NE(schema, nullptr);
+        std::string_view rest = row.path;
+        while (true) {
+            const std::size_t dot = rest.find('.');
+            const Field *field = schema->field(rest.substr(0, dot));
+            ASSERT_NE(field, nullptr) << rest.substr(0, dot) << " is no key of " << schema->name;
+            if (dot == std::string_view::npos)
+                break;
+            ASSERT_TRUE(field->kind == Kind::Ref || field->kind == Kind::RefList) << field->name << " embeds nothing";
+            schema = findSchema(field->ref);
+            ASSERT_NE(schema, nullptr);
+            rest = rest.substr(dot + 1);
+        }
+    }
+    // A level showing every page hides nothing; one showing none hides every row of a kind.
+    const Json none = [] {
+        Json pages = Json::object();
+        for (const page_access::MenuPage &page : page_access::menuPages())
+            pages[std::string(page.key)] = false;
+        return Json{{"pageControls", pages}};
+    }();
+    for (const ModelSchema &schema : allSchemas()) {
+        EXPECT_TRUE(page_access::hiddenPaths(Json{{"pageControls", Json::object()}}, schema.name).empty());
+        std::size_t rows = 0;
+        for (const page_access::PageField &row : page_access::pageFields())
+            rows += row.model == schema.name ? 1 : 0;
+        EXPECT_EQ(page_access::hiddenPaths(none, schema.name).size(), rows) << schema.name;
+    }
+}
+
+// A path reaches a hidden value when it names it or something inside it; a path above it (the id of an embedded
+// record) or beside it does not. Blanking keeps every key, adds none, and walks every line of a list.
+TEST(HiddenFieldsRule, RefusesPathsOnOrInsideAHiddenValueAndBlanksItOnEveryLine)
+{
+    const HiddenFields purchaseHidden(
+        Json{{"pageControls", {{"purchaseStock", false}, {"registerEnquiry", false}, {"master", false}}}},
+        "SaleInvoice");
+    struct PathCase {
+        std::string path;
+        bool refused;
+    };
+    const std::vector<PathCase> paths = {
+        {"transaction", true},
+        {"transaction.transAmount", true},
+        {"transaction._id", true},
+        {"stock.costPrice", true},
+        {"stock.product.dealerPrice", true},
+        {"stock", false},
+        {"stock.product", false},
+        {"stock.sellingPrice", false},
+        {"stock.costPriceNote", false},
+        {"transactions", false},
+        {"costPrice", false},
+        {"finalNetAmount", false},
+    };
+    for (const PathCase &c : paths) {
+        SCOPED_TRACE(c.path);
+        if (c.refused) {
+            EXPECT_THROW(purchaseHidden.requireShown(c.path), ApiError);
+            EXPECT_THROW(
+                purchaseHidden.requireShownQuery(Json{{"useWhere", {{"$or", {{{"invNumber", 1}}, {{c.path, 1}}}}}}}),
+                ApiError);
+            EXPECT_THROW(purchaseHidden.requireShownQuery(Json{{"useSort", {{"invNumber", 1}, {c.path, -1}}}}),
+                         ApiError);
+        } else {
+            EXPECT_NO_THROW(purchaseHidden.requireShown(c.path));
+            EXPECT_NO_THROW(purchaseHidden.requireShownQuery(Json{{"useWhere", {{c.path, 1}}}, {"useSort", c.path}}));
+        }
+    }
+
+    Json invoice = {
+        {"_id", "i1"},
+        {"finalNetAmount", 2500},
+        {"transaction", {{"_id", "t1"}, {"transAmount", 2500}}},
+        {"stock",
+         {{{"sku", "A"}, {"costPrice", 1200.5}, {"sellingPrice", 1300}, {"product", {{"dealerPrice", 1100}}}},
+          {{"sku", "B"}, {"costPrice", 900}, {"sellingPrice", 1200}, {"product", {{"dealerPrice", 800}}}}}}};
+    purchaseHidden.blank(invoice);
+    EXPECT_EQ(invoice,
+              (Json{{"_id", "i1"},
+                    {"finalNetAmount", 2500},
+                    {"transaction", nullptr},
+                    {"stock",
+                     {{{"sku", "A"}, {"costPrice", 0}, {"sellingPrice", 1300}, {"product", {{"dealerPrice", 0}}}},
+                      {{"sku", "B"}, {"costPrice", 0}, {"sellingPrice", 1200}, {"product", {{"dealerPrice", 0}}}}}}}));
 }
 
 // ---- the rights matrix
@@ -394,6 +501,331 @@ TEST_F(RightsTest, AClerkNoLongerReadsTheHiddenPages)
     for (const char *model :
          {"SingleValue", "ProductType", "PaymentMethod", "BusinessInfo", "SaleInvoice", "MemberInfo"})
         EXPECT_EQ(post("common/getAll", Json{{"useModel", model}, {"useLimit", 1}}, clerk).status, 200) << model;
+}
+
+// What a hidden page's data leaves inside the records of pages a level shows, level × request × value: present,
+// blanked in place (the key kept for the app's readers, and every record still read by them) or the request
+// refused (a list, filter or sort that reaches the value). The demo's Sales Desk hides Accounts, Purchase, the
+// sale reports, the Pre-Owned group and the masters; the other two levels show Accounts or the sale reports.
+TEST_F(RightsTest, AHiddenPagesDataStaysHiddenInsideOtherRecords)
+{
+    enum class Seen { Present, Blanked, Refused };
+    const std::map<std::string, std::string> tokens = {
+        {"administrator", m_token},
+        {"sales desk",
+         m_server.signIn(demo::countryCode, demo::masterContact, demo::salesDeskUser, demo::salesDeskPassword)},
+        {"accounts, no purchase",
+         memberOn("Accounts", {{"purchaseStock", false}}, {{"add_data", true}, {"edit_data", true}})},
+        {"reports, no purchase/accounts/masters",
+         memberOn("Reports", {{"purchaseStock", false}, {"registerEnquiry", false}, {"master", false}},
+                  {{"add_data", true}, {"edit_data", true}})},
+    };
+    ASSERT_FALSE(tokens.at("sales desk").empty());
+
+    // A unit on a purchase invoice, as Search's "Purchase Info" looks its invoice up; a brand and month of a sale
+    // with a unit not yet uploaded, as the upload report asks for them.
+    const Json bill = post("common/getAll", Json{{"useModel", "PurchaseInvoice"}, {"useLimit", 1}}).json;
+    const std::string billedUnit = bill["data"]["docs"][0]["stock"][0]["_id"];
+    std::string invoiceId;
+    Json invoiceGstBilling;
+    std::string uploadBrand;
+    std::string uploadMonth;
+    for (const Json &invoice : find("SaleInvoice", Json{{"status", 1}})) {
+        for (const Json &unit : invoice["stock"]) {
+            if (uploadBrand.empty() && unit["isUploaded"] == false) {
+                invoiceId = invoice["_id"];
+                invoiceGstBilling = invoice["isGstBilling"];
+                uploadBrand = unit["product"]["brand"]["_id"];
+                const int month =
+                    date_time::localDayKey(*date_time::parseMillis(invoice["invDate"].get<std::string>())) / 100;
+                uploadMonth =
+                    std::to_string(month / 100) + (month % 100 < 10 ? "-0" : "-") + std::to_string(month % 100);
+            }
+        }
+    }
+    ASSERT_FALSE(uploadBrand.empty());
+    const Json upload = {{"useBrand", uploadBrand}, {"useMonth", uploadMonth}, {"useStatus", false}};
+    const Json profitLoss = {{"useWhere", {{"currentStatus", "soldOut"}, {"status", 1}}}, {"useSort", "saleDate"}};
+    const auto listOf = [](const char *model, Json where = Json::object(), Json sort = nullptr) {
+        return Json{
+            {"useModel", model}, {"useWhere", std::move(where)}, {"useSort", std::move(sort)}, {"useLimit", 60}};
+    };
+    const auto typeData = [](const char *model, const char *field) {
+        return Json{{"useModel", model}, {"textId", field}, {"useWhere", Json::object()}};
+    };
+    const Json purchaseInfo = {{"useModel", "PurchaseInvoice"},
+                               {"useSort", {{"invDate", -1}}},
+                               {"useWhere", {{"$and", {{{"stock", billedUnit}}, {{"status", 1}}}}}}};
+    const Json invoiceEdit = {
+        {"useModel", "SaleInvoice"}, {"useUpdateWhere", invoiceId}, {"useData", {{"isGstBilling", invoiceGstBilling}}}};
+
+    // A request a level sends and the values looked at in what comes back; {"", Refused}: the request refused.
+    struct Looked {
+        std::string field;
+        Seen seen;
+    };
+    struct Case {
+        std::string level;
+        std::string path;
+        Json body;
+        std::vector<Looked> looked;
+        const shapes::Shape *shape; // the app's reader of what comes back, when a screen reads it
+    };
+    const std::vector<Looked> refused = {{"", Seen::Refused}};
+    const std::vector<Case> cases = {
+        // The reproductions; the exchange register, which the desk shows, lists exchanges out at their ledger
+        // amounts.
+        {"sales desk", "common/typeData", typeData("SaleInvoice", "transaction.transAmount"), refused, nullptr},
+        {"sales desk", "common/typeData", typeData("SecondStock", "purchaseTransaction.transAmount"), refused, nullptr},
+        {"sales desk", "common/typeData", typeData("PurchaseStock", "costPrice"), refused, nullptr},
+        {"sales desk", "custom/getProfitLoss", profitLoss, refused, nullptr},
+        {"sales desk",
+         "common/typeData",
+         typeData("Barter", "transaction.transAmount"),
+         {{"", Seen::Present}},
+         nullptr},
+        {"administrator",
+         "common/typeData",
+         typeData("SaleInvoice", "transaction.transAmount"),
+         {{"", Seen::Present}},
+         nullptr},
+        {"administrator",
+         "common/typeData",
+         typeData("SecondStock", "purchaseTransaction.transAmount"),
+         {{"", Seen::Present}},
+         nullptr},
+        {"administrator", "common/typeData", typeData("PurchaseStock", "costPrice"), {{"", Seen::Present}}, nullptr},
+        {"accounts, no purchase",
+         "common/typeData",
+         typeData("SaleInvoice", "transaction.transAmount"),
+         {{"", Seen::Present}},
+         nullptr},
+
+        // Sale invoices: the sale's ledger entry, and what their units cost.
+        {"sales desk",
+         "common/getAll",
+         listOf("SaleInvoice"),
+         {{"transaction", Seen::Blanked},
+          {"stock.costPrice", Seen::Blanked},
+          {"stock.basicPrice", Seen::Blanked},
+          {"stock.trueValue", Seen::Blanked},
+          {"stock.product.dealerPrice", Seen::Blanked},
+          {"stock.sellingPrice", Seen::Present},
+          {"memberId.memberName", Seen::Present}},
+         &shapes::saleInvoice},
+        {"sales desk",
+         "common/getMultipleAll",
+         {{"useData", {listOf("SaleInvoice"), listOf("SingleValue")}}},
+         {{"transaction", Seen::Blanked}, {"stock.costPrice", Seen::Blanked}},
+         &shapes::saleInvoice},
+        {"sales desk", "common/getAll", listOf("SaleInvoice", {{"stock.costPrice", {{"$gte", 10000}}}}), refused,
+         nullptr},
+        {"sales desk", "common/getAll", listOf("SaleInvoice", {{"transaction.transAmount", {{"$lt", 1}}}}), refused,
+         nullptr},
+        {"sales desk",
+         "common/getMultipleAll",
+         {{"useData", {listOf("SingleValue"), listOf("SaleInvoice", Json::object(), {{"transaction", 1}})}}},
+         refused,
+         nullptr},
+        {"accounts, no purchase",
+         "common/getAll",
+         listOf("SaleInvoice"),
+         {{"transaction", Seen::Present}, {"stock.costPrice", Seen::Blanked}},
+         &shapes::saleInvoice},
+        {"reports, no purchase/accounts/masters",
+         "common/updateOne",
+         invoiceEdit,
+         {{"transaction", Seen::Blanked}, {"stock.costPrice", Seen::Blanked}},
+         &shapes::saleInvoice},
+        {"administrator",
+         "common/getAll",
+         listOf("SaleInvoice"),
+         {{"transaction", Seen::Present},
+          {"stock.costPrice", Seen::Present},
+          {"stock.product.dealerPrice", Seen::Present}},
+         &shapes::saleInvoice},
+
+        // Units: the landed cost is shown by Search and Current Stock, the rest of what they cost by Purchase alone.
+        {"sales desk",
+         "common/getAll",
+         listOf("PurchaseStock"),
+         {{"costPrice", Seen::Blanked},
+          {"basicPrice", Seen::Blanked},
+          {"gstAmount", Seen::Blanked},
+          {"product.dealerPrice", Seen::Blanked},
+          {"trueValue", Seen::Present},
+          {"sellingPrice", Seen::Present}},
+         &shapes::saleLine},
+        {"sales desk",
+         "common/getOne",
+         listOf("PurchaseStock", {{"status", 1}}),
+         {{"costPrice", Seen::Blanked}},
+         &shapes::saleLine},
+        // Bisecting a cost by ranges, sorting by it, hiding the condition in an "$or", or listing by it.
+        {"sales desk", "common/getAll", listOf("PurchaseStock", {{"costPrice", {{"$gte", 10000}}}}), refused, nullptr},
+        {"sales desk", "common/getAll", listOf("PurchaseStock", Json::object(), {{"costPrice", -1}}), refused, nullptr},
+        {"sales desk", "common/getAll",
+         listOf("PurchaseStock", {{"$or", {{{"sku", "x"}}, {{"basicPrice", {{"$lt", 5000}}}}}}}), refused, nullptr},
+        {"sales desk",
+         "common/typeData",
+         {{"useModel", "PurchaseStock"}, {"textId", "sku"}, {"useWhere", {{"costPrice", {{"$gt", 1}}}}}},
+         refused,
+         nullptr},
+        {"reports, no purchase/accounts/masters",
+         "common/getAll",
+         listOf("ProductModel"),
+         {{"dealerPrice", Seen::Blanked}, {"sellingPrice", Seen::Present}},
+         &shapes::productModel},
+
+        // Search's "Purchase Info" reads the vendor, number and date; the bill's amounts are Purchase's.
+        {"sales desk",
+         "common/getOne",
+         purchaseInfo,
+         {{"memberId.memberName", Seen::Present},
+          {"finalNetAmount", Seen::Blanked},
+          {"finalSubTotal", Seen::Blanked},
+          {"invAddCharges", Seen::Blanked},
+          {"transaction.transAmount", Seen::Blanked},
+          {"transaction._id", Seen::Present},
+          {"stock.costPrice", Seen::Blanked}},
+         &shapes::purchaseInvoice},
+        {"accounts, no purchase",
+         "common/getOne",
+         purchaseInfo,
+         {{"transaction.transAmount", Seen::Present}, {"finalNetAmount", Seen::Blanked}},
+         &shapes::purchaseInvoice},
+        {"administrator",
+         "common/getOne",
+         purchaseInfo,
+         {{"finalNetAmount", Seen::Present}, {"transaction.transAmount", Seen::Present}},
+         &shapes::purchaseInvoice},
+
+        // Holds, exchanges and pre-owned units.
+        {"sales desk",
+         "common/getAll",
+         listOf("OnHold"),
+         {{"stock.costPrice", Seen::Blanked}, {"stock.sellingPrice", Seen::Present}},
+         &shapes::onHold},
+        {"sales desk",
+         "common/getAll",
+         listOf("Barter"),
+         {{"transaction", Seen::Present}, {"stock.costPrice", Seen::Present}, {"stock.basicPrice", Seen::Blanked}},
+         &shapes::barter},
+        {"sales desk",
+         "common/getAll",
+         listOf("SecondStock"),
+         {{"costPrice", Seen::Present}, {"purchaseTransaction", Seen::Blanked}},
+         &shapes::secondStock},
+        {"administrator",
+         "common/getAll",
+         listOf("SecondStock"),
+         {{"purchaseTransaction", Seen::Present}},
+         &shapes::secondStock},
+
+        // The sale reports of a level that shows them but not Purchase or Accounts.
+        {"reports, no purchase/accounts/masters",
+         "custom/getProfitLoss",
+         profitLoss,
+         {{"trueValue", Seen::Present}, {"costPrice", Seen::Blanked}},
+         &shapes::saleLine},
+        {"reports, no purchase/accounts/masters",
+         "custom/getProfitLoss",
+         {{"useWhere", {{"currentStatus", "soldOut"}, {"costPrice", {{"$lt", 20000}}}}}},
+         refused,
+         nullptr},
+        {"reports, no purchase/accounts/masters",
+         "custom/getUploadSale",
+         upload,
+         {{"transaction", Seen::Blanked}, {"stock.costPrice", Seen::Blanked}},
+         &shapes::saleInvoice},
+        {"administrator", "custom/getProfitLoss", profitLoss, {{"costPrice", Seen::Present}}, &shapes::saleLine},
+        {"administrator", "custom/getUploadSale", upload, {{"transaction", Seen::Present}}, &shapes::saleInvoice},
+    };
+
+    const auto blank = [](const Json *value) {
+        return value->is_null() || (value->is_number() && value->get<double>() == 0) ||
+               (value->is_string() && value->get_ref<const std::string &>().empty());
+    };
+    const std::vector<std::string> models = {"SaleInvoice", "PurchaseStock", "MemberTransaction", "SecondStock"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level + " sends " + c.path + " " + c.body.dump().substr(0, 160));
+        const bool refusal = c.looked.front().seen == Seen::Refused;
+        const std::string before = refusal ? snapshot(models) : std::string();
+        const std::string &token = tokens.at(c.level);
+        const HttpResult result =
+            c.path == "common/updateOne" ? put(c.path, c.body, token) : post(c.path, c.body, token);
+        if (refusal) {
+            EXPECT_EQ(result.status, 403) << result.body.substr(0, 300);
+            EXPECT_NE(result.message().find(rights::limitedAccess), std::string::npos);
+            EXPECT_FALSE(result.json.contains("data"));
+            EXPECT_EQ(snapshot(models), before);
+            continue;
+        }
+        ASSERT_EQ(result.status, 200) << result.body.substr(0, 300);
+        const Json &data = result.json["data"];
+        if (c.path == "common/typeData") {
+            // The values of a field the level shows are listed.
+            EXPECT_FALSE(data.empty());
+            continue;
+        }
+        std::vector<Json> docs;
+        if (c.path == "common/getAll" || c.path == "custom/getProfitLoss")
+            docs = data["docs"].get<std::vector<Json>>();
+        else if (c.path == "common/getMultipleAll")
+            docs = data[0]["data"]["docs"].get<std::vector<Json>>();
+        else if (c.path == "custom/getUploadSale")
+            docs = data.get<std::vector<Json>>();
+        else
+            docs = {data};
+        ASSERT_FALSE(docs.empty());
+        for (const Json &doc : docs) {
+            if (c.shape)
+                expectReads(doc, *c.shape, c.path);
+        }
+        for (const Looked &looked : c.looked) {
+            SCOPED_TRACE("looking at " + looked.field);
+            std::size_t found = 0;
+            std::size_t shown = 0;
+            for (const Json &doc : docs) {
+                for (const Json *value : valuesAtPath(doc, looked.field)) {
+                    ++found;
+                    shown += blank(value) ? 0 : 1;
+                }
+            }
+            EXPECT_GT(found, 0u) << "every key stays in place";
+            if (looked.seen == Seen::Blanked) {
+                EXPECT_EQ(shown, 0u);
+            } else {
+                EXPECT_GT(shown, 0u);
+            }
+        }
+    }
+}
+
+// A level that shows every page reads every reply exactly as an administrator does, byte for byte.
+TEST_F(RightsTest, ALevelShowingEveryPageReadsRepliesAsTheyWere)
+{
+    const std::string everything = memberOn("Everything", Json::object(), {{"add_data", true}});
+    const std::vector<std::pair<std::string, Json>> requests = {
+        {"common/getAll", {{"useModel", "SaleInvoice"}, {"useLimit", 40}, {"useSort", {{"invNumber", -1}}}}},
+        {"common/getAll",
+         {{"useModel", "PurchaseStock"}, {"useWhere", {{"costPrice", {{"$gte", 1000}}}}}, {"useLimit", 40}}},
+        {"common/getAll", {{"useModel", "Barter"}}},
+        {"common/getMultipleAll",
+         {{"useData",
+           {{{"useModel", "PurchaseInvoice"}, {"useLimit", 5}},
+            {{"useModel", "SecondStock"}},
+            {{"useModel", "OnHold"}}}}}},
+        {"common/getOne", {{"useModel", "PurchaseInvoice"}, {"useWhere", {{"status", 1}}}}},
+        {"common/typeData", {{"useModel", "SaleInvoice"}, {"textId", "transaction.transAmount"}}},
+        {"custom/getProfitLoss", {{"useWhere", {{"currentStatus", "soldOut"}}}}},
+    };
+    for (const auto &[path, body] : requests) {
+        SCOPED_TRACE(path + " " + body.dump());
+        const HttpResult administrator = post(path, body);
+        ASSERT_EQ(administrator.status, 200) << administrator.body.substr(0, 300);
+        EXPECT_EQ(post(path, body, everything).body, administrator.body);
+    }
 }
 
 TEST_F(RightsTest, NoOneReachesAStrongerLevel)
