@@ -11,8 +11,8 @@
 //
 // The navigator opens only the first page by name ("/splash", also for a name the table lacks); after that the
 // application pushes pages itself, taking the factory from here. The routes are those of screen_table::screens()
-// that have one, in its order; the menu screens are shown in the dashboard's body and have no route. The names are
-// AppRouteNames'.
+// that have one, in its order; the menu screens are shown in the dashboard's body, and the route of each opens the
+// dashboard with that screen chosen. The names are AppRouteNames'.
 class AppPages : public AppRouteNames {
 public:
     // The routes in their fixed order, each with the factory of its screen. Built once, on first use.

@@ -180,16 +180,6 @@ MenuEntry group(int order, const char *key, const char *title, MenuIcon icon)
     return entry;
 }
 
-// A menu screen: view V over controller C in the dashboard's body, shown by the menu's entry `menu`.
-template <class C, class V>
-ScreenEntry menuScreen(MenuEntry menu)
-{
-    ScreenEntry entry = lazyScreen<C>();
-    entry.menu = std::move(menu);
-    entry.menuBody = [](toolkit::Controller *controller) -> QWidget * { return new V(qobject_cast<C *>(controller)); };
-    return entry;
-}
-
 // A page that draws from the controllers of the running application. Where they cannot be had (a frame started
 // without the composition root's bindings) the route shows an empty page, so the navigation around it goes on as
 // it would.
@@ -211,6 +201,33 @@ template <class C>
 toolkit::PageFactory inRunningApp(QWidget *(*make)(C *controller))
 {
     return inRunningApp([make](toolkit::ControllerRegistry &registry) { return make(registry.find<C>()); });
+}
+
+// The page of a menu screen's route: the dashboard, with the screen of the menu entry `menuKey` chosen in its body
+// (as choosing the entry does), so the screen opened by its route has the menu around it and a way to every other.
+toolkit::PageFactory dashboardShowing(QString menuKey)
+{
+    return inRunningApp([menuKey = std::move(menuKey)](toolkit::ControllerRegistry &registry) -> QWidget * {
+        auto *controller = registry.existing<DashboardController>();
+        if (!controller)
+            return nullptr;
+        // The view first: a dashboard page below this one leaves the chosen screen to the dashboard in front.
+        auto *view = new DashboardView(controller);
+        controller->showMenuScreen(menuKey);
+        return view;
+    });
+}
+
+// A menu screen: view V over controller C in the dashboard's body, shown by the menu's entry `menu`; its route opens
+// the dashboard showing it.
+template <class C, class V>
+ScreenEntry menuScreen(QString route, MenuEntry menu)
+{
+    ScreenEntry entry = lazyScreen<C>();
+    entry.menu = std::move(menu);
+    entry.menuBody = [](toolkit::Controller *controller) -> QWidget * { return new V(qobject_cast<C *>(controller)); };
+    toolkit::PageFactory page = dashboardShowing(entry.menu.key);
+    return withRoute(std::move(entry), std::move(route), std::move(page));
 }
 
 QList<ScreenEntry> buildScreens()
@@ -263,38 +280,48 @@ QList<ScreenEntry> buildScreens()
         std::move(print),
         std::move(dashboard),
         menuScreen<LoginControlsController, LoginControlsView>(
+            QStringLiteral("/login-controls"),
             subMenu("master", 240, "loginControls", "Login Controls", lockOutlined())),
         std::move(home),
         menuScreen<RegisterEnquiryController, RegisterEnquiryView>(
-            topBar(20, "registerEnquiry", "Accounts", accounts())),
+            QStringLiteral("/register-enquiry"), topBar(20, "registerEnquiry", "Accounts", accounts())),
         withRoute(lazyScreen<MemberProfileController>(), member_profile_page::routeName,
                   inRunningApp(member_profile_page::makePage)),
         withRoute(lazyScreen<MemberAccountsController>(), member_accounts_page::routeName,
                   inRunningApp(member_accounts_page::makePage)),
         menuScreen<ProductTypeColorController, ProductTypeColorView>(
+            QStringLiteral("/product-type-color"),
             subMenu("master", 220, "productTypeColor", "Type & Color", typeColor())),
         menuScreen<ModelBrandController, ModelBrandView>(
-            subMenu("master", 210, "modelBrand", "Model & Brand", modelBrand())),
-        menuScreen<AllPurchaseController, AllPurchaseView>(topBar(30, "purchaseStock", "Purchase", purchase())),
+            QStringLiteral("/model-brand"), subMenu("master", 210, "modelBrand", "Model & Brand", modelBrand())),
+        menuScreen<AllPurchaseController, AllPurchaseView>(QStringLiteral("/all-purchase"),
+                                                           topBar(30, "purchaseStock", "Purchase", purchase())),
         menuScreen<FinancePaymentController, FinancePaymentView>(
+            QStringLiteral("/finance-payment"),
             subMenu("master", 230, "financePayment", "Finance & Methods", financeMethods())),
-        menuScreen<AllSaleController, AllSaleView>(topBar(50, "saleStock", "Sale", sale())),
+        menuScreen<AllSaleController, AllSaleView>(QStringLiteral("/all-sale"),
+                                                   topBar(50, "saleStock", "Sale", sale())),
         menuScreen<CurrentStockController, CurrentStockView>(
-            topBar(40, "currentStock", "Current Stock", currentStock())),
+            QStringLiteral("/current-stock"), topBar(40, "currentStock", "Current Stock", currentStock())),
         menuScreen<AllSaleValueController, AllSaleValueView>(
-            subMenu("basicReports", 100, "allSaleValue", "Sale Value", saleValue())),
+            QStringLiteral("/all-sale-value"), subMenu("basicReports", 100, "allSaleValue", "Sale Value", saleValue())),
         menuScreen<AllSaleUploadedController, AllSaleUploadedView>(
+            QStringLiteral("/all-sale-uploaded"),
             subMenu("basicReports", 110, "allSaleUploaded", "Sale Report", saleReport())),
         menuScreen<HoldPurchaseController, HoldPurchaseView>(
+            QStringLiteral("/hold-purchase"),
             subMenu("basicReports", 90, "holdPurchase", "Hold & Pending", holdPending())),
         menuScreen<PurchaseSecondController, PurchaseSecondView>(
+            QStringLiteral("/purchase-second"),
             subMenu("secondHand", 140, "purchaseSecond", "Purchase Used", purchaseUsed())),
         menuScreen<SaleSecondController, SaleSecondView>(
-            subMenu("secondHand", 150, "saleSecond", "Sale/Hold", holdPending())),
+            QStringLiteral("/sale-second"), subMenu("secondHand", 150, "saleSecond", "Sale/Hold", holdPending())),
         menuScreen<AllExchangeController, AllExchangeView>(
+            QStringLiteral("/all-exchange"),
             subMenu("basicReports", 120, "allExchange", "All Exchange", allExchange())),
         routedScreen<ShoppingController, ShoppingView>(QStringLiteral("/shopping")),
-        menuScreen<SearchSkuController, SearchSkuView>(sideBar(60, "searchSku", "Search", search())),
+        menuScreen<SearchSkuController, SearchSkuView>(QStringLiteral("/search-sku"),
+                                                       sideBar(60, "searchSku", "Search", search())),
         withRoute(lazyScreen<StockAuditController>(), QStringLiteral("/stock-audit"),
                   inRunningApp([](toolkit::ControllerRegistry &registry) {
                       return stock_audit_pages::auditPage(registry.find<StockAuditController>());
@@ -304,14 +331,16 @@ QList<ScreenEntry> buildScreens()
                       return stock_audit_pages::detailsPage(registry.find<StockAuditDetailsController>());
                   })),
         menuScreen<SearchPreOwnedController, SearchPreOwnedView>(
-            sideBar(70, "searchPreOwned", "Search Pre-Owned", searchPreOwned())),
+            QStringLiteral("/search-pre-owned"), sideBar(70, "searchPreOwned", "Search Pre-Owned", searchPreOwned())),
         menuScreen<SecondProfitLossController, SecondProfitLossView>(
+            QStringLiteral("/second-profit-loss"),
             subMenu("secondHand", 160, "secondProfitLoss", "Profit/Loss", profitLoss())),
         withRoute(lazyScreen<MemberMediaController>(), member_media_page::routeName,
                   inRunningApp(member_media_page::makePage)),
         menuScreen<OtherSearchController, OtherSearchView>(
-            subMenu("otherSale", 180, "otherSearch", "Other Search", otherSearch())),
+            QStringLiteral("/other-search"), subMenu("otherSale", 180, "otherSearch", "Other Search", otherSearch())),
         menuScreen<OtherAllSaleController, OtherAllSaleView>(
+            QStringLiteral("/other-all-sale"),
             subMenu("otherSale", 190, "otherAllSale", "All Other Sale", profitLoss())),
     };
 }

@@ -29,7 +29,8 @@ struct ScreenEntry {
     // The controller, built when it is not living; nullptr when it is not registered.
     std::function<toolkit::Controller *(toolkit::ControllerRegistry &)> findController;
 
-    // The route the screen is pushed under; empty for a screen shown only in the dashboard's body.
+    // The route the screen is pushed under (a menu screen's opens the dashboard showing it); empty for a screen that
+    // has none.
     QString route;
     // The page of that route. A page that draws from the running application's controllers is an empty page
     // (objectName "emptyPage") where they cannot be had: a frame started without the composition root's bindings.

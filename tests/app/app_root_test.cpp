@@ -245,17 +245,25 @@ TEST_F(StartUp, ThemeToggleTwiceReturnsToTheFirstThemeAndStoredValue)
 TEST_F(StartUp, UnknownRouteNameOpensTheSplash)
 {
     start();
-    // A menu screen is shown in the dashboard's body and has no route: its name is as unknown as any other.
-    for (const QString &name : {u"/no-such-page"_s, u"/all-sale"_s}) {
-        SCOPED_TRACE(name.toStdString());
-        toolkit::Navigator navigator;
-        navigator.setRoutes(AppPages::routes(), AppPages::splash());
-        navigator.start(name);
+    toolkit::Navigator navigator;
+    navigator.setRoutes(AppPages::routes(), AppPages::splash());
+    navigator.start(u"/no-such-page"_s);
 
-        EXPECT_EQ(navigator.routeNames(), QStringList{u"/splash"_s});
-        ASSERT_NE(navigator.currentPage(), nullptr);
-        EXPECT_EQ(navigator.currentPage()->objectName(), u"splashPage"_s);
-    }
+    EXPECT_EQ(navigator.routeNames(), QStringList{u"/splash"_s});
+    ASSERT_NE(navigator.currentPage(), nullptr);
+    EXPECT_EQ(navigator.currentPage()->objectName(), u"splashPage"_s);
+}
+
+TEST_F(StartUp, AMenuScreensRouteNameOpensThatRouteNotTheSplash)
+{
+    start();
+    toolkit::Navigator navigator;
+    navigator.setRoutes(AppPages::routes(), AppPages::splash());
+    navigator.start(u"/all-sale"_s);
+
+    EXPECT_EQ(navigator.routeNames(), QStringList{u"/all-sale"_s});
+    ASSERT_NE(navigator.currentPage(), nullptr);
+    EXPECT_NE(navigator.currentPage()->objectName(), u"splashPage"_s);
 }
 
 struct SplashCase {

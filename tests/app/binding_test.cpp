@@ -34,21 +34,70 @@ QStringList fromList(std::initializer_list<const char16_t *> names)
     return list;
 }
 
-TEST(AppPages, HoldTheRoutesOfTheScreensThatArePushedInOrder)
+// Every named page of the application, as the pages are named.
+const QStringList pageNames = fromList({
+    u"/app-update",         u"/splash",
+    u"/walkthrough",        u"/login",
+    u"/sign-up-init",       u"/sign-up-otp",
+    u"/sign-up-form",       u"/forget-init",
+    u"/forget-otp",         u"/forget-form",
+    u"/common-area",        u"/print",
+    u"/dashboard",          u"/login-controls",
+    u"/home-page",          u"/register-enquiry",
+    u"/member-profile",     u"/member-accounts",
+    u"/product-type-color", u"/model-brand",
+    u"/all-purchase",       u"/finance-payment",
+    u"/all-sale",           u"/current-stock",
+    u"/all-sale-value",     u"/all-sale-uploaded",
+    u"/hold-purchase",      u"/purchase-second",
+    u"/sale-second",        u"/all-exchange",
+    u"/shopping",           u"/search-sku",
+    u"/stock-audit",        u"/stock-audit-details",
+    u"/search-pre-owned",   u"/second-profit-loss",
+    u"/member-media",       u"/other-all-sale",
+    u"/other-search",
+});
+
+TEST(AppPages, HoldEveryNamedPageOnceWithItsFactory)
 {
-    const QStringList expected =
-        fromList({u"/app-update",   u"/splash",      u"/walkthrough",         u"/login",
-                  u"/sign-up-init", u"/sign-up-otp", u"/sign-up-form",        u"/forget-init",
-                  u"/forget-otp",   u"/forget-form", u"/common-area",         u"/print",
-                  u"/dashboard",    u"/home-page",   u"/member-profile",      u"/member-accounts",
-                  u"/shopping",     u"/stock-audit", u"/stock-audit-details", u"/member-media"});
-    ASSERT_EQ(AppPages::names(), expected);
+    QStringList names = AppPages::names();
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    QStringList expected = pageNames;
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
     for (const toolkit::Route &route : AppPages::routes())
         EXPECT_TRUE(route.factory) << route.name.toStdString();
+    EXPECT_FALSE(AppPages::factory(u"/nowhere"_s));
+}
 
-    // The menu screens live in the dashboard's body: no route of theirs is left for anyone to push.
-    for (const char16_t *name : {u"/nowhere", u"/all-sale", u"/model-brand", u"/other-search", u"/login-controls"})
-        EXPECT_FALSE(AppPages::factory(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+// The routes keep the order in which the screens' controllers are registered.
+TEST(AppPages, ListTheRoutesInTheScreenTablesOrder)
+{
+    QStringList tableOrder;
+    for (const ScreenEntry &screen : screen_table::screens()) {
+        if (!screen.route.isEmpty())
+            tableOrder << screen.route;
+    }
+    EXPECT_EQ(AppPages::names(), tableOrder);
+}
+
+// Given a menu screen's route, when the application is started on it, then that route opens (never the splash in its
+// place), with the dashboard showing the screen; outside a running application the dashboard is an empty page.
+TEST(AppPages, AMenuScreensRouteIsOpenedByItsName)
+{
+    for (const ScreenEntry &screen : screen_table::screens()) {
+        if (!screen.menuBody)
+            continue;
+        SCOPED_TRACE(screen.menu.key.toStdString());
+        ASSERT_FALSE(screen.route.isEmpty());
+        toolkit::Navigator navigator;
+        navigator.setRoutes(AppPages::routes(), AppPages::splash());
+        navigator.start(screen.route);
+        EXPECT_EQ(navigator.routeNames(), QStringList{screen.route});
+        ASSERT_NE(navigator.currentPage(), nullptr);
+        EXPECT_EQ(navigator.currentPage()->objectName(), u"emptyPage"_s);
+    }
 }
 
 // The screen table is the one place a screen is registered, its menu entry included: the menu built from it must be
@@ -135,7 +184,7 @@ TEST(ScreenTable, EveryMenuEntryHasItsScreenAndEveryMenuScreenItsEntry)
         if (key == u"home"_s)
             continue;
         EXPECT_TRUE(screen->menuBody) << key.toStdString();
-        EXPECT_TRUE(screen->route.isEmpty()) << key.toStdString();
+        EXPECT_TRUE(pageNames.contains(screen->route)) << key.toStdString();
     }
     for (const QString &key : std::as_const(groupKeys))
         EXPECT_EQ(screen_table::forMenuKey(key), nullptr) << key.toStdString();

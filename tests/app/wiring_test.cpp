@@ -8,6 +8,7 @@
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "dynamicFiles/print/print_view.h"
 #include "dynamicFiles/project_constants.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/dashboard/widgets/right_side_bar_main.h"
@@ -15,6 +16,7 @@
 #include "modules/login/views/login_view.h"
 #include "testlib/entry_fixture.h"
 #include "testlib/test_server.h"
+#include "toolkit/navigation/route_stack.h"
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +94,49 @@ TEST_F(WiredApp, RoutesOpenTheRealHomeAndPrintPages)
     // The demo tenant's profile chooses the header the page starts with.
     ASSERT_TRUE(global()->businessInfo.has_value());
     EXPECT_EQ(print->showPrintHeader(), global()->businessInfo->showPrintHeader);
+}
+
+// Given the dashboard, when a menu screen's route is opened by its name, then the dashboard opens over it with that
+// screen chosen (a main tab, an entry of the side menu, an entry inside a group); and when that page goes, the
+// dashboard below shows the same screen over a controller that still stands, and holds the frame again.
+TEST_F(WiredApp, AMenuScreensRouteOpensTheDashboardShowingThatScreen)
+{
+    const struct {
+        const char16_t *route;
+        const char16_t *key;
+        const char *view;
+    } opened[] = {
+        {u"/all-sale", u"saleStock", "AllSaleView"},
+        {u"/search-sku", u"searchSku", "SearchSkuView"},
+        {u"/hold-purchase", u"holdPurchase", "HoldPurchaseView"},
+    };
+    for (const auto &c : opened) {
+        const QString route = QString::fromUtf16(c.route);
+        SCOPED_TRACE(route.toStdString());
+        root->navigator()->routeStack()->push(route);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(routes(), (QStringList{u"/dashboard"_s, route}));
+        DashboardView *front = dashboard();
+        ASSERT_NE(front, nullptr);
+        EXPECT_EQ(dashboardController()->bodyPage(), QString::fromUtf16(c.key));
+        EXPECT_EQ(dashboardController()->scaffoldKey, front);
+        auto *shown = qobject_cast<ModuleScreen *>(front->bodyWidget());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->inherits(c.view)) << shown->metaObject()->className();
+        EXPECT_NE(shown->controller(), nullptr);
+
+        root->navigator()->back();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(routes(), QStringList{u"/dashboard"_s});
+        DashboardView *below = dashboard();
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(dashboardController()->scaffoldKey, below);
+        auto *kept = qobject_cast<ModuleScreen *>(below->bodyWidget());
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->inherits(c.view)) << kept->metaObject()->className();
+        EXPECT_NE(kept->controller(), nullptr) << "the screen below is not left over a controller that went";
+    }
 }
 
 // The settings drawer's profile forms open on the shared form page, as edits, with the edit right only.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // What every billing panel of the cart page shows of its bill: the title with the net and the save button's label.
@@ -21,6 +23,13 @@ QString sideBarSaveBtn(const Totals &totals)
 {
     return saveLabel(totals.finalQty);
 }
+
+// The price split of a cart line, the same on every cart (a sale's, a purchase's): basic + " + " + GST + "[" + GST
+// percent + "%]", then " - " + discount for a line that has one (a sale's; a purchase line has none), then " = " +
+// what the line comes to. Each amount is taken to the paisa once (the lines hold whole paise) and written as plain
+// decimal text: the shortest text of it, whole rupees with ".0", no grouping and no currency sign:
+// "847.46 + 152.54[18%] - 0.0 = 1000.0", "13558.47 + 2440.53[18%] = 15999.0".
+QString cartPriceSplit(double basic, double gstAmount, qint64 gstPercent, std::optional<double> discount, double price);
 
 // The split of a sold unit's price as its row shows it, every amount in the money format:
 // "₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00" (basic + GST[percent] - discount = price).

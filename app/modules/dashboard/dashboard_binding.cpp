@@ -109,10 +109,8 @@ void registerDashboardController(toolkit::ControllerRegistry &registry, const Ap
         auto *module = screen ? qobject_cast<ModuleController *>(screen->findController(*registryGuard)) : nullptr;
         if (!module)
             return;
-        // A screen chosen again from the menu starts without the searches left on its lists, so no list comes back
-        // narrowed by a search the user no longer sees or remembers.
-        for (int tab = 0; tab < ModuleController::maxTabs; ++tab)
-            module->tab(tab).searchText->clear();
+        // The searches stay as they were left: the selected tab starts over with the text its box still shows (the
+        // list area puts the search in force back in the box whenever the list starts over).
         common_utils::resetThenFetchNewData(module, module->selectedTab(), QStringLiteral("topTabBar"));
     };
     seams.context = context;

@@ -72,6 +72,38 @@ TEST(BillLabels, WriteAmountsAndCountsAsTheBillShowsThem)
     EXPECT_EQ(bill_labels::saleTotalsLine(1694.92, 305.08, 100, 1900), u"₹1,694.92 + ₹305.08 - ₹100.00 = ₹1,900.00"_s);
 }
 
+// Given a cart line's amounts, its price split reads the same on every cart: plain decimals (no currency sign, no
+// grouping, whole rupees with ".0"), a sale's discount after the GST and none on a purchase's line, each amount taken
+// to the paisa once.
+TEST(BillLabels, CartLinesWriteTheirPriceSplitInPlainDecimals)
+{
+    const struct {
+        const char *name;
+        double basic, gst;
+        qint64 gstPercent;
+        std::optional<double> discount;
+        double price;
+        const char16_t *text;
+    } cases[] = {
+        {"a sale line without discount", 847.46, 152.54, 18, 0.0, 1000, u"847.46 + 152.54[18%] - 0.0 = 1000.0"},
+        {"a sale line with a discount", 847.46, 152.54, 18, 50.0, 950, u"847.46 + 152.54[18%] - 50.0 = 950.0"},
+        {"no grouping of large amounts", 100000, 12000, 12, 2000.5, 109999.5,
+         u"100000.0 + 12000.0[12%] - 2000.5 = 109999.5"},
+        {"a purchase line has no discount", 13558.47, 2440.53, 18, std::nullopt, 15999,
+         u"13558.47 + 2440.53[18%] = 15999.0"},
+        {"no GST", 250, 0, 0, std::nullopt, 250, u"250.0 + 0.0[0%] = 250.0"},
+        {"a split to the thousandth reads to the paisa", 847.458, 152.542, 18, 0.0, 1000,
+         u"847.46 + 152.54[18%] - 0.0 = 1000.0"},
+        {"half a paisa goes up", 0.125, 0.005, 5, 0.0, 0.13, u"0.13 + 0.01[5%] - 0.0 = 0.13"},
+        {"a paisa short of a rupee", 0.99, 0.0, 0, 0.0, 0.99, u"0.99 + 0.0[0%] - 0.0 = 0.99"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(bill_labels::cartPriceSplit(c.basic, c.gst, c.gstPercent, c.discount, c.price),
+                  QString::fromUtf16(c.text))
+            << c.name;
+    }
+}
+
 // Given a record's date-time text, the card's date block shows the day and "MMM - y" of its date, with the GST mark
 // as asked; a text that is no date shows no day, month or year.
 TEST(InvoiceCardValues, DateBlockReadsTheRecordsDate)

@@ -1,7 +1,7 @@
 // The counter as a clerk works it, on the wired application against the local server's demo shop: a scanner types
 // a SKU and presses Enter once in each of the four SKU forms; Escape and the back arrow close the innermost thing
 // first and ask before typed work is lost; the billing panel keeps what was typed in it; a cart left with lines says
-// so when it is opened again; a list comes back to its whole self; Enter on the sign-in page signs in.
+// so when it is opened again; a list comes back with the search its box shows; Enter on the sign-in page signs in.
 #include <functional>
 #include <string>
 
@@ -20,6 +20,8 @@
 #include "core/demo_seed.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/kit/module_screen.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allPurchase/views/all_purchase_view.h"
 #include "modules/allPurchase/views/purchase_forms.h"
@@ -347,27 +349,106 @@ TEST_F(CounterRoad, ACartLeftWithLinesSaysSoWhenItIsOpenedAgain)
     EXPECT_TRUE(view->keptNotice()->isHidden());
 }
 
-TEST_F(CounterRoad, AListChosenAgainFromTheMenuComesBackWithoutAnOldSearch)
+// Given a search left in a list's box, when the screen is chosen again from the menu after another, then the search
+// is still there, shown in its box, and the list starts over with it: no list is narrowed by a search its box does
+// not show. Every screen of the menu with a search box.
+TEST_F(CounterRoad, AListChosenAgainFromTheMenuKeepsItsSearchAndShowsItInItsBox)
 {
-    auto *screen = openSideEntry<HoldPurchaseView>(u"holdPurchase"_s);
-    ASSERT_NE(screen, nullptr);
-    ModuleController *hold = screen->controller();
-    ASSERT_TRUE(settled(hold));
-    hold->selectedTab.set(1);
-    auto *search = screen->findChild<QLineEdit *>(u"searchTab2"_s);
-    ASSERT_NE(search, nullptr);
-    search->setFocus();
-    QTest::keyClicks(search, u"NO-SUCH-BILL"_s);
-    QTest::keyClick(search, Qt::Key_Return);
-    ASSERT_TRUE(settled(hold));
-    EXPECT_EQ(hold->tab2Title(), u"Pending Sale [0 Bills]"_s);
+    const QString nothing = u"NO-SUCH-42"_s;
+    // Each screen on the last of its tabs with a search box, so a tab other than the first is the one kept.
+    const struct {
+        const char16_t *key;
+        int tab;
+    } searched[] = {
+        {u"registerEnquiry", 2}, {u"purchaseStock", 1},  {u"currentStock", 0},     {u"saleStock", 1},
+        {u"searchSku", 0},       {u"searchPreOwned", 0}, {u"holdPurchase", 1},     {u"allSaleUploaded", 0},
+        {u"purchaseSecond", 1},  {u"saleSecond", 1},     {u"secondProfitLoss", 0}, {u"otherSearch", 0},
+        {u"otherAllSale", 0},    {u"modelBrand", 1},     {u"productTypeColor", 1}, {u"financePayment", 1},
+        {u"loginControls", 1},
+    };
+    const auto choose = [this](const QString &key) -> ModuleScreen * {
+        return key == u"registerEnquiry"_s || key == u"purchaseStock"_s || key == u"currentStock"_s ||
+                       key == u"saleStock"_s
+                   ? openMainTab<ModuleScreen>(key)
+                   : openSideEntry<ModuleScreen>(key);
+    };
+    for (const auto &c : searched) {
+        const QString key = QString::fromUtf16(c.key);
+        SCOPED_TRACE(key.toStdString() + " tab " + std::to_string(c.tab + 1));
+        ModuleScreen *screen = choose(key);
+        ASSERT_NE(screen, nullptr);
+        ModuleController *list = screen->controller();
+        ASSERT_TRUE(settled(list));
+        if (list->selectedTab() != c.tab) {
+            list->selectedTab.set(c.tab);
+            common_utils::resetThenFetchNewData(list, c.tab, u"topTabBar"_s);
+            ASSERT_TRUE(settled(list));
+        }
+        auto *box = screen->findChild<QLineEdit *>(u"searchTab%1"_s.arg(c.tab + 1));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClicks(box, nothing);
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(settled(list));
+        ASSERT_EQ(list->tabDataSize(c.tab), 0);
 
-    openSideEntry(u"otherAllSale"_s);
-    openSideEntry(u"holdPurchase"_s);
-    ASSERT_TRUE(settled(hold));
-    EXPECT_TRUE(hold->tab2SearchText.isEmpty());
-    EXPECT_TRUE(search->text().isEmpty()) << "the box shows the search in force";
-    EXPECT_NE(hold->tab2Title(), u"Pending Sale [0 Bills]"_s);
+        openMainTab(u"home"_s);
+        ASSERT_EQ(choose(key), screen);
+        ASSERT_TRUE(settled(list));
+        EXPECT_EQ(list->selectedTab(), c.tab);
+        EXPECT_EQ(*list->tab(c.tab).searchText, nothing);
+        EXPECT_EQ(box->text(), nothing) << "the box shows the search in force";
+        EXPECT_EQ(list->tabDataSize(c.tab), 0);
+    }
+}
+
+// Given a search screen left with a search that finds units, when its entry is chosen again, then the search is
+// repeated with the present text and finds them again.
+TEST_F(CounterRoad, ASearchScreenChosenAgainRepeatsItsSearch)
+{
+    const QString stockSku = QString::fromStdString(freeStockSku());
+    std::vector<Json> preOwned = find("SecondStock", Json{{"status", 1}});
+    if (preOwned.empty()) {
+        const Json seller = find("MemberInfo", Json{{"memberType", "Customer"}}).front();
+        buyPreOwned("Orbit A30", "359876000007702", 4000, seller["memberContact"], seller["memberName"], "4 Lake View");
+        preOwned = find("SecondStock", Json{{"status", 1}});
+    }
+    ASSERT_FALSE(preOwned.empty());
+    const struct {
+        const char16_t *key;
+        QString text;
+    } searches[] = {
+        {u"searchSku", stockSku},
+        {u"searchPreOwned", QString::fromStdString(preOwned.front()["sku"].get<std::string>())},
+    };
+    for (const auto &c : searches) {
+        const QString key = QString::fromUtf16(c.key);
+        SCOPED_TRACE(key.toStdString());
+        auto *screen = openSideEntry<ModuleScreen>(key);
+        ASSERT_NE(screen, nullptr);
+        ModuleController *list = screen->controller();
+        ASSERT_TRUE(settled(list));
+        auto *box = screen->findChild<QLineEdit *>(u"searchTab1"_s);
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        QTest::keyClicks(box, c.text);
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(settled(list));
+        ASSERT_GE(list->tabDataSize(0), 1);
+
+        int loads = 0;
+        QObject probe;
+        list->isLoadingTab1.subscribe(&probe, [&loads, list] {
+            if (list->isLoadingTab1())
+                ++loads;
+        });
+        openSideEntry(u"holdPurchase"_s);
+        openSideEntry(key);
+        ASSERT_TRUE(settled(list));
+        EXPECT_GE(loads, 1) << "the list starts over";
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_GE(list->tabDataSize(0), 1);
+    }
 }
 
 // The sign-in page before any sign-in, over the demo shop.

@@ -107,13 +107,8 @@ void AllPurchaseController::chooseRange(const QString &from, const QString &to)
 
 void AllPurchaseController::fetchDataTab1(const QString &)
 {
-    // The first load of a new day shows that day, whatever range was chosen the day before.
-    const QString today = todayText();
-    if (filterDay() != today) {
-        filterDay.set(today);
-        filterFromDate.set(today);
-        filterToDate.set(today);
-    }
+    common_utils::startOverOnNewDay(filterDay, filterFromDate, filterToDate, todayText(),
+                                    [this] { common_utils::preparePageVariables(this, vendorTab); });
     if (!tab1MoreData())
         return;
     api_utils::fetchBodyData(

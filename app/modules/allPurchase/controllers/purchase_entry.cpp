@@ -8,7 +8,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/master_records.h"
-#include "lockedFiles/rules/money.h"
+#include "lockedFiles/rules/bill_labels.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 
@@ -225,9 +225,8 @@ CartLine PurchaseEntry::shownLine(const purchase_calculation::PurchaseCart &line
     return {line.model.modelName,
             line.sku,
             line.model.brand.valueName + QStringLiteral(" | ") + colour,
-            money::shortestText(line.amounts.basicPrice) + QStringLiteral(" + ") +
-                money::shortestText(line.amounts.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
-                QStringLiteral("%] = ") + money::shortestText(line.amounts.costPrice),
+            bill_labels::cartPriceSplit(line.amounts.basicPrice, line.amounts.gstAmount, line.gstPercent, std::nullopt,
+                                        line.amounts.costPrice),
             master_records::modelPicture({appContext(), apiEnvironment()}, line.model.profileImage),
             line.sku};
 }

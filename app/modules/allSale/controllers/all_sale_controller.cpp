@@ -77,17 +77,7 @@ void AllSaleController::filterHelper(const QString &brandId)
 
 void AllSaleController::fetchDataTab1(const QString &)
 {
-    const QString today = todayText();
-    if (fetchDay.value() != today) {
-        // A screen left open over midnight shows the new day. A list already part loaded would mix two ranges, so
-        // it starts over.
-        const bool partLoaded = tab1UsePage.value() != 1 || !tab1Data.isEmpty() || !tab2Data.isEmpty();
-        fetchDay.set(today);
-        fromDate.set(today);
-        toDate.set(today);
-        if (partLoaded)
-            startListOver();
-    }
+    common_utils::startOverOnNewDay(fetchDay, fromDate, toDate, todayText(), [this] { startListOver(); });
     if (!tab1MoreData.value())
         return;
     // The page under way is the one this call would ask for.

@@ -4,7 +4,6 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/bill_labels.h"
-#include "modules/shopping/controllers/sale_stock_line.h"
 
 namespace all_sale_controller {
 
@@ -33,8 +32,8 @@ InvoiceLineValues saleLineValues(const common_utils::MediaSource &media, const s
     values.title = product.modelName;
     values.sku = unit.sku;
     values.subText = product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
-    values.priceText = sale_stock_display::priceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
-                                                      unit.saleDiscount, unit.sellingPrice);
+    values.priceText = bill_labels::salePriceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
+                                                   unit.saleDiscount, unit.sellingPrice);
     values.picture = master_records::modelPicture(media, product.profileImage);
     values.deleteLabel = lineCount >= 2 ? QStringLiteral("Delete Item") : QStringLiteral("Cancel Invoice");
     return values;

@@ -202,6 +202,34 @@ void DashboardController::sideEntrySelected(const ConnectedScreen &entry, const 
     markVisited(entry.accessKey, groupKey);
 }
 
+void DashboardController::showMenuScreen(const QString &key)
+{
+    for (qsizetype index = 0; index < mainTabs.size(); ++index) {
+        if (mainTabs.at(index).accessKey == key) {
+            topBottomSelected(int(index));
+            return;
+        }
+    }
+    for (const ConnectedScreen &item : std::as_const(sideMenu)) {
+        if (item.accessKey == key) {
+            sideEntrySelected(item, QString());
+            return;
+        }
+        for (const ConnectedScreen &child : item.children) {
+            if (child.accessKey == key) {
+                sideEntrySelected(child, item.accessKey);
+                return;
+            }
+        }
+    }
+    // Not in the menu built so far: the menu is not built yet, or refuses the key (the body then stays empty).
+    bool isMainTab = false;
+    for (const ConnectedScreen &entry : menuTemplate)
+        isMainTab = isMainTab || (entry.accessKey == key && entry.position == QLatin1String("Top"));
+    selectedMenuKey.set(isMainTab ? QString() : key);
+    bodyPage.set(key);
+}
+
 void DashboardController::markVisited(const QString &key, const QString &groupKey)
 {
     for (ConnectedScreen &item : sideMenu) {

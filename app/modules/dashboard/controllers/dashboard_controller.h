@@ -134,6 +134,10 @@ public:
     void topBottomSelected(int index);
     // A side entry was chosen; `groupKey` is "" for a top-level entry.
     void sideEntrySelected(const ConnectedScreen &entry, const QString &groupKey);
+    // The screen of the menu entry `key` is wanted in the body (its route was opened): the entry is chosen as the
+    // menu chooses it. Before the menu is built the body is only set to it, and shows it once the staff member may
+    // see it; a screen the staff member is refused is not shown.
+    void showMenuScreen(const QString &key);
     // Sign-out: back to the first tab and its page; the four-hourly check and pending notices stop.
     void logOutHelper();
     // "Reload Application": back to the first tab; every screen counts as not yet shown again (their controllers

@@ -10,6 +10,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/app_context.h"
 #include "modules/dashboard/widgets/dashboard_bars.h"
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/dashboard/widgets/side_bar_options_list.h"
@@ -196,6 +197,8 @@ void DashboardView::showBody()
         return;
     }
     QWidget *page = m_pages.value(key);
+    if (!page && isBehindAnotherPage())
+        return; // built when this page is shown again
     if (!page) {
         // A key with no screen behind it (a frame started without the screens' bindings) shows the neutral body.
         const toolkit::PageFactory factory = dashboard_pages::bodyFactory(key);
@@ -209,6 +212,16 @@ void DashboardView::showBody()
         m_pages.insert(key, page);
     }
     m_body->setCurrentWidget(page);
+}
+
+bool DashboardView::isBehindAnotherPage() const
+{
+    AppContext *context = m_controller ? m_controller->seams().context : nullptr;
+    toolkit::Navigator *navigator = context ? context->navigator.data() : nullptr;
+    if (!navigator)
+        return false;
+    const toolkit::Navigator::RouteId route = navigator->routeOf(this);
+    return route != 0 && route != navigator->currentRoute();
 }
 
 int DashboardView::frameWidth() const
@@ -319,5 +332,10 @@ void DashboardView::resizeEvent(QResizeEvent *event)
 void DashboardView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // In front again after a page above it went: the frame is this one, and the body shows what was chosen meanwhile.
+    if (m_controller) {
+        m_controller->scaffoldKey = this;
+        showBody();
+    }
     applyWidth();
 }

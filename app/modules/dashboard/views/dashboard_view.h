@@ -27,6 +27,10 @@ toolkit::PageFactory bodyFactory(const QString &menuKey);
 // body from 960 pixels (when shown), else in a drawer. Going back (Escape, the Back keys) closes the innermost thing
 // the frame shows: the settings or notifications drawer, the menu drawer, then what the body's screen shows above
 // itself (its filter drawer).
+//
+// A dashboard page may lie under another (a menu screen's route opens one more): only the one in front builds the
+// screens its body shows, since a screen's controller belongs to the route in front when it is made; the one below
+// catches up when it is shown again, and takes the frame's handle (scaffoldKey) back.
 class DashboardView : public QWidget, public DashboardScaffold, public toolkit::DismissibleOverlays {
     Q_OBJECT
 public:
@@ -65,6 +69,8 @@ private:
     void showBody();
     void applyWidth();
     void placeDrawers();
+    // Whether another page of the navigator is in front of this one.
+    bool isBehindAnotherPage() const;
 
     QPointer<DashboardController> m_controller;
     QStackedWidget *m_states;

@@ -20,14 +20,10 @@ QString plainDecimal(double value)
     return text;
 }
 
-QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice)
-{
-    return bill_labels::salePriceSplit(basic, gstAmount, gstPercent, discount, finalPrice);
-}
-
 QString priceSplit(const SaleStockLine &line)
 {
-    return priceSplit(line.basicPrice, line.gstAmount, line.gstPercent, line.discount, line.finalPrice);
+    return bill_labels::cartPriceSplit(line.basicPrice, line.gstAmount, line.gstPercent, line.discount,
+                                       line.finalPrice);
 }
 
 QString shownSku(const SaleStockLine &line)

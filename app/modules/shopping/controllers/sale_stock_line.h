@@ -20,15 +20,15 @@ struct SaleStockLine {
     bool hideSku = false;
 };
 
-// How a stock sale's line reads on the cart page and the sale cards (no widgets: the rows draw these texts).
+// How a stock sale's line reads on the cart page (no widgets: the rows draw these texts).
 namespace sale_stock_display {
 // A double as plain decimal text: the shortest text that reads back as the same number, whole numbers with ".0"
 // (1000 is "1000.0"), no grouping, no exponent.
 QString plainDecimal(double value);
 // The price split line: basic + " + " + GST amount + "[" + GST percent + "%] - " + discount + " = " + final price,
-// the amounts in the money format (bill_labels::salePriceSplit).
+// the amounts in plain decimals as on every cart line (bill_labels::cartPriceSplit): "847.46 + 152.54[18%] - 0.0 =
+// 1000.0".
 QString priceSplit(const SaleStockLine &line);
-QString priceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double finalPrice);
 // The SKU, between "***" when it is hidden on the bill.
 QString shownSku(const SaleStockLine &line);
 // The line as the cart page shows it: model name, shown SKU, brand | colour, price split, picture (from `media`); a

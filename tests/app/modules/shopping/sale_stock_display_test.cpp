@@ -28,16 +28,17 @@ TEST(SaleStockDisplayText, AmountsAndPriceSplit)
 
     SaleStockLine line;
     line.gstPercent = 18;
-    line.basicPrice = 847.458;
-    line.gstAmount = 152.542;
+    line.basicPrice = 847.46;
+    line.gstAmount = 152.54;
     line.finalPrice = 1000;
-    // Shown in the money format: a 3-decimal split stored by the server reads to the paisa, and still adds up.
-    EXPECT_EQ(sale_stock_display::priceSplit(line), u"₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00");
-    line.basicPrice = 35592.373;
-    line.gstAmount = 6406.627;
+    // Plain decimals, as the purchase cart writes its lines: no currency sign, no grouping, a zero discount as 0.0.
+    EXPECT_EQ(sale_stock_display::priceSplit(line), u"847.46 + 152.54[18%] - 0.0 = 1000.0");
+    line.basicPrice = 35592.37;
+    line.gstAmount = 6406.63;
     line.discount = 1000;
     line.finalPrice = 40999;
-    EXPECT_EQ(sale_stock_display::priceSplit(line), u"₹35,592.37 + ₹6,406.63[18%] - ₹1,000.00 = ₹40,999.00");
+    EXPECT_EQ(sale_stock_display::priceSplit(line), u"35592.37 + 6406.63[18%] - 1000.0 = 40999.0");
+    EXPECT_EQ(sale_stock_display::cartLine({}, line).price, sale_stock_display::priceSplit(line));
 }
 
 // A stock sale's cart of lines the tests set directly, shown as the cart page shows a sale's lines.
