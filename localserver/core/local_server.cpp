@@ -425,7 +425,7 @@ LocalServer::LocalServer(ServerConfig config)
         m_config.clock = date_time::systemNowMillis;
     if (m_config.softwareVersion.is_null())
         m_config.softwareVersion = loadSoftwareVersion(m_config.dataDir);
-    date_time::setShopOffsetMinutes(m_config.shopOffsetMinutes);
+    date_time::setShopZone(m_config.shopOffsetMinutes);
     m_store = std::make_unique<Store>(m_config.dataDir / "varnell.sqlite", m_config.durableCommits);
     m_secret = auth::loadOrCreateSecret(m_config.dataDir);
     if (m_config.demo) {
