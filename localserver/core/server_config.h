@@ -50,6 +50,9 @@ struct ServerConfig {
     // follows), unless --zone says otherwise: the business day of records the server dates, of "today" and of every
     // day filter is taken in it.
     std::optional<int> shopOffsetMinutes;
+    // The zone older servers took when none was given (India): the dates of a data folder they wrote are read in
+    // it, unless the server is started with a zone (see shop_dates::mendFormerDates).
+    static constexpr int formerDefaultOffsetMinutes = 5 * 60 + 30;
     // Source of the current time in milliseconds since the epoch; tests replace it.
     std::function<std::int64_t()> clock;
     // Where the one-line request log goes; nothing is logged when empty.
