@@ -23,7 +23,7 @@ void usage()
                  "  --port N    port on 127.0.0.1; 0 picks a free one (printed as \"listening on 127.0.0.1:N\")\n"
                  "  --tls       serve HTTPS with a self-signed certificate kept in DIR/tls\n"
                  "  --demo      create the demo tenant \"demo\" on first start\n"
-                 "  --zone Z    the shop's zone as an offset from UTC (default +05:30, India)\n";
+                 "  --zone Z    the shop's zone as an offset from UTC, such as +05:30 (default: this machine's zone)\n";
 }
 
 bool parsePort(const char *text, int &port)

@@ -10,7 +10,6 @@ namespace localserver {
 namespace {
 
 constexpr int graphDays = 8;
-constexpr std::int64_t dayMillis = 24LL * 60 * 60 * 1000;
 
 double round2(double value)
 {
@@ -53,26 +52,24 @@ Reply dashboardData(RequestContext &ctx)
         repo.tenant(), "SaleInvoice",
         SqlText{"json_type(body, '$.isPaymentReceived') = 'false' AND json_extract(body, '$.status') = 1", {}});
     const int today = date_time::localDayKey(ctx.nowMillis);
-    // Noon of each day keeps the step clear of daylight-saving shifts.
-    const std::int64_t todayNoon = date_time::localMidnight(today) + dayMillis / 2;
-    const int firstDay = date_time::localDayKey(todayNoon - (graphDays - 1) * dayMillis);
-    // Entries are dated in UTC text, which sorts as it runs; two days' margin keeps every entry of the graph's first
-    // day, whatever zone its text was written in. Each entry read is still placed on its day below.
-    const std::string since = date_time::formatUtc(date_time::localMidnight(firstDay) - 2 * dayMillis);
+    const int firstDay = date_time::addDays(today, -(graphDays - 1));
+    // Entries are dated in the shop's wall-clock text, which sorts as it runs: the graph's days are read from the
+    // first one's start on.
+    const std::string since = date_time::shopDayStart(firstDay);
     std::map<int, double> collections;
     std::map<std::string, bool> customers;
     for (const Json &entry :
          store.find(repo.tenant(), "MemberTransaction", SqlText{"json_extract(body, '$.transDate') >= ?", {since}})) {
         if (!isLive(entry) || !isCollection(repo, entry, customers))
             continue;
-        const auto when = date_time::parseMillis(entry.value("transDate", std::string()));
+        const auto day = date_time::shopDayOf(entry.value("transDate", std::string()));
         const auto amount = entry.find("transAmount");
-        if (when && amount != entry.end() && amount->is_number())
-            collections[date_time::localDayKey(*when)] += amount->get<double>();
+        if (day && amount != entry.end() && amount->is_number())
+            collections[*day] += amount->get<double>();
     }
     Json graph = Json::array();
     for (int back = graphDays - 1; back >= 0; --back) {
-        const int day = date_time::localDayKey(todayNoon - back * dayMillis);
+        const int day = date_time::addDays(today, -back);
         graph.push_back(Json{{"date", date_time::dayKeyText(day)},
                              {"count", static_cast<std::int64_t>(std::llround(collections[day]))}});
     }

@@ -245,8 +245,8 @@ Reply saveTempPurchase(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     rights::require(repo, ctx.staffId, rights::Right::Add);
     const std::vector<NewUnit> units = checkedPurchaseCart(repo, ctx.body, "Temp");
-    // Dated with the shop's business day, as the app keeps a date.
-    const std::string today = date_time::shopDayText(repo.nowMillis());
+    // Dated with the shop's business day, as the app dates a bill.
+    const std::string today = date_time::shopDayStart(date_time::localDayKey(repo.nowMillis()));
     Json ids = Json::array();
     for (const NewUnit &unit : units) {
         Json values = unit.values;

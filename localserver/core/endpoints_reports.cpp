@@ -108,8 +108,8 @@ Reply getUploadSale(RequestContext &ctx)
         for (const Json &stored : repo.stored("SaleInvoice")) {
             if (!isLive(stored))
                 continue;
-            const std::optional<std::int64_t> when = date_time::parseMillis(storedText(stored, "invDate"));
-            if (!when || date_time::localDayKey(*when) / 100 != *month)
+            const std::optional<int> day = date_time::shopDayOf(storedText(stored, "invDate"));
+            if (!day || *day / 100 != *month)
                 continue;
             Json invoice = repo.expand("SaleInvoice", stored);
             Json units = Json::array();

@@ -119,12 +119,10 @@ std::optional<int> compareForRange(const Json &candidate, const Json &bound)
     if (bound.is_string() && candidate.is_string()) {
         const std::string &boundText = bound.get_ref<const std::string &>();
         const std::string &text = candidate.get_ref<const std::string &>();
-        // A bare day ("y-MM-dd") against a stored date-time compares whole local calendar days.
+        // A bare day ("y-MM-dd") against a stored date-time compares whole calendar days of the shop.
         if (const auto day = date_time::parseDayKey(boundText)) {
-            if (const auto millis = date_time::parseMillis(text)) {
-                const int candidateDay = date_time::localDayKey(*millis);
-                return candidateDay < *day ? -1 : (candidateDay > *day ? 1 : 0);
-            }
+            if (const auto candidateDay = date_time::shopDayOf(text))
+                return *candidateDay < *day ? -1 : (*candidateDay > *day ? 1 : 0);
         }
         const auto boundMillis = date_time::parseMillis(boundText);
         const auto millis = date_time::parseMillis(text);

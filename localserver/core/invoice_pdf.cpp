@@ -86,11 +86,11 @@ QString shownAmount(double value)
 
 QString shownDate(const Json &doc, const char *key)
 {
-    const auto millis = date_time::parseMillis(text(doc, key).toStdString());
-    if (!millis)
+    const auto shopDay = date_time::shopDayOf(text(doc, key).toStdString());
+    if (!shopDay)
         return {};
     static const char *months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const int day = date_time::localDayKey(*millis);
+    const int day = *shopDay;
     return QStringLiteral("%1-%2-%3")
         .arg(day % 100, 2, 10, QLatin1Char('0'))
         .arg(QString::fromLatin1(months[day / 100 % 100 - 1]))

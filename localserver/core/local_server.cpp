@@ -9,6 +9,7 @@
 #include "core/endpoints_phone_entry.h"
 #include "core/page_access.h"
 #include "core/rights.h"
+#include "core/shop_dates.h"
 #include "core/tls_cert.h"
 
 #include <httplib.h>
@@ -425,7 +426,7 @@ LocalServer::LocalServer(ServerConfig config)
         m_config.clock = date_time::systemNowMillis;
     if (m_config.softwareVersion.is_null())
         m_config.softwareVersion = loadSoftwareVersion(m_config.dataDir);
-    date_time::setShopOffsetMinutes(m_config.shopOffsetMinutes);
+    date_time::setShopZone(m_config.shopOffsetMinutes);
     m_store = std::make_unique<Store>(m_config.dataDir / "varnell.sqlite", m_config.durableCommits);
     m_secret = auth::loadOrCreateSecret(m_config.dataDir);
     if (m_config.demo) {
@@ -436,9 +437,11 @@ LocalServer::LocalServer(ServerConfig config)
         }
     }
     {
-        // Units written before units carried their parties and trimmed SKUs (an older data folder, the demo's
-        // seed) are brought up to date.
+        // Dates an older server kept as UTC instants, and units written before units carried their parties and
+        // trimmed SKUs (an older data folder, the demo's seed), are brought up to date.
         Transaction tx(*m_store);
+        shop_dates::mendFormerDates(*m_store,
+                                    m_config.shopOffsetMinutes.value_or(ServerConfig::formerDefaultOffsetMinutes));
         unit_parties::backfill(*m_store, now());
         tx.commit();
     }

@@ -17,8 +17,10 @@ namespace {
 using Node = Filter::Node;
 using Op = Filter::Op;
 
-// How SQL reads a top-level key: the kind its writes keep, and the expression that reads it from a row.
-enum class SqlKind { Id, Text, Number, Flag, Date, Ref };
+// How SQL reads a top-level key: the kind its writes keep, and the expression that reads it from a row. Stamps
+// (createdAt, updatedAt) are kept as UTC instants, dates (the date fields) as the shop's wall-clock time; each form
+// sorts as it runs when compared as text.
+enum class SqlKind { Id, Text, Number, Flag, Stamp, Date, Ref };
 
 struct Key {
     SqlKind kind = SqlKind::Text;
@@ -56,7 +58,7 @@ std::optional<Key> keyOf(const ModelSchema &schema, const std::string &path)
     if (path == "status")
         return Key{SqlKind::Number, keyExpression("status"), {}};
     if (path == "createdAt" || path == "updatedAt")
-        return Key{SqlKind::Date, keyExpression(path), {}};
+        return Key{SqlKind::Stamp, keyExpression(path), {}};
     const auto listed = [&path](const std::vector<std::string_view> &keys) {
         return std::find(keys.begin(), keys.end(), path) != keys.end();
     };
@@ -130,6 +132,7 @@ std::optional<Wanted> wantedValues(SqlKind kind, const Json &wanted)
     switch (kind) {
     case SqlKind::Id:
     case SqlKind::Text:
+    case SqlKind::Stamp:
     case SqlKind::Date:
     case SqlKind::Ref:
         if (wanted.is_string()) {
@@ -237,29 +240,52 @@ Part compared(const Key &key, Op op, SqlValue bound)
 // Instants the stored texts can be compared with as texts: "yyyy-MM-ddTHH:mm:ss.SSSZ" of years 0 to 9999.
 constexpr std::int64_t lastStorableMillis = 253402300799999;
 
-std::optional<Part> dateRange(const Key &key, Op op, const std::string &bound)
+// A bare day bound compares whole days of the shop: from its first moment to the next day's.
+Part dayRange(const Key &key, Op op, const std::string &start, const std::string &next)
+{
+    switch (op) {
+    case Op::Gte:
+        return compared(key, Op::Gte, start);
+    case Op::Gt:
+        return compared(key, Op::Gte, next);
+    case Op::Lte:
+        return compared(key, Op::Lt, next);
+    default:
+        return compared(key, Op::Lt, start);
+    }
+}
+
+std::optional<Part> stampRange(const Key &key, Op op, const std::string &bound)
 {
     if (const auto day = date_time::parseDayKey(bound)) {
-        // A bare day compares whole local days: from its midnight to the next day's.
         const std::int64_t start = date_time::localMidnight(*day);
-        const std::int64_t next = date_time::localMidnight(date_time::localDayKey(start + 36LL * 60 * 60 * 1000));
+        const std::int64_t next = date_time::localMidnight(date_time::addDays(*day, 1));
         if (start < 0 || next > lastStorableMillis)
             return std::nullopt;
-        switch (op) {
-        case Op::Gte:
-            return compared(key, Op::Gte, date_time::formatUtc(start));
-        case Op::Gt:
-            return compared(key, Op::Gte, date_time::formatUtc(next));
-        case Op::Lte:
-            return compared(key, Op::Lt, date_time::formatUtc(next));
-        default:
-            return compared(key, Op::Lt, date_time::formatUtc(start));
-        }
+        return dayRange(key, op, date_time::formatUtc(start), date_time::formatUtc(next));
     }
     if (const auto millis = date_time::parseMillis(bound)) {
         if (*millis < 0 || *millis > lastStorableMillis)
             return std::nullopt;
         return compared(key, op, date_time::formatUtc(*millis));
+    }
+    return compared(key, op, bound);
+}
+
+// Date fields hold the shop's wall-clock time, so a bound is compared in that same form.
+std::optional<Part> shopDateRange(const Key &key, Op op, const std::string &bound)
+{
+    if (const auto day = date_time::parseDayKey(bound)) {
+        const int next = date_time::addDays(*day, 1);
+        if (next / 10000 > 9999)
+            return std::nullopt;
+        return dayRange(key, op, date_time::shopDayStart(*day), date_time::shopDayStart(next));
+    }
+    if (const auto text = date_time::shopDateText(bound)) {
+        // A bound whose zone puts it outside the years 0 to 9999 here has no text to compare with.
+        if (text->size() != 23 || text->front() == '-')
+            return std::nullopt;
+        return compared(key, op, *text);
     }
     return compared(key, op, bound);
 }
@@ -273,11 +299,13 @@ std::optional<Part> range(const Key &key, Op op, const Json &bound)
         if (const auto number = numberFromText(bound.get<std::string>()))
             return compared(key, op, numberValue(*number));
         return never();
+    case SqlKind::Stamp:
     case SqlKind::Date:
         // A date-time never reads as a number.
         if (!bound.is_string())
             return never();
-        return dateRange(key, op, bound.get<std::string>());
+        return key.kind == SqlKind::Stamp ? stampRange(key, op, bound.get<std::string>())
+                                          : shopDateRange(key, op, bound.get<std::string>());
     case SqlKind::Text:
     case SqlKind::Id: {
         // Texts that read as dates or numbers compare as such; only a bound that reads as neither compares texts.
@@ -315,7 +343,8 @@ std::optional<Part> condition(const ModelSchema &schema, const Node &node)
     case Op::Regex:
         if (key->kind == SqlKind::Flag)
             return never();
-        if (key->kind != SqlKind::Text && key->kind != SqlKind::Date && key->kind != SqlKind::Id)
+        if (key->kind != SqlKind::Text && key->kind != SqlKind::Stamp && key->kind != SqlKind::Date &&
+            key->kind != SqlKind::Id)
             return std::nullopt;
         return Part{"varnell_regex(" + key->expression + ", ?, ?)",
                     {node.regex->pattern(), static_cast<std::int64_t>(node.regex->options().case_sensitive())},

@@ -6,6 +6,7 @@
 #include "core/api_error.h"
 #include "core/auth.h"
 #include "core/date_time.h"
+#include "core/shop_dates.h"
 
 #include <algorithm>
 #include <charconv>
@@ -651,10 +652,10 @@ Json Repository::normaliseValue(const std::string &key, const Field &field, cons
     case Kind::DateTime: {
         if (!value.is_string())
             throw wrongKind(key, field.kind);
-        const auto millis = date_time::parseMillis(value.get_ref<const std::string &>());
-        if (!millis)
+        auto kept = date_time::shopDateText(value.get_ref<const std::string &>());
+        if (!kept)
             throw badRequest("\"" + key + "\" must be a date or date-time, not \"" + value.get<std::string>() + "\"");
-        return date_time::formatUtc(*millis);
+        return std::move(*kept);
     }
     case Kind::Ref: {
         if (value.is_null() || (value.is_string() && value.get_ref<const std::string &>().empty())) {
@@ -841,6 +842,8 @@ Json Repository::update(const std::string &model, const std::string &id, const J
 void Repository::put(const std::string &model, const Json &written)
 {
     Json doc = written;
+    if (const ModelSchema *schema = findSchema(model))
+        shop_dates::keepShopForm(*schema, doc);
     if (model == "PurchaseStock" || model == "SecondStock")
         unit_parties::follow(*this, model, doc);
     m_store.putDocument(m_tenant, model, doc);

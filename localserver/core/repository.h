@@ -69,10 +69,12 @@ public:
         m_passwordHashes[password] = std::move(hash);
     }
 
-    // Writes a document in stored form as it is (for the server's own writes: seeding and custom endpoints).
+    // Writes a document in stored form as it is (for the server's own writes: seeding and custom endpoints), its
+    // date fields in the shop's form (shop_dates::keepShopForm) whatever form they were given in.
     void put(const std::string &model, const Json &doc);
 
     std::string newId() const;
+    // Now as a stamp (createdAt, updatedAt): UTC. A date field given it is kept as the shop's time of that instant.
     std::string nowText() const;
 
 private:

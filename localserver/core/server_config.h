@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace localserver {
 
@@ -45,9 +46,13 @@ struct ServerConfig {
     int passwordHashIterations = auth::defaultHashIterations;
     // The reply of common/getSoftwareVersion; read from <dataDir>/software_version.json when that file exists.
     Json softwareVersion;
-    // The shop's zone as minutes east of UTC (India, +05:30, unless --zone says otherwise): the business day of
-    // records the server dates and of "today" is taken in it.
-    int shopOffsetMinutes = 5 * 60 + 30;
+    // The shop's zone as minutes east of UTC, or nothing for the machine's own zone (what the app on this machine
+    // follows), unless --zone says otherwise: the business day of records the server dates, of "today" and of every
+    // day filter is taken in it.
+    std::optional<int> shopOffsetMinutes;
+    // The zone older servers took when none was given (India): the dates of a data folder they wrote are read in
+    // it, unless the server is started with a zone (see shop_dates::mendFormerDates).
+    static constexpr int formerDefaultOffsetMinutes = 5 * 60 + 30;
     // Source of the current time in milliseconds since the epoch; tests replace it.
     std::function<std::int64_t()> clock;
     // Where the one-line request log goes; nothing is logged when empty.

@@ -27,7 +27,7 @@ std::int64_t fixedNow()
 class DashboardTest : public ::testing::Test {
 protected:
     DashboardTest()
-        : m_server(/*demo=*/true, fixedNow)
+        : m_server(/*demo=*/true, fixedNow, [](ServerConfig &config) { config.shopOffsetMinutes = 5 * 60 + 30; })
     {
         m_token = m_server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
     }

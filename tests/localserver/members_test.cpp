@@ -54,7 +54,7 @@ TEST_F(MembersTest, ANewMemberKeepsTheFormsMemberKeysAndReadsInTheAppsReader)
     const Json &member = found.front();
     EXPECT_EQ(member["memberType"], "Customer");
     EXPECT_EQ(member["memberOccupation"], "Driver");
-    EXPECT_EQ(member["memberDob"], "1990-01-01T00:00:00.000Z");
+    EXPECT_EQ(member["memberDob"], "1990-01-01T00:00:00.000");
     EXPECT_EQ(member["memberGst"], "") << "a member saved without a GST number has an empty one";
     EXPECT_EQ(member["memberPassword"], "");
     EXPECT_FALSE(member.contains("memberCityHelp"));

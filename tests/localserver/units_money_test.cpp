@@ -555,7 +555,8 @@ TEST(ShopDay, RecordsAreDatedWithTheShopsDayAndIdsWithTheirSecond)
 {
     // 20:00 UTC on the 14th is 01:30 on the 15th in India.
     const std::int64_t now = *date_time::parseMillis("2026-12-14T20:00:00Z");
-    TestServer server(/*demo=*/true, [now] { return now; });
+    TestServer server(/*demo=*/true, [now] { return now; },
+                      [](ServerConfig &config) { config.shopOffsetMinutes = 5 * 60 + 30; });
     const std::string token = server.signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
     Json model;
     std::string colour;
@@ -583,7 +584,7 @@ TEST(ShopDay, RecordsAreDatedWithTheShopsDayAndIdsWithTheirSecond)
     server.withRepo(demo::tenantName, [&](Repository &repo) {
         const Json *unit = repo.storedById("PurchaseStock", id);
         ASSERT_TRUE(unit);
-        EXPECT_EQ(storedText(*unit, "purchaseDate"), "2026-12-15T00:00:00.000Z");
+        EXPECT_EQ(storedText(*unit, "purchaseDate"), "2026-12-15T00:00:00.000");
     });
     EXPECT_EQ(date_time::parseOffset("+05:30"), 330);
     EXPECT_EQ(date_time::parseOffset("-04:00"), -240);
