@@ -99,11 +99,12 @@ QString inputText(const QDate &date)
     return yearText(date) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-') + twoDigits(date.day());
 }
 
-// The local date of UTC midnight of the date a text begins with.
-std::optional<QDate> localDateOfText(const QString &text)
+// The calendar date a text begins with, as written. A record's day is the shop's day: read as UTC midnight and
+// turned into local time it would fall on the day before west of UTC (and a picked filter date would be shown as
+// the day before it).
+std::optional<QDate> shownDateOfText(const QString &text)
 {
-    const auto local = date_time_handler::myNowDateForFilter(text);
-    return local ? std::optional(local->date()) : std::nullopt;
+    return readDate(text);
 }
 
 } // namespace
@@ -155,7 +156,7 @@ std::optional<QDateTime> myNowDateForFilter(const QString &text)
 
 std::optional<QString> myNowDateForUser(const QString &text)
 {
-    const auto date = localDateOfText(text);
+    const auto date = shownDateOfText(text);
     if (!date)
         return std::nullopt;
     return twoDigits(date->day()) + QLatin1Char('-') + monthName(*date) + QLatin1Char('-') + yearText(*date);
@@ -163,19 +164,19 @@ std::optional<QString> myNowDateForUser(const QString &text)
 
 std::optional<QString> myNowOnlyDateForUser(const QString &text)
 {
-    const auto date = localDateOfText(text);
+    const auto date = shownDateOfText(text);
     return date ? std::optional(twoDigits(date->day())) : std::nullopt;
 }
 
 std::optional<QString> myNowOnlyMonthForUser(const QString &text)
 {
-    const auto date = localDateOfText(text);
+    const auto date = shownDateOfText(text);
     return date ? std::optional(monthName(*date)) : std::nullopt;
 }
 
 std::optional<QString> myNowOnlyYearForUser(const QString &text)
 {
-    const auto date = localDateOfText(text);
+    const auto date = shownDateOfText(text);
     return date ? std::optional(yearText(*date)) : std::nullopt;
 }
 

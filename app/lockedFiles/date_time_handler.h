@@ -10,9 +10,10 @@
 // Dates as the screens show them and as the server receives them.
 //
 // Dates go to the server as "y-MM-dd" (2024-03-05) and are shown as "dd-MMM-y" (05-Mar-2024), month names always in
-// English whatever the system locale. Date texts coming back ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss") are read as UTC
-// values — whatever follows the fields is ignored — and converted to local time, so a date text means UTC midnight
-// of that date: the same calendar day east of UTC, the day before west of it.
+// English whatever the system locale. Date texts coming back ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss") are read field by
+// field, whatever follows the fields ignored. A date shown to the user is the calendar date the text begins with, as
+// written, in every zone (a record's day is the shop's day, and a picked filter date is shown as picked); the
+// date-time readers take the fields as UTC and give local time.
 //
 // Failures: a function that reads a text returns std::nullopt when the text does not begin with the fields its
 // pattern needs (four-digit year, two-digit month, day, hour, minute and second, the separators as written) or when
@@ -37,8 +38,8 @@ std::optional<QDateTime> myNowDateTimeForInput(const QString &text);
 // A text beginning "yyyy-MM-dd": UTC midnight of that date as a local date-time.
 std::optional<QDateTime> myNowDateForFilter(const QString &text);
 
-// A text beginning "yyyy-MM-dd" (a filter's "y-MM-dd" or a record's standard text "2024-03-05 22:00:00.000Z"),
-// read as UTC midnight and shown in local time as "dd-MMM-y", or only its "dd", "MMM" or "y".
+// A text beginning "yyyy-MM-dd" (a filter's "y-MM-dd" or a record's standard text "2024-03-05 22:00:00.000Z"): that
+// calendar date, as written, shown as "dd-MMM-y", or only its "dd", "MMM" or "y".
 std::optional<QString> myNowDateForUser(const QString &text);
 std::optional<QString> myNowOnlyDateForUser(const QString &text);
 std::optional<QString> myNowOnlyMonthForUser(const QString &text);

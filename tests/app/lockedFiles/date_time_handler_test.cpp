@@ -220,14 +220,30 @@ TEST_F(DatesInKolkata, RecordIdGivesTheLocalTimeOfCreation)
         EXPECT_EQ(dth::mongoIdTime(QString::fromLatin1(id)), std::nullopt) << id;
 }
 
-// West of UTC a date text's UTC midnight falls on the evening before.
-TEST_F(DatesInNewYork, DateTextFallsOnTheDayBefore)
+// West of UTC a date text's UTC midnight falls on the evening before, but the day shown is the day written: a
+// record's day is the shop's, and a picked filter date is shown as picked.
+TEST_F(DatesInNewYork, DateTextsShowTheDayAsWritten)
 {
     EXPECT_EQ(dth::myNowDateForFilter(QStringLiteral("2024-03-05")), local(2024, 3, 4, 19));
-    EXPECT_EQ(dth::myNowDateForUser(QStringLiteral("2024-03-05")), QStringLiteral("04-Mar-2024"));
-    EXPECT_EQ(dth::myNowOnlyDateForUser(QStringLiteral("2024-01-01 10:00:00.000Z")), QStringLiteral("31"));
-    EXPECT_EQ(dth::myNowOnlyMonthForUser(QStringLiteral("2024-01-01")), QStringLiteral("Dec"));
-    EXPECT_EQ(dth::myNowOnlyYearForUser(QStringLiteral("2024-01-01")), QStringLiteral("2023"));
+    const struct {
+        const char *text;
+        const char *full;
+        const char *day;
+        const char *month;
+        const char *year;
+    } cases[] = {
+        {"2024-03-05", "05-Mar-2024", "05", "Mar", "2024"},
+        {"2024-01-01 10:00:00.000Z", "01-Jan-2024", "01", "Jan", "2024"},
+        {"2024-01-01T00:00:00.000", "01-Jan-2024", "01", "Jan", "2024"},
+        {"1990-05-17T00:00:00.000Z", "17-May-1990", "17", "May", "1990"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(dth::myNowDateForUser(text), QString::fromLatin1(c.full)) << c.text;
+        EXPECT_EQ(dth::myNowOnlyDateForUser(text), QString::fromLatin1(c.day)) << c.text;
+        EXPECT_EQ(dth::myNowOnlyMonthForUser(text), QString::fromLatin1(c.month)) << c.text;
+        EXPECT_EQ(dth::myNowOnlyYearForUser(text), QString::fromLatin1(c.year)) << c.text;
+    }
 }
 
 TEST_F(DatesInNewYork, DaysBetweenAbsorbsTheDaylightSavingHour)
