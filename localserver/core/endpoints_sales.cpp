@@ -191,8 +191,7 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
     unit_rules::requireSentTotal(body, "finalGstAmount", totals.gst);
     unit_rules::requireSentTotal(body, "finalSubTotal", totals.subTotal);
     unit_rules::requireSentTotal(body, "finalNetAmount", totals.net);
-    if (!body["finalRoundOff"].is_string())
-        throw badRequest("\"finalRoundOff\" must be a text");
+    unit_rules::requireSentTotal(body, "finalRoundOff", totals.net - totals.subTotal);
 
     const std::int64_t invNumber =
         std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SaleInvoice", "invNumber")) + 1;

@@ -131,7 +131,7 @@ void checkInsert(const std::string &model, const Json &data)
                               : key == "tradeInInvoice"               ? *found == ""
                               : key == "saleMember"                   ? *found == "" || found->empty()
                               : key == "isPaymentReceived"            ? *found == false
-                                                                      : found->is_number() && found->get<double>() == 0;
+                                                                      : money::amountOf(*found) == money::Paise{0};
         if (!harmless)
             refuse(key, *rule);
     }

@@ -1,5 +1,6 @@
 #include "core/repository.h"
 
+#include "core/money.h"
 #include "core/unit_parties.h"
 #include "core/unit_rules.h"
 
@@ -765,7 +766,28 @@ void Repository::takeClientValue(const ModelSchema &schema, Json &doc, const std
         doc[key] = unit_rules::cleanSku(value);
         return;
     }
+    // Money is held in whole paise within its bounds, whichever path writes it.
+    if (const unit_rules::MoneyField *amount = unit_rules::moneyField(schema.name, key)) {
+        doc[key] = money::jsonAmount(unit_rules::checkedAmount(value, "\"" + key + "\"", amount->ceiling));
+        return;
+    }
     const Field *field = schema.field(key);
+    if (field && field->kind == Kind::Lines && value.is_array()) {
+        // The amounts of embedded lines by the same rule, before the lines take their form.
+        Json lines = value;
+        for (Json &line : lines) {
+            if (!line.is_object())
+                continue;
+            for (auto item = line.begin(); item != line.end(); ++item) {
+                const std::string path = key + "." + item.key();
+                if (const unit_rules::MoneyField *amount = unit_rules::moneyField(schema.name, path))
+                    item.value() =
+                        money::jsonAmount(unit_rules::checkedAmount(item.value(), "\"" + path + "\"", amount->ceiling));
+            }
+        }
+        doc[key] = normaliseValue(key, *field, lines);
+        return;
+    }
     doc[key] = field ? normaliseValue(key, *field, value) : value;
 }
 

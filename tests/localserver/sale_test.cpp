@@ -502,7 +502,7 @@ TEST_F(SaleTest, LaterChangesKeepLinesAndTotalsToThePaisa)
         body["invDiscount"] = discount / 100.0;
         body["finalSubTotal"] = selling / 100.0;
         body["finalNetAmount"] = std::llround(selling / 100.0);
-        body["finalRoundOff"] = "0.0";
+        body["finalRoundOff"] = money::roundOffText(double(std::llround(selling / 100.0) * 100 - selling) / 100, 0);
         const HttpResult saved = post("custom/saveSale", body);
         ASSERT_EQ(saved.status, 200) << saved.body;
         const std::string invoiceId = saved.json["data"]["_id"];
