@@ -1,5 +1,6 @@
 #include "core/repository.h"
 
+#include "core/member_contacts.h"
 #include "core/money.h"
 #include "core/unit_parties.h"
 #include "core/unit_rules.h"
@@ -764,6 +765,14 @@ void Repository::takeClientValue(const ModelSchema &schema, Json &doc, const std
     if (key == "sku" && (schema.name == "PurchaseStock" || schema.name == "SecondStock")) {
         // Every write of a unit keeps its SKU trimmed and well formed, so that one SKU is one unit.
         doc[key] = unit_rules::cleanSku(value);
+        return;
+    }
+    if (key == "memberContact" && schema.name == "MemberInfo") {
+        // Every write of a member keeps its contact in the one form the bills find it by. A contact kept as it is
+        // stored is not judged again, so a member of an older folder stays editable.
+        if (value.is_string() && doc.value(key, Json()) == Json(member_contacts::trimmed(value.get<std::string>())))
+            return;
+        doc[key] = member_contacts::checked(*this, value);
         return;
     }
     // Money is held in whole paise within its bounds, whichever path writes it.

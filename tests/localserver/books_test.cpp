@@ -802,6 +802,116 @@ TEST_F(BooksTest, GenericWritesTakeOnlyLiveReferencesOfTheRightList)
     expectBooksBalance(m_server);
 }
 
+// ---- members: one contact, one type, and the units that carry them
+
+// Given a customer 9000012345, when a contact that only looks like those digits (a zero-width space after them,
+// Arabic-Indic or full-width digits, a letter O, the country code in front, a digit short or over, a space inside)
+// comes in on any path that names a member, then it is refused with "Invalid Contact Number" and nothing is kept: no
+// second customer with a ledger of its own.
+TEST_F(BooksTest, ContactsAreTheCountrysDigitsOnEveryPathThatNamesAMember)
+{
+    const Json walkIn{{"memberType", "Customer"}, {"memberName", "Asha Rao"}, {"memberCity", "Pune"}};
+    ASSERT_EQ(post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", "9000012345"}})).status, 200);
+    const std::string customer = memberOf("9000012345", "Customer");
+    const std::string other = records("MemberInfo", [&](const Json &m) {
+                                  return isLive(m) && m["memberType"] == "Customer" && m["_id"] != customer;
+                              }).at(0)["_id"];
+    const Json unit = inStockUnits(1).at(0);
+    const struct {
+        const char *name;
+        std::string contact;
+    } contacts[] = {
+        {"a zero-width space after the digits", "9000012345\u200b"},
+        {"Arabic-Indic digits", "\u0669\u0660\u0660\u0660\u0660\u0661\u0662\u0663\u0664\u0665"},
+        {"full-width digits", "\uff19\uff10\uff10\uff10\uff10\uff11\uff12\uff13\uff14\uff15"},
+        {"a letter O for a zero", "9O00012345"},
+        {"the country code in front", "+919000012345"},
+        {"nine digits", "900001234"},
+        {"eleven digits", "90000123456"},
+        {"a space inside", "90000 12345"},
+    };
+    const struct {
+        const char *name;
+        std::function<HttpResult(const std::string &)> write;
+    } paths[] = {
+        {"the member form",
+         [&](const std::string &c) {
+             return post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", c}}));
+         }},
+        {"a generic insert",
+         [&](const std::string &c) {
+             return insert("MemberInfo", merged(walkIn, Json{{"memberContact", c}}));
+         }},
+        {"the member form's edit",
+         [&](const std::string &c) {
+             return update("MemberInfo", other, Json{{"memberContact", c}});
+         }},
+        {"a sale bill",
+         [&](const std::string &c) { return post("custom/saveSale", saleBody("soldOut", {unit}, {1180000}, c)); }},
+        {"a vendor bill",
+         [&](const std::string &c) {
+             return post("custom/savePurchase",
+                         purchaseBody("Vendor", Json::array({purchaseLine("BK-C-1", 118000, 18)}), c, "VB-960"));
+         }},
+        {"a pre-owned purchase",
+         [&](const std::string &c) { return post("custom/saveSecondPurchase", preOwnedBody("BK-C-PO", c, 5000)); }},
+        {"an other sale",
+         [&](const std::string &c) { return post("custom/saveOtherSale", otherSaleBody("OS-960", c, 59000, 18)); }},
+    };
+    // Every case is refused, so the books stay as they are throughout.
+    const std::string before = snapshot(bookModels);
+    for (const auto &path : paths) {
+        for (const auto &c : contacts) {
+            SCOPED_TRACE(std::string(path.name) + ": " + c.name);
+            const HttpResult result = path.write(c.contact);
+            EXPECT_EQ(result.status, 400) << result.body;
+            EXPECT_EQ(result.message().rfind("Invalid Contact Number", 0), 0u) << result.body;
+        }
+        EXPECT_EQ(snapshot(bookModels), before) << path.name;
+    }
+    // The blanks around a contact are no part of it: the member is found by its digits, and its bill is on its ledger.
+    const HttpResult again = post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", " 9000012345\t"}}));
+    EXPECT_EQ(again.status, 409) << again.body;
+    const HttpResult sold = post("custom/saveSale", saleBody("soldOut", {unit}, {1180000}, " 9000012345 "));
+    ASSERT_EQ(sold.status, 200) << sold.body;
+    EXPECT_EQ(stored("SaleInvoice", sold.json["data"]["_id"])["memberId"], customer);
+    EXPECT_EQ(balance(customer), 1180000);
+}
+
+// Given a customer who paid on the ledger page today and one who never had an entry, when each is made a "Vendor"
+// through the member form's edit, then the first is refused with 409 and its payment still counts in Today's
+// Collection, once the payment is deleted it may be retyped, and the second is retyped at once.
+TEST_F(BooksTest, AMemberWithLedgerEntriesKeepsItsType)
+{
+    const Json walkIn{{"memberType", "Customer"}, {"memberName", "Asha Rao"}, {"memberCity", "Pune"}};
+    ASSERT_EQ(post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", "9812300080"}})).status, 200);
+    ASSERT_EQ(post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", "9812300081"}})).status, 200);
+    const std::string paying = memberOf("9812300080", "Customer");
+    const std::string quiet = memberOf("9812300081", "Customer");
+    const double collectedBefore = todaysCollection();
+    const HttpResult paid = insert("MemberTransaction", Json{{"memberId", paying},
+                                                             {"transDate", runDay},
+                                                             {"transAmount", 500},
+                                                             {"transType", "Credit"},
+                                                             {"transSource", "profile"},
+                                                             {"transPaymentMethod", m_methods[0]}});
+    ASSERT_EQ(paid.status, 200) << paid.body;
+    const double collected = todaysCollection();
+    EXPECT_EQ(collected - collectedBefore, 500);
+
+    const std::string before = snapshot(bookModels);
+    const HttpResult retyped = update("MemberInfo", paying, Json{{"memberType", "Vendor"}});
+    EXPECT_EQ(retyped.status, 409) << retyped.body;
+    EXPECT_NE(retyped.message().find("1 ledger entry as a Customer"), std::string::npos) << retyped.body;
+    EXPECT_EQ(snapshot(bookModels), before);
+    EXPECT_EQ(todaysCollection(), collected);
+
+    ASSERT_EQ(update("MemberTransaction", paid.json["data"]["_id"], Json{{"status", 0}}).status, 200);
+    EXPECT_EQ(update("MemberInfo", paying, Json{{"memberType", "Vendor"}}).status, 200);
+    EXPECT_EQ(update("MemberInfo", quiet, Json{{"memberType", "Vendor"}}).status, 200);
+    EXPECT_EQ(stored("MemberInfo", quiet)["memberType"], "Vendor");
+}
+
 // ---- the random run
 
 // Picks, sends and checks: every step is one request of a screen (or a hostile one), and the books check runs
