@@ -874,6 +874,12 @@ void Repository::put(const std::string &model, const Json &written)
     Json doc = written;
     if (model == "PurchaseStock" || model == "SecondStock")
         unit_parties::follow(*this, model, doc);
+    // The member as it was, for the units that carry its name and contact (they follow it below).
+    std::optional<Json> member;
+    if (model == "MemberInfo") {
+        if (const Json *stored = storedById(model, doc.value("_id", std::string())))
+            member = *stored;
+    }
     m_store.putDocument(m_tenant, model, doc);
     if (const auto single = m_single.find(model); single != m_single.end()) {
         const std::string id = doc.at("_id").get<std::string>();
@@ -893,6 +899,8 @@ void Repository::put(const std::string &model, const Json &written)
     }
     m_expanded.clear();
     m_expandedText.clear();
+    if (member)
+        unit_parties::followMember(*this, *member, doc);
 }
 
 std::string Repository::newId() const

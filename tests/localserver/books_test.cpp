@@ -912,6 +912,137 @@ TEST_F(BooksTest, AMemberWithLedgerEntriesKeepsItsType)
     EXPECT_EQ(stored("MemberInfo", quiet)["memberType"], "Vendor");
 }
 
+// Given units bought from a vendor, sold to a customer, held for another, exchanged out to a party, and a pre-owned
+// unit bought from one customer and sold to another, when each member's name and contact are edited through the
+// member form, then each of those units carries the new ones, the stock list's search finds the unit by the new
+// contact and no longer by the old, and a bill naming a member by another name renames it on its earlier units too.
+TEST_F(BooksTest, UnitsFollowTheirMembersNameAndContact)
+{
+    const Json units = inStockUnits(2);
+    ASSERT_EQ(post("custom/savePurchase",
+                   purchaseBody("Vendor", Json::array({purchaseLine("BK-F-1", 118000, 18)}), "9812300070", "VB-970"))
+                  .status,
+              200);
+    const Json bought = records("PurchaseStock", [](const Json &u) { return u["sku"] == "BK-F-1"; }).at(0);
+    ASSERT_EQ(post("custom/saveSale", saleBody("soldOut", {bought}, {150000}, "9812300071")).status, 200);
+    ASSERT_EQ(post("custom/saveSale", saleBody("onHold", {units[0]}, {1500000}, "9812300072")).status, 200);
+    ASSERT_EQ(post("custom/saveSale", saleBody("exchangedOut", {units[1]}, {1500000}, "9812300073")).status, 200);
+    const HttpResult preOwned = post("custom/saveSecondPurchase", preOwnedBody("BK-F-PO", "9812300074", 5000));
+    ASSERT_EQ(preOwned.status, 200) << preOwned.body;
+    const std::string preOwnedId = preOwned.json["data"]["_id"];
+    ASSERT_EQ(post("custom/saveSecondSale", merged(Json{{"selectedModel", preOwnedId},
+                                                        {"currentStatus", "soldOut"},
+                                                        {"isEditing", false},
+                                                        {"sellingPrice", 6500},
+                                                        {"saleRemarks", ""},
+                                                        {"saleDate", runDay}},
+                                                   panel("9812300075", "Meera Shah")))
+                  .status,
+              200);
+
+    const struct {
+        const char *what;
+        const char *contact;
+        const char *type;
+        const char *model;
+        std::string unitId;
+        const char *contactKey;
+        const char *nameKey;
+    } cases[] = {
+        {"the vendor of a unit", "9812300070", "Vendor", "PurchaseStock", bought["_id"], "purchaseContact",
+         "purchaseName"},
+        {"the customer of a sale", "9812300071", "Customer", "PurchaseStock", bought["_id"], "saleContact", "saleName"},
+        {"the customer of a hold", "9812300072", "Customer", "PurchaseStock", units[0]["_id"], "saleContact",
+         "saleName"},
+        {"the party of an exchange out", "9812300073", "Barter", "PurchaseStock", units[1]["_id"], "saleContact",
+         "saleName"},
+        {"the seller of a pre-owned unit", "9812300074", "Customer", "SecondStock", preOwnedId, "purchaseContact",
+         "purchaseName"},
+        {"the buyer of a pre-owned unit", "9812300075", "Customer", "SecondStock", preOwnedId, "saleContact",
+         "saleName"},
+    };
+    const auto searched = [&](const char *model, const std::string &text) {
+        const Json regex{{"$regex", text}, {"$options", "i"}};
+        std::vector<std::string> ids;
+        for (const Json &doc :
+             find(model, Json{{"$or", Json::array({Json{{"purchaseContact", regex}}, Json{{"saleContact", regex}},
+                                                   Json{{"purchaseName", regex}}, Json{{"saleName", regex}}})}}))
+            ids.push_back(doc["_id"]);
+        return ids;
+    };
+    int renamed = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string member = memberOf(c.contact, c.type);
+        ASSERT_FALSE(member.empty());
+        const std::string contact = "98123002" + std::to_string(10 + renamed);
+        const std::string name = "Renamed Member " + std::to_string(++renamed);
+        const HttpResult edited = update("MemberInfo", member, Json{{"memberName", name}, {"memberContact", contact}});
+        ASSERT_EQ(edited.status, 200) << edited.body;
+        const Json unit = stored(c.model, c.unitId);
+        EXPECT_EQ(unit[c.contactKey], contact);
+        EXPECT_EQ(unit[c.nameKey], name);
+        EXPECT_EQ(searched(c.model, contact), std::vector<std::string>{c.unitId});
+        EXPECT_EQ(searched(c.model, c.contact), std::vector<std::string>{});
+    }
+
+    // The counter names the sale's customer otherwise on a new bill: the member takes that name, and so do its units.
+    const Json third = inStockUnits(1).at(0);
+    const std::string customer = memberOf("9812300211", "Customer");
+    Json body = saleBody("soldOut", {third}, {1500000}, "9812300211");
+    body["memberName"] = "Kavya R";
+    ASSERT_EQ(post("custom/saveSale", body).status, 200);
+    EXPECT_EQ(stored("MemberInfo", customer)["memberName"], "Kavya R");
+    EXPECT_EQ(stored("PurchaseStock", bought["_id"])["saleName"], "Kavya R");
+}
+
+// Given a unit whose customer was renamed behind the server's back, and live customers whose contacts are another's
+// with a zero-width space or in Arabic-Indic digits (as older writes stored them), when the books are checked, then
+// each is reported by its record.
+TEST_F(BooksTest, TheBooksCheckFindsStalePartiesAndTwinContacts)
+{
+    m_booksBrokenOnPurpose = "records written around the server";
+    const Json sold =
+        records("PurchaseStock", [](const Json &u) { return isLive(u) && u["currentStatus"] == "soldOut"; }).at(0);
+    const Json invoice =
+        records("SaleInvoice", [&](const Json &i) {
+            return isLive(i) && std::find(i["stock"].begin(), i["stock"].end(), sold["_id"]) != i["stock"].end();
+        }).at(0);
+    const Json buyer = stored("MemberInfo", invoice["memberId"]);
+    const std::vector<std::pair<std::string, std::string>> twins = {
+        {"00000000aaaaaaaaaaaaaa01", buyer["memberContact"].get<std::string>() + "\u200b"},
+        {"00000000aaaaaaaaaaaaaa02", ""},
+    };
+    std::string arabic;
+    for (const char digit : buyer["memberContact"].get<std::string>())
+        arabic += "\xd9" + std::string(1, static_cast<char>('\xa0' + (digit - '0'))); // U+0660 to U+0669
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        Json renamed = buyer;
+        renamed["memberName"] = "Renamed Quietly";
+        repo.store().putDocument(repo.tenant(), "MemberInfo", renamed);
+        for (const auto &[id, contact] : twins) {
+            Json twin = buyer;
+            twin["_id"] = id;
+            twin["memberContact"] = contact.empty() ? arabic : contact;
+            repo.store().putDocument(repo.tenant(), "MemberInfo", twin);
+        }
+    });
+    const std::vector<std::string> faults = booksFaults(m_server);
+    const auto reported = [&](const std::string &start, const std::string &words) {
+        return std::any_of(faults.begin(), faults.end(), [&](const std::string &fault) {
+            return fault.rfind(start, 0) == 0 && fault.find(words) != std::string::npos;
+        });
+    };
+    std::string listed;
+    for (const std::string &fault : faults)
+        listed += "\n  " + fault;
+    EXPECT_TRUE(reported("PurchaseStock " + sold["_id"].get<std::string>(), "\"Renamed Quietly\"")) << listed;
+    for (const auto &[id, contact] : twins) {
+        EXPECT_TRUE(reported("MemberInfo " + id, "is the contact of live Customer " + buyer["_id"].get<std::string>()))
+            << listed;
+    }
+}
+
 // ---- the random run
 
 // Picks, sends and checks: every step is one request of a screen (or a hostile one), and the books check runs
