@@ -1129,8 +1129,15 @@ protected:
     }
 
     // The steps of the screens, then the hostile ones.
-    static constexpr int screenKinds = 28;
-    static constexpr int hostileKinds = 20;
+    static constexpr int screenKinds = 31;
+    static constexpr int hostileKinds = 22;
+
+    // Amounts of every form a client may send: some are taken (rounded to the paisa), the rest refused.
+    Json oddAmount()
+    {
+        return std::vector<Json>{"250.5", 0.001,   "12.345", 99.999,  "+7", -3,
+                                 1e308,   "1e308", "NaN",    " 118 ", true, nullptr}[below(12)];
+    }
 
     // One operation; the reply's status is not judged (a step may be refused for good reason), the books are.
     HttpResult step(int kind, std::string &what)
@@ -1420,6 +1427,38 @@ protected:
                                {"financeCompany", below(2) ? m_finance : std::string()},
                                {"isGstBilling", false}});
         }
+        case 28: {
+            what = "member renamed";
+            const Json member = pick(live("MemberInfo"));
+            Json data{{"memberName", "Renamed " + std::to_string(++m_number)}};
+            if (below(2))
+                data["memberContact"] = std::to_string(9840000000LL + ++m_number);
+            return update("MemberInfo", member["_id"], data);
+        }
+        case 29: {
+            what = "member retyped";
+            const Json member = pick(live("MemberInfo"));
+            static const char *types[] = {"Customer", "Vendor", "Barter"};
+            const std::string type = member["memberType"];
+            const std::string next = types[(std::find(types, types + 3, type) - types + 1 + below(2)) % 3];
+            return update("MemberInfo", member["_id"], Json{{"memberType", next}});
+        }
+        case 30: {
+            what = "odd generic money write";
+            const std::size_t where = below(3);
+            const std::vector<Json> stock = unitsIn("inStock");
+            if (where == 0 && !stock.empty())
+                return update("PurchaseStock", pick(stock)["_id"], Json{{"sellingPrice", oddAmount()}});
+            if (where == 1)
+                return update("ProductModel", pick(live("ProductModel"))["_id"],
+                              Json{{below(2) ? "sellingPrice" : "dealerPrice", oddAmount()}});
+            return insert("MemberTransaction", Json{{"memberId", pick(live("MemberInfo"))["_id"]},
+                                                    {"transDate", runDay},
+                                                    {"transAmount", oddAmount()},
+                                                    {"transType", below(2) ? "Credit" : "Debit"},
+                                                    {"transSource", "profile"},
+                                                    {"transPaymentMethod", m_methods[0]}});
+        }
         default:
             return hostile(kind - screenKinds, what);
         }
@@ -1567,6 +1606,40 @@ protected:
             return update("PurchaseStock", unit["_id"],
                           Json{{"pcolor", unit["pcolor"]}, {"sku", pick(others)["sku"]}, {"isDemo", false}});
         }
+        case 20: {
+            what = "hostile: a contact with an invisible character or another script's digits";
+            const std::vector<Json> members = customers();
+            if (members.empty())
+                return {};
+            const std::string digits = pick(members)["memberContact"];
+            std::string contact = digits + "\u200b";
+            if (below(2)) {
+                contact.clear();
+                for (const char digit : digits) // U+0660 to U+0669, the Arabic-Indic digits
+                    contact += "\xd9" + std::string(1, static_cast<char>('\xa0' + (digit - '0')));
+            }
+            const std::size_t where = below(3);
+            if (where == 0)
+                return post("custom/saveNewMember", Json{{"memberType", "Customer"},
+                                                         {"memberContact", contact},
+                                                         {"memberName", "Twin"},
+                                                         {"memberCity", "Pune"}});
+            if (where == 1)
+                return post("custom/saveSale", saleBody("soldOut", {pick(stock)}, {price()}, contact));
+            return update("MemberInfo", pick(members)["_id"], Json{{"memberContact", contact}});
+        }
+        case 21: {
+            what = "hostile: an amount no rule takes";
+            const Json amount = std::vector<Json>{-3, 1e308, "1e308", "NaN", " 118 ", "12abc"}[below(6)];
+            if (below(2))
+                return update("PurchaseStock", pick(stock)["_id"], Json{{"sellingPrice", amount}});
+            return insert("MemberTransaction", Json{{"memberId", pick(customers())["_id"]},
+                                                    {"transDate", runDay},
+                                                    {"transAmount", amount},
+                                                    {"transType", "Credit"},
+                                                    {"transSource", "profile"},
+                                                    {"transPaymentMethod", m_methods[0]}});
+        }
         default: {
             what = "hostile: a member given another's contact";
             const std::vector<Json> members = customers();
@@ -1641,7 +1714,7 @@ TEST_F(RandomBooks, BooksHoldAfterEveryStepOfAMixedRun)
     // The run reached the writes it is meant to exercise.
     for (const char *what :
          {"savePurchase", "saveTempPurchase", "saveSale soldOut", "saveSale onHold", "savePayment", "cancelInvoice",
-          "cancelExchange", "saveOtherSale", "saveSecondPurchase", "saveNewMember", "member edit"})
+          "cancelExchange", "saveOtherSale", "saveSecondPurchase", "saveNewMember", "member edit", "member renamed"})
         EXPECT_GT(accepted[what], 0) << what << " never went through (seed " << seed << ")";
     if (std::getenv("VARNELL_BOOKS_TALLY")) {
         for (const auto &[what, count] : accepted)
