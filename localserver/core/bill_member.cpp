@@ -3,6 +3,7 @@
 #include "core/api_error.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
+#include "core/member_contacts.h"
 
 #include <string_view>
 
@@ -29,11 +30,13 @@ std::string requiredDate(const Json &body, const char *key, const std::string &f
 std::string panelMember(Repository &repo, const Json &body, const std::string &memberType,
                         const PanelMemberRules &rules)
 {
-    const std::string contact = panelText(body, "memberContact", "memberContactHelp");
+    const std::string typed = member_contacts::trimmed(panelText(body, "memberContact", "memberContactHelp"));
     const std::string name = panelText(body, "memberName", "memberNameHelp");
     const std::string city = panelText(body, "memberCity", "memberCityHelp");
-    if (contact.size() < 10)
-        throw badRequest("Invalid Contact Number : " + contact);
+    // The bills' own rule (as the counter's panel checks it), then the one every member's contact keeps.
+    if (typed.size() < 10)
+        throw badRequest("Invalid Contact Number : " + typed);
+    const std::string contact = member_contacts::checked(repo, Json(typed));
     if (name.empty())
         throw badRequest("Name is Missing");
     if (rules.cityRequired && city.empty())

@@ -28,7 +28,8 @@ struct PanelMemberRules {
 inline constexpr PanelMemberRules counterBillMember{.cityRequired = false};
 
 // The live member of the panel's contact and `memberType`, brought up to date with what the panel shows, or a new
-// one; its id. 400 when the contact, the name or a required city is missing.
+// one; its id. 400 when the contact is shorter than 10 characters or not a contact as members keep them
+// (member_contacts::checked), or the name or a required city is missing.
 std::string panelMember(Repository &repo, const Json &body, const std::string &memberType,
                         const PanelMemberRules &rules = {});
 

@@ -1,6 +1,8 @@
 #include "core/books_check.h"
 
+#include "core/member_contacts.h"
 #include "core/money.h"
+#include "core/unit_parties.h"
 
 #include <map>
 #include <set>
@@ -54,6 +56,8 @@ public:
         exchanges();
         preOwned();
         unclaimedEntries();
+        parties();
+        contacts();
         return std::move(m_faults);
     }
 
@@ -397,6 +401,67 @@ private:
                 fault("MemberTransaction", entry,
                       storedText(entry, "transType") + " " + amountText(paiseAt(entry, "transAmount")) + " \"" +
                           storedText(entry, "transDescription") + "\" belongs to no live record");
+        }
+    }
+
+    // "purchaseContact" and "purchaseName" (or the sale pair) of a unit as its member has them now; none for no member.
+    void expectParty(const std::string &model, const Json &unit, const char *contactKey, const char *nameKey,
+                     const std::string &memberId)
+    {
+        const Json *member = memberId.empty() ? nullptr : m_repo.storedById("MemberInfo", memberId);
+        const std::string contact = member ? storedText(*member, "memberContact") : std::string();
+        const std::string name = member ? storedText(*member, "memberName") : std::string();
+        if (storedText(unit, contactKey) != contact || storedText(unit, nameKey) != name)
+            fault(model, unit,
+                  std::string(contactKey) + " \"" + storedText(unit, contactKey) + "\" and " + nameKey + " \"" +
+                      storedText(unit, nameKey) + "\" are not its member's \"" + contact + "\" and \"" + name + "\"");
+    }
+
+    // The searches of the lists find units by whom they were bought from and sold to: each live unit carries the
+    // contact and name its members have now.
+    void parties()
+    {
+        const std::map<std::string, unit_parties::UnitMembers> members = unit_parties::unitMembers(m_repo);
+        for (const Json &unit : m_repo.stored("PurchaseStock")) {
+            if (!isLive(unit))
+                continue;
+            const auto found = members.find(storedText(unit, "_id"));
+            const unit_parties::UnitMembers linked =
+                found == members.end() ? unit_parties::UnitMembers{} : found->second;
+            // A unit no live record names (a temporary unit, or one written around the invoices) has no member to
+            // follow; a unit in stock has no buyer.
+            if (!linked.bought.empty())
+                expectParty("PurchaseStock", unit, "purchaseContact", "purchaseName", linked.bought);
+            const bool inStock = storedText(unit, "currentStatus") == "inStock";
+            if (inStock || !linked.sold.empty())
+                expectParty("PurchaseStock", unit, "saleContact", "saleName", inStock ? std::string() : linked.sold);
+        }
+        for (const Json &unit : m_repo.stored("SecondStock")) {
+            if (!isLive(unit))
+                continue;
+            expectParty("SecondStock", unit, "purchaseContact", "purchaseName", storedText(unit, "purchaseMember"));
+            const bool inStock = storedText(unit, "currentStatus") == "inStock";
+            expectParty("SecondStock", unit, "saleContact", "saleName",
+                        inStock ? std::string() : storedText(unit, "saleMember"));
+        }
+    }
+
+    // One person is one member of each type: two live members of a type whose contacts read as the same digits
+    // (one with an invisible character or digits of another script, as older writes let in) split its bills and
+    // ledger.
+    void contacts()
+    {
+        std::map<std::string, std::string> seen; // type and normalised contact → the first member's id
+        for (const Json &member : m_repo.stored("MemberInfo")) {
+            const std::string contact = member_contacts::normalised(storedText(member, "memberContact"));
+            if (!isLive(member) || contact.empty())
+                continue;
+            const auto [at, fresh] =
+                seen.emplace(storedText(member, "memberType") + "\n" + contact, storedText(member, "_id"));
+            if (!fresh)
+                fault("MemberInfo", member,
+                      "contact \"" + storedText(member, "memberContact") + "\" is the contact of live " +
+                          storedText(member, "memberType") + " " + at->second);
         }
     }
 

@@ -20,7 +20,10 @@ namespace localserver::books {
 //   received on a sale excepted (entries made on the ledger page are not "Goods" and stand on their own);
 // - a trade-in unit settles one invoice of its seller at its cost;
 // - no unit in stock or on hold names a deleted model, brand, product type or colour, so Current Stock counts
-//   every unit in stock.
+//   every unit in stock;
+// - each live unit carries the contact and name its supplier and its buyer (or holder, or exchange party) have now,
+//   and a unit in stock no buyer's;
+// - no two live members of one type have contacts that read as the same digits.
 std::vector<std::string> check(Repository &repo);
 
 } // namespace localserver::books

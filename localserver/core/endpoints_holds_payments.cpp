@@ -25,45 +25,6 @@ std::string rupeeText(money::Paise paise)
            std::to_string(part);
 }
 
-// An amount as whole paise: a JSON number, or a text holding one (the form's typed values). Nothing for anything
-// else, for a number that is not finite or beyond any shop's amounts.
-std::optional<money::Paise> paiseOf(const Json &value)
-{
-    double number = 0;
-    if (value.is_number()) {
-        number = value.get<double>();
-    } else if (value.is_string()) {
-        const std::string &text = value.get_ref<const std::string &>();
-        if (text.empty())
-            return std::nullopt;
-        std::size_t used = 0;
-        try {
-            number = std::stod(text, &used);
-        } catch (...) {
-            return std::nullopt;
-        }
-        if (used != text.size())
-            return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(number) || std::fabs(number) >= 1.0e12)
-        return std::nullopt;
-    return money::toPaise(number);
-}
-
-// A required amount of the body that may not be negative.
-money::Paise amountParam(const Json &object, const char *key, const std::string &where)
-{
-    const auto found = object.find(key);
-    const std::optional<money::Paise> paise = found == object.end() ? std::nullopt : paiseOf(*found);
-    if (!paise)
-        throw badRequest(where + "\"" + key + "\" must be an amount");
-    if (*paise < 0)
-        throw badRequest(where + "\"" + key + "\" cannot be negative");
-    return *paise;
-}
-
 // ---- returning a held unit
 
 Reply returnOnHold(RequestContext &ctx)
@@ -122,28 +83,25 @@ PaymentSplit checkedSplit(Repository &repo, const Json &entries)
         if (!entry.is_object() || entry.size() != 1)
             throw badRequest("Each payment entry must be one amount under one key");
         const std::string key = entry.begin().key();
-        const std::optional<money::Paise> amount = paiseOf(entry.begin().value());
-        if (!amount)
-            throw badRequest("The payment entry \"" + key + "\" must be an amount");
-        if (*amount < 0)
-            throw badRequest("The payment entry \"" + key + "\" cannot be negative");
+        const money::Paise amount =
+            unit_rules::checkedAmount(entry.begin().value(), "The payment entry \"" + key + "\"", money::totalCeiling);
         if (key == "second") {
             if (split.tradeIn)
                 throw badRequest("Only one trade-in unit can be given");
-            split.tradeIn = *amount;
+            split.tradeIn = amount;
         } else if (key == "credit") {
             if (split.hasCredit)
                 throw badRequest("The credit is given twice");
             split.hasCredit = true;
-            split.credit = *amount;
+            split.credit = amount;
         } else {
             const Json *method = repo.storedById("PaymentMethod", key);
             if (!method || !isLive(*method))
                 throw badRequest("Payment method " + key + " does not exist");
-            if (!split.methods.emplace(key, *amount).second)
+            if (!split.methods.emplace(key, amount).second)
                 throw badRequest("Payment method " + storedText(*method, "methodName") + " is given twice");
         }
-        split.total += *amount;
+        split.total += amount;
     }
     return split;
 }
@@ -165,7 +123,7 @@ std::vector<Json> checkedCredits(const Json &body, const PaymentSplit &split, co
         if (!entry.is_object())
             throw badRequest("Each ledger entry must be an object");
         const std::string method = storedText(entry, "transPaymentMethod");
-        const money::Paise amount = amountParam(entry, "transAmount", "Ledger entry: ");
+        const money::Paise amount = unit_rules::amountAt(entry, "transAmount", "Ledger entry: ", money::totalCeiling);
         const auto wanted = expected.find(method);
         if (wanted == expected.end() || wanted->second != amount)
             throw badRequest("The ledger entries do not match the payment: " + rupeeText(amount) + " by method " +
@@ -205,7 +163,7 @@ void refuseNegativeForm(const Json &body)
     for (const auto &[key, value] : form->items()) {
         if (key == "emiRemarks")
             continue;
-        const std::optional<money::Paise> amount = paiseOf(value);
+        const std::optional<money::Paise> amount = money::amountOf(value, money::totalCeiling);
         if (amount && *amount < 0)
             throw badRequest("\"" + key + "\" cannot be negative");
     }
@@ -241,22 +199,22 @@ Reply savePayment(RequestContext &ctx)
 
     // The new totals must follow from the stored ones: the additional discount lowers the subtotal, the net is the
     // subtotal in whole rupees.
-    const money::Paise oldDiscount = paiseOf(invoice.value("invDiscount", Json(0))).value_or(0);
-    const money::Paise oldSubTotal = paiseOf(invoice.value("finalSubTotal", Json(0))).value_or(0);
-    const money::Paise newDiscount = amountParam(info, "invDiscount", "invInfo: ");
+    const money::Paise oldDiscount = money::storedPaise(invoice, "invDiscount");
+    const money::Paise oldSubTotal = money::storedPaise(invoice, "finalSubTotal");
+    const money::Paise newDiscount = unit_rules::amountAt(info, "invDiscount", "invInfo: ", money::totalCeiling);
     const money::Paise additional = newDiscount - oldDiscount;
     if (additional < 0)
         throw badRequest("The additional discount cannot be negative");
-    const auto subAt = info.find("finalSubTotal");
-    const std::optional<money::Paise> newSubTotal = subAt == info.end() ? std::nullopt : paiseOf(*subAt);
-    if (!newSubTotal || *newSubTotal != oldSubTotal - additional)
+    if (additional > oldSubTotal)
+        throw badRequest("The discount is larger than the invoice");
+    const money::Paise newSubTotal = unit_rules::amountAt(info, "finalSubTotal", "invInfo: ", money::totalCeiling);
+    if (newSubTotal != oldSubTotal - additional)
         throw badRequest("\"finalSubTotal\" must be the invoice's subtotal less the additional discount (" +
                          rupeeText(oldSubTotal - additional) + ")");
-    const money::Paise net = money::divideRounded(*newSubTotal, 100) * 100;
-    if (net < 0)
-        throw badRequest("The discount is larger than the invoice");
-    if (amountParam(info, "finalNetAmount", "invInfo: ") != net)
+    const money::Paise net = money::divideRounded(newSubTotal, 100) * 100;
+    if (unit_rules::amountAt(info, "finalNetAmount", "invInfo: ", money::totalCeiling) != net)
         throw badRequest("\"finalNetAmount\" must be the subtotal in whole rupees (" + rupeeText(net) + ")");
+    unit_rules::requireSentTotal(info, "finalRoundOff", net - newSubTotal);
 
     const PaymentSplit split = checkedSplit(repo, info.contains("paymentLogs") ? info["paymentLogs"] : Json());
     if (split.total != net)
@@ -281,7 +239,7 @@ Reply savePayment(RequestContext &ctx)
             throw ApiError(409, "Pre-owned unit " + sticker + " is no longer in stock");
         if (!storedText(*unit, "tradeInInvoice").empty())
             throw ApiError(409, "Pre-owned unit " + sticker + " has already settled another invoice");
-        if (paiseOf(unit->value("costPrice", Json(0))).value_or(-1) != *split.tradeIn)
+        if (money::storedPaise(*unit, "costPrice") != *split.tradeIn)
             throw badRequest("The trade-in value must be the unit's cost price");
         tradeIn = *unit;
     }
@@ -322,14 +280,15 @@ Reply savePayment(RequestContext &ctx)
         invoice["transaction"] = entry["_id"];
     }
     invoice["invDiscount"] = money::jsonAmount(newDiscount);
-    invoice["finalSubTotal"] = money::jsonAmount(*newSubTotal);
+    invoice["finalSubTotal"] = money::jsonAmount(newSubTotal);
     invoice["finalNetAmount"] = money::jsonAmount(net);
-    invoice["finalRoundOff"] = money::roundOffText(money::rupees(net - *newSubTotal), 0);
+    invoice["finalRoundOff"] = money::roundOffText(money::rupees(net - newSubTotal), 0);
     invoice["isPaymentReceived"] = true;
     // The entries as sent, each amount as the number it was checked as.
     Json entries = Json::array();
     for (const Json &entry : info["paymentLogs"])
-        entries.push_back(Json{{entry.begin().key(), money::rupees(*paiseOf(entry.begin().value()))}});
+        entries.push_back(
+            Json{{entry.begin().key(), money::rupees(*money::amountOf(entry.begin().value(), money::totalCeiling))}});
     invoice["paymentLogs"] = std::move(entries);
     invoice["updatedAt"] = now;
     repo.put("SaleInvoice", invoice);

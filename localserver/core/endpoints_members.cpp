@@ -2,6 +2,7 @@
 // the generic writes; only a new member has a rule of its own: one contact is registered once per member type.
 #include "core/api_error.h"
 #include "core/endpoints.h"
+#include "core/member_contacts.h"
 #include "core/rights.h"
 
 #include <algorithm>
@@ -12,15 +13,6 @@ namespace localserver {
 namespace {
 
 const std::array<std::string, 3> memberTypes = {"Customer", "Vendor", "Barter"};
-
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 // The member's keys of the body, as the form sent them: the form's helper keys ("memberCityHelp") and the steering
 // keys ("skipMiddleWare") are not kept, and a password is never taken from a form.
@@ -47,10 +39,10 @@ Reply saveNewMember(RequestContext &ctx)
     const std::string memberType = textParam(ctx.body, "memberType");
     if (std::find(memberTypes.begin(), memberTypes.end(), memberType) == memberTypes.end())
         throw badRequest("\"memberType\" must be \"Customer\", \"Vendor\" or \"Barter\"");
-    const std::string contact = trimmed(textParam(ctx.body, "memberContact"));
-    if (contact.empty())
+    if (member_contacts::trimmed(textParam(ctx.body, "memberContact")).empty())
         throw badRequest("\"memberContact\" is required");
-    if (trimmed(textParam(ctx.body, "memberName")).empty())
+    const std::string contact = member_contacts::checked(repo, ctx.body.at("memberContact"));
+    if (member_contacts::trimmed(textParam(ctx.body, "memberName")).empty())
         throw badRequest("\"memberName\" is required");
     for (const Json &member : repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
         if (isLive(member) && member.value("memberType", std::string()) == memberType)

@@ -30,7 +30,7 @@ std::string textOrRefuse(const Json &body, const char *key, const std::string &m
 // The price as a number of rupees with at most 2 decimals; older clients sent it as text, which is read the same.
 Json price(const Json &body)
 {
-    return money::jsonAmount(unit_rules::amountAt(body, "costPrice", {}, money::lineCeiling, true));
+    return money::jsonAmount(unit_rules::amountAt(body, "costPrice"));
 }
 
 // A reference the unit takes: the live record of `model` named by the body's key.

@@ -327,12 +327,7 @@ Reply cancelPurchaseInvoice(RequestContext &ctx)
 
 // ---- later changes of a saved invoice ("custom/modifyPurchase")
 
-// A stored amount in paise (0 when missing or not a number a line can hold).
-money::Paise storedPaise(const Json &doc, const char *key)
-{
-    const auto found = doc.find(key);
-    return found == doc.end() ? 0 : money::amountOf(*found, money::totalCeiling).value_or(0);
-}
+using money::storedPaise;
 
 // Writes the invoice again for these units (in order) and this header: totals, each unit's true value, the vendor's
 // ledger entry and, for an exchange in, the date of the units' exchange entries.

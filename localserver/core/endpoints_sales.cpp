@@ -38,18 +38,47 @@ void requireKeys(const Json &body, std::initializer_list<const char *> keys, con
     }
 }
 
-// The four amounts of a sale line, each a number from 0 to the ceiling of a line, that add up in paise: basic + GST
-// is the price before the discount, and the price less the discount is the selling price.
-Json checkedSaleAmounts(const Json &line, const std::string &where = {})
+// The GST rates a unit's sale line may be split at: the rate the unit carries (the one its invoice prints) and its
+// model's product type's (the one the counter's cart applies; the two differ only when the type's rate changed
+// since the unit was bought, or the unit was moved to a model of another type).
+std::vector<std::int64_t> saleRatesOf(Repository &repo, const Json &unit)
+{
+    std::vector<std::int64_t> rates;
+    const Json *model = repo.storedById("ProductModel", storedText(unit, "product"));
+    const Json *type = model ? repo.storedById("ProductType", storedText(*model, "productType")) : nullptr;
+    for (const Json *holder : {type, &unit}) {
+        if (!holder)
+            continue;
+        const auto rate = holder->find("gstPercent");
+        if (rate != holder->end() && rate->is_number())
+            rates.push_back(static_cast<std::int64_t>(std::llround(rate->get<double>())));
+    }
+    return rates;
+}
+
+// The four amounts of a sale line of `unit`, each an amount from 0 to the ceiling of a line, that add up in paise by
+// the counter's rule: basic + GST is the price before the discount, its GST is the unit's rate taken out of that
+// price (rounded once, money::lineOf), and the price less the discount is the selling price.
+Json checkedSaleAmounts(Repository &repo, const Json &unit, const Json &line, const std::string &where = {})
 {
     const money::Paise basic = unit_rules::amountAt(line, "saleBasicPrice", where);
     const money::Paise gst = unit_rules::amountAt(line, "saleGstAmount", where);
     const money::Paise discount = unit_rules::amountAt(line, "saleDiscount", where);
     const money::Paise selling = unit_rules::amountAt(line, "sellingPrice", where);
+    const auto text = [](money::Paise paise) { return dumpJson(money::jsonAmount(paise)); };
     if (basic + gst - discount != selling)
-        throw badRequest(where + "basic " + dumpJson(money::jsonAmount(basic)) + " + GST " +
-                         dumpJson(money::jsonAmount(gst)) + " - discount " + dumpJson(money::jsonAmount(discount)) +
-                         " is not the selling price " + dumpJson(money::jsonAmount(selling)));
+        throw badRequest(where + "basic " + text(basic) + " + GST " + text(gst) + " - discount " + text(discount) +
+                         " is not the selling price " + text(selling));
+    const std::vector<std::int64_t> rates = saleRatesOf(repo, unit);
+    const bool splitAtARate = rates.empty() || std::any_of(rates.begin(), rates.end(), [&](std::int64_t rate) {
+                                  return money::lineOf(selling, discount, rate).gst == gst;
+                              });
+    if (!splitAtARate) {
+        const money::Line right = money::lineOf(selling, discount, rates.front());
+        throw badRequest("SKU " + storedText(unit, "sku") + ": the price " + text(basic + gst) + " at " +
+                         std::to_string(rates.front()) + " % GST is basic " + text(right.basic) + " + GST " +
+                         text(right.gst) + ", not " + text(basic) + " + " + text(gst) + "; nothing was saved");
+    }
     return Json{{"saleBasicPrice", money::jsonAmount(basic)},
                 {"saleGstAmount", money::jsonAmount(gst)},
                 {"saleDiscount", money::jsonAmount(discount)},
@@ -151,7 +180,7 @@ std::vector<CartLine> checkedCart(Repository &repo, const Json &body)
             throw badRequest("SKU " + storedText(unit, "sku") + " is twice in the cart");
         requireInStock(unit);
         requireKeys(line, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"}, where);
-        Json values = checkedSaleAmounts(line, where);
+        Json values = checkedSaleAmounts(repo, unit, line, where);
         values["hideSku"] = line.contains("hideSku") ? line["hideSku"] : Json(false);
         lines.push_back({unitId, std::move(values)});
     }
@@ -191,8 +220,7 @@ Reply saveSaleBill(Repository &repo, const Json &body, const std::vector<CartLin
     unit_rules::requireSentTotal(body, "finalGstAmount", totals.gst);
     unit_rules::requireSentTotal(body, "finalSubTotal", totals.subTotal);
     unit_rules::requireSentTotal(body, "finalNetAmount", totals.net);
-    if (!body["finalRoundOff"].is_string())
-        throw badRequest("\"finalRoundOff\" must be a text");
+    unit_rules::requireSentTotal(body, "finalRoundOff", totals.net - totals.subTotal);
 
     const std::int64_t invNumber =
         std::max<std::int64_t>(0, repo.store().largestNumber(repo.tenant(), "SaleInvoice", "invNumber")) + 1;
@@ -341,19 +369,6 @@ std::string skuOf(Repository &repo, const std::string &unitId)
     return unit ? storedText(*unit, "sku") : unitId;
 }
 
-// The GST rate of a unit's line: the rate the unit carries (the one its invoice prints), else its product type's.
-std::optional<std::int64_t> gstRateOf(Repository &repo, const Json &unit)
-{
-    const auto own = unit.find("gstPercent");
-    if (own != unit.end() && own->is_number())
-        return static_cast<std::int64_t>(std::llround(own->get<double>()));
-    const Json *model = repo.storedById("ProductModel", storedText(unit, "product"));
-    const Json *type = model ? repo.storedById("ProductType", storedText(*model, "productType")) : nullptr;
-    if (type && type->contains("gstPercent") && (*type)["gstPercent"].is_number())
-        return static_cast<std::int64_t>(std::llround((*type)["gstPercent"].get<double>()));
-    return std::nullopt;
-}
-
 // The stored line of a unit, as it was sent.
 money::Line storedLine(const Json &unit)
 {
@@ -367,31 +382,6 @@ money::Lines storedLines(Repository &repo, const std::vector<std::string> &unitI
     for (const std::string &id : unitIds) {
         if (const Json *unit = repo.storedById("PurchaseStock", id))
             lines.push_back(storedLine(*unit));
-    }
-    return lines;
-}
-
-// The lines of these units by the counter's rule (GST rounded once from the undiscounted price, basic the rest).
-// A unit whose stored basic or GST does not follow the rule (a line rounded twice by an older client) is written
-// with the rule's amounts, so the invoice's lines add up to its totals.
-money::Lines ruledLines(Repository &repo, const std::vector<std::string> &unitIds)
-{
-    money::Lines lines;
-    for (const std::string &id : unitIds) {
-        const Json *unit = repo.storedById("PurchaseStock", id);
-        if (!unit)
-            continue;
-        const money::Line stored = storedLine(*unit);
-        const std::optional<std::int64_t> rate = gstRateOf(repo, *unit);
-        money::Line line = rate ? money::lineOf(stored.selling, stored.discount, *rate)
-                                : money::Line{stored.selling + stored.discount - stored.gst, stored.gst,
-                                              stored.discount, stored.selling};
-        if (line.basic != stored.basic || line.gst != stored.gst) {
-            repo.update("PurchaseStock", id,
-                        Json{{"saleBasicPrice", money::jsonAmount(line.basic)},
-                             {"saleGstAmount", money::jsonAmount(line.gst)}});
-        }
-        lines.push_back(line);
     }
     return lines;
 }
@@ -418,7 +408,8 @@ void rewriteInvoice(Repository &repo, Json invoice, const std::vector<std::strin
 {
     const money::Paise extraDiscount =
         money::invoiceLevelDiscount(money::toPaise(numberOf(invoice, "invDiscount")), storedLines(repo, oldIds));
-    const money::Totals totals = money::totalsOf(ruledLines(repo, newIds), extraDiscount);
+    // The lines as they were sold: a change of the invoice rewrites none of them.
+    const money::Totals totals = money::totalsOf(storedLines(repo, newIds), extraDiscount);
     invoice["stock"] = newIds;
     invoice["finalQty"] = static_cast<std::int64_t>(newIds.size());
     invoice["finalBasicPrice"] = money::jsonAmount(totals.basic);
@@ -503,7 +494,7 @@ Reply addSaleLater(RequestContext &ctx)
     requireInStock(unit);
     requireKeys(body, {"saleBasicPrice", "saleGstAmount", "saleDiscount", "sellingPrice"});
     const std::string unitId = storedText(unit, "_id");
-    Json values = checkedSaleAmounts(body);
+    Json values = checkedSaleAmounts(repo, unit, body);
     values["hideSku"] = body.contains("hideSku") ? body["hideSku"] : Json(false);
     values["currentStatus"] = soldOut;
     values["saleDate"] = invoice["invDate"];

@@ -23,7 +23,7 @@ const std::string secondSaleSource = "secondSale";
 // the ceiling of a line, in whole paise.
 double sellingPriceOf(const Json &body)
 {
-    return money::rupees(unit_rules::amountAt(body, "sellingPrice", {}, money::lineCeiling, true));
+    return money::rupees(unit_rules::amountAt(body, "sellingPrice"));
 }
 
 std::string saleDateOf(const Json &body)

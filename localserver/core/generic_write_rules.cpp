@@ -1,6 +1,7 @@
 #include "core/generic_write_rules.h"
 
 #include "core/api_error.h"
+#include "core/member_contacts.h"
 #include "core/money.h"
 #include "core/repository.h"
 #include "core/unit_rules.h"
@@ -131,7 +132,7 @@ void checkInsert(const std::string &model, const Json &data)
                               : key == "tradeInInvoice"               ? *found == ""
                               : key == "saleMember"                   ? *found == "" || found->empty()
                               : key == "isPaymentReceived"            ? *found == false
-                                                                      : found->is_number() && found->get<double>() == 0;
+                                                                      : money::amountOf(*found) == money::Paise{0};
         if (!harmless)
             refuse(key, *rule);
     }
@@ -236,14 +237,6 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
 }
 
 namespace {
-
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // A unit still the shop's: in stock or on hold, not deleted.
 bool onHand(const Json &unit)
@@ -366,17 +359,29 @@ void checkAgainstRecords(Repository &repo, const std::string &model, const Json 
                 return sent->is_string() ? sent->get<std::string>() : std::string();
             return existing ? storedText(*existing, key) : std::string();
         };
-        const std::string contact = trimmed(value("memberContact"));
+        const std::string contact = member_contacts::trimmed(value("memberContact"));
         const std::string type = value("memberType");
+        // A member's ledger is kept as one type's: a customer's payments count in Today's Collection, a vendor's
+        // credits are bills to pay. Retyped, its entries would count as the other's.
+        if (existing && type != storedText(*existing, "memberType")) {
+            const std::int64_t entries = repo.store().count(
+                repo.tenant(), "MemberTransaction",
+                SqlText{"json_extract(body, '$.memberId') = ? AND json_extract(body, '$.status') = 1",
+                        {storedText(*existing, "_id")}});
+            if (entries > 0)
+                throw ApiError(409, storedText(*existing, "memberName") + " has " + std::to_string(entries) +
+                                        (entries == 1 ? " ledger entry" : " ledger entries") + " as a " +
+                                        storedText(*existing, "memberType") + "; the member type cannot change");
+        }
         const bool live =
             data.contains("status") ? data["status"] == 1 || data["status"] == "1" : !existing || isLive(*existing);
-        const bool changes = !existing || trimmed(storedText(*existing, "memberContact")) != contact ||
+        const bool changes = !existing || member_contacts::trimmed(storedText(*existing, "memberContact")) != contact ||
                              storedText(*existing, "memberType") != type || (live && !isLive(*existing));
         if (live && changes && !contact.empty()) {
             const std::string self = existing ? storedText(*existing, "_id") : std::string();
             for (const Json &member : repo.stored("MemberInfo")) {
                 if (isLive(member) && storedText(member, "_id") != self && storedText(member, "memberType") == type &&
-                    trimmed(storedText(member, "memberContact")) == contact)
+                    member_contacts::trimmed(storedText(member, "memberContact")) == contact)
                     throw ApiError(409, "Contact " + contact + " Is Already Registered As " + type);
             }
         }

@@ -20,7 +20,8 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
 
 // The rules that read the tenant's other records, for an insert (`existing` null) or an update: a model, brand,
 // colour or product type still named by units in stock or on hold is not deleted (409 with their count); a member's
-// contact stays unique among the live members of its type (409); a colour, brand, product type, model, finance
+// contact stays unique among the live members of its type (409), and a member with live ledger entries keeps its
+// type (409); a colour, brand, product type, model, finance
 // company or payment method the write sets must name a live entry of its own list (400). Throws ApiError.
 void checkAgainstRecords(Repository &repo, const std::string &model, const Json *existing, const Json &data);
 

@@ -185,15 +185,15 @@ std::optional<Paise> amountOf(const Json &value, Paise ceiling)
         std::snprintf(exact, sizeof exact, "%.60f", number);
         return paiseOfText(exact, ceiling);
     }
-    if (value.is_string()) {
-        std::string_view text = value.get_ref<const std::string &>();
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-            text.remove_prefix(1);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-            text.remove_suffix(1);
-        return paiseOfText(text, ceiling);
-    }
+    if (value.is_string())
+        return paiseOfText(value.get_ref<const std::string &>(), ceiling);
     return std::nullopt;
+}
+
+Paise storedPaise(const Json &doc, const char *key)
+{
+    const auto found = doc.find(key);
+    return found == doc.end() ? 0 : amountOf(*found, totalCeiling).value_or(0);
 }
 
 Totals totalsOf(const Lines &lines, Paise invoiceDiscount)

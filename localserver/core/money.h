@@ -92,10 +92,14 @@ struct GstHalves {
 };
 GstHalves halvesOf(Paise gst);
 
-// An amount as a request gives it, in paise: a JSON number, or a text holding one ("1250", "1250.5"); more than two
-// decimals are rounded once, halves away from zero, on the exact decimal value. Nothing for anything else (".",
-// "", "12abc", true, NaN, a list) or a magnitude beyond `ceiling`.
+// An amount as a request gives it, in paise: a JSON number, or a text holding a plain decimal number ("1250",
+// "1250.5", "-0.49", "+0.5"); more than two decimals are rounded once, halves away from zero, on the exact decimal
+// value. Nothing for anything else (".", "", " 12", "1e3", "NaN", "12abc", true, a list) or a magnitude beyond
+// `ceiling`.
 std::optional<Paise> amountOf(const Json &value, Paise ceiling = lineCeiling);
+
+// A stored amount of `doc` in paise: 0 when the key is missing or holds no amount within the totals' ceiling.
+Paise storedPaise(const Json &doc, const char *key);
 
 // Totals of an invoice of these lines, with a discount on the whole invoice on top of the lines' own: the sums
 // of the lines, the net amount rounded to whole rupees.

@@ -1,5 +1,7 @@
 #include "core/repository.h"
 
+#include "core/member_contacts.h"
+#include "core/money.h"
 #include "core/unit_parties.h"
 #include "core/unit_rules.h"
 
@@ -766,7 +768,36 @@ void Repository::takeClientValue(const ModelSchema &schema, Json &doc, const std
         doc[key] = unit_rules::cleanSku(value);
         return;
     }
+    if (key == "memberContact" && schema.name == "MemberInfo") {
+        // Every write of a member keeps its contact in the one form the bills find it by. A contact kept as it is
+        // stored is not judged again, so a member of an older folder stays editable.
+        if (value.is_string() && doc.value(key, Json()) == Json(member_contacts::trimmed(value.get<std::string>())))
+            return;
+        doc[key] = member_contacts::checked(*this, value);
+        return;
+    }
+    // Money is held in whole paise within its bounds, whichever path writes it.
+    if (const unit_rules::MoneyField *amount = unit_rules::moneyField(schema.name, key)) {
+        doc[key] = money::jsonAmount(unit_rules::checkedAmount(value, "\"" + key + "\"", amount->ceiling));
+        return;
+    }
     const Field *field = schema.field(key);
+    if (field && field->kind == Kind::Lines && value.is_array()) {
+        // The amounts of embedded lines by the same rule, before the lines take their form.
+        Json lines = value;
+        for (Json &line : lines) {
+            if (!line.is_object())
+                continue;
+            for (auto item = line.begin(); item != line.end(); ++item) {
+                const std::string path = key + "." + item.key();
+                if (const unit_rules::MoneyField *amount = unit_rules::moneyField(schema.name, path))
+                    item.value() =
+                        money::jsonAmount(unit_rules::checkedAmount(item.value(), "\"" + path + "\"", amount->ceiling));
+            }
+        }
+        doc[key] = normaliseValue(key, *field, lines);
+        return;
+    }
     doc[key] = field ? normaliseValue(key, *field, value) : value;
 }
 
@@ -846,6 +877,12 @@ void Repository::put(const std::string &model, const Json &written)
         shop_dates::keepShopForm(*schema, doc);
     if (model == "PurchaseStock" || model == "SecondStock")
         unit_parties::follow(*this, model, doc);
+    // The member as it was, for the units that carry its name and contact (they follow it below).
+    std::optional<Json> member;
+    if (model == "MemberInfo") {
+        if (const Json *stored = storedById(model, doc.value("_id", std::string())))
+            member = *stored;
+    }
     m_store.putDocument(m_tenant, model, doc);
     if (const auto single = m_single.find(model); single != m_single.end()) {
         const std::string id = doc.at("_id").get<std::string>();
@@ -865,6 +902,8 @@ void Repository::put(const std::string &model, const Json &written)
     }
     m_expanded.clear();
     m_expandedText.clear();
+    if (member)
+        unit_parties::followMember(*this, *member, doc);
 }
 
 std::string Repository::newId() const

@@ -56,6 +56,109 @@ void follow(Repository &repo, const std::string &model, Json &unit)
         unit.update(saleParty(repo, {}));
 }
 
+namespace {
+
+// The unit ids a record names under "stock": one id, or a list of them.
+std::vector<std::string> stockIds(const Json &doc)
+{
+    std::vector<std::string> ids;
+    const auto stock = doc.find("stock");
+    if (stock == doc.end())
+        return ids;
+    if (stock->is_string())
+        ids.push_back(stock->get<std::string>());
+    else if (stock->is_array())
+        for (const Json &id : *stock)
+            if (id.is_string())
+                ids.push_back(id.get<std::string>());
+    return ids;
+}
+
+// The records of `model` naming the member under `key`, read through the database (an index answers the invoices'
+// and ledger's), so that a member edit costs what the member's own records cost, not the whole shop's.
+std::vector<Json> naming(Repository &repo, const char *model, const char *key, const std::string &memberId)
+{
+    return repo.store().find(repo.tenant(), model,
+                             SqlText{"json_extract(body, '$." + std::string(key) + "') = ?", {memberId}});
+}
+
+} // namespace
+
+void followMember(Repository &repo, const Json &before, const Json &after)
+{
+    if (storedText(before, "memberName") == storedText(after, "memberName") &&
+        storedText(before, "memberContact") == storedText(after, "memberContact"))
+        return;
+    const std::string memberId = storedText(after, "_id");
+    // Bought from: the member's purchase invoices (exchange-in bills among them) hold its units.
+    std::vector<std::string> bought;
+    for (const Json &invoice : naming(repo, "PurchaseInvoice", "memberId", memberId)) {
+        for (const std::string &id : stockIds(invoice))
+            bought.push_back(id);
+    }
+    // Sold, held or exchanged out to it: its live sale invoices, holds and exchanges out.
+    std::vector<std::pair<std::string, std::string>> sold; // unit id, the status it has while on the record
+    for (const Json &invoice : naming(repo, "SaleInvoice", "memberId", memberId)) {
+        if (isLive(invoice))
+            for (const std::string &id : stockIds(invoice))
+                sold.emplace_back(id, "soldOut");
+    }
+    for (const Json &hold : naming(repo, "OnHold", "memberId", memberId)) {
+        if (isLive(hold))
+            for (const std::string &id : stockIds(hold))
+                sold.emplace_back(id, "onHold");
+    }
+    for (const Json &barter : naming(repo, "Barter", "memberId", memberId)) {
+        if (isLive(barter) && storedText(barter, "barterType") == "OUT")
+            for (const std::string &id : stockIds(barter))
+                sold.emplace_back(id, "exchangedOut");
+    }
+    const Json purchase = purchaseParty(repo, memberId);
+    const Json sale = saleParty(repo, memberId);
+    const auto rewrite = [&repo](const std::string &unitId, const Json &party, const std::string &status) {
+        const Json *unit = repo.storedById("PurchaseStock", unitId);
+        if (!unit || !isLive(*unit) || (!status.empty() && storedText(*unit, "currentStatus") != status))
+            return;
+        Json next = *unit;
+        next.update(party);
+        if (next != *unit)
+            repo.put("PurchaseStock", next);
+    };
+    for (const std::string &id : bought)
+        rewrite(id, purchase, {});
+    for (const auto &[id, status] : sold)
+        rewrite(id, sale, status);
+    // A pre-owned unit names its seller and buyer itself; writing it again takes their names and contacts.
+    std::vector<Json> preOwned = naming(repo, "SecondStock", "purchaseMember", memberId);
+    for (Json &unit : naming(repo, "SecondStock", "saleMember", memberId))
+        preOwned.push_back(std::move(unit));
+    for (const Json &unit : preOwned) {
+        Json next = unit;
+        follow(repo, "SecondStock", next);
+        if (next != unit)
+            repo.put("SecondStock", next);
+    }
+}
+
+std::map<std::string, UnitMembers> unitMembers(Repository &repo)
+{
+    std::map<std::string, UnitMembers> members;
+    for (const Json &invoice : repo.stored("PurchaseInvoice")) {
+        if (isLive(invoice))
+            for (const std::string &id : stockIds(invoice))
+                members[id].bought = refText(invoice, "memberId");
+    }
+    for (const char *model : {"SaleInvoice", "OnHold", "Barter"}) {
+        for (const Json &doc : repo.stored(model)) {
+            if (!isLive(doc) || storedText(doc, "barterType") == "IN")
+                continue;
+            for (const std::string &id : stockIds(doc))
+                members[id].sold = refText(doc, "memberId");
+        }
+    }
+    return members;
+}
+
 void backfill(Store &store, std::int64_t nowMillis)
 {
     for (const std::string &tenant : store.tenants()) {

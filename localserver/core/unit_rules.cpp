@@ -69,26 +69,90 @@ void requireSkuFree(Repository &repo, const std::string &model, const std::strin
         throw ApiError(409, skuTakenMessage(sku, *holder));
 }
 
-money::Paise amountAt(const Json &doc, const char *key, const std::string &where, money::Paise ceiling,
-                      bool textAllowed)
+namespace {
+
+// An amount of either sign by the one rule; throws ApiError (400) after `prefix` for anything that is none (naming
+// `ceiling` for a number too large to count).
+money::Paise signedAmount(const Json &value, const std::string &prefix, money::Paise ceiling)
+{
+    const std::optional<money::Paise> amount = money::amountOf(value, anyAmount);
+    if (amount)
+        return *amount;
+    // A number too large to count is told apart from what is no number at all.
+    if (value.is_number_integer() || (value.is_number_float() && std::isfinite(value.get<double>())))
+        throw badRequest(prefix + "must be at most " + rupeeText(ceiling));
+    throw badRequest(prefix + "Value must be numeric.");
+}
+
+} // namespace
+
+money::Paise checkedAmount(const Json &value, const std::string &name, money::Paise ceiling)
+{
+    const std::string prefix = name + ": ";
+    const money::Paise amount = signedAmount(value, prefix, ceiling);
+    if (amount < 0)
+        throw badRequest(prefix + "must be 0 or more");
+    if (amount > ceiling)
+        throw badRequest(prefix + "must be at most " + rupeeText(ceiling));
+    return amount;
+}
+
+money::Paise amountAt(const Json &doc, const char *key, const std::string &where, money::Paise ceiling)
 {
     const auto found = doc.find(key);
-    const std::string name = where + "\"" + key + "\": ";
-    const std::optional<money::Paise> amount = found == doc.end() ? std::nullopt : money::amountOf(*found, anyAmount);
-    if (amount && found->is_string() && !textAllowed)
-        throw badRequest(name + "must be a number, not a text");
-    if (!amount) {
-        if (found != doc.end() && found->is_number() && !found->is_number_float())
-            throw badRequest(name + "must be at most " + rupeeText(ceiling));
-        if (found != doc.end() && found->is_number_float() && std::isfinite(found->get<double>()))
-            throw badRequest(name + "must be at most " + rupeeText(ceiling));
-        throw badRequest(name + "Value must be numeric.");
+    return checkedAmount(found == doc.end() ? Json() : *found, where + "\"" + key + "\"", ceiling);
+}
+
+const std::vector<MoneyField> &moneyFields()
+{
+    constexpr money::Paise line = money::lineCeiling;
+    constexpr money::Paise total = money::totalCeiling;
+    static const std::vector<MoneyField> fields = {
+        {"ProductModel", "dealerPrice", line},
+        {"ProductModel", "sellingPrice", line},
+        {"PurchaseStock", "basicPrice", line},
+        {"PurchaseStock", "gstAmount", line},
+        {"PurchaseStock", "costPrice", line},
+        // The cost with its share of the bill's charges less its discount.
+        {"PurchaseStock", "trueValue", total},
+        {"PurchaseStock", "saleBasicPrice", line},
+        {"PurchaseStock", "saleGstAmount", line},
+        {"PurchaseStock", "saleDiscount", line},
+        {"PurchaseStock", "sellingPrice", line},
+        {"SecondStock", "costPrice", line},
+        {"SecondStock", "sellingPrice", line},
+        {"MemberTransaction", "transAmount", total},
+        {"SaleInvoice", "finalBasicPrice", total},
+        {"SaleInvoice", "finalGstAmount", total},
+        {"SaleInvoice", "finalSubTotal", total},
+        {"SaleInvoice", "finalNetAmount", total},
+        {"SaleInvoice", "invDiscount", total},
+        {"PurchaseInvoice", "finalBasicPrice", total},
+        {"PurchaseInvoice", "finalGstAmount", total},
+        {"PurchaseInvoice", "finalSubTotal", total},
+        {"PurchaseInvoice", "finalNetAmount", total},
+        {"PurchaseInvoice", "invDiscount", total},
+        {"PurchaseInvoice", "invAddCharges", line},
+        {"OtherSale", "finalBasicPrice", total},
+        {"OtherSale", "finalGstAmount", total},
+        {"OtherSale", "finalSubTotal", total},
+        {"OtherSale", "finalNetAmount", total},
+        {"OtherSale", "invDiscount", total},
+        {"OtherSale", "stock.saleBasicPrice", line},
+        {"OtherSale", "stock.saleGstAmount", line},
+        {"OtherSale", "stock.saleDiscount", line},
+        {"OtherSale", "stock.sellingPrice", line},
+    };
+    return fields;
+}
+
+const MoneyField *moneyField(std::string_view model, std::string_view key)
+{
+    for (const MoneyField &field : moneyFields()) {
+        if (field.model == model && field.key == key)
+            return &field;
     }
-    if (*amount < 0)
-        throw badRequest(name + "must be 0 or more");
-    if (*amount > ceiling)
-        throw badRequest(name + "must be at most " + rupeeText(ceiling));
-    return *amount;
+    return nullptr;
 }
 
 void requireSentTotal(const Json &body, const char *key, money::Paise computed)
@@ -96,11 +160,11 @@ void requireSentTotal(const Json &body, const char *key, money::Paise computed)
     const auto sent = body.find(key);
     if (sent == body.end())
         return;
-    const std::optional<money::Paise> value = money::amountOf(*sent, money::totalCeiling * 10);
-    if (!value)
-        throw badRequest("\"" + std::string(key) + "\": Value must be numeric.");
-    if (*value != computed)
-        throw badRequest("\"" + std::string(key) + "\" " + rupeeText(*value) + " is not what the lines add up to (" +
+    // A round-off may be below 0, so a total is read as an amount of either sign; what differs from the lines' sums
+    // is refused below.
+    const money::Paise value = signedAmount(*sent, "\"" + std::string(key) + "\": ", money::totalCeiling);
+    if (value != computed)
+        throw badRequest("\"" + std::string(key) + "\" " + rupeeText(value) + " is not what the lines add up to (" +
                          rupeeText(computed) + "); nothing was saved");
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace localserver {
 
@@ -37,12 +39,29 @@ void requireSkuFree(Repository &repo, const std::string &model, const std::strin
 // The refusal of an SKU held by another live unit in the given state.
 std::string skuTakenMessage(const std::string &sku, const std::string &currentStatus);
 
-// An amount of a request in paise, between 0 and `ceiling`. Throws ApiError (400) "… Value must be numeric." for a
-// value that does not parse as a number (".", "", "abc", a list), and names the bound it breaks otherwise. A text
-// holding a number is taken only when `textAllowed` (forms of older clients sent some amounts as typed); otherwise
-// it is refused as "must be a number, not a text".
+// The one rule of an amount of money a client writes, on every endpoint and every generic write: a JSON number or a
+// text holding a plain decimal number (money::amountOf: no blanks around it, no exponent, no NaN or Infinity),
+// rounded once to whole paise, from 0 to `ceiling`. Returns the paise; throws ApiError (400) naming `name` with
+// "Value must be numeric." for anything else, or the bound it breaks.
+money::Paise checkedAmount(const Json &value, const std::string &name, money::Paise ceiling = money::lineCeiling);
+
+// The same for `key` of `doc`, which must be there; the refusal names `where` and the key.
 money::Paise amountAt(const Json &doc, const char *key, const std::string &where = {},
-                      money::Paise ceiling = money::lineCeiling, bool textAllowed = false);
+                      money::Paise ceiling = money::lineCeiling);
+
+// An amount of money a record kind keeps ("OtherSale" lines as "stock.saleBasicPrice"), with the ceiling of one
+// amount of it: a line's amounts, a unit's prices and charges ₹10 crore, an invoice's totals and a ledger entry
+// ₹10,000 crore.
+struct MoneyField {
+    std::string_view model;
+    std::string_view key;
+    money::Paise ceiling;
+};
+
+// Every money field of every record kind; each of them is written through checkedAmount() on every write.
+const std::vector<MoneyField> &moneyFields();
+// The money field `key` of `model`, or nullptr when it is none.
+const MoneyField *moneyField(std::string_view model, std::string_view key);
 
 // A total of an invoice the client sent (`key` of `body`; a round-off as its number) must be `computed`, what the
 // lines add up to. Throws ApiError (400) naming both, so nothing is saved; a key not sent is not checked.

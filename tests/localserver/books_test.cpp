@@ -802,6 +802,247 @@ TEST_F(BooksTest, GenericWritesTakeOnlyLiveReferencesOfTheRightList)
     expectBooksBalance(m_server);
 }
 
+// ---- members: one contact, one type, and the units that carry them
+
+// Given a customer 9000012345, when a contact that only looks like those digits (a zero-width space after them,
+// Arabic-Indic or full-width digits, a letter O, the country code in front, a digit short or over, a space inside)
+// comes in on any path that names a member, then it is refused with "Invalid Contact Number" and nothing is kept: no
+// second customer with a ledger of its own.
+TEST_F(BooksTest, ContactsAreTheCountrysDigitsOnEveryPathThatNamesAMember)
+{
+    const Json walkIn{{"memberType", "Customer"}, {"memberName", "Asha Rao"}, {"memberCity", "Pune"}};
+    ASSERT_EQ(post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", "9000012345"}})).status, 200);
+    const std::string customer = memberOf("9000012345", "Customer");
+    const std::string other = records("MemberInfo", [&](const Json &m) {
+                                  return isLive(m) && m["memberType"] == "Customer" && m["_id"] != customer;
+                              }).at(0)["_id"];
+    const Json unit = inStockUnits(1).at(0);
+    const struct {
+        const char *name;
+        std::string contact;
+    } contacts[] = {
+        {"a zero-width space after the digits", "9000012345\u200b"},
+        {"Arabic-Indic digits", "\u0669\u0660\u0660\u0660\u0660\u0661\u0662\u0663\u0664\u0665"},
+        {"full-width digits", "\uff19\uff10\uff10\uff10\uff10\uff11\uff12\uff13\uff14\uff15"},
+        {"a letter O for a zero", "9O00012345"},
+        {"the country code in front", "+919000012345"},
+        {"nine digits", "900001234"},
+        {"eleven digits", "90000123456"},
+        {"a space inside", "90000 12345"},
+    };
+    const struct {
+        const char *name;
+        std::function<HttpResult(const std::string &)> write;
+    } paths[] = {
+        {"the member form",
+         [&](const std::string &c) {
+             return post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", c}}));
+         }},
+        {"a generic insert",
+         [&](const std::string &c) {
+             return insert("MemberInfo", merged(walkIn, Json{{"memberContact", c}}));
+         }},
+        {"the member form's edit",
+         [&](const std::string &c) {
+             return update("MemberInfo", other, Json{{"memberContact", c}});
+         }},
+        {"a sale bill",
+         [&](const std::string &c) { return post("custom/saveSale", saleBody("soldOut", {unit}, {1180000}, c)); }},
+        {"a vendor bill",
+         [&](const std::string &c) {
+             return post("custom/savePurchase",
+                         purchaseBody("Vendor", Json::array({purchaseLine("BK-C-1", 118000, 18)}), c, "VB-960"));
+         }},
+        {"a pre-owned purchase",
+         [&](const std::string &c) { return post("custom/saveSecondPurchase", preOwnedBody("BK-C-PO", c, 5000)); }},
+        {"an other sale",
+         [&](const std::string &c) { return post("custom/saveOtherSale", otherSaleBody("OS-960", c, 59000, 18)); }},
+    };
+    // Every case is refused, so the books stay as they are throughout.
+    const std::string before = snapshot(bookModels);
+    for (const auto &path : paths) {
+        for (const auto &c : contacts) {
+            SCOPED_TRACE(std::string(path.name) + ": " + c.name);
+            const HttpResult result = path.write(c.contact);
+            EXPECT_EQ(result.status, 400) << result.body;
+            EXPECT_EQ(result.message().rfind("Invalid Contact Number", 0), 0u) << result.body;
+        }
+        EXPECT_EQ(snapshot(bookModels), before) << path.name;
+    }
+    // The blanks around a contact are no part of it: the member is found by its digits, and its bill is on its ledger.
+    const HttpResult again = post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", " 9000012345\t"}}));
+    EXPECT_EQ(again.status, 409) << again.body;
+    const HttpResult sold = post("custom/saveSale", saleBody("soldOut", {unit}, {1180000}, " 9000012345 "));
+    ASSERT_EQ(sold.status, 200) << sold.body;
+    EXPECT_EQ(stored("SaleInvoice", sold.json["data"]["_id"])["memberId"], customer);
+    EXPECT_EQ(balance(customer), 1180000);
+}
+
+// Given a customer who paid on the ledger page today and one who never had an entry, when each is made a "Vendor"
+// through the member form's edit, then the first is refused with 409 and its payment still counts in Today's
+// Collection, once the payment is deleted it may be retyped, and the second is retyped at once.
+TEST_F(BooksTest, AMemberWithLedgerEntriesKeepsItsType)
+{
+    const Json walkIn{{"memberType", "Customer"}, {"memberName", "Asha Rao"}, {"memberCity", "Pune"}};
+    ASSERT_EQ(post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", "9812300080"}})).status, 200);
+    ASSERT_EQ(post("custom/saveNewMember", merged(walkIn, Json{{"memberContact", "9812300081"}})).status, 200);
+    const std::string paying = memberOf("9812300080", "Customer");
+    const std::string quiet = memberOf("9812300081", "Customer");
+    const double collectedBefore = todaysCollection();
+    const HttpResult paid = insert("MemberTransaction", Json{{"memberId", paying},
+                                                             {"transDate", runDay},
+                                                             {"transAmount", 500},
+                                                             {"transType", "Credit"},
+                                                             {"transSource", "profile"},
+                                                             {"transPaymentMethod", m_methods[0]}});
+    ASSERT_EQ(paid.status, 200) << paid.body;
+    const double collected = todaysCollection();
+    EXPECT_EQ(collected - collectedBefore, 500);
+
+    const std::string before = snapshot(bookModels);
+    const HttpResult retyped = update("MemberInfo", paying, Json{{"memberType", "Vendor"}});
+    EXPECT_EQ(retyped.status, 409) << retyped.body;
+    EXPECT_NE(retyped.message().find("1 ledger entry as a Customer"), std::string::npos) << retyped.body;
+    EXPECT_EQ(snapshot(bookModels), before);
+    EXPECT_EQ(todaysCollection(), collected);
+
+    ASSERT_EQ(update("MemberTransaction", paid.json["data"]["_id"], Json{{"status", 0}}).status, 200);
+    EXPECT_EQ(update("MemberInfo", paying, Json{{"memberType", "Vendor"}}).status, 200);
+    EXPECT_EQ(update("MemberInfo", quiet, Json{{"memberType", "Vendor"}}).status, 200);
+    EXPECT_EQ(stored("MemberInfo", quiet)["memberType"], "Vendor");
+}
+
+// Given units bought from a vendor, sold to a customer, held for another, exchanged out to a party, and a pre-owned
+// unit bought from one customer and sold to another, when each member's name and contact are edited through the
+// member form, then each of those units carries the new ones, the stock list's search finds the unit by the new
+// contact and no longer by the old, and a bill naming a member by another name renames it on its earlier units too.
+TEST_F(BooksTest, UnitsFollowTheirMembersNameAndContact)
+{
+    const Json units = inStockUnits(2);
+    ASSERT_EQ(post("custom/savePurchase",
+                   purchaseBody("Vendor", Json::array({purchaseLine("BK-F-1", 118000, 18)}), "9812300070", "VB-970"))
+                  .status,
+              200);
+    const Json bought = records("PurchaseStock", [](const Json &u) { return u["sku"] == "BK-F-1"; }).at(0);
+    ASSERT_EQ(post("custom/saveSale", saleBody("soldOut", {bought}, {150000}, "9812300071")).status, 200);
+    ASSERT_EQ(post("custom/saveSale", saleBody("onHold", {units[0]}, {1500000}, "9812300072")).status, 200);
+    ASSERT_EQ(post("custom/saveSale", saleBody("exchangedOut", {units[1]}, {1500000}, "9812300073")).status, 200);
+    const HttpResult preOwned = post("custom/saveSecondPurchase", preOwnedBody("BK-F-PO", "9812300074", 5000));
+    ASSERT_EQ(preOwned.status, 200) << preOwned.body;
+    const std::string preOwnedId = preOwned.json["data"]["_id"];
+    ASSERT_EQ(post("custom/saveSecondSale", merged(Json{{"selectedModel", preOwnedId},
+                                                        {"currentStatus", "soldOut"},
+                                                        {"isEditing", false},
+                                                        {"sellingPrice", 6500},
+                                                        {"saleRemarks", ""},
+                                                        {"saleDate", runDay}},
+                                                   panel("9812300075", "Meera Shah")))
+                  .status,
+              200);
+
+    const struct {
+        const char *what;
+        const char *contact;
+        const char *type;
+        const char *model;
+        std::string unitId;
+        const char *contactKey;
+        const char *nameKey;
+    } cases[] = {
+        {"the vendor of a unit", "9812300070", "Vendor", "PurchaseStock", bought["_id"], "purchaseContact",
+         "purchaseName"},
+        {"the customer of a sale", "9812300071", "Customer", "PurchaseStock", bought["_id"], "saleContact", "saleName"},
+        {"the customer of a hold", "9812300072", "Customer", "PurchaseStock", units[0]["_id"], "saleContact",
+         "saleName"},
+        {"the party of an exchange out", "9812300073", "Barter", "PurchaseStock", units[1]["_id"], "saleContact",
+         "saleName"},
+        {"the seller of a pre-owned unit", "9812300074", "Customer", "SecondStock", preOwnedId, "purchaseContact",
+         "purchaseName"},
+        {"the buyer of a pre-owned unit", "9812300075", "Customer", "SecondStock", preOwnedId, "saleContact",
+         "saleName"},
+    };
+    const auto searched = [&](const char *model, const std::string &text) {
+        const Json regex{{"$regex", text}, {"$options", "i"}};
+        std::vector<std::string> ids;
+        for (const Json &doc :
+             find(model, Json{{"$or", Json::array({Json{{"purchaseContact", regex}}, Json{{"saleContact", regex}},
+                                                   Json{{"purchaseName", regex}}, Json{{"saleName", regex}}})}}))
+            ids.push_back(doc["_id"]);
+        return ids;
+    };
+    int renamed = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string member = memberOf(c.contact, c.type);
+        ASSERT_FALSE(member.empty());
+        const std::string contact = "98123002" + std::to_string(10 + renamed);
+        const std::string name = "Renamed Member " + std::to_string(++renamed);
+        const HttpResult edited = update("MemberInfo", member, Json{{"memberName", name}, {"memberContact", contact}});
+        ASSERT_EQ(edited.status, 200) << edited.body;
+        const Json unit = stored(c.model, c.unitId);
+        EXPECT_EQ(unit[c.contactKey], contact);
+        EXPECT_EQ(unit[c.nameKey], name);
+        EXPECT_EQ(searched(c.model, contact), std::vector<std::string>{c.unitId});
+        EXPECT_EQ(searched(c.model, c.contact), std::vector<std::string>{});
+    }
+
+    // The counter names the sale's customer otherwise on a new bill: the member takes that name, and so do its units.
+    const Json third = inStockUnits(1).at(0);
+    const std::string customer = memberOf("9812300211", "Customer");
+    Json body = saleBody("soldOut", {third}, {1500000}, "9812300211");
+    body["memberName"] = "Kavya R";
+    ASSERT_EQ(post("custom/saveSale", body).status, 200);
+    EXPECT_EQ(stored("MemberInfo", customer)["memberName"], "Kavya R");
+    EXPECT_EQ(stored("PurchaseStock", bought["_id"])["saleName"], "Kavya R");
+}
+
+// Given a unit whose customer was renamed behind the server's back, and live customers whose contacts are another's
+// with a zero-width space or in Arabic-Indic digits (as older writes stored them), when the books are checked, then
+// each is reported by its record.
+TEST_F(BooksTest, TheBooksCheckFindsStalePartiesAndTwinContacts)
+{
+    m_booksBrokenOnPurpose = "records written around the server";
+    const Json sold =
+        records("PurchaseStock", [](const Json &u) { return isLive(u) && u["currentStatus"] == "soldOut"; }).at(0);
+    const Json invoice =
+        records("SaleInvoice", [&](const Json &i) {
+            return isLive(i) && std::find(i["stock"].begin(), i["stock"].end(), sold["_id"]) != i["stock"].end();
+        }).at(0);
+    const Json buyer = stored("MemberInfo", invoice["memberId"]);
+    const std::vector<std::pair<std::string, std::string>> twins = {
+        {"00000000aaaaaaaaaaaaaa01", buyer["memberContact"].get<std::string>() + "\u200b"},
+        {"00000000aaaaaaaaaaaaaa02", ""},
+    };
+    std::string arabic;
+    for (const char digit : buyer["memberContact"].get<std::string>())
+        arabic += "\xd9" + std::string(1, static_cast<char>('\xa0' + (digit - '0'))); // U+0660 to U+0669
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        Json renamed = buyer;
+        renamed["memberName"] = "Renamed Quietly";
+        repo.store().putDocument(repo.tenant(), "MemberInfo", renamed);
+        for (const auto &[id, contact] : twins) {
+            Json twin = buyer;
+            twin["_id"] = id;
+            twin["memberContact"] = contact.empty() ? arabic : contact;
+            repo.store().putDocument(repo.tenant(), "MemberInfo", twin);
+        }
+    });
+    const std::vector<std::string> faults = booksFaults(m_server);
+    const auto reported = [&](const std::string &start, const std::string &words) {
+        return std::any_of(faults.begin(), faults.end(), [&](const std::string &fault) {
+            return fault.rfind(start, 0) == 0 && fault.find(words) != std::string::npos;
+        });
+    };
+    std::string listed;
+    for (const std::string &fault : faults)
+        listed += "\n  " + fault;
+    EXPECT_TRUE(reported("PurchaseStock " + sold["_id"].get<std::string>(), "\"Renamed Quietly\"")) << listed;
+    for (const auto &[id, contact] : twins) {
+        EXPECT_TRUE(reported("MemberInfo " + id, "is the contact of live Customer " + buyer["_id"].get<std::string>()))
+            << listed;
+    }
+}
+
 // ---- the random run
 
 // Picks, sends and checks: every step is one request of a screen (or a hostile one), and the books check runs
@@ -888,8 +1129,15 @@ protected:
     }
 
     // The steps of the screens, then the hostile ones.
-    static constexpr int screenKinds = 28;
-    static constexpr int hostileKinds = 20;
+    static constexpr int screenKinds = 31;
+    static constexpr int hostileKinds = 22;
+
+    // Amounts of every form a client may send: some are taken (rounded to the paisa), the rest refused.
+    Json oddAmount()
+    {
+        return std::vector<Json>{"250.5", 0.001,   "12.345", 99.999,  "+7", -3,
+                                 1e308,   "1e308", "NaN",    " 118 ", true, nullptr}[below(12)];
+    }
 
     // One operation; the reply's status is not judged (a step may be refused for good reason), the books are.
     HttpResult step(int kind, std::string &what)
@@ -1179,6 +1427,38 @@ protected:
                                {"financeCompany", below(2) ? m_finance : std::string()},
                                {"isGstBilling", false}});
         }
+        case 28: {
+            what = "member renamed";
+            const Json member = pick(live("MemberInfo"));
+            Json data{{"memberName", "Renamed " + std::to_string(++m_number)}};
+            if (below(2))
+                data["memberContact"] = std::to_string(9840000000LL + ++m_number);
+            return update("MemberInfo", member["_id"], data);
+        }
+        case 29: {
+            what = "member retyped";
+            const Json member = pick(live("MemberInfo"));
+            static const char *types[] = {"Customer", "Vendor", "Barter"};
+            const std::string type = member["memberType"];
+            const std::string next = types[(std::find(types, types + 3, type) - types + 1 + below(2)) % 3];
+            return update("MemberInfo", member["_id"], Json{{"memberType", next}});
+        }
+        case 30: {
+            what = "odd generic money write";
+            const std::size_t where = below(3);
+            const std::vector<Json> stock = unitsIn("inStock");
+            if (where == 0 && !stock.empty())
+                return update("PurchaseStock", pick(stock)["_id"], Json{{"sellingPrice", oddAmount()}});
+            if (where == 1)
+                return update("ProductModel", pick(live("ProductModel"))["_id"],
+                              Json{{below(2) ? "sellingPrice" : "dealerPrice", oddAmount()}});
+            return insert("MemberTransaction", Json{{"memberId", pick(live("MemberInfo"))["_id"]},
+                                                    {"transDate", runDay},
+                                                    {"transAmount", oddAmount()},
+                                                    {"transType", below(2) ? "Credit" : "Debit"},
+                                                    {"transSource", "profile"},
+                                                    {"transPaymentMethod", m_methods[0]}});
+        }
         default:
             return hostile(kind - screenKinds, what);
         }
@@ -1326,6 +1606,40 @@ protected:
             return update("PurchaseStock", unit["_id"],
                           Json{{"pcolor", unit["pcolor"]}, {"sku", pick(others)["sku"]}, {"isDemo", false}});
         }
+        case 20: {
+            what = "hostile: a contact with an invisible character or another script's digits";
+            const std::vector<Json> members = customers();
+            if (members.empty())
+                return {};
+            const std::string digits = pick(members)["memberContact"];
+            std::string contact = digits + "\u200b";
+            if (below(2)) {
+                contact.clear();
+                for (const char digit : digits) // U+0660 to U+0669, the Arabic-Indic digits
+                    contact += "\xd9" + std::string(1, static_cast<char>('\xa0' + (digit - '0')));
+            }
+            const std::size_t where = below(3);
+            if (where == 0)
+                return post("custom/saveNewMember", Json{{"memberType", "Customer"},
+                                                         {"memberContact", contact},
+                                                         {"memberName", "Twin"},
+                                                         {"memberCity", "Pune"}});
+            if (where == 1)
+                return post("custom/saveSale", saleBody("soldOut", {pick(stock)}, {price()}, contact));
+            return update("MemberInfo", pick(members)["_id"], Json{{"memberContact", contact}});
+        }
+        case 21: {
+            what = "hostile: an amount no rule takes";
+            const Json amount = std::vector<Json>{-3, 1e308, "1e308", "NaN", " 118 ", "12abc"}[below(6)];
+            if (below(2))
+                return update("PurchaseStock", pick(stock)["_id"], Json{{"sellingPrice", amount}});
+            return insert("MemberTransaction", Json{{"memberId", pick(customers())["_id"]},
+                                                    {"transDate", runDay},
+                                                    {"transAmount", amount},
+                                                    {"transType", "Credit"},
+                                                    {"transSource", "profile"},
+                                                    {"transPaymentMethod", m_methods[0]}});
+        }
         default: {
             what = "hostile: a member given another's contact";
             const std::vector<Json> members = customers();
@@ -1400,7 +1714,7 @@ TEST_F(RandomBooks, BooksHoldAfterEveryStepOfAMixedRun)
     // The run reached the writes it is meant to exercise.
     for (const char *what :
          {"savePurchase", "saveTempPurchase", "saveSale soldOut", "saveSale onHold", "savePayment", "cancelInvoice",
-          "cancelExchange", "saveOtherSale", "saveSecondPurchase", "saveNewMember", "member edit"})
+          "cancelExchange", "saveOtherSale", "saveSecondPurchase", "saveNewMember", "member edit", "member renamed"})
         EXPECT_GT(accepted[what], 0) << what << " never went through (seed " << seed << ")";
     if (std::getenv("VARNELL_BOOKS_TALLY")) {
         for (const auto &[what, count] : accepted)

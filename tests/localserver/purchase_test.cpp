@@ -273,7 +273,8 @@ TEST_F(PurchaseTest, EditRecomputesNetTrueValuesAndLedger)
         const char *message;
     };
     const Case cases[] = {
-        {"discount as text", edit(invId, "100", 0), 400, "invDiscount"},
+        {"discount as an exponent", edit(invId, "1e2", 0), 400, "invDiscount"},
+        {"discount with blanks around it", edit(invId, " 100", 0), 400, "invDiscount"},
         {"negative charges", edit(invId, 0, -1), 400, "invAddCharges"},
         {"discount above the subtotal", edit(invId, 1590.01, 0), 409, "Discount"},
         {"no invoice number", edit(invId, 0, 0, ""), 400, "invNumber"},

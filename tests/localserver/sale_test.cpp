@@ -502,7 +502,7 @@ TEST_F(SaleTest, LaterChangesKeepLinesAndTotalsToThePaisa)
         body["invDiscount"] = discount / 100.0;
         body["finalSubTotal"] = selling / 100.0;
         body["finalNetAmount"] = std::llround(selling / 100.0);
-        body["finalRoundOff"] = "0.0";
+        body["finalRoundOff"] = money::roundOffText(double(std::llround(selling / 100.0) * 100 - selling) / 100, 0);
         const HttpResult saved = post("custom/saveSale", body);
         ASSERT_EQ(saved.status, 200) << saved.body;
         const std::string invoiceId = saved.json["data"]["_id"];
@@ -600,6 +600,122 @@ TEST_F(SaleTest, AddingAUnitLaterSellsItOnTheInvoice)
     EXPECT_DOUBLE_EQ(invoice["finalNetAmount"].get<double>(), 21200);
     EXPECT_EQ(invoice["finalRoundOff"], "+0.5");
     EXPECT_DOUBLE_EQ(invoice["transaction"]["transAmount"].get<double>(), 21200);
+}
+
+// Given units of 18 %, when a line splits its price otherwise than the counter does (the GST taken out of the price
+// before the discount at the unit's rate, rounded once, the basic the rest), then the sale, the hold, the exchange out
+// and the unit added later are each refused naming the SKU and the right split, and nothing is kept; the counter's
+// split is taken.
+TEST_F(SaleTest, ALinesGstIsTheUnitsRateTakenOutOfItsPrice)
+{
+    const Sale sale = sellTwo();
+    const std::vector<Json> units = unitsWithStatus("inStock", 3);
+    ASSERT_EQ(units.size(), 3u);
+    const std::string sku = units[0]["sku"];
+    const struct {
+        const char *name;
+        Amounts line;
+    } refused[] = {
+        {"11800 as 11800 + 0", {11800, 0, 0, 11800}},
+        {"11800 as 6800 + 5000", {6800, 5000, 0, 11800}},
+        {"11800 less 100, the GST of the discounted price", {10015.25, 1784.75, 100, 11700}},
+        {"a paisa of GST too many", {9999.99, 1800.01, 0, 11800}},
+    };
+    const auto bill = [&](const std::string &billType, const Amounts &line) {
+        return saveBody(billType, billType == "exchangedOut" ? "Barter" : "Customer",
+                        Json::array({cartLine(units[0], line, billType, false)}), "9000012345");
+    };
+    const struct {
+        const char *name;
+        std::function<HttpResult(const Amounts &)> save;
+    } paths[] = {
+        {"sale bill", [&](const Amounts &line) { return post("custom/saveSale", bill("soldOut", line)); }},
+        {"hold", [&](const Amounts &line) { return post("custom/saveSale", bill("onHold", line)); }},
+        {"exchange out", [&](const Amounts &line) { return post("custom/saveSale", bill("exchangedOut", line)); }},
+        {"unit added later",
+         [&](const Amounts &line) {
+             return post("custom/addSaleLater", Json{{"productId", units[0]["_id"]},
+                                                     {"saleBasicPrice", line.basic},
+                                                     {"saleGstAmount", line.gst},
+                                                     {"saleDiscount", line.discount},
+                                                     {"sellingPrice", line.selling},
+                                                     {"hideSku", false},
+                                                     {"currentStatus", "soldOut"},
+                                                     {"useUpdateWhere", sale.invoiceId}});
+         }},
+    };
+    for (const auto &path : paths) {
+        for (const auto &c : refused) {
+            SCOPED_TRACE(std::string(path.name) + ": " + c.name);
+            const std::string before = snapshot(storedModels);
+            const HttpResult result = path.save(c.line);
+            EXPECT_EQ(result.status, 400) << result.body;
+            EXPECT_NE(result.message().find("SKU " + sku), std::string::npos) << result.body;
+            EXPECT_NE(result.message().find("basic 10000 + GST 1800"), std::string::npos) << result.body;
+            EXPECT_EQ(snapshot(storedModels), before);
+        }
+    }
+
+    // Two lines of one bill, one split by the rate and one not: refused as a whole, naming the line that is not.
+    const HttpResult mixed =
+        post("custom/saveSale", saveBody("soldOut", "Customer",
+                                         Json::array({cartLine(units[1], {10000, 1800, 0, 11800}, "soldOut", false),
+                                                      cartLine(units[2], {6800, 5000, 0, 11800}, "soldOut", false)}),
+                                         "9000012345"));
+    EXPECT_EQ(mixed.status, 400) << mixed.body;
+    EXPECT_NE(mixed.message().find("SKU " + units[2]["sku"].get<std::string>()), std::string::npos) << mixed.body;
+
+    // The counter's split, with and without a discount, is taken as sent.
+    const HttpResult taken =
+        post("custom/saveSale", saveBody("soldOut", "Customer",
+                                         Json::array({cartLine(units[1], {10000, 1800, 0, 11800}, "soldOut", false),
+                                                      cartLine(units[2], {10000, 1800, 100, 11700}, "soldOut", false)}),
+                                         "9000012345"));
+    ASSERT_EQ(taken.status, 200) << taken.body;
+    expectAmounts(byId("PurchaseStock", units[1]["_id"]), {10000, 1800, 0, 11800});
+    expectAmounts(byId("PurchaseStock", units[2]["_id"]), {10000, 1800, 100, 11700});
+}
+
+// Given an invoice whose line an older server stored off the rate (11800 + 0 less 100 of an 18 % unit), when a unit
+// is added to it later and another taken off, then its stored lines stay as they were sold and its totals are the
+// sums of the lines it holds.
+TEST_F(SaleTest, LaterChangesRewriteNoStoredLine)
+{
+    const Sale sale = sellTwo();
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        Json unit = *repo.storedById("PurchaseStock", sale.unitIds[0]);
+        unit["saleBasicPrice"] = 11800;
+        unit["saleGstAmount"] = 0;
+        repo.put("PurchaseStock", unit);
+        Json invoice = *repo.storedById("SaleInvoice", sale.invoiceId);
+        invoice["finalBasicPrice"] = 19002.97; // 11800 + 7202.97
+        invoice["finalGstAmount"] = 1296.53;   // 0 + 1296.53
+        repo.put("SaleInvoice", invoice);
+    });
+    const Json later = unitsWithStatus("inStock", 1).front();
+    const HttpResult added = post("custom/addSaleLater", Json{{"productId", later["_id"]},
+                                                              {"saleBasicPrice", laterLine.basic},
+                                                              {"saleGstAmount", laterLine.gst},
+                                                              {"saleDiscount", laterLine.discount},
+                                                              {"sellingPrice", laterLine.selling},
+                                                              {"hideSku", false},
+                                                              {"currentStatus", "soldOut"},
+                                                              {"useUpdateWhere", sale.invoiceId}});
+    ASSERT_EQ(added.status, 200) << added.body;
+    expectAmounts(byId("PurchaseStock", sale.unitIds[0]), {11800, 0, 100, 11700});
+    Json invoice = byId("SaleInvoice", sale.invoiceId);
+    EXPECT_DOUBLE_EQ(invoice["finalBasicPrice"].get<double>(), 19850.43);
+    EXPECT_DOUBLE_EQ(invoice["finalGstAmount"].get<double>(), 1449.07);
+    EXPECT_DOUBLE_EQ(invoice["finalSubTotal"].get<double>(), 21199.5);
+
+    const HttpResult removed =
+        post("custom/deleteSaleSingle", Json{{"invId", sale.invoiceId}, {"stockId", sale.unitIds[1]}});
+    ASSERT_EQ(removed.status, 200) << removed.body;
+    expectAmounts(byId("PurchaseStock", sale.unitIds[0]), {11800, 0, 100, 11700});
+    invoice = byId("SaleInvoice", sale.invoiceId);
+    EXPECT_DOUBLE_EQ(invoice["finalBasicPrice"].get<double>(), 12647.46);
+    EXPECT_DOUBLE_EQ(invoice["finalGstAmount"].get<double>(), 152.54);
+    EXPECT_DOUBLE_EQ(invoice["finalNetAmount"].get<double>(), 12700);
 }
 
 TEST_F(SaleTest, LaterChangesRefuseWhatCannotBeDoneAndKeepNothing)

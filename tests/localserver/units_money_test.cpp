@@ -10,7 +10,9 @@
 #include "core/api_error.h"
 #include "core/date_time.h"
 #include "core/money.h"
+#include "core/schema.h"
 #include "core/unit_parties.h"
+#include "core/unit_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +73,19 @@ TEST(AmountOf, ReadsNumbersAndNumericTextsExactlyAndNothingElse)
         {1.005, 100}, // just below 1.005 in binary
         {-2.5, -250},
         {"1250.5", 125050},
-        {" 12 ", 1200},
+        {" 12 ", std::nullopt}, // a text is the number alone, as every endpoint reads it
+        {"12\t", std::nullopt},
         {"12.345", 1235}, // the third decimal decides, as written
         {"+0.5", 50},
+        {"-0.49", -49},
         {".5", 50},
         {".", std::nullopt},
         {"", std::nullopt},
         {"12abc", std::nullopt},
         {"1e3", std::nullopt},
+        {"NaN", std::nullopt},
+        {"Infinity", std::nullopt},
+        {"0x10", std::nullopt},
         {true, std::nullopt},
         {Json::array({1}), std::nullopt},
         {nullptr, std::nullopt},
@@ -89,6 +96,34 @@ TEST(AmountOf, ReadsNumbersAndNumericTextsExactlyAndNothingElse)
     };
     for (const auto &c : cases)
         EXPECT_EQ(money::amountOf(c.value), c.paise) << c.value.dump();
+}
+
+// Given the schema, every number field of every record kind is an amount of money, and each is written through
+// the one amount rule: a new number field cannot slip past it unnoticed.
+TEST(MoneyFields, EveryNumberFieldOfTheSchemaIsAMoneyFieldAndNothingElse)
+{
+    std::vector<std::string> numbers;
+    for (const ModelSchema &schema : allSchemas()) {
+        for (const Field &field : schema.fields) {
+            const std::string name = std::string(schema.name) + "." + std::string(field.name);
+            if (field.kind == Kind::Number)
+                numbers.push_back(name);
+            if (field.kind == Kind::Lines) {
+                for (const Field &sub : *field.lines) {
+                    if (sub.kind == Kind::Number)
+                        numbers.push_back(name + "." + std::string(sub.name));
+                }
+            }
+        }
+    }
+    std::vector<std::string> amounts;
+    for (const unit_rules::MoneyField &field : unit_rules::moneyFields()) {
+        amounts.push_back(std::string(field.model) + "." + std::string(field.key));
+        EXPECT_TRUE(field.ceiling == money::lineCeiling || field.ceiling == money::totalCeiling) << amounts.back();
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::sort(amounts.begin(), amounts.end());
+    EXPECT_EQ(amounts, numbers);
 }
 
 class UnitsMoneyTest : public DemoShopServer {
@@ -403,6 +438,145 @@ TEST_F(UnitsMoneyTest, SaleAndOtherSaleLinesThatDoNotAddUpAreRefused)
         EXPECT_EQ(snapshot(models), before);
     }
     EXPECT_EQ(post("custom/saveOtherSale", otherSale(1000, 180, 100, 1080)).status, 200);
+}
+
+// Given one odd amount, when it is written through each path that takes money (the generic writes of a unit, a
+// model and a ledger entry; the sale, purchase, pre-owned and other-sale endpoints), then every path judges it alike:
+// refused with the same words and nothing kept, or taken and kept as a JSON number in whole paise.
+TEST_F(UnitsMoneyTest, EveryPathTakesMoneyByTheOneAmountRule)
+{
+    const Json unit = unitWithStatus("inStock");
+    const std::string model = modelId();
+    const std::string customer =
+        find("MemberInfo", Json{{"memberType", "Customer"}, {"status", 1}}).front()["_id"].get<std::string>();
+    const HttpResult bought = post("custom/savePurchase", bill(Json::array({line("AMOUNT-1")})));
+    ASSERT_EQ(bought.status, 200) << bought.body;
+    const std::string invoiceId = bought.json["data"]["_id"];
+    const Json preOwnedType = find("ProductType", Json{{"useInPreOwned", true}, {"status", 1}}).front();
+    const Json brand = find("SingleValue", Json{{"valueType", "brand"}, {"status", 1}}).front();
+    int sticker = 0;
+
+    const auto updated = [&](const std::string &modelName, const std::string &id, const char *key, const Json &v) {
+        return put("common/updateOne",
+                   Json{{"useModel", modelName}, {"useUpdateWhere", id}, {"useData", Json{{key, v}}}});
+    };
+    // A sale of one 18 % line of 1001 whose `key` (of the line, or of the body) is the amount.
+    const auto sale = [&](bool ofLine, const char *key, const Json &v) {
+        const Json unit18 =
+            find("PurchaseStock", Json{{"currentStatus", "inStock"}, {"gstPercent", 18}, {"status", 1}}).front();
+        Json cartLine{{"productId", unit18["_id"]}, {"saleBasicPrice", 848.31}, {"saleGstAmount", 152.69},
+                      {"saleDiscount", 0},          {"sellingPrice", 1001},     {"currentStatus", "soldOut"}};
+        Json body{{"billType", "soldOut"},      {"finalQty", 1},
+                  {"finalBasicPrice", 848.31},  {"finalGstAmount", 152.69},
+                  {"finalSubTotal", 1001},      {"invDiscount", 0},
+                  {"finalNetAmount", 1001},     {"finalRoundOff", "0.0"},
+                  {"gstType", "SGST"},          {"invDate", "2026-12-14"},
+                  {"memberType", "Customer"},   {"memberContact", "9822200031"},
+                  {"memberName", "Kavya Iyer"}, {"memberCity", "Pune"}};
+        (ofLine ? cartLine : body)[key] = v;
+        body["finalCart"] = Json::array({cartLine});
+        return post("custom/saveSale", body);
+    };
+    struct Path {
+        const char *name;
+        const char *key; // the key the refusal names
+        std::function<HttpResult(const Json &)> write;
+        std::function<Json(const HttpResult &)> kept; // the amount stored; none where a taken amount must add up
+    };
+    const Path paths[] = {
+        {"a unit's selling price, generic update", "sellingPrice",
+         [&](const Json &v) { return updated("PurchaseStock", unit["_id"], "sellingPrice", v); },
+         [&](const HttpResult &) { return stored("PurchaseStock", unit["_id"])["sellingPrice"]; }},
+        {"a model's selling price, generic update", "sellingPrice",
+         [&](const Json &v) { return updated("ProductModel", model, "sellingPrice", v); },
+         [&](const HttpResult &) { return stored("ProductModel", model)["sellingPrice"]; }},
+        {"a ledger page entry, generic insert", "transAmount",
+         [&](const Json &v) {
+             return post("common/insertOne", Json{{"useModel", "MemberTransaction"},
+                                                  {"useData", Json{{"memberId", customer},
+                                                                   {"transDate", "2026-12-14"},
+                                                                   {"transAmount", v},
+                                                                   {"transType", "Debit"},
+                                                                   {"transSource", "profile"}}}});
+         },
+         [&](const HttpResult &r) { return stored("MemberTransaction", r.json["data"]["_id"])["transAmount"]; }},
+        {"a pre-owned unit's cost, saveSecondPurchase", "costPrice",
+         [&](const Json &v) {
+             return post("custom/saveSecondPurchase", Json{{"purchaseDate", "2026-12-14"},
+                                                           {"productType", preOwnedType["_id"]},
+                                                           {"brand", brand["_id"]},
+                                                           {"modelName", "Orbit A30"},
+                                                           {"sku", "AMOUNT-PO-" + std::to_string(++sticker)},
+                                                           {"costPrice", v},
+                                                           {"validWarranty", false},
+                                                           {"warrantyDate", "2026-12-14"},
+                                                           {"memberContact", "9811100056"},
+                                                           {"memberName", "Ravi Menon"},
+                                                           {"memberCity", "Pune"}});
+         },
+         [&](const HttpResult &r) { return stored("SecondStock", r.json["data"]["_id"])["costPrice"]; }},
+        {"a purchase invoice's discount, modifyPurchase", "invDiscount",
+         [&](const Json &v) {
+             return post("custom/modifyPurchase", Json{{"actionType", "editInvoice"},
+                                                       {"invId", invoiceId},
+                                                       {"invDate", "2026-12-14"},
+                                                       {"invNumber", "B-77"},
+                                                       {"invDiscount", v},
+                                                       {"invAddCharges", 0}});
+         },
+         [&](const HttpResult &) { return stored("PurchaseInvoice", invoiceId)["invDiscount"]; }},
+        {"a sale line's price, saveSale", "sellingPrice", [&](const Json &v) { return sale(true, "sellingPrice", v); },
+         nullptr},
+        {"a sale's subtotal, saveSale", "finalSubTotal", [&](const Json &v) { return sale(false, "finalSubTotal", v); },
+         nullptr},
+        {"a sale's round-off, saveSale", "finalRoundOff",
+         [&](const Json &v) { return sale(false, "finalRoundOff", v); }, nullptr},
+    };
+    const struct {
+        Json amount;
+        const char *words; // of the refusal; none: taken
+        Json kept;
+    } amounts[] = {
+        {-3, "", {}},
+        {1e308, "", {}},
+        {"1e308", "Value must be numeric.", {}},
+        {"NaN", "Value must be numeric.", {}},
+        {" 250 ", "Value must be numeric.", {}},
+        {true, "Value must be numeric.", {}},
+        {nullptr, "", {}}, // "Value must be numeric.", or "is required" where the key must be there
+        {"250.5", nullptr, 250.5},
+        {"+7", nullptr, 7},
+        {0.001, nullptr, 0},
+        {"12.345", nullptr, 12.35},
+    };
+    const std::vector<std::string> models = {"PurchaseStock",   "ProductModel", "MemberTransaction", "SecondStock",
+                                             "PurchaseInvoice", "SaleInvoice",  "MemberInfo"};
+    // The refusals first: none of them keeps anything, so one look at the records after each path's tells.
+    const std::string before = snapshot(models);
+    for (const Path &path : paths) {
+        for (const auto &a : amounts) {
+            if (!a.words)
+                continue;
+            SCOPED_TRACE(std::string(path.name) + " given " + a.amount.dump());
+            const HttpResult refused = path.write(a.amount);
+            EXPECT_EQ(refused.status, 400) << refused.body;
+            EXPECT_NE(refused.message().find(path.key), std::string::npos) << refused.body;
+            EXPECT_NE(refused.message().find(a.words), std::string::npos) << refused.body;
+        }
+        EXPECT_EQ(snapshot(models), before) << path.name;
+    }
+    for (const Path &path : paths) {
+        for (const auto &a : amounts) {
+            if (a.words || !path.kept)
+                continue;
+            SCOPED_TRACE(std::string(path.name) + " given " + a.amount.dump());
+            const HttpResult taken = path.write(a.amount);
+            ASSERT_EQ(taken.status, 200) << taken.body;
+            const Json kept = path.kept(taken);
+            EXPECT_TRUE(kept.is_number()) << kept.dump();
+            EXPECT_EQ(money::amountOf(kept), money::amountOf(a.kept));
+        }
+    }
 }
 
 TEST_F(UnitsMoneyTest, UnitsCarryTheirPartiesForTheListSearches)
