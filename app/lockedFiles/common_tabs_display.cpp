@@ -404,8 +404,10 @@ void ListArea::refresh()
 void ListArea::setView(View view)
 {
     m_view = view;
+    // Over the skeleton too: hiding the box while a search loads would take the focus, and the next typed text, away
+    // from it.
     if (m_searchRow)
-        m_searchRow->setVisible(view == View::Rows || view == View::Empty);
+        m_searchRow->setVisible(view != View::Offline);
 
     QWidget *shown = m_list;
     switch (view) {

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "lists_support.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/kit/module_screen.h"
 #include "lockedFiles/kit/record_row.h"
 #include "toolkit/widgets/skeleton_list.h"
@@ -84,7 +86,8 @@ TEST_F(ListAreaTest, DrawsTheViewOfTheTabsState)
         {"offline", 0, 2, false, 3, true, "", ListArea::View::Offline, 4, true, false, "Network Error"},
         {"offline while the first page loads", 0, 1, true, 0, true, "", ListArea::View::Offline, 1, true, false,
          "Internet not found !!"},
-        {"first page loading", 1, 1, true, 0, true, "", ListArea::View::Skeleton, 1, true, false, nullptr},
+        {"first page loading: the search row stays", 1, 1, true, 0, true, "", ListArea::View::Skeleton, 1, true, true,
+         nullptr},
         {"later page loading keeps the rows", 1, 2, true, 3, true, "", ListArea::View::Rows, 4, true, true, nullptr},
         {"rows with more pages", 1, 2, false, 3, true, "", ListArea::View::Rows, 4, true, true, nullptr},
         {"rows, all loaded", 1, 2, false, 3, false, "", ListArea::View::Rows, 3, false, true, nullptr},
@@ -508,6 +511,94 @@ TEST(TabBar, ShowsOneTabPerListAndStartsATappedTabOver)
     // The module choosing a tab moves the mark.
     module.selectedTab.set(1);
     EXPECT_TRUE(bar.caption(1)->isChecked());
+}
+
+// Given a prefilled amount field and the search boxes of two list tabs in one window, when a field takes the focus
+// and the user types, then an amount's old value is typed over whatever way the field was reached (only a click into
+// a field that has the focus already places the cursor), and a search box keeps the focus through Enter and the
+// reload it starts, so the next text typed still goes into it.
+TEST(TypingIntoFields, AmountsAreTypedOverAndSearchBoxesKeepTheFocusThroughEnter)
+{
+    FakeModule module;
+    GlobalController global{idleSeams()};
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    column->addWidget(before);
+    toolkit::FormField *amount = record_form::decimalField(u"Price"_s);
+    column->addWidget(amount);
+    auto *tab1 = new MyTab1DisplayArea(&module, true, false, QIcon(), {}, &global);
+    auto *tab2 = new MyTab2DisplayArea(&module, true, false, QIcon(), &global);
+    tab1->setRowBuilder(module.rows(0));
+    tab2->setRowBuilder(module.rows(1));
+    column->addWidget(tab1);
+    column->addWidget(tab2);
+    window.resize(500, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit *price = amount->lineEdit();
+
+    enum class Reach { Tab, Click, Code, ClickWhileFocused };
+    const struct {
+        const char *name;
+        Reach reach;
+        QString typed;
+        QString shown;
+    } amounts[] = {
+        {"Tab from the field before", Reach::Tab, u"10000"_s, u"10000"_s},
+        {"a click into the middle", Reach::Click, u"10000"_s, u"10000"_s},
+        {"the focus given by code", Reach::Code, u"8999.5"_s, u"8999.5"_s},
+        {"a second click places the cursor", Reach::ClickWhileFocused, u"5"_s, u"9449.05"_s},
+    };
+    for (const auto &c : amounts) {
+        SCOPED_TRACE(c.name);
+        before->setFocus();
+        QCoreApplication::processEvents();
+        amount->setText(u"9449.0"_s);
+        switch (c.reach) {
+        case Reach::Tab:
+            QTest::keyClick(before, Qt::Key_Tab);
+            break;
+        case Reach::Click:
+            QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() / 4, price->height() / 2));
+            break;
+        case Reach::Code:
+            price->setFocus();
+            break;
+        case Reach::ClickWhileFocused:
+            price->setFocus();
+            QCoreApplication::processEvents();
+            QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() - 4, price->height() / 2));
+            break;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(price->hasFocus());
+        QTest::keyClicks(price, c.typed);
+        EXPECT_EQ(price->text(), c.shown);
+    }
+
+    const struct {
+        const char *name;
+        ListArea *area;
+        QString fetch;
+    } searches[] = {{"tab 1", tab1, u"1 search"_s}, {"tab 2", tab2, u"2 search"_s}};
+    for (const auto &c : searches) {
+        SCOPED_TRACE(c.name);
+        module.fetches.clear();
+        QLineEdit *box = c.area->searchBox();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, u"abc"_s);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(module.fetches, QStringList{c.fetch});
+        EXPECT_EQ(c.area->view(), ListArea::View::Skeleton) << "the reload is on its way";
+        EXPECT_TRUE(box->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), u"d"_s);
+        EXPECT_EQ(box->text(), u"abcd"_s);
+        module.tab(c.area->tab()).isLoading->set(false);
+        box->clear();
+    }
 }
 
 } // namespace
