@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 #include "lists_support.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/kit/module_screen.h"
 #include "lockedFiles/kit/record_row.h"
@@ -599,6 +601,70 @@ TEST(TypingIntoFields, AmountsAreTypedOverAndSearchBoxesKeepTheFocusThroughEnter
         module.tab(c.area->tab()).isLoading->set(false);
         box->clear();
     }
+}
+
+// Given a tab that shows rows, when its reset's first page fails, then the rows come back under a bar that says the
+// load failed, with "Retry", and nothing is paged on from them; when a later page fails the rows stay, and the area
+// no longer asks for pages by itself; when nothing was shown the area says the load failed, never "Content
+// unavailable". "Retry" starts the tab over, or asks for the failed page again.
+TEST_F(ListAreaTest, AFailedLoadKeepsTheRowsShownAndOffersARetry)
+{
+    module.tab1Data.reset(FakeModule::records(5));
+    module.tab1MoreData.set(false);
+    show();
+    ASSERT_EQ(area->view(), ListArea::View::Rows);
+    EXPECT_FALSE(area->failureBar()->isVisible());
+
+    // The first page after a reset fails.
+    common_utils::resetThenFetchNewData(&module, 0, u"search"_s);
+    EXPECT_EQ(area->view(), ListArea::View::Skeleton);
+    module.tabLoadFailed(0);
+    module.isLoadingTab1.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->view(), ListArea::View::Rows);
+    EXPECT_EQ(module.tab1Data.size(), 5) << "the rows shown before the reset are back";
+    EXPECT_FALSE(module.tab1MoreData.value()) << "nothing is paged on from the rows of before";
+    EXPECT_TRUE(area->failureBar()->isVisible());
+    EXPECT_TRUE(textsIn(area->failureBar())
+                    .contains(u"The list could not be loaded: the rows below are the ones loaded before."_s));
+    EXPECT_EQ(list()->rowCount(), 5) << "no loading row under the rows kept";
+
+    // Retry starts over; the page arrives and the bar goes.
+    module.fetches.clear();
+    area->failureBar()->findChild<QPushButton *>(u"retryLoad"_s)->click();
+    EXPECT_EQ(module.fetches, QStringList{u"1 retry"_s});
+    EXPECT_FALSE(area->failureBar()->isVisible()) << "a new load is no failure";
+    module.deliverPage(30, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.tab1Data.size(), 30);
+
+    // A later page fails: the rows stay and the end of the list asks no more by itself.
+    module.fetches.clear();
+    scrollTo(list()->verticalScrollBar()->maximum());
+    ASSERT_EQ(module.fetches, QStringList{u"1 scroll"_s});
+    module.tabLoadFailed(0);
+    module.isLoadingTab1.set(false);
+    QCoreApplication::processEvents();
+    scrollTo(0);
+    scrollTo(list()->verticalScrollBar()->maximum());
+    EXPECT_EQ(module.fetches.size(), 1) << "a failed page is not asked for again and again";
+    EXPECT_EQ(module.tab1Data.size(), 30);
+    EXPECT_TRUE(textsIn(area->failureBar()).contains(u"More rows could not be loaded."_s));
+    area->failureBar()->findChild<QPushButton *>(u"retryLoad"_s)->click();
+    EXPECT_EQ(module.fetches, (QStringList{u"1 scroll"_s, u"1 scroll"_s})) << "Retry asks for the page again";
+    module.tab1MoreData.set(false);
+    module.isLoadingTab1.set(false);
+
+    // Nothing shown and the first page fails: a failure, not an empty list.
+    module.tab1Data.clear();
+    common_utils::resetThenFetchNewData(&module, 0, u"init"_s);
+    module.tabLoadFailed(0);
+    module.isLoadingTab1.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->view(), ListArea::View::Failed);
+    EXPECT_TRUE(textsIn(area->placeholder()).contains(u"Loading failed"_s));
+    EXPECT_FALSE(textsIn(area->placeholder()).contains(u"Content unavailable"_s));
+    EXPECT_TRUE(area->failureBar()->isVisible());
 }
 
 } // namespace

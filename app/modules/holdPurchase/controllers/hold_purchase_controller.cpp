@@ -64,7 +64,8 @@ void HoldPurchaseController::fetchDataTab2(const QString &)
     where.condition({{"isPaymentReceived", false}}).live();
     QPointer<HoldPurchaseController> self(this);
     fetchPage(1, where, [self] {
-        if (self)
+        // A failed load counts nothing: "[0 Bills]" would read as nothing pending.
+        if (self && self->tabLoadFailure(1).value() == LoadFailure::None)
             self->showPendingTitle();
     });
 }

@@ -307,6 +307,15 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
     common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 3));
     EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
+
+    // A load that fails counts nothing: the caption and the bills shown stay, and the tab says it failed.
+    server.script("common/getAll", LoopbackServer::Reply::with(500, R"({"message":"Database unavailable"})"));
+    common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
+    ASSERT_TRUE(waitForRequests("common/getAll", 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
+    EXPECT_EQ(controller->tab2Data.size(), 1);
+    EXPECT_EQ(controller->tabLoadFailure(1).value(), ModuleController::LoadFailure::FirstPage);
 }
 
 // Given a pending bill with a discount, when its card unfolds, then the totals line takes the discount off the
