@@ -117,6 +117,7 @@ HoldCardValues HoldPurchaseController::holdCard(int index) const
     head.amount = common_utils::indianPriceFormat(hold->stock.sellingPrice);
     card.unit = {hold->stock.sku, hold_payment::heldUnitText(*hold)};
     card.unitId = hold->stock.id;
+    card.returnQuestion = hold_payment::returnQuestion(*hold);
     return card;
 }
 
