@@ -352,9 +352,10 @@ void ListArea::setRowBuilder(RowBuilder builder)
 
 void ListArea::onReset()
 {
-    // The box always shows the search the list is fetched with (one cleared or set elsewhere included), unless the
-    // user is typing in it.
-    if (m_search && m_controller && !m_search->hasFocus()) {
+    // The box always shows the search the list is fetched with (one cleared or set elsewhere included). Every edit
+    // of the box is that search at once, so what the user types is never replaced; the box keeps the focus while
+    // its list loads, and a search dropped elsewhere (the menu's refresh) must still leave it.
+    if (m_search && m_controller) {
         const QString applied = *m_controller->tab(m_tab).searchText;
         if (m_search->text() != applied)
             m_search->setText(applied);
