@@ -54,11 +54,16 @@ void api_utils::fetchBodyData(ModuleController *controller, int tab, nlohmann::o
                         common_utils::preparePageData(controller, tab, reply);
                     } catch (const std::exception &error) {
                         qWarning().noquote() << "page of tab" << tab + 1 << "dropped:" << error.what();
+                        controller->tabLoadFailed(tab);
                     }
                 }
                 finish();
             },
-            [finish](const ApiFailure &) { finish(); });
+            [controller, tab, generation, finish](const ApiFailure &) {
+                if (controller->tabGeneration(tab) == generation)
+                    controller->tabLoadFailed(tab);
+                finish();
+            });
 }
 
 QString api_utils::xlsxFileName(const QString &name, toolkit::RandomSource &random, const QDateTime &now)

@@ -17,7 +17,8 @@ namespace api_utils {
 
 // Loads one page of a tab: marks the tab loading, keeps `body` as the tab's last request body (fetchTab1/2/3),
 // POSTs it with the token to `useApi` and hands the reply to common_utils::preparePageData. A failed request (the
-// REST client has already shown it) or an unreadable page leaves the records and the page number as they were. The
+// REST client has already shown it) or an unreadable page leaves the records and the page number as they were, and
+// is told to the controller (ModuleController::tabLoadFailed: its list says the load failed and offers a retry). The
 // loading flag is cleared in every case, and then `done` (may be empty) runs. A reply that arrives after the tab
 // has been reset belongs to the old list: it is dropped and leaves the new load's flag alone. Nothing runs once the
 // controller is gone.

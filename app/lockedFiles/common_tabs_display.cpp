@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -222,6 +225,29 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
         column->addWidget(m_searchRow);
     }
 
+    m_failureBar = new QFrame(this);
+    m_failureBar->setObjectName(QStringLiteral("loadFailedBar"));
+    m_failureBar->setStyleSheet(QStringLiteral("#loadFailedBar { background: #FDECEA; border: 1px solid #E57373; "
+                                               "border-radius: 6px; } #loadFailedBar QLabel { color: #B71C1C; }"));
+    auto *failureRow = new QHBoxLayout(m_failureBar);
+    failureRow->setContentsMargins(10, 6, 6, 6);
+    m_failureText = new QLabel(m_failureBar);
+    m_failureText->setObjectName(QStringLiteral("loadFailedText"));
+    m_failureText->setWordWrap(true);
+    failureRow->addWidget(m_failureText, 1);
+    auto *retry = new QPushButton(QStringLiteral("Retry"), m_failureBar);
+    retry->setObjectName(QStringLiteral("retryLoad"));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->retryTab(m_tab);
+    });
+    failureRow->addWidget(retry);
+    auto *failureMargin = new QVBoxLayout;
+    failureMargin->setContentsMargins(8, 4, 8, 4);
+    failureMargin->addWidget(m_failureBar);
+    column->addLayout(failureMargin);
+    m_failureBar->hide();
+
     m_stack = new QStackedWidget(this);
     column->addWidget(m_stack, 1);
 
@@ -242,6 +268,7 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
     members.isLoading->subscribe(this, redraw);
     members.usePage->subscribe(this, redraw);
     members.moreData->subscribe(this, redraw);
+    m_controller->tabLoadFailure(m_tab).subscribe(this, redraw);
     if (m_global)
         m_global->connectionStatus.subscribe(this, redraw);
     if (const toolkit::RxListNotifier *records = m_controller->tabDataNotifier(m_tab)) {
@@ -276,6 +303,8 @@ QWidget *ListArea::placeholder() const
         return m_skeleton;
     case View::Empty:
         return m_empty;
+    case View::Failed:
+        return m_failed;
     case View::Rows:
         break;
     }
@@ -289,10 +318,16 @@ int ListArea::recordCount() const
 
 bool ListArea::wantsLoadingRow() const
 {
-    if (!m_controller)
+    // After a failed load nothing is on its way: the failure bar offers the retry instead.
+    if (!m_controller || loadFailure() != ModuleController::LoadFailure::None)
         return false;
     const ModuleController::TabMembers members = m_controller->tab(m_tab);
     return members.moreData->value() && members.searchText->isEmpty();
+}
+
+ModuleController::LoadFailure ListArea::loadFailure() const
+{
+    return m_controller ? m_controller->tabLoadFailure(m_tab).value() : ModuleController::LoadFailure::None;
 }
 
 bool ListArea::isLoading() const
@@ -317,9 +352,10 @@ void ListArea::setRowBuilder(RowBuilder builder)
 
 void ListArea::onReset()
 {
-    // The box always shows the search the list is fetched with (one cleared or set elsewhere included), unless the
-    // user is typing in it.
-    if (m_search && m_controller && !m_search->hasFocus()) {
+    // The box always shows the search the list is fetched with (one cleared or set elsewhere included). Every edit
+    // of the box is that search at once, so what the user types is never replaced; the box keeps the focus while
+    // its list loads, and a search dropped elsewhere (the menu's refresh) must still leave it.
+    if (m_search && m_controller) {
         const QString applied = *m_controller->tab(m_tab).searchText;
         if (m_search->text() != applied)
             m_search->setText(applied);
@@ -392,8 +428,9 @@ void ListArea::refresh()
     else if (members.usePage->value() == 1 && loading)
         view = View::Skeleton;
     else if (!loading && recordCount() == 0)
-        view = View::Empty;
+        view = loadFailure() == ModuleController::LoadFailure::None ? View::Empty : View::Failed;
     setView(view);
+    showFailure();
 
     // The list may already end inside the view (a short page, a jump to the end while loading): no scrolling
     // will tell, so look once the change is done.
@@ -404,8 +441,10 @@ void ListArea::refresh()
 void ListArea::setView(View view)
 {
     m_view = view;
+    // Over the skeleton too: hiding the box while a search loads would take the focus, and the next typed text, away
+    // from it.
     if (m_searchRow)
-        m_searchRow->setVisible(view == View::Rows || view == View::Empty);
+        m_searchRow->setVisible(view != View::Offline);
 
     QWidget *shown = m_list;
     switch (view) {
@@ -436,10 +475,38 @@ void ListArea::setView(View view)
         }
         shown = m_empty;
         break;
+    case View::Failed:
+        if (!m_failed) {
+            m_failed = new EmptyFailureNoInternetView(
+                QStringLiteral("Loading failed"),
+                QStringLiteral("The list could not be loaded; this does not mean there is nothing to show."),
+                QString::fromLatin1(common_widgets::kFailureAnimation), m_stack);
+            m_failed->setObjectName(QStringLiteral("loadFailedView"));
+            m_stack->addWidget(m_failed);
+        }
+        shown = m_failed;
+        break;
     case View::Rows:
         break;
     }
     m_stack->setCurrentWidget(shown);
+}
+
+void ListArea::showFailure()
+{
+    const ModuleController::LoadFailure failure = loadFailure();
+    const bool shown =
+        failure != ModuleController::LoadFailure::None && (m_view == View::Rows || m_view == View::Failed);
+    m_failureBar->setVisible(shown);
+    if (!shown)
+        return;
+    if (failure == ModuleController::LoadFailure::NextPage)
+        m_failureText->setText(QStringLiteral("More rows could not be loaded."));
+    else if (recordCount() > 0)
+        m_failureText->setText(
+            QStringLiteral("The list could not be loaded: the rows below are the ones loaded before."));
+    else
+        m_failureText->setText(QStringLiteral("The list could not be loaded."));
 }
 
 void ListArea::onNearEnd()
@@ -460,7 +527,9 @@ void ListArea::onNearEnd()
 
 void ListArea::askForMore()
 {
-    if (!m_controller || m_view != View::Rows || isLoading() || m_askedForMore)
+    // After a failed page the user retries: asking again by itself would repeat the failure without end.
+    if (!m_controller || m_view != View::Rows || isLoading() || m_askedForMore ||
+        loadFailure() != ModuleController::LoadFailure::None)
         return;
     if (!m_list->isVisible() || m_list->distanceToEnd() > m_list->nearEndThreshold())
         return;

@@ -11,6 +11,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
 
+class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QToolButton;
@@ -83,8 +84,13 @@ private:
 // The list of one tab of a module controller, drawn from the controller's members alone:
 //  - offline (GlobalController::connectionStatus 0): "Network Error" / "Internet not found !!" and nothing else;
 //  - the first page of a fresh list loading (page 1 and loading): the skeleton of 12 placeholder cards;
-//  - otherwise the search row (when enabled) above either the rows (while loading or when there are records) or
-//    "Content unavailable" / "Content not found".
+//  - otherwise the search row (when enabled; also over the skeleton, so the box keeps the focus and what is typed
+//    into it while a search loads) above either the rows (while loading or when there are records) or
+//    "Content unavailable" / "Content not found";
+//  - a load that failed (ModuleController::tabLoadFailure) never reads as an empty list: a bar under the search row
+//    says so with "Retry" (ModuleController::retryTab), over the rows the tab still shows (those of before a reset
+//    whose first page failed, or the pages loaded before a later one failed), or over "Loading failed" when there
+//    are none. While it stands the area asks for no more pages by itself.
 // The rows live in a virtual list that keeps a band along its bottom clear for a floating button
 // (keepFloatingButtonRoom): only the rows in view (and a small margin) have widgets, built by the area's row builder
 // (setRowBuilder, given by the screen's view) and recycled. While more pages exist and the search box is empty a
@@ -102,7 +108,7 @@ private:
 class ListArea : public QWidget {
     Q_OBJECT
 public:
-    enum class View { Offline, Skeleton, Rows, Empty };
+    enum class View { Offline, Skeleton, Rows, Empty, Failed };
     Q_ENUM(View)
     enum class DrawerSide { Start, End };
     Q_ENUM(DrawerSide)
@@ -136,6 +142,8 @@ public:
     QLineEdit *searchBox() const { return m_search; }
     // Null without the filter button.
     QToolButton *filterButton() const { return m_filter; }
+    // The bar that says the tab's load failed, with its "Retry"; hidden while no load has failed.
+    QWidget *failureBar() const { return m_failureBar; }
     // The widget shown for the current view other than the rows: offline, skeleton or empty view; null for Rows.
     QWidget *placeholder() const;
     // The rows are drawn afresh with the new builder; without one a record takes no row.
@@ -163,6 +171,8 @@ private:
     void askForMore();
     void searchEdited(const QString &text);
     void filterPressed();
+    ModuleController::LoadFailure loadFailure() const;
+    void showFailure();
 
     QPointer<ModuleController> m_controller;
     QPointer<GlobalController> m_global;
@@ -174,12 +184,15 @@ private:
     QLineEdit *m_search = nullptr;
     QToolButton *m_filter = nullptr;
     QWidget *m_searchRow = nullptr;
+    QWidget *m_failureBar = nullptr;
+    QLabel *m_failureText = nullptr;
     QStackedWidget *m_stack = nullptr;
     QWidget *m_rowsPage = nullptr;
     toolkit::VirtualList *m_list = nullptr;
     QWidget *m_offline = nullptr;
     QWidget *m_skeleton = nullptr;
     QWidget *m_empty = nullptr;
+    QWidget *m_failed = nullptr;
 
     int m_shownRecords = 0;
     bool m_shownLoadingRow = false;

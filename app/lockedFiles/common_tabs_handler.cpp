@@ -17,6 +17,9 @@ ModuleController::ModuleController(QObject *parent)
     // new load's flag behind it.
     for (int index = 0; index < maxTabs; ++index) {
         tab(index).isLoading->subscribe(this, [this, index] {
+            // A new load of the tab: the failure of the one before is no longer what the tab shows.
+            if (tab(index).isLoading->value())
+                m_loadFailures[index].set(LoadFailure::None);
             if (tab(index).isLoading->value() || !m_pendingReset[index])
                 return;
             QMetaObject::invokeMethod(
@@ -107,6 +110,41 @@ const toolkit::RxListNotifier *ModuleController::tabDataNotifier(int) const
 std::function<void()> ModuleController::parseTabPage(int, const ApiReply &)
 {
     throw std::logic_error("this controller keeps no records");
+}
+
+const toolkit::Rx<ModuleController::LoadFailure> &ModuleController::tabLoadFailure(int index) const
+{
+    if (!isTabIndex(index))
+        throw std::out_of_range("tab index");
+    return m_loadFailures[index];
+}
+
+void ModuleController::tabLoadFailed(int index)
+{
+    if (!isTabIndex(index))
+        return;
+    const bool firstPage = tabDataSize(index) == 0;
+    // Rows of the list before its reset are no page of the new one: nothing is paged on from them.
+    if (firstPage && restoreTabRows(index))
+        tab(index).moreData->set(false);
+    m_loadFailures[index].set(firstPage ? LoadFailure::FirstPage : LoadFailure::NextPage);
+}
+
+void ModuleController::retryTab(int index)
+{
+    if (!isTabIndex(index) || isClosed() || tab(index).isLoading->value())
+        return;
+    if (m_loadFailures[index].value() == LoadFailure::NextPage && tab(index).moreData->value())
+        fetchDataTab(index, QStringLiteral("scroll"));
+    else
+        common_utils::resetThenFetchNewData(this, index, QStringLiteral("retry"));
+}
+
+void ModuleController::keepTabRows(int) {}
+
+bool ModuleController::restoreTabRows(int)
+{
+    return false;
 }
 
 quint64 ModuleController::tabGeneration(int index) const

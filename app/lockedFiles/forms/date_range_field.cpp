@@ -5,10 +5,47 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
+
+// A click into a date selects the part it lands in (day, month or year), as Tab does, so the digits typed next
+// replace that part one by one ("0" then "1" makes the 1st) instead of being refused by a part already full. A drag
+// that selected some text keeps its selection.
+class SelectPartOnClick : public QObject {
+public:
+    SelectPartOnClick(QDateEdit *edit, QLineEdit *text)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_text(text)
+    {
+        text->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_text && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !m_text->hasSelectedText()) {
+            // After the edit has placed the cursor (and with it its current part) for this click.
+            QMetaObject::invokeMethod(
+                m_edit,
+                [edit = m_edit, text = m_text] {
+                    if (!text->hasSelectedText())
+                        edit->setSelectedSection(edit->currentSection());
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QDateEdit *m_edit;
+    QLineEdit *m_text;
+};
 
 QDateEdit *dayEdit(const QString &name, QWidget *parent)
 {
@@ -19,6 +56,8 @@ QDateEdit *dayEdit(const QString &name, QWidget *parent)
     edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     edit->setMinimumWidth(0);
     edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (auto *text = edit->findChild<QLineEdit *>())
+        new SelectPartOnClick(edit, text);
     return edit;
 }
 

@@ -5,8 +5,9 @@
 
 class QDateEdit;
 
-// The "Date Range" field of a filter drawer: a first and a last day, each picked from a calendar, days from
-// 1 January 1970 to 1 January 2030. A choice by the user is told as two "y-MM-dd" texts, the earlier day first
+// The "Date Range" field of a filter drawer: a first and a last day, each picked from a calendar or typed (a click
+// selects the day, month or year it lands in, so digits replace it one by one), days from 1 January 1970 to
+// 1 January 2030. A choice by the user is told as two "y-MM-dd" texts, the earlier day first
 // whichever edit was changed; showing a range (setRange) tells nothing.
 class DateRangeField : public QWidget {
     Q_OBJECT

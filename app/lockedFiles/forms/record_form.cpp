@@ -11,6 +11,7 @@
 #include "toolkit/widgets/icon_font.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
@@ -59,6 +60,58 @@ QIcon chipAvatar(const QString &name, int size, const QPalette &palette)
     painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, MyTextAvatar::lettersOf(name));
     return QIcon(pixmap);
 }
+
+// Selects an amount's whole text whenever its field takes the focus, so what is typed next replaces a prefilled
+// amount ("9449.0") instead of joining it ("9449.010000"). Tab, Enter and a jump by code select at once; a click
+// selects once the button is released (the press itself places the cursor), unless the click dragged over a part
+// of the text, which stays the selection.
+class SelectAllOnFocus : public QObject {
+public:
+    explicit SelectAllOnFocus(QLineEdit *edit)
+        : QObject(edit)
+        , m_edit(edit)
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+                m_selectOnRelease = true;
+            } else {
+                // After the edit's own handling of the focus, which may place the cursor.
+                QMetaObject::invokeMethod(
+                    m_edit,
+                    [edit = m_edit] {
+                        if (edit->hasFocus())
+                            edit->selectAll();
+                    },
+                    Qt::QueuedConnection);
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_selectOnRelease && !m_edit->hasSelectedText())
+                m_edit->selectAll();
+            m_selectOnRelease = false;
+            break;
+        case QEvent::FocusOut:
+            m_selectOnRelease = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+    bool m_selectOnRelease = false;
+};
 
 } // namespace
 
@@ -293,6 +346,7 @@ toolkit::FormField *decimalField(const QString &label, QList<toolkit::Validation
     field->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*([.][0-9]*)?")), field->lineEdit()));
     field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    new SelectAllOnFocus(field->lineEdit());
     return field;
 }
 

@@ -111,7 +111,8 @@ toolkit::FormField *wordsField(const QString &label, QList<toolkit::ValidationRu
                                const QString &hint = {});
 // Digits only.
 toolkit::FormField *digitsField(const QString &label, QList<toolkit::ValidationRule> rules = {});
-// A decimal number ("1250.50").
+// A decimal number ("1250.50"): the amount field of every form. Taking the focus (by Tab, a click or code) selects
+// its whole text, so a prefilled amount is typed over, not added to.
 toolkit::FormField *decimalField(const QString &label, QList<toolkit::ValidationRule> rules = {});
 
 // A searchable drop-down over entries; its value in a form is the chosen entry's id.

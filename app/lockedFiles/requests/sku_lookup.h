@@ -11,6 +11,7 @@
 
 #include "lockedFiles/requests/reply_gate.h"
 #include "lockedFiles/requests/reply_record.h"
+#include "lockedFiles/values/stock_status.h"
 
 class ApiEnvironment;
 class ApiReply;
@@ -29,6 +30,10 @@ class Debouncer;
 // pause (or takes the unit already found) and then says unitEntered(), so one Enter puts the unit in. "Not found" is
 // said after Enter always, but after a pause only when the SKU looks complete: not while the form's suggestions
 // still offer longer SKUs holding the text (setStillTyping).
+//
+// A SKU with no unit to take is looked up once more among the live units in any state (Setup::whyBody), so the
+// warning says why: the unit is on hold (for whom, so the clerk returns the hold first), sold, exchanged out or
+// returned; "<SKU> SKU Not Found" only when no live unit has the SKU at all.
 // SkuLookup<Unit> below is the piece a screen holds; this base carries the timing, the replies and the signals.
 class SkuLookupBase : public QObject {
     Q_OBJECT
@@ -43,8 +48,12 @@ public:
         // searchStockData() still is). Asked at each use, as the screen may get them late.
         std::function<ApiEnvironment *()> environment = {};
         std::function<toolkit::Clock *()> clock = {};
-        // Told when the latest look-up finds no unit of exactly `sku`; empty: nothing is said.
-        std::function<void(const QString &sku)> notFound = {};
+        // The look-up of `sku` (trimmed, never empty) in any state, asked when `body` found no unit to take
+        // (sku_lookup::anyStateBody); empty: no second look-up, the warning is "<SKU> SKU Not Found".
+        std::function<nlohmann::ordered_json(const QString &sku)> whyBody = {};
+        // Told the warning to show when the latest look-up finds no unit of exactly the SKU to take: why the unit of
+        // that SKU cannot be taken (stock_status::notForSale), or "<SKU> SKU Not Found"; empty: nothing is said.
+        std::function<void(const QString &warning)> notFound = {};
     };
 
     ~SkuLookupBase() override;
@@ -87,6 +96,8 @@ private:
     enum class Asked { Pause, Now, Enter };
     void dropUnit();
     void lookUp(const QString &sku, Asked asked);
+    // The SKU found no unit to take: says why, after the second look-up when there is one.
+    void sayWhy(const QString &sku, LatestReplyGate::Ticket ticket);
 
     Setup m_setup;
     std::function<bool(const QString &sku)> m_stillTyping;
@@ -123,3 +134,20 @@ protected:
         return had;
     }
 };
+
+namespace sku_lookup {
+
+// The look-up of the newest live unit of `model` ("PurchaseStock", "SecondStock") whose SKU is `sku` (the whole SKU,
+// ignoring case), whatever its state: the unit whose state changed last, so a unit held now is found before an
+// older one of the same SKU that was sold.
+nlohmann::ordered_json anyStateBody(const char *model, const QString &sku);
+
+// The look-up of the live unit of `model` that holds `sku` (the same text, letter case included, as the server
+// compares SKUs): one not sold and not exchanged out, which the server refuses a new unit of the same SKU for.
+nlohmann::ordered_json holderBody(const char *model, const QString &sku);
+
+// The unit in a look-up's reply ("data"), read loosely (a unit's sale party is no field of the records): its SKU,
+// state and party. Nothing when "data" is null or holds no SKU.
+std::optional<stock_status::UnitState> unitStateInData(const ApiReply &reply);
+
+} // namespace sku_lookup

@@ -129,23 +129,29 @@ void StockListController::fetchDataTab1(const QString &)
                 // A filter changed while this ran: its reset follows as the loading flag drops, and this reply,
                 // made for the old filter, is not shown even for a moment.
                 if (!pendingReset(0)) {
-                    QList<CurrentStock> models;
                     try {
-                        models = api_utils::apiSingleJsonHelper(current_stock::currentStockFromJson, reply);
+                        QList<CurrentStock> models =
+                            api_utils::apiSingleJsonHelper(current_stock::currentStockFromJson, reply);
+                        tab1MoreData.set(false);
+                        stockReceived(std::move(models));
                     } catch (const std::exception &) {
-                        models.clear();
+                        // An unreadable reply is a failed load, never a brand without stock.
+                        tabLoadFailed(0);
                     }
-                    tab1MoreData.set(false);
-                    stockReceived(std::move(models));
                 }
                 finish();
             },
-            [finish](const ApiFailure &) { finish(); });
+            [this, ticket, generation, finish](const ApiFailure &) {
+                if (m_gate.isCurrent(ticket) && generation == tabGeneration(0))
+                    tabLoadFailed(0);
+                finish();
+            });
 }
 
 void StockListController::stockReceived(QList<CurrentStock> models)
 {
     m_collapsed.clear();
+    forgetKeptRows(0);
     tab1Data.reset(std::move(models));
     relayout();
     stockArrived();
@@ -175,6 +181,17 @@ const NowStock *StockListController::unitOf(int line) const
         return nullptr;
     const int unit = tab1Lines.at(line).unit;
     return unit >= 0 && unit < model->nowStock.size() ? &model->nowStock.at(unit) : nullptr;
+}
+
+bool StockListController::restoreTabRows(int index)
+{
+    if (!TabbedModuleController<CurrentStock>::restoreTabRows(index))
+        return false;
+    if (index == 0) {
+        relayout();
+        stockArrived();
+    }
+    return true;
 }
 
 void StockListController::clearTabData(int index)

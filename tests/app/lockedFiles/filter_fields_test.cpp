@@ -7,7 +7,9 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,70 @@ TEST(DateRangeField, TellsOnlyTheUsersChoicesEarlierDayFirst)
     EXPECT_EQ(shown(field.fromEdit()), u"2025-01-01"_s);
     EXPECT_EQ(shown(field.toEdit()), u"1970-01-01"_s);
     EXPECT_TRUE(told.isEmpty());
+}
+
+// A list controller's range that takes each range it is handed, as the screens' controllers do (the field then
+// shows it back while the user may still be typing).
+class TakingRangeOwner : public QObject {
+public:
+    toolkit::Rx<QString> fromDate{u"2024-03-15"_s};
+    toolkit::Rx<QString> toDate{u"2024-03-31"_s};
+    QList<std::pair<QString, QString>> chosen;
+
+    void chooseRange(const QString &from, const QString &to)
+    {
+        chosen.append({from, to});
+        fromDate.set(from);
+        toDate.set(to);
+    }
+};
+
+// Given the date range of a filter drawer, when the user clicks anywhere into a day and types its digits, then the
+// day is taken digit by digit: "01" as the 1st (a leading zero included), "10" as the 10th, a single "5" as the 5th.
+TEST(DateRangeField, TypedDaysAreTakenDigitByDigitWhereverTheClickLands)
+{
+    const struct {
+        const char *name;
+        bool fromEdit;
+        int clickX; // into the day part "15" or "31": its left edge, its middle, just after it
+        QString typed;
+        std::pair<QString, QString> range;
+    } cases[] = {
+        {"01 into the first day, clicked at its start", true, 2, u"01"_s, {u"2024-03-01"_s, u"2024-03-31"_s}},
+        {"01 into the first day, clicked after it", true, 14, u"01"_s, {u"2024-03-01"_s, u"2024-03-31"_s}},
+        {"10 into the first day", true, 8, u"10"_s, {u"2024-03-10"_s, u"2024-03-31"_s}},
+        {"a single 5 into the first day", true, 8, u"5"_s, {u"2024-03-05"_s, u"2024-03-31"_s}},
+        {"05 into the last day, before the first: earlier day first",
+         false,
+         2,
+         u"05"_s,
+         {u"2024-03-05"_s, u"2024-03-15"_s}},
+        {"20 into the last day", false, 8, u"20"_s, {u"2024-03-15"_s, u"2024-03-20"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_unique<TakingRangeOwner>();
+        QWidget window;
+        auto *field = filter_fields::dateRange(owner.get(), &window);
+        field->setGeometry(0, 0, 360, 60);
+        window.resize(360, 60);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QDateEdit *edit = c.fromEdit ? field->fromEdit() : field->toEdit();
+        auto *text = edit->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(c.clickX, text->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(edit, c.typed);
+        // A single digit is taken as the edit is left.
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(owner->chosen.isEmpty());
+        EXPECT_EQ(owner->chosen.back(), c.range);
+        EXPECT_EQ(shown(field->fromEdit()), c.range.first);
+        EXPECT_EQ(shown(field->toEdit()), c.range.second);
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,8 @@
 
 #include "lists_support.h"
 #include "lockedFiles/common_tabs_display.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/kit/module_screen.h"
 #include "lockedFiles/kit/record_row.h"
 #include "toolkit/widgets/skeleton_list.h"
@@ -84,7 +88,8 @@ TEST_F(ListAreaTest, DrawsTheViewOfTheTabsState)
         {"offline", 0, 2, false, 3, true, "", ListArea::View::Offline, 4, true, false, "Network Error"},
         {"offline while the first page loads", 0, 1, true, 0, true, "", ListArea::View::Offline, 1, true, false,
          "Internet not found !!"},
-        {"first page loading", 1, 1, true, 0, true, "", ListArea::View::Skeleton, 1, true, false, nullptr},
+        {"first page loading: the search row stays", 1, 1, true, 0, true, "", ListArea::View::Skeleton, 1, true, true,
+         nullptr},
         {"later page loading keeps the rows", 1, 2, true, 3, true, "", ListArea::View::Rows, 4, true, true, nullptr},
         {"rows with more pages", 1, 2, false, 3, true, "", ListArea::View::Rows, 4, true, true, nullptr},
         {"rows, all loaded", 1, 2, false, 3, false, "", ListArea::View::Rows, 3, false, true, nullptr},
@@ -508,6 +513,158 @@ TEST(TabBar, ShowsOneTabPerListAndStartsATappedTabOver)
     // The module choosing a tab moves the mark.
     module.selectedTab.set(1);
     EXPECT_TRUE(bar.caption(1)->isChecked());
+}
+
+// Given a prefilled amount field and the search boxes of two list tabs in one window, when a field takes the focus
+// and the user types, then an amount's old value is typed over whatever way the field was reached (only a click into
+// a field that has the focus already places the cursor), and a search box keeps the focus through Enter and the
+// reload it starts, so the next text typed still goes into it.
+TEST(TypingIntoFields, AmountsAreTypedOverAndSearchBoxesKeepTheFocusThroughEnter)
+{
+    FakeModule module;
+    GlobalController global{idleSeams()};
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    column->addWidget(before);
+    toolkit::FormField *amount = record_form::decimalField(u"Price"_s);
+    column->addWidget(amount);
+    auto *tab1 = new MyTab1DisplayArea(&module, true, false, QIcon(), {}, &global);
+    auto *tab2 = new MyTab2DisplayArea(&module, true, false, QIcon(), &global);
+    tab1->setRowBuilder(module.rows(0));
+    tab2->setRowBuilder(module.rows(1));
+    column->addWidget(tab1);
+    column->addWidget(tab2);
+    window.resize(500, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit *price = amount->lineEdit();
+
+    enum class Reach { Tab, Click, Code, ClickWhileFocused };
+    const struct {
+        const char *name;
+        Reach reach;
+        QString typed;
+        QString shown;
+    } amounts[] = {
+        {"Tab from the field before", Reach::Tab, u"10000"_s, u"10000"_s},
+        {"a click into the middle", Reach::Click, u"10000"_s, u"10000"_s},
+        {"the focus given by code", Reach::Code, u"8999.5"_s, u"8999.5"_s},
+        {"a second click places the cursor", Reach::ClickWhileFocused, u"5"_s, u"9449.05"_s},
+    };
+    for (const auto &c : amounts) {
+        SCOPED_TRACE(c.name);
+        before->setFocus();
+        QCoreApplication::processEvents();
+        amount->setText(u"9449.0"_s);
+        switch (c.reach) {
+        case Reach::Tab:
+            QTest::keyClick(before, Qt::Key_Tab);
+            break;
+        case Reach::Click:
+            QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() / 4, price->height() / 2));
+            break;
+        case Reach::Code:
+            price->setFocus();
+            break;
+        case Reach::ClickWhileFocused:
+            price->setFocus();
+            QCoreApplication::processEvents();
+            QTest::mouseClick(price, Qt::LeftButton, {}, QPoint(price->width() - 4, price->height() / 2));
+            break;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(price->hasFocus());
+        QTest::keyClicks(price, c.typed);
+        EXPECT_EQ(price->text(), c.shown);
+    }
+
+    const struct {
+        const char *name;
+        ListArea *area;
+        QString fetch;
+    } searches[] = {{"tab 1", tab1, u"1 search"_s}, {"tab 2", tab2, u"2 search"_s}};
+    for (const auto &c : searches) {
+        SCOPED_TRACE(c.name);
+        module.fetches.clear();
+        QLineEdit *box = c.area->searchBox();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, u"abc"_s);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(module.fetches, QStringList{c.fetch});
+        EXPECT_EQ(c.area->view(), ListArea::View::Skeleton) << "the reload is on its way";
+        EXPECT_TRUE(box->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), u"d"_s);
+        EXPECT_EQ(box->text(), u"abcd"_s);
+        module.tab(c.area->tab()).isLoading->set(false);
+        box->clear();
+    }
+}
+
+// Given a tab that shows rows, when its reset's first page fails, then the rows come back under a bar that says the
+// load failed, with "Retry", and nothing is paged on from them; when a later page fails the rows stay, and the area
+// no longer asks for pages by itself; when nothing was shown the area says the load failed, never "Content
+// unavailable". "Retry" starts the tab over, or asks for the failed page again.
+TEST_F(ListAreaTest, AFailedLoadKeepsTheRowsShownAndOffersARetry)
+{
+    module.tab1Data.reset(FakeModule::records(5));
+    module.tab1MoreData.set(false);
+    show();
+    ASSERT_EQ(area->view(), ListArea::View::Rows);
+    EXPECT_FALSE(area->failureBar()->isVisible());
+
+    // The first page after a reset fails.
+    common_utils::resetThenFetchNewData(&module, 0, u"search"_s);
+    EXPECT_EQ(area->view(), ListArea::View::Skeleton);
+    module.tabLoadFailed(0);
+    module.isLoadingTab1.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->view(), ListArea::View::Rows);
+    EXPECT_EQ(module.tab1Data.size(), 5) << "the rows shown before the reset are back";
+    EXPECT_FALSE(module.tab1MoreData.value()) << "nothing is paged on from the rows of before";
+    EXPECT_TRUE(area->failureBar()->isVisible());
+    EXPECT_TRUE(textsIn(area->failureBar())
+                    .contains(u"The list could not be loaded: the rows below are the ones loaded before."_s));
+    EXPECT_EQ(list()->rowCount(), 5) << "no loading row under the rows kept";
+
+    // Retry starts over; the page arrives and the bar goes.
+    module.fetches.clear();
+    area->failureBar()->findChild<QPushButton *>(u"retryLoad"_s)->click();
+    EXPECT_EQ(module.fetches, QStringList{u"1 retry"_s});
+    EXPECT_FALSE(area->failureBar()->isVisible()) << "a new load is no failure";
+    module.deliverPage(30, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(module.tab1Data.size(), 30);
+
+    // A later page fails: the rows stay and the end of the list asks no more by itself.
+    module.fetches.clear();
+    scrollTo(list()->verticalScrollBar()->maximum());
+    ASSERT_EQ(module.fetches, QStringList{u"1 scroll"_s});
+    module.tabLoadFailed(0);
+    module.isLoadingTab1.set(false);
+    QCoreApplication::processEvents();
+    scrollTo(0);
+    scrollTo(list()->verticalScrollBar()->maximum());
+    EXPECT_EQ(module.fetches.size(), 1) << "a failed page is not asked for again and again";
+    EXPECT_EQ(module.tab1Data.size(), 30);
+    EXPECT_TRUE(textsIn(area->failureBar()).contains(u"More rows could not be loaded."_s));
+    area->failureBar()->findChild<QPushButton *>(u"retryLoad"_s)->click();
+    EXPECT_EQ(module.fetches, (QStringList{u"1 scroll"_s, u"1 scroll"_s})) << "Retry asks for the page again";
+    module.tab1MoreData.set(false);
+    module.isLoadingTab1.set(false);
+
+    // Nothing shown and the first page fails: a failure, not an empty list.
+    module.tab1Data.clear();
+    common_utils::resetThenFetchNewData(&module, 0, u"init"_s);
+    module.tabLoadFailed(0);
+    module.isLoadingTab1.set(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->view(), ListArea::View::Failed);
+    EXPECT_TRUE(textsIn(area->placeholder()).contains(u"Loading failed"_s));
+    EXPECT_FALSE(textsIn(area->placeholder()).contains(u"Content unavailable"_s));
+    EXPECT_TRUE(area->failureBar()->isVisible());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Given a form's SKU look-up over the loopback server, when the SKU is typed or searched, then only a unit whose SKU
 // is the typed text (ignoring case and the spaces around it) is taken, only the reply to the latest look-up counts,
-// a look-up that finds nothing is reported, and forgetting the unit also drops a look-up pending or in flight.
+// a look-up that finds nothing is reported (with why, when a unit of that SKU is held, sold or returned), and
+// forgetting the unit also drops a look-up pending or in flight.
 #include "testlib/frame_support.h"
 
 #include <QSignalSpy>
+
+#include <atomic>
 
 #include "dataModels/stock_product.h"
 #include "lockedFiles/requests/sku_lookup.h"
@@ -43,7 +46,7 @@ protected:
                                      },
                                  .environment = [this] { return env.get(); },
                                  .clock = [this] { return &fakes.clock; },
-                                 .notFound = [this](const QString &sku) { notFound << sku; }},
+                                 .notFound = [this](const QString &warning) { notFound << warning; }},
             nullptr);
     }
 
@@ -62,14 +65,14 @@ TEST_F(SkuLookupTest, TakesOnlyTheUnitOfTheTypedSkuAndReportsTheOthers)
         const char *name;
         QString typed;
         QString taken;       // empty: no unit
-        QStringList missing; // what notFound was told
+        QStringList missing; // the warnings notFound was told
         std::size_t sent;
     };
     const Case cases[] = {
         {"the SKU as stored", u"SKU-A00001"_s, u"SKU-A00001"_s, {}, 1},
         {"other case, spaces around", u"  sku-a00001 "_s, u"SKU-A00001"_s, {}, 1},
-        {"a part of a SKU", u"SKU-A0000"_s, {}, {u"SKU-A0000"_s}, 1},
-        {"no unit of it", u"SKU-Z99999"_s, {}, {u"SKU-Z99999"_s}, 1},
+        {"a part of a SKU", u"SKU-A0000"_s, {}, {u"SKU-A0000 SKU Not Found"_s}, 1},
+        {"no unit of it", u"SKU-Z99999"_s, {}, {u"SKU-Z99999 SKU Not Found"_s}, 1},
         {"spaces only", u"   "_s, {}, {}, 0},
     };
     for (const Case &c : cases) {
@@ -154,7 +157,7 @@ TEST_F(SkuLookupTest, OneEnterEntersTheUnitOfACompleteSkuAndSaysWhenThereIsNone)
     lookup->skuEdited(u"SKU-A0000"_s);
     lookup->skuEntered(u"SKU-A0000"_s);
     ASSERT_TRUE(waitFor([&] { return notFound.size() == 1; }));
-    EXPECT_EQ(notFound, QStringList{u"SKU-A0000"_s});
+    EXPECT_EQ(notFound, QStringList{u"SKU-A0000 SKU Not Found"_s});
     EXPECT_EQ(entered.size(), 2);
 
     // The SKU changed before the reply: nothing is entered.
@@ -175,7 +178,7 @@ TEST_F(SkuLookupTest, APauseMidSkuSaysNothingWhileLongerSkusAreOnOffer)
         QStringList missing;
     } cases[] = {
         {"suggestions still show longer SKUs", true, {}},
-        {"nothing longer on offer: the SKU is complete", false, {u"SKU-A0000"_s}},
+        {"nothing longer on offer: the SKU is complete", false, {u"SKU-A0000 SKU Not Found"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +190,100 @@ TEST_F(SkuLookupTest, APauseMidSkuSaysNothingWhileLongerSkusAreOnOffer)
         ASSERT_TRUE(waitSettled(settledBefore + 1));
         EXPECT_EQ(notFound, c.missing);
     }
+}
+
+// Given a SKU with no unit in stock, when the second look-up finds the unit of that SKU in another state, then the
+// warning says why and whom it is held for or went to, so the clerk knows to return a hold first; only a unit of
+// exactly the SKU counts, and with no unit at all the SKU is "Not Found".
+TEST_F(SkuLookupTest, ASkuWithNoUnitInStockSaysWhyWhenItsUnitIsHeldSoldOrReturned)
+{
+    struct Unit {
+        std::string sku; // "": "data" null
+        std::string status;
+        std::string name;
+        std::string contact;
+    };
+    const struct {
+        const char *name;
+        Unit found;
+        QString warning;
+    } cases[] = {
+        {"on hold, with its customer",
+         {"3567890123", "onHold", "Ravi Kumar", "9876543210"},
+         u"SKU 3567890123 is on hold for Ravi Kumar (9876543210): return the hold first"_s},
+        {"on hold, the customer's name only",
+         {"3567890123", "onHold", "Ravi Kumar", ""},
+         u"SKU 3567890123 is on hold for Ravi Kumar: return the hold first"_s},
+        {"on hold, nobody named",
+         {"3567890123", "onHold", "", ""},
+         u"SKU 3567890123 is on hold: return the hold first"_s},
+        {"sold",
+         {"3567890123", "soldOut", "Asha Rao", "9123456789"},
+         u"SKU 3567890123 is already sold to Asha Rao (9123456789)"_s},
+        {"exchanged out",
+         {"3567890123", "exchangedOut", "", "9000000001"},
+         u"SKU 3567890123 is exchanged out to (9000000001)"_s},
+        {"returned", {"3567890123", "returned", "", ""}, u"SKU 3567890123 is returned"_s},
+        {"a state of its own", {"3567890123", "inRepair", "", ""}, u"SKU 3567890123 is not in stock (inRepair)"_s},
+        {"back in stock meanwhile", {"3567890123", "inStock", "", ""}, u"3567890123 SKU Not Found"_s},
+        {"stored in other case",
+         {"3567890ABC", "onHold", "", ""},
+         u"SKU 3567890ABC is on hold: return the hold first"_s},
+        {"another SKU answered", {"35678901234", "onHold", "Ravi Kumar", ""}, u"3567890123 SKU Not Found"_s},
+        {"no unit of the SKU at all", {}, u"3567890123 SKU Not Found"_s},
+    };
+    Unit answer;
+    std::atomic<bool> holdWhy{false};
+    server.respond("common/getOne", [&answer, &holdWhy](const Request &request) {
+        const nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body);
+        nlohmann::ordered_json unit = nullptr;
+        // The look-up among units in stock finds none; the one in any state finds the case's unit.
+        if (body.contains("why") && !answer.sku.empty()) {
+            unit = fixtureJson("dataModels/stock_product.json").front();
+            unit["sku"] = answer.sku;
+            unit["currentStatus"] = answer.status;
+            unit["saleName"] = answer.name;
+            unit["saleContact"] = answer.contact;
+        }
+        const Reply reply = Reply::with(200, nlohmann::ordered_json{{"message", "Stock Data"}, {"data", unit}}.dump());
+        return body.contains("why") && holdWhy ? reply.heldBack() : reply;
+    });
+    SkuLookup<StockProduct> why(
+        SkuLookupBase::Setup{.body =
+                                 [](const QString &sku) {
+                                     return nlohmann::ordered_json{{"sku", sku.toStdString()}};
+                                 },
+                             .environment = [this] { return env.get(); },
+                             .clock = [this] { return &fakes.clock; },
+                             .whyBody =
+                                 [](const QString &sku) {
+                                     return nlohmann::ordered_json{{"why", sku.toStdString()}};
+                                 },
+                             .notFound = [this](const QString &warning) { notFound << warning; }},
+        nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answer = c.found;
+        notFound.clear();
+        const QString typed = c.found.sku == "3567890ABC" ? u"3567890abc"_s : u"3567890123"_s;
+        why.skuEntered(typed);
+        ASSERT_TRUE(waitFor([&] { return !notFound.isEmpty(); }));
+        EXPECT_EQ(notFound, QStringList{c.warning});
+        EXPECT_FALSE(why.selectedUnit.has_value());
+    }
+
+    // A SKU edited while the second look-up is on its way says nothing of the old one.
+    answer = {"3567890123", "onHold", "Ravi Kumar", ""};
+    holdWhy = true;
+    notFound.clear();
+    why.skuEntered(u"3567890123"_s);
+    ASSERT_TRUE(waitFor([&] { return server.heldCount() == 1; }));
+    const int settledBefore = settled;
+    why.skuEdited(u"35678901234"_s);
+    server.release();
+    ASSERT_TRUE(waitSettled(settledBefore + 1));
+    QTest::qWait(50);
+    EXPECT_TRUE(notFound.isEmpty()) << notFound.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/requests/sku_lookup.h"
 #include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/rules/money.h"
+#include "lockedFiles/values/stock_status.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 
@@ -163,17 +166,49 @@ QString PurchaseEntry::skuAfterAdd() const
     return fresh ? newSku() : QString();
 }
 
-bool PurchaseEntry::addLine(const purchase_entry::ItemValues &values)
+void PurchaseEntry::addToCart(const purchase_entry::ItemValues &values, std::function<void()> added)
+{
+    // What needs no server is refused at once, without a request.
+    if (!checkedLine(values))
+        return;
+    const LatestReplyGate::Ticket ticket = m_skuChecks.next();
+    // The server keeps a unit's SKU trimmed and refuses a purchase of one a live unit holds: asked the same way.
+    const QString sku = values.sku.trimmed();
+    BasicApiProvider(apiEnvironment())
+        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post, sku_lookup::holderBody("PurchaseStock", sku), true,
+                 this, [this, ticket, values, sku, added = std::move(added)](const ApiReply &reply) {
+                     if (!m_skuChecks.isCurrent(ticket))
+                         return;
+                     m_skuChecks.dropAll();
+                     const std::optional<stock_status::UnitState> holder = sku_lookup::unitStateInData(reply);
+                     if (holder && holder->sku == sku) {
+                         showToast(stock_status::skuTaken(holder->sku, holder->currentStatus),
+                                   toolkit::MessageKind::Error);
+                         return;
+                     }
+                     // The cart may have changed while the server was asked: addLine checks it again.
+                     if (addLine(values) && added)
+                         added();
+                 });
+}
+
+std::optional<purchase_calculation::PurchaseCart>
+PurchaseEntry::checkedLine(const purchase_entry::ItemValues &values) const
 {
     if (!pickedModel) {
         showToast(QStringLiteral("No Product Selected"), toolkit::MessageKind::Error);
-        return false;
+        return std::nullopt;
     }
     if (purchase_calculation::hasSku(purchaseCart.items(), values.sku)) {
         showToast(QStringLiteral("Same SKU Already In Cart"), toolkit::MessageKind::Error);
-        return false;
+        return std::nullopt;
     }
-    std::optional<purchase_calculation::PurchaseCart> line = typedLine(values);
+    return typedLine(values);
+}
+
+bool PurchaseEntry::addLine(const purchase_entry::ItemValues &values)
+{
+    std::optional<purchase_calculation::PurchaseCart> line = checkedLine(values);
     if (!line)
         return false;
     purchaseCart.append(std::move(*line));

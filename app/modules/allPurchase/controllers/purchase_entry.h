@@ -100,6 +100,12 @@ public:
     // The SKU the form shows after a line went in: a new one with the business preset, else empty.
     QString skuAfterAdd() const;
 
+    // "Add To Cart": the checks of addLine first, then the server is asked whether a live unit holds the SKU
+    // already (in stock, on hold), which the save would be refused for; the line goes in only when none does, and
+    // a SKU taken is refused with what the save's refusal says ("SKU … is already in stock"). Only the latest press
+    // counts; a failed look-up (reported by the REST client) adds nothing. `added` (may be empty) runs once the line
+    // is in.
+    void addToCart(const purchase_entry::ItemValues &values, std::function<void()> added = {});
     // Puts the item into the cart with its price split. Refuses with a toast: no model picked ("No Product
     // Selected"), the SKU already in the cart ("Same SKU Already In Cart"), a price that is not a number of at
     // least 0 ("Value must be numeric."). Returns whether the line went in.
@@ -142,7 +148,10 @@ protected:
 private:
     // A cart line as its row shows it: title, SKU, "brand | colour", the price split, picture, copy text.
     CartLine shownLine(const purchase_calculation::PurchaseCart &line) const;
+    // The line addLine would put in, after its checks (each refusal with its toast).
+    std::optional<purchase_calculation::PurchaseCart> checkedLine(const purchase_entry::ItemValues &values) const;
     void refreshList();
 
     LatestReplyGate m_models;
+    LatestReplyGate m_skuChecks;
 };

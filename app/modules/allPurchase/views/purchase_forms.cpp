@@ -158,15 +158,19 @@ void PurchaseItemForm::addToCart()
         focused->clearFocus();
     if (!validate())
         return;
-    if (!m_entry->addLine(values()))
-        return;
-    // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out.
-    if (auto *sku = formFieldAt(QStringLiteral("sku"))) {
+    QPointer<PurchaseItemForm> self(this);
+    const purchase_entry::ItemValues item = values();
+    m_entry->addToCart(item, [self, item] {
+        // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out. A SKU typed
+        // while the server was asked about the added one stays.
+        toolkit::FormField *sku = self ? self->formFieldAt(QStringLiteral("sku")) : nullptr;
+        if (!sku || !self->m_entry || sku->text() != item.sku)
+            return;
         sku->reset();
-        sku->setText(m_entry->skuAfterAdd());
+        sku->setText(self->m_entry->skuAfterAdd());
         sku->lineEdit()->setFocus();
         sku->lineEdit()->selectAll();
-    }
+    });
 }
 
 purchase_entry::ItemValues PurchaseItemForm::values() const

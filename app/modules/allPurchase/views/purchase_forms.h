@@ -17,14 +17,14 @@ toolkit::ValidationRule amountRule();
 
 // The item form of the purchase entry: "Product Type", "Brand & Model", "Color", "SKU", "Price Format", "Price" and,
 // on the cart page, "Add To Cart". It shows the entry's model list and colours and hands its checked values to
-// PurchaseEntry::addLine; on the form page that adds a unit to a saved invoice the page's Save reads values().
+// PurchaseEntry::addToCart; on the form page that adds a unit to a saved invoice the page's Save reads values().
 class PurchaseItemForm : public RecordForm {
     Q_OBJECT
 public:
     enum class Use { Cart, SingleUnit };
     explicit PurchaseItemForm(PurchaseEntry *entry, QWidget *parent = nullptr, Use use = Use::Cart);
 
-    // "Add To Cart": checks the fields, then offers the line; on success the SKU makes way for the next unit.
+    // "Add To Cart": checks the fields, then offers the line; once it is in the SKU makes way for the next unit.
     void addToCart();
     purchase_entry::ItemValues values() const;
 

@@ -9,9 +9,10 @@ SkuLookupBase::Setup unitLookupSetup(AllSaleController *list)
     return {.body = &sale_forms::unitLookupBody,
             .environment = [shown] { return shown ? shown->apiEnvironment() : nullptr; },
             .clock = [shown] { return shown ? shown->clock() : nullptr; },
+            .whyBody = [](const QString &sku) { return sku_lookup::anyStateBody("PurchaseStock", sku); },
             .notFound =
-                [shown](const QString &sku) {
+                [shown](const QString &warning) {
                     if (shown)
-                        shown->showToast(sku + QStringLiteral(" SKU Not Found"), toolkit::MessageKind::Warning);
+                        shown->showToast(warning, toolkit::MessageKind::Warning);
                 }};
 }

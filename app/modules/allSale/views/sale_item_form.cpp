@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
@@ -38,15 +37,12 @@ toolkit::FormField *readOnlyField(const QString &name, const QString &label)
     return field;
 }
 
+// The forms' amount field (a looked-up price is typed over, not added to), named and started for this form.
 toolkit::FormField *amountField(const QString &name, const QString &label, const QString &start)
 {
-    auto *field = new toolkit::FormField;
+    toolkit::FormField *field = record_form::decimalField(label, {numberRule()});
     field->setObjectName(name);
-    field->setLabel(label);
-    field->setRules({numberRule()});
     field->setText(start);
-    field->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.]?[0-9]*")), field->lineEdit()));
     return field;
 }
 

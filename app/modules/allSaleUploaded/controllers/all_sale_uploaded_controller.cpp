@@ -266,6 +266,8 @@ void AllSaleUploadedController::fetchDataTab2(const QString &)
 {
     const LatestReplyGate::Ticket ticket = m_uploadGate.next();
     isLoadingTab2.set(true);
+    // Shown again should this load fail.
+    keepTabRows(1);
     tab2Data.clear();
     tab2UsePage.set(1);
     tab2MoreData.set(false);
@@ -278,19 +280,25 @@ void AllSaleUploadedController::fetchDataTab2(const QString &)
                 if (!self || !self->m_uploadGate.isCurrent(ticket))
                     return;
                 try {
-                    self->tab2Data.append(api_utils::apiSingleJsonHelper(sale_invoice::saleInvoiceFromJson, reply));
+                    QList<SaleInvoice> invoices =
+                        api_utils::apiSingleJsonHelper(sale_invoice::saleInvoiceFromJson, reply);
+                    self->forgetKeptRows(1);
+                    self->tab2Data.append(std::move(invoices));
                 } catch (const std::exception &) {
                     if (self->m_global)
                         self->m_global->showToast(QStringLiteral("Sale invoices could not be read"),
                                                   toolkit::MessageKind::Error);
+                    self->tabLoadFailed(1);
                 }
                 self->tab2Title.set(QStringLiteral("Sale Uploading [") + QString::number(self->tab2Data.size()) +
                                     QStringLiteral(" Bills]"));
                 self->isLoadingTab2.set(false);
             },
             [self, ticket](const ApiFailure &) {
-                if (self && self->m_uploadGate.isCurrent(ticket))
-                    self->isLoadingTab2.set(false);
+                if (!self || !self->m_uploadGate.isCurrent(ticket))
+                    return;
+                self->tabLoadFailed(1);
+                self->isLoadingTab2.set(false);
             });
 }
 

@@ -190,6 +190,9 @@ void AllSaleValueController::filterHelper(const QString &brandId)
     tab1Title.set(QStringLiteral("Brand-Wise @ ") + shown);
     tab2Title.set(QStringLiteral("Model-Wise @ ") + shown);
     brandFilter.set(found ? brandId : QString());
+    // Shown again should the new load fail: a failed load must not read as a range without sales.
+    keepTabRows(0);
+    keepTabRows(1);
     tab1Data.clear();
     tab2Data.clear();
     tab1UsePage.set(1);
@@ -269,6 +272,8 @@ void AllSaleValueController::finishLoad()
 {
     const Grouped grouped =
         groupSales(m_soldUnits, m_global ? m_global->brandValues : QList<SingleValue>{}, productModels, brandFilter());
+    forgetKeptRows(0);
+    forgetKeptRows(1);
     tab1Data.reset(grouped.brands);
     tab2Data.reset(grouped.models);
     isLoadingTab1.set(false);
@@ -278,7 +283,10 @@ void AllSaleValueController::finishLoad()
 
 void AllSaleValueController::endLoading()
 {
+    // The load failed (the REST client or the toast above has said so): the tabs show it, never an empty report.
     m_loading.clear();
+    tabLoadFailed(0);
+    tabLoadFailed(1);
     isLoadingTab1.set(false);
     isLoadingTab2.set(false);
 }

@@ -199,4 +199,16 @@ QString heldUnitText(const OnHold &hold)
            QString::number(unit.gstPercent) + u'%';
 }
 
+QString returnQuestion(const OnHold &hold)
+{
+    const on_hold::Stock &unit = hold.stock;
+    QString text = QStringLiteral("SKU ") + unit.sku;
+    if (!unit.product.modelName.isEmpty())
+        text += QStringLiteral(" (") + unit.product.modelName + u')';
+    text += QStringLiteral(" goes back to stock and its hold");
+    if (!hold.memberId.memberName.trimmed().isEmpty())
+        text += QStringLiteral(" for ") + hold.memberId.memberName.trimmed();
+    return text + QStringLiteral(" ends. You won't be able to revert this!");
+}
+
 } // namespace hold_payment

@@ -92,4 +92,8 @@ QString pendingTitle(qint64 count);
 // The description of a held unit: brand | model | colour | GST percent + "%".
 QString heldUnitText(const OnHold &hold);
 
+// What a tap on a held unit's card asks before the hold is returned, naming what happens to which unit: "SKU 3567
+// (Kestrel A12) goes back to stock and its hold for Ravi Kumar ends. You won't be able to revert this!"
+QString returnQuestion(const OnHold &hold);
+
 } // namespace hold_payment

@@ -64,7 +64,8 @@ void HoldPurchaseController::fetchDataTab2(const QString &)
     where.condition({{"isPaymentReceived", false}}).live();
     QPointer<HoldPurchaseController> self(this);
     fetchPage(1, where, [self] {
-        if (self)
+        // A failed load counts nothing: "[0 Bills]" would read as nothing pending.
+        if (self && self->tabLoadFailure(1).value() == LoadFailure::None)
             self->showPendingTitle();
     });
 }
@@ -116,6 +117,7 @@ HoldCardValues HoldPurchaseController::holdCard(int index) const
     head.amount = common_utils::indianPriceFormat(hold->stock.sellingPrice);
     card.unit = {hold->stock.sku, hold_payment::heldUnitText(*hold)};
     card.unitId = hold->stock.id;
+    card.returnQuestion = hold_payment::returnQuestion(*hold);
     return card;
 }
 

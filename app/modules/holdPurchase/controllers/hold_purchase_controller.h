@@ -37,6 +37,8 @@ struct HoldCardValues {
     UnitInfoValues unit;
     // The held unit's "_id", returned with the hold.
     QString unitId;
+    // The question a tap asks before the return (hold_payment::returnQuestion).
+    QString returnQuestion;
     friend bool operator==(const HoldCardValues &, const HoldCardValues &) = default;
 };
 

@@ -49,7 +49,8 @@ void HoldCard::askReturn()
     if (m_values.head.id.isEmpty() || m_confirmation)
         return;
     toolkit::Question question;
-    question.message = QStringLiteral("You won't be able to revert this!");
+    question.message = m_values.returnQuestion.isEmpty() ? QStringLiteral("You won't be able to revert this!")
+                                                         : m_values.returnQuestion;
     question.acceptText = QStringLiteral("Return");
     question.acceptName = QStringLiteral("returnHold");
     question.destructive = true;

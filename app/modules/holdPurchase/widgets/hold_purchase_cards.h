@@ -12,7 +12,8 @@
 // nothing of the controller: they report what the user asked for through signals carrying the ids they showed.
 
 // A held unit: date block, customer, contact, the unit's price, and the unit's SKU and description. A tap on the
-// card asks "Are you sure?" with "Return"; returnConfirmed follows a "Return" only.
+// card asks "Are you sure?" with what the return does to which unit, and "Return"; returnConfirmed follows a
+// "Return" only.
 class HoldCard : public QFrame {
     Q_OBJECT
 public:

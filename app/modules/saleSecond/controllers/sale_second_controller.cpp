@@ -204,10 +204,11 @@ SaleSecondController::SaleSecondController(const AppDeps &deps, QObject *parent)
     , m_units({.body = &unitLookupBody,
                .environment = [this] { return apiEnvironment(); },
                .clock = [this] { return clock(); },
+               .whyBody = [](const QString &sku) { return sku_lookup::anyStateBody("SecondStock", sku); },
                .notFound =
-                   [this](const QString &sku) {
+                   [this](const QString &warning) {
                        if (m_global)
-                           m_global->showToast(sku + QStringLiteral(" SKU Not Found"), toolkit::MessageKind::Warning);
+                           m_global->showToast(warning, toolkit::MessageKind::Warning);
                    }},
               this)
 {

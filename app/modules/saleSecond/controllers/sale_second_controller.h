@@ -144,7 +144,7 @@ public:
     // Looks the SKU up now; only the latest reply counts and only a unit whose SKU is exactly the text.
     void searchStockData(const QString &sku);
     // Enter in the form's SKU field: the unit of exactly that SKU is taken (found already or looked up now), then
-    // unitEntered(); "<SKU> SKU Not Found" when there is none.
+    // unitEntered(); when there is none, why (the unit on hold, sold) or "<SKU> SKU Not Found".
     void skuEntered(const QString &sku);
     // Whether the user may still be typing the SKU (the form's suggestions offer longer ones): a look-up after a
     // pause then finds nothing silently.

@@ -66,6 +66,9 @@ public:
     virtual const toolkit::Rx<QString> &sideBarSaveBtn() const = 0;
     // Run by the billing panel's save button (only while the shared button state is idle).
     virtual void saveFormData1() = 0;
+    // Whether a save of this host's bill has been sent and not yet answered: it will be saved whatever the page does,
+    // so leaving the page cannot discard it.
+    virtual bool isSaving() const { return false; }
 };
 
 // A host as handed to the cart page: the interface and the object whose life it shares, so the page never calls a

@@ -54,6 +54,7 @@ public:
     // The billing panel's save: asks the panel built last for its checked values (panelSaveAsked); nothing while a
     // save runs or without a global controller.
     void saveFormData1() override;
+    bool isSaving() const override { return m_save.isRunning(); }
     // The panel's answer that a field failed its check: the save button shows "Save" again.
     void panelRefused();
 

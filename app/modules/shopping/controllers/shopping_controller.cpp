@@ -59,6 +59,40 @@ void ShoppingController::onInit()
     pageTitle.set((formMode == u"EDIT" ? QStringLiteral("Edit ") : QStringLiteral("New ")) + formTitle);
 }
 
+ShoppingController::LeaveQuestion ShoppingController::leaveQuestion(bool itemFormTyped, bool panelTyped) const
+{
+    LeaveQuestion question;
+    CartHost *cartHost = host();
+    if (cartHost && cartHost->isSaving()) {
+        question.ask = true;
+        question.title = QStringLiteral("The bill is being saved");
+        question.message = QStringLiteral("This bill has been sent and is on its way: it will be saved whether you "
+                                          "stay or leave, and this page closes by itself once it is.");
+        question.acceptText = QStringLiteral("Leave");
+        question.cancelText = QStringLiteral("Stay");
+        return question;
+    }
+    if (!itemFormTyped && !panelTyped)
+        return question;
+    question.ask = true;
+    question.destructive = true;
+    question.title = QStringLiteral("Discard changes?");
+    const QString where = itemFormTyped && panelTyped ? QStringLiteral("the item form and the billing panel")
+                          : itemFormTyped             ? QStringLiteral("the item form")
+                                                      : QStringLiteral("the billing panel");
+    question.message = QStringLiteral("What you typed in ") + where + QStringLiteral(" will be lost.");
+    const int lines = baseCart.size();
+    if (lines > 0)
+        question.message += QStringLiteral(" The %1 %2 in the cart %3 kept: %4 here again when you come back.")
+                                .arg(lines)
+                                .arg(lines == 1 ? QStringLiteral("item") : QStringLiteral("items"))
+                                .arg(lines == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                                .arg(lines == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+    question.acceptText = QStringLiteral("Discard");
+    question.cancelText = QStringLiteral("Keep Editing");
+    return question;
+}
+
 bool ShoppingController::isPageInFront() const
 {
     return !isClosed() && m_routes && m_route != 0 && m_routes->currentRoute() == m_route;

@@ -92,6 +92,22 @@ public:
     // The billing panel's save: the host's save, only while the shared button state is idle.
     void saveFromSideBar();
 
+    // What leaving the page asks, said from what would be lost and what is kept. `ask` false: the page is left at
+    // once (nothing typed is lost).
+    struct LeaveQuestion {
+        bool ask = false;
+        QString title;
+        QString message;
+        QString acceptText;
+        QString cancelText;
+        // Going ahead loses what was typed.
+        bool destructive = false;
+    };
+    // With a save of the bill on its way, leaving says so and never offers to discard it (it is saved all the same);
+    // otherwise work typed into the item form or the billing panel is asked about, naming what is lost and that the
+    // cart's lines stay with the bill.
+    LeaveQuestion leaveQuestion(bool itemFormTyped, bool panelTyped) const;
+
     // Runs `action` after `ms` on this page's clock, only if this page is then still open and in front.
     void runForPage(int ms, std::function<void()> action);
     // After a successful save: closes the billing panel now and the page closeDelayMs later (if still in front).

@@ -13,6 +13,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/kit/page_parts.h"
 #include "modules/shopping/views/sale_stock_display.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
@@ -306,7 +307,25 @@ bool ShoppingView::hasChanges() const
 
 void ShoppingView::confirmLeave(std::function<void()> leave)
 {
-    common_widgets::askBeforeDiscarding(this, hasChanges(), std::move(leave));
+    const ShoppingController::LeaveQuestion asked =
+        m_controller ? m_controller->leaveQuestion(m_itemChanges && m_itemChanges->hasChanges(),
+                                                   m_sideBarChanges && m_sideBarChanges->hasChanges())
+                     : ShoppingController::LeaveQuestion{};
+    if (!asked.ask) {
+        if (leave)
+            leave();
+        return;
+    }
+    toolkit::Question question;
+    question.title = asked.title;
+    question.message = asked.message;
+    question.acceptText = asked.acceptText;
+    question.cancelText = asked.cancelText;
+    question.destructive = asked.destructive;
+    question.dialogName = asked.destructive ? QStringLiteral("discardConfirmation") : QStringLiteral("savingNotice");
+    question.acceptName = asked.destructive ? QStringLiteral("discardChanges") : QStringLiteral("leaveWhileSaving");
+    question.cancelName = asked.destructive ? QStringLiteral("keepEditing") : QStringLiteral("stayWhileSaving");
+    toolkit::confirmation::confirm(this, question, this, std::move(leave));
 }
 
 bool ShoppingView::dismissOverlay()

@@ -26,7 +26,9 @@ class FormChanges;
 // GlobalController::sharedFormKey) over the cart rows the caller builds, the "Save Bill" speed dial while the cart
 // holds a line, and the billing panel sliding over the page's trailing edge when the caller opens it. Escape closes
 // the open billing panel or speed dial before it closes the page; leaving the page with changes typed into the item
-// form or the billing panel asks "Discard changes?" first. While the panel is open the page's content makes room
+// form or the billing panel asks "Discard changes?" first, naming what is lost and that the cart's lines stay, and
+// leaving while the bill's save is on its way says so instead of offering to discard it
+// (ShoppingController::leaveQuestion). While the panel is open the page's content makes room
 // for it on wide pages, so every cart line (and its delete) stays in reach. Lines the cart still holds from an
 // earlier visit are pointed out above the form.
 class ShoppingView : public QWidget, public toolkit::DismissibleOverlays, public toolkit::LeaveGuard {

@@ -67,6 +67,76 @@ TEST_F(PurchaseEntryTest, AddToCartRefusesWithAReason)
     EXPECT_EQ(ui.shown, QStringList{u"toast error: No Product Selected"_s});
 }
 
+// Given a line that passes the cart's own checks, when "Add To Cart" asks the server about its SKU, then a SKU a live
+// unit holds (in stock, on hold, returned) is refused with what the save's refusal would say, without its "nothing
+// was saved", and any other SKU goes in; the look-up names the whole SKU as the server compares it.
+TEST_F(PurchaseEntryTest, AddToCartRefusesASkuALiveUnitHoldsAsTheSaveWould)
+{
+    struct Holder {
+        std::string sku; // "": no live unit holds the SKU ("data" null)
+        std::string status;
+    };
+    const struct {
+        const char *name;
+        QString typed;
+        Holder holder;
+        QString toast; // empty: the line goes in
+    } cases[] = {
+        {"in stock", u"3567890123"_s, {"3567890123", "inStock"}, u"SKU 3567890123 is already in stock"_s},
+        {"on hold", u" 3567890124 "_s, {"3567890124", "onHold"}, u"SKU 3567890124 is already on hold"_s},
+        {"returned",
+         u"3567890125"_s,
+         {"3567890125", "returned"},
+         u"SKU 3567890125 is already a live unit (returned)"_s},
+        {"held by no live unit", u"3567890126"_s, {}, {}},
+        {"a unit of another SKU answered", u"3567890127"_s, {"3567890127X", "inStock"}, {}},
+    };
+    Holder holder;
+    server.respond("common/getOne", [&holder](const LoopbackServer::Request &) {
+        json unit = nullptr;
+        if (!holder.sku.empty()) {
+            unit = fixtureJson("dataModels/stock_product.json").front();
+            unit["sku"] = holder.sku;
+            unit["currentStatus"] = holder.status;
+        }
+        return LoopbackServer::Reply::with(200, json{{"message", "Stock Data"}, {"data", unit}}.dump());
+    });
+    PurchaseEntry &entry = controller->entry();
+    entry.pickModel(u"model-1"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        holder = c.holder;
+        ui.shown.clear();
+        const qsizetype lines = entry.purchaseCart.size();
+        const std::size_t asked = bodies("common/getOne").size();
+        bool added = false;
+        entry.addToCart(item(c.typed, u"1180"_s), [&added] { added = true; });
+        ASSERT_TRUE(waitForRequests("common/getOne", asked + 1));
+        QCoreApplication::processEvents();
+        const json where = bodies("common/getOne").back()["useWhere"];
+        EXPECT_EQ(bodies("common/getOne").back()["useModel"], "PurchaseStock");
+        EXPECT_EQ(where["$and"][0], (json{{"sku", c.typed.trimmed().toStdString()}}));
+        EXPECT_EQ(where["$and"].back(), (json{{"status", 1}}));
+        if (c.toast.isEmpty()) {
+            EXPECT_TRUE(added);
+            EXPECT_EQ(entry.purchaseCart.size(), lines + 1);
+            EXPECT_TRUE(ui.shown.isEmpty()) << ui.shown.join(u'\n').toStdString();
+        } else {
+            EXPECT_FALSE(added);
+            EXPECT_EQ(entry.purchaseCart.size(), lines);
+            EXPECT_EQ(ui.shown, QStringList{u"toast error: "_s + c.toast});
+        }
+    }
+
+    // What the cart refuses by itself costs no request.
+    const std::size_t asked = bodies("common/getOne").size();
+    ui.shown.clear();
+    entry.addToCart(item(u"3567890126"_s, u"1180"_s));
+    EXPECT_EQ(ui.shown, QStringList{u"toast error: Same SKU Already In Cart"_s});
+    QTest::qWait(50);
+    EXPECT_EQ(bodies("common/getOne").size(), asked);
+}
+
 // Discount and charges typed in a billing panel never reach temporary stock, and the save needs the add right.
 TEST_F(PurchaseEntryTest, TemporarySaveCarriesNoPanelAmountsAndNeedsTheAddRight)
 {

@@ -109,8 +109,13 @@ TEST_F(ItemFormTest, TakesOnlyAUnitWhoseSkuIsTheTypedTextAndAsksForItLiterally)
     };
     for (const auto &c : cases) {
         ui.shown.clear();
+        const std::size_t before = requestsTo("common/getOne").size();
         lookUp(c.typed);
-        const Request asked = requestsTo("common/getOne").back();
+        // A SKU with no unit to take is asked about once more (in any state) before the warning says why.
+        if (c.taken.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return !toasts().isEmpty(); }));
+        }
+        const Request asked = requestsTo("common/getOne").at(before);
         const auto body = nlohmann::ordered_json::parse(asked.body);
         EXPECT_EQ(body["useModel"], "PurchaseStock");
         EXPECT_EQ(body["useMessage"], "Stock Data");

@@ -251,6 +251,38 @@ TEST(HoldPaymentRules, TextsOfTheCardsTabsAndTradeIns)
     EXPECT_TRUE(hold_payment::heldUnitText(hold).endsWith(QString::number(hold.stock.gstPercent) + u'%'));
 }
 
+// Given a held unit, the question before its return names the unit by SKU and model and the customer whose hold
+// ends; what the record lacks is left out rather than shown empty.
+TEST(HoldPaymentRules, TheReturnQuestionNamesTheUnitAndTheHoldThatEnds)
+{
+    const OnHold fixture =
+        on_hold::onHoldFromJson(QByteArray::fromStdString(fixtureJson("dataModels/on_hold.json").dump())).at(0);
+    const struct {
+        const char *name;
+        QString model;
+        QString customer;
+        QString question;
+    } cases[] = {
+        {"model and customer", u"Kestrel A12"_s, u"Ravi Kumar"_s,
+         u"SKU 3567890123 (Kestrel A12) goes back to stock and its hold for Ravi Kumar ends. You won't be able to "
+         u"revert this!"_s},
+        {"no model name",
+         {},
+         u" Ravi Kumar "_s,
+         u"SKU 3567890123 goes back to stock and its hold for Ravi Kumar ends. You won't be able to revert this!"_s},
+        {"no customer name", u"Kestrel A12"_s, u"  "_s,
+         u"SKU 3567890123 (Kestrel A12) goes back to stock and its hold ends. You won't be able to revert this!"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OnHold hold = fixture;
+        hold.stock.sku = u"3567890123"_s;
+        hold.stock.product.modelName = c.model;
+        hold.memberId.memberName = c.customer;
+        EXPECT_EQ(hold_payment::returnQuestion(hold), c.question);
+    }
+}
+
 // ---- the controller against the loopback server
 
 class HoldPurchaseTest : public ScreenTest {
@@ -307,6 +339,15 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
     common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 3));
     EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
+
+    // A load that fails counts nothing: the caption and the bills shown stay, and the tab says it failed.
+    server.script("common/getAll", LoopbackServer::Reply::with(500, R"({"message":"Database unavailable"})"));
+    common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
+    ASSERT_TRUE(waitForRequests("common/getAll", 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
+    EXPECT_EQ(controller->tab2Data.size(), 1);
+    EXPECT_EQ(controller->tabLoadFailure(1).value(), ModuleController::LoadFailure::FirstPage);
 }
 
 // Given a pending bill with a discount, when its card unfolds, then the totals line takes the discount off the
@@ -355,7 +396,12 @@ TEST_F(HoldPurchaseTest, AHoldIsReturnedOnlyAfterReturnIsConfirmedAndWithTheEdit
     EXPECT_TRUE(bodies("custom/returnOnHold").empty());
     ASSERT_EQ(toolkit::confirmation::askedQuestions().size(), 2);
     EXPECT_EQ(toolkit::confirmation::askedQuestions().at(0).acceptText, u"Return"_s);
-    EXPECT_EQ(toolkit::confirmation::askedQuestions().at(0).message, u"You won't be able to revert this!"_s);
+    const OnHold &held = controller->tab1Data.at(0);
+    EXPECT_EQ(toolkit::confirmation::askedQuestions().at(0).message,
+              u"SKU "_s + held.stock.sku + u" ("_s + held.stock.product.modelName +
+                  u") goes back to stock and its hold for "_s + held.memberId.memberName +
+                  u" ends. You won't be able to revert this!"_s)
+        << "the question names the return and its unit";
 
     signInWith(json::object());
     toolkit::confirmation::setNextAnswers({true});

@@ -18,11 +18,13 @@
 #include "modules/shopping/views/sale_stock_display.h"
 #include "modules/shopping/views/shopping_view.h"
 #include "testlib/page_fixture.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/services.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/form_scope.h"
 
 using namespace Qt::StringLiterals;
@@ -37,6 +39,8 @@ public:
     toolkit::Rx<QString> title{u"Sale Bill"_s};
     toolkit::Rx<QString> saveLabel{u"Save Sale"_s};
     int saves = 0;
+    // A save of the bill sent and not yet answered.
+    bool saving = false;
 
     std::optional<CartLine> cartLine(int index) const override
     {
@@ -51,6 +55,7 @@ public:
     const toolkit::Rx<QString> &sideBarTitle() const override { return title; }
     const toolkit::Rx<QString> &sideBarSaveBtn() const override { return saveLabel; }
     void saveFormData1() override { ++saves; }
+    bool isSaving() const override { return saving; }
 };
 
 GlobalControllerSeams seamsWith(toolkit::Services services)
@@ -84,7 +89,10 @@ protected:
             [] {
                 auto *sku = new QLineEdit;
                 sku->setObjectName(u"sku"_s);
-                return QList<QWidget *>{new OnePart(sku)};
+                // A field of the forms' kind, whose typed value counts as work on the form.
+                auto *price = new toolkit::FormField;
+                price->setObjectName(u"price"_s);
+                return QList<QWidget *>{new OnePart(sku), new OnePart(price)};
             },
             [this] { ++triggers; }, CartHostRef::of(&host), CartRef::of(host.cart));
     }
@@ -110,7 +118,9 @@ protected:
         page->sideBarFields.set([] {
             auto *contact = new QLineEdit(u"9876543210"_s);
             contact->setObjectName(u"contact"_s);
-            return QList<QWidget *>{new OnePart(contact)};
+            auto *city = new toolkit::FormField;
+            city->setObjectName(u"city"_s);
+            return QList<QWidget *>{new OnePart(contact), new OnePart(city)};
         });
         page->openEndDrawer();
     }
@@ -348,6 +358,90 @@ TEST_F(ShoppingPageTest, TimersStartedForAPageDoNothingOnceItClosed)
     fakes.clock.advance(1);
     settle();
     EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
+}
+
+// Given the cart page, when the user leaves it, then the question says what is lost (what was typed, and where) and
+// that the cart's lines are kept; with the bill's save on its way it says the bill will be saved and offers no
+// discard; with nothing typed and no save on its way the page just closes. The safe answer keeps the page.
+TEST_F(ShoppingPageTest, LeavingSaysWhatIsLostAndWhatIsKeptAndNeverOffersToDiscardASaveOnItsWay)
+{
+    const QString saving = u"This bill has been sent and is on its way: it will be saved whether you stay or leave, "
+                           u"and this page closes by itself once it is."_s;
+    const struct {
+        const char *name;
+        int lines;
+        bool typedItem;
+        bool typedPanel;
+        bool saveOnItsWay;
+        QString title; // empty: nothing is asked
+        QString message;
+        QString accept;
+        bool destructive;
+    } cases[] = {
+        {"nothing typed", 1, false, false, false, {}, {}, {}, false},
+        {"the item form typed, one line", 1, true, false, false, u"Discard changes?"_s,
+         u"What you typed in the item form will be lost. The 1 item in the cart is kept: it is here again when you "
+         u"come back."_s,
+         u"Discard"_s, true},
+        {"the panel typed, two lines", 2, false, true, false, u"Discard changes?"_s,
+         u"What you typed in the billing panel will be lost. The 2 items in the cart are kept: they are here again "
+         u"when you come back."_s,
+         u"Discard"_s, true},
+        {"both typed, an empty cart", 0, true, true, false, u"Discard changes?"_s,
+         u"What you typed in the item form and the billing panel will be lost."_s, u"Discard"_s, true},
+        {"a save on its way, nothing typed", 1, false, false, true, u"The bill is being saved"_s, saving, u"Leave"_s,
+         false},
+        {"a save on its way, the panel typed", 1, false, true, true, u"The bill is being saved"_s, saving, u"Leave"_s,
+         false},
+    };
+    // The scripted answers go with the test, however it ends.
+    const struct ClearScript {
+        ~ClearScript() { toolkit::confirmation::clearScript(); }
+    } clearScript;
+    navigator->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(navigator.get()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.cart.clear();
+        for (int line = 0; line < c.lines; ++line)
+            host.cart.append(u"unit %1"_s.arg(line));
+        host.saving = false;
+        ShoppingView *view = open();
+        ASSERT_NE(view, nullptr);
+        if (c.typedItem)
+            QTest::keyClicks(view->itemForm()->findChild<toolkit::FormField *>(u"price"_s)->lineEdit(), u"9449"_s);
+        if (c.typedPanel) {
+            chooseSaleBill();
+            settle();
+            QTest::keyClicks(view->sideBarForm()->findChild<toolkit::FormField *>(u"city"_s)->lineEdit(), u"Surat"_s);
+            view->controller()->closeEndDrawer();
+        }
+        host.saving = c.saveOnItsWay;
+
+        // The safe answer first: the page stays.
+        toolkit::confirmation::clearScript();
+        toolkit::confirmation::setNextAnswers({false, true});
+        view->findChild<QToolButton *>(u"backButton"_s)->click();
+        settle();
+        const QList<toolkit::Question> asked = toolkit::confirmation::askedQuestions();
+        if (c.title.isEmpty()) {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.front().title, c.title);
+        EXPECT_EQ(asked.front().message, c.message);
+        EXPECT_EQ(asked.front().acceptText, c.accept);
+        EXPECT_EQ(asked.front().destructive, c.destructive);
+        EXPECT_EQ(navigator->routeNames(), (QStringList{u"/all-sale"_s, u"/shopping"_s}));
+
+        // Then going ahead: the page closes and the host's cart is as it was.
+        view->findChild<QToolButton *>(u"backButton"_s)->click();
+        settle();
+        EXPECT_EQ(navigator->routeNames(), QStringList{u"/all-sale"_s});
+        EXPECT_EQ(host.cart.size(), c.lines);
+    }
 }
 
 } // namespace
