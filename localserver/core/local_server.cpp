@@ -836,11 +836,21 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
     if (keyed) {
         std::lock_guard lock(m_mutex);
         Transaction tx(*m_store);
-        // A repeat that came while this file was written took the key first: its answer stands and this file goes.
-        if (std::optional<idempotency::Answer> first =
-                idempotency::recall(*m_store, ctx.tenant, ctx.staffId, *keyed, now())) {
+        // A request that came with the key while this file was written took it first: its answer stands (or this one
+        // is refused as another request) and this file goes.
+        const auto dropFile = [&target] {
             std::error_code ignored;
             std::filesystem::remove(target, ignored);
+        };
+        std::optional<idempotency::Answer> first;
+        try {
+            first = idempotency::recall(*m_store, ctx.tenant, ctx.staffId, *keyed, now());
+        } catch (const ApiError &) {
+            dropFile();
+            throw;
+        }
+        if (first) {
+            dropFile();
             answerKept(std::move(*first));
             return;
         }
