@@ -40,7 +40,8 @@ struct PendingCall {
     bool withToken = false;
     QString sentToken;
     quint64 generation = 0;
-    QString label; // method and path, for the log
+    QString label;       // method and path, for the log
+    QByteArray writeKey; // the Idempotency-Key of a write, spent by its reply
 };
 
 using CallPtr = std::shared_ptr<PendingCall>;
@@ -103,13 +104,18 @@ void handleFinished(QNetworkReply *reply, const CallPtr &call)
         return;
 
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool replied = statusValue.isValid() && !isTransportError(reply->error());
+    // Answered, the write is done with (saved or refused); without a reply it may have been saved, and a repeat of
+    // it must be known as the same write.
+    if (replied && !call->writeKey.isEmpty())
+        environment->writeKeys().answered(call->writeKey);
     if (belongsToEndedSession(*call, *environment)) {
         deliverFailure(call, {ApiFailure::Kind::SessionEnded, statusValue.toInt(), QString(),
                               QStringLiteral("reply to a session that has ended")});
         return;
     }
 
-    if (!statusValue.isValid() || isTransportError(reply->error())) {
+    if (!replied) {
         const QString message = QString::fromUtf16(api_failure::serverNotAvailable);
         environment->showError(message);
         deliverFailure(call, {ApiFailure::Kind::NoReply, 0, message, reply->errorString()});
@@ -398,6 +404,14 @@ std::optional<QNetworkRequest> prepareRequest(const CallPtr &call, const QString
     return request;
 }
 
+// Gives a write its Idempotency-Key (write_keys.h): the same as an earlier identical write still unanswered.
+void nameWrite(QNetworkRequest &request, const CallPtr &call, const QByteArray &method, const QString &path,
+               const QByteArray &body)
+{
+    call->writeKey = call->environment->writeKeys().keyFor(method, path, call->sentToken, body);
+    request.setRawHeader(write_keys::headerName, call->writeKey);
+}
+
 void watch(QNetworkReply *reply, const CallPtr &call)
 {
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, call] { handleFinished(reply, call); });
@@ -438,6 +452,8 @@ void BasicApiProvider::jsonApi(const QString &path, HttpMethod method, const nlo
     }
     // Sent with every call, with or without a token; Qt adds the true content length of the encoded body.
     request->setRawHeader("content-type", "application/json");
+    if (!write_keys::isRead(path))
+        nameWrite(*request, call, httpMethodName(method).toLatin1(), path, encoded);
     QNetworkReply *reply =
         m_environment->network()->sendCustomRequest(*request, httpMethodName(method).toLatin1(), encoded);
     watch(reply, call);
@@ -461,6 +477,8 @@ void BasicApiProvider::formApi(const QString &path, const QByteArray &fileBytes,
     part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     part.setBody(fileBytes);
     multiPart->append(part);
+    // The multipart boundary is new each time; the write is the same while the file is.
+    nameWrite(*request, call, "POST", path, fileBytes);
 
     // Qt sets "multipart/form-data" with the boundary and the true length of the whole body.
     QNetworkReply *reply = m_environment->network()->post(*request, multiPart);

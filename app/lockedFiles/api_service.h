@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lockedFiles/requests/api_settings.h"
+#include "lockedFiles/requests/write_keys.h"
 #include "lockedFiles/values/module_kinds.h"
 #include "toolkit/fetch_policy.h"
 
@@ -79,7 +80,8 @@ public:
 // It owns the one QNetworkAccessManager of the client. The manager has no cookie jar (cookies are neither stored
 // nor sent), no cache, follows no redirects (a 3xx is a failure like any status outside 200 to 299) and never
 // answers authentication challenges, so sharing it across requests behaves like a fresh client per request;
-// the only thing shared is the pool of open connections, which saves a TLS handshake per call.
+// what is shared is the pool of open connections, which saves a TLS handshake per call, and the keys of the writes
+// not answered yet (writeKeys()), which make a repeat of such a write the same write.
 class ApiEnvironment : public QObject {
     Q_OBJECT
 public:
@@ -103,6 +105,8 @@ public:
 
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
     QNetworkAccessManager *network() const { return m_network; }
+    // The Idempotency-Key of every write sent through this environment (see BasicApiProvider).
+    WriteKeys &writeKeys() { return m_writeKeys; }
     QString token() const;
     quint64 sessionGeneration() const;
     void signOut(const QString &message) const;
@@ -133,6 +137,7 @@ private:
     std::function<void(const QString &)> m_signOutAction;
     std::function<quint64()> m_sessionGeneration;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
+    WriteKeys m_writeKeys;
 };
 
 // The client of the shop's REST server. Cheap to create: make one right before each call.
@@ -143,6 +148,16 @@ private:
 // receiver counts as gone. Failures are reported to the user by the client itself (error toast, or sign-out for
 // a rejected token) whether or not the receiver is still there. Handlers must not throw. Destroying the
 // ApiEnvironment drops the calls still in flight without calling anything.
+//
+// Writes: every call but the reads (write_keys::isRead: the list, record and value reads, the software version, the
+// home page's figures, the reports), uploads included, carries an "Idempotency-Key" header, a random 128-bit value as
+// 32 hex digits, which the server keeps with what it answered for a day. The key stays the same while the write gets
+// no reply: Qt's network layer sends a request again by itself, once, when its connection drops after it went out and
+// before the reply (the server may have written it by then), and the user's Save pressed again after "Server Not
+// Available!" sends the same values again; either way the server answers the first answer instead of writing twice.
+// Any reply
+// (a success or a refusal) spends the key, and a write that sends anything else has its own, so a corrected retry is
+// a new write. Callers and screens never see a key: WriteKeys in the environment holds them.
 //
 // Handlers rather than a QFuture: with Qt 6.4, a continuation attached with QFuture::then(context, ...) whose
 // context is destroyed before the reply arrives is not cancelled (it asserts on the dead context), so "the screen

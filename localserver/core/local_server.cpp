@@ -7,6 +7,7 @@
 #include "core/demo_seed.h"
 #include "core/endpoints.h"
 #include "core/endpoints_phone_entry.h"
+#include "core/idempotency.h"
 #include "core/page_access.h"
 #include "core/rights.h"
 #include "core/shop_dates.h"
@@ -659,6 +660,15 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
         } catch (const ApiError &error) {
             bodyFault = error;
         }
+        // A write of a signed-in member may be named by a key: a repeat answers what the first one answered.
+        std::optional<idempotency::KeyedRequest> keyed;
+        if (!bodyFault && endpoint->access == Access::Token && endpoint->mode != Mode::Read) {
+            try {
+                keyed = idempotency::keyedWrite(req, path, *text);
+            } catch (const ApiError &error) {
+                bodyFault = error;
+            }
+        }
 
         const bool isSignIn = path == "entry/signIn";
         const std::string account = isSignIn && !bodyFault ? signInAccount(parsed) : std::string();
@@ -672,6 +682,7 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
         }
 
         std::string replyText;
+        int replyStatus = 200;
         try {
             Json body;
             bool bodyTaken = false;
@@ -704,6 +715,17 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
                     body = std::move(parsed);
                     bodyTaken = true;
                 }
+                if (keyed) {
+                    if (std::optional<idempotency::Answer> first =
+                            idempotency::recall(store, ctx.tenant, ctx.staffId, *keyed, nowMillis)) {
+                        replyStatus = first->status;
+                        replyText = std::move(first->body);
+                        tx.commit();
+                        if (reader)
+                            giveBackReader(std::move(reader));
+                        return;
+                    }
+                }
                 Reply reply = handler(ctx);
                 if (!write && ctx.then) {
                     then = std::move(ctx.then);
@@ -717,6 +739,8 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
                 // Refused before anything is kept: the request is answered whole or not at all.
                 if (replyText.size() > m_config.maxReplyBytes)
                     throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");
+                if (keyed && write)
+                    idempotency::keep(store, ctx.tenant, ctx.staffId, *keyed, {replyStatus, replyText}, nowMillis);
                 tx.commit();
                 if (reader)
                     giveBackReader(std::move(reader));
@@ -731,7 +755,7 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
         }
         if (isSignIn)
             m_throttle.recordSuccess(account, req.remote_addr);
-        res.status = 200;
+        res.status = replyStatus;
         res.set_content(std::move(replyText), "application/json; charset=utf-8");
     } catch (const ApiError &error) {
         sendError(res, error.status(), error.what());
@@ -755,6 +779,19 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
     }
     if (file.bodyTooLarge)
         throw ApiError(413, bodyTooLarge);
+    // Named by a key, a repeat of the upload answers the name the first one was stored under. The file is digested
+    // here, away from the write lock.
+    std::optional<idempotency::KeyedRequest> keyed;
+    std::optional<ApiError> keyFault;
+    try {
+        keyed = idempotency::keyedWrite(req, "common/media/" + folder, file.filename + '\n' + file.content);
+    } catch (const ApiError &error) {
+        keyFault = error;
+    }
+    const auto answerKept = [&res](idempotency::Answer first) {
+        res.status = first.status;
+        res.set_content(std::move(first.body), "application/json; charset=utf-8");
+    };
     Json body = Json::object();
     RequestContext ctx{body, m_config, *m_store, m_secret, now()};
     {
@@ -764,6 +801,15 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
         if (mediaFolders().contains(folder)) {
             Repository repo(*m_store, ctx.tenant, ctx.nowMillis);
             rights::requireUpload(repo, ctx.staffId, folder);
+        }
+        if (keyFault)
+            throw *keyFault;
+        if (keyed) {
+            if (std::optional<idempotency::Answer> first =
+                    idempotency::recall(*m_store, ctx.tenant, ctx.staffId, *keyed, ctx.nowMillis)) {
+                answerKept(std::move(*first));
+                return;
+            }
         }
         tx.commit();
     }
@@ -789,7 +835,32 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
         if (!out)
             throw std::runtime_error("cannot write " + target.string());
     }
-    sendJson(res, 200, Json{{"message", "File Uploaded Successfully"}, {"data", name}});
+    const Json reply{{"message", "File Uploaded Successfully"}, {"data", name}};
+    if (keyed) {
+        std::lock_guard lock(m_mutex);
+        Transaction tx(*m_store);
+        // A request that came with the key while this file was written took it first: its answer stands (or this one
+        // is refused as another request) and this file goes.
+        const auto dropFile = [&target] {
+            std::error_code ignored;
+            std::filesystem::remove(target, ignored);
+        };
+        std::optional<idempotency::Answer> first;
+        try {
+            first = idempotency::recall(*m_store, ctx.tenant, ctx.staffId, *keyed, now());
+        } catch (const ApiError &) {
+            dropFile();
+            throw;
+        }
+        if (first) {
+            dropFile();
+            answerKept(std::move(*first));
+            return;
+        }
+        idempotency::keep(*m_store, ctx.tenant, ctx.staffId, *keyed, {200, dumpJson(reply)}, now());
+        tx.commit();
+    }
+    sendJson(res, 200, reply);
 }
 
 void LocalServer::handleMedia(const httplib::Request &req, httplib::Response &res)

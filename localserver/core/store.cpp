@@ -120,6 +120,11 @@ Store::Store(const std::filesystem::path &file, bool durable)
     exec("CREATE TABLE IF NOT EXISTS release_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, tenant TEXT NOT NULL, "
          "staff_id TEXT NOT NULL, note TEXT NOT NULL, "
          "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ','now')))");
+    // The answers of writes named by an Idempotency-Key, for a repeat of the same write; forgotten by age.
+    exec("CREATE TABLE IF NOT EXISTS kept_answers (tenant TEXT NOT NULL, key TEXT NOT NULL, path TEXT NOT NULL, "
+         "body_digest TEXT NOT NULL, staff_id TEXT NOT NULL, status INTEGER NOT NULL, reply TEXT NOT NULL, "
+         "kept_at INTEGER NOT NULL, PRIMARY KEY (tenant, key))");
+    exec("CREATE INDEX IF NOT EXISTS kept_answers_age ON kept_answers (kept_at)");
 }
 
 Store::~Store()
@@ -450,6 +455,46 @@ std::vector<Json> Store::releaseNotes(const std::string &tenant)
     while (stmt.step())
         notes.push_back(Json::parse(stmt.text(0)));
     return notes;
+}
+
+std::optional<KeptAnswer> Store::keptAnswer(const std::string &tenant, const std::string &key)
+{
+    Statement stmt(m_db, "SELECT path, body_digest, staff_id, status, reply, kept_at FROM kept_answers "
+                         "WHERE tenant = ? AND key = ?");
+    stmt.bind(1, tenant).bind(2, key);
+    if (!stmt.step())
+        return std::nullopt;
+    KeptAnswer answer;
+    answer.path = stmt.text(0);
+    answer.bodyDigest = stmt.text(1);
+    answer.staffId = stmt.text(2);
+    answer.status = static_cast<int>(stmt.integer(3));
+    answer.reply = stmt.text(4);
+    answer.keptAtMillis = stmt.integer(5);
+    return answer;
+}
+
+void Store::keepAnswer(const std::string &tenant, const std::string &key, const KeptAnswer &answer)
+{
+    Statement stmt(m_db, "INSERT OR REPLACE INTO kept_answers (tenant, key, path, body_digest, staff_id, status, "
+                         "reply, kept_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    stmt.bind(1, tenant)
+        .bind(2, key)
+        .bind(3, answer.path)
+        .bind(4, answer.bodyDigest)
+        .bind(5, answer.staffId)
+        .bind(6, SqlValue(std::int64_t{answer.status}))
+        .bind(7, answer.reply)
+        .bind(8, SqlValue(answer.keptAtMillis));
+    stmt.step();
+}
+
+void Store::forgetAnswers(std::int64_t beforeMillis, std::int64_t limit)
+{
+    Statement stmt(m_db, "DELETE FROM kept_answers WHERE rowid IN (SELECT rowid FROM kept_answers WHERE kept_at < ? "
+                         "ORDER BY kept_at LIMIT ?)");
+    stmt.bind(1, SqlValue(beforeMillis)).bind(2, SqlValue(limit));
+    stmt.step();
 }
 
 } // namespace localserver

@@ -30,6 +30,16 @@ struct OutboxEntry {
     std::vector<unsigned char> attachment;
 };
 
+// The answer of a write kept under the Idempotency-Key it came with (core/idempotency), and what named it.
+struct KeptAnswer {
+    std::string path;
+    std::string bodyDigest;
+    std::string staffId;
+    int status = 0;
+    std::string reply;
+    std::int64_t keptAtMillis = 0;
+};
+
 // The documents of every tenant in one SQLite file, each kept as JSON text with its tenant, model and id.
 // Not thread-safe: one connection, used by one request at a time inside one transaction (Transaction below);
 // the server serialises writes and gives each parallel read a connection of its own.
@@ -96,6 +106,13 @@ public:
 
     void addReleaseNote(const std::string &tenant, const std::string &staffId, const Json &note);
     std::vector<Json> releaseNotes(const std::string &tenant);
+
+    // The answer kept under a tenant's key, however old.
+    std::optional<KeptAnswer> keptAnswer(const std::string &tenant, const std::string &key);
+    // Keeps an answer under a tenant's key, in place of one kept before.
+    void keepAnswer(const std::string &tenant, const std::string &key, const KeptAnswer &answer);
+    // Forgets at most `limit` answers kept before `beforeMillis`, the oldest first, found by their age's index.
+    void forgetAnswers(std::int64_t beforeMillis, std::int64_t limit);
 
 private:
     void exec(const char *sql);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,21 @@
 #include "lockedFiles/common_widgets.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_view.h"
+#include "testlib/dropping_relay.h"
 #include "testlib/entry_fixture.h"
 #include "testlib/test_server.h"
 
 namespace entry_test {
+
+// How the replies of a write are lost on their way back, after the server has saved it: once (Qt's network layer
+// sends the write again by itself and the second reply arrives), or every time until the app has shown "Server Not
+// Available!", after which the clerk saves again and that reply arrives.
+enum class LostReplies { Once, UntilNoReply };
+
+inline std::string PrintToString(LostReplies lost)
+{
+    return lost == LostReplies::Once ? "LostOnce" : "LostUntilNoReplyThenSavedAgain";
+}
 
 // The wired application signed in to the local server's demo shop with "Let's Try Demo!", on its dashboard. One
 // server serves a whole suite; `token` is a session of the demo login for reading the server's records directly.
@@ -30,13 +42,24 @@ protected:
     static constexpr int waitMs = 15000;
 
     static void SetUpTestSuite() { server = std::make_unique<localserver::testing::TestServer>(/*demo=*/true); }
+
+    // The application goes before the relay it talks through.
+    ~DemoShopApp() override
+    {
+        if (relay) {
+            root.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override
     {
         namespace demo = localserver::demo;
         token = server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
-        start(server->port());
+        if (throughRelay)
+            relay = std::make_unique<DroppingRelay>(server->port());
+        start(relay ? relay->port() : server->port());
         LoginView *login = openLogin();
         ASSERT_NE(login, nullptr);
         QTest::mouseClick(login->findChild<QPushButton *>(QStringLiteral("tryDemo")), Qt::LeftButton);
@@ -134,6 +157,38 @@ protected:
         box->findChild<QAbstractButton *>(QStringLiteral("confirmDelete"))->click();
     }
 
+    // Saves with `save` (a press of the screen's Save) while the replies to `path` are lost as `lost` says: the app
+    // goes through `relay` (throughRelay). Returns once the last save has been pressed; what it saved is for the caller
+    // to check. Every request the write came as carried one key.
+    void saveLosingReplies(LostReplies lost, const std::string &path, const std::function<void()> &save)
+    {
+        ASSERT_NE(relay, nullptr) << "throughRelay was not set before SetUp";
+        const std::size_t sentBefore = relay->seen(path).size();
+        relay->dropReplies(path, lost == LostReplies::Once ? 1 : -1);
+        save();
+        if (lost == LostReplies::UntilNoReply) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [this] { return toastTexts().contains(QStringLiteral("Server Not Available!")); }, waitMs));
+            relay->keepReplies(path);
+            // The Save button shows the failure, then takes presses again.
+            fakes.clock.advance(2000);
+            QCoreApplication::processEvents();
+            save();
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::vector<DroppingRelay::Seen> sent = relay->seen(path);
+                return sent.size() > sentBefore && !sent.back().replyDropped;
+            },
+            waitMs));
+        relay->keepReplies(path);
+        const std::vector<DroppingRelay::Seen> sent = relay->seen(path);
+        EXPECT_GE(sent.size() - sentBefore, 2u) << "the write was sent again after its reply was lost";
+        for (std::size_t i = sentBefore; i < sent.size(); ++i)
+            EXPECT_EQ(sent[i].idempotencyKey, sent[sentBefore].idempotencyKey) << "request " << i - sentBefore + 1;
+        EXPECT_FALSE(sent[sentBefore].idempotencyKey.empty());
+    }
+
     // The server's records of `model` matching `where`, read with the demo login.
     std::vector<localserver::Json> find(const std::string &model, const localserver::Json &where)
     {
@@ -179,6 +234,10 @@ protected:
                    token)
             .json;
     }
+
+    // Set before SetUp: the app then reaches the server through `relay`, which can lose its replies.
+    bool throughRelay = false;
+    std::unique_ptr<DroppingRelay> relay;
 
     static inline std::unique_ptr<localserver::testing::TestServer> server;
     std::string token;

@@ -52,9 +52,9 @@ TestServer::~TestServer()
 }
 
 HttpResult TestServer::send(const std::string &method, const std::string &path, const std::string &rawBody,
-                            const std::string &token)
+                            const std::string &token, const httplib::Headers &extra)
 {
-    httplib::Headers headers;
+    httplib::Headers headers = extra;
     if (!token.empty())
         headers.emplace("authorization", "Bearer " + token);
     const std::string url = "/varnell/_api/" + path;
@@ -82,9 +82,9 @@ HttpResult TestServer::get(const std::string &path, const std::string &token)
 }
 
 HttpResult TestServer::upload(const std::string &folder, const std::string &filename, const std::string &bytes,
-                              const std::string &token)
+                              const std::string &token, const httplib::Headers &extra)
 {
-    httplib::Headers headers;
+    httplib::Headers headers = extra;
     if (!token.empty())
         headers.emplace("authorization", "Bearer " + token);
     const httplib::MultipartFormDataItems items = {{"mediaFile", bytes, filename, "application/octet-stream"}};

@@ -35,11 +35,12 @@ public:
 
     HttpResult post(const std::string &path, const Json &body, const std::string &token = {});
     HttpResult put(const std::string &path, const Json &body, const std::string &token = {});
+    // `headers` go with the request besides the token's (an Idempotency-Key, say).
     HttpResult send(const std::string &method, const std::string &path, const std::string &rawBody,
-                    const std::string &token = {});
+                    const std::string &token = {}, const httplib::Headers &headers = {});
     HttpResult get(const std::string &path, const std::string &token = {});
     HttpResult upload(const std::string &folder, const std::string &filename, const std::string &bytes,
-                      const std::string &token);
+                      const std::string &token, const httplib::Headers &headers = {});
 
     // Creates a tenant with a live staff member on the administrator level; returns the staff member's id.
     std::string addTenant(const std::string &tenant, const std::string &countryCode, const std::string &contact,

@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "testlib/dropping_relay.h"
 #include "testlib/loopback_server.h"
 
 #include "testlib/fixtures.h"
@@ -556,4 +557,254 @@ TEST_F(ApiServiceTest, UploadSendsOneFilePartAndReportsProgressUpTo100)
             EXPECT_GE(progress[i], progress[i - 1]);
         }
     }
+}
+
+// --- writes named by a key --------------------------------------------------------------------------------------
+
+namespace {
+
+struct KeyedPathCase {
+    const char *name;
+    const char *path;
+    HttpMethod method;
+    bool withToken;
+    bool keyed;
+};
+
+class KeyedPaths : public ApiServiceTest, public ::testing::WithParamInterface<KeyedPathCase> {};
+
+bool isWriteKey(const std::string &key)
+{
+    return key.size() == 32 && key.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+} // namespace
+
+TEST_P(KeyedPaths, GivenACallWhenItIsSentThenAWriteCarriesAKeyOfItsOwnAndAReadNone)
+{
+    const KeyedPathCase &c = GetParam();
+    call(qs(c.path), c.withToken, {{"useModel", "X"}}, c.method);
+    call(qs(c.path), c.withToken, {{"useModel", "Y"}}, c.method);
+
+    ASSERT_EQ(server.requestCount(), 2u);
+    const std::string first = server.requests()[0].header("idempotency-key");
+    const std::string second = server.requests()[1].header("idempotency-key");
+    if (c.keyed) {
+        EXPECT_TRUE(isWriteKey(first)) << first;
+        EXPECT_TRUE(isWriteKey(second)) << second;
+        EXPECT_NE(first, second);
+    } else {
+        EXPECT_FALSE(server.requests()[0].hasHeader("idempotency-key"));
+        EXPECT_FALSE(server.requests()[1].hasHeader("idempotency-key"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, KeyedPaths,
+    ::testing::Values(KeyedPathCase{"GetAll", "common/getAll", HttpMethod::Post, true, false},
+                      KeyedPathCase{"GetOne", "common/getOne", HttpMethod::Post, true, false},
+                      KeyedPathCase{"GetMultipleAll", "common/getMultipleAll", HttpMethod::Post, true, false},
+                      KeyedPathCase{"TypeData", "common/typeData", HttpMethod::Post, true, false},
+                      KeyedPathCase{"SoftwareVersion", "common/getSoftwareVersion", HttpMethod::Post, false, false},
+                      KeyedPathCase{"DashboardData", "custom/dashboardData", HttpMethod::Post, true, false},
+                      KeyedPathCase{"ProfitLoss", "custom/getProfitLoss", HttpMethod::Post, true, false},
+                      KeyedPathCase{"UploadSale", "custom/getUploadSale", HttpMethod::Post, true, false},
+                      KeyedPathCase{"CurrentStock", "custom/getCurrentStock", HttpMethod::Post, true, false},
+                      KeyedPathCase{"InsertOne", "common/insertOne", HttpMethod::Post, true, true},
+                      KeyedPathCase{"UpdateOne", "common/updateOne", HttpMethod::Put, true, true},
+                      KeyedPathCase{"SaveSale", "custom/saveSale", HttpMethod::Post, true, true},
+                      KeyedPathCase{"SavePayment", "custom/savePayment", HttpMethod::Post, true, true},
+                      KeyedPathCase{"SendSms", "share/sendSms", HttpMethod::Post, true, true},
+                      KeyedPathCase{"ChangePassword", "entry/changePassword", HttpMethod::Post, true, true},
+                      KeyedPathCase{"SignUp", "entry/signUp", HttpMethod::Post, false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The REST client against the scripted server through a relay that can lose replies after the server has answered.
+class LostReplyTest : public ApiServiceTest {
+protected:
+    DroppingRelay relay{server.port()};
+
+    void SetUp() override
+    {
+        useEnvironment(QStringLiteral("http://127.0.0.1:%1/varnell/_api/").arg(relay.port()));
+        server.script("common/insertOne", Reply::with(200, R"({"message":"Color Added Successfully","data":{}})"));
+    }
+
+    // The keys of the writes the server received, in order.
+    std::vector<std::string> keysReceived(const std::string &pathEnd) const
+    {
+        std::vector<std::string> keys;
+        for (const LoopbackServer::Request &request : server.requests()) {
+            if (request.path.ends_with(pathEnd))
+                keys.push_back(request.header("idempotency-key"));
+        }
+        return keys;
+    }
+};
+
+} // namespace
+
+namespace {
+
+struct QtResendCase {
+    const char *name;
+    bool keptAlive; // the write goes on a connection a read opened before
+    int dropped;    // replies lost, -1 for every one
+    bool answered;
+};
+
+class QtResend : public LostReplyTest, public ::testing::WithParamInterface<QtResendCase> {};
+
+} // namespace
+
+// What the network layer of Qt 6.4 does when the connection drops after a write went out and before its reply: it
+// sends the write again by itself, once, on a new connection, kept-alive connection or not, so the server sees it
+// twice; when that reply is lost too the call fails with no reply. The key goes with the resend, so the server knows
+// the second for the first.
+TEST_P(QtResend, GivenAWriteWhoseConnectionDropsBeforeItsReplyThenQtSendsItOnceMoreWithItsKey)
+{
+    const QtResendCase &c = GetParam();
+    if (c.keptAlive) {
+        ASSERT_TRUE(call(qs("common/getAll"), true).reply);
+    }
+    relay.dropReplies("common/insertOne", c.dropped);
+
+    const Outcome outcome = call(qs("common/insertOne"), true, {{"useModel", "SingleValue"}});
+
+    const std::vector<DroppingRelay::Seen> sent = relay.seen("common/insertOne");
+    ASSERT_EQ(sent.size(), 2u) << "sent once by the call and once more by Qt";
+    if (c.keptAlive) {
+        EXPECT_EQ(sent[0].connection, relay.seen("common/getAll").front().connection);
+    }
+    EXPECT_TRUE(sent[0].replyDropped);
+    EXPECT_NE(sent[1].connection, sent[0].connection);
+    EXPECT_EQ(sent[1].body, sent[0].body);
+    EXPECT_TRUE(isWriteKey(sent[0].idempotencyKey));
+    EXPECT_EQ(sent[1].idempotencyKey, sent[0].idempotencyKey);
+    if (c.answered) {
+        EXPECT_TRUE(outcome.reply) << "the resend's reply is the call's";
+        EXPECT_TRUE(sink->shown.isEmpty());
+    } else {
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(outcome.failure->kind, Kind::NoReply);
+        EXPECT_EQ(sink->shown, QStringList{qs("Server Not Available!")});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, QtResend,
+                         ::testing::Values(QtResendCase{"KeptAliveLostOnce", true, 1, true},
+                                           QtResendCase{"FreshLostOnce", false, 1, true},
+                                           QtResendCase{"KeptAliveLostEveryTime", true, -1, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LostReplyTest, GivenAWriteWithoutReplyWhenTheSameWriteIsSentAgainThenItKeepsItsKeyUntilAnyReplySpendsIt)
+{
+    const nlohmann::ordered_json colour = {{"useModel", "SingleValue"}, {"useData", {{"valueName", "Teal"}}}};
+    const nlohmann::ordered_json otherColour = {{"useModel", "SingleValue"}, {"useData", {{"valueName", "Coral"}}}};
+    relay.dropReplies("common/insertOne", -1);
+
+    // No reply, twice: "Server Not Available!" both times, and the Save pressed again sends the same write.
+    const Outcome lost = call(qs("common/insertOne"), true, colour);
+    ASSERT_TRUE(lost.failure);
+    EXPECT_EQ(lost.failure->kind, Kind::NoReply);
+    const std::string key = keysReceived("common/insertOne").back();
+    EXPECT_TRUE(isWriteKey(key));
+    ASSERT_TRUE(call(qs("common/insertOne"), true, colour).failure);
+    EXPECT_EQ(keysReceived("common/insertOne").back(), key);
+    // Another write meanwhile is another write.
+    ASSERT_TRUE(call(qs("common/insertOne"), true, otherColour).failure);
+    const std::string otherKey = keysReceived("common/insertOne").back();
+    EXPECT_NE(otherKey, key);
+
+    // Answered at last, under the same key; after that reply the same values are a new write.
+    relay.keepReplies("common/insertOne");
+    ASSERT_TRUE(call(qs("common/insertOne"), true, colour).reply);
+    EXPECT_EQ(keysReceived("common/insertOne").back(), key);
+    ASSERT_TRUE(call(qs("common/insertOne"), true, colour).reply);
+    EXPECT_NE(keysReceived("common/insertOne").back(), key);
+
+    // A refusal is a reply too: the other write, answered now with one, is a new write when sent again.
+    server.script("common/insertOne", Reply::with(409, R"({"message":"Already there"})"));
+    ASSERT_TRUE(call(qs("common/insertOne"), true, otherColour).failure);
+    EXPECT_EQ(keysReceived("common/insertOne").back(), otherKey);
+    server.script("common/insertOne", Reply::with(200, R"({"message":"Color Added Successfully","data":{}})"));
+    ASSERT_TRUE(call(qs("common/insertOne"), true, otherColour).reply);
+    EXPECT_NE(keysReceived("common/insertOne").back(), otherKey);
+    EXPECT_EQ(env->writeKeys().pending(), 0);
+}
+
+TEST_F(LostReplyTest, GivenAnUploadWithoutReplyWhenTheSameFileIsSentAgainThenItKeepsItsKey)
+{
+    server.script("common/media/documents", Reply::with(200, R"({"message":"Uploaded","data":"f-1.jpg"})"));
+    relay.dropReplies("common/media/documents", -1);
+    const QByteArray picture("\xFF\xD8\xFF\xE0 picture", 12);
+    const auto upload = [this](const QByteArray &bytes) {
+        Outcome outcome;
+        QObject receiver;
+        const int before = settled;
+        BasicApiProvider(env.get()).formApi(
+            qs("common/media/documents"), bytes, {}, &receiver, [&outcome](const ApiReply &r) { outcome.reply = r; },
+            [&outcome](const ApiFailure &f) { outcome.failure = f; });
+        EXPECT_TRUE(waitSettled(before + 1));
+        return outcome;
+    };
+
+    ASSERT_TRUE(upload(picture).failure);
+    const std::string key = keysReceived("common/media/documents").back();
+    relay.keepReplies("common/media/documents");
+    ASSERT_TRUE(upload(picture).reply);
+    EXPECT_EQ(keysReceived("common/media/documents").back(), key);
+    ASSERT_TRUE(upload(picture).reply);
+    EXPECT_NE(keysReceived("common/media/documents").back(), key);
+}
+
+namespace {
+
+struct WriteIdentityCase {
+    const char *name;
+    const char *method;
+    const char *path;
+    const char *token;
+    const char *body;
+};
+
+class WriteIdentity : public ::testing::TestWithParam<WriteIdentityCase> {};
+
+} // namespace
+
+// A write is the same write only when everything it sends is the same.
+TEST_P(WriteIdentity, GivenAnUnansweredWriteWhenAWriteDiffersInOnePartThenItHasAKeyOfItsOwn)
+{
+    const WriteIdentityCase &c = GetParam();
+    WriteKeys keys;
+    const QByteArray first = keys.keyFor("POST", qs("common/insertOne"), qs("tok-1"), R"({"a":1})");
+    EXPECT_EQ(keys.keyFor("POST", qs("common/insertOne"), qs("tok-1"), R"({"a":1})"), first);
+
+    EXPECT_NE(keys.keyFor(c.method, qs(c.path), qs(c.token), c.body), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, WriteIdentity,
+    ::testing::Values(WriteIdentityCase{"Method", "PUT", "common/insertOne", "tok-1", R"({"a":1})"},
+                      WriteIdentityCase{"Path", "POST", "common/updateOne", "tok-1", R"({"a":1})"},
+                      WriteIdentityCase{"SignIn", "POST", "common/insertOne", "tok-2", R"({"a":1})"},
+                      WriteIdentityCase{"Body", "POST", "common/insertOne", "tok-1", R"({"a":2})"},
+                      // The same bytes split otherwise between the parts.
+                      WriteIdentityCase{"PathIntoBody", "POST", "common/insertOn", "tok-1", R"(e{"a":1})"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WriteKeysTest, GivenManyUnansweredWritesWhenTheOldestIsSentAgainThenOnlyTheLastSixtyFourKeepTheirKeys)
+{
+    WriteKeys keys;
+    const auto bodyOf = [](int i) { return QByteArray::number(i); };
+    std::vector<QByteArray> sent;
+    for (int i = 0; i <= WriteKeys::capacity; ++i)
+        sent.push_back(keys.keyFor("POST", qs("common/insertOne"), qs("tok"), bodyOf(i)));
+
+    EXPECT_EQ(keys.pending(), WriteKeys::capacity);
+    EXPECT_EQ(keys.keyFor("POST", qs("common/insertOne"), qs("tok"), bodyOf(WriteKeys::capacity)), sent.back());
+    EXPECT_EQ(keys.keyFor("POST", qs("common/insertOne"), qs("tok"), bodyOf(1)), sent[1]);
+    EXPECT_NE(keys.keyFor("POST", qs("common/insertOne"), qs("tok"), bodyOf(0)), sent[0]);
 }

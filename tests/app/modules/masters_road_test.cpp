@@ -1,6 +1,7 @@
 // Keeping the masters on the wired application against the local server's demo shop: a colour and then a model
 // with it are added through the master screens, and both are offered at once by the drop-downs that read the master
 // lists, without a restart.
+#include <algorithm>
 #include <memory>
 
 #include <QMessageBox>
@@ -138,3 +139,45 @@ TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
 }
 
 } // namespace
+
+namespace {
+
+// A master saved while its replies are lost after the server saved it.
+class MastersLostReplyRoad : public entry_test::LoadedDemoShopApp,
+                             public ::testing::WithParamInterface<entry_test::LostReplies> {
+protected:
+    void SetUp() override
+    {
+        throughRelay = true;
+        LoadedDemoShopApp::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_P(MastersLostReplyRoad, GivenANewColourSavedWhoseReplyIsLostThenOneColourIsKeptAndTheFormCloses)
+{
+    const QString name = GetParam() == entry_test::LostReplies::Once ? u"Lost Reply Coral"_s : u"Lost Reply Jade"_s;
+    auto *types = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
+    ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(settled(types->controller()));
+    QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
+    ASSERT_TRUE(settled(types->controller()));
+    QTest::mouseClick(types->addButton(), Qt::LeftButton);
+    auto *colour = openedForm<NameRemarksForm>();
+    ASSERT_NE(colour, nullptr);
+    colour->setText(u"valueName"_s, name);
+
+    ASSERT_NO_FATAL_FAILURE(saveLosingReplies(GetParam(), "common/insertOne", [this] { pressSave(); }));
+
+    ASSERT_TRUE(formClosed());
+    EXPECT_EQ(find("SingleValue", Json{{"valueName", name.toStdString()}}).size(), 1u);
+    const QStringList shown = toastTexts();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
+        return text.endsWith(u"Added Successfully"_s);
+    })) << shown.join(u" | "_s).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, MastersLostReplyRoad,
+                         ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
+                         [](const auto &info) { return entry_test::PrintToString(info.param); });

@@ -1,6 +1,7 @@
 // A customer's ledger on the wired application against the local server's demo shop: the customer is registered
 // through the member form, a sale to that customer is saved, and a payment is recorded on the ledger page; the
 // profile's totals and the ledger's title follow each step.
+#include <algorithm>
 #include <memory>
 
 #include <QTest>
@@ -27,7 +28,51 @@ using localserver::Json;
 
 namespace {
 
-using MembersRoad = entry_test::LoadedDemoShopApp;
+class MembersRoad : public entry_test::LoadedDemoShopApp {
+protected:
+    // "Accounts": the register of members, once its list is in.
+    RegisterEnquiryView *openMembers()
+    {
+        if (!dashboard())
+            return nullptr;
+        dashboard()->topBottomSelected(1);
+        QCoreApplication::processEvents();
+        auto *view = qobject_cast<RegisterEnquiryView *>(dashboardView()->bodyWidget());
+        if (view) {
+            auto *members = qobject_cast<RegisterEnquiryController *>(view->controller());
+            EXPECT_TRUE(QTest::qWaitFor([members] { return !members->isLoadingTab1(); }, waitMs));
+        }
+        return view;
+    }
+
+    // The profile of the member `memberId`, opened from its card found by its contact.
+    MemberProfileView *openProfile(RegisterEnquiryController *members, const std::string &contact,
+                                   const QString &memberId)
+    {
+        members->tab1SearchText = QString::fromStdString(contact);
+        common_utils::resetThenFetchNewData(members, 0, u"search"_s);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [members, &memberId] {
+                const QList<MemberInfo> listed = members->tab1Data.items();
+                return !members->isLoadingTab1() &&
+                       std::any_of(listed.begin(), listed.end(), [&](const MemberInfo &m) { return m.id == memberId; });
+            },
+            waitMs));
+        members->rowTapped(memberId);
+        if (!onTop(u"/member-profile"_s))
+            return nullptr;
+        return qobject_cast<MemberProfileView *>(root->navigator()->currentPage());
+    }
+
+    // The profile's "Accounts": the member's ledger page.
+    MemberAccountsView *openLedger(MemberProfileView *profile)
+    {
+        QTest::mouseClick(profile->findChild<QToolButton *>(u"accountsTile"_s), Qt::LeftButton);
+        if (!onTop(u"/member-accounts"_s))
+            return nullptr;
+        return qobject_cast<MemberAccountsView *>(root->navigator()->currentPage());
+    }
+};
 
 TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
 {
@@ -35,13 +80,9 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
     const std::string name = "Road Customer";
 
     // "Accounts" → "Add New": the member form, saved.
-    ASSERT_NE(dashboard(), nullptr);
-    dashboard()->topBottomSelected(1);
-    QCoreApplication::processEvents();
-    auto *view = qobject_cast<RegisterEnquiryView *>(dashboardView()->bodyWidget());
+    auto *view = openMembers();
     ASSERT_NE(view, nullptr);
     auto *members = qobject_cast<RegisterEnquiryController *>(view->controller());
-    ASSERT_TRUE(QTest::qWaitFor([members] { return !members->isLoadingTab1(); }, waitMs));
     QTest::mouseClick(view->addButton(), Qt::LeftButton);
     auto *form = openedForm<MemberForm>();
     ASSERT_NE(form, nullptr);
@@ -63,12 +104,8 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
               200);
 
     // The customer's card opens the profile: the sale is a debit of 1000.
-    members->tab1SearchText = QString::fromStdString(contact);
-    common_utils::resetThenFetchNewData(members, 0, u"search"_s);
-    ASSERT_TRUE(
-        QTest::qWaitFor([members] { return members->tab1Data.size() == 1 && !members->isLoadingTab1(); }, waitMs));
-    members->rowTapped(memberId);
-    ASSERT_TRUE(onTop(u"/member-profile"_s));
+    auto *profileView = openProfile(members, contact, memberId);
+    ASSERT_NE(profileView, nullptr);
     auto *profile = root->registry()->existing<MemberProfileController>();
     ASSERT_NE(profile, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([profile] { return profile->totalsLoaded(); }, waitMs));
@@ -76,11 +113,7 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
     EXPECT_EQ(profile->totalCredit(), u"0.000");
 
     // "Accounts": the sale's entry, and the balance in the title.
-    auto *profileView = qobject_cast<MemberProfileView *>(root->navigator()->currentPage());
-    ASSERT_NE(profileView, nullptr);
-    QTest::mouseClick(profileView->findChild<QToolButton *>(u"accountsTile"_s), Qt::LeftButton);
-    ASSERT_TRUE(onTop(u"/member-accounts"_s));
-    auto *ledgerView = qobject_cast<MemberAccountsView *>(root->navigator()->currentPage());
+    auto *ledgerView = openLedger(profileView);
     ASSERT_NE(ledgerView, nullptr);
     auto *ledger = qobject_cast<MemberAccountsController *>(ledgerView->screen()->controller());
     ASSERT_TRUE(QTest::qWaitFor([ledger] { return ledger->tab1Data.size() == 1; }, waitMs));
@@ -113,3 +146,55 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
 }
 
 } // namespace
+
+namespace {
+
+// A payment recorded on the ledger page whose replies are lost after the server saved it.
+class LedgerLostReplyRoad : public MembersRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {
+protected:
+    void SetUp() override
+    {
+        throughRelay = true;
+        MembersRoad::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_P(LedgerLostReplyRoad, GivenAPaymentSavedWhoseReplyIsLostThenTheLedgerHoldsItOnceAndSaysItWasAdded)
+{
+    // A payment of its own amount in each case, into the ledger of a customer of the shop.
+    const double amount = GetParam() == entry_test::LostReplies::Once ? 299 : 410;
+    const std::vector<Json> sales = find("MemberTransaction", Json{{"transSource", "sale"}, {"status", 1}});
+    ASSERT_FALSE(sales.empty());
+    const QString memberId = QString::fromStdString(sales.front()["memberId"].get<std::string>());
+    const Json customer = find("MemberInfo", Json{{"_id", memberId.toStdString()}}).front();
+    auto *view = openMembers();
+    ASSERT_NE(view, nullptr);
+    auto *profile = openProfile(qobject_cast<RegisterEnquiryController *>(view->controller()),
+                                customer["memberContact"].get<std::string>(), memberId);
+    ASSERT_NE(profile, nullptr);
+    auto *ledgerView = openLedger(profile);
+    ASSERT_NE(ledgerView, nullptr);
+    auto *ledger = qobject_cast<MemberAccountsController *>(ledgerView->screen()->controller());
+    ASSERT_TRUE(QTest::qWaitFor([ledger] { return !ledger->isLoadingTab1() && !ledger->tab1Data.isEmpty(); }, waitMs));
+    const qsizetype entriesBefore = ledger->tab1Data.size();
+
+    QTest::mouseClick(ledgerView->screen()->addButton(), Qt::LeftButton);
+    auto *entry = openedForm<LedgerForm>();
+    ASSERT_NE(entry, nullptr);
+    entry->setText(u"transAmount"_s, QString::number(amount));
+    entry->choose(u"transPaymentMethod"_s, global()->paymentMethodList.first().id);
+    ASSERT_NO_FATAL_FAILURE(saveLosingReplies(GetParam(), "common/insertOne", [this] { pressSave(); }));
+
+    ASSERT_TRUE(onTop(u"/member-accounts"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->tab1Data.size() == entriesBefore + 1; }, waitMs));
+    EXPECT_TRUE(toastTexts().contains(u"Ledger Entry Added Successfully"_s))
+        << toastTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(find("MemberTransaction", Json{{"memberId", memberId.toStdString()}, {"transAmount", amount}}).size(),
+              1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LedgerLostReplyRoad,
+                         ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
+                         [](const auto &info) { return entry_test::PrintToString(info.param); });

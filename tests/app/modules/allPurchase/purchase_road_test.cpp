@@ -112,15 +112,16 @@ protected:
         FAIL() << "no model with a colour in the demo shop";
     }
 
-    // Buys `skus` at 1180 each on a vendor bill through the purchase entry; returns the new invoice's _id.
-    QString buy(AllPurchaseController *purchase, const QStringList &skus, const QString &invNumber)
+    // Opens the purchase entry with `skus` at 1180 each in the cart and the "Vendor Bill" panel filled in; the panel,
+    // or null when that failed.
+    QWidget *fillVendorBill(AllPurchaseController *purchase, const QStringList &skus, const QString &invNumber)
     {
         purchase->myFormTab1(FormMode::New);
         EXPECT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
         PurchaseEntry &entry = purchase->entry();
         pickAModel(entry);
         if (::testing::Test::HasFatalFailure())
-            return {};
+            return nullptr;
         const QString colour = entry.colourEntries().first().first;
         for (const QString &sku : skus)
             EXPECT_TRUE(entry.addLine({colour, sku, u"IN"_s, u"1180"_s}));
@@ -137,7 +138,24 @@ protected:
         type(panel, u"memberNameHelp"_s, u"Road Test Vendor"_s);
         type(panel, u"memberAddress"_s, u"4 Grain Market"_s);
         type(panel, u"memberCityHelp"_s, u"Ludhiana"_s);
+        return panel;
+    }
+
+    // Buys `skus` at 1180 each on a vendor bill through the purchase entry; returns the new invoice's _id.
+    QString buy(AllPurchaseController *purchase, const QStringList &skus, const QString &invNumber)
+    {
+        QWidget *panel = fillVendorBill(purchase, skus, invNumber);
+        if (!panel)
+            return {};
         shopping()->saveFromSideBar();
+        return invoiceAfterSave(purchase, skus, panel);
+    }
+
+    // Once a vendor bill of `skus` has been saved from `panel`: the cart is empty, the page closes and the list shows
+    // the new invoice, whose _id is returned.
+    QString invoiceAfterSave(AllPurchaseController *purchase, const QStringList &skus, QWidget *panel)
+    {
+        PurchaseEntry &entry = purchase->entry();
         if (!QTest::qWaitFor([&entry] { return entry.purchaseCart.isEmpty(); }, waitMs)) {
             // Which field refused, or what the server said.
             QStringList fields;
@@ -288,3 +306,42 @@ TEST_F(PurchaseRoad, SoldUnitKeepsTheInvoiceAndAnInStockInvoiceIsCancelledFromIt
 }
 
 } // namespace
+
+namespace {
+
+// A vendor bill saved while its replies are lost after the server saved it.
+class PurchaseLostReplyRoad : public PurchaseRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {
+protected:
+    void SetUp() override
+    {
+        throughRelay = true;
+        PurchaseRoad::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_P(PurchaseLostReplyRoad, GivenAVendorBillSavedWhoseReplyIsLostThenOneInvoiceHoldsItsUnitsAndIsListed)
+{
+    const bool once = GetParam() == entry_test::LostReplies::Once;
+    const QStringList skus =
+        once ? QStringList{u"LOSTONCE0001"_s, u"LOSTONCE0002"_s} : QStringList{u"LOSTAGAIN001"_s, u"LOSTAGAIN002"_s};
+    const QString invNumber = once ? u"LOST/1"_s : u"LOST/2"_s;
+    AllPurchaseController *purchase = openPurchase();
+    ASSERT_NE(purchase, nullptr);
+    QWidget *panel = fillVendorBill(purchase, skus, invNumber);
+    ASSERT_NE(panel, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(
+        saveLosingReplies(GetParam(), "custom/savePurchase", [this] { shopping()->saveFromSideBar(); }));
+
+    EXPECT_FALSE(invoiceAfterSave(purchase, skus, panel).isEmpty());
+    EXPECT_TRUE(toastTexts().contains(u"Purchase Saved Successfully"_s)) << toastTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(find("PurchaseInvoice", Json{{"invNumber", invNumber.toStdString()}, {"status", 1}}).size(), 1u);
+    for (const QString &sku : skus)
+        EXPECT_EQ(liveUnits(sku).size(), 1u) << sku.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, PurchaseLostReplyRoad,
+                         ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
+                         [](const auto &info) { return entry_test::PrintToString(info.param); });

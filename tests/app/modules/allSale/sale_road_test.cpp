@@ -339,3 +339,54 @@ TEST_F(SaleRoad, ListedInvoiceLosesAUnitThenIsCancelledOnlyWithTheDeleteRight)
 }
 
 } // namespace
+
+namespace {
+
+// The road of a sale bill whose replies are lost after the server saved it (the connection drops before the reply).
+class SaleLostReplyRoad : public SaleRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {
+protected:
+    void SetUp() override
+    {
+        throughRelay = true;
+        SaleRoad::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_P(SaleLostReplyRoad, GivenASaleBillSavedWhoseReplyIsLostThenOneInvoiceIsKeptAndItsPrintPageOpens)
+{
+    AllSaleController *sale = openSale();
+    ASSERT_NE(sale, nullptr);
+    const std::vector<std::string> skus = freeSkus(1);
+    ASSERT_EQ(skus.size(), 1u);
+    const std::size_t invoicesBefore = liveInvoices();
+    fillSaleBill(sale, skus);
+
+    ASSERT_NO_FATAL_FAILURE(
+        saveLosingReplies(GetParam(), "custom/saveSale", [this] { shopping()->saveFromSideBar(); }));
+
+    // Saved, as the clerk is told, with no word of the unit being sold already; the cart is empty.
+    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.isEmpty(); }, waitMs));
+    fakes.clock.advance(ShoppingController::closeDelayMs);
+    fakes.clock.advance(AllSaleController::printDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/print"_s); }, waitMs));
+    auto *print = root->registry()->existing<PrintController>();
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [print] { return !print->isLoading() && print->loadError().isEmpty() && print->pdfRevision() > 0; }, waitMs));
+    const std::vector<Json> invoices =
+        find("SaleInvoice", Json{{"_id", print->args().value(u"selectedId"_s).toString().toStdString()}});
+    ASSERT_EQ(invoices.size(), 1u);
+    const std::string display = invoices.front()["invNumberDisplay"];
+    EXPECT_TRUE(toastTexts().contains(QString::fromStdString("Invoice " + display + " Saved Successfully")))
+        << toastTexts().join(u" | "_s).toStdString();
+    for (const QString &shown : toastTexts())
+        EXPECT_FALSE(shown.contains(u"already"_s)) << shown.toStdString();
+    EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
+    EXPECT_EQ(unitBySku(skus.front())["currentStatus"], "soldOut");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SaleLostReplyRoad,
+                         ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
+                         [](const auto &info) { return entry_test::PrintToString(info.param); });

@@ -85,6 +85,43 @@ protected:
         }
     }
 
+    struct PaymentPage {
+        HoldPurchaseController *holds = nullptr;
+        PaymentForm *form = nullptr;
+    };
+
+    // "Hold & Pending" → "Pending Sale": the pending `invoice`, found by its number, and its payment form opened from
+    // its card as a clerk does.
+    void openPaymentForm(const Json &invoice, PaymentPage &page)
+    {
+        HoldPurchaseView *view = openSideEntry<HoldPurchaseView>(u"holdPurchase"_s);
+        ASSERT_NE(view, nullptr);
+        auto *holds = qobject_cast<HoldPurchaseController *>(view->controller());
+        QTest::mouseClick(view->tabBar()->caption(1), Qt::LeftButton);
+        ASSERT_TRUE(settled(holds));
+        EXPECT_TRUE(holds->tab2Title().startsWith(u"Pending Sale ["_s));
+        // The new bill is the last of many: its number finds it.
+        holds->tab2SearchText = QString::fromStdString(invoice["invNumberDisplay"].get<std::string>());
+        common_utils::resetThenFetchNewData(holds, 1, u"search"_s);
+        ASSERT_TRUE(settled(holds));
+        EXPECT_EQ(holds->tab2Title(), u"Pending Sale [1 Bills]"_s);
+        PendingCard *card = cardWhere<PendingCard>(
+            view, [&](const PendingCardValues &v) { return v.head.id.toStdString() == invoice["_id"]; });
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(card->expandButton(), Qt::LeftButton);
+        card = cardWhere<PendingCard>(
+            view, [&](const PendingCardValues &v) { return v.head.id.toStdString() == invoice["_id"] && v.expanded; });
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(card->body(), nullptr);
+        QPushButton *paymentInfo = card->body()->button(int(HoldPurchaseController::CardAction::PaymentInfo));
+        ASSERT_NE(paymentInfo, nullptr);
+        QTest::mouseClick(paymentInfo, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs));
+        page.holds = holds;
+        page.form = root->navigator()->currentPage()->findChild<PaymentForm *>();
+        ASSERT_NE(page.form, nullptr);
+    }
+
     template <class Card, class Match>
     Card *cardWhere(QWidget *view, Match match)
     {
@@ -156,31 +193,10 @@ TEST_F(HoldPurchaseRoad, ASaleOnCreditIsPaidWithATradeInAndTwoMethods)
               memberId);
     const std::string unitId = units.front()["_id"];
 
-    HoldPurchaseView *view = openSideEntry<HoldPurchaseView>(u"holdPurchase"_s);
-    ASSERT_NE(view, nullptr);
-    auto *holds = qobject_cast<HoldPurchaseController *>(view->controller());
-    QTest::mouseClick(view->tabBar()->caption(1), Qt::LeftButton);
-    ASSERT_TRUE(settled(holds));
-    EXPECT_TRUE(holds->tab2Title().startsWith(u"Pending Sale ["_s));
-    // The new bill is the last of many: its number finds it.
-    holds->tab2SearchText = QString::fromStdString(invoice["invNumberDisplay"].get<std::string>());
-    common_utils::resetThenFetchNewData(holds, 1, u"search"_s);
-    ASSERT_TRUE(settled(holds));
-    EXPECT_EQ(holds->tab2Title(), u"Pending Sale [1 Bills]"_s);
-    PendingCard *card = cardWhere<PendingCard>(
-        view, [&](const PendingCardValues &v) { return v.head.id.toStdString() == invoice["_id"]; });
-    ASSERT_NE(card, nullptr);
-    QTest::mouseClick(card->expandButton(), Qt::LeftButton);
-    card = cardWhere<PendingCard>(
-        view, [&](const PendingCardValues &v) { return v.head.id.toStdString() == invoice["_id"] && v.expanded; });
-    ASSERT_NE(card, nullptr);
-    ASSERT_NE(card->body(), nullptr);
-    QPushButton *paymentInfo = card->body()->button(int(HoldPurchaseController::CardAction::PaymentInfo));
-    ASSERT_NE(paymentInfo, nullptr);
-    QTest::mouseClick(paymentInfo, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs));
-    auto *form = root->navigator()->currentPage()->findChild<PaymentForm *>();
-    ASSERT_NE(form, nullptr);
+    PaymentPage page;
+    ASSERT_NO_FATAL_FAILURE(openPaymentForm(invoice, page));
+    HoldPurchaseController *holds = page.holds;
+    PaymentForm *form = page.form;
     ASSERT_TRUE(
         QTest::qWaitFor([holds] { return !holds->secondLoading() && holds->secondOptions.size() == 1; }, waitMs));
 
@@ -215,3 +231,51 @@ TEST_F(HoldPurchaseRoad, ASaleOnCreditIsPaidWithATradeInAndTwoMethods)
 }
 
 } // namespace
+
+namespace {
+
+// A payment saved while its replies are lost after the server saved it.
+class PaymentLostReplyRoad : public HoldPurchaseRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {
+protected:
+    void SetUp() override
+    {
+        throughRelay = true;
+        HoldPurchaseRoad::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_P(PaymentLostReplyRoad, GivenAPaymentSavedWhoseReplyIsLostThenTheInvoiceIsPaidOnceAndSaysSo)
+{
+    const QString contact = GetParam() == entry_test::LostReplies::Once ? u"9000077711"_s : u"9000077712"_s;
+    billThroughCart(freeSku(), 0, contact);
+    const std::vector<Json> members = find("MemberInfo", Json{{"memberContact", contact.toStdString()}});
+    ASSERT_EQ(members.size(), 1u);
+    const std::string memberId = members.front()["_id"];
+    const std::vector<Json> invoices =
+        find("SaleInvoice", Json{{"isPaymentReceived", false}, {"status", 1}, {"memberId", memberId}});
+    ASSERT_EQ(invoices.size(), 1u);
+    const Json invoice = invoices.front();
+    PaymentPage page;
+    ASSERT_NO_FATAL_FAILURE(openPaymentForm(invoice, page));
+    ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.holds->secondLoading(); }, waitMs));
+
+    // The whole amount in cash.
+    page.form->setText(global()->paymentMethodList.at(0).id,
+                       QString::number(invoice["finalNetAmount"].get<double>(), 'f', 2));
+    ASSERT_NO_FATAL_FAILURE(saveLosingReplies(GetParam(), "custom/savePayment", [this] { pressSave(); }));
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
+    const std::string display = invoice["invNumberDisplay"];
+    EXPECT_TRUE(toastTexts().contains(QString::fromStdString("Payment Of Invoice " + display + " Saved")))
+        << toastTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(find("SaleInvoice", Json{{"_id", invoice["_id"]}}).front()["isPaymentReceived"], true);
+    const std::vector<Json> credits =
+        find("MemberTransaction", Json{{"memberId", memberId}, {"transType", "Credit"}, {"status", 1}});
+    EXPECT_EQ(credits.size(), 1u) << "one payment, one credit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, PaymentLostReplyRoad,
+                         ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
+                         [](const auto &info) { return entry_test::PrintToString(info.param); });

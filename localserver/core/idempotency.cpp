@@ -1,0 +1,58 @@
+#include "core/idempotency.h"
+
+#include "core/api_error.h"
+#include "core/auth.h"
+
+#include <httplib.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+
+namespace localserver::idempotency {
+namespace {
+
+bool isVisibleAscii(char c)
+{
+    return c > ' ' && c < 0x7f;
+}
+
+std::string bodyDigestOf(std::string_view body)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char *>(body.data()), body.size(), digest);
+    return auth::toHex(digest, sizeof digest);
+}
+
+} // namespace
+
+std::optional<KeyedRequest> keyedWrite(const httplib::Request &req, const std::string &path, std::string_view body)
+{
+    if (!req.has_header(headerName))
+        return std::nullopt;
+    std::string key = req.get_header_value(headerName);
+    if (key.empty() || key.size() > maxKeyLength || !std::all_of(key.begin(), key.end(), isVisibleAscii))
+        throw badRequest(std::string(headerName) + " must be 1 to " + std::to_string(maxKeyLength) +
+                         " visible ASCII characters");
+    return KeyedRequest{std::move(key), path, bodyDigestOf(body)};
+}
+
+std::optional<Answer> recall(Store &store, const std::string &tenant, const std::string &staffId,
+                             const KeyedRequest &request, std::int64_t nowMillis)
+{
+    const std::optional<KeptAnswer> kept = store.keptAnswer(tenant, request.key);
+    if (!kept || kept->keptAtMillis < nowMillis - keepMillis)
+        return std::nullopt;
+    if (kept->path != request.path || kept->bodyDigest != request.bodyDigest || kept->staffId != staffId)
+        throw ApiError(422, reusedKeyMessage);
+    return Answer{kept->status, kept->reply};
+}
+
+void keep(Store &store, const std::string &tenant, const std::string &staffId, const KeyedRequest &request,
+          const Answer &answer, std::int64_t nowMillis)
+{
+    store.forgetAnswers(nowMillis - keepMillis, forgetPerWrite);
+    store.keepAnswer(tenant, request.key,
+                     KeptAnswer{request.path, request.bodyDigest, staffId, answer.status, answer.body, nowMillis});
+}
+
+} // namespace localserver::idempotency

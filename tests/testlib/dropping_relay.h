@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A relay on 127.0.0.1 (ephemeral port) between an HTTP/1.1 client and a server on another loopback port, which can
+// lose replies: a request whose reply is to be dropped still reaches the server, which answers it (and keeps what it
+// wrote), but the client's connection is then closed without a byte of that answer. That is a connection lost after
+// the server's write and before its reply, as a flaky network does it, whatever the client does about it.
+//
+// Requests are relayed one at a time per connection, each with its body of a known length (Content-Length), and each
+// client connection has a server connection of its own, so keep-alive connections stay what they are on both sides.
+class DroppingRelay {
+public:
+    // What one request that reached the relay was.
+    struct Seen {
+        std::string method;
+        std::string path;
+        std::string idempotencyKey; // the Idempotency-Key header, "" without one
+        std::string body;
+        int connection = 0; // which client connection it came on, counted from 1
+        bool replyDropped = false;
+    };
+
+    explicit DroppingRelay(int serverPort);
+    ~DroppingRelay();
+    DroppingRelay(const DroppingRelay &) = delete;
+    DroppingRelay &operator=(const DroppingRelay &) = delete;
+
+    int port() const { return m_port; }
+
+    // The replies to the next `count` requests whose path ends with `pathEnd` (e.g. "custom/saveSale") are dropped;
+    // a negative count drops every one until keepReplies().
+    void dropReplies(const std::string &pathEnd, int count);
+    void keepReplies(const std::string &pathEnd);
+
+    std::vector<Seen> seen() const;
+    // The requests seen whose path ends with `pathEnd`.
+    std::vector<Seen> seen(const std::string &pathEnd) const;
+
+private:
+    void acceptLoop();
+    void serve(int client, int connection);
+    bool takeDrop(const std::string &path);
+
+    int m_serverPort = 0;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_acceptor;
+    mutable std::mutex m_mutex;
+    std::vector<std::thread> m_workers;
+    std::vector<int> m_openSockets;
+    std::map<std::string, int> m_drops;
+    std::vector<Seen> m_seen;
+    int m_connections = 0;
+};
