@@ -162,10 +162,13 @@ void requireSentTotal(const Json &body, const char *key, money::Paise computed)
         return;
     // A round-off may be below 0, so a total is read as an amount of either sign; what differs from the lines' sums
     // is refused below.
-    const money::Paise value = signedAmount(*sent, "\"" + std::string(key) + "\": ", money::totalCeiling);
+    // The quoted key is built by appending: GCC 12 at -O3 warns (-Wrestrict, falsely) on a literal + temporary string.
+    std::string quoted = "\"";
+    quoted.append(key).append("\"");
+    const money::Paise value = signedAmount(*sent, quoted + ": ", money::totalCeiling);
     if (value != computed)
-        throw badRequest("\"" + std::string(key) + "\" " + rupeeText(value) + " is not what the lines add up to (" +
-                         rupeeText(computed) + "); nothing was saved");
+        throw badRequest(quoted + " " + rupeeText(value) + " is not what the lines add up to (" + rupeeText(computed) +
+                         "); nothing was saved");
 }
 
 std::int64_t gstRateAt(const Json &doc, const char *key, const std::string &where)
