@@ -91,6 +91,14 @@ private:
         const int day = date_time::localDayKey(m_todayNoon - daysBack * dayMillis);
         return date_time::formatUtc(date_time::localMidnight(day) + (hour * 60LL + minute) * 60 * 1000);
     }
+    // The day of such a moment, as a date field holds it: the app sends every date field as a bare day, so the
+    // demo's records carry their days the same way (their stamps keep the time), and a new bill of today sorts
+    // after the demo's bills of today as it would after the clerk's own.
+    static std::string dayOf(const std::string &moment)
+    {
+        const auto day = date_time::shopDayOf(moment);
+        return day ? date_time::shopDayStart(*day) : moment;
+    }
     Json common(const std::string &createdAt)
     {
         return Json{{"_id", id(createdAt)}, {"status", 1}, {"createdAt", createdAt}, {"updatedAt", createdAt}};
@@ -414,7 +422,7 @@ std::string Seeder::transaction(const std::string &memberId, const std::string &
 {
     Json doc = common(when);
     doc.update(Json{{"memberId", memberId},
-                    {"transDate", when},
+                    {"transDate", dayOf(when)},
                     {"transAmount", amount},
                     {"transDescription", description},
                     {"transType", type},
@@ -444,9 +452,9 @@ void Seeder::purchases()
                         {"isDemo", m_skuCounter % 40 == 0},
                         {"pcolor", model.colours[static_cast<std::size_t>(m_random.below(3)) % model.colours.size()]},
                         {"product", model.id},
-                        {"purchaseDate", when},
+                        {"purchaseDate", dayOf(when)},
                         {"saleBasicPrice", 0},
-                        {"saleDate", when},
+                        {"saleDate", dayOf(when)},
                         {"saleDiscount", 0},
                         {"saleGstAmount", 0},
                         {"sellingPrice", model.sellingPrice},
@@ -489,7 +497,7 @@ void Seeder::purchases()
                         {"finalSubTotal", subTotal},
                         {"finalNetAmount", net},
                         {"finalRoundOff", roundOffText(net - subTotal)},
-                        {"invDate", when},
+                        {"invDate", dayOf(when)},
                         {"invNumber", billNumber},
                         {"invDiscount", 0},
                         {"invAddCharges", 0},
@@ -534,7 +542,7 @@ void Seeder::sales()
                 doc["saleGstAmount"] = money::jsonAmount(split.gst);
                 doc["saleDiscount"] = 0;
                 doc["sellingPrice"] = price;
-                doc["saleDate"] = when;
+                doc["saleDate"] = dayOf(when);
                 doc["currentStatus"] = "soldOut";
                 doc.update(unit_parties::saleParty(m_repo, customer));
                 doc["hideSku"] = invoiceNumber % 7 == 0;
@@ -572,7 +580,7 @@ void Seeder::sales()
                             {"finalSubTotal", subTotal},
                             {"finalNetAmount", net},
                             {"finalRoundOff", roundOffText(net - subTotal)},
-                            {"invDate", when},
+                            {"invDate", dayOf(when)},
                             {"invNumber", invoiceNumber},
                             {"invNumberDisplay", display},
                             {"invDiscount", discount},
@@ -637,7 +645,7 @@ void Seeder::otherSales()
                         {"finalSubTotal", subTotal},
                         {"finalNetAmount", static_cast<double>(subTotal)},
                         {"finalRoundOff", "0"},
-                        {"invDate", when},
+                        {"invDate", dayOf(when)},
                         {"invNumberDisplay", display},
                         {"invDiscount", 0},
                         {"gstType", "SGST"},
@@ -661,7 +669,7 @@ void Seeder::barterOut(std::size_t from, const std::string &party, const std::st
     unit["saleGstAmount"] = money::jsonAmount(split.gst);
     unit["saleDiscount"] = 0;
     unit["sellingPrice"] = model.sellingPrice;
-    unit["saleDate"] = when;
+    unit["saleDate"] = dayOf(when);
     unit["currentStatus"] = "exchangedOut";
     unit.update(unit_parties::saleParty(m_repo, party));
     unit["updatedAt"] = when;
@@ -671,7 +679,7 @@ void Seeder::barterOut(std::size_t from, const std::string &party, const std::st
                     "barter", nullptr);
     Json barter = common(when);
     barter.update(Json{{"memberId", party},
-                       {"barterDate", when},
+                       {"barterDate", dayOf(when)},
                        {"barterType", "OUT"},
                        {"transaction", trans},
                        {"stock", m_units[index].id}});
@@ -691,8 +699,8 @@ void Seeder::extras()
     unit["_id"] = id(barterDay);
     unit["purchaseSource"] = "Barter";
     unit["sku"] = "86" + unit["sku"].get<std::string>().substr(2);
-    unit["purchaseDate"] = barterDay;
-    unit["saleDate"] = barterDay;
+    unit["purchaseDate"] = dayOf(barterDay);
+    unit["saleDate"] = dayOf(barterDay);
     unit["createdAt"] = barterDay;
     unit["updatedAt"] = barterDay;
     const std::string barterUnit = put("PurchaseStock", unit);
@@ -708,7 +716,7 @@ void Seeder::extras()
                      {"finalSubTotal", unit["costPrice"]},
                      {"finalNetAmount", std::round(cost)},
                      {"finalRoundOff", roundOffText(std::round(cost) - cost)},
-                     {"invDate", barterDay},
+                     {"invDate", dayOf(barterDay)},
                      {"invNumber", "EX-1"},
                      {"invDiscount", 0},
                      {"invAddCharges", 0},
@@ -719,7 +727,7 @@ void Seeder::extras()
     put("PurchaseInvoice", bill);
     Json barter = common(barterDay);
     barter.update(Json{{"memberId", party},
-                       {"barterDate", barterDay},
+                       {"barterDate", dayOf(barterDay)},
                        {"barterType", "IN"},
                        {"transaction", trans},
                        {"stock", barterUnit}});
@@ -736,7 +744,7 @@ void Seeder::extras()
     heldUnit.update(unit_parties::saleParty(m_repo, m_customers[4]));
     m_repo.put("PurchaseStock", heldUnit);
     Json hold = common(at(1, 13));
-    hold.update(Json{{"memberId", m_customers[4]}, {"holdDate", at(1, 13)}, {"stock", m_units[held].id}});
+    hold.update(Json{{"memberId", m_customers[4]}, {"holdDate", dayOf(at(1, 13))}, {"stock", m_units[held].id}});
     put("OnHold", hold);
 
     // A pre-owned unit bought from a customer who has a sale still to pay.
@@ -751,13 +759,13 @@ void Seeder::extras()
                        {"sku", "359876000000011"},
                        {"costPrice", 7000},
                        {"validWarranty", false},
-                       {"warrantyDate", bought},
+                       {"warrantyDate", dayOf(bought)},
                        {"purchaseRemarks", "Minor scratches"},
                        {"currentStatus", "inStock"},
-                       {"purchaseDate", bought},
+                       {"purchaseDate", dayOf(bought)},
                        {"purchaseMember", seller},
                        {"purchaseTransaction", payment},
-                       {"saleDate", bought},
+                       {"saleDate", dayOf(bought)},
                        {"sellingPrice", 0},
                        {"saleRemarks", ""},
                        {"profileImage", ""},
@@ -771,7 +779,7 @@ void Seeder::extras()
     put("SecondStock", second);
 
     Json audit = common(at(2, 18));
-    audit.update(Json{{"auditDate", at(2, 18)},
+    audit.update(Json{{"auditDate", dayOf(at(2, 18))},
                       {"auditBrand", m_brands[0]},
                       {"auditRemarks", "Monthly count"},
                       {"isComplete", false}});
