@@ -57,11 +57,12 @@ void sendRefusal(httplib::Response &res, const Route &route)
     res.set_content("{\"message\":\"" + route.message + "\"}", "application/json; charset=utf-8");
 }
 
-// `text` cut to `limit` bytes (its length said after the cut), each control byte as \xNN.
+// `text` with each control byte as \xNN, cut to `limit` bytes (its whole length said after the cut).
 std::string loggable(std::string_view text, std::size_t limit)
 {
     std::string out;
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+    std::size_t i = 0;
+    for (; i < text.size() && out.size() < limit; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7f) {
             char escaped[8];
@@ -71,7 +72,7 @@ std::string loggable(std::string_view text, std::size_t limit)
             out += text[i];
         }
     }
-    if (text.size() > limit)
+    if (i < text.size())
         out += "...(" + std::to_string(text.size()) + " bytes)";
     return out;
 }

@@ -173,12 +173,22 @@ TEST(RequestLogTest, LoggedRequestIsBoundedAndOnOneLine)
     req.method = "GET";
     req.path = "/varnell/_media/a\nGET /forged 200 1ms\r";
     EXPECT_EQ(loggedRequest(req), "GET /varnell/_media/a\\x0aGET /forged 200 1ms\\x0d");
-    req.method = std::string(5000, 'M');
-    req.path = "/" + std::string(8000, 'p');
-    const std::string logged = loggedRequest(req);
-    EXPECT_LT(logged.size(), 250u);
-    EXPECT_NE(logged.find("(5000 bytes)"), std::string::npos);
-    EXPECT_NE(logged.find("(8001 bytes)"), std::string::npos);
+    struct Case {
+        std::string method;
+        std::string path;
+        const char *lengths; // as the log says them
+    };
+    const std::vector<Case> cases = {
+        {std::string(5000, 'M'), "/" + std::string(8000, 'p'), "(5000 bytes) /ppp"},
+        {"GET", "/" + std::string(1000, '\x16'), "(1001 bytes)"},
+    };
+    for (const Case &c : cases) {
+        req.method = c.method;
+        req.path = c.path;
+        const std::string logged = loggedRequest(req);
+        EXPECT_LT(logged.size(), 250u) << logged;
+        EXPECT_NE(logged.find(c.lengths), std::string::npos) << logged;
+    }
 }
 
 using RangeParser = bool (*)(const std::string &, httplib::Ranges &);
