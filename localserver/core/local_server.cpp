@@ -7,6 +7,7 @@
 #include "core/demo_seed.h"
 #include "core/endpoints.h"
 #include "core/endpoints_phone_entry.h"
+#include "core/json_text.h"
 #include "core/page_access.h"
 #include "core/request_router.h"
 #include "core/rights.h"
@@ -69,7 +70,7 @@ void checkShortFields(const Json &object)
     for (const auto &[field, limit] : shortFields()) {
         const auto found = object.find(std::string(field));
         if (found != object.end() && found->is_string() && found->get_ref<const std::string &>().size() > limit)
-            throw badRequest(std::string(field) + " is longer than " + std::to_string(limit) + " characters");
+            throw badRequest(std::string(field) + " is longer than " + std::to_string(limit) + " bytes");
     }
 }
 
@@ -277,7 +278,7 @@ Json parseBody(const std::string &text)
             else if (event == Json::parse_event_t::value && value.is_string() &&
                      value.get_ref<const std::string &>().size() > maxTextBytes)
                 throw badRequest("A text of the request body is longer than " + std::to_string(maxTextBytes) +
-                                 " characters");
+                                 " bytes");
             return true;
         });
     } catch (const Json::exception &) {
@@ -627,9 +628,16 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
                     giveBackReader(std::move(reader));
                     return;
                 }
-                replyText = reply.dataText
-                                ? "{\"message\":" + dumpJson(Json(reply.message)) + ",\"data\":" + *reply.dataText + "}"
-                                : dumpJson(Json{{"message", reply.message}, {"data", std::move(reply.data)}});
+                // Written as dumpJson would write {"message", "data"}, without its per-character work: a write's reply
+                // holds its record, and the write lock is held until the reply is known to fit.
+                replyText = "{\"message\":";
+                appendJsonString(replyText, reply.message);
+                replyText += ",\"data\":";
+                if (reply.dataText)
+                    replyText += *reply.dataText;
+                else
+                    appendJsonText(replyText, reply.data);
+                replyText += '}';
                 // Refused before anything is kept: the request is answered whole or not at all.
                 if (replyText.size() > m_config.maxReplyBytes)
                     throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");

@@ -1,6 +1,7 @@
 #include "core/store.h"
 
 #include "core/api_error.h"
+#include "core/json_text.h"
 #include "core/unit_rules.h"
 
 #include <sqlite3.h>
@@ -398,7 +399,7 @@ void Store::putDocument(const std::string &tenant, const std::string &model, con
     // Keeps the row (and with it the insertion order) of a document that is written again.
     Statement stmt(m_db, "INSERT INTO documents (tenant, model, id, body) VALUES (?, ?, ?, ?) "
                          "ON CONFLICT (tenant, model, id) DO UPDATE SET body = excluded.body");
-    stmt.bind(1, tenant).bind(2, model).bind(3, doc.at("_id").get<std::string>()).bind(4, dumpJson(doc));
+    stmt.bind(1, tenant).bind(2, model).bind(3, doc.at("_id").get<std::string>()).bind(4, jsonText(doc));
     stmt.step();
 }
 
