@@ -8,6 +8,7 @@
 #include "core/endpoints.h"
 #include "core/endpoints_phone_entry.h"
 #include "core/json_text.h"
+#include "core/log_checkpointer.h"
 #include "core/page_access.h"
 #include "core/request_router.h"
 #include "core/rights.h"
@@ -349,6 +350,8 @@ LocalServer::LocalServer(ServerConfig config)
         unit_parties::backfill(*m_store, now());
         tx.commit();
     }
+    m_store->deferCheckpoints();
+    m_checkpointer = std::make_unique<LogCheckpointer>(m_config.dataDir / "varnell.sqlite", m_config.durableCommits);
     registerCommonEndpoints(m_endpoints);
     registerEntryEndpoints(m_endpoints);
     registerPhoneEntryEndpoints(m_endpoints, m_config);
@@ -642,6 +645,8 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
                 if (replyText.size() > m_config.maxReplyBytes)
                     throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");
                 tx.commit();
+                if (write)
+                    m_checkpointer->committed(m_store->logPages());
                 if (reader)
                     giveBackReader(std::move(reader));
             };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api.h"
+#include "core/log_checkpointer.h"
 #include "core/request_router.h"
 #include "core/server_config.h"
 #include "core/sign_in_throttle.h"
@@ -63,6 +64,7 @@ private:
 
     ServerConfig m_config;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<LogCheckpointer> m_checkpointer;
     std::string m_secret;
     EndpointTable m_endpoints;
     std::unique_ptr<httplib::Server> m_http;

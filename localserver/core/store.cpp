@@ -403,6 +403,23 @@ void Store::putDocument(const std::string &tenant, const std::string &model, con
     stmt.step();
 }
 
+int Store::noteLogPages(void *store, sqlite3 *, const char *, int pages)
+{
+    static_cast<Store *>(store)->m_logPages = pages;
+    return SQLITE_OK;
+}
+
+void Store::deferCheckpoints()
+{
+    // A hook of our own replaces SQLite's automatic checkpoints.
+    sqlite3_wal_hook(m_db, &Store::noteLogPages, this);
+}
+
+void Store::checkpoint()
+{
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void Store::addOutbox(const OutboxEntry &entry)
 {
     Statement stmt(m_db, "INSERT INTO outbox (tenant, channel, recipient, subject, body, attachment) "
