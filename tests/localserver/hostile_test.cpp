@@ -274,26 +274,26 @@ TEST_F(HostileTest, UnboundedRequestsAreRefusedAndWriteNothing)
                                        {"useData", {{"valueType", "brand"}, {"remarks", std::string(2u << 20, 'x')}}}},
                                   m_token);
          },
-         400, "longer than 65536"},
+         400, "is longer than 65536 bytes"},
         {"a telephone number longer than any",
          [&] {
              return m_server.post("phoneVerification/sendCode", Json{{"phoneNumber", "+91" + std::string(40000, '9')}});
          },
-         400, "phoneNumber is longer"},
+         400, "phoneNumber is longer than 16 bytes"},
         {"record over the limit",
          [&] {
              Json data = bigTexts();
              data["valueType"] = "brand";
              return m_server.post("common/insertOne", Json{{"useModel", "SingleValue"}, {"useData", data}}, m_token);
          },
-         413, "Record too large"},
+         413, "bytes, at most 1048576 bytes may be stored in one record"},
         {"update that grows a record over the limit",
          [&] {
              return m_server.put("common/updateOne",
                                  Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", staffId}, {"useData", bigTexts()}},
                                  m_token);
          },
-         413, "Record too large"},
+         413, "bytes, at most 1048576 bytes may be stored in one record"},
         {"400 queries at once",
          [&] {
              return m_server.post("common/getMultipleAll", Json{{"useData", queries(400)}}, m_token);
