@@ -56,7 +56,7 @@ TEST(JsonTextTest, GivenRandomBytesWhenWrittenAsTextThenTheBytesAreDumpJsons)
         std::string("aZ \"\\/\x7f\x01\x1f\n", 10) + "\x80\xbf\xc2\xdf\xe0\xed\xef\xf0\xf4\xa0\x9f";
     std::mt19937 random(20240611);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<int> length(0, 40);
     for (int round = 0; round < 5000; ++round) {
         std::string text;
         for (int i = length(random); i > 0; --i)
