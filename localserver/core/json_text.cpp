@@ -58,7 +58,21 @@ std::size_t characterLength(std::string_view text, std::size_t at)
     return length;
 }
 
-void appendEscape(std::string &out, unsigned char byte)
+// In place of the text, a count of its bytes: the size of a text is known without writing it.
+class ByteCount {
+public:
+    ByteCount &operator+=(char) { return ++m_bytes, *this; }
+    ByteCount &operator+=(std::string_view text) { return m_bytes += text.size(), *this; }
+    void append(std::string_view, std::size_t, std::size_t count) { m_bytes += count; }
+    std::size_t size() const { return m_bytes; }
+    void resize(std::size_t bytes) { m_bytes = bytes; }
+
+private:
+    std::size_t m_bytes = 0;
+};
+
+template <class Out>
+void appendEscape(Out &out, unsigned char byte)
 {
     switch (byte) {
     case '"':
@@ -85,14 +99,13 @@ void appendEscape(std::string &out, unsigned char byte)
     default: {
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(byte));
-        out += escaped;
+        out += std::string_view(escaped);
     }
     }
 }
 
-} // namespace
-
-void appendJsonString(std::string &out, std::string_view text)
+template <class Out>
+void writeString(Out &out, std::string_view text)
 {
     const std::size_t start = out.size();
     out += '"';
@@ -114,7 +127,7 @@ void appendJsonString(std::string &out, std::string_view text)
             const std::size_t length = characterLength(text, at);
             if (length == 0) {
                 out.resize(start);
-                out += dumpJson(Json(std::string(text)));
+                out += std::string_view(dumpJson(Json(std::string(text))));
                 return;
             }
             at += length;
@@ -130,23 +143,24 @@ void appendJsonString(std::string &out, std::string_view text)
     out += '"';
 }
 
-void appendJsonText(std::string &out, const Json &value)
+template <class Out>
+void writeValue(Out &out, const Json &value)
 {
     switch (value.type()) {
     case Json::value_t::null:
-        out += "null";
+        out += std::string_view("null");
         return;
     case Json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
+        out += std::string_view(value.get<bool>() ? "true" : "false");
         return;
     case Json::value_t::number_integer:
-        out += std::to_string(value.get<std::int64_t>());
+        out += std::string_view(std::to_string(value.get<std::int64_t>()));
         return;
     case Json::value_t::number_unsigned:
-        out += std::to_string(value.get<std::uint64_t>());
+        out += std::string_view(std::to_string(value.get<std::uint64_t>()));
         return;
     case Json::value_t::string:
-        appendJsonString(out, value.get_ref<const std::string &>());
+        writeString(out, value.get_ref<const std::string &>());
         return;
     case Json::value_t::array: {
         out += '[';
@@ -155,7 +169,7 @@ void appendJsonText(std::string &out, const Json &value)
             if (!first)
                 out += ',';
             first = false;
-            appendJsonText(out, item);
+            writeValue(out, item);
         }
         out += ']';
         return;
@@ -167,24 +181,45 @@ void appendJsonText(std::string &out, const Json &value)
             if (!first)
                 out += ',';
             first = false;
-            appendJsonString(out, key);
+            writeString(out, key);
             out += ':';
-            appendJsonText(out, item);
+            writeValue(out, item);
         }
         out += '}';
         return;
     }
     default:
         // Fractions (the library's shortest form) and anything else.
-        out += dumpJson(value);
+        out += std::string_view(dumpJson(value));
         return;
     }
 }
 
+} // namespace
+
+void appendJsonString(std::string &out, std::string_view text)
+{
+    writeString(out, text);
+}
+
+void appendJsonText(std::string &out, const Json &value)
+{
+    writeValue(out, value);
+}
+
+std::size_t jsonTextSize(const Json &value)
+{
+    ByteCount count;
+    writeValue(count, value);
+    return count.size();
+}
+
 std::string jsonText(const Json &value)
 {
+    // Written into one buffer of the right size: a record near the limit would otherwise be copied as it grows.
     std::string out;
-    appendJsonText(out, value);
+    out.reserve(jsonTextSize(value));
+    writeValue(out, value);
     return out;
 }
 

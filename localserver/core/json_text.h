@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace localserver {
 // limit is written in a fraction of the time, which matters where it is written while other writers wait.
 std::string jsonText(const Json &value);
 void appendJsonText(std::string &out, const Json &value);
+// The length of jsonText(value), found without writing it.
+std::size_t jsonTextSize(const Json &value);
 // The same of one text (with its quotes).
 void appendJsonString(std::string &out, std::string_view text);
 

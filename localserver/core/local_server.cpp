@@ -633,6 +633,8 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
                 }
                 // Written as dumpJson would write {"message", "data"}, without its per-character work: a write's reply
                 // holds its record, and the write lock is held until the reply is known to fit.
+                replyText.reserve(32 + reply.message.size() +
+                                  (reply.dataText ? reply.dataText->size() : jsonTextSize(reply.data)));
                 replyText = "{\"message\":";
                 appendJsonString(replyText, reply.message);
                 replyText += ",\"data\":";

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace localserver {
@@ -124,7 +125,7 @@ Json defaultFor(const Field &field, const std::string &now)
 
 void checkSize(const Json &doc)
 {
-    const std::size_t bytes = jsonText(doc).size();
+    const std::size_t bytes = jsonTextSize(doc);
     if (bytes > Repository::maxDocumentBytes)
         throw ApiError(413, "Record too large: " + std::to_string(bytes) + " bytes, at most " +
                                 std::to_string(Repository::maxDocumentBytes) + " bytes may be stored in one record");
@@ -773,9 +774,14 @@ Json Repository::update(const std::string &model, const std::string &id, const J
 
 void Repository::put(const std::string &model, const Json &written)
 {
-    Json doc = written;
-    if (model == "PurchaseStock" || model == "SecondStock")
-        unit_parties::follow(*this, model, doc);
+    // Units are written with their parties brought up to date; other records as they are, without a copy (a record
+    // may be a megabyte, written while other writers wait).
+    std::optional<Json> followed;
+    if (model == "PurchaseStock" || model == "SecondStock") {
+        followed = written;
+        unit_parties::follow(*this, model, *followed);
+    }
+    const Json &doc = followed ? *followed : written;
     m_store.putDocument(m_tenant, model, doc);
     if (const auto single = m_single.find(model); single != m_single.end()) {
         const std::string id = doc.at("_id").get<std::string>();

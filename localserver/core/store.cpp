@@ -30,6 +30,12 @@ public:
         sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    // A text that outlives the statement, bound without a copy of its own (a record may be a megabyte).
+    Statement &bindLasting(int index, const std::string &text)
+    {
+        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        return *this;
+    }
     Statement &bind(int index, const SqlValue &value)
     {
         if (const auto *text = std::get_if<std::string>(&value))
@@ -397,9 +403,10 @@ void Store::putDocument(const std::string &tenant, const std::string &model, con
         }
     }
     // Keeps the row (and with it the insertion order) of a document that is written again.
+    const std::string body = jsonText(doc);
     Statement stmt(m_db, "INSERT INTO documents (tenant, model, id, body) VALUES (?, ?, ?, ?) "
                          "ON CONFLICT (tenant, model, id) DO UPDATE SET body = excluded.body");
-    stmt.bind(1, tenant).bind(2, model).bind(3, doc.at("_id").get<std::string>()).bind(4, jsonText(doc));
+    stmt.bind(1, tenant).bind(2, model).bind(3, doc.at("_id").get<std::string>()).bindLasting(4, body);
     stmt.step();
 }
 

@@ -46,6 +46,7 @@ TEST(JsonTextTest, GivenAnyValueWhenWrittenThenTheBytesAreDumpJsons)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(jsonText(c.value), dumpJson(c.value));
+        EXPECT_EQ(jsonTextSize(c.value), dumpJson(c.value).size());
     }
 }
 
