@@ -27,6 +27,7 @@
 
 #include "core/demo_seed.h"
 #include "core/local_server.h"
+#include "core/process_memory.h"
 #include "core/repository.h"
 #include "testlib/sale_bodies.h"
 
@@ -675,6 +676,7 @@ void memoryLimitedRun(const std::string &dataDir, std::size_t capBytes, int clie
 
 int main(int argc, char **argv)
 {
+    localserver::configureProcessMemory();
     const int largeInvoices = argc > 1 ? std::atoi(argv[1]) : 20000;
     const double pageBefore = argc > 2 ? std::atof(argv[2]) : 4650.0;
     int qtArgc = 1;
