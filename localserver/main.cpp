@@ -2,10 +2,9 @@
 #include "core/date_time.h"
 #include "core/demo_seed.h"
 #include "core/local_server.h"
+#include "core/process_memory.h"
 
 #include <QGuiApplication>
-
-#include <malloc.h>
 
 #include <csignal>
 #include <cstdio>
@@ -40,10 +39,7 @@ bool parsePort(const char *text, int &port)
 
 int main(int argc, char **argv)
 {
-    // glibc gives each thread that allocates an arena of its own (64 MiB of address space each): with 64 workers
-    // the server would reserve gigabytes for a few megabytes of use, and fail under a memory limit long before it
-    // is short of memory. A few arenas shared by the workers keep address space close to real use.
-    mallopt(M_ARENA_MAX, 4);
+    localserver::configureProcessMemory();
     localserver::ServerConfig config;
     bool havePort = false;
     for (int i = 1; i < argc; ++i) {

@@ -16,7 +16,8 @@
 //   - hostile requests: the longest a sale waits while one client sends, one after another, a request the server
 //     must refuse or bound (bodies and texts over their limits, a 100,000-digit telephone number, an object of
 //     20,000 keys, a page of 1,000, an upload trickling in, failed sign-ins, the largest record it accepts), against
-//     the longest sale while that client sends an ordinary request instead;
+//     the longest sale while that client sends an ordinary request instead; and the sale's extra wait behind the
+//     largest record (a write holds the one write lock while it stores the record);
 //   - a memory limit: the server program started with its address space capped at 1 GB, the large tenant's folder
 //     served to 32 clients at once reading pages of 1,000 and saving sales; any 5xx, dropped request or abort there
 //     is a failure of the run.
@@ -26,6 +27,7 @@
 
 #include "core/demo_seed.h"
 #include "core/local_server.h"
+#include "core/process_memory.h"
 #include "core/repository.h"
 #include "testlib/sale_bodies.h"
 
@@ -444,10 +446,14 @@ void hostileRequests(Server &server)
     Json twentyThousandKeys = Json::object();
     for (int i = 0; i < 20000; ++i)
         twentyThousandKeys["field" + std::to_string(i)] = Json{{"$regex", "a"}};
-    // The largest record a write keeps: texts each within their limit, together just under a record's size.
+    // The largest record a write keeps: texts each within their limit, together just under a record's 1,048,576
+    // bytes (with the keys the server adds).
     Json largeRecord = Json{{"valueType", "brand"}, {"valueName", "Bench large record"}};
-    for (int i = 0; i < 15; ++i)
-        largeRecord["note" + std::to_string(i)] = std::string(60000, 'x');
+    for (int i = 0; i < 16; ++i)
+        largeRecord["note" + std::to_string(i)] = std::string(65000, 'x');
+    const std::string largeInsert = body(Json{{"useModel", "SingleValue"}, {"useData", largeRecord}});
+    if (const Answer kept = server.send("common/insertOne", largeInsert); kept.status != 200)
+        fail("the largest record was not kept: " + std::to_string(kept.status) + " " + kept.body.substr(0, 200));
     struct Hostile {
         const char *name;
         std::string path;
@@ -465,10 +471,7 @@ void hostileRequests(Server &server)
          "common/getAll",
          body(Json{{"useModel", "SingleValue"}, {"useWhere", twentyThousandKeys}}),
          {}},
-        {"largest record kept (900 KB)",
-         "common/insertOne",
-         body(Json{{"useModel", "SingleValue"}, {"useData", largeRecord}}),
-         {}},
+        {"largest record kept (1 MB)", "common/insertOne", largeInsert, {}},
         {"page of 1,000 invoices",
          "common/getAll",
          body(Json{{"useModel", "SaleInvoice"}, {"useSort", {{"invNumber", -1}}}, {"useLimit", 1000}, {"usePage", 1}}),
@@ -490,6 +493,7 @@ void hostileRequests(Server &server)
          }},
     };
     double worst = 0;
+    double behindLargest = 0;
     for (const Hostile &request : requests) {
         httplib::Client client("127.0.0.1", server.port());
         client.set_read_timeout(120, 0);
@@ -502,12 +506,18 @@ void hostileRequests(Server &server)
         };
         const double longest = longestSaleDuring(server, units, hostile, std::chrono::milliseconds(300));
         worst = std::max(worst, longest - ordinary);
+        if (request.text == largeInsert)
+            behindLargest = longest;
         char label[96];
         std::snprintf(label, sizeof label, "saveSale behind: %s", request.name);
         row(label, longest, ordinary, "at most 50 ms more");
     }
     std::printf("%-58s %9.2f ms  %23s  (%s)\n", "saveSale: longest wait behind one hostile request", worst, "",
                 "at most 50 ms");
+    // The figure, and the ratio of the sale's longest time behind the largest record to its longest time behind an
+    // ordinary request.
+    std::printf("%-58s %9.2f ms  %9.2f ms  %6.2fx  (%s)\n", "saveSale: extra wait behind the largest record kept",
+                behindLargest - ordinary, ordinary, behindLargest / ordinary, "at most 50 ms");
 }
 
 // A figure of /proc/<pid>/status ("VmPeak", "VmHWM") in MB; -1 when it cannot be read.
@@ -666,6 +676,7 @@ void memoryLimitedRun(const std::string &dataDir, std::size_t capBytes, int clie
 
 int main(int argc, char **argv)
 {
+    localserver::configureProcessMemory();
     const int largeInvoices = argc > 1 ? std::atoi(argv[1]) : 20000;
     const double pageBefore = argc > 2 ? std::atof(argv[2]) : 4650.0;
     int qtArgc = 1;

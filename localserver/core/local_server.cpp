@@ -8,10 +8,14 @@
 #include "core/endpoints.h"
 #include "core/endpoints_phone_entry.h"
 #include "core/idempotency.h"
+#include "core/json_text.h"
+#include "core/log_checkpointer.h"
 #include "core/page_access.h"
+#include "core/request_router.h"
 #include "core/rights.h"
 #include "core/shop_dates.h"
 #include "core/tls_cert.h"
+#include "core/upload_form.h"
 
 #include <httplib.h>
 #include <re2/re2.h>
@@ -69,7 +73,7 @@ void checkShortFields(const Json &object)
     for (const auto &[field, limit] : shortFields()) {
         const auto found = object.find(std::string(field));
         if (found != object.end() && found->is_string() && found->get_ref<const std::string &>().size() > limit)
-            throw badRequest(std::string(field) + " is longer than " + std::to_string(limit) + " characters");
+            throw badRequest(std::string(field) + " is longer than " + std::to_string(limit) + " bytes");
     }
 }
 
@@ -77,93 +81,7 @@ void checkShortFields(const Json &object)
 // before routing (malformed, too long) is never timed from an earlier one.
 thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
 
-// A body past its limit is still read (and dropped) up to this many times the limit, so the client gets to read the
-// refusal; a longer one has its connection dropped.
-constexpr std::size_t drainFactor = 16;
-
 const char *const bodyTooLarge = "Request body too large";
-
-// The whole body of a request, however it is sent, up to `limit` bytes; nullopt when it is longer.
-// A body announced longer than the limit is skipped by the library before any of it reaches us.
-bool announcedTooLarge(const httplib::Request &req, std::size_t limit)
-{
-    const std::string length = req.get_header_value("Content-Length");
-    return !length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limit;
-}
-
-// The whole body of a request, however it is sent, up to `limit` bytes; nullopt when it is longer. Throws 400
-// when the body cannot be read.
-std::optional<std::string> readBody(const httplib::Request &req, const httplib::ContentReader &reader,
-                                    std::size_t limit)
-{
-    std::string body;
-    std::size_t seen = 0;
-    bool tooLarge = announcedTooLarge(req, limit);
-    const bool read = reader([&](const char *data, std::size_t length) {
-        seen += length;
-        if (seen > limit) {
-            tooLarge = true;
-            body.clear();
-            body.shrink_to_fit();
-            return seen <= limit * drainFactor;
-        }
-        body.append(data, length);
-        return true;
-    });
-    if (tooLarge)
-        return std::nullopt;
-    if (!read)
-        throw badRequest("The request body could not be read");
-    return body;
-}
-
-// The part "mediaFile" of a multipart upload, read up to `fileLimit` bytes (more marks it too large), with the
-// whole body held to `bodyLimit`.
-struct UploadedFile {
-    bool found = false;
-    bool fileTooLarge = false;
-    bool bodyTooLarge = false;
-    std::string filename;
-    std::string content;
-};
-
-UploadedFile readUpload(const httplib::Request &req, const httplib::ContentReader &reader, std::size_t fileLimit,
-                        std::size_t bodyLimit)
-{
-    UploadedFile file;
-    file.bodyTooLarge = announcedTooLarge(req, bodyLimit);
-    bool inFile = false;
-    std::size_t seen = 0;
-    const bool read = reader(
-        [&](const httplib::MultipartFormData &part) {
-            inFile = part.name == "mediaFile" && !file.found;
-            if (inFile) {
-                file.found = true;
-                file.filename = part.filename;
-            }
-            return true;
-        },
-        [&](const char *data, std::size_t length) {
-            seen += length;
-            if (seen > bodyLimit) {
-                file.bodyTooLarge = true;
-                file.content.clear();
-                return seen <= bodyLimit * drainFactor;
-            }
-            if (inFile && !file.fileTooLarge) {
-                if (file.content.size() + length > fileLimit) {
-                    file.fileTooLarge = true;
-                    file.content.clear();
-                } else {
-                    file.content.append(data, length);
-                }
-            }
-            return true;
-        });
-    if (!read && !file.bodyTooLarge)
-        throw badRequest("The upload could not be read");
-    return file;
-}
 
 // The socket of this request's connection, found by its two ends: the library does not hand it to handlers. Each
 // worker serves one connection at a time, so the last one found is tried first.
@@ -218,16 +136,6 @@ std::string signInAccount(const Json &body)
     }
     return account;
 }
-
-// Stack of each worker. A thread's stack is reserved whole (glibc's default is 8 MB), so 64 workers would hold half a
-// gigabyte of address space for the few kilobytes a request's deepest path uses (bodies are at most 64 levels deep,
-// queries bounded); under a memory limit that reservation, not use, would refuse requests. The sanitizers' frames are
-// several times larger, and they get room in proportion.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t workerStackBytes = 4u << 20;
-#else
-constexpr std::size_t workerStackBytes = 1u << 20;
-#endif
 
 // The pool of workers that serve connections, one at a time each, with each connection's work guarded: a failure
 // outside the handlers (a failed allocation while reading a request's headers) ends that connection, not the
@@ -373,7 +281,7 @@ Json parseBody(const std::string &text)
             else if (event == Json::parse_event_t::value && value.is_string() &&
                      value.get_ref<const std::string &>().size() > maxTextBytes)
                 throw badRequest("A text of the request body is longer than " + std::to_string(maxTextBytes) +
-                                 " characters");
+                                 " bytes");
             return true;
         });
     } catch (const Json::exception &) {
@@ -446,6 +354,8 @@ LocalServer::LocalServer(ServerConfig config)
         unit_parties::backfill(*m_store, now());
         tx.commit();
     }
+    m_store->deferCheckpoints();
+    m_checkpointer = std::make_unique<LogCheckpointer>(m_config.dataDir / "varnell.sqlite", m_config.durableCommits);
     registerCommonEndpoints(m_endpoints);
     registerEntryEndpoints(m_endpoints);
     registerPhoneEntryEndpoints(m_endpoints, m_config);
@@ -514,9 +424,21 @@ void LocalServer::setupRoutes()
     m_http->set_keep_alive_max_count(m_config.keepAliveMaxRequests);
     const auto workers = static_cast<std::size_t>(std::max(1, m_config.workerThreads));
     m_http->new_task_queue = [workers] { return new GuardedPool(workers); };
-    m_http->set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
+    // Every request is told apart by the prefix of its path before the library's own routing, which matches by
+    // std::regex; a request with a body reaches its handler under the router's one literal route.
+    m_router = std::make_unique<RequestRouter>(
+        RequestRouter::Handlers{
+            [this](const std::string &path, const std::string &contentType, const httplib::Request &req,
+                   httplib::Response &res,
+                   const httplib::ContentReader &reader) { handleApi(path, contentType, req, res, reader); },
+            [this](const std::string &rest, const httplib::Request &req, httplib::Response &res) {
+                handleMedia(rest, req, res);
+            }},
+        m_config.maxBodyBytes);
+    m_http->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
+        return m_router->beforeRouting(req, res) ? httplib::Server::HandlerResponse::Handled
+                                                 : httplib::Server::HandlerResponse::Unhandled;
     });
     // Called once the reply has been written: the time from the request's headers to its last reply byte, body
     // reading, waiting for the database and rendering included.
@@ -531,7 +453,7 @@ void LocalServer::setupRoutes()
                                                  "ms"
                                            : std::string("-");
         // Only the method, the path (never the query or headers, where a token could travel) and the outcome.
-        m_config.log(req.method + " " + req.path + " " + std::to_string(res.status) + " " + duration);
+        m_config.log(loggedRequest(req) + " " + std::to_string(res.status) + " " + duration);
     });
     // Whatever escapes a handler refuses that request alone.
     m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr error) {
@@ -560,6 +482,9 @@ void LocalServer::setupRoutes()
         case 413:
             sendError(res, 413, "Request body too large");
             break;
+        case 414:
+            sendError(res, 414, "Request path too long");
+            break;
         case 500:
             sendError(res, 500, "Internal Server Error");
             break;
@@ -570,14 +495,12 @@ void LocalServer::setupRoutes()
     });
 
     // Bodies are read by the handlers themselves, so that the limit holds for chunked bodies too.
-    const std::string apiPattern = std::string(apiPrefix) + "(.+)";
-    const auto api = [this](const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader) {
-        handleApi(req, res, reader);
-    };
-    m_http->Post(apiPattern, api);
-    m_http->Put(apiPattern, api);
-    m_http->Get("/varnell/_media/(.*)",
-                [this](const httplib::Request &req, httplib::Response &res) { handleMedia(req, res); });
+    const auto withBody = [this](const httplib::Request &req, httplib::Response &res,
+                                 const httplib::ContentReader &reader) { m_router->serveWithBody(req, res, reader); };
+    m_http->Post(RequestRouter::bodyRoute, withBody);
+    m_http->Put(RequestRouter::bodyRoute, withBody);
+    m_http->Patch(RequestRouter::bodyRoute, withBody);
+    m_http->Delete(RequestRouter::bodyRoute, withBody);
 }
 
 std::unique_ptr<Store> LocalServer::takeReader()
@@ -634,14 +557,14 @@ void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx,
     ctx.tokenDigest = digest;
 }
 
-void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader)
+void LocalServer::handleApi(const std::string &path, const std::string &contentType, const httplib::Request &req,
+                            httplib::Response &res, const httplib::ContentReader &reader)
 {
-    const std::string path = req.matches[1];
     acknowledgeNow(req, m_port);
     try {
         static const std::string mediaPrefix = "common/media/";
         if (path.starts_with(mediaPrefix) && req.method == "POST") {
-            handleUpload(req, res, path.substr(mediaPrefix.size()), reader);
+            handleUpload(req, res, path.substr(mediaPrefix.size()), contentType, reader);
             return;
         }
         const Endpoint *endpoint = m_endpoints.find(path);
@@ -733,15 +656,26 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
                     giveBackReader(std::move(reader));
                     return;
                 }
-                replyText = reply.dataText
-                                ? "{\"message\":" + dumpJson(Json(reply.message)) + ",\"data\":" + *reply.dataText + "}"
-                                : dumpJson(Json{{"message", reply.message}, {"data", std::move(reply.data)}});
+                // Written as dumpJson would write {"message", "data"}, without its per-character work: a write's reply
+                // holds its record, and the write lock is held until the reply is known to fit.
+                replyText.reserve(32 + reply.message.size() +
+                                  (reply.dataText ? reply.dataText->size() : jsonTextSize(reply.data)));
+                replyText = "{\"message\":";
+                appendJsonString(replyText, reply.message);
+                replyText += ",\"data\":";
+                if (reply.dataText)
+                    replyText += *reply.dataText;
+                else
+                    appendJsonText(replyText, reply.data);
+                replyText += '}';
                 // Refused before anything is kept: the request is answered whole or not at all.
                 if (replyText.size() > m_config.maxReplyBytes)
                     throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");
                 if (keyed && write)
                     idempotency::keep(store, ctx.tenant, ctx.staffId, *keyed, {replyStatus, replyText}, nowMillis);
                 tx.commit();
+                if (write)
+                    m_checkpointer->committed(m_store->logPages());
                 if (reader)
                     giveBackReader(std::move(reader));
             };
@@ -769,22 +703,26 @@ void LocalServer::handleApi(const httplib::Request &req, httplib::Response &res,
 }
 
 void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder,
-                               const httplib::ContentReader &reader)
+                               const std::string &contentType, const httplib::ContentReader &reader)
 {
-    UploadedFile file;
-    if (req.is_multipart_form_data()) {
-        file = readUpload(req, reader, maxUploadBytes, m_config.maxBodyBytes);
-    } else if (!readBody(req, reader, m_config.maxBodyBytes)) {
-        file.bodyTooLarge = true;
-    }
-    if (file.bodyTooLarge)
+    const std::optional<std::string> text = readBody(req, reader, m_config.maxBodyBytes);
+    if (!text)
         throw ApiError(413, bodyTooLarge);
+    UploadForm file;
+    if (contentType.starts_with("multipart/form-data")) {
+        const std::optional<UploadForm> form = readUploadForm(contentType, *text, maxUploadBytes);
+        if (!form)
+            throw badRequest("The upload could not be read");
+        file = *form;
+    }
     // Named by a key, a repeat of the upload answers the name the first one was stored under. The file is digested
     // here, away from the write lock.
     std::optional<idempotency::KeyedRequest> keyed;
     std::optional<ApiError> keyFault;
     try {
-        keyed = idempotency::keyedWrite(req, "common/media/" + folder, file.filename + '\n' + file.content);
+        std::string digested = file.filename + '\n';
+        digested.append(file.content);
+        keyed = idempotency::keyedWrite(req, "common/media/" + folder, digested);
     } catch (const ApiError &error) {
         keyFault = error;
     }
@@ -863,7 +801,7 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
     sendJson(res, 200, reply);
 }
 
-void LocalServer::handleMedia(const httplib::Request &req, httplib::Response &res)
+void LocalServer::handleMedia(const std::string &rest, const httplib::Request &req, httplib::Response &res)
 {
     // Only <tenant>/<folder>/<file> of names we could have made; anything else is simply not there.
     static const RE2 mediaPath(R"(([A-Za-z0-9_-]{1,64})/([A-Za-z]{1,32})/([A-Za-z0-9_-]{1,64}\.([a-z0-9]{1,5})))");
@@ -871,7 +809,6 @@ void LocalServer::handleMedia(const httplib::Request &req, httplib::Response &re
     std::string folder;
     std::string name;
     std::string ext;
-    const std::string rest = req.matches[1];
     if (!RE2::FullMatch(rest, mediaPath, &tenant, &folder, &name, &ext) || !mediaFolders().contains(folder) ||
         !mediaTypes().contains(ext)) {
         sendError(res, 404, "Not Found");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/api.h"
+#include "core/log_checkpointer.h"
+#include "core/request_router.h"
 #include "core/server_config.h"
 #include "core/sign_in_throttle.h"
 #include "core/store.h"
@@ -49,10 +51,11 @@ public:
 
 private:
     void setupRoutes();
-    void handleApi(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
+    void handleApi(const std::string &path, const std::string &contentType, const httplib::Request &req,
+                   httplib::Response &res, const httplib::ContentReader &reader);
     void handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder,
-                      const httplib::ContentReader &reader);
-    void handleMedia(const httplib::Request &req, httplib::Response &res);
+                      const std::string &contentType, const httplib::ContentReader &reader);
+    void handleMedia(const std::string &rest, const httplib::Request &req, httplib::Response &res);
     void authenticate(const httplib::Request &req, RequestContext &ctx, Store &store);
     // A connection for a read of its own, from the pool (opened when none is free), and its return.
     std::unique_ptr<Store> takeReader();
@@ -61,9 +64,11 @@ private:
 
     ServerConfig m_config;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<LogCheckpointer> m_checkpointer;
     std::string m_secret;
     EndpointTable m_endpoints;
     std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<RequestRouter> m_router;
     std::mutex m_mutex; // the one write at a time
     std::mutex m_readersMutex;
     std::vector<std::unique_ptr<Store>> m_readers;

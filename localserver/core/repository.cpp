@@ -8,6 +8,7 @@
 #include "core/api_error.h"
 #include "core/auth.h"
 #include "core/date_time.h"
+#include "core/json_text.h"
 #include "core/shop_dates.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace localserver {
@@ -124,80 +126,12 @@ Json defaultFor(const Field &field, const std::string &now)
     return nullptr;
 }
 
-// Appends a text as dumpJson writes it. Plain printable ASCII is written as it is; anything to escape or check
-// (quotes, backslashes, control and non-ASCII bytes) goes through the library, so the bytes stay the same.
-void appendText(std::string &out, const std::string &text)
-{
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
-    });
-    if (!plain) {
-        out += dumpJson(Json(text));
-        return;
-    }
-    out += '"';
-    out += text;
-    out += '"';
-}
-
-// Appends the text dumpJson(value) gives, without the library's per-call set-up for every small value.
-void appendJson(std::string &out, const Json &value)
-{
-    switch (value.type()) {
-    case Json::value_t::null:
-        out += "null";
-        return;
-    case Json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        return;
-    case Json::value_t::number_integer:
-        out += std::to_string(value.get<std::int64_t>());
-        return;
-    case Json::value_t::number_unsigned:
-        out += std::to_string(value.get<std::uint64_t>());
-        return;
-    case Json::value_t::string:
-        appendText(out, value.get_ref<const std::string &>());
-        return;
-    case Json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const Json &item : value) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendJson(out, item);
-        }
-        out += ']';
-        return;
-    }
-    case Json::value_t::object: {
-        out += '{';
-        bool first = true;
-        for (const auto &[key, item] : value.items()) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendText(out, key);
-            out += ':';
-            appendJson(out, item);
-        }
-        out += '}';
-        return;
-    }
-    default:
-        // Fractions (the library's shortest form) and anything else.
-        out += dumpJson(value);
-        return;
-    }
-}
-
 void checkSize(const Json &doc)
 {
-    if (dumpJson(doc).size() > Repository::maxDocumentBytes)
-        throw ApiError(413, "Record too large: at most " + std::to_string(Repository::maxDocumentBytes / 1024) +
-                                " KiB may be stored in one record");
+    const std::size_t bytes = jsonTextSize(doc);
+    if (bytes > Repository::maxDocumentBytes)
+        throw ApiError(413, "Record too large: " + std::to_string(bytes) + " bytes, at most " +
+                                std::to_string(Repository::maxDocumentBytes) + " bytes may be stored in one record");
 }
 
 // Writes the reply form of a stored document's JSON text while reading it, without building the document: the
@@ -253,7 +187,7 @@ public:
                 m_out.resize(size);
             return true;
         }
-        return scalar([&] { appendText(m_out, value); });
+        return scalar([&] { appendJsonString(m_out, value); });
     }
     bool binary(binary_t &) override { return false; }
 
@@ -268,7 +202,7 @@ public:
             return true;
         if (m_level != 1) {
             separate();
-            appendText(m_out, key);
+            appendJsonString(m_out, key);
             m_out += ':';
             m_fresh.back() = true;
             return true;
@@ -282,7 +216,7 @@ public:
             return true;
         }
         separate();
-        appendText(m_out, key);
+        appendJsonString(m_out, key);
         m_out += ':';
         m_fresh.back() = true;
         if (listed(m_schema.maskedKeys)) {
@@ -504,7 +438,7 @@ void Repository::appendExpanded(std::string &out, const std::string &model, cons
 {
     const ModelSchema *schema = findSchema(model);
     if (!schema || !stored.is_object()) {
-        appendJson(out, stored);
+        appendJsonText(out, stored);
         return;
     }
     const std::string cacheKey = model + "/" + stored.value("_id", std::string());
@@ -513,7 +447,7 @@ void Repository::appendExpanded(std::string &out, const std::string &model, cons
         return;
     }
     if (m_depth >= maxExpandDepth) {
-        appendJson(out, stored);
+        appendJsonText(out, stored);
         return;
     }
     ++m_depth;
@@ -526,7 +460,7 @@ void Repository::appendExpanded(std::string &out, const std::string &model, cons
         if (!first)
             out += ',';
         first = false;
-        appendText(out, key);
+        appendJsonString(out, key);
         out += ':';
         if (contains(schema->maskedKeys, key)) {
             out += "\"\"";
@@ -555,7 +489,7 @@ void Repository::appendExpanded(std::string &out, const std::string &model, cons
             }
             out += ']';
         } else {
-            appendJson(out, value);
+            appendJsonText(out, value);
         }
     }
     out += '}';
@@ -569,7 +503,7 @@ void Repository::appendExpandedText(std::string &out, const std::string &model, 
 {
     const ModelSchema *schema = findSchema(model);
     if (!schema || m_depth >= maxExpandDepth) {
-        appendJson(out, Json::parse(text));
+        appendJsonText(out, Json::parse(text));
         return;
     }
     ++m_depth;
@@ -872,11 +806,20 @@ Json Repository::update(const std::string &model, const std::string &id, const J
 
 void Repository::put(const std::string &model, const Json &written)
 {
-    Json doc = written;
-    if (const ModelSchema *schema = findSchema(model))
-        shop_dates::keepShopForm(*schema, doc);
-    if (model == "PurchaseStock" || model == "SecondStock")
-        unit_parties::follow(*this, model, doc);
+    // A unit is written with its parties brought up to date, and any record with its date fields in the shop's form;
+    // a record that needs neither is written as it is, without a copy (a record may be a megabyte, written while
+    // other writers wait).
+    const ModelSchema *schema = findSchema(model);
+    const bool unit = model == "PurchaseStock" || model == "SecondStock";
+    std::optional<Json> changed;
+    if (unit || (schema && !shop_dates::inShopForm(*schema, written))) {
+        changed = written;
+        if (schema)
+            shop_dates::keepShopForm(*schema, *changed);
+        if (unit)
+            unit_parties::follow(*this, model, *changed);
+    }
+    const Json &doc = changed ? *changed : written;
     // The member as it was, for the units that carry its name and contact (they follow it below).
     std::optional<Json> member;
     if (model == "MemberInfo") {

@@ -14,6 +14,19 @@ bool inShopForm(const std::string &text)
 
 } // namespace
 
+bool inShopForm(const ModelSchema &schema, const Json &doc)
+{
+    for (const Field &field : schema.fields) {
+        if (field.kind != Kind::DateTime)
+            continue;
+        const auto found = doc.find(std::string(field.name));
+        if (found != doc.end() && found->is_string() && !inShopForm(found->get_ref<const std::string &>()) &&
+            date_time::shopDateText(found->get_ref<const std::string &>()))
+            return false;
+    }
+    return true;
+}
+
 void keepShopForm(const ModelSchema &schema, Json &doc)
 {
     for (const Field &field : schema.fields) {

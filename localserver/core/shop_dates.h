@@ -16,6 +16,8 @@ namespace localserver::shop_dates {
 // becomes the shop's wall-clock time of its instant, a bare day its midnight. A value that is no date is left as it
 // is (the write rules refuse it where a client sent it).
 void keepShopForm(const ModelSchema &schema, Json &doc);
+// Whether every date field of a document already is in that form (keepShopForm would change nothing).
+bool inShopForm(const ModelSchema &schema, const Json &doc);
 
 // How an older server's value of a date field is kept now, or nothing when it is not such a value. Those servers
 // kept every date as a UTC instant: a bare day (sent by the app, or a temporary unit's day) as UTC midnight of that

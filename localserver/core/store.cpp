@@ -1,6 +1,7 @@
 #include "core/store.h"
 
 #include "core/api_error.h"
+#include "core/json_text.h"
 #include "core/unit_rules.h"
 
 #include <sqlite3.h>
@@ -27,6 +28,12 @@ public:
     Statement &bind(int index, const std::string &text)
     {
         sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // A text that outlives the statement, bound without a copy of its own (a record may be a megabyte).
+    Statement &bindLasting(int index, const std::string &text)
+    {
+        sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         return *this;
     }
     Statement &bind(int index, const SqlValue &value)
@@ -401,10 +408,28 @@ void Store::putDocument(const std::string &tenant, const std::string &model, con
         }
     }
     // Keeps the row (and with it the insertion order) of a document that is written again.
+    const std::string body = jsonText(doc);
     Statement stmt(m_db, "INSERT INTO documents (tenant, model, id, body) VALUES (?, ?, ?, ?) "
                          "ON CONFLICT (tenant, model, id) DO UPDATE SET body = excluded.body");
-    stmt.bind(1, tenant).bind(2, model).bind(3, doc.at("_id").get<std::string>()).bind(4, dumpJson(doc));
+    stmt.bind(1, tenant).bind(2, model).bind(3, doc.at("_id").get<std::string>()).bindLasting(4, body);
     stmt.step();
+}
+
+int Store::noteLogPages(void *store, sqlite3 *, const char *, int pages)
+{
+    static_cast<Store *>(store)->m_logPages = pages;
+    return SQLITE_OK;
+}
+
+void Store::deferCheckpoints()
+{
+    // A hook of our own replaces SQLite's automatic checkpoints.
+    sqlite3_wal_hook(m_db, &Store::noteLogPages, this);
+}
+
+void Store::checkpoint()
+{
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void Store::addOutbox(const OutboxEntry &entry)

@@ -113,12 +113,22 @@ public:
     void keepAnswer(const std::string &tenant, const std::string &key, const KeptAnswer &answer);
     // Forgets at most `limit` answers kept before `beforeMillis`, the oldest first, found by their age's index.
     void forgetAnswers(std::int64_t beforeMillis, std::int64_t limit);
+    // The commits of this connection leave the write-ahead log as it is, instead of copying it into the database
+    // file (a checkpoint) once it passes 1,000 pages: that copy, and its wait for the disk, would be made while the
+    // committing writer holds its lock. Someone else checkpoints (checkpoint(), on a connection of its own).
+    void deferCheckpoints();
+    // Pages in the log after this connection's last commit, once checkpoints are deferred; 0 before.
+    int logPages() const { return m_logPages; }
+    // Copies what it can of the log into the database file, without waiting for readers or the writer.
+    void checkpoint();
 
 private:
+    static int noteLogPages(void *store, sqlite3 *db, const char *name, int pages);
     void exec(const char *sql);
     sqlite3 *m_db = nullptr;
     // Prepared once: references are read one by one, many to a page.
     sqlite3_stmt *m_documentById = nullptr;
+    int m_logPages = 0;
 };
 
 // One request's unit of work: rolled back unless committed, so a refused request leaves nothing behind.

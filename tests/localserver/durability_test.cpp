@@ -1,9 +1,11 @@
 // Given many clients selling at once, or the server killed in the middle of writing, a unit is sold at most once,
-// and every sale the server acknowledged is there after a restart.
+// and every sale the server acknowledged is there after a restart; the write-ahead log is copied into the database
+// away from the writer.
 #include "testlib/sale_bodies.h"
 #include "testlib/test_server.h"
 
 #include "core/demo_seed.h"
+#include "core/store.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -139,6 +142,59 @@ TEST(DurabilityTest, ReadsAreAnsweredWhileAWriteIsInProgress)
     // Once committed, it is read.
     const std::vector<Json> after = all(client, token, "SingleValue", Json{{"valueName", "Uncommitted"}});
     EXPECT_EQ(after.size(), 1u);
+}
+
+// Given a connection whose checkpoints are deferred, when its commits fill the log past SQLite's bound, then the
+// database file is left as it was (no commit copies the log) until a checkpoint, on a connection of its own, does.
+TEST(DurabilityTest, DeferredCheckpointsLeaveTheLogToTheCheckpoint)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.path().toStdString() + "/varnell.sqlite";
+    Store writer(file, false);
+    writer.deferCheckpoints();
+    const auto fileBytes = [&] { return std::filesystem::file_size(file); };
+    const std::uintmax_t before = fileBytes();
+    for (int i = 0; i < 6; ++i) {
+        Transaction tx(writer);
+        writer.putDocument("shop", "SingleValue",
+                           Json{{"_id", "id" + std::to_string(i)}, {"remarks", std::string(800 * 1024, 'w')}});
+        tx.commit();
+    }
+    EXPECT_GE(writer.logPages(), 1000);
+    EXPECT_EQ(fileBytes(), before);
+    Store checkpointer(file, false);
+    checkpointer.checkpoint();
+    EXPECT_GT(fileBytes(), before + 4u * 1024 * 1024);
+}
+
+// Given a server whose log has grown past SQLite's bound, when a request's write commits, then the server's own
+// checkpointer copies the log into the database file (no commit of the writer does).
+TEST(DurabilityTest, ServerCheckpointsTheLogAwayFromTheWriter)
+{
+    TestServer server(false, {}, [](ServerConfig &config) { config.durableCommits = false; });
+    server.addTenant("shop", "91", "9000000001", "9000000001", "secret1");
+    const std::string token = server.signIn("91", "9000000001", "9000000001", "secret1");
+    const std::filesystem::path database = server.dataDir() + "/varnell.sqlite";
+    const std::uintmax_t before = std::filesystem::file_size(database);
+    // Commits of the server's writer, straight into its store: five records of 900 KB.
+    server.withRepo("shop", [](Repository &repo) {
+        for (int i = 0; i < 5; ++i)
+            repo.put("SingleValue", Json{{"_id", repo.newId()}, {"status", 1}, {"remarks", std::string(900000, 'w')}});
+    });
+    EXPECT_EQ(std::filesystem::file_size(database), before);
+
+    ASSERT_EQ(
+        server
+            .post("common/insertOne",
+                  Json{{"useModel", "SingleValue"}, {"useData", {{"valueType", "brand"}, {"valueName", "Nokia"}}}},
+                  token)
+            .status,
+        200);
+    // The checkpointer works on its own time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::file_size(database) < before + 4000000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(std::filesystem::file_size(database), before + 4000000);
 }
 
 // The program itself, killed with SIGKILL while clients keep selling, then started again on the same folder.

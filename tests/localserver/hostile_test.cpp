@@ -1,6 +1,8 @@
 // Given hostile or careless clients (huge, chunked or endless bodies, unbounded queries, password guessing, slow
-// and idle connections), every request is refused or answered with a JSON message, nothing of a refused request
-// is kept, and the server keeps answering everyone else promptly.
+// and idle connections, paths, queries and headers as long as a request may be, on any route), every request is
+// refused or answered with a JSON message, nothing of a refused request is kept, and the server keeps answering
+// everyone else promptly.
+#include "core/request_router.h"
 #include "testlib/test_server.h"
 
 #include <arpa/inet.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 
 namespace localserver::testing {
 namespace {
@@ -71,6 +74,44 @@ private:
     std::string m_buffer;
 };
 
+// The status of a raw reply; 0 when none came.
+int statusOf(const std::string &reply)
+{
+    return reply.starts_with("HTTP/1.1 ") ? std::atoi(reply.c_str() + 9) : 0;
+}
+
+// The body of a raw reply.
+std::string bodyOf(const std::string &reply)
+{
+    const std::size_t headerEnd = reply.find("\r\n\r\n");
+    return headerEnd == std::string::npos ? std::string() : reply.substr(headerEnd + 4);
+}
+
+// A request as written on the wire: `headers` are whole lines, a POST carries `body` as JSON.
+std::string wireRequest(const std::string &method, const std::string &target, const std::string &token,
+                        const std::string &body = {}, const std::string &headers = {})
+{
+    std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
+    if (!token.empty())
+        request += "Authorization: Bearer " + token + "\r\n";
+    if (method != "GET")
+        request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    return request + "\r\n" + body;
+}
+
+// A multipart upload of `content` as the part "mediaFile", with the given Content-Disposition parameters.
+std::string uploadRequest(const std::string &target, const std::string &token, const std::string &disposition,
+                          const std::string &content)
+{
+    const std::string boundary = "hostileboundary42";
+    const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; " + disposition +
+                             "\r\nContent-Type: image/png\r\n\r\n" + content + "\r\n--" + boundary + "--\r\n";
+    return wireRequest("POST", target, token, body, "Content-Type: multipart/form-data; boundary=" + boundary + "\r\n");
+}
+
+// The longest request line the HTTP library reads (its CRLF included); a longer one is refused with 414.
+constexpr std::size_t requestLineLimit = 8192;
+
 std::string versionRequest()
 {
     return "POST /varnell/_api/common/getSoftwareVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -81,7 +122,14 @@ class HostileTest : public ::testing::Test {
 protected:
     HostileTest()
         : m_server(
-              false, [this] { return m_now.load(); }, [](ServerConfig &config) { config.maxReplyBytes = 256 * 1024; })
+              false, [this] { return m_now.load(); },
+              [this](ServerConfig &config) {
+                  config.maxReplyBytes = 256 * 1024;
+                  config.log = [this](const std::string &line) {
+                      std::lock_guard lock(m_logMutex);
+                      m_longestLogLine = std::max(m_longestLogLine, line.size());
+                  };
+              })
     {
         m_server.addTenant("shop", "91", "9000000001", "9000000001", "secret1");
         m_token = m_server.signIn("91", "9000000001", "9000000001", "secret1");
@@ -93,6 +141,21 @@ protected:
         for (const char *model : {"SingleValue", "MemberInfo", "AdminStaff", "ProductType"})
             total += m_server.countDocuments("shop", model);
         return total;
+    }
+
+    // One request on a connection of its own: its raw reply.
+    std::string rawReply(const std::string &request)
+    {
+        RawConnection connection(m_server.port());
+        EXPECT_TRUE(connection.connected());
+        connection.send(request);
+        return connection.readReply();
+    }
+
+    std::size_t longestLogLine()
+    {
+        std::lock_guard lock(m_logMutex);
+        return m_longestLogLine;
     }
 
     // Still answering: the version check comes back at once.
@@ -136,6 +199,8 @@ protected:
     }
 
     std::atomic<std::int64_t> m_now{1'800'000'000'000};
+    std::mutex m_logMutex;
+    std::size_t m_longestLogLine = 0;
     TestServer m_server;
     std::string m_token;
 };
@@ -209,26 +274,26 @@ TEST_F(HostileTest, UnboundedRequestsAreRefusedAndWriteNothing)
                                        {"useData", {{"valueType", "brand"}, {"remarks", std::string(2u << 20, 'x')}}}},
                                   m_token);
          },
-         400, "longer than 65536"},
+         400, "is longer than 65536 bytes"},
         {"a telephone number longer than any",
          [&] {
              return m_server.post("phoneVerification/sendCode", Json{{"phoneNumber", "+91" + std::string(40000, '9')}});
          },
-         400, "phoneNumber is longer"},
+         400, "phoneNumber is longer than 16 bytes"},
         {"record over the limit",
          [&] {
              Json data = bigTexts();
              data["valueType"] = "brand";
              return m_server.post("common/insertOne", Json{{"useModel", "SingleValue"}, {"useData", data}}, m_token);
          },
-         413, "Record too large"},
+         413, "bytes, at most 1048576 bytes may be stored in one record"},
         {"update that grows a record over the limit",
          [&] {
              return m_server.put("common/updateOne",
                                  Json{{"useModel", "AdminStaff"}, {"useUpdateWhere", staffId}, {"useData", bigTexts()}},
                                  m_token);
          },
-         413, "Record too large"},
+         413, "bytes, at most 1048576 bytes may be stored in one record"},
         {"400 queries at once",
          [&] {
              return m_server.post("common/getMultipleAll", Json{{"useData", queries(400)}}, m_token);
@@ -326,6 +391,147 @@ TEST_F(HostileTest, FailedSignInsAreThrottledPerAccountAndPerAddress)
     EXPECT_EQ(signIn("9000000001", "secret1").status, 200);
     // Tokens already given keep working.
     EXPECT_EQ(m_server.post("common/getAll", Json{{"useModel", "SingleValue"}}, m_token).status, 200);
+}
+
+// Given a path or a query of any length up to the longest request line, on every route prefix, with and without a
+// token, when it is sent, then it gets its answer (a path over 1,024 bytes is refused with 414 before any routing),
+// the log keeps a bounded line for it, and the server goes on serving.
+TEST_F(HostileTest, LongPathsAndQueriesOnEveryPrefixAreAnswered)
+{
+    struct Prefix {
+        const char *name;
+        const char *method;
+        std::string queried; // a path of the prefix, sent with a long query
+        int queriedWithToken;
+        int queriedWithoutToken;
+        std::string stem; // the start of a long path of the prefix (no route below it is that long)
+    };
+    const std::vector<Prefix> prefixes = {
+        {"API", "POST", "/varnell/_api/common/getAll", 200, 401, "/varnell/_api/common/"},
+        {"media", "GET", "/varnell/_media/shop/documents/missing.jpg", 404, 401, "/varnell/_media/shop/documents/"},
+        {"root", "GET", "/", 404, 404, "/"},
+        {"unknown prefix", "POST", "/elsewhere/thing", 404, 404, "/elsewhere/"},
+    };
+    const std::string body = R"({"useModel": "SingleValue"})";
+    for (const Prefix &prefix : prefixes) {
+        // The longest target the library reads after "<method> " and before " HTTP/1.1\r\n".
+        const std::size_t limit = requestLineLimit - std::string(prefix.method).size() - 1 - 11;
+        for (const std::size_t length :
+             {std::size_t{1024}, std::size_t{1025}, std::size_t{1800}, std::size_t{4096}, limit, limit + 1}) {
+            for (const bool withToken : {true, false}) {
+                const std::string token = withToken ? m_token : std::string();
+                struct Sent {
+                    const char *what;
+                    std::string target;
+                    int status;
+                };
+                const std::vector<Sent> sent = {
+                    {"path", prefix.stem + std::string(length - prefix.stem.size(), 'a'),
+                     length > maxPathBytes ? 414 : 404},
+                    {"query", prefix.queried + "?q=" + std::string(length - prefix.queried.size() - 3, 'q'),
+                     length > limit ? 414
+                     : withToken    ? prefix.queriedWithToken
+                                    : prefix.queriedWithoutToken},
+                };
+                for (const Sent &request : sent) {
+                    SCOPED_TRACE(std::string(prefix.name) + ", " + request.what + " of " + std::to_string(length) +
+                                 (withToken ? " bytes, with a token" : " bytes, without a token"));
+                    const std::string reply = rawReply(wireRequest(prefix.method, request.target, token, body));
+                    EXPECT_EQ(statusOf(reply), request.status) << reply.substr(0, 300);
+                    if (request.status != 200) {
+                        const Json answer = Json::parse(bodyOf(reply), nullptr, false);
+                        EXPECT_TRUE(answer.is_object() && answer["message"].is_string()) << reply.substr(0, 300);
+                    }
+                    if (request.status == 414) {
+                        EXPECT_EQ(Json::parse(bodyOf(reply), nullptr, false).value("message", ""),
+                                  "Request path too long");
+                    }
+                    expectAnswering();
+                }
+            }
+        }
+    }
+    // Nothing of a long path or query is logged at length.
+    EXPECT_LT(longestLogLine(), 300u);
+}
+
+// Given headers and bodies the HTTP library's own std::regex readers would recurse on once per character (a Range
+// header of 8 KiB, an upload whose part headers are as long), on every prefix, when they are sent, then each is
+// answered without a server error and the server goes on serving.
+TEST_F(HostileTest, LongHeadersAndPartHeadersAreAnswered)
+{
+    const std::string digits(8000, '0');
+    std::string manyRanges;
+    for (int i = 0; i < 2000; ++i)
+        manyRanges += "0-0,";
+    const std::string name(8000, 'n');
+    const std::string body = R"({"useModel": "SingleValue"})";
+    struct Case {
+        const char *name;
+        std::string request;
+        int status; // 0: any answer short of a server error
+    };
+    const std::vector<Case> cases = {
+        {"Range of 8 KiB on the API",
+         wireRequest("POST", "/varnell/_api/common/getAll", m_token, body, "Range: bytes=" + digits + "-\r\n"), 0},
+        {"Range list of 8 KiB on the API",
+         wireRequest("POST", "/varnell/_api/common/getAll", "", body, "Range: bytes=" + manyRanges + "0-\r\n"), 0},
+        {"Range of 8 KiB on media",
+         wireRequest("GET", "/varnell/_media/shop/profilePicture/missing.jpg", "", {},
+                     "Range: bytes=" + digits + "-\r\n"),
+         0},
+        {"Range of 8 KiB on the root", wireRequest("GET", "/", "", {}, "Range: bytes=-" + digits + "\r\n"), 0},
+        {"Range too large a number", wireRequest("GET", "/", "", {}, "Range: bytes=" + std::string(40, '9') + "-\r\n"),
+         416},
+        {"upload named at length, without a token",
+         uploadRequest("/varnell/_api/common/media/documents", "", "name=\"mediaFile\"; filename=\"" + name + ".png\"",
+                       "PNG"),
+         401},
+        {"upload named at length, with a token",
+         uploadRequest("/varnell/_api/common/media/documents", m_token,
+                       "name=\"mediaFile\"; filename=\"" + name + ".png\"", "PNG"),
+         200},
+        {"part headers at length on an unknown prefix",
+         uploadRequest("/elsewhere/upload", "", "name=\"" + name + "\"; filename=\"a.png\"", "PNG"), 404},
+        {"part headers at length on an endpoint of JSON",
+         uploadRequest("/varnell/_api/common/getAll", m_token, "name=\"" + name + "\"", "PNG"), 400},
+        {"a header line as long as the library reads",
+         wireRequest("GET", "/", "", {}, "X-Filler: " + std::string(8100, 'f') + "\r\n"), 404},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = rawReply(c.request);
+        if (c.status == 0) {
+            EXPECT_GT(statusOf(reply), 0);
+            EXPECT_LT(statusOf(reply), 500) << reply.substr(0, 300);
+        } else {
+            EXPECT_EQ(statusOf(reply), c.status) << reply.substr(0, 300);
+        }
+        expectAnswering();
+    }
+}
+
+// Given a refused request with a body on a keep-alive connection, when the client sends its next request on it,
+// then that one is answered too: the refusal read the body first.
+TEST_F(HostileTest, RefusedRequestWithBodyLeavesItsConnectionServing)
+{
+    const std::string body = R"({"note": ")" + std::string(20000, 'b') + R"("})";
+    const std::vector<std::string> refused = {
+        wireRequest("POST", "/elsewhere/thing", "", body),
+        wireRequest("PUT", "/varnell/_media/shop/documents/a.jpg", "", body),
+        wireRequest("DELETE", "/varnell/_api/common/getAll", m_token, body),
+        wireRequest("PATCH", "/" + std::string(2000, 'p'), "", body),
+    };
+    RawConnection connection(m_server.port());
+    ASSERT_TRUE(connection.connected());
+    for (const std::string &request : refused) {
+        SCOPED_TRACE(request.substr(0, 40));
+        ASSERT_TRUE(connection.send(request));
+        const int status = statusOf(connection.readReply());
+        EXPECT_TRUE(status == 404 || status == 414) << status;
+        ASSERT_TRUE(connection.send(versionRequest()));
+        EXPECT_EQ(statusOf(connection.readReply()), 200);
+    }
 }
 
 TEST_F(HostileTest, SlowAndIdleClientsDoNotStarveOthers)

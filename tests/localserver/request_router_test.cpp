@@ -1,0 +1,320 @@
+// The pieces that meet a request before any handler: the route told from its method and path prefix, the Range
+// header and uploads read without std::regex, the bounded log line.
+#include "core/json.h"
+#include "core/request_router.h"
+#include "core/upload_form.h"
+
+#include <httplib.h>
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace localserver::testing {
+namespace {
+
+TEST(RequestRouterTest, RouteIsToldByMethodAndPathPrefix)
+{
+    struct Case {
+        const char *method;
+        std::string path;
+        Route::Kind kind;
+        std::string rest;
+        int status; // of a refusal
+    };
+    const std::string mediaAtLimit = "/varnell/_media/" + std::string(maxPathBytes - 16, 'm');
+    const std::vector<Case> cases = {
+        {"POST", "/varnell/_api/common/getAll", Route::Kind::Api, "common/getAll", 0},
+        {"PUT", "/varnell/_api/common/updateOne", Route::Kind::Api, "common/updateOne", 0},
+        {"POST", "/varnell/_api/common/media/documents", Route::Kind::Api, "common/media/documents", 0},
+        {"POST", "/varnell/_api/", Route::Kind::Api, "", 0},
+        {"GET", "/varnell/_api/common/getAll", Route::Kind::Refused, "", 404},
+        {"DELETE", "/varnell/_api/common/getAll", Route::Kind::Refused, "", 404},
+        {"POST", "/varnell/_api", Route::Kind::Refused, "", 404},
+        {"POST", "/varnell/_apix/common/getAll", Route::Kind::Refused, "", 404},
+        {"GET", "/varnell/_media/shop/documents/a.jpg", Route::Kind::Media, "shop/documents/a.jpg", 0},
+        {"HEAD", "/varnell/_media/shop/documents/a.jpg", Route::Kind::Media, "shop/documents/a.jpg", 0},
+        {"POST", "/varnell/_media/shop/documents/a.jpg", Route::Kind::Refused, "", 404},
+        {"GET", "/", Route::Kind::Refused, "", 404},
+        {"OPTIONS", "/varnell/_api/common/getAll", Route::Kind::Refused, "", 404},
+        {"GET", mediaAtLimit, Route::Kind::Media, mediaAtLimit.substr(16), 0},
+        {"GET", mediaAtLimit + "m", Route::Kind::Refused, "", 414},
+        {"POST", "/varnell/_api/" + std::string(maxPathBytes, 'a'), Route::Kind::Refused, "", 414},
+        {"GET", "/" + std::string(8000, '/'), Route::Kind::Refused, "", 414},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path.substr(0, 60) + " (" + std::to_string(c.path.size()) + ")");
+        const Route route = routeOf(c.method, c.path);
+        EXPECT_EQ(route.kind, c.kind);
+        EXPECT_EQ(route.rest, c.rest);
+        if (c.kind == Route::Kind::Refused) {
+            EXPECT_EQ(route.status, c.status);
+            EXPECT_EQ(route.message, c.status == 414 ? "Request path too long" : "Not Found");
+        }
+    }
+}
+
+// A router whose handlers note what they were given.
+class RouterStepsTest : public ::testing::Test {
+protected:
+    RouterStepsTest()
+        : m_router(RequestRouter::Handlers{
+                       [this](const std::string &rest, const std::string &contentType, const httplib::Request &,
+                              httplib::Response &res, const httplib::ContentReader &reader) {
+                           m_api = rest;
+                           m_contentType = contentType;
+                           m_body = readBody(m_request, reader, 1024).value_or("(too large)");
+                           res.status = 200;
+                       },
+                       [this](const std::string &rest, const httplib::Request &, httplib::Response &res) {
+                           m_media = rest;
+                           res.status = 200;
+                       }},
+                   1024)
+    {}
+
+    // The request as the library would hold it, and a reader of `body` in pieces of 7 bytes.
+    void request(const std::string &method, const std::string &path, const std::string &contentType,
+                 const std::string &body)
+    {
+        m_request = httplib::Request();
+        m_request.method = method;
+        m_request.path = path;
+        m_request.headers.emplace("Content-Type", contentType);
+        m_request.headers.emplace("Content-Length", std::to_string(body.size()));
+        m_sent = body;
+        m_read = false;
+    }
+    httplib::ContentReader reader()
+    {
+        return httplib::ContentReader(
+            [this](const httplib::ContentReceiver &receiver) {
+                m_read = true;
+                for (std::size_t at = 0; at < m_sent.size(); at += 7) {
+                    if (!receiver(m_sent.data() + at, std::min<std::size_t>(7, m_sent.size() - at)))
+                        return false;
+                }
+                return true;
+            },
+            [](const httplib::MultipartContentHeader &, const httplib::ContentReceiver &) { return false; });
+    }
+
+    RequestRouter m_router;
+    httplib::Request m_request;
+    httplib::Response m_response;
+    std::string m_sent;
+    bool m_read = false;
+    std::optional<std::string> m_api;
+    std::optional<std::string> m_media;
+    std::string m_contentType;
+    std::string m_body;
+};
+
+TEST_F(RouterStepsTest, GivenAnUploadWhenRoutedThenItsHandlerGetsItsPathBodyAndContentTypeAsSent)
+{
+    const std::string contentType = "multipart/form-data; boundary=abc";
+    request("POST", "/varnell/_api/common/media/documents", contentType, "--abc\r\n\r\nx\r\n--abc--\r\n");
+    // Left to the library's routing under the literal route, which reads its body as plain bytes.
+    ASSERT_FALSE(m_router.beforeRouting(m_request, m_response));
+    EXPECT_EQ(m_request.path, RequestRouter::bodyRoute);
+    EXPECT_FALSE(m_request.is_multipart_form_data());
+    EXPECT_EQ(loggedRequest(m_request), "POST /varnell/_api/common/media/documents");
+
+    m_router.serveWithBody(m_request, m_response, reader());
+    EXPECT_EQ(m_api, "common/media/documents");
+    EXPECT_EQ(m_contentType, contentType);
+    EXPECT_EQ(m_body, m_sent);
+    EXPECT_EQ(m_response.status, 200);
+}
+
+TEST_F(RouterStepsTest, GivenARefusedRequestWhenRoutedThenItIsAnsweredAndItsBodyReadFirst)
+{
+    struct Case {
+        const char *method;
+        std::string path;
+        bool answeredBeforeRouting; // no body to read
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"GET", "/", true, 404},
+        {"GET", "/varnell/_api/common/getAll", true, 404},
+        {"TRACE", "/" + std::string(2000, 't'), true, 414},
+        {"POST", "/elsewhere", false, 404},
+        {"DELETE", "/varnell/_api/common/getAll", false, 404},
+        {"PUT", "/" + std::string(2000, 'p'), false, 414},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path.substr(0, 40));
+        request(c.method, c.path, "application/json", std::string(100, 'b'));
+        m_response = httplib::Response();
+        const bool answered = m_router.beforeRouting(m_request, m_response);
+        EXPECT_EQ(answered, c.answeredBeforeRouting);
+        if (!answered)
+            m_router.serveWithBody(m_request, m_response, reader());
+        EXPECT_EQ(m_read, !c.answeredBeforeRouting);
+        EXPECT_EQ(m_response.status, c.status);
+        const Json answer = Json::parse(m_response.body, nullptr, false);
+        EXPECT_EQ(answer.value("message", ""), c.status == 414 ? "Request path too long" : "Not Found");
+        EXPECT_FALSE(m_api.has_value());
+    }
+    // A media path is served before routing.
+    request("GET", "/varnell/_media/shop/documents/a.jpg", "", "");
+    EXPECT_TRUE(m_router.beforeRouting(m_request, m_response));
+    EXPECT_EQ(m_media, "shop/documents/a.jpg");
+}
+
+TEST(RequestLogTest, LoggedRequestIsBoundedAndOnOneLine)
+{
+    httplib::Request req;
+    req.method = "GET";
+    req.path = "/varnell/_media/a\nGET /forged 200 1ms\r";
+    EXPECT_EQ(loggedRequest(req), "GET /varnell/_media/a\\x0aGET /forged 200 1ms\\x0d");
+    struct Case {
+        std::string method;
+        std::string path;
+        const char *lengths; // as the log says them
+    };
+    const std::vector<Case> cases = {
+        {std::string(5000, 'M'), "/" + std::string(8000, 'p'), "(5000 bytes) /ppp"},
+        {"GET", "/" + std::string(1000, '\x16'), "(1001 bytes)"},
+    };
+    for (const Case &c : cases) {
+        req.method = c.method;
+        req.path = c.path;
+        const std::string logged = loggedRequest(req);
+        EXPECT_LT(logged.size(), 250u) << logged;
+        EXPECT_NE(logged.find(c.lengths), std::string::npos) << logged;
+    }
+}
+
+using RangeParser = bool (*)(const std::string &, httplib::Ranges &);
+
+// The HTTP library's own parser, which the server program's replaces: the next definition after ours.
+RangeParser libraryRangeParser()
+{
+    return reinterpret_cast<RangeParser>(
+        ::dlsym(RTLD_NEXT, "_ZN7httplib6detail18parse_range_headerERKNSt7__cxx1112basic_stringIcSt11char_"
+                           "traitsIcESaIcEEERSt6vectorISt4pairIllESaISB_EE"));
+}
+
+TEST(RangeHeaderTest, RangesAreReadAsTheLibraryReadThem)
+{
+    struct Case {
+        std::string header;
+        bool valid;
+        httplib::Ranges ranges; // when valid
+    };
+    const std::vector<Case> cases = {
+        {"bytes=0-99", true, {{0, 99}}},
+        {"bytes=-500", true, {{-1, 500}}},
+        {"bytes=9500-", true, {{9500, -1}}},
+        {"bytes=-", true, {{-1, -1}}},
+        {"bytes=0-0,-1", true, {{0, 0}, {-1, 1}}},
+        {"bytes=0-1, 5-6,\t7-8", true, {{0, 1}, {5, 6}, {7, 8}}},
+        {"bytes=007-0010", true, {{7, 10}}},
+        {"bytes=9223372036854775807-", true, {{9223372036854775807, -1}}},
+        {"bytes=9223372036854775808-", false, {}},
+        {"bytes=" + std::string(40, '9') + "-", false, {}},
+        {"bytes=1-0", false, {}},
+        {"bytes=0-1,3-2", false, {}},
+        {"bytes=", false, {}},
+        {"bytes=5", false, {}},
+        {"bytes= 0-1", false, {}},
+        {"bytes=0-1 ", false, {}},
+        {"bytes=0-1,", false, {}},
+        {"bytes=0-1,,2-3", false, {}},
+        {"bytes=0-1;2-3", false, {}},
+        {"bytes=a-b", false, {}},
+        {"Bytes=0-1", false, {}},
+        {"items=0-1", false, {}},
+        {"", false, {}},
+    };
+    const RangeParser library = libraryRangeParser();
+    ASSERT_NE(library, nullptr) << "the HTTP library's own Range parser is not found";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        httplib::Ranges ranges;
+        const bool valid = httplib::detail::parse_range_header(c.header, ranges);
+        EXPECT_EQ(valid, c.valid);
+        if (c.valid) {
+            EXPECT_EQ(ranges, c.ranges);
+        }
+        httplib::Ranges libraryRanges;
+        EXPECT_EQ(library(c.header, libraryRanges), valid);
+        if (valid) {
+            EXPECT_EQ(libraryRanges, ranges);
+        }
+    }
+    // A header as long as a header line may be is read in one pass, on a worker's own stack.
+    httplib::Ranges ranges;
+    EXPECT_TRUE(httplib::detail::parse_range_header("bytes=" + std::string(8180, '0') + "-", ranges));
+}
+
+TEST(UploadFormTest, FilePartIsReadFromWellFormedBodiesOnly)
+{
+    const std::string type = "multipart/form-data; boundary=b0und";
+    const auto part = [](const std::string &headers, const std::string &content) {
+        return "--b0und\r\n" + headers + "\r\n\r\n" + content + "\r\n";
+    };
+    const std::string file = R"(Content-Disposition: form-data; name="mediaFile"; filename="a.jpg")";
+    const std::string end = "--b0und--\r\n";
+    struct Case {
+        const char *name;
+        std::string contentType;
+        std::string body;
+        bool wellFormed;
+        bool found;
+        std::string filename;
+        std::string content;
+        bool tooLarge;
+    };
+    const std::vector<Case> cases = {
+        {"one file part", type, part(file + "\r\nContent-Type: image/jpeg", "JPEG") + end, true, true, "a.jpg", "JPEG",
+         false},
+        {"after another part and a preamble", type,
+         "preamble\r\n" + part(R"(Content-Disposition: form-data; name="note")", "hi") + part(file, "JPEG") + end, true,
+         true, "a.jpg", "JPEG", false},
+        {"content with line breaks and dashes", type, part(file, "a\r\n--b0un\r\n-d") + end, true, true, "a.jpg",
+         "a\r\n--b0un\r\n-d", false},
+        {"quoted boundary among other parameters", R"(multipart/form-data; charset=utf-8; boundary="b0und")",
+         part(file, "JPEG") + end, true, true, "a.jpg", "JPEG", false},
+        {"header names in any case, unquoted name, escaped quote", type,
+         part(R"(content-disposition: form-data; name=mediaFile; filename="a\"b.jpg")", "J") + end, true, true,
+         "a\"b.jpg", "J", false},
+        {"the first of two file parts", type, part(file, "first") + part(file, "second") + end, true, true, "a.jpg",
+         "first", false},
+        {"an empty file", type, part(file, "") + end, true, true, "a.jpg", "", false},
+        {"a file over the limit", type, part(file, std::string(101, 'x')) + end, true, true, "a.jpg", "", true},
+        {"a file at the limit", type, part(file, std::string(100, 'x')) + end, true, true, "a.jpg",
+         std::string(100, 'x'), false},
+        {"no file part", type, part(R"(Content-Disposition: form-data; name="other")", "x") + end, true, false, "", "",
+         false},
+        {"no parts", type, end, true, false, "", "", false},
+        {"no boundary", "multipart/form-data", part(file, "x") + end, false, false, "", "", false},
+        {"a boundary of 71 characters", "multipart/form-data; boundary=" + std::string(71, 'b'),
+         "--" + std::string(71, 'b') + "\r\n" + file + "\r\n\r\nx\r\n--" + std::string(71, 'b') + "--\r\n", false,
+         false, "", "", false},
+        {"no delimiter", type, "just bytes", false, false, "", "", false},
+        {"a file part that does not end", type, part(file, "JPEG"), false, false, "", "", false},
+        {"headers that do not end", type, "--b0und\r\n" + file + "\r\nJPEG", false, false, "", "", false},
+        {"a delimiter not followed by a line break", type, "--b0undX" + file, false, false, "", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<UploadForm> form = readUploadForm(c.contentType, c.body, 100);
+        ASSERT_EQ(form.has_value(), c.wellFormed);
+        if (!form)
+            continue;
+        EXPECT_EQ(form->found, c.found);
+        EXPECT_EQ(form->filename, c.filename);
+        EXPECT_EQ(form->content, c.content);
+        EXPECT_EQ(form->fileTooLarge, c.tooLarge);
+    }
+}
+
+} // namespace
+} // namespace localserver::testing
