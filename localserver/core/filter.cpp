@@ -385,7 +385,7 @@ const Json *sortValue(const Json &doc, const std::string &path)
 
 } // namespace
 
-std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path)
+std::vector<std::string> pathParts(const std::string &path)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -393,11 +393,15 @@ std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path)
         const std::size_t dot = path.find('.', start);
         parts.push_back(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
         if (dot == std::string::npos)
-            break;
+            return parts;
         start = dot + 1;
     }
+}
+
+std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path)
+{
     std::vector<const Json *> out;
-    collect(doc, parts, 0, out);
+    collect(doc, pathParts(path), 0, out);
     return out;
 }
 

@@ -44,6 +44,8 @@ std::vector<std::pair<std::string, int>> sortOrder(const Json &useSort);
 std::optional<double> numberFromText(const std::string &text);
 
 // The values found at a dotted path; arrays on the way are searched element by element.
+// The keys of a dotted path ("stock.product.modelName"), in order.
+std::vector<std::string> pathParts(const std::string &path);
 std::vector<const Json *> valuesAtPath(const Json &doc, const std::string &path);
 
 } // namespace localserver

@@ -8,19 +8,6 @@
 namespace localserver {
 namespace {
 
-std::vector<std::string> dottedParts(const std::string &path)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = path.find('.', start);
-        parts.push_back(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos)
-            return parts;
-        start = dot + 1;
-    }
-}
-
 // Whether `path` names `hidden` or something inside it ("transaction.transAmount" inside "transaction"). A path
 // above a hidden one ("stock" of an invoice) compares the ids of the records it holds, which show nothing of them.
 bool reaches(const std::string &path, const std::string &hidden)
@@ -118,7 +105,7 @@ void HiddenFields::requireShownQuery(const Json &query) const
 void HiddenFields::blank(Json &doc) const
 {
     for (const std::string &hidden : m_paths)
-        blankAt(doc, dottedParts(hidden), 0);
+        blankAt(doc, pathParts(hidden), 0);
 }
 
 } // namespace localserver

@@ -32,6 +32,15 @@ const Amounts secondLine = {7202.97, 1296.53, 0, 8499.5};
 // A unit added later: price 1000 at 18 %, no discount.
 const Amounts laterLine = {847.46, 152.54, 0, 1000};
 
+// The body of custom/addSaleLater as the invoice's later changes send it: the unit, its line, the invoice.
+Json laterSaleBody(const Json &unitId, const std::string &invoiceId, const Amounts &line, bool hideSku = false)
+{
+    return Json{{"productId", unitId},           {"saleBasicPrice", line.basic}, {"saleGstAmount", line.gst},
+                {"saleDiscount", line.discount}, {"sellingPrice", line.selling}, {"hideSku", hideSku},
+                {"currentStatus", "soldOut"},    {"saleContact", "9000012345"},  {"useUpdateWhere", invoiceId},
+                {"skipMiddleWare", true}};
+}
+
 class SaleTest : public DemoShopServer {
 protected:
     // Units of the 18 % rate, which the amounts of these tests are computed at.
@@ -513,16 +522,7 @@ TEST_F(SaleTest, LaterChangesKeepLinesAndTotalsToThePaisa)
                            Json{{"skipMiddleWare", true}, {"invId", invoiceId}, {"stockId", units[*c.removed]["_id"]}});
         } else {
             const Amounts &line = *c.added;
-            changed = post("custom/addSaleLater", Json{{"productId", units.back()["_id"]},
-                                                       {"saleBasicPrice", line.basic},
-                                                       {"saleGstAmount", line.gst},
-                                                       {"saleDiscount", line.discount},
-                                                       {"sellingPrice", line.selling},
-                                                       {"hideSku", false},
-                                                       {"currentStatus", "soldOut"},
-                                                       {"saleContact", "9000012345"},
-                                                       {"useUpdateWhere", invoiceId},
-                                                       {"skipMiddleWare", true}});
+            changed = post("custom/addSaleLater", laterSaleBody(units.back()["_id"], invoiceId, line));
         }
         ASSERT_EQ(changed.status, 200) << changed.body;
 
@@ -572,16 +572,7 @@ TEST_F(SaleTest, AddingAUnitLaterSellsItOnTheInvoice)
 {
     const Sale sale = sellTwo();
     const Json unit = unitsWithStatus("inStock", 1).front();
-    const HttpResult result = post("custom/addSaleLater", Json{{"productId", unit["_id"]},
-                                                               {"saleBasicPrice", laterLine.basic},
-                                                               {"saleGstAmount", laterLine.gst},
-                                                               {"saleDiscount", laterLine.discount},
-                                                               {"sellingPrice", laterLine.selling},
-                                                               {"hideSku", true},
-                                                               {"currentStatus", "soldOut"},
-                                                               {"saleContact", "9000012345"},
-                                                               {"useUpdateWhere", sale.invoiceId},
-                                                               {"skipMiddleWare", true}});
+    const HttpResult result = post("custom/addSaleLater", laterSaleBody(unit["_id"], sale.invoiceId, laterLine, true));
     ASSERT_EQ(result.status, 200) << result.body;
     const Json invoice = byId("SaleInvoice", sale.invoiceId);
     expectReads(invoice, shapes::saleInvoice, "invoice");
@@ -634,14 +625,7 @@ TEST_F(SaleTest, ALinesGstIsTheUnitsRateTakenOutOfItsPrice)
         {"exchange out", [&](const Amounts &line) { return post("custom/saveSale", bill("exchangedOut", line)); }},
         {"unit added later",
          [&](const Amounts &line) {
-             return post("custom/addSaleLater", Json{{"productId", units[0]["_id"]},
-                                                     {"saleBasicPrice", line.basic},
-                                                     {"saleGstAmount", line.gst},
-                                                     {"saleDiscount", line.discount},
-                                                     {"sellingPrice", line.selling},
-                                                     {"hideSku", false},
-                                                     {"currentStatus", "soldOut"},
-                                                     {"useUpdateWhere", sale.invoiceId}});
+             return post("custom/addSaleLater", laterSaleBody(units[0]["_id"], sale.invoiceId, line));
          }},
     };
     for (const auto &path : paths) {
@@ -693,14 +677,7 @@ TEST_F(SaleTest, LaterChangesRewriteNoStoredLine)
         repo.put("SaleInvoice", invoice);
     });
     const Json later = unitsWithStatus("inStock", 1).front();
-    const HttpResult added = post("custom/addSaleLater", Json{{"productId", later["_id"]},
-                                                              {"saleBasicPrice", laterLine.basic},
-                                                              {"saleGstAmount", laterLine.gst},
-                                                              {"saleDiscount", laterLine.discount},
-                                                              {"sellingPrice", laterLine.selling},
-                                                              {"hideSku", false},
-                                                              {"currentStatus", "soldOut"},
-                                                              {"useUpdateWhere", sale.invoiceId}});
+    const HttpResult added = post("custom/addSaleLater", laterSaleBody(later["_id"], sale.invoiceId, laterLine));
     ASSERT_EQ(added.status, 200) << added.body;
     expectAmounts(byId("PurchaseStock", sale.unitIds[0]), {11800, 0, 100, 11700});
     Json invoice = byId("SaleInvoice", sale.invoiceId);
@@ -745,10 +722,7 @@ TEST_F(SaleTest, LaterChangesRefuseWhatCannotBeDoneAndKeepNothing)
     const Json held = unitsWithStatus("onHold", 1).front();
     const std::string soldSku = byId("PurchaseStock", sale.unitIds[0])["sku"];
     const auto addBody = [](const std::string &invoiceId, const Json &unit) {
-        return Json{
-            {"productId", unit["_id"]},           {"saleBasicPrice", laterLine.basic}, {"saleGstAmount", laterLine.gst},
-            {"saleDiscount", laterLine.discount}, {"sellingPrice", laterLine.selling}, {"hideSku", false},
-            {"currentStatus", "soldOut"},         {"saleContact", "9000012345"},       {"useUpdateWhere", invoiceId}};
+        return laterSaleBody(unit["_id"], invoiceId, laterLine);
     };
 
     struct Case {

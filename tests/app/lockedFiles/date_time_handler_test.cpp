@@ -1,6 +1,7 @@
 #include "lockedFiles/date_time_handler.h"
 
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 
 #include <QLocale>
@@ -65,6 +66,26 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 QString idAt(qint64 secondsSinceEpoch)
 {
     return QStringLiteral("%1").arg(secondsSinceEpoch, 8, 16, QLatin1Char('0')) + QStringLiteral("a1b2c3d4e5f6a7b8");
+}
+
+// A date text as the screens show it: whole, and its day, month and year alone.
+struct ShownDate {
+    const char *text;
+    const char *full;
+    const char *day;
+    const char *month;
+    const char *year;
+};
+
+void expectShownDates(std::initializer_list<ShownDate> cases)
+{
+    for (const ShownDate &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(dth::myNowDateForUser(text), QString::fromLatin1(c.full)) << c.text;
+        EXPECT_EQ(dth::myNowOnlyDateForUser(text), QString::fromLatin1(c.day)) << c.text;
+        EXPECT_EQ(dth::myNowOnlyMonthForUser(text), QString::fromLatin1(c.month)) << c.text;
+        EXPECT_EQ(dth::myNowOnlyYearForUser(text), QString::fromLatin1(c.year)) << c.text;
+    }
 }
 
 TEST_F(DatesInKolkata, ZoneIsInEffect)
@@ -135,27 +156,14 @@ TEST_F(DatesInKolkata, TextsThatDoNotBeginWithThePatternFail)
 
 TEST_F(DatesInKolkata, DatesForTheUserAreDayMonthYearOfTheLocalDate)
 {
-    const struct {
-        const char *text;
-        const char *full;
-        const char *day;
-        const char *month;
-        const char *year;
-    } cases[] = {
+    expectShownDates({
         // The time part is ignored, although 22:00 UTC is already 6 March here.
         {"2024-03-05 22:00:00.000Z", "05-Mar-2024", "05", "Mar", "2024"},
         {"2024-03-05", "05-Mar-2024", "05", "Mar", "2024"},
         {"2024-01-01", "01-Jan-2024", "01", "Jan", "2024"},
         {"2024-12-31", "31-Dec-2024", "31", "Dec", "2024"},
         {"2024-02-29", "29-Feb-2024", "29", "Feb", "2024"},
-    };
-    for (const auto &c : cases) {
-        const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(dth::myNowDateForUser(text), QString::fromLatin1(c.full)) << c.text;
-        EXPECT_EQ(dth::myNowOnlyDateForUser(text), QString::fromLatin1(c.day)) << c.text;
-        EXPECT_EQ(dth::myNowOnlyMonthForUser(text), QString::fromLatin1(c.month)) << c.text;
-        EXPECT_EQ(dth::myNowOnlyYearForUser(text), QString::fromLatin1(c.year)) << c.text;
-    }
+    });
 }
 
 TEST_F(DatesInKolkata, MonthNamesStayEnglishUnderAnotherLocale)
@@ -225,25 +233,12 @@ TEST_F(DatesInKolkata, RecordIdGivesTheLocalTimeOfCreation)
 TEST_F(DatesInNewYork, DateTextsShowTheDayAsWritten)
 {
     EXPECT_EQ(dth::myNowDateForFilter(QStringLiteral("2024-03-05")), local(2024, 3, 4, 19));
-    const struct {
-        const char *text;
-        const char *full;
-        const char *day;
-        const char *month;
-        const char *year;
-    } cases[] = {
+    expectShownDates({
         {"2024-03-05", "05-Mar-2024", "05", "Mar", "2024"},
         {"2024-01-01 10:00:00.000Z", "01-Jan-2024", "01", "Jan", "2024"},
         {"2024-01-01T00:00:00.000", "01-Jan-2024", "01", "Jan", "2024"},
         {"1990-05-17T00:00:00.000Z", "17-May-1990", "17", "May", "1990"},
-    };
-    for (const auto &c : cases) {
-        const QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(dth::myNowDateForUser(text), QString::fromLatin1(c.full)) << c.text;
-        EXPECT_EQ(dth::myNowOnlyDateForUser(text), QString::fromLatin1(c.day)) << c.text;
-        EXPECT_EQ(dth::myNowOnlyMonthForUser(text), QString::fromLatin1(c.month)) << c.text;
-        EXPECT_EQ(dth::myNowOnlyYearForUser(text), QString::fromLatin1(c.year)) << c.text;
-    }
+    });
 }
 
 TEST_F(DatesInNewYork, DaysBetweenAbsorbsTheDaylightSavingHour)

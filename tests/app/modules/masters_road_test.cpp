@@ -31,16 +31,25 @@ namespace demo = localserver::demo;
 
 namespace {
 
-using MastersRoad = entry_test::LoadedDemoShopApp;
+class MastersRoad : public entry_test::LoadedDemoShopApp {
+protected:
+    // "Type & Color" with its "Colors" tab chosen and loaded, or null when a step failed (it says which).
+    ProductTypeColorView *openColours()
+    {
+        auto *types = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
+        EXPECT_NE(types, nullptr);
+        if (!types || !settled(types->controller()))
+            return nullptr;
+        QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
+        return settled(types->controller()) ? types : nullptr;
+    }
+};
 
 TEST_F(MastersRoad, ANewColourAndAModelInItAreOfferedEverywhereWithoutARestart)
 {
     // A colour, through "Type & Color" → "Colors" → "Add New".
-    auto *types = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
+    auto *types = openColours();
     ASSERT_NE(types, nullptr);
-    ASSERT_TRUE(settled(types->controller()));
-    QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
-    ASSERT_TRUE(settled(types->controller()));
     QTest::mouseClick(types->addButton(), Qt::LeftButton);
     auto *colour = openedForm<NameRemarksForm>();
     ASSERT_NE(colour, nullptr);
@@ -94,11 +103,8 @@ TEST_F(MastersRoad, ANewColourAndAModelInItAreOfferedEverywhereWithoutARestart)
 
 TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
 {
-    auto *types = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
+    auto *types = openColours();
     ASSERT_NE(types, nullptr);
-    ASSERT_TRUE(settled(types->controller()));
-    QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
-    ASSERT_TRUE(settled(types->controller()));
     auto *colors = qobject_cast<ProductTypeColorController *>(types->controller());
     ASSERT_GE(colors->tab2Data.size(), 2);
     const SingleValue first = colors->tab2Data.at(0);
@@ -143,13 +149,12 @@ TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
 namespace {
 
 // A master saved while its replies are lost after the server saved it.
-class MastersLostReplyRoad : public entry_test::LoadedDemoShopApp,
-                             public ::testing::WithParamInterface<entry_test::LostReplies> {
+class MastersLostReplyRoad : public MastersRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {
 protected:
     void SetUp() override
     {
         throughRelay = true;
-        LoadedDemoShopApp::SetUp();
+        MastersRoad::SetUp();
     }
 };
 
@@ -158,11 +163,8 @@ protected:
 TEST_P(MastersLostReplyRoad, GivenANewColourSavedWhoseReplyIsLostThenOneColourIsKeptAndTheFormCloses)
 {
     const QString name = GetParam() == entry_test::LostReplies::Once ? u"Lost Reply Coral"_s : u"Lost Reply Jade"_s;
-    auto *types = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
+    auto *types = openColours();
     ASSERT_NE(types, nullptr);
-    ASSERT_TRUE(settled(types->controller()));
-    QTest::mouseClick(types->tabBar()->caption(1), Qt::LeftButton);
-    ASSERT_TRUE(settled(types->controller()));
     QTest::mouseClick(types->addButton(), Qt::LeftButton);
     auto *colour = openedForm<NameRemarksForm>();
     ASSERT_NE(colour, nullptr);
