@@ -250,7 +250,7 @@ QList<ScreenEntry> buildScreens()
                   }));
 
     // The home page builds and owns its own controller; the registered one is there for whoever looks it up. Its menu
-    // entry has no body here: the dashboard binding draws the page.
+    // entry has no body here: the dashboard binding shows this route's page and keeps it to reload its figures.
     ScreenEntry home = controlledBy<HomePageController>();
     home.menu = topBar(10, "home", "Home", menu_icons::home());
     home.registerController = [](toolkit::ControllerRegistry &registry, const AppDeps &deps) {
@@ -260,8 +260,7 @@ QList<ScreenEntry> buildScreens()
     home = withRoute(std::move(home), QStringLiteral("/home-page"),
                      inRunningApp([](toolkit::ControllerRegistry &registry) -> QWidget * {
                          auto *global = registry.existing<GlobalController>();
-                         // The figures are asked of the global controller's REST environment.
-                         return global ? makeHomePage(AppDeps{nullptr, nullptr, global}) : nullptr;
+                         return global ? makeHomePage(global) : nullptr;
                      }));
 
     return {

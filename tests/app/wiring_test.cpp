@@ -78,7 +78,11 @@ TEST_F(WiredApp, RoutesOpenTheRealHomeAndPrintPages)
 {
     root->navigator()->push(u"/home-page"_s, AppPages::factory(u"/home-page"_s));
     QCoreApplication::processEvents();
-    EXPECT_NE(qobject_cast<HomePageView *>(root->navigator()->currentPage()), nullptr);
+    // The route's page is the one the dashboard shows under Home, built the same way: it loads its figures too.
+    auto *home = qobject_cast<HomePageView *>(root->navigator()->currentPage());
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [home] { return home->controller()->figuresState() == HomePageController::FiguresState::Loaded; }, 10000));
     root->navigator()->back();
     QCoreApplication::processEvents();
 

@@ -6,12 +6,19 @@
 
 namespace form_opening {
 
+bool rightGranted(GlobalController *global, FormMode mode)
+{
+    if (!global)
+        return false;
+    return mode == FormMode::Edit ? global->isEditAllowed() : global->isAddAllowed();
+}
+
 bool mayOpen(ModuleController *controller, GlobalController *global, FormMode mode)
 {
     if (!controller || !global)
         return false;
     common_utils::removeImage(controller, QString::fromUtf16(common_utils::firstImageSlot));
-    return mode == FormMode::Edit ? global->isEditAllowed() : global->isAddAllowed();
+    return rightGranted(global, mode);
 }
 
 void editRecord(ModuleController *controller, const QString &editReference, const QString &picture)

@@ -105,27 +105,28 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
 {
     if (!m_controller || !ModuleController::isTabIndex(tab))
         return;
-    QPointer<ModuleController> controller = m_controller;
     // The platform's services outlive every screen.
     AppContext *context = m_controller->appContext();
     toolkit::UrlLauncher *launcher = context ? context->services.urlLauncher : nullptr;
-    setRowBuilder(tab, [controller, launcher, rowValues = std::move(rowValues),
-                        onTap = std::move(onTap)](int index, QWidget *recycled) {
-        auto *row = qobject_cast<RecordRow *>(recycled);
-        if (!row) {
-            row = new RecordRow(launcher);
-            QObject::connect(row, &RecordRow::editRequested, row, [controller, row] {
-                if (controller)
-                    common_utils::prepareInputForm(controller, FormMode::Edit, row->values().id);
-            });
-            if (onTap) {
-                // A recycled row serves other records later: the record is read when the tap comes.
-                QObject::connect(row, &RecordRow::tapped, row, [row, onTap] { onTap(row->values().id); });
+    setRowBuilder(
+        tab, rowsFrom(m_controller.data(), [launcher, rowValues = std::move(rowValues), onTap = std::move(onTap)](
+                                               ModuleController *source, int index, QWidget *recycled) {
+            auto *row = qobject_cast<RecordRow *>(recycled);
+            if (!row) {
+                row = new RecordRow(launcher);
+                QObject::connect(row, &RecordRow::editRequested, row,
+                                 [controller = QPointer<ModuleController>(source), row] {
+                                     if (controller)
+                                         common_utils::prepareInputForm(controller, FormMode::Edit, row->values().id);
+                                 });
+                if (onTap) {
+                    // A recycled row serves other records later: the record is read when the tap comes.
+                    QObject::connect(row, &RecordRow::tapped, row, [row, onTap] { onTap(row->values().id); });
+                }
             }
-        }
-        row->setValues(rowValues(index));
-        return static_cast<QWidget *>(row);
-    });
+            row->setValues(rowValues(index));
+            return static_cast<QWidget *>(row);
+        }));
 }
 
 void ModuleScreen::setRowBuilder(int tab, std::function<QWidget *(int index, QWidget *recycled)> builder)

@@ -65,6 +65,18 @@ public:
     // each row from the values the controller gives for its index (a RecordRowValues, a card's values). A tab the
     // screen has no area for ignores it.
     void setRowBuilder(int tab, std::function<QWidget *(int index, QWidget *recycled)> builder);
+    // The one way a view makes a row builder for setRowBuilder: `draw(source, index, recycled)` draws the row of
+    // `index` from `source` (the controller, or the part of it that gives the rows' values) while `source` lives. A
+    // row asked for once it is gone gets no widget, so a list that outlives what feeds it draws nothing instead of
+    // reading freed memory. `draw` captures values or guarded pointers only.
+    template <class Source, class Draw>
+    static std::function<QWidget *(int index, QWidget *recycled)> rowsFrom(Source *source, Draw draw)
+    {
+        QPointer<Source> guard(source);
+        return [guard, draw = std::move(draw)](int index, QWidget *recycled) -> QWidget * {
+            return guard ? draw(guard.data(), index, recycled) : nullptr;
+        };
+    }
     // Rows of a tab drawn as RecordRow from the values the controller gives for an index; "Edit Data" (and a tap
     // where the values say so) opens the record's edit form. Any other tap on a row runs `onTap` (may be empty) with
     // the record's "_id".

@@ -1,10 +1,10 @@
 #include "lockedFiles/requests/master_records.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/values/record_row_values.h"
 
@@ -31,8 +31,7 @@ bool MasterRecords::openForm(FormMode mode, const QString &editReference, const 
 {
     if (!m_controller || !m_global)
         return false;
-    const bool allowed = mode == FormMode::Edit ? m_global->isEditAllowed() : m_global->isAddAllowed();
-    if (!allowed)
+    if (!form_opening::rightGranted(m_global, mode))
         return false;
     if (!pictureSlot.isEmpty())
         common_utils::removeImage(m_controller, pictureSlot);
@@ -62,12 +61,9 @@ void MasterRecords::save(int tab, nlohmann::ordered_json useData)
     record_requests::sendSave(
         m_controller->apiEnvironment(), body, reference, m_controller,
         [this](const ApiReply &reply) {
-            m_guard.succeeded();
-            emit m_controller->formFinished();
-            if (m_global)
-                m_global->showToast(reply.message(), toolkit::MessageKind::Success);
+            // The tab starting over builds no row before its first page comes, so the lists reload with that page.
+            m_guard.formSaved(m_controller, m_controller->selectedTab(), reply, QStringLiteral("Server"));
             m_globalListsReloaded = 0;
-            common_utils::resetThenFetchNewData(m_controller, m_controller->selectedTab(), QStringLiteral("Server"));
         },
         [this] { m_guard.failed(); });
 }

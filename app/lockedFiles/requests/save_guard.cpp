@@ -37,13 +37,15 @@ void SaveGuard::failed()
     common_utils::apiFailButtonWork(m_global, QStringLiteral("Save"));
 }
 
-void SaveGuard::formSaved(ModuleController *screen, int tab, const ApiReply &reply)
+void SaveGuard::formSaved(ModuleController *screen, int tab, const ApiReply &reply, const QString &reloadReason,
+                          FormAfterSave after)
 {
     succeeded();
     if (!screen)
         return;
-    emit screen->formFinished();
+    if (after == FormAfterSave::Close)
+        emit screen->formFinished();
     if (m_global)
         m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-    common_utils::resetThenFetchNewData(screen, tab, QStringLiteral("server"));
+    common_utils::resetThenFetchNewData(screen, tab, reloadReason);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class ApiReply;
 class GlobalController;
@@ -23,9 +24,14 @@ public:
     void succeeded();
     // The save failed (refused or rejected): busy off, the button shows "fail" and is usable again 2 s later.
     void failed();
-    // A form's save has come back: succeeded(), then the form closes, the server's message shows and tab `tab` of
-    // `screen` loads again from its first page.
-    void formSaved(ModuleController *screen, int tab, const ApiReply &reply);
+    // Whether the form a save came back for still closes: a screen whose form may have been replaced meanwhile (a
+    // newer opening) leaves the newer one open.
+    enum class FormAfterSave { Close, StaysOpen };
+    // The one way a form's save ends well: succeeded(), then the form closes (unless `after` keeps it), the server's
+    // message shows as a success and tab `tab` of `screen` loads again from its first page, asked with
+    // `reloadReason`. Without a screen only the guard's state changes.
+    void formSaved(ModuleController *screen, int tab, const ApiReply &reply,
+                   const QString &reloadReason = QStringLiteral("server"), FormAfterSave after = FormAfterSave::Close);
     bool isRunning() const { return m_running; }
 
 private:

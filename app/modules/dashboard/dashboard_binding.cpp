@@ -69,17 +69,15 @@ void registerDashboardController(toolkit::ControllerRegistry &registry, const Ap
     }
     QPointer<toolkit::ControllerRegistry> registryGuard(&registry);
 
-    // The home page owns its controller, so choosing Home again reloads the figures of the page the body shows.
+    // The body under Home is the page of the home screen's route, built where the screen table builds it. The page
+    // owns its controller, so choosing Home again reloads the figures of the page the body shows.
     auto homePage = std::make_shared<QPointer<HomePageView>>();
+    const ScreenEntry *homeScreen = screen_table::forMenuKey(QStringLiteral("home"));
     dashboard_pages::setBodyFactory(QStringLiteral("home"),
-                                    [homePage, deps, globalGuard = QPointer<GlobalController>(global)] {
-                                        if (!globalGuard)
-                                            return new QWidget;
-                                        AppDeps withGlobal = deps;
-                                        withGlobal.global = globalGuard;
-                                        auto *page = makeHomePage(withGlobal);
-                                        *homePage = page;
-                                        return static_cast<QWidget *>(page);
+                                    [homePage, build = homeScreen ? homeScreen->page : toolkit::PageFactory()] {
+                                        QWidget *page = build ? build() : nullptr;
+                                        *homePage = qobject_cast<HomePageView *>(page);
+                                        return page ? page : new QWidget;
                                     });
 
     // The menu screens over their controllers, each created on first use while the dashboard is in front.

@@ -2,14 +2,23 @@
 
 #include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/actions/form_opening.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/values/module_kinds.h"
+#include "modules/loginControls/controllers/login_controls_controller.h"
+#include "modules/modelBrand/controllers/model_brand_controller.h"
+#include "modules/purchaseSecond/controllers/purchase_second_controller.h"
+#include "modules/saleSecond/controllers/sale_second_controller.h"
+#include "modules/stockAudit/controllers/stock_audit_controller.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "testlib/qt_printers.h"
 
 // The steps of opening a record's form with a picture (lockedFiles/actions/form_opening.h) and the copy of a row's text
-// with its notice (lockedFiles/actions/clipboard_notice.h), on a module of two tabs with the global controller.
+// with its notice (lockedFiles/actions/clipboard_notice.h), on a module of two tabs with the global controller; the
+// right checked before a form opens, on the screens that open their forms through it.
 
 namespace {
 
@@ -17,17 +26,19 @@ using namespace Qt::StringLiterals;
 
 class FormOpeningTest : public FormsTest {};
 
+// A staff member's activity controls and whether a form of `mode` opens under them.
+struct FormRight {
+    const char *name;
+    nlohmann::ordered_json controls;
+    FormMode mode;
+    bool opens;
+};
+
 // Given the staff member's rights, a form may open with the right of its mode; the picture slot is emptied first
 // either way, and nothing opens without a module or a global controller.
 TEST_F(FormOpeningTest, MayOpenWithTheRightOfTheMode)
 {
-    struct Case {
-        const char *name;
-        nlohmann::ordered_json controls;
-        FormMode mode;
-        bool opens;
-    };
-    const Case cases[] = {
+    const FormRight cases[] = {
         {"add, no controls", nlohmann::ordered_json::object(), FormMode::New, true},
         {"add refused", {{"add_data", false}}, FormMode::New, false},
         {"add with edit refused", {{"edit_data", false}}, FormMode::New, true},
@@ -35,7 +46,7 @@ TEST_F(FormOpeningTest, MayOpenWithTheRightOfTheMode)
         {"edit refused", {{"edit_data", false}}, FormMode::Edit, false},
         {"edit with add refused", {{"add_data", false}}, FormMode::Edit, true},
     };
-    for (const Case &c : cases) {
+    for (const FormRight &c : cases) {
         SCOPED_TRACE(c.name);
         signInWith(c.controls);
         module->firstImageName = u"old.png"_s;
@@ -67,6 +78,59 @@ TEST_F(FormOpeningTest, EditKeepsTheRecordAndItsPictureAddStartsAtZero)
     }
     form_opening::addRecord(module.get());
     EXPECT_EQ(module->formEditReference.value(), u"0"_s);
+}
+
+// A screen's controller over the fixture's global controller and loopback environment, not started.
+using MakeScreen = std::function<std::unique_ptr<ModuleController>(const AppDeps &deps)>;
+
+template <class Screen>
+std::unique_ptr<ModuleController> formRightsScreen(const AppDeps &deps)
+{
+    return std::make_unique<Screen>(deps);
+}
+
+// Given the staff member's rights, when a screen is asked for the add or edit form of its tab, then the form opens
+// with the right of its mode, and a refused right opens nothing and warns "Limited Access!" before anything else.
+TEST_F(FormOpeningTest, EveryScreenChecksTheRightOfTheModeBeforeItsFormOpens)
+{
+    struct Screen {
+        const char *name;
+        MakeScreen make;
+        int tab;
+    };
+    const Screen screens[] = {
+        {"models", formRightsScreen<ModelBrandController>, 0},
+        {"brands", formRightsScreen<ModelBrandController>, 1},
+        {"pre-owned purchase", formRightsScreen<PurchaseSecondController>, 0},
+        {"pre-owned sale", formRightsScreen<SaleSecondController>, 0},
+        {"pre-owned hold", formRightsScreen<SaleSecondController>, 1},
+        {"stock audit", formRightsScreen<StockAuditController>, 0},
+        {"staff", formRightsScreen<LoginControlsController>, 0},
+    };
+    const FormRight rights[] = {
+        {"add granted", nlohmann::ordered_json::object(), FormMode::New, true},
+        {"add granted, edit refused", {{"edit_data", false}}, FormMode::New, true},
+        {"add refused", {{"add_data", false}}, FormMode::New, false},
+        {"edit refused", {{"edit_data", false}}, FormMode::Edit, false},
+    };
+    const QStringList refusal{u"toast warning: Limited Access!"_s};
+    for (const Screen &screen : screens) {
+        for (const FormRight &right : rights) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + right.name);
+            signInWith(right.controls);
+            std::unique_ptr<ModuleController> controller = screen.make(AppDeps{nullptr, env.get(), global.get()});
+            controller->setApiEnvironment(env.get());
+            controller->selectedTab.set(screen.tab);
+            int opened = 0;
+            QObject::connect(controller.get(), &ModuleController::formRequested, controller.get(),
+                             [&opened](int, FormMode) { ++opened; });
+            ui.shown.clear();
+            common_utils::prepareInputForm(controller.get(), right.mode, u"rec-1"_s);
+            EXPECT_EQ(opened, right.opens ? 1 : 0);
+            EXPECT_EQ(ui.shown, right.opens ? QStringList() : refusal);
+        }
+    }
+    EXPECT_FALSE(form_opening::rightGranted(nullptr, FormMode::New)) << "no global controller, no form";
 }
 
 // Given a row's text, the copy puts it on the clipboard and shows the notice as information; without a global

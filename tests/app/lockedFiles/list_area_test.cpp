@@ -241,6 +241,37 @@ TEST(ModuleScreenFloatingButton, HidesNoRowsButtonAtAnyScrollPosition)
     EXPECT_EQ(list->viewport()->height(), withBand + common_tabs_display::floatingButtonRoom);
 }
 
+// Given the row builders a screen gave its areas (the kit's record rows, and rows drawn from a part of the controller),
+// when a row is asked for after the controller is gone, then no row is drawn and nothing of the controller is read.
+TEST(ModuleScreenRows, ABuilderThatOutlivesItsControllerDrawsNoRow)
+{
+    auto module = std::make_unique<FakeModule>();
+    module->tab1Data.reset(FakeModule::records(3));
+    module->tab2Data.reset(FakeModule::records(3));
+    GlobalController global{idleSeams()};
+    ModuleScreen screen(module.get(), &global, {.tabs = {{}, {}}});
+    screen.useRecordRows(0, [source = module.get()](int index) {
+        RecordRowValues values;
+        values.title = source->tab1Data.at(index).name;
+        return values;
+    });
+    screen.setRowBuilder(1, ModuleScreen::rowsFrom(module.get(), [](FakeModule *source, int index, QWidget *recycled) {
+                             return source->rows(1)(index, recycled);
+                         }));
+    const ListArea::RowBuilder kept[] = {screen.area(0)->rowBuilder(), screen.area(1)->rowBuilder()};
+    for (const ListArea::RowBuilder &builder : kept) {
+        std::unique_ptr<QWidget> drawn(builder(2, nullptr));
+        EXPECT_NE(drawn, nullptr) << "drawn while the controller lives";
+    }
+
+    module.reset();
+    for (const ListArea::RowBuilder &builder : kept) {
+        QWidget recycled;
+        EXPECT_EQ(builder(2, &recycled), nullptr);
+        EXPECT_EQ(builder(0, nullptr), nullptr);
+    }
+}
+
 // Given a module screen and a dropped connection, every tab's area shows the offline view when the screen was handed
 // the global controller, and none does when it was handed none.
 TEST(ModuleScreenConnection, EveryAreaReadsTheHandedGlobalController)

@@ -1,6 +1,7 @@
 #include "modules/allPurchase/controllers/purchase_entry.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_utils.h"
@@ -68,7 +69,7 @@ void PurchaseEntry::refreshList()
 void PurchaseEntry::myFormTab1()
 {
     GlobalController *g = global();
-    if (!g || !g->isAddAllowed() || !m_list)
+    if (!form_opening::rightGranted(g, FormMode::New) || !m_list)
         return;
     openCartPage(QStringLiteral("Purchase Info"));
 }

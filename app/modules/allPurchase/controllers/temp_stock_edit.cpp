@@ -1,6 +1,7 @@
 #include "modules/allPurchase/controllers/temp_stock_edit.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -79,7 +80,7 @@ GlobalController *TempStockEdit::global() const
 void TempStockEdit::myFormTab2(const QString &unitId)
 {
     GlobalController *g = global();
-    if (!g || !m_list || !m_items || !g->isEditAllowed())
+    if (!m_list || !m_items || !form_opening::rightGranted(g, FormMode::Edit))
         return;
     const StockProduct *unit = nullptr;
     for (const StockProduct &one : m_list->tab2Data.items()) {

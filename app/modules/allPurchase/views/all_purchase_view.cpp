@@ -32,9 +32,10 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
     purchase_invoice_forms::openOnRequest(&controller->invoiceChanges(), this);
     temp_stock_forms::openOnRequest(&controller->tempEdit(), this);
     QPointer<AllPurchaseController> guard(controller);
-    PurchaseInvoiceChanges *changes = &controller->invoiceChanges();
     setRowBuilder(
-        0, [changes](int index, QWidget *recycled) { return purchase_invoice_cards::row(changes, index, recycled); });
+        0, rowsFrom(&controller->invoiceChanges(), [](PurchaseInvoiceChanges *changes, int index, QWidget *recycled) {
+            return purchase_invoice_cards::row(changes, index, recycled);
+        }));
     setRowBuilder(1, temp_stock_cards::rowBuilder(controller));
 
     m_range = new DateRangeField;

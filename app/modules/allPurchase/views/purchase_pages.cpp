@@ -23,7 +23,7 @@ ShoppingController *openCart(PurchaseEntry *entry, const QString &title)
                 return {};
             return {new PurchaseItemForm(guard)};
         },
-        entry->global(), entry->list());
+        entry->list());
     if (!page)
         return nullptr;
     cart_page::buildPanels(entry, &PurchaseEntry::panelWanted, page, [guard](const purchase_entry::PanelSetup &setup) {

@@ -1,6 +1,7 @@
 #include "modules/allSale/controllers/new_sale.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
@@ -36,7 +37,7 @@ NewSale::~NewSale() = default;
 void NewSale::myFormTab1()
 {
     GlobalController *g = global();
-    if (!g || !g->isAddAllowed() || !m_list)
+    if (!form_opening::rightGranted(g, FormMode::New) || !m_list)
         return;
     // A unit looked up on an earlier form is never sold from this one.
     m_units.forget();

@@ -157,12 +157,12 @@ AllSaleView::AllSaleView(AllSaleController *controller, AllSaleFilterPanel::Acti
     setObjectName(QStringLiteral("AllSaleView"));
     if (!controller)
         return;
-    setRowBuilder(0, [controller](int index, QWidget *recycled) {
-        return all_sale_controller::tab1Row(controller, index, recycled);
-    });
-    setRowBuilder(1, [controller](int index, QWidget *recycled) {
-        return all_sale_controller::tab2Row(controller, index, recycled);
-    });
+    setRowBuilder(0, rowsFrom(controller, [](AllSaleController *source, int index, QWidget *recycled) {
+                      return all_sale_controller::tab1Row(source, index, recycled);
+                  }));
+    setRowBuilder(1, rowsFrom(controller, [](AllSaleController *source, int index, QWidget *recycled) {
+                      return all_sale_controller::tab2Row(source, index, recycled);
+                  }));
     // The new sale asks for its cart page; the screen opens it.
     cart_page::openOnRequest(&controller->newSale(), this, &sale_pages::openCart);
     // So do the later changes of a saved invoice for their forms.

@@ -26,7 +26,7 @@ ShoppingController *openCart(NewSale *sale, const QString &title)
                 return {};
             return {new SaleItemForm(&guard->units(), guard, guard->apiEnvironment())};
         },
-        sale->global(), sale->list());
+        sale->list());
     if (page)
         cart_page::buildPanels(sale, &NewSale::panelWanted, page, [guard](const sale_forms::PanelSetup &setup) {
             return guard ? new SaleBillingForm(setup, guard) : nullptr;

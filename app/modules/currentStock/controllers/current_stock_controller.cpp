@@ -1,4 +1,5 @@
 #include "modules/currentStock/controllers/current_stock_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils_xlsx.h"
 
 #include "dynamicFiles/global_controller.h"
@@ -112,7 +113,7 @@ void CurrentStockController::clearTabData(int index)
 
 void CurrentStockController::myFormTab1(bool isDemo, const QString &pcolorId, const QString &sku, const QString &id)
 {
-    if (!global() || !global()->isEditAllowed())
+    if (!form_opening::rightGranted(global(), FormMode::Edit))
         return;
     formEditReference.set(id);
     m_unitForm = {pcolorId, sku, isDemo};
@@ -130,13 +131,7 @@ void CurrentStockController::saveFormData1(const current_stock_controller::UnitF
     BasicApiProvider(apiEnvironment())
         .jsonApi(
             QStringLiteral("common/updateOne"), HttpMethod::Put, body, true, this,
-            [this](const ApiReply &reply) {
-                m_guard.succeeded();
-                emit formFinished();
-                if (global())
-                    global()->showToast(reply.message(), toolkit::MessageKind::Success);
-                common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("Server"));
-            },
+            [this](const ApiReply &reply) { m_guard.formSaved(this, selectedTab(), reply, QStringLiteral("Server")); },
             [this](const ApiFailure &) { m_guard.failed(); });
 }
 

@@ -331,18 +331,14 @@ void HoldPurchaseController::saveFormData2(const hold_payment::PaymentFormValues
         return;
     }
     const LatestReplyGate::Ticket ticket = m_formTicket;
-    QPointer<GlobalController> global = m_global;
     BasicApiProvider(apiEnvironment())
         .jsonApi(
             QStringLiteral("custom/savePayment"), HttpMethod::Post, std::get<nlohmann::ordered_json>(outcome), true,
             this,
-            [this, ticket, global](const ApiReply &reply) {
-                m_guard.succeeded();
-                if (m_openedForm.isCurrent(ticket))
-                    emit formFinished();
-                if (global)
-                    global->showToast(reply.message(), toolkit::MessageKind::Success);
-                common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("server"));
+            [this, ticket](const ApiReply &reply) {
+                m_guard.formSaved(this, selectedTab(), reply, QStringLiteral("server"),
+                                  m_openedForm.isCurrent(ticket) ? SaveGuard::FormAfterSave::Close
+                                                                 : SaveGuard::FormAfterSave::StaysOpen);
             },
             [this](const ApiFailure &) { m_guard.failed(); });
 }

@@ -189,10 +189,12 @@ void HomePageView::openSupportChat()
         common_utils::launchInBrowser(m_launcher, project_constants::supportWhatsAppLink());
 }
 
-HomePageView *makeHomePage(const AppDeps &deps, QWidget *parent)
+HomePageView *makeHomePage(GlobalController *global, QWidget *parent)
 {
-    GlobalController *global = deps.global;
-    auto *controller = new HomePageController(deps);
+    if (!global)
+        return nullptr;
+    // The figures are asked of the global controller's REST environment.
+    auto *controller = new HomePageController(AppDeps{nullptr, nullptr, global});
     auto *view = new HomePageView(controller, global, global->services().urlLauncher, parent);
     controller->setParent(view);
     controller->start();

@@ -56,7 +56,8 @@ private:
     bool m_firstDraw = true; // the next redraw rebuilds the page even when the screen stays the same
 };
 
-// The home page with a controller of its own (a child of the view) that starts loading at once: what the
-// dashboard body shows under "Home". `deps.global` (not null) must outlive the page; the launcher is taken from the
-// global controller's services.
-HomePageView *makeHomePage(const AppDeps &deps, QWidget *parent = nullptr);
+// The one construction of the home page, for its route and for the dashboard body under "Home" (which shows that
+// route's page): a controller of its own (a child of the view) that starts loading at once, its figures asked of
+// `global`'s REST environment and the support chat opened with `global`'s launcher. `global` must outlive the page;
+// without one there is no page (null).
+HomePageView *makeHomePage(GlobalController *global, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -214,9 +215,9 @@ void LoginControlsController::myFormTab1(FormMode formMode, const QString &editR
         return;
     showPasswordField.set(true);
     common_utils::removeImage(this, QString::fromUtf16(common_utils::firstImageSlot));
+    if (!form_opening::rightGranted(m_global, formMode))
+        return;
     if (formMode == FormMode::Edit) {
-        if (!m_global->isEditAllowed())
-            return;
         const std::optional<StaffInfo> member = master_records::findById(tab1Data, editReference);
         if (!member)
             return;
@@ -232,8 +233,6 @@ void LoginControlsController::myFormTab1(FormMode formMode, const QString &editR
         }
         showPasswordField.set(false);
     } else {
-        if (!m_global->isAddAllowed())
-            return;
         formEditReference.set(QStringLiteral("0"));
     }
     m_formTicket = m_openedForm.next();
@@ -295,17 +294,13 @@ void LoginControlsController::saveFormData1(const StaffFormValues &values)
 
 void LoginControlsController::myFormTab2(FormMode formMode, const QString &editReference)
 {
-    if (!m_global)
+    if (!form_opening::rightGranted(m_global, formMode))
         return;
     if (formMode == FormMode::Edit) {
-        if (!m_global->isEditAllowed())
-            return;
         const std::optional<AccessControls> level = master_records::findById(tab2Data, editReference);
         // Administrator levels are not edited here.
         if (!level || level->status != 1)
             return;
-    } else if (!m_global->isAddAllowed()) {
-        return;
     }
     // Access levels are changed by administrators only, as the server insists.
     if (!isAdministrator()) {
@@ -433,12 +428,9 @@ void LoginControlsController::send(const nlohmann::ordered_json &body, const QSt
     record_requests::sendSave(
         apiEnvironment(), body, reference, this,
         [this, ticket](const ApiReply &reply) {
-            m_guard.succeeded();
-            if (m_openedForm.isCurrent(ticket))
-                emit formFinished();
-            if (m_global)
-                m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-            common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("server"));
+            m_guard.formSaved(this, selectedTab(), reply, QStringLiteral("server"),
+                              m_openedForm.isCurrent(ticket) ? SaveGuard::FormAfterSave::Close
+                                                             : SaveGuard::FormAfterSave::StaysOpen);
         },
         [this] { m_guard.failed(); });
 }

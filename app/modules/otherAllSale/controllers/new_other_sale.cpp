@@ -1,6 +1,7 @@
 #include "modules/otherAllSale/controllers/new_other_sale.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
@@ -19,7 +20,7 @@ NewOtherSale::~NewOtherSale() = default;
 void NewOtherSale::myFormTab1()
 {
     GlobalController *g = global();
-    if (!g || !g->isAddAllowed() || !list())
+    if (!form_opening::rightGranted(g, FormMode::New) || !list())
         return;
     QString title = QStringLiteral("Other Sale Info");
     const nlohmann::ordered_json &first = list()->fetchTab1;

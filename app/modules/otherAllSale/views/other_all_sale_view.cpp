@@ -50,8 +50,9 @@ OtherAllSaleView::OtherAllSaleView(OtherAllSaleController *controller, QWidget *
         controller->global()->isProcessing.set(false);
     if (!controller)
         return;
-    setRowBuilder(
-        0, [controller](int index, QWidget *recycled) { return other_sale_cards::row(controller, index, recycled); });
+    setRowBuilder(0, rowsFrom(controller, [](OtherAllSaleController *source, int index, QWidget *recycled) {
+                      return other_sale_cards::row(source, index, recycled);
+                  }));
     // The new sale asks for its cart page; the screen opens it.
     cart_page::openOnRequest(&controller->newSale(), this, &other_sale_pages::openCart);
     setDrawer(new OtherSaleFilterPanel(controller));

@@ -195,7 +195,7 @@ ShoppingController *openCart(NewOtherSale *sale, const QString &title)
                 return {};
             return {new OtherSaleItemForm(guard)};
         },
-        sale->global(), sale->list());
+        sale->list());
     if (page)
         cart_page::buildPanels(sale, &NewOtherSale::panelWanted, page, [guard](const OtherSalePanelSetup &setup) {
             return guard ? new OtherSaleBillingForm(setup, guard) : nullptr;

@@ -14,6 +14,7 @@ OtherSearchView::OtherSearchView(OtherSearchController *controller, QWidget *par
     if (!controller)
         return;
     // The search draws its results with the cards of All Other Sale, from the values of the controller it calls.
-    setRowBuilder(
-        0, [controller](int index, QWidget *recycled) { return other_sale_cards::row(controller, index, recycled); });
+    setRowBuilder(0, rowsFrom(controller, [](OtherSearchController *source, int index, QWidget *recycled) {
+                      return other_sale_cards::row(source, index, recycled);
+                  }));
 }

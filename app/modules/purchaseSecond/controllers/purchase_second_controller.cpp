@@ -1,6 +1,7 @@
 #include "modules/purchaseSecond/controllers/purchase_second_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
@@ -302,8 +303,7 @@ void PurchaseSecondController::myFormTab1(FormMode formMode, const QString &edit
     selectedStock.reset();
     common_utils::removeImage(this, QString::fromUtf16(common_utils::firstImageSlot));
     proofMedia.clear();
-    const bool allowed = formMode == FormMode::Edit ? m_global->isEditAllowed() : m_global->isAddAllowed();
-    if (!allowed)
+    if (!form_opening::rightGranted(m_global, formMode))
         return;
     if (formMode == FormMode::Edit) {
         std::optional<SecondStock> unit;
@@ -379,13 +379,8 @@ void PurchaseSecondController::saveFormData1(const PurchaseSecondValues &values)
         .jsonApi(
             path, HttpMethod::Post, body, true, this,
             [self](const ApiReply &reply) {
-                if (!self)
-                    return;
-                self->m_guard.succeeded();
-                emit self->formFinished();
-                if (self->m_global)
-                    self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-                common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("server"));
+                if (self)
+                    self->m_guard.formSaved(self, self->selectedTab(), reply);
             },
             [self](const ApiFailure &) {
                 if (self)

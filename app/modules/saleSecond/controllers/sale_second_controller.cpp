@@ -1,6 +1,7 @@
 #include "modules/saleSecond/controllers/sale_second_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
@@ -334,11 +335,9 @@ void SaleSecondController::myFormTab2(FormMode formMode, const QString &editRefe
 
 void SaleSecondController::openForm(FormMode mode, const QString &editReference)
 {
-    if (!m_global)
+    if (!form_opening::rightGranted(m_global, mode))
         return;
     if (mode == FormMode::Edit) {
-        if (!m_global->isEditAllowed())
-            return;
         std::optional<SecondStock> unit;
         for (const SecondStock &candidate : tab1Data.items()) {
             if (candidate.id == editReference) {
@@ -352,8 +351,6 @@ void SaleSecondController::openForm(FormMode mode, const QString &editReference)
         m_editedUnit = std::move(unit);
         formEditReference.set(editReference);
     } else {
-        if (!m_global->isAddAllowed())
-            return;
         forgetUnit();
         formEditReference.set(QStringLiteral("0"));
     }
@@ -429,12 +426,9 @@ void SaleSecondController::save(const SaleFormValues &values)
             [self](const ApiReply &reply) {
                 if (!self)
                     return;
-                self->m_guard.succeeded();
+                // The unit goes while the form is still open, so the form drops it before it closes.
                 self->forgetUnit();
-                emit self->formFinished();
-                if (self->m_global)
-                    self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-                common_utils::resetThenFetchNewData(self, self->selectedTab(), QStringLiteral("server"));
+                self->m_guard.formSaved(self, self->selectedTab(), reply);
             },
             [self](const ApiFailure &) {
                 if (self)
@@ -474,12 +468,8 @@ void SaleSecondController::deleteSale(std::function<void()> done)
                     done();
                 if (!self)
                     return;
-                self->m_guard.succeeded();
                 self->forgetUnit();
-                emit self->formFinished();
-                if (self->m_global)
-                    self->m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-                common_utils::resetThenFetchNewData(self, 0, QStringLiteral("server"));
+                self->m_guard.formSaved(self, 0, reply);
             },
             [self, done](const ApiFailure &) {
                 if (done)

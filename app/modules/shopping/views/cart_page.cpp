@@ -1,26 +1,21 @@
 #include "modules/shopping/views/cart_page.h"
 
 #include "lockedFiles/common_tabs_handler.h"
-#include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/app_context.h"
 #include "routes/app_pages.h"
 
 namespace cart_page {
 
 ShoppingController *open(const QString &title, CartHostRef host, CartRef cart,
-                         ShoppingController::FieldsBuilder itemForm, GlobalController *global, ModuleController *list)
+                         ShoppingController::FieldsBuilder itemForm, ModuleController *list)
 {
     // The page opens on the navigator of the list's context.
     AppContext *context = list ? list->appContext() : nullptr;
     if (!host.get() || !context || !context->navigator || !context->registry)
         return nullptr;
-    // The cart page never runs this (its save is the billing panel's); kept for the page's contract.
-    ShoppingController::FormAction trigger = [global = QPointer<GlobalController>(global),
-                                              list = QPointer<ModuleController>(list)] {
-        if (list)
-            common_utils::innerPageValidation(global, list);
-    };
+    // The page's arguments hold a save action like the form page's, but the cart page never runs it: a bill is saved
+    // by the billing panel's button (the host's saveFormData1) alone. So the action does nothing.
+    ShoppingController::FormAction trigger = [] {};
     const QVariantMap arguments = ShoppingController::arguments(title, QStringLiteral("NEW"), std::move(itemForm),
                                                                 std::move(trigger), std::move(host), std::move(cart));
     const QString route = QStringLiteral("/shopping");

@@ -10,18 +10,16 @@
 #include "modules/shopping/controllers/cart_host_base.h"
 #include "modules/shopping/controllers/shopping_controller.h"
 
-class GlobalController;
 class ModuleController;
 
 // Opening a cart host's cart page, the same for every host (the stock sale, the sale of other goods, the purchase).
 namespace cart_page {
 
-// Pushes the cart page of `host` over the page in front of the navigator of `list`'s context: `title`, the item form
-// `itemForm` builds, the lines of `cart`. `global` and `list` (the screen the host belongs to) are what the page's
-// form contract validates. Returns the page's controller while the page is in front, else null (also without a
-// context).
+// Pushes the cart page of `host` over the page in front of the navigator of `list`'s context (`list` is the screen the
+// host belongs to): `title`, the item form `itemForm` builds, the lines of `cart`. Returns the page's controller while
+// the page is in front, else null (also without a context).
 ShoppingController *open(const QString &title, CartHostRef host, CartRef cart,
-                         ShoppingController::FieldsBuilder itemForm, GlobalController *global, ModuleController *list);
+                         ShoppingController::FieldsBuilder itemForm, ModuleController *list);
 
 // Builds `host`'s billing panel on `page` each time the host asks for one (its `panelWanted(setup)` signal): the
 // widget `build(setup)` gives (null: none), in place of the panel before, for as long as the page lives.

@@ -2,6 +2,7 @@
 
 #include "dataModels/single_type.h"
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -70,11 +71,9 @@ void StockAuditController::fetchDataTab1(const QString &)
 
 void StockAuditController::myFormTab1(FormMode formMode, const QString &editReference)
 {
-    if (!m_global)
+    if (!form_opening::rightGranted(m_global, formMode))
         return;
     if (formMode == FormMode::Edit) {
-        if (!m_global->isEditAllowed())
-            return;
         const StockAudit *audit = nullptr;
         for (const StockAudit &record : tab1Data.items()) {
             if (record.id == editReference)
@@ -86,8 +85,6 @@ void StockAuditController::myFormTab1(FormMode formMode, const QString &editRefe
         formEditReference.set(editReference);
         m_form = {audit->auditDate.toLocalTime().date(), audit->auditBrand, audit->auditRemarks, false};
     } else {
-        if (!m_global->isAddAllowed())
-            return;
         formEditReference.set(QStringLiteral("0"));
         const QDateTime now =
             m_global->services().clock ? m_global->services().clock->now() : QDateTime::currentDateTime();
@@ -107,13 +104,7 @@ void StockAuditController::saveFormData1(const stock_audit_controller::AuditForm
         record_requests::saveBody(fetchTab1, stock_audit_controller::auditData(values, mode), reference);
     record_requests::sendSave(
         apiEnvironment(), body, reference, this,
-        [this](const ApiReply &reply) {
-            m_guard.succeeded();
-            emit formFinished();
-            if (m_global)
-                m_global->showToast(reply.message(), toolkit::MessageKind::Success);
-            common_utils::resetThenFetchNewData(this, 0, QStringLiteral("Server"));
-        },
+        [this](const ApiReply &reply) { m_guard.formSaved(this, 0, reply, QStringLiteral("Server")); },
         [this] { m_guard.failed(); });
 }
 
