@@ -3,6 +3,7 @@
 #include "lockedFiles/requests/reply_record.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/rules/line_amount_rule.h"
+#include "lockedFiles/rules/master_labels.h"
 #include "lockedFiles/values/button_state.h"
 #include "lockedFiles/values/invoice_card_values.h"
 #include "lockedFiles/values/module_kinds.h"
@@ -13,8 +14,8 @@
 
 #include "testlib/qt_printers.h"
 
-// The kit's value pieces that no screen is needed for: the closed sets and their texts, the bill labels, the date
-// block of an invoice card, the line-amount rule of the bill forms and the record in a look-up's reply. On the
+// The kit's value pieces that no screen is needed for: the closed sets and their texts, the bill and master labels,
+// the date block of an invoice card, the line-amount rule of the bill forms and the record in a look-up's reply. On the
 // services alone, in the shop's zone.
 
 namespace {
@@ -136,6 +137,27 @@ TEST(BillLabels, StoredTotalsLineAddsUpToTheNet)
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.line).toStdString());
         EXPECT_EQ(bill_labels::storedTotalsLine(c.totals), QString::fromUtf16(c.line));
+    }
+}
+
+// Given a product type, the drop-downs of models name it with its GST rate, so two types of one name at different
+// rates read apart; a rate of nothing is still written.
+TEST(MasterLabels, ProductTypeNamesItsGstRate)
+{
+    const struct {
+        const char16_t *name;
+        qint64 gstPercent;
+        const char16_t *label;
+    } cases[] = {
+        {u"Mobile", 18, u"Mobile [18%]"},
+        {u"Mobile", 12, u"Mobile [12%]"},
+        {u"Charger", 0, u"Charger [0%]"},
+        {u"Smart Watch", 28, u"Smart Watch [28%]"},
+        {u"", 5, u" [5%]"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(master_labels::productTypeLabel(QString::fromUtf16(c.name), c.gstPercent),
+                  QString::fromUtf16(c.label));
     }
 }
 
