@@ -15,6 +15,24 @@ QString plainPaise(double rupees)
     return money::shortestText(paise ? money::fromPaise(*paise) : rupees);
 }
 
+// The price split laid out once, each amount written by `amountText`.
+template <class AmountText>
+QString laidOutSplit(AmountText amountText, double basic, double gstAmount, qint64 gstPercent,
+                     std::optional<double> discount, double price)
+{
+    QString text = amountText(basic) + QStringLiteral(" + ") + amountText(gstAmount) + u'[' +
+                   QString::number(gstPercent) + QStringLiteral("%]");
+    if (discount)
+        text += QStringLiteral(" - ") + amountText(*discount);
+    return text + QStringLiteral(" = ") + amountText(price);
+}
+
+// A stored amount in paise; one that cannot be counted (not a number, beyond any bill) counts as nothing.
+money::Paise storedPaise(double rupees)
+{
+    return money::toPaise(rupees).value_or(0);
+}
+
 } // namespace
 
 QString totalTitle(double netAmount)
@@ -29,13 +47,41 @@ QString saveLabel(int quantity)
         .arg(quantity < 2 ? QStringLiteral("Item") : QStringLiteral("Items"));
 }
 
+QString quantityText(qint64 quantity)
+{
+    return QString::number(quantity) + QStringLiteral(" PC");
+}
+
 QString cartPriceSplit(double basic, double gstAmount, qint64 gstPercent, std::optional<double> discount, double price)
 {
-    QString text = plainPaise(basic) + QStringLiteral(" + ") + plainPaise(gstAmount) + u'[' +
-                   QString::number(gstPercent) + QStringLiteral("%]");
-    if (discount)
-        text += QStringLiteral(" - ") + plainPaise(*discount);
-    return text + QStringLiteral(" = ") + plainPaise(price);
+    return laidOutSplit(plainPaise, basic, gstAmount, gstPercent, discount, price);
+}
+
+QString storedPriceSplit(double basic, double gstAmount, qint64 gstPercent, std::optional<double> discount,
+                         double price)
+{
+    return laidOutSplit(money::shortestText, basic, gstAmount, gstPercent, discount, price);
+}
+
+QString storedTotalsLine(const StoredTotals &totals)
+{
+    QString line = money::shortestText(totals.basic) + QStringLiteral(" + ") + money::shortestText(totals.gstAmount) +
+                   QStringLiteral(" = ") + money::shortestText(totals.subTotal);
+    const money::Paise discount = storedPaise(totals.discount);
+    const money::Paise charges = storedPaise(totals.charges);
+    const money::Paise roundOff = storedPaise(totals.net) - (storedPaise(totals.subTotal) - discount + charges);
+    if (discount == 0 && charges == 0 && roundOff == 0)
+        return line;
+    const auto part = [&line](money::Paise amount, const QString &label) {
+        if (amount == 0)
+            return;
+        line += (amount < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) +
+                money::shortestText(money::fromPaise(amount < 0 ? -amount : amount)) + u' ' + label;
+    };
+    part(-discount, QStringLiteral("Discount"));
+    part(charges, QStringLiteral("Charges"));
+    part(roundOff, QStringLiteral("Round Off"));
+    return line + QStringLiteral(" = ") + money::shortestText(totals.net);
 }
 
 QString salePriceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double price)

@@ -12,6 +12,9 @@ QString totalTitle(double netAmount);
 // "Save 1 Item", "Save 3 Items".
 QString saveLabel(int quantity);
 
+// A bill's or a unit's count of pieces as the cards show it: "1 PC", "2 PC".
+QString quantityText(qint64 quantity);
+
 // The billing panel's title and save label for a bill's totals (any totals with finalNetAmount and finalQty).
 template <class Totals>
 QString sideBarTitle(const Totals &totals)
@@ -30,6 +33,30 @@ QString sideBarSaveBtn(const Totals &totals)
 // decimal text: the shortest text of it, whole rupees with ".0", no grouping and no currency sign:
 // "847.46 + 152.54[18%] - 0.0 = 1000.0", "13558.47 + 2440.53[18%] = 15999.0".
 QString cartPriceSplit(double basic, double gstAmount, qint64 gstPercent, std::optional<double> discount, double price);
+
+// The price split of a unit on a stored bill, laid out as cartPriceSplit() but with each amount written as the bill
+// stores it, in its shortest text (no rounding, no grouping, no currency sign): "1000.0 + 180.0[18%] = 1180.0",
+// "1270.76 + 228.74[18%] - 0.5 = 1499.0".
+QString storedPriceSplit(double basic, double gstAmount, qint64 gstPercent, std::optional<double> discount,
+                         double price);
+
+// The amounts of a stored bill that its totals line shows.
+struct StoredTotals {
+    double basic = 0;
+    double gstAmount = 0;
+    double subTotal = 0;
+    double discount = 0;
+    double charges = 0;
+    double net = 0;
+};
+
+// The totals line of a stored bill: basic + " + " + GST + " = " + subtotal; when the net differs from the subtotal,
+// then the discount, the charges and the round-off that are not zero, each with its name, and " = " + net:
+// "1000.0 + 180.0 = 1180.0 - 80.0 Discount + 0.4 Round Off = 1100.0". The discount, the charges and the net are
+// taken to the paisa once, and the round-off is what is left between the net and subtotal - discount + charges, so
+// the line adds up to the net even when the stored round-off text was written otherwise. Amounts are written in
+// their shortest text, as stored.
+QString storedTotalsLine(const StoredTotals &totals);
 
 // The split of a sold unit's price as its row shows it, every amount in the money format:
 // "₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00" (basic + GST[percent] - discount = price).

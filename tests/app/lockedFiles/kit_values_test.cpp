@@ -3,6 +3,7 @@
 #include "lockedFiles/requests/reply_record.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/rules/line_amount_rule.h"
+#include "lockedFiles/rules/master_labels.h"
 #include "lockedFiles/values/button_state.h"
 #include "lockedFiles/values/invoice_card_values.h"
 #include "lockedFiles/values/module_kinds.h"
@@ -13,8 +14,8 @@
 
 #include "testlib/qt_printers.h"
 
-// The kit's value pieces that no screen is needed for: the closed sets and their texts, the bill labels, the date
-// block of an invoice card, the line-amount rule of the bill forms and the record in a look-up's reply. On the
+// The kit's value pieces that no screen is needed for: the closed sets and their texts, the bill and master labels,
+// the date block of an invoice card, the line-amount rule of the bill forms and the record in a look-up's reply. On the
 // services alone, in the shop's zone.
 
 namespace {
@@ -49,8 +50,8 @@ TEST(KitClosedSets, TextsReadBackAndUnknownTextsFallBack)
     EXPECT_EQ(httpMethodName(HttpMethod::Put), u"PUT"_s);
 }
 
-// Given the amounts of a bill, the labels write each one in the Indian grouping with the rupee sign, and the save
-// button counts its items in the singular for fewer than two.
+// Given the amounts of a bill, the labels write each one in the Indian grouping with the rupee sign, the save
+// button counts its items in the singular for fewer than two, and the cards count pieces in "PC".
 TEST(BillLabels, WriteAmountsAndCountsAsTheBillShowsThem)
 {
     EXPECT_EQ(bill_labels::totalTitle(1575), u"Total : ₹1,575.00"_s);
@@ -64,6 +65,8 @@ TEST(BillLabels, WriteAmountsAndCountsAsTheBillShowsThem)
     for (const Count c :
          {Count{0, u"Save 0 Item"}, Count{1, u"Save 1 Item"}, Count{2, u"Save 2 Items"}, Count{3, u"Save 3 Items"}})
         EXPECT_EQ(bill_labels::saveLabel(c.quantity), QString::fromUtf16(c.label)) << c.quantity;
+    EXPECT_EQ(bill_labels::quantityText(1), u"1 PC"_s);
+    EXPECT_EQ(bill_labels::quantityText(12), u"12 PC"_s);
 
     EXPECT_EQ(bill_labels::salePriceSplit(847.46, 152.54, 18, 0, 1000),
               u"₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00"_s);
@@ -72,10 +75,11 @@ TEST(BillLabels, WriteAmountsAndCountsAsTheBillShowsThem)
     EXPECT_EQ(bill_labels::saleTotalsLine(1694.92, 305.08, 100, 1900), u"₹1,694.92 + ₹305.08 - ₹100.00 = ₹1,900.00"_s);
 }
 
-// Given a cart line's amounts, its price split reads the same on every cart: plain decimals (no currency sign, no
-// grouping, whole rupees with ".0"), a sale's discount after the GST and none on a purchase's line, each amount taken
-// to the paisa once.
-TEST(BillLabels, CartLinesWriteTheirPriceSplitInPlainDecimals)
+// Given a line's amounts, its price split reads the same on every cart and every stored bill: plain decimals (no
+// currency sign, no grouping, whole rupees with ".0"), a sale's discount after the GST and none on a purchase's line.
+// A cart takes each amount to the paisa once; a stored bill's line is written as stored, so an amount finer than the
+// paisa shows as it is.
+TEST(BillLabels, CartAndStoredLinesWriteTheirPriceSplitInPlainDecimals)
 {
     const struct {
         const char *name;
@@ -83,24 +87,77 @@ TEST(BillLabels, CartLinesWriteTheirPriceSplitInPlainDecimals)
         qint64 gstPercent;
         std::optional<double> discount;
         double price;
-        const char16_t *text;
+        const char16_t *cart;
+        const char16_t *stored; // null: as on the cart
     } cases[] = {
-        {"a sale line without discount", 847.46, 152.54, 18, 0.0, 1000, u"847.46 + 152.54[18%] - 0.0 = 1000.0"},
-        {"a sale line with a discount", 847.46, 152.54, 18, 50.0, 950, u"847.46 + 152.54[18%] - 50.0 = 950.0"},
+        {"a sale line without discount", 847.46, 152.54, 18, 0.0, 1000, u"847.46 + 152.54[18%] - 0.0 = 1000.0",
+         nullptr},
+        {"a sale line with a discount", 847.46, 152.54, 18, 50.0, 950, u"847.46 + 152.54[18%] - 50.0 = 950.0", nullptr},
         {"no grouping of large amounts", 100000, 12000, 12, 2000.5, 109999.5,
-         u"100000.0 + 12000.0[12%] - 2000.5 = 109999.5"},
+         u"100000.0 + 12000.0[12%] - 2000.5 = 109999.5", nullptr},
         {"a purchase line has no discount", 13558.47, 2440.53, 18, std::nullopt, 15999,
-         u"13558.47 + 2440.53[18%] = 15999.0"},
-        {"no GST", 250, 0, 0, std::nullopt, 250, u"250.0 + 0.0[0%] = 250.0"},
+         u"13558.47 + 2440.53[18%] = 15999.0", nullptr},
+        {"no GST", 250, 0, 0, std::nullopt, 250, u"250.0 + 0.0[0%] = 250.0", nullptr},
         {"a split to the thousandth reads to the paisa", 847.458, 152.542, 18, 0.0, 1000,
-         u"847.46 + 152.54[18%] - 0.0 = 1000.0"},
-        {"half a paisa goes up", 0.125, 0.005, 5, 0.0, 0.13, u"0.13 + 0.01[5%] - 0.0 = 0.13"},
-        {"a paisa short of a rupee", 0.99, 0.0, 0, 0.0, 0.99, u"0.99 + 0.0[0%] - 0.0 = 0.99"},
+         u"847.46 + 152.54[18%] - 0.0 = 1000.0", u"847.458 + 152.542[18%] - 0.0 = 1000.0"},
+        {"half a paisa goes up", 0.125, 0.005, 5, 0.0, 0.13, u"0.13 + 0.01[5%] - 0.0 = 0.13",
+         u"0.125 + 0.005[5%] - 0.0 = 0.13"},
+        {"a paisa short of a rupee", 0.99, 0.0, 0, 0.0, 0.99, u"0.99 + 0.0[0%] - 0.0 = 0.99", nullptr},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(bill_labels::cartPriceSplit(c.basic, c.gst, c.gstPercent, c.discount, c.price),
-                  QString::fromUtf16(c.text))
+                  QString::fromUtf16(c.cart))
             << c.name;
+        EXPECT_EQ(bill_labels::storedPriceSplit(c.basic, c.gst, c.gstPercent, c.discount, c.price),
+                  QString::fromUtf16(c.stored ? c.stored : c.cart))
+            << c.name;
+    }
+}
+
+// Given a stored bill, its totals line runs from the lines' sum through the discount, the charges and the round-off
+// to the net, each named, so the card adds up on screen; a bill whose lines add up to the net keeps the short line.
+TEST(BillLabels, StoredTotalsLineAddsUpToTheNet)
+{
+    const struct {
+        bill_labels::StoredTotals totals;
+        const char16_t *line;
+    } cases[] = {
+        // The bill seen on the counter: ₹149.5 off, nothing to round.
+        {{20461.86, 3683.64, 24145.5, 149.5, 0, 23996}, u"20461.86 + 3683.64 = 24145.5 - 149.5 Discount = 23996.0"},
+        {{2000, 360, 2360, 0, 0, 2360}, u"2000.0 + 360.0 = 2360.0"},
+        {{2000, 360, 2360, 60, 12.5, 2313},
+         u"2000.0 + 360.0 = 2360.0 - 60.0 Discount + 12.5 Charges + 0.5 Round Off = 2313.0"},
+        {{847.46, 152.54, 1000, 0, 0.4, 1000}, u"847.46 + 152.54 = 1000.0 + 0.4 Charges - 0.4 Round Off = 1000.0"},
+        {{999.4, 0, 999.4, 0, 0, 999}, u"999.4 + 0.0 = 999.4 - 0.4 Round Off = 999.0"},
+        // Sums of doubles that miss by a hair round to no round-off at all, counted in paise.
+        {{0.1, 0.2, 0.30000000000000004, 0, 0, 0.3}, u"0.1 + 0.2 = 0.30000000000000004"},
+        // A stored net that the parts do not reach still shows what bridges the gap.
+        {{100, 18, 118, 0, 0, 120}, u"100.0 + 18.0 = 118.0 + 2.0 Round Off = 120.0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.line).toStdString());
+        EXPECT_EQ(bill_labels::storedTotalsLine(c.totals), QString::fromUtf16(c.line));
+    }
+}
+
+// Given a product type, the drop-downs of models name it with its GST rate, so two types of one name at different
+// rates read apart; a rate of nothing is still written.
+TEST(MasterLabels, ProductTypeNamesItsGstRate)
+{
+    const struct {
+        const char16_t *name;
+        qint64 gstPercent;
+        const char16_t *label;
+    } cases[] = {
+        {u"Mobile", 18, u"Mobile [18%]"},
+        {u"Mobile", 12, u"Mobile [12%]"},
+        {u"Charger", 0, u"Charger [0%]"},
+        {u"Smart Watch", 28, u"Smart Watch [28%]"},
+        {u"", 5, u" [5%]"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(master_labels::productTypeLabel(QString::fromUtf16(c.name), c.gstPercent),
+                  QString::fromUtf16(c.label));
     }
 }
 

@@ -2,88 +2,12 @@
 
 #include <QPointer>
 
-#include "lockedFiles/common_utils.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/common_widgets.h"
-#include "lockedFiles/requests/master_records.h"
-#include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
+#include "modules/allPurchase/controllers/purchase_invoice_rows.h"
 
 namespace purchase_invoice_cards {
-
-InvoiceHeadValues headValues(const PurchaseInvoice &invoice)
-{
-    InvoiceHeadValues values;
-    values.id = invoice.id;
-    values.date = DateBlockValues::fromDateText(invoice.invDate.toIsoString());
-    values.title = invoice.memberId.memberName;
-    values.contact = invoice.memberId.memberContact;
-    values.amount = common_utils::indianPriceFormat(invoice.finalNetAmount);
-    values.number = invoice.invNumber;
-    values.quantity = QString::number(invoice.finalQty) + QStringLiteral(" PC");
-    return values;
-}
-
-InvoiceLineValues lineValues(const common_utils::MediaSource &media, const purchase_invoice::Stock &line,
-                             qsizetype lineCount, bool allInStock)
-{
-    InvoiceLineValues values;
-    values.id = line.id;
-    values.title = line.product.modelName;
-    values.sku = line.sku;
-    values.subText = line.product.brand.valueName + QStringLiteral(" | ") + line.pcolor.valueName +
-                     QStringLiteral(" | ") + StockCurrentStatus::statusText(line.currentStatus);
-    values.priceText = money::shortestText(line.basicPrice) + QStringLiteral(" + ") +
-                       money::shortestText(line.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
-                       QStringLiteral("%] = ") + money::shortestText(line.costPrice);
-    values.picture = master_records::modelPicture(media, line.product.profileImage);
-    values.deleteLabel = purchase_invoice_changes::deleteLabel(line, lineCount, allInStock);
-    return values;
-}
-
-QString totalsLine(const PurchaseInvoice &invoice)
-{
-    QString line = money::shortestText(invoice.finalBasicPrice) + QStringLiteral(" + ") +
-                   money::shortestText(invoice.finalGstAmount) + QStringLiteral(" = ") +
-                   money::shortestText(invoice.finalSubTotal);
-    // The net differs from the lines' sum by the discount, the charges and the round-off: each is shown so the
-    // line adds up to the net on the card. The round-off is what is left in paise, so the line holds even when the
-    // stored round-off text was written otherwise.
-    const auto paise = [](double value) { return money::toPaise(value).value_or(0); };
-    const money::Paise discount = paise(invoice.invDiscount);
-    const money::Paise charges = paise(invoice.invAddCharges);
-    const money::Paise roundOff = paise(invoice.finalNetAmount) - (paise(invoice.finalSubTotal) - discount + charges);
-    if (discount == 0 && charges == 0 && roundOff == 0)
-        return line;
-    const auto part = [&line](money::Paise amount, const QString &label) {
-        if (amount == 0)
-            return;
-        line += (amount < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) +
-                money::shortestText(money::fromPaise(amount < 0 ? -amount : amount)) + QStringLiteral(" ") + label;
-    };
-    part(-discount, QStringLiteral("Discount"));
-    part(charges, QStringLiteral("Charges"));
-    part(roundOff, QStringLiteral("Round Off"));
-    return line + QStringLiteral(" = ") + money::shortestText(invoice.finalNetAmount);
-}
-
-InvoiceBodyValues bodyValues(const common_utils::MediaSource &media, const PurchaseInvoice &invoice)
-{
-    InvoiceBodyValues values;
-    values.id = invoice.id;
-    values.totals = totalsLine(invoice);
-    const bool allInStock = purchase_invoice_changes::allInStock(invoice);
-    for (const purchase_invoice::Stock &line : invoice.stock)
-        values.lines.append(lineValues(media, line, invoice.stock.size(), allInStock));
-    values.buttons.append({int(CardAction::AddNew), QStringLiteral("Add New"), QStringLiteral("addNew")});
-    values.buttons.append({int(CardAction::Edit), QStringLiteral("Edit"), QStringLiteral("edit")});
-    return values;
-}
-
-InvoiceFoldValues cardValues(const common_utils::MediaSource &media, const PurchaseInvoice &invoice, bool expanded)
-{
-    return {headValues(invoice), expanded, expanded ? bodyValues(media, invoice) : InvoiceBodyValues{}};
-}
 
 namespace {
 
@@ -100,14 +24,15 @@ InvoiceFoldCard *newPurchaseCard(PurchaseInvoiceChanges *changes)
         // twice costs nothing.
         const PurchaseInvoice *invoice = guard->invoice(id);
         if (invoice && card->values().head.id == id)
-            card->show(cardValues({guard->appContext(), guard->apiEnvironment()}, *invoice, guard->isExpanded(id)));
+            card->show(purchase_invoice_rows::cardValues({guard->appContext(), guard->apiEnvironment()}, *invoice,
+                                                         guard->isExpanded(id)));
     });
     QObject::connect(card, &InvoiceFoldCard::actionTriggered, card, [guard](int action, const QString &id) {
         if (!guard)
             return;
-        if (action == int(CardAction::AddNew))
+        if (action == int(purchase_invoice_rows::CardAction::AddNew))
             guard->addItemLater(id);
-        else if (action == int(CardAction::Edit))
+        else if (action == int(purchase_invoice_rows::CardAction::Edit))
             guard->myFormInvoice(id);
     });
     QObject::connect(card, &InvoiceFoldCard::lineDeleteConfirmed, card,
@@ -134,8 +59,8 @@ QWidget *row(PurchaseInvoiceChanges *changes, int index, QWidget *recycled)
     if (!card)
         card = newPurchaseCard(changes);
     if (const PurchaseInvoice *invoice = changes ? changes->invoiceAt(index) : nullptr) {
-        card->show(
-            cardValues({changes->appContext(), changes->apiEnvironment()}, *invoice, changes->isExpanded(invoice->id)));
+        card->show(purchase_invoice_rows::cardValues({changes->appContext(), changes->apiEnvironment()}, *invoice,
+                                                     changes->isExpanded(invoice->id)));
     } else {
         card->show(InvoiceFoldValues{});
     }

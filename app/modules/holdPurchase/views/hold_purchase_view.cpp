@@ -4,7 +4,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
-#include "modules/holdPurchase/widgets/hold_purchase_cards.h"
+#include "modules/holdPurchase/views/hold_purchase_cards.h"
 
 #include <QLabel>
 #include <QProgressBar>

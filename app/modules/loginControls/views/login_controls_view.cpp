@@ -5,7 +5,7 @@
 #include "lockedFiles/common_widgets_password.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
-#include "modules/loginControls/widgets/login_controls_rows.h"
+#include "modules/loginControls/views/login_controls_rows.h"
 
 #include <QCheckBox>
 

@@ -5,6 +5,7 @@
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/master_forms.h"
+#include "lockedFiles/rules/master_labels.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,15 +14,14 @@ using record_form::Cell;
 
 namespace {
 
-// Product types as the drop-downs show them: "<name> [<gst>%]", valued by "_id".
+// Product types as the drop-downs show them (master_labels::productTypeLabel), valued by "_id".
 QList<toolkit::DropDownEntry> typeEntries(const GlobalController *global)
 {
     QList<toolkit::DropDownEntry> entries;
     if (!global)
         return entries;
     for (const ProductType &type : global->productTypes) {
-        const QString shown =
-            type.typeName + QStringLiteral(" [") + QString::number(type.gstPercent) + QStringLiteral("%]");
+        const QString shown = master_labels::productTypeLabel(type.typeName, type.gstPercent);
         entries.append({type.id, shown.toLower(), shown, {}});
     }
     return entries;

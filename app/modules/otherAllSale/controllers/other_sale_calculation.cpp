@@ -194,10 +194,7 @@ QVariantMap printArguments(const QString &id, const QString &email)
 
 QString lineSplitText(double basic, double gst, qint64 gstPercent, double discount, double selling)
 {
-    return QStringLiteral("%1 + %2[%3%] - %4 = %5")
-        .arg(money::shortestText(basic), money::shortestText(gst))
-        .arg(gstPercent)
-        .arg(money::shortestText(discount), money::shortestText(selling));
+    return bill_labels::storedPriceSplit(basic, gst, gstPercent, discount, selling);
 }
 
 QString totalsText(const OtherSale &invoice)

@@ -2,44 +2,11 @@
 
 #include <QPushButton>
 
-#include "lockedFiles/common_utils.h"
-#include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "modules/otherAllSale/controllers/other_sale_list.h"
+#include "modules/otherAllSale/controllers/other_sale_rows.h"
 #include "toolkit/confirmation.h"
 
 namespace other_sale_cards {
-
-InvoiceHeadValues headValues(const OtherSale &invoice)
-{
-    InvoiceHeadValues values;
-    values.id = invoice.id;
-    values.date = DateBlockValues::fromDateText(invoice.invDate.toIsoString(), invoice.isGstBilling);
-    values.title = invoice.memberId.memberName;
-    values.contact = invoice.memberId.memberContact;
-    values.amount = common_utils::indianPriceFormat(invoice.finalNetAmount);
-    values.number = invoice.invNumberDisplay;
-    values.quantity = QString::number(invoice.finalQty) + QStringLiteral(" PC");
-    values.caption = invoice.financeCompany ? invoice.financeCompany->valueName : QString();
-    return values;
-}
-
-InvoiceBodyValues bodyValues(const OtherSale &invoice)
-{
-    InvoiceBodyValues values;
-    values.id = invoice.id;
-    values.totals = other_sale_calculation::totalsText(invoice);
-    for (const other_sale::Stock &line : invoice.stock) {
-        InvoiceLineValues shown;
-        shown.title = line.otherProduct;
-        shown.sku = line.otherSku;
-        shown.subText = line.otherDescription;
-        shown.priceText = other_sale_calculation::lineSplitText(line.saleBasicPrice, line.saleGstAmount,
-                                                                line.gstPercent, line.saleDiscount, line.sellingPrice);
-        values.lines.append(shown);
-    }
-    values.buttons.append({deleteAction, QStringLiteral("Delete"), QStringLiteral("deleteInvoice")});
-    return values;
-}
 
 OtherSaleCard::OtherSaleCard(int index, OtherSaleCardActions *actions, QWidget *parent)
     : InvoiceFoldCard(parent)
@@ -58,7 +25,7 @@ OtherSaleCard::OtherSaleCard(int index, OtherSaleCardActions *actions, QWidget *
             a->openPrintPage(m_invoice);
     });
     connect(this, &InvoiceFoldCard::actionTriggered, this, [this](int action, const QString &id) {
-        if (action == deleteAction && id == m_invoice.id)
+        if (action == other_sale_rows::deleteAction && id == m_invoice.id)
             askDelete();
     });
     connect(this, &InvoiceFoldCard::skuCopyRequested, this, [this](const QString &sku) {
@@ -93,9 +60,10 @@ void OtherSaleCard::refresh()
     }
     m_invoice = *invoice;
     const bool open = a->isExpanded(m_invoice.id);
-    show({headValues(m_invoice), open, open ? bodyValues(m_invoice) : InvoiceBodyValues{}});
+    show({other_sale_rows::headValues(m_invoice), open,
+          open ? other_sale_rows::bodyValues(m_invoice) : InvoiceBodyValues{}});
     // The invoice's delete is drawn in the error colour, apart from the harmless actions.
-    if (QPushButton *remove = body() ? body()->button(deleteAction) : nullptr) {
+    if (QPushButton *remove = body() ? body()->button(other_sale_rows::deleteAction) : nullptr) {
         QPalette palette = remove->palette();
         palette.setColor(QPalette::ButtonText, QColor(0xE5, 0x39, 0x35));
         remove->setPalette(palette);

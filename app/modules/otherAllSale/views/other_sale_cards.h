@@ -9,16 +9,9 @@
 class OtherSaleCardActions;
 
 // The card of an other-sale invoice, shared by "All Other Sale" and "Other Search", drawn with the kit's invoice
-// cards. It holds its position and rereads the invoice there whenever it is drawn, so a list can recycle it.
+// cards from the values of controllers/other_sale_rows.h. It holds its position and rereads the invoice there whenever
+// it is drawn, so a list can recycle it.
 namespace other_sale_cards {
-
-// The head: "GST" on a GST bill, the customer, the contact, the net amount, the invoice number, the quantity and the
-// finance company.
-InvoiceHeadValues headValues(const OtherSale &invoice);
-// The expanded body: the totals line, one line per item (no delete of its own), then "Delete".
-InvoiceBodyValues bodyValues(const OtherSale &invoice);
-
-inline constexpr int deleteAction = 1;
 
 // The kit's folding card, expanded while the actions say its invoice is.
 class OtherSaleCard : public InvoiceFoldCard {

@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/kit/stock_lines.h"
+#include "lockedFiles/rules/bill_labels.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -211,8 +212,7 @@ void SearchSkuView::showInvoice(const InvoiceInfo &info)
         numberRow->addWidget(number);
     }
     numberRow->addSpacing(16);
-    numberRow->addWidget(
-        new QLabel(QStringLiteral("▦ ") + QString::number(info.quantity) + QStringLiteral(" PC"), dialog));
+    numberRow->addWidget(new QLabel(QStringLiteral("▦ ") + bill_labels::quantityText(info.quantity), dialog));
     numberRow->addStretch(1);
     column->addLayout(numberRow);
     auto *date = new QLabel(info.date, dialog);

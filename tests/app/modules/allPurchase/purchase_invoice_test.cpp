@@ -4,11 +4,13 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
+#include "modules/allPurchase/controllers/purchase_invoice_rows.h"
 #include "modules/allPurchase/views/purchase_forms.h"
 #include "modules/allPurchase/views/purchase_invoice_cards.h"
 #include "modules/allPurchase/views/purchase_invoice_forms.h"
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/kit/app_context.h"
 #include "testlib/events.h"
@@ -187,7 +189,7 @@ TEST_F(PurchaseInvoiceTest, CardTextsAndDeleteLabels)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.invoice);
-        const InvoiceBodyValues body = purchase_invoice_cards::bodyValues({}, all[c.invoice]);
+        const InvoiceBodyValues body = purchase_invoice_rows::bodyValues({}, all[c.invoice]);
         QStringList labels;
         for (const InvoiceLineValues &line : body.lines)
             labels << line.deleteLabel;
@@ -197,52 +199,20 @@ TEST_F(PurchaseInvoiceTest, CardTextsAndDeleteLabels)
     // A sold unit alone on its invoice offers nothing.
     EXPECT_EQ(changes::deleteLabel(unit(u"u9"_s, u"SKU9"_s, u"soldOut"_s), 1, false), QString());
 
-    const InvoiceHeadValues head = purchase_invoice_cards::headValues(all[0]);
+    const InvoiceHeadValues head = purchase_invoice_rows::headValues(all[0]);
     EXPECT_EQ(head.title, u"Metro Distributors"_s);
     EXPECT_EQ(head.contact, u"9811122233"_s);
     EXPECT_EQ(head.amount, common_utils::indianPriceFormat(2373.0));
     EXPECT_EQ(head.number, u"INV/0042"_s);
     EXPECT_EQ(head.quantity, u"2 PC"_s);
     EXPECT_EQ(head.date.day, u"14"_s);
-    const InvoiceBodyValues body = purchase_invoice_cards::bodyValues({}, all[1]);
+    const InvoiceBodyValues body = purchase_invoice_rows::bodyValues({}, all[1]);
     EXPECT_EQ(body.totals, u"2000.0 + 360.0 = 2360.0 + 12.5 Charges + 0.5 Round Off = 2373.0"_s);
     EXPECT_EQ(body.lines[1].priceText, u"1000.0 + 180.0[18%] = 1180.0"_s);
     EXPECT_EQ(body.lines[1].subText, u"Orvane | Black | Sold Out"_s);
     ASSERT_EQ(body.buttons.size(), 2);
     EXPECT_EQ(body.buttons[0].label, u"Add New"_s);
     EXPECT_EQ(body.buttons[1].label, u"Edit"_s);
-}
-
-// Given a stored invoice, when its card unfolds, then the totals line runs from the lines' sum through the discount,
-// the charges and the round-off to the net, each named, so the card adds up on screen; a bill with none of them
-// keeps the short line.
-TEST(PurchaseInvoiceCard, TotalsLineAddsUpToTheNet)
-{
-    const struct {
-        double basic, gst, subTotal, discount, charges, net;
-        const char16_t *line;
-    } cases[] = {
-        // The bill seen on the counter: ₹149.5 off, nothing to round.
-        {20461.86, 3683.64, 24145.5, 149.5, 0, 23996, u"20461.86 + 3683.64 = 24145.5 - 149.5 Discount = 23996.0"},
-        {2000, 360, 2360, 0, 0, 2360, u"2000.0 + 360.0 = 2360.0"},
-        {2000, 360, 2360, 60, 12.5, 2313,
-         u"2000.0 + 360.0 = 2360.0 - 60.0 Discount + 12.5 Charges + 0.5 Round Off = 2313.0"},
-        {847.46, 152.54, 1000, 0, 0.4, 1000, u"847.46 + 152.54 = 1000.0 + 0.4 Charges - 0.4 Round Off = 1000.0"},
-        {999.4, 0, 999.4, 0, 0, 999, u"999.4 + 0.0 = 999.4 - 0.4 Round Off = 999.0"},
-        // A stored net that the parts do not reach still shows what bridges the gap.
-        {100, 18, 118, 0, 0, 120, u"100.0 + 18.0 = 118.0 + 2.0 Round Off = 120.0"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.line).toStdString());
-        PurchaseInvoice invoice;
-        invoice.finalBasicPrice = c.basic;
-        invoice.finalGstAmount = c.gst;
-        invoice.finalSubTotal = c.subTotal;
-        invoice.invDiscount = c.discount;
-        invoice.invAddCharges = c.charges;
-        invoice.finalNetAmount = c.net;
-        EXPECT_EQ(purchase_invoice_cards::totalsLine(invoice), QString::fromUtf16(c.line));
-    }
 }
 
 // A line's delete asks first, then needs the delete right; a unit among others goes by "deleteSingle", the only

@@ -14,10 +14,11 @@
 #include "core/demo_seed.h"
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/cards/invoice_fold_card.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "modules/allPurchase/controllers/purchase_invoice_rows.h"
 #include "modules/allPurchase/views/all_purchase_view.h"
-#include "modules/allPurchase/views/purchase_invoice_cards.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/all_sale_view.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -286,7 +287,7 @@ TEST_F(PurchaseRoad, SoldUnitKeepsTheInvoiceAndAnInStockInvoiceIsCancelledFromIt
     std::unique_ptr<QWidget> card = purchaseCard(index);
     auto *fold = qobject_cast<InvoiceFoldCard *>(card.get());
     ASSERT_TRUE(fold && fold->body());
-    QPushButton *edit = fold->body()->button(int(purchase_invoice_cards::CardAction::Edit));
+    QPushButton *edit = fold->body()->button(int(purchase_invoice_rows::CardAction::Edit));
     ASSERT_NE(edit, nullptr);
     edit->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs));

@@ -9,8 +9,8 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/holdPurchase/controllers/hold_payment.h"
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
+#include "modules/holdPurchase/views/hold_purchase_cards.h"
 #include "modules/holdPurchase/views/hold_purchase_view.h"
-#include "modules/holdPurchase/widgets/hold_purchase_cards.h"
 #include "testlib/frame_support.h"
 #include "toolkit/confirmation.h"
 

@@ -15,8 +15,8 @@
 
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/loginControls/controllers/login_controls_controller.h"
+#include "modules/loginControls/views/login_controls_rows.h"
 #include "modules/loginControls/views/login_controls_view.h"
-#include "modules/loginControls/widgets/login_controls_rows.h"
 #include "routes/screen_table.h"
 #include "testlib/frame_support.h"
 

@@ -1,4 +1,4 @@
-#include "modules/loginControls/widgets/login_controls_rows.h"
+#include "modules/loginControls/views/login_controls_rows.h"
 
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"

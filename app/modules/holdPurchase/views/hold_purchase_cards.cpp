@@ -1,4 +1,4 @@
-#include "modules/holdPurchase/widgets/hold_purchase_cards.h"
+#include "modules/holdPurchase/views/hold_purchase_cards.h"
 
 #include "toolkit/confirmation.h"
 

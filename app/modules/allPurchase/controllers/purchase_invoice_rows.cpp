@@ -1,0 +1,64 @@
+#include "modules/allPurchase/controllers/purchase_invoice_rows.h"
+
+#include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/values/stock_status.h"
+#include "modules/allPurchase/controllers/purchase_invoice_changes.h"
+
+namespace purchase_invoice_rows {
+
+InvoiceHeadValues headValues(const PurchaseInvoice &invoice)
+{
+    InvoiceHeadValues values;
+    values.id = invoice.id;
+    values.date = DateBlockValues::fromDateText(invoice.invDate.toIsoString());
+    values.title = invoice.memberId.memberName;
+    values.contact = invoice.memberId.memberContact;
+    values.amount = common_utils::indianPriceFormat(invoice.finalNetAmount);
+    values.number = invoice.invNumber;
+    values.quantity = bill_labels::quantityText(invoice.finalQty);
+    return values;
+}
+
+InvoiceLineValues lineValues(const common_utils::MediaSource &media, const purchase_invoice::Stock &line,
+                             qsizetype lineCount, bool allInStock)
+{
+    InvoiceLineValues values;
+    values.id = line.id;
+    values.title = line.product.modelName;
+    values.sku = line.sku;
+    values.subText = line.product.brand.valueName + QStringLiteral(" | ") + line.pcolor.valueName +
+                     QStringLiteral(" | ") + stock_status::text(line.currentStatus);
+    values.priceText =
+        bill_labels::storedPriceSplit(line.basicPrice, line.gstAmount, line.gstPercent, std::nullopt, line.costPrice);
+    values.picture = master_records::modelPicture(media, line.product.profileImage);
+    values.deleteLabel = purchase_invoice_changes::deleteLabel(line, lineCount, allInStock);
+    return values;
+}
+
+InvoiceBodyValues bodyValues(const common_utils::MediaSource &media, const PurchaseInvoice &invoice)
+{
+    InvoiceBodyValues values;
+    values.id = invoice.id;
+    values.totals = bill_labels::storedTotalsLine({.basic = invoice.finalBasicPrice,
+                                                   .gstAmount = invoice.finalGstAmount,
+                                                   .subTotal = invoice.finalSubTotal,
+                                                   .discount = invoice.invDiscount,
+                                                   .charges = invoice.invAddCharges,
+                                                   .net = invoice.finalNetAmount});
+    const bool allInStock = purchase_invoice_changes::allInStock(invoice);
+    for (const purchase_invoice::Stock &line : invoice.stock)
+        values.lines.append(lineValues(media, line, invoice.stock.size(), allInStock));
+    values.buttons.append({int(CardAction::AddNew), QStringLiteral("Add New"), QStringLiteral("addNew")});
+    values.buttons.append({int(CardAction::Edit), QStringLiteral("Edit"), QStringLiteral("edit")});
+    return values;
+}
+
+InvoiceFoldValues cardValues(const common_utils::MediaSource &media, const PurchaseInvoice &invoice, bool expanded)
+{
+    return {headValues(invoice), expanded, expanded ? bodyValues(media, invoice) : InvoiceBodyValues{}};
+}
+
+} // namespace purchase_invoice_rows
