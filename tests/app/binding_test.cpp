@@ -359,7 +359,8 @@ TEST_F(Binding, EveryLazyControllerIsFoundByItsName)
         ASSERT_NE(controller, nullptr) << "controller " << named << " is not built by its entry in " << screenTableFile
                                        << ": give it a lazyScreen, routedScreen or menuScreen";
         EXPECT_EQ(controller->objectName(), name)
-            << "controller " << named << " has no objectName: call setObjectName(QStringLiteral(\"" << named
+            << "controller " << named << " is not named by its class (objectName '"
+            << controller->objectName().toStdString() << "'): call setObjectName(QStringLiteral(\"" << named
             << "\")) in its constructor";
         EXPECT_EQ(MainBinding::find(registry, name), controller) << named << " found again, not rebuilt";
     }

@@ -75,9 +75,11 @@ TEST(AppMenuAndServerPages, NameTheSamePagesInTheSameGroupsAndOrder)
         return std::find_if(server.begin(), server.end(),
                             [&key](const page_access::MenuPage &page) { return page.key == key; });
     };
+    bool sameKeys = app.size() == server.size();
     for (const AppMenuPage &page : app) {
         const auto found = onServer(page.key);
         if (found == server.end()) {
+            sameKeys = false;
             ADD_FAILURE() << "menu key '" << page.key << "' has no page in " << serverPagesFile
                           << " menuPages(); add {\"" << page.key << "\", \"" << page.group
                           << "\"} there at its place in menu order";
@@ -108,7 +110,12 @@ TEST(AppMenuAndServerPages, NameTheSamePagesInTheSameGroupsAndOrder)
             << "page '" << page.key << "' of " << serverPagesFile
             << " menuPages() is no menu key of the app (app/routes/screen_table.cpp); remove it there";
     }
-    EXPECT_EQ(serverOrder, appOrder) << serverPagesFile << " menuPages() lists the app's menu keys in menu order";
+    // The order matters once both name the same pages: the server lists a level's pages in it.
+    if (sameKeys) {
+        EXPECT_EQ(serverOrder, appOrder) << serverPagesFile
+                                         << " menuPages() lists the pages in another order than the app's menu; list "
+                                            "them in menu order";
+    }
 }
 
 // ---- the server alone
