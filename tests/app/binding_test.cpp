@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
@@ -34,7 +37,8 @@ QStringList fromList(std::initializer_list<const char16_t *> names)
     return list;
 }
 
-// Every named page of the application, as the pages are named.
+// The named pages the design lists, as the pages are named. A screen added since has a route of its own besides
+// them: the table below is checked to be contained, not to be everything.
 const QStringList pageNames = fromList({
     u"/app-update",         u"/splash",
     u"/walkthrough",        u"/login",
@@ -58,16 +62,53 @@ const QStringList pageNames = fromList({
     u"/other-search",
 });
 
+const char *const screenTableFile = "app/routes/screen_table.cpp";
+
+// Checks that every item of `design` is in `built`, in the same relative order (`ordered`), and says of each one that
+// is not what it is and where it belongs. Items of `built` that the design does not list (a screen added since) pass.
+void expectDesignIn(const QStringList &built, const QStringList &design, const std::string &what,
+                    const std::string &where, bool ordered)
+{
+    qsizetype previous = -1;
+    QString previousName;
+    for (const QString &name : design) {
+        const qsizetype at = built.indexOf(name);
+        if (at < 0) {
+            ADD_FAILURE() << what << " '" << name.toStdString() << "' is missing from " << where
+                          << "; put it back or change the design's list in tests/app/binding_test.cpp on purpose";
+            continue;
+        }
+        if (ordered && at < previous) {
+            ADD_FAILURE() << what << " '" << name.toStdString() << "' comes before '" << previousName.toStdString()
+                          << "' in " << where << "; the design has it after";
+        }
+        previous = std::max(previous, at);
+        previousName = name;
+    }
+}
+
+// The items of `names` that occur more than once.
+QStringList repeated(const QStringList &names)
+{
+    QStringList twice;
+    for (const QString &name : names) {
+        if (names.count(name) > 1 && !twice.contains(name))
+            twice << name;
+    }
+    return twice;
+}
+
 TEST(AppPages, HoldEveryNamedPageOnceWithItsFactory)
 {
-    QStringList names = AppPages::names();
-    EXPECT_EQ(names.removeDuplicates(), 0);
-    QStringList expected = pageNames;
-    names.sort();
-    expected.sort();
-    EXPECT_EQ(names, expected);
-    for (const toolkit::Route &route : AppPages::routes())
-        EXPECT_TRUE(route.factory) << route.name.toStdString();
+    const QStringList names = AppPages::names();
+    EXPECT_EQ(repeated(names), QStringList())
+        << "a route is named by two entries of " << screenTableFile << " screens(); give each screen its own route";
+    expectDesignIn(names, pageNames, "route", std::string(screenTableFile) + " screens()", false);
+    for (const toolkit::Route &route : AppPages::routes()) {
+        EXPECT_TRUE(route.factory) << "route '" << route.name.toStdString()
+                                   << "' has no page factory: give its entry in " << screenTableFile
+                                   << " a page (menuScreen, routedScreen or withRoute)";
+    }
     EXPECT_FALSE(AppPages::factory(u"/nowhere"_s));
 }
 
@@ -100,9 +141,10 @@ TEST(AppPages, AMenuScreensRouteIsOpenedByItsName)
     }
 }
 
-// The screen table is the one place a screen is registered, its menu entry included: the menu built from it must be
-// the dashboard's menu entry for entry (key, title, icon, place, group and order), though the table lists the screens
-// in the controllers' registration order.
+// The screen table is the one place a screen is registered, its menu entry included: the menu built from it must
+// hold the dashboard's menu as the design lists it, entry for entry (key, title, icon, place, group and order), though
+// the table lists the screens in the controllers' registration order. An entry added since sits among them wherever
+// its order puts it.
 TEST(ScreenTable, BuildsTheDashboardMenuInMenuOrder)
 {
     using namespace menu_icons;
@@ -142,6 +184,7 @@ TEST(ScreenTable, BuildsTheDashboardMenuInMenuOrder)
 
     // The menu read from top to bottom, each entry with the group it sits in.
     QList<std::pair<QString, ConnectedScreen>> built;
+    QStringList builtKeys;
     for (const ConnectedScreen &entry : screen_table::menuTemplate()) {
         built.append({QString(), entry});
         for (const ConnectedScreen &child : entry.children) {
@@ -149,19 +192,28 @@ TEST(ScreenTable, BuildsTheDashboardMenuInMenuOrder)
             EXPECT_TRUE(child.children.isEmpty()) << child.accessKey.toStdString();
         }
     }
-    ASSERT_EQ(built.size(), std::ssize(expected));
-    for (qsizetype i = 0; i < built.size(); ++i) {
-        const auto &[group, entry] = built.at(i);
-        const auto &want = expected[i];
+    for (const auto &[group, entry] : std::as_const(built)) {
+        builtKeys << entry.accessKey;
+        // The owner of the menu binds what choosing a visited entry again does.
+        EXPECT_FALSE(entry.refresh) << entry.accessKey.toStdString();
+    }
+    QStringList designKeys;
+    for (const auto &want : expected)
+        designKeys << QString::fromUtf8(want.key);
+    expectDesignIn(builtKeys, designKeys, "menu entry",
+                   "the menu built from " + std::string(screenTableFile) + " (screens() and menuGroups())", true);
+
+    for (const auto &want : expected) {
+        const qsizetype at = builtKeys.indexOf(QString::fromUtf8(want.key));
+        if (at < 0)
+            continue; // said above
         SCOPED_TRACE(want.key);
-        EXPECT_EQ(entry.accessKey, QString::fromUtf8(want.key));
+        const auto &[group, entry] = built.at(at);
         EXPECT_EQ(group, QString::fromUtf8(want.group));
         EXPECT_EQ(entry.position, QString::fromUtf8(want.position));
         EXPECT_EQ(entry.title, QString::fromUtf8(want.title));
         EXPECT_EQ(entry.icon, want.icon);
         EXPECT_EQ(entry.isGroup, want.isGroup);
-        // The owner of the menu binds what choosing a visited entry again does.
-        EXPECT_FALSE(entry.refresh);
     }
 }
 
@@ -176,32 +228,48 @@ TEST(ScreenTable, EveryMenuEntryHasItsScreenAndEveryMenuScreenItsEntry)
         for (const ConnectedScreen &child : entry.children)
             (child.hasPage() ? pageKeys : groupKeys) << child.accessKey;
     }
+    const QStringList routes = AppPages::names();
     for (const QString &key : std::as_const(pageKeys)) {
+        const std::string named = "menu entry '" + key.toStdString() + "'";
         const ScreenEntry *screen = screen_table::forMenuKey(key);
-        ASSERT_NE(screen, nullptr) << key.toStdString();
-        EXPECT_TRUE(screen->findController) << key.toStdString();
+        ASSERT_NE(screen, nullptr) << named << " shows no screen of " << screenTableFile;
+        EXPECT_TRUE(screen->findController) << named << " has no controller: make its entry in " << screenTableFile
+                                            << " a menuScreen<Controller, View>";
         // Home is drawn by the dashboard's binding: its page owns its controller.
         if (key == u"home"_s)
             continue;
-        EXPECT_TRUE(screen->menuBody) << key.toStdString();
-        EXPECT_TRUE(pageNames.contains(screen->route)) << key.toStdString();
+        EXPECT_TRUE(screen->menuBody) << named << " has no view for the dashboard's body: make its entry in "
+                                      << screenTableFile << " a menuScreen<Controller, View>";
+        EXPECT_TRUE(routes.contains(screen->route)) << named << " has no route of its own";
     }
-    for (const QString &key : std::as_const(groupKeys))
-        EXPECT_EQ(screen_table::forMenuKey(key), nullptr) << key.toStdString();
+    for (const QString &key : std::as_const(groupKeys)) {
+        EXPECT_EQ(screen_table::forMenuKey(key), nullptr)
+            << "menu group '" << key.toStdString() << "' of " << screenTableFile
+            << " menuGroups() has a screen's key too; give the screen a key of its own";
+    }
     QStringList tableKeys;
     for (const ScreenEntry &screen : screen_table::screens()) {
         if (screen.menu.isSet())
             tableKeys << screen.menu.key;
         else
-            EXPECT_FALSE(screen.menuBody) << screen.controllerName.toStdString();
+            EXPECT_FALSE(screen.menuBody) << screen.controllerName.toStdString()
+                                          << " has a body for the dashboard but no menu entry to show it by";
     }
-    tableKeys.sort();
-    pageKeys.sort();
-    EXPECT_EQ(tableKeys, pageKeys) << "each screen's entry once in the menu";
+    for (const QString &key : std::as_const(tableKeys)) {
+        EXPECT_TRUE(pageKeys.contains(key))
+            << "menu entry '" << key.toStdString() << "' of " << screenTableFile
+            << " screens() is not in the menu: its subMenu names a group missing from menuGroups(), or its place "
+               "has no group; add the group to menuGroups() or name one of its groups";
+    }
+    EXPECT_EQ(repeated(pageKeys), QStringList()) << "menu entries shown twice";
+    EXPECT_EQ(repeated(tableKeys), QStringList())
+        << "menu keys used by two screens of " << screenTableFile << "; give each screen a key of its own";
     EXPECT_EQ(screen_table::forMenuKey(u"nowhere"_s), nullptr);
     EXPECT_EQ(screen_table::forMenuKey(QString()), nullptr);
 }
 
+// The screens' controllers the design lists, in registration order; a controller added since sits among them at its
+// screen's place in the table.
 const QStringList expectedLazyControllers = fromList({
     u"NotFoundController",
     u"AppUpdateController",
@@ -269,7 +337,10 @@ TEST_F(Binding, StartsTheTwoPermanentControllersInOrderAndNothingElse)
 
     EXPECT_EQ(order, (QStringList{u"global"_s, u"dashboard after global"_s}));
     EXPECT_EQ(registry.livingCount(), 2);
-    EXPECT_EQ(MainBinding::lazyControllerNames(), expectedLazyControllers);
+    const QStringList lazy = MainBinding::lazyControllerNames();
+    EXPECT_EQ(repeated(lazy), QStringList()) << "a controller is registered by two entries of " << screenTableFile;
+    expectDesignIn(lazy, expectedLazyControllers, "controller",
+                   "the registration order of " + std::string(screenTableFile) + " screens()", true);
 }
 
 TEST_F(Binding, EveryLazyControllerIsFoundByItsName)
@@ -279,14 +350,22 @@ TEST_F(Binding, EveryLazyControllerIsFoundByItsName)
     MainBinding().dependencies(registry, AppDeps{});
     EXPECT_NE(registry.existing<placeholder::GlobalController>(), nullptr);
     EXPECT_NE(registry.existing<placeholder::DashboardController>(), nullptr);
+    const int permanent = registry.livingCount();
 
-    for (const QString &name : expectedLazyControllers) {
+    const QStringList names = MainBinding::lazyControllerNames();
+    for (const QString &name : names) {
+        const std::string named = name.toStdString();
         toolkit::Controller *controller = MainBinding::find(registry, name);
-        ASSERT_NE(controller, nullptr) << name.toStdString();
-        EXPECT_EQ(controller->objectName(), name);
-        EXPECT_EQ(MainBinding::find(registry, name), controller) << "found again, not rebuilt";
+        ASSERT_NE(controller, nullptr) << "controller " << named << " is not built by its entry in " << screenTableFile
+                                       << ": give it a lazyScreen, routedScreen or menuScreen";
+        EXPECT_EQ(controller->objectName(), name)
+            << "controller " << named << " is not named by its class (objectName '"
+            << controller->objectName().toStdString() << "'): call setObjectName(QStringLiteral(\"" << named
+            << "\")) in its constructor";
+        EXPECT_EQ(MainBinding::find(registry, name), controller) << named << " found again, not rebuilt";
     }
-    EXPECT_EQ(registry.livingCount(), 2 + 39);
+    EXPECT_EQ(registry.livingCount(), permanent + names.size())
+        << "each controller of " << screenTableFile << " is built once, and builds no other";
     EXPECT_EQ(MainBinding::find(registry, u"NoSuchController"_s), nullptr);
 }
 
@@ -307,7 +386,7 @@ TEST_F(Binding, EveryScreenControllerIsHandedTheRootsContextAndEnvironmentNotThe
 
     // When every screen controller is built, each that keeps them holds the root's
     int modules = 0;
-    for (const QString &name : expectedLazyControllers) {
+    for (const QString &name : MainBinding::lazyControllerNames()) {
         toolkit::Controller *controller = MainBinding::find(registry, name);
         ASSERT_NE(controller, nullptr) << name.toStdString();
         if (auto *module = qobject_cast<ModuleController *>(controller)) {

@@ -57,6 +57,19 @@ std::set<std::string> allRequestKeys()
     return keys;
 }
 
+// The keys of group `group` in the table of pages: the group's own and its pages'.
+std::set<std::string> pagesOfGroup(std::string_view group)
+{
+    std::set<std::string> keys;
+    for (const page_access::MenuPage &page : page_access::menuPages()) {
+        if (page.key == group || page.group == group)
+            keys.emplace(page.key);
+    }
+    return keys;
+}
+
+const char *const pageTableFile = "localserver/core/page_access.cpp";
+
 // ---- the table itself
 
 fs::path appModules()
@@ -95,15 +108,20 @@ TEST(PageRequestTable, NamesEveryPageKeyAndEveryEndpointThatTakesAToken)
 {
     std::set<std::string_view> keys;
     for (const page_access::MenuPage &page : page_access::menuPages()) {
-        keys.insert(page.key);
+        EXPECT_TRUE(keys.insert(page.key).second)
+            << "page '" << page.key << "' is listed twice in " << pageTableFile << " menuPages(); list it once";
         if (!page.group.empty()) {
-            EXPECT_TRUE(keys.contains(page.group)) << page.key << " sits in a group listed before it";
+            EXPECT_TRUE(keys.contains(page.group))
+                << "page '" << page.key << "' sits in group '" << page.group << "', which " << pageTableFile
+                << " menuPages() does not list before it; add the group above its pages";
         }
     }
-    EXPECT_EQ(keys.size(), 24u);
     for (const page_access::Screen &screen : page_access::screens()) {
-        for (std::string_view page : screen.pages)
-            EXPECT_TRUE(keys.contains(page)) << screen.name << " names the unknown page " << page;
+        for (std::string_view page : screen.pages) {
+            EXPECT_TRUE(keys.contains(page))
+                << "screen '" << screen.name << "' of " << pageTableFile << " screens() names the page '" << page
+                << "', which menuPages() does not list; add it there";
+        }
     }
 
     // A new endpoint is refused to everyone until a screen that sends it is listed.
@@ -117,7 +135,8 @@ TEST(PageRequestTable, NamesEveryPageKeyAndEveryEndpointThatTakesAToken)
                                            "common/typeData", "common/insertOne", "common/updateOne"};
     for (const auto &[path, endpoint] : table.all()) {
         if (endpoint.access == Access::Token && !generic.contains(path)) {
-            EXPECT_TRUE(requests.contains(path)) << path << " is sent by no screen of the table";
+            EXPECT_TRUE(requests.contains(path)) << path << " is sent by no screen of " << pageTableFile
+                                                 << " screens(); add it to the requests of the screens that send it";
         }
     }
 }
@@ -148,9 +167,13 @@ TEST(PageRequestTable, CoversWhatTheAppsScreensSend)
             continue;
         SCOPED_TRACE(name);
         const page_access::Screen *screen = screenNamed(name);
-        ASSERT_NE(screen, nullptr) << "a screen of the app the table does not list";
+        ASSERT_NE(screen, nullptr) << "app/modules/" << name << " has no row in " << pageTableFile
+                                   << " screens(); add {\"" << name
+                                   << "\", {its menu pages}, {the requests it sends}} there";
+        const std::string addTo =
+            std::string(" to the requests of \"") + name + "\" in " + pageTableFile + " screens()";
         for (const std::string &path : matches(text, endpoint))
-            EXPECT_TRUE(listed(screen->requests, path)) << path;
+            EXPECT_TRUE(listed(screen->requests, path)) << "sends " << path << "; add \"" << path << '"' << addTo;
         std::set<std::string> models = matches(text, useModel);
         for (const std::regex *pattern : {&listRequest, &typeahead})
             models.merge(matches(text, *pattern));
@@ -169,7 +192,8 @@ TEST(PageRequestTable, CoversWhatTheAppsScreensSend)
             // The purchase screen deletes only on its temporary-stock tab; its invoices are cancelled by their
             // endpoint.
             if (deletes && findSchema(model) && !(name == "allPurchase" && model == "PurchaseInvoice")) {
-                EXPECT_TRUE(listed(screen->requests, page_access::writeKey(model))) << "deletes " << model;
+                EXPECT_TRUE(listed(screen->requests, page_access::writeKey(model)))
+                    << "deletes " << model << "; add \"" << page_access::writeKey(model) << '"' << addTo;
             }
         }
         for (const std::string &model : models) {
@@ -179,7 +203,7 @@ TEST(PageRequestTable, CoversWhatTheAppsScreensSend)
                 continue;
             EXPECT_TRUE(listed(screen->requests, page_access::readKey(model)) ||
                         listed(screen->requests, page_access::writeKey(model)))
-                << "names " << model;
+                << "names " << model << "; add \"" << page_access::readKey(model) << '"' << addTo;
         }
     }
     for (const char *kit : {"lockedFiles", "dynamicFiles"}) {
@@ -191,7 +215,8 @@ TEST(PageRequestTable, CoversWhatTheAppsScreensSend)
                                              "entry/saveForgotPassword"};
     for (const std::string &path : everyEndpoint) {
         if (!signedOut.contains(path)) {
-            EXPECT_TRUE(requests.contains(path)) << path << " is sent by the app but listed for no screen";
+            EXPECT_TRUE(requests.contains(path)) << path << " is sent by the app but listed for no screen of "
+                                                 << pageTableFile << " screens(); add it to the screens that send it";
         }
     }
 }
@@ -384,28 +409,27 @@ TEST_F(RightsTest, EachLevelSendsOnlyWhatItsPagesSend)
         }
         return shown;
     };
+    // Unions of the table's groups and pages: a group hidden takes its pages with it.
+    const auto joined = [](std::initializer_list<std::set<std::string>> parts) {
+        std::set<std::string> all;
+        for (const std::set<std::string> &part : parts)
+            all.insert(part.begin(), part.end());
+        return all;
+    };
+    // Every entry of the menu's own (no group's page) refused, but Home.
+    Json homeOnly = {{"home", true}};
+    for (const page_access::MenuPage &page : page_access::menuPages()) {
+        if (page.group.empty() && page.key != "home")
+            homeOnly[std::string(page.key)] = false;
+    }
     const std::vector<Level> levels = {
         {"clerk",
          {{"registerEnquiry", false}, {"purchaseStock", false}, {"master", false}, {"loginControls", false}},
-         except({"registerEnquiry", "purchaseStock", "master", "modelBrand", "productTypeColor", "financePayment",
-                 "loginControls"})},
-        {"home only",
-         Json{{"home", true},
-              {"registerEnquiry", false},
-              {"purchaseStock", false},
-              {"currentStock", false},
-              {"saleStock", false},
-              {"searchSku", false},
-              {"searchPreOwned", false},
-              {"basicReports", false},
-              {"secondHand", false},
-              {"otherSale", false},
-              {"master", false}},
-         {"home"}},
+         except(joined({{"registerEnquiry", "purchaseStock"}, pagesOfGroup("master")}))},
+        {"home only", homeOnly, {"home"}},
         {"reports group hidden, a report ticked",
          {{"basicReports", false}, {"holdPurchase", true}, {"secondProfitLoss", false}},
-         except(
-             {"basicReports", "holdPurchase", "allSaleValue", "allSaleUploaded", "allExchange", "secondProfitLoss"})},
+         except(joined({pagesOfGroup("basicReports"), {"secondProfitLoss"}}))},
         {"masters without login controls", {{"loginControls", false}}, except({"loginControls"})},
         {"no keys", Json::object(), everyPage},
     };
@@ -1126,7 +1150,7 @@ TEST_F(RightsTest, TheDemoSalesDeskSellsButNeitherBuysNorMakesLogins)
         keys.emplace(page.key);
     for (const auto &[key, value] : level["pageControls"].items())
         EXPECT_TRUE(keys.contains(key)) << key << " is no page key of the app";
-    EXPECT_EQ(level["pageControls"].size(), 24u);
+    EXPECT_EQ(level["pageControls"].size(), keys.size()) << "the demo's level names every page of " << pageTableFile;
 
     const std::vector<std::string> models = {"AdminStaff", "PurchaseStock", "PurchaseInvoice", "SaleInvoice"};
     const std::string before = snapshot(models);

@@ -1,10 +1,13 @@
 #include "modules/dashboard/controllers/dashboard_controller.h"
 
+#include <algorithm>
+
 #include "dashboard_support.h"
 #include "lockedFiles/kit/app_context.h"
 #include "modules/dashboard/controllers/menu_icons.h"
 #include "modules/dashboard/controllers/menu_template.h"
 #include "modules/dashboard/dashboard_binding.h"
+#include "routes/screen_table.h"
 #include "testlib/qt_printers.h"
 #include "toolkit/navigation/controller_registry.h"
 
@@ -30,11 +33,57 @@ QString describeMenu(const DashboardController &dashboard)
     return tabs.join(u',') + QStringLiteral(" | ") + side.join(u',');
 }
 
-const QString kAllTabs = QStringLiteral("home,registerEnquiry,purchaseStock,currentStock,saleStock");
-const QString kReports = QStringLiteral("basicReports[holdPurchase,allSaleValue,allSaleUploaded,allExchange]");
-const QString kPreOwned = QStringLiteral("secondHand[purchaseSecond,saleSecond,secondProfitLoss]");
-const QString kOther = QStringLiteral("otherSale[otherSearch,otherAllSale]");
-const QString kMaster = QStringLiteral("master[modelBrand,productTypeColor,financePayment,loginControls]");
+// The menu the screen table's template gives, described as describeMenu() does, with the keys `hidden` left out of the
+// side menu (a group with its entries) and the tabs `refusedTabs` marked refused. The cases below say what the page
+// controls take away; the rest of the menu is whatever the table holds.
+QString templateMenu(const QStringList &hidden, const QStringList &refusedTabs = {})
+{
+    QStringList tabs;
+    QStringList side;
+    for (const ConnectedScreen &entry : screen_table::menuTemplate()) {
+        if (entry.position == u"Top") {
+            tabs << entry.accessKey + (refusedTabs.contains(entry.accessKey) ? QStringLiteral("-") : QString());
+            continue;
+        }
+        if (hidden.contains(entry.accessKey))
+            continue;
+        QStringList children;
+        for (const ConnectedScreen &child : entry.children) {
+            if (!hidden.contains(child.accessKey))
+                children << child.accessKey;
+        }
+        side << entry.accessKey + (children.isEmpty() ? QString() : u'[' + children.join(u',') + u']');
+    }
+    return tabs.join(u',') + QStringLiteral(" | ") + side.join(u',');
+}
+
+// The keys of the entries in the template's group `group`.
+QStringList templateGroup(const QString &group)
+{
+    QStringList keys;
+    for (const ConnectedScreen &entry : screen_table::menuTemplate()) {
+        if (entry.accessKey == group) {
+            for (const ConnectedScreen &child : entry.children)
+                keys << child.accessKey;
+        }
+    }
+    return keys;
+}
+
+// Page controls giving `flag` to each key of `keys`, over `controls`.
+json withFlags(json controls, const QStringList &keys, bool flag)
+{
+    for (const QString &key : keys)
+        controls[key.toStdString()] = flag;
+    return controls;
+}
+
+qsizetype templateTabCount()
+{
+    const QList<ConnectedScreen> &menu = screen_table::menuTemplate();
+    return std::count_if(menu.begin(), menu.end(),
+                         [](const ConnectedScreen &entry) { return entry.position == u"Top"; });
+}
 
 const ConnectedScreen *sideEntry(const DashboardController &dashboard, const QString &key, QString *group)
 {
@@ -55,20 +104,35 @@ const ConnectedScreen *sideEntry(const DashboardController &dashboard, const QSt
 
 } // namespace
 
-TEST(MenuTemplate, HoldsElevenEntriesAndTwentyFourUniqueKeys)
+TEST(MenuTemplate, HoldsEveryGroupAndScreenEntryOfTheTableOnceWithHomeFirst)
 {
     const QList<ConnectedScreen> menu = screen_table::menuTemplate();
-    EXPECT_EQ(menu.size(), 11);
     QStringList keys;
     for (const ConnectedScreen &entry : menu) {
         keys << entry.accessKey;
         for (const ConnectedScreen &child : entry.children)
             keys << child.accessKey;
     }
-    EXPECT_EQ(keys.size(), 24);
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 24);
+    QStringList tableKeys;
+    for (const MenuEntry &group : screen_table::menuGroups())
+        tableKeys << group.key;
+    for (const ScreenEntry &screen : screen_table::screens()) {
+        if (screen.menu.isSet())
+            tableKeys << screen.menu.key;
+    }
+    QStringList sortedKeys = keys;
+    sortedKeys.sort();
+    tableKeys.sort();
+    EXPECT_EQ(sortedKeys, tableKeys) << "the menu holds each group of screen_table::menuGroups() and each menu entry "
+                                        "of screen_table::screens() (app/routes/screen_table.cpp) once";
+    ASSERT_FALSE(menu.isEmpty());
     EXPECT_EQ(menu.at(0).title, QStringLiteral("Home"));
-    EXPECT_EQ(menu.at(10).children.at(3).title, QStringLiteral("Login Controls"));
+    const auto master = std::find_if(menu.begin(), menu.end(),
+                                     [](const ConnectedScreen &entry) { return entry.accessKey == u"master"; });
+    ASSERT_NE(master, menu.end());
+    EXPECT_TRUE(std::any_of(master->children.begin(), master->children.end(), [](const ConnectedScreen &child) {
+        return child.accessKey == u"loginControls" && child.title == u"Login Controls";
+    }));
 }
 
 TEST(MenuTemplate, OrdersTheEntriesAndPutsEachSubEntryIntoItsGroup)
@@ -128,32 +192,20 @@ TEST_F(DashboardFixture, MenuFollowsThePageControls)
         json pageControls;
         QString menu;
     } cases[] = {
-        {"no menu key: everything", json::object(),
-         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kReports + u',' + kPreOwned + u',' + kOther +
-             u',' + kMaster},
-        {"refused tab keeps its place",
-         {{"purchaseStock", false}},
-         QStringLiteral("home,registerEnquiry,purchaseStock-,currentStock,saleStock | searchSku,searchPreOwned,") +
-             kReports + u',' + kPreOwned + u',' + kOther + u',' + kMaster},
+        {"no menu key: everything", json::object(), templateMenu({})},
+        {"refused tab keeps its place", {{"purchaseStock", false}}, templateMenu({}, {u"purchaseStock"_s})},
         {"refused group hides its allowed entries",
-         {{"basicReports", false},
-          {"holdPurchase", true},
-          {"allSaleValue", true},
-          {"allSaleUploaded", true},
-          {"allExchange", true}},
-         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kPreOwned + u',' + kOther + u',' + kMaster},
+         withFlags({{"basicReports", false}}, templateGroup(u"basicReports"_s), true),
+         templateMenu({u"basicReports"_s})},
         {"allowed group without allowed entries",
-         {{"secondHand", true}, {"purchaseSecond", false}, {"saleSecond", false}, {"secondProfitLoss", false}},
-         kAllTabs + QStringLiteral(" | searchSku,searchPreOwned,") + kReports + QStringLiteral(",secondHand,") +
-             kOther + u',' + kMaster},
+         withFlags({{"secondHand", true}}, templateGroup(u"secondHand"_s), false),
+         templateMenu(templateGroup(u"secondHand"_s))},
         {"refused side entry and child",
          {{"searchSku", false}, {"loginControls", false}, {"home", true}},
-         kAllTabs + QStringLiteral(" | searchPreOwned,") + kReports + u',' + kPreOwned + u',' + kOther +
-             QStringLiteral(",master[modelBrand,productTypeColor,financePayment]")},
+         templateMenu({u"searchSku"_s, u"loginControls"_s})},
         {"a value that is not a flag refuses",
          {{"searchPreOwned", 1}, {"saleStock", "yes"}, {"otherSale", nullptr}},
-         QStringLiteral("home,registerEnquiry,purchaseStock,currentStock,saleStock- | searchSku,") + kReports + u',' +
-             kPreOwned + u',' + kMaster},
+         templateMenu({u"searchPreOwned"_s, u"otherSale"_s}, {u"saleStock"_s})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +213,8 @@ TEST_F(DashboardFixture, MenuFollowsThePageControls)
         dashboard->prepareMenu();
         EXPECT_EQ(describeMenu(*dashboard), c.menu);
         EXPECT_FALSE(dashboard->isMenuLoading());
-        ASSERT_EQ(dashboard->mainTabIcons.size(), 5);
-        for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(dashboard->mainTabIcons.size(), templateTabCount());
+        for (qsizetype i = 0; i < templateTabCount(); ++i) {
             const ConnectedScreen &tab = dashboard->mainTabs.at(i);
             EXPECT_EQ(dashboard->mainTabIcons.at(i), tab.enabled ? tab.icon : menu_icons::refused());
         }
@@ -434,7 +486,11 @@ TEST_F(DashboardFixture, BindingRegistersTheDashboardOverTheGlobalController)
     auto *registered = registry.existing<DashboardController>();
     ASSERT_NE(registered, nullptr);
     dashboard_binding::prepareMenuHook(registry)();
-    EXPECT_EQ(registered->sideMenu.size(), 5);
+    // Every entry of the side menu but the hidden Master group.
+    qsizetype sideEntries = 0;
+    for (const ConnectedScreen &entry : screen_table::menuTemplate())
+        sideEntries += entry.position == u"Side" && entry.accessKey != u"master" ? 1 : 0;
+    EXPECT_EQ(registered->sideMenu.size(), sideEntries);
     EXPECT_TRUE(registered->isSyncRunning());
     // A visited placeholder screen has nothing to refresh; choosing it again must simply do nothing
     registered->topBottomSelected(0);

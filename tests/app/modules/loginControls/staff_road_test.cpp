@@ -3,7 +3,10 @@
 // finds the Sale tab disabled and every delete refused, by the screens and by the server, and its token reaches
 // neither what the Sale page sends nor a level that shows more; "Remove All Logins" then signs the member out. The
 // server's own checks of passwords, codes and administrator records come first.
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QMenu>
 #include <QMessageBox>
@@ -14,6 +17,7 @@
 
 #include "core/auth.h"
 #include "core/demo_seed.h"
+#include "core/page_access.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -25,6 +29,7 @@
 #include "modules/loginControls/views/login_controls_rows.h"
 #include "modules/loginControls/views/login_controls_view.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
+#include "routes/screen_table.h"
 #include "testlib/demo_shop_fixture.h"
 #include "testlib/test_server.h"
 #include "toolkit/widgets/progress_button.h"
@@ -33,8 +38,85 @@ using namespace Qt::StringLiterals;
 using localserver::Json;
 using localserver::testing::HttpResult;
 namespace demo = localserver::demo;
+namespace page_access = localserver::page_access;
 
 namespace {
+
+// ---- the app's menu and the server's pages
+
+const char *const serverPagesFile = "localserver/core/page_access.cpp";
+
+// A page of the app's menu as the server's table writes one.
+struct AppMenuPage {
+    std::string key;
+    std::string group; // "" for an entry of its own
+    bool isGroup = false;
+};
+
+std::vector<AppMenuPage> appMenuPages()
+{
+    std::vector<AppMenuPage> pages;
+    for (const ConnectedScreen &entry : screen_table::menuTemplate()) {
+        pages.push_back({entry.accessKey.toStdString(), std::string(), entry.isGroup});
+        for (const ConnectedScreen &child : entry.children)
+            pages.push_back({child.accessKey.toStdString(), entry.accessKey.toStdString(), child.isGroup});
+    }
+    return pages;
+}
+
+// The server decides what a member may send by the pages of the level, from a table of its own: a menu entry the app
+// shows that the table does not know is refused all its requests, and a page the table keeps that the app no longer
+// shows can be neither ticked nor unticked.
+TEST(AppMenuAndServerPages, NameTheSamePagesInTheSameGroupsAndOrder)
+{
+    const std::vector<AppMenuPage> app = appMenuPages();
+    const std::vector<page_access::MenuPage> &server = page_access::menuPages();
+    const auto onServer = [&server](const std::string &key) {
+        return std::find_if(server.begin(), server.end(),
+                            [&key](const page_access::MenuPage &page) { return page.key == key; });
+    };
+    bool sameKeys = app.size() == server.size();
+    for (const AppMenuPage &page : app) {
+        const auto found = onServer(page.key);
+        if (found == server.end()) {
+            sameKeys = false;
+            ADD_FAILURE() << "menu key '" << page.key << "' has no page in " << serverPagesFile
+                          << " menuPages(); add {\"" << page.key << "\", \"" << page.group
+                          << "\"} there at its place in menu order";
+            continue;
+        }
+        EXPECT_EQ(found->group, page.group) << "page '" << page.key << "' sits in group '" << found->group << "' in "
+                                            << serverPagesFile << " menuPages() but in '" << page.group
+                                            << "' in the app's menu (app/routes/screen_table.cpp); make them agree";
+        // The pages a level hides are decided by the screens that show them: a page no screen row names hides nothing
+        // on the server.
+        if (page.isGroup)
+            continue;
+        const bool onAScreen = std::any_of(
+            page_access::screens().begin(), page_access::screens().end(), [&page](const page_access::Screen &screen) {
+                return std::find(screen.pages.begin(), screen.pages.end(), page.key) != screen.pages.end();
+            });
+        EXPECT_TRUE(onAScreen) << "menu page '" << page.key << "' is on no screen of " << serverPagesFile
+                               << " screens(); add a row for the screen's folder under app/modules with \"" << page.key
+                               << "\" in its pages and the requests the screen sends";
+    }
+    std::vector<std::string> appOrder;
+    for (const AppMenuPage &page : app)
+        appOrder.push_back(page.key);
+    std::vector<std::string> serverOrder;
+    for (const page_access::MenuPage &page : server) {
+        serverOrder.emplace_back(page.key);
+        EXPECT_NE(std::find(appOrder.begin(), appOrder.end(), serverOrder.back()), appOrder.end())
+            << "page '" << page.key << "' of " << serverPagesFile
+            << " menuPages() is no menu key of the app (app/routes/screen_table.cpp); remove it there";
+    }
+    // The order matters once both name the same pages: the server lists a level's pages in it.
+    if (sameKeys) {
+        EXPECT_EQ(serverOrder, appOrder) << serverPagesFile
+                                         << " menuPages() lists the pages in another order than the app's menu; list "
+                                            "them in menu order";
+    }
+}
 
 // ---- the server alone
 
@@ -292,7 +374,9 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
     pressSave();
     ASSERT_TRUE(formClosed());
     const Json level = storedDoc("AccessLevel", levelId.toStdString());
-    EXPECT_EQ(level["pageControls"].size(), 24u);
+    EXPECT_EQ(level["pageControls"].size(),
+              static_cast<std::size_t>(menu_template::accessKeys(screen_table::menuTemplate()).size()))
+        << "the page form writes every key of the menu";
     EXPECT_EQ(level["pageControls"]["saleStock"], false);
     EXPECT_EQ(level["activityControls"], (Json{{"add_data", true}, {"edit_data", true}, {"delete_data", false}}));
 

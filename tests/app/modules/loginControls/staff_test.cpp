@@ -19,6 +19,7 @@
 #include "modules/loginControls/views/login_controls_view.h"
 #include "routes/screen_table.h"
 #include "testlib/frame_support.h"
+#include "testlib/qt_printers.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -434,18 +435,28 @@ TEST_F(StaffTest, ThePageFormListsTheWholeMenuInOrderAndWritesEveryKey)
     controller->initControlsForm(u"lvl-desk"_s, u"PAGE_EDIT_CONTROLS"_s);
     ASSERT_EQ(controller->levelForm(), LoginControlsController::LevelForm::PageAccess);
     const QList<PageControlChoice> choices = controller->pageControlsForm();
+    // The menu read from top to bottom, each group before its entries, as the screen table builds it.
+    QStringList menuKeys;
+    QStringList menuPositions;
+    for (const ConnectedScreen &entry : screen_table::menuTemplate()) {
+        menuKeys << entry.accessKey;
+        menuPositions << entry.position;
+        for (const ConnectedScreen &child : entry.children) {
+            menuKeys << child.accessKey;
+            menuPositions << child.position;
+        }
+    }
     QStringList keys;
-    for (const PageControlChoice &choice : choices)
+    QStringList positions;
+    for (const PageControlChoice &choice : choices) {
         keys << choice.key;
-    EXPECT_EQ(keys, (QStringList{u"home"_s,         u"registerEnquiry"_s,  u"purchaseStock"_s,   u"currentStock"_s,
-                                 u"saleStock"_s,    u"searchSku"_s,        u"searchPreOwned"_s,  u"basicReports"_s,
-                                 u"holdPurchase"_s, u"allSaleValue"_s,     u"allSaleUploaded"_s, u"allExchange"_s,
-                                 u"secondHand"_s,   u"purchaseSecond"_s,   u"saleSecond"_s,      u"secondProfitLoss"_s,
-                                 u"otherSale"_s,    u"otherSearch"_s,      u"otherAllSale"_s,    u"master"_s,
-                                 u"modelBrand"_s,   u"productTypeColor"_s, u"financePayment"_s,  u"loginControls"_s}));
+        positions << choice.position;
+    }
+    EXPECT_EQ(keys, menuKeys);
+    EXPECT_EQ(positions, menuPositions);
+    EXPECT_TRUE(positions.contains(u"Sub"_s)) << "the groups' entries are listed with their groups";
     for (const PageControlChoice &choice : choices)
         EXPECT_EQ(choice.allowed, choice.key != u"saleStock") << choice.key.toStdString();
-    EXPECT_EQ(choices.at(8).position, u"Sub");
 
     PageAccessForm form(choices);
     form.load(choices);
@@ -453,7 +464,7 @@ TEST_F(StaffTest, ThePageFormListsTheWholeMenuInOrderAndWritesEveryKey)
     controller->savePageControls(form.values());
     ASSERT_TRUE(waitForRequests("common/updateOne", 1));
     const json sent = bodies("common/updateOne").back()["useData"]["pageControls"];
-    EXPECT_EQ(sent.size(), 24u);
+    EXPECT_EQ(sent.size(), static_cast<std::size_t>(menuKeys.size())) << "every key of the menu is written";
     EXPECT_EQ(sent["saleStock"], false);
     EXPECT_EQ(sent["loginControls"], false);
     EXPECT_EQ(sent["home"], true);
