@@ -5,8 +5,8 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/money.h"
+#include "lockedFiles/values/record_row_values.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 
 namespace purchase_invoice_cards {
@@ -36,7 +36,7 @@ InvoiceLineValues lineValues(const common_utils::MediaSource &media, const purch
     values.priceText = money::shortestText(line.basicPrice) + QStringLiteral(" + ") +
                        money::shortestText(line.gstAmount) + QStringLiteral("[") + QString::number(line.gstPercent) +
                        QStringLiteral("%] = ") + money::shortestText(line.costPrice);
-    values.picture = master_records::modelPicture(media, line.product.profileImage);
+    values.picture = record_rows::modelPicture(media, line.product.profileImage);
     values.deleteLabel = purchase_invoice_changes::deleteLabel(line, lineCount, allInStock);
     return values;
 }
