@@ -40,7 +40,9 @@ std::string paymentMethodPage(int page, int lastPage)
     const std::string more = page < lastPage ? R"("hasNextPage":true,"nextPage":)" + std::to_string(page + 1)
                                              : R"("hasNextPage":false,"nextPage":null)";
     return R"({"message":"OK","data":{"docs":[{"_id":")" + id + R"(","methodName":"Cash )" + id +
-           R"(","remarks":"","status":1}],)" + more + "}}";
+           R"(","remarks":"","status":1,"createdAt":"2024-01-01T00:00:00.000Z",)"
+           R"("updatedAt":"2024-01-01T00:00:00.000Z"}],)" +
+           more + "}}";
 }
 
 class ReadOnlyListTest : public ScreenTest {

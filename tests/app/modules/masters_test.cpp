@@ -417,10 +417,15 @@ TEST_F(MastersTest, GivenAReadOnlyListWhenShownThenOneTabNoAddOrEditButtonAndEve
 {
     server.respond("common/getAll", [](const LoopbackServer::Request &request) {
         const int page = json::parse(request.body).value("usePage", 1);
-        const std::string more = page < 2 ? R"("hasNextPage":true,"nextPage":2)" : R"("hasNextPage":false)";
-        return LoopbackServer::Reply::with(200, R"({"message":"OK","data":{"docs":[{"_id":"c)" + std::to_string(page) +
-                                                    R"(","valueName":"Colour )" + std::to_string(page) +
-                                                    R"(","status":1}],)" + more + "}}");
+        const std::string more =
+            page < 2 ? R"("hasNextPage":true,"nextPage":2)" : R"("hasNextPage":false,"nextPage":null)";
+        return LoopbackServer::Reply::with(200,
+                                           R"({"message":"OK","data":{"docs":[{"_id":"c)" + std::to_string(page) +
+                                               R"(","valueName":"Colour )" + std::to_string(page) +
+                                               R"(","valueType":"color","remarks":"","profileImage":"","status":1,)"
+                                               R"("createdAt":"2024-01-01T00:00:00.000Z",)"
+                                               R"("updatedAt":"2024-01-01T00:00:00.000Z"}],)" +
+                                               more + "}}");
     });
     auto colours = started<ColourList>();
     ColourListView view(colours.get());
