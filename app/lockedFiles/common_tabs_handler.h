@@ -194,6 +194,21 @@ private:
     AppContext *m_context = nullptr;
 };
 
+namespace tab_data {
+
+// The record of a tab's `list` whose "_id" is `id`.
+template <class Record>
+std::optional<Record> findById(const toolkit::RxList<Record> &list, const QString &id)
+{
+    for (const Record &record : list.items()) {
+        if (record.id == id)
+            return record;
+    }
+    return std::nullopt;
+}
+
+} // namespace tab_data
+
 // A module controller with typed record lists: tab1Data holds Record1 and is parsed by tab1DataModel, and so on.
 // A tab that has no records uses std::monostate. When a tab's data model is left empty, a record type's pages are
 // read straight from the reply ("data" → "docs") without copying the documents out first.

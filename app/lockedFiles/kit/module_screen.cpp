@@ -39,6 +39,8 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     column->addWidget(m_tabBar);
     m_tabs = new QStackedWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabs"));
+    if (options.tabs.isEmpty())
+        options.tabs = QList<TabOptions>(std::clamp(controller->totalTabs, 1, ModuleController::maxTabs));
     const QIcon filter = common_tabs_display::filterSymbol();
     for (int tab = 0; tab < std::min<int>(int(options.tabs.size()), ModuleController::maxTabs); ++tab) {
         const TabOptions &shown = options.tabs.at(tab);
@@ -78,6 +80,9 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     connect(controller, &ModuleController::formFinished, this, [this] { m_formPage.close(); });
 
     m_scrim = common_widgets::drawerScrim(this, this);
+    m_readOnly = options.readOnly;
+    if (m_readOnly)
+        hideFloatingButton();
     place();
 }
 
@@ -210,7 +215,7 @@ bool ModuleScreen::dismissOverlay()
 
 void ModuleScreen::openForm(int tab, FormMode mode)
 {
-    if (!m_formFactory || !m_controller || !ModuleController::isTabIndex(tab))
+    if (m_readOnly || !m_formFactory || !m_controller || !ModuleController::isTabIndex(tab))
         return;
     FormContent content = m_formFactory(tab, mode);
     if (!content.form)

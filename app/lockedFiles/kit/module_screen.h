@@ -36,12 +36,16 @@ public:
         bool showFilter = false;
     };
     struct Options {
-        // One per tab the controller has (totalTabs).
-        QList<TabOptions> tabs;
+        // One per tab the controller has (totalTabs); none: each of the controller's tabs with a search box and no
+        // filter button.
+        QList<TabOptions> tabs = {};
         // The add button's tooltip.
         QString addToolTip = QStringLiteral("Add New");
         // A page of one list under a title bar of its own (a member's ledger) leaves the tab bar out.
         bool showTabBar = true;
+        // A screen that only reads (its controller a ReadOnlyListController, or one that adds nothing): no add
+        // button, and no form opens.
+        bool readOnly = false;
     };
     // The form of an opening: the form widget (the page takes it) and what its validated Save runs.
     struct FormContent {
@@ -82,13 +86,15 @@ public:
     // the record's "_id".
     void useRecordRows(int tab, std::function<struct RecordRowValues(int index)> rowValues,
                        std::function<void(const QString &id)> onTap = {});
-    // Rows of both tabs of a two-tab controller that gives tab1Row(index) and tab2Row(index).
+    // Rows of every tab of a controller that gives tab1Row(index) and, with a second tab, tab2Row(index) (the
+    // master controllers of lockedFiles/master_controller.h).
     template <class Controller>
     void useTabRows(Controller *controller)
     {
         QPointer<Controller> guard(controller);
         useRecordRows(0, [guard](int index) { return guard ? guard->tab1Row(index) : RecordRowValues{}; });
-        useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
+        if constexpr (requires { controller->tab2Row(0); })
+            useRecordRows(1, [guard](int index) { return guard ? guard->tab2Row(index) : RecordRowValues{}; });
     }
     // The content of an opening: `form`, loaded already, and its save, which gets the form while the form lives.
     template <class Form, class Save>
@@ -116,7 +122,8 @@ public:
     // The floating button does `action` instead of opening the add form (an export, say), shows `symbol` (a
     // Material Icons code point) and the tooltip.
     void setFloatingAction(char16_t symbol, const QString &toolTip, std::function<void()> action);
-    // A screen that only reads has no floating button.
+    // A screen that only reads has no floating button, and its lists keep no room for one (Options::readOnly does
+    // this; a screen whose button shows only at times hides it here).
     void hideFloatingButton();
     // A drawer's content: "Filters", a divider and the given fields, top to bottom.
     static QWidget *filterPanel(const QList<QWidget *> &fields);
@@ -161,4 +168,5 @@ private:
     QWidget *m_scrim = nullptr;
     QWidget *m_drawer = nullptr;
     form_page::Handle m_formPage;
+    bool m_readOnly = false;
 };

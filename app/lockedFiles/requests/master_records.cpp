@@ -6,11 +6,6 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/requests/record_requests.h"
-#include "lockedFiles/values/record_row_values.h"
-
-#include "dataModels/single_type.h"
-
-#include <QUrl>
 
 MasterRecords::MasterRecords(ModuleController *controller, GlobalController *global)
     : m_controller(controller)
@@ -80,22 +75,6 @@ void fetchPage(ModuleController *controller, int tab, nlohmann::ordered_json bod
     api_utils::fetchBodyData(controller, tab, std::move(body));
 }
 
-QUrl pictureUrl(const common_utils::MediaSource &media, const QString &profileImage)
-{
-    if (profileImage.isEmpty() || profileImage == u"null")
-        return {};
-    return QUrl(
-        common_utils::prepareMediaPath(media, QString::fromUtf16(common_utils::profilePictureFolder), profileImage));
-}
-
-std::optional<QUrl> modelPicture(const common_utils::MediaSource &media, const QString &profileImage)
-{
-    if (profileImage.isEmpty() || profileImage == u"null")
-        return std::nullopt;
-    return QUrl(
-        common_utils::prepareMediaPath(media, QString::fromUtf16(common_utils::profilePictureFolder), profileImage));
-}
-
 nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString &valueType, const NameRemarks &values)
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
@@ -104,16 +83,6 @@ nlohmann::ordered_json valueEntryData(const QString &profileImage, const QString
     data["valueName"] = values.name.toStdString();
     data["remarks"] = values.remarks.toStdString();
     return data;
-}
-
-RecordRowValues valueEntryRow(const common_utils::MediaSource &media, const SingleValue &entry)
-{
-    RecordRowValues row;
-    row.id = entry.id;
-    row.title = entry.valueName;
-    row.lines = {entry.remarks};
-    row.picture = pictureUrl(media, entry.profileImage);
-    return row;
 }
 
 } // namespace master_records

@@ -17,7 +17,8 @@
 #include "testlib/qt_printers.h"
 #include "toolkit/secret_store.h"
 
-// What the master screens share (lockedFiles/requests/master_records.h), on a module of two tabs with the global
+// What the master screens share (lockedFiles/requests/master_records.h, their rows' values of
+// lockedFiles/values/record_row_values.h), on a module of two tabs with the global
 // controller: the picture address, the value entry's data and row, the look-up by id, the rights and state of an
 // opening form and the reload rule of the master lists.
 
@@ -53,11 +54,11 @@ TEST_F(MasterRecordsTest, PictureAddressOfAStoredName)
     };
     for (const Case c : {Case{u"pic.jpg", true}, Case{u"brand 2.png", true}, Case{u"", false}, Case{u"null", false},
                          Case{u"../pic.jpg", false}, Case{u"a/b.jpg", false}}) {
-        const QUrl url = master_records::pictureUrl(media(), QString::fromUtf16(c.stored));
+        const QUrl url = record_rows::pictureUrl(media(), QString::fromUtf16(c.stored));
         const QString stored = QString::fromUtf16(c.stored);
         // An invoice or cart line draws a picture for every stored name, at the same address (none when refused),
         // and the initials for "" and "null".
-        const std::optional<QUrl> linePicture = master_records::modelPicture(media(), stored);
+        const std::optional<QUrl> linePicture = record_rows::modelPicture(media(), stored);
         EXPECT_EQ(linePicture.has_value(), !stored.isEmpty() && stored != u"null") << stored.toStdString();
         if (linePicture) {
             EXPECT_EQ(*linePicture, url) << stored.toStdString();
@@ -91,12 +92,12 @@ TEST_F(MasterRecordsTest, ValueEntryDataAndRow)
     expected.id = u"b1"_s;
     expected.title = u"Acme"_s;
     expected.lines = {u"since 2019"_s};
-    EXPECT_EQ(master_records::valueEntryRow(media(), entry), expected);
+    EXPECT_EQ(record_rows::valueEntryRow(media(), entry), expected);
 
     entry.profileImage = u"logo.png"_s;
-    expected.picture = master_records::pictureUrl(media(), u"logo.png"_s);
+    expected.picture = record_rows::pictureUrl(media(), u"logo.png"_s);
     ASSERT_FALSE(expected.picture.isEmpty());
-    EXPECT_EQ(master_records::valueEntryRow(media(), entry), expected);
+    EXPECT_EQ(record_rows::valueEntryRow(media(), entry), expected);
 }
 
 // Given a tab's list, the record of an id is found wherever it stands; an id the list lacks finds none.
@@ -108,7 +109,7 @@ TEST_F(MasterRecordsTest, FindsTheRecordOfAnId)
         record.valueName = QString::fromUtf16(name);
         return record;
     };
-    EXPECT_FALSE(master_records::findById(module->tab1Data, u"a"_s));
+    EXPECT_FALSE(tab_data::findById(module->tab1Data, u"a"_s));
     module->tab1Data.reset({value(u"a", u"First"), value(u"b", u"Second"), value(u"c", u"Third")});
     struct Case {
         const char16_t *id;
@@ -116,7 +117,7 @@ TEST_F(MasterRecordsTest, FindsTheRecordOfAnId)
     };
     for (const Case &c :
          {Case{u"a", u"First"_s}, Case{u"c", u"Third"_s}, Case{u"z", std::nullopt}, Case{u"", std::nullopt}}) {
-        const std::optional<SingleValue> found = master_records::findById(module->tab1Data, QString::fromUtf16(c.id));
+        const std::optional<SingleValue> found = tab_data::findById(module->tab1Data, QString::fromUtf16(c.id));
         EXPECT_EQ(found ? std::optional<QString>(found->valueName) : std::nullopt, c.name)
             << QString::fromUtf16(c.id).toStdString();
     }
@@ -159,22 +160,16 @@ TEST_F(MasterRecordsTest, OpeningFormFollowsTheRightAndKeepsTheRecord)
 }
 
 // Given a new master screen, the first row built reloads the master lists once; an edit form that opens asks for
-// the reload again at the next row; a row past the list's end is empty.
+// the reload again at the next row.
 TEST_F(MasterRecordsTest, FirstRowAndEachEditReloadTheMasterLists)
 {
     signInWith(nlohmann::ordered_json::object());
-    SingleValue only;
-    only.id = u"b1"_s;
-    only.valueName = u"Acme"_s;
-    module->tab1Data.reset({only});
     MasterRecords masters(module.get(), global.get());
-    const auto toRow = [this](const SingleValue &record) { return master_records::valueEntryRow(media(), record); };
 
     EXPECT_EQ(masters.globalListsReloaded(), 0);
-    EXPECT_EQ(masters.row(module->tab1Data, 0, toRow).title, u"Acme"_s);
+    masters.rowBuilt();
     EXPECT_EQ(masters.globalListsReloaded(), 1);
-    EXPECT_EQ(masters.row(module->tab1Data, 1, toRow), RecordRowValues{});
-    EXPECT_EQ(masters.row(module->tab1Data, -1, toRow), RecordRowValues{});
+    masters.rowBuilt();
     EXPECT_EQ(masters.globalListsReloaded(), 1);
 
     ASSERT_TRUE(masters.openForm(FormMode::New, QString(), QString(), QString()));

@@ -2,7 +2,9 @@
 // rights they check, the rows they draw and the reload of the master lists every other screen reads.
 #include <QCheckBox>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,10 @@
 
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/module_screen.h"
+#include "lockedFiles/kit/record_row.h"
+#include "lockedFiles/master_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/modelBrand/views/model_brand_view.h"
@@ -263,6 +269,7 @@ TEST_F(MastersTest, TheFirstRowBuiltReloadsTheMasterListsOnceAndAgainAfterASave)
     types->tab1Data.reset({productType(u"t1"_s, u"Mobile"_s, 18), productType(u"t2"_s, u"Watch"_s, 18)});
     types->tab1Row(0);
     types->tab1Row(1);
+    EXPECT_EQ(types->tab1Row(2), RecordRowValues{});
     ASSERT_TRUE(waitForRequests("common/getMultipleAll", 1));
     EXPECT_EQ(types->globalListsReloaded(), 1);
 
@@ -375,6 +382,70 @@ TEST_F(MastersTest, ANewProductTypeWithoutARateIsRefusedUnderTheDropDown)
     EXPECT_TRUE(form.requestSave());
     EXPECT_EQ(form.values().gstPercent, u"12");
     EXPECT_FALSE(form.values().useInPreOwned);
+}
+
+// ---- a list that only reads, on the masters' base
+
+// Colours listed as a read-only screen would list them: its controller names the listing and the row, its view says
+// read-only.
+class ColourList : public ReadOnlyListController<SingleValue> {
+public:
+    explicit ColourList(const AppDeps &deps)
+        : ReadOnlyListController(deps, {u"Colors"_s, u"SingleValue"_s, "valueName", {u"valueName"_s}})
+    {}
+
+protected:
+    RecordRowValues rowOfTab1(const SingleValue &colour) const override
+    {
+        return record_rows::valueEntryRow({}, colour);
+    }
+};
+
+class ColourListView : public ModuleScreen {
+public:
+    explicit ColourListView(ColourList *controller)
+        : ModuleScreen(controller, controller->global(), {.readOnly = true})
+    {
+        useTabRows(controller);
+    }
+};
+
+// Given a read-only list whose server has two pages of one colour each, when its view is shown, then it has one tab
+// and no add button, its rows have no "Edit Data", and it fetches the second page by itself (the first ends inside
+// the view) and nothing after the last.
+TEST_F(MastersTest, GivenAReadOnlyListWhenShownThenOneTabNoAddOrEditButtonAndEveryPageFetched)
+{
+    server.respond("common/getAll", [](const LoopbackServer::Request &request) {
+        const int page = json::parse(request.body).value("usePage", 1);
+        const std::string more =
+            page < 2 ? R"("hasNextPage":true,"nextPage":2)" : R"("hasNextPage":false,"nextPage":null)";
+        return LoopbackServer::Reply::with(200,
+                                           R"({"message":"OK","data":{"docs":[{"_id":"c)" + std::to_string(page) +
+                                               R"(","valueName":"Colour )" + std::to_string(page) +
+                                               R"(","valueType":"color","remarks":"","profileImage":"","status":1,)"
+                                               R"("createdAt":"2024-01-01T00:00:00.000Z",)"
+                                               R"("updatedAt":"2024-01-01T00:00:00.000Z"}],)" +
+                                               more + "}}");
+    });
+    auto colours = started<ColourList>();
+    ColourListView view(colours.get());
+    view.resize(800, 600);
+    view.show();
+
+    ASSERT_TRUE(waitFor([&] { return colours->tab1Data.size() == 2; }));
+    ASSERT_TRUE(waitForRequests("common/getAll", 2));
+    EXPECT_EQ(bodies("common/getAll").back()["usePage"], 2);
+    QTest::qWait(50);
+    EXPECT_EQ(bodies("common/getAll").size(), 2U);
+
+    EXPECT_EQ(view.tabs()->count(), 1);
+    EXPECT_EQ(view.area(1), nullptr);
+    EXPECT_TRUE(view.addButton()->isHidden());
+    ASSERT_TRUE(waitFor([&] { return view.findChildren<RecordRow *>().size() == 2; }));
+    for (const RecordRow *row : view.findChildren<RecordRow *>()) {
+        SCOPED_TRACE(row->values().title.toStdString());
+        EXPECT_TRUE(row->editButton()->isHidden());
+    }
 }
 
 } // namespace

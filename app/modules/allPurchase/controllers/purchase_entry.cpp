@@ -8,10 +8,10 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/kit/app_context.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/requests/sku_lookup.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/rules/money.h"
+#include "lockedFiles/values/record_row_values.h"
 #include "lockedFiles/values/stock_status.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
@@ -263,7 +263,7 @@ CartLine PurchaseEntry::shownLine(const purchase_calculation::PurchaseCart &line
             line.model.brand.valueName + QStringLiteral(" | ") + colour,
             bill_labels::cartPriceSplit(line.amounts.basicPrice, line.amounts.gstAmount, line.gstPercent, std::nullopt,
                                         line.amounts.costPrice),
-            master_records::modelPicture({appContext(), apiEnvironment()}, line.model.profileImage),
+            record_rows::modelPicture({appContext(), apiEnvironment()}, line.model.profileImage),
             line.sku};
 }
 

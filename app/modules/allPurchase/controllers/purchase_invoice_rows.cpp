@@ -2,7 +2,7 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/values/record_row_values.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/values/stock_status.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
@@ -33,7 +33,7 @@ InvoiceLineValues lineValues(const common_utils::MediaSource &media, const purch
                      QStringLiteral(" | ") + stock_status::text(line.currentStatus);
     values.priceText =
         bill_labels::storedPriceSplit(line.basicPrice, line.gstAmount, line.gstPercent, std::nullopt, line.costPrice);
-    values.picture = master_records::modelPicture(media, line.product.profileImage);
+    values.picture = record_rows::modelPicture(media, line.product.profileImage);
     values.deleteLabel = purchase_invoice_changes::deleteLabel(line, lineCount, allInStock);
     return values;
 }

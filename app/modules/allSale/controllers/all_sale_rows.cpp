@@ -2,8 +2,8 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/values/record_row_values.h"
 
 namespace all_sale_controller {
 
@@ -34,7 +34,7 @@ InvoiceLineValues saleLineValues(const common_utils::MediaSource &media, const s
     values.subText = product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
     values.priceText = bill_labels::salePriceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
                                                    unit.saleDiscount, unit.sellingPrice);
-    values.picture = master_records::modelPicture(media, product.profileImage);
+    values.picture = record_rows::modelPicture(media, product.profileImage);
     values.deleteLabel = lineCount >= 2 ? QStringLiteral("Delete Item") : QStringLiteral("Cancel Invoice");
     return values;
 }

@@ -96,7 +96,7 @@ void FinancePaymentController::saveFormData2(const master_records::NameRemarks &
 
 RecordRowValues FinancePaymentController::rowOfTab1(const SingleValue &company) const
 {
-    return master_records::valueEntryRow(mediaSource(), company);
+    return record_rows::valueEntryRow(mediaSource(), company);
 }
 
 RecordRowValues FinancePaymentController::rowOfTab2(const PaymentMethods &method) const

@@ -7,8 +7,8 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/kit/app_context.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/values/record_row_values.h"
 
 #include <exception>
 
@@ -180,7 +180,7 @@ PendingCardValues HoldPurchaseController::pendingCard(int index) const
         line.subText = unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
         line.priceText = bill_labels::salePriceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
                                                      unit.saleDiscount, unit.sellingPrice);
-        line.picture = master_records::modelPicture(mediaSource(), unit.product.profileImage);
+        line.picture = record_rows::modelPicture(mediaSource(), unit.product.profileImage);
         body.lines.append(line);
     }
     body.buttons.append({int(CardAction::PaymentInfo), QStringLiteral("Payment Info"), QStringLiteral("paymentInfo")});

@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QToolButton>
 
 using record_form::Cell;
 
@@ -131,7 +130,7 @@ HoldPurchaseView::HoldPurchaseView(HoldPurchaseController *controller, QWidget *
     if (!controller)
         return;
     // Nothing is added on this screen.
-    addButton()->hide();
+    hideFloatingButton();
     QPointer<HoldPurchaseController> guard(controller);
 
     setRowBuilder(0, [guard](int index, QWidget *recycled) -> QWidget * {

@@ -4,11 +4,12 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/kit/app_context.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/requests/record_requests.h"
+#include "lockedFiles/values/record_row_values.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void LoginControlsController::fetchDataTab2(const QString &)
 void LoginControlsController::filterHelper(const QString &levelId)
 {
     const std::optional<AccessControls> level =
-        levelId.isEmpty() ? std::nullopt : master_records::findById(tab2Data, levelId);
+        levelId.isEmpty() ? std::nullopt : tab_data::findById(tab2Data, levelId);
     if (level) {
         tab1Title.set(QStringLiteral("Staff Info @ ") + level->accessName);
         staffFilterAccessLevel.set(level->id);
@@ -199,14 +200,14 @@ std::optional<StaffInfo> LoginControlsController::editedStaff() const
 {
     if (record_requests::isNewRecord(formEditReference()))
         return std::nullopt;
-    return master_records::findById(tab1Data, formEditReference());
+    return tab_data::findById(tab1Data, formEditReference());
 }
 
 std::optional<AccessControls> LoginControlsController::editedLevel() const
 {
     if (record_requests::isNewRecord(formEditReference()))
         return std::nullopt;
-    return master_records::findById(tab2Data, formEditReference());
+    return tab_data::findById(tab2Data, formEditReference());
 }
 
 void LoginControlsController::myFormTab1(FormMode formMode, const QString &editReference)
@@ -218,7 +219,7 @@ void LoginControlsController::myFormTab1(FormMode formMode, const QString &editR
     if (!form_opening::rightGranted(m_global, formMode))
         return;
     if (formMode == FormMode::Edit) {
-        const std::optional<StaffInfo> member = master_records::findById(tab1Data, editReference);
+        const std::optional<StaffInfo> member = tab_data::findById(tab1Data, editReference);
         if (!member)
             return;
         // A member on an administrator level is changed by administrators only, as the server insists.
@@ -297,7 +298,7 @@ void LoginControlsController::myFormTab2(FormMode formMode, const QString &editR
     if (!form_opening::rightGranted(m_global, formMode))
         return;
     if (formMode == FormMode::Edit) {
-        const std::optional<AccessControls> level = master_records::findById(tab2Data, editReference);
+        const std::optional<AccessControls> level = tab_data::findById(tab2Data, editReference);
         // Administrator levels are not edited here.
         if (!level || level->status != 1)
             return;
@@ -332,7 +333,7 @@ void LoginControlsController::openLevelControls(LevelForm form, const QString &l
 {
     if (!m_global || !m_global->isEditAllowed())
         return;
-    const std::optional<AccessControls> level = master_records::findById(tab2Data, levelId);
+    const std::optional<AccessControls> level = tab_data::findById(tab2Data, levelId);
     if (!level || level->status != 1)
         return;
     if (!isAdministrator()) {
@@ -441,7 +442,7 @@ StaffRowValues LoginControlsController::staffRow(int index) const
         return {};
     const StaffInfo &member = tab1Data.at(index);
     return {member.id, member.staffName, member.accessLevel.accessName, member.staffContact,
-            master_records::pictureUrl(mediaSource(), member.profileImage)};
+            record_rows::pictureUrl(mediaSource(), member.profileImage)};
 }
 
 LevelRowValues LoginControlsController::levelRow(int index) const

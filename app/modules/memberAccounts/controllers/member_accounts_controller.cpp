@@ -3,12 +3,12 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/requests/list_query.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/form_numbers.h"
 #include "lockedFiles/rules/money.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
@@ -140,7 +140,7 @@ void MemberAccountsController::myFormTab1(FormMode formMode, const QString &edit
     if (!form_opening::mayOpen(this, m_global, formMode))
         return;
     if (formMode == FormMode::Edit) {
-        const std::optional<MemberTransaction> entry = master_records::findById(tab1Data, editReference);
+        const std::optional<MemberTransaction> entry = tab_data::findById(tab1Data, editReference);
         // Goods entries belong to their sale and are not changed here.
         if (!entry || entry->entryType == u"Goods")
             return;

@@ -3,11 +3,12 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/requests/list_query.h"
-#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/values/record_row_values.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 
 namespace member_media_controller {
@@ -87,7 +88,7 @@ void MemberMediaController::myFormTab1(FormMode formMode, const QString &editRef
     if (!form_opening::mayOpen(this, m_global, formMode))
         return;
     if (formMode == FormMode::Edit) {
-        const std::optional<MemberMedia> document = master_records::findById(tab1Data, editReference);
+        const std::optional<MemberMedia> document = tab_data::findById(tab1Data, editReference);
         if (!document)
             return;
         form_opening::editRecord(this, editReference, document->profileImage);
@@ -119,7 +120,7 @@ RecordRowValues MemberMediaController::row(int index) const
 
 void MemberMediaController::rowTapped(const QString &id)
 {
-    if (const std::optional<MemberMedia> document = master_records::findById(tab1Data, id)) {
+    if (const std::optional<MemberMedia> document = tab_data::findById(tab1Data, id)) {
         const QUrl picture = mmc::documentUrl(mediaSource(), document->profileImage);
         if (!picture.isEmpty())
             emit pictureRequested(picture);

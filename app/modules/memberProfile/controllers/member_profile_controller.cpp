@@ -4,7 +4,7 @@
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/kit/app_context.h"
-#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/values/record_row_values.h"
 
 #include <QVariant>
 
@@ -81,7 +81,7 @@ QUrl MemberProfileController::pictureUrl() const
 {
     if (!m_member)
         return {};
-    return master_records::pictureUrl({m_context, apiEnvironment()}, m_member->profileImage);
+    return record_rows::pictureUrl({m_context, apiEnvironment()}, m_member->profileImage);
 }
 
 ApiEnvironment *MemberProfileController::apiEnvironment() const

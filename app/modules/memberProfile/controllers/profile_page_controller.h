@@ -6,7 +6,6 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/kit/app_context.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/requests/save_guard.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"

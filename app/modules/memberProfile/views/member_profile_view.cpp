@@ -7,7 +7,6 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/kit/app_context.h"
-#include "lockedFiles/requests/master_records.h"
 #include "modules/memberAccounts/views/member_accounts_view.h"
 #include "modules/memberMedia/views/member_media_view.h"
 #include "routes/app_pages.h"

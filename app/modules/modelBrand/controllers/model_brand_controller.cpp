@@ -21,7 +21,7 @@ RecordRowValues modelRow(const common_utils::MediaSource &media, const ProductMo
     row.lines = {model.modelNumber, model.brand.valueName + QStringLiteral(" | ") + colorCount(model.pcolors.size())};
     row.prices = {common_utils::indianPriceFormat(model.dealerPrice),
                   common_utils::indianPriceFormat(model.sellingPrice)};
-    row.picture = master_records::pictureUrl(media, model.profileImage);
+    row.picture = record_rows::pictureUrl(media, model.profileImage);
     row.showEdit = false;
     row.tapEdits = true;
     row.dense = true;
@@ -162,5 +162,5 @@ RecordRowValues ModelBrandController::rowOfTab1(const ProductModel &model) const
 
 RecordRowValues ModelBrandController::rowOfTab2(const SingleValue &brand) const
 {
-    return master_records::valueEntryRow(mediaSource(), brand);
+    return record_rows::valueEntryRow(mediaSource(), brand);
 }

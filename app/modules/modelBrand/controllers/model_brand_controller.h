@@ -2,7 +2,7 @@
 
 #include "dataModels/product_model.h"
 #include "dataModels/single_type.h"
-#include "lockedFiles/requests/master_records.h"
+#include "lockedFiles/master_controller.h"
 #include "lockedFiles/values/record_row_values.h"
 
 #include <QStringList>

@@ -1,7 +1,5 @@
 #include "modules/otherSearch/views/other_search_view.h"
 
-#include <QToolButton>
-
 #include "modules/otherAllSale/views/other_sale_cards.h"
 #include "modules/otherSearch/controllers/other_search_controller.h"
 
@@ -9,8 +7,7 @@ OtherSearchView::OtherSearchView(OtherSearchController *controller, QWidget *par
     : ModuleScreen(controller, controller ? controller->global() : nullptr, {{{true, false}}, QString()}, parent)
 {
     setObjectName(QStringLiteral("OtherSearchView"));
-    if (addButton())
-        addButton()->hide();
+    hideFloatingButton();
     if (!controller)
         return;
     // The search draws its results with the cards of All Other Sale, from the values of the controller it calls.

@@ -17,7 +17,7 @@ RecordRowValues productTypeRow(const common_utils::MediaSource &media, const Pro
     row.id = type.id;
     row.title = type.typeName;
     row.lines = {type.hsn + QStringLiteral(" ") + QString::number(type.gstPercent) + QStringLiteral("%")};
-    row.picture = master_records::pictureUrl(media, type.profileImage);
+    row.picture = record_rows::pictureUrl(media, type.profileImage);
     return row;
 }
 
@@ -124,5 +124,5 @@ RecordRowValues ProductTypeColorController::rowOfTab1(const ProductType &type) c
 
 RecordRowValues ProductTypeColorController::rowOfTab2(const SingleValue &color) const
 {
-    return master_records::valueEntryRow(mediaSource(), color);
+    return record_rows::valueEntryRow(mediaSource(), color);
 }

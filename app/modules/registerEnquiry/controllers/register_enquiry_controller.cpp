@@ -4,14 +4,15 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/api_utils.h"
+#include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/requests/record_requests.h"
+#include "lockedFiles/values/record_row_values.h"
 
 #include <QUrl>
 
@@ -194,7 +195,7 @@ RecordRowValues memberRow(const common_utils::MediaSource &media, const MemberIn
     row.title = member.memberName;
     row.lines = {member.memberCity};
     row.phone = member.memberContact;
-    row.picture = master_records::pictureUrl(media, member.profileImage);
+    row.picture = record_rows::pictureUrl(media, member.profileImage);
     row.dense = true;
     return row;
 }
@@ -274,7 +275,7 @@ void RegisterEnquiryController::fetchDataTab3(const QString &)
 std::optional<MemberInfo> RegisterEnquiryController::memberOf(int index, const QString &id) const
 {
     const toolkit::RxList<MemberInfo> &list = index == 1 ? tab2Data : index == 2 ? tab3Data : tab1Data;
-    return master_records::findById(list, id);
+    return tab_data::findById(list, id);
 }
 
 QString RegisterEnquiryController::countryCode() const

@@ -6,13 +6,12 @@
 #include "lockedFiles/common_tabs_display.h"
 
 #include <QPointer>
-#include <QToolButton>
 
 SearchPreOwnedView::SearchPreOwnedView(SearchPreOwnedController *controller, QWidget *parent)
     : ModuleScreen(controller, controller ? controller->global() : nullptr, {{{true, false}}, QString()}, parent)
 {
     setObjectName(QStringLiteral("SearchPreOwnedView"));
-    addButton()->hide();
+    hideFloatingButton();
     if (!controller)
         return;
     QPointer<SearchPreOwnedController> guard(controller);

@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using second_profit_loss_controller::RowValues;
@@ -35,7 +34,7 @@ SecondProfitLossView::SecondProfitLossView(SecondProfitLossController *controlle
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("SecondProfitLossView"));
-    addButton()->hide();
+    hideFloatingButton();
     if (!controller)
         return;
     QPointer<SecondProfitLossController> guard(controller);

@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/requests/master_records.h"
 #include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/values/record_row_values.h"
 
 namespace sale_stock_display {
 
@@ -39,7 +39,7 @@ CartLine cartLine(const common_utils::MediaSource &media, const SaleStockLine &l
             shownSku(line),
             product.brand.valueName + QStringLiteral(" | ") + line.stockProduct.pcolor.valueName,
             priceSplit(line),
-            master_records::modelPicture(media, product.profileImage),
+            record_rows::modelPicture(media, product.profileImage),
             line.stockProduct.sku};
 }
 
