@@ -73,16 +73,3 @@ void common_utils::resetThenFetchNewData(ModuleController *controller, int tab, 
     preparePageVariables(controller, tab);
     controller->fetchDataTab(tab, reason);
 }
-
-bool common_utils::startOverOnNewDay(toolkit::Rx<QString> &day, toolkit::Rx<QString> &from, toolkit::Rx<QString> &to,
-                                     const QString &today, const std::function<void()> &startOver)
-{
-    if (day.value() == today)
-        return false;
-    day.set(today);
-    from.set(today);
-    to.set(today);
-    if (startOver)
-        startOver();
-    return true;
-}

@@ -6,8 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include "toolkit/rx.h"
-
 class ApiReply;
 class ModuleController;
 
@@ -42,13 +40,5 @@ void preparePageData(ModuleController *controller, int tab, const ApiReply &repl
 // runs as soon as that load ends. `reason` is a free label ("init", "search", "filter", "topTabBar", "scroll",
 // "Server", "server"); nothing depends on it.
 void resetThenFetchNewData(ModuleController *controller, int tab, const QString &reason);
-
-// For a list of one date range that opens on today: `day` is the day ("yyyy-MM-dd") the range was last set to
-// today. Called before each page is fetched: on a new day the range (`from`, `to`) goes back to today, so a screen
-// left open overnight shows the new day whatever range was chosen the day before, and `startOver` runs, so the list
-// goes on from the new day's first page instead of adding it to pages of the old range (a reply still under way
-// for the old range must be dropped there too). Returns whether the day had turned.
-bool startOverOnNewDay(toolkit::Rx<QString> &day, toolkit::Rx<QString> &from, toolkit::Rx<QString> &to,
-                       const QString &today, const std::function<void()> &startOver);
 
 } // namespace common_utils

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "lockedFiles/forms/date_range_field.h"
+#include "lockedFiles/values/searchable_drop_down.h"
 #include "toolkit/rx.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -47,8 +49,13 @@ DateRangeField *dateRange(Controller *controller, QWidget *parent = nullptr)
     return dateRange(controller, &Controller::fromDate, &Controller::toDate, &Controller::chooseRange, parent);
 }
 
-// A drop-down labelled `label` and named `name` that hands the id of each entry the user picks to `onPick`.
+// A drop-down labelled `label` and named `name` that hands the id of each entry the user picks to `onPick`. Its
+// entries are set as the screen's values change (setEntries).
 toolkit::SearchableDropDownField *dropDown(const QString &label, const QString &name,
+                                           std::function<void(const QString &id)> onPick);
+// The same over fixed `entries`, searched by their search keys (common_utils::useEntryCallbacks).
+toolkit::SearchableDropDownField *dropDown(const QString &label, const QString &name,
+                                           const QList<SearchableDropDown> &entries,
                                            std::function<void(const QString &id)> onPick);
 // The same, handing the id to the controller's `pick` while the controller lives.
 template <class Controller, class Owner>

@@ -66,7 +66,8 @@ void RangeDrawer::showRange()
 
 void RangeDrawer::showProcessing()
 {
+    const bool exports = static_cast<bool>(m_binding.download);
     const bool busy = m_binding.processingOwner && m_binding.processing && m_binding.processing->value();
-    m_download->setVisible(!busy);
-    m_progress->setVisible(busy);
+    m_download->setVisible(exports && !busy);
+    m_progress->setVisible(exports && busy);
 }

@@ -13,9 +13,10 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
-// The filter drawer of an invoice list that is filtered by a date range and exported: "Filters", the "Date Range"
-// bound to the controller's two dates, the screen's own fields (addField) and "Download Excel", with a progress bar
-// in its place while an export runs. The drawer shows the controller's values and keeps none of its own.
+// The filter drawer of an invoice list that is filtered by a date range: "Filters", the "Date Range" bound to the
+// controller's two dates, the screen's own fields (addField) and, for a list exported from its drawer, "Download
+// Excel", with a progress bar in its place while an export runs. The drawer shows the controller's values and keeps
+// none of its own.
 class RangeDrawer : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +28,7 @@ public:
         toolkit::Rx<QString> *to = nullptr;
         // Run after a range the user picked is set: the list starts over.
         std::function<void()> rangeChanged;
-        // "Download Excel".
+        // "Download Excel"; left empty, the drawer offers no download (the list exports from elsewhere).
         std::function<void()> download;
         QPointer<QObject> processingOwner;
         const toolkit::Rx<bool> *processing = nullptr;

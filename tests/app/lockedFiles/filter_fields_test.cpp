@@ -1,19 +1,24 @@
 #include "lockedFiles/forms/date_range_field.h"
 #include "lockedFiles/forms/filter_fields.h"
+#include "lockedFiles/forms/form_widget_helpers.h"
 
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include <QAbstractItemModel>
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QList>
+#include <QListView>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "testlib/qt_printers.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 
 using namespace Qt::StringLiterals;
 
@@ -203,6 +208,75 @@ TEST(DateRangeField, TypedDaysAreTakenDigitByDigitWhereverTheClickLands)
         EXPECT_EQ(owner->chosen.back(), c.range);
         EXPECT_EQ(shown(field->fromEdit()), c.range.first);
         EXPECT_EQ(shown(field->toEdit()), c.range.second);
+    }
+}
+
+// The part of a list controller a filter drop-down hands its picks to.
+class PickOwner : public QObject {
+public:
+    QStringList picked;
+
+    void pick(const QString &id) { picked << id; }
+};
+
+// The rows a drop-down shows after `query` is typed into its search box.
+QStringList rowsFor(toolkit::SearchableDropDownField *field, const QString &query)
+{
+    field->openPopup();
+    toolkit::DropDownPopup *popup = field->popup();
+    if (!popup)
+        return {u"no popup"_s};
+    QTest::keyClicks(popup->searchBox(), query);
+    QStringList rows;
+    const QAbstractItemModel *model = popup->list()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows << model->index(row, 0).data().toString();
+    popup->close();
+    return rows;
+}
+
+// Given a filter drop-down of either kind (entries set as the screen's values change, or fixed entries), then it
+// carries its label and form name, its entries are found by their search key, and a pick hands the entry's id on
+// while the controller lives.
+TEST(FilterFieldsDropDown, IsNamedAndHandsEachPickToTheControllerWhileItLives)
+{
+    const QList<SearchableDropDown> entries{{u""_s, u"all"_s, u"All"_s, {}},
+                                            {u"finance"_s, u"emi loan"_s, u"Finance"_s, {}}};
+    const struct {
+        const char *name;
+        bool fixedEntries;
+    } cases[] = {
+        {"entries set as the screen's values change", false},
+        {"fixed entries", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_unique<PickOwner>();
+        QWidget window;
+        QPointer<PickOwner> guard(owner.get());
+        toolkit::SearchableDropDownField *field =
+            c.fixedEntries ? filter_fields::dropDown(u"Type"_s, u"filter1Finance"_s, entries,
+                                                     [guard](const QString &id) {
+                                                         if (guard)
+                                                             guard->pick(id);
+                                                     })
+                           : filter_fields::dropDown(u"Type"_s, u"filter1Finance"_s, owner.get(), &PickOwner::pick);
+        field->setParent(&window);
+        if (!c.fixedEntries)
+            field->setEntries(common_utils::toDropDownEntries(entries));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+        EXPECT_EQ(field->objectName(), u"filter1Finance"_s);
+        EXPECT_EQ(field->label(), u"Type"_s);
+        EXPECT_EQ(field->entries().size(), 2);
+        // "loan" is only in the search key.
+        EXPECT_EQ(rowsFor(field, u"loan"_s), QStringList{u"Finance"_s});
+
+        emit field->entrySelected(field->entries().at(1));
+        EXPECT_EQ(owner->picked, QStringList{u"finance"_s});
+        owner.reset();
+        emit field->entrySelected(field->entries().at(0));
     }
 }
 

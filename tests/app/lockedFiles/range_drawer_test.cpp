@@ -82,6 +82,29 @@ TEST(RangeDrawer, DownloadGivesWayToProgressWhileAnExportRuns)
     EXPECT_EQ(owner.downloads, 1);
 }
 
+// Given a drawer bound without a download (the list exports from its own menu), then neither "Download Excel" nor the
+// progress bar shows, whether an export runs or not, and the range still works.
+TEST(RangeDrawer, WithoutADownloadShowsNeitherButtonNorProgress)
+{
+    ListOwner owner;
+    RangeDrawer::Binding binding;
+    binding.owner = &owner;
+    binding.from = &owner.fromDate;
+    binding.to = &owner.toDate;
+    binding.rangeChanged = [&owner] { ++owner.restarts; };
+    binding.processingOwner = &owner;
+    binding.processing = &owner.isProcessing;
+    RangeDrawer drawer(binding);
+    for (const bool busy : {false, true, false}) {
+        owner.isProcessing.set(busy);
+        EXPECT_TRUE(drawer.downloadButton()->isHidden()) << busy;
+        EXPECT_TRUE(drawer.progress()->isHidden()) << busy;
+    }
+    drawer.range()->toEdit()->setDate(QDate(2024, 4, 2));
+    EXPECT_EQ(owner.toDate(), u"2024-04-02"_s);
+    EXPECT_EQ(owner.restarts, 1);
+}
+
 // Fields the screen adds sit between the range and the download button.
 TEST(RangeDrawer, AddedFieldsSitAboveTheDownload)
 {

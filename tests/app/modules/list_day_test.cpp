@@ -1,5 +1,5 @@
-// The two invoice lists that open on today's invoices (Sale, Purchase) over midnight: the first fetch of a new day
-// asks for the new day from its first page, and nothing of the day before stays in the list or arrives late.
+// The invoice lists that open on today's invoices (Sale, Purchase, Other Sale) over midnight: the first fetch of a new
+// day asks for the new day from its first page, and nothing of the day before stays in the list or arrives late.
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -14,6 +14,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
+#include "modules/otherAllSale/controllers/other_all_sale_controller.h"
 #include "testlib/frame_support.h"
 #include "testlib/qt_printers.h"
 
@@ -54,6 +55,11 @@ const DayList dayLists[] = {
          return static_cast<AllPurchaseController *>(c)->filterToDate;
      },
      "dataModels/purchase_invoice.json"},
+    {"OtherSale", [](const AppDeps &deps) { return std::make_unique<OtherAllSaleController>(deps); },
+     [](ModuleController *c) -> toolkit::Rx<QString> & { return static_cast<OtherAllSaleController *>(c)->fetchDay; },
+     [](ModuleController *c) -> toolkit::Rx<QString> & { return static_cast<OtherAllSaleController *>(c)->fromDate; },
+     [](ModuleController *c) -> toolkit::Rx<QString> & { return static_cast<OtherAllSaleController *>(c)->toDate; },
+     "dataModels/other_sale.json"},
 };
 
 // A list against a loopback server that answers its page requests from a queue (an empty last page once the queue is

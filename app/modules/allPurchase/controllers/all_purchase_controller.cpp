@@ -5,8 +5,6 @@
 #include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "modules/allPurchase/controllers/purchase_export.h"
 
@@ -43,33 +41,17 @@ using namespace all_purchase_controller;
 AllPurchaseController::AllPurchaseController(const AppDeps &deps, QObject *parent)
     : TabbedModuleController<PurchaseInvoice, StockProduct>(deps, parent)
     , m_global(deps.global)
+    , m_today(deps, filterFromDate, filterToDate, filterDay)
     , m_entry(new PurchaseEntry(this))
     , m_tempEdit(new TempStockEdit(this, m_entry))
     , m_changes(new PurchaseInvoiceChanges(this))
 {
     setObjectName(QStringLiteral("AllPurchaseController"));
     totalTabs = 2;
-    const QString today = todayText();
-    filterFromDate.set(today);
-    filterToDate.set(today);
-    filterDay.set(today);
+    m_today.startToday();
 }
 
 AllPurchaseController::~AllPurchaseController() = default;
-
-toolkit::Clock *AllPurchaseController::clock() const
-{
-    if (m_global && m_global->services().clock)
-        return m_global->services().clock;
-    AppContext *context = appContext();
-    return context ? context->services.clock : nullptr;
-}
-
-QString AllPurchaseController::todayText() const
-{
-    toolkit::Clock *today = clock();
-    return today ? date_time_handler::myTodayDate(today->now()) : date_time_handler::myTodayDate();
-}
 
 void AllPurchaseController::onInit()
 {
@@ -96,19 +78,9 @@ void AllPurchaseController::filterHelper()
     common_utils::resetThenFetchNewData(this, vendorTab, QStringLiteral("filter"));
 }
 
-void AllPurchaseController::chooseRange(const QString &from, const QString &to)
-{
-    if (from.isEmpty() || to.isEmpty())
-        return;
-    filterFromDate.set(from);
-    filterToDate.set(to);
-    filterHelper();
-}
-
 void AllPurchaseController::fetchDataTab1(const QString &)
 {
-    common_utils::startOverOnNewDay(filterDay, filterFromDate, filterToDate, todayText(),
-                                    [this] { common_utils::preparePageVariables(this, vendorTab); });
+    m_today.startOverOnNewDay([this] { common_utils::preparePageVariables(this, vendorTab); });
     if (!tab1MoreData())
         return;
     api_utils::fetchBodyData(

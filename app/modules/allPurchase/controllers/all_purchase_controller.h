@@ -8,6 +8,7 @@
 #include "dataModels/stock_product.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
+#include "lockedFiles/requests/today_range.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 #include "modules/allPurchase/controllers/temp_stock_edit.h"
@@ -50,7 +51,7 @@ public:
     ~AllPurchaseController() override;
 
     GlobalController *global() const { return m_global; }
-    toolkit::Clock *clock() const;
+    toolkit::Clock *clock() const { return m_today.clock(); }
     PurchaseEntry &entry() { return *m_entry; }
     TempStockEdit &tempEdit() { return *m_tempEdit; }
     // The cards of "Vendor Purchase" and the later changes of their invoices.
@@ -61,10 +62,8 @@ public:
     toolkit::Rx<QString> filterToDate;
     toolkit::Rx<QString> filterDay;
 
-    // Reloads "Vendor Purchase" from page 1, whichever tab is in front.
+    // Reloads "Vendor Purchase" from page 1, whichever tab is in front (a range chosen in the drawer).
     void filterHelper();
-    // A range chosen in the drawer.
-    void chooseRange(const QString &from, const QString &to);
     void fetchDataTab1(const QString &reason) override;
     void fetchDataTab2(const QString &reason) override;
     // "Purchase Stock": the purchase entry, from either tab.
@@ -85,9 +84,9 @@ protected:
     void onReady() override;
 
 private:
-    QString todayText() const;
-
     QPointer<GlobalController> m_global;
+    // The invoice date range and its day, as above.
+    TodayRange m_today;
     PurchaseEntry *m_entry;
     TempStockEdit *m_tempEdit;
     PurchaseInvoiceChanges *m_changes;

@@ -6,6 +6,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/date_range_field.h"
+#include "lockedFiles/kit/range_drawer.h"
 #include "modules/allPurchase/views/purchase_invoice_cards.h"
 #include "modules/allPurchase/views/purchase_invoice_forms.h"
 #include "modules/allPurchase/views/purchase_pages.h"
@@ -38,20 +39,20 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
         }));
     setRowBuilder(1, temp_stock_cards::rowBuilder(controller));
 
-    m_range = new DateRangeField;
-    m_range->setObjectName(QStringLiteral("filterDateRange"));
-    connect(m_range, &DateRangeField::rangeChosen, this, [guard](const QString &from, const QString &to) {
+    RangeDrawer::Binding range;
+    range.owner = controller;
+    range.from = &controller->filterFromDate;
+    range.to = &controller->filterToDate;
+    range.rangeChanged = [guard] {
         if (guard)
-            guard->chooseRange(from, to);
-    });
-    auto showRange = [this] {
-        if (m_controller)
-            m_range->setRange(m_controller->filterFromDate(), m_controller->filterToDate());
+            guard->filterHelper();
     };
-    controller->filterFromDate.subscribe(this, showRange);
-    controller->filterToDate.subscribe(this, showRange);
-    showRange();
-    setDrawer(filterPanel({m_range}));
+    // "Download Excel" is in the "Options" menu, not in the drawer.
+    auto *drawer = new RangeDrawer(std::move(range));
+    drawer->setObjectName(QStringLiteral("filterDrawer"));
+    m_range = drawer->range();
+    m_range->setObjectName(QStringLiteral("filterDateRange"));
+    setDrawer(drawer);
 
     m_options = new QMenu(this);
     m_options->setObjectName(QStringLiteral("purchaseOptions"));

@@ -11,8 +11,6 @@
 #include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/sale_export.h"
@@ -20,15 +18,13 @@
 AllSaleController::AllSaleController(const AppDeps &deps, QObject *parent)
     : TabbedModuleController<SaleInvoice, SaleInvoice>(deps, parent)
     , m_global(deps.global)
+    , m_today(deps, fromDate, toDate, fetchDay)
     , m_newSale(new NewSale(this))
     , m_changes(new InvoiceChanges(this))
 {
     setObjectName(QStringLiteral("AllSaleController"));
     totalTabs = 2;
-    const QString today = todayText();
-    fromDate.set(today);
-    toDate.set(today);
-    fetchDay.set(today);
+    m_today.startToday();
 }
 
 AllSaleController::~AllSaleController() = default;
@@ -77,7 +73,7 @@ void AllSaleController::filterHelper(const QString &brandId)
 
 void AllSaleController::fetchDataTab1(const QString &)
 {
-    common_utils::startOverOnNewDay(fetchDay, fromDate, toDate, todayText(), [this] { startListOver(); });
+    m_today.startOverOnNewDay([this] { startListOver(); });
     if (!tab1MoreData.value())
         return;
     // The page under way is the one this call would ask for.
@@ -251,20 +247,6 @@ void AllSaleController::prepareExcel()
 void AllSaleController::downloadExcel()
 {
     api_utils::saveXlsx(m_global, excelRows, QStringLiteral("saleBills"));
-}
-
-toolkit::Clock *AllSaleController::clock() const
-{
-    if (m_global && m_global->services().clock)
-        return m_global->services().clock;
-    AppContext *context = appContext();
-    return context ? context->services.clock : nullptr;
-}
-
-QString AllSaleController::todayText() const
-{
-    toolkit::Clock *today = clock();
-    return today ? date_time_handler::myTodayDate(today->now()) : date_time_handler::myTodayDate();
 }
 
 void AllSaleController::showToast(const QString &message, toolkit::MessageKind kind) const

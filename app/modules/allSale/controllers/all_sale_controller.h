@@ -12,6 +12,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/requests/reply_gate.h"
+#include "lockedFiles/requests/today_range.h"
 #include "modules/allSale/controllers/all_sale_rows.h"
 #include "modules/allSale/controllers/invoice_changes.h"
 #include "modules/allSale/controllers/new_sale.h"
@@ -41,7 +42,7 @@ public:
 
     GlobalController *global() const { return m_global; }
     // The clock of the screen's dates and timers: the global controller's, else the application's.
-    toolkit::Clock *clock() const;
+    toolkit::Clock *clock() const { return m_today.clock(); }
     void showToast(const QString &message, toolkit::MessageKind kind) const;
     NewSale &newSale() { return *m_newSale; }
     InvoiceChanges &invoiceChanges() { return *m_changes; }
@@ -142,9 +143,10 @@ private:
     void sendListPage();
     void takeListPage(LatestReplyGate::Ticket ticket, const ApiReply &reply);
     void listPageFailed(LatestReplyGate::Ticket ticket);
-    QString todayText() const;
 
     QPointer<GlobalController> m_global;
+    // The range (fromDate, toDate) and its day (fetchDay): today at creation, today again on a new day.
+    TodayRange m_today;
     NewSale *m_newSale;
     InvoiceChanges *m_changes;
     // Only the newest list request counts: a new filter or a reset makes the replies to older ones stale.

@@ -15,6 +15,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/date_range_field.h"
+#include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/record_form.h"
 #include "modules/allSale/controllers/all_sale_controller.h"
@@ -25,16 +26,6 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 
 namespace {
-
-toolkit::SearchableDropDownField *filterDropDown(const QString &name, const QString &label,
-                                                 const QList<SearchableDropDown> &entries, QWidget *parent)
-{
-    auto *field = new toolkit::SearchableDropDownField(parent);
-    field->setObjectName(name);
-    field->setLabel(label);
-    common_utils::useEntryCallbacks(field, entries);
-    return field;
-}
 
 // Shows the entry whose id is `id` ("All", the first entry, for "" or an id the list lacks).
 void showChoice(toolkit::SearchableDropDownField *field, const QString &id)
@@ -100,22 +91,20 @@ AllSaleFilterPanel::AllSaleFilterPanel(AllSaleController *controller, Actions ac
     QList<SearchableDropDown> brands{common_utils::allOption()};
     if (global)
         brands += common_utils::singleValueOptions(global->brandValues);
-    m_brand = filterDropDown(QStringLiteral("filter1Brand"), QStringLiteral("Brand"), brands, this);
-    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
-            [this](const toolkit::DropDownEntry &entry) { m_actions.filterHelper(entry.id); });
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), brands,
+                                      [this](const QString &id) { m_actions.filterHelper(id); });
     addField(m_brand);
 
     const QList<SearchableDropDown> types{
         common_utils::allOption(),
         {QStringLiteral("Finance"), QStringLiteral("finance"), QStringLiteral("Finance"), QString()}};
-    m_type = filterDropDown(QStringLiteral("filter1Finance"), QStringLiteral("Type"), types, this);
-    connect(m_type, &toolkit::SearchableDropDownField::entrySelected, this,
-            [this](const toolkit::DropDownEntry &entry) {
-                if (!m_controller)
-                    return;
-                m_controller->financeFilter.set(entry.id);
-                m_actions.filterHelper(m_controller->brandFilter());
-            });
+    m_type = filter_fields::dropDown(QStringLiteral("Type"), QStringLiteral("filter1Finance"), types,
+                                     [this](const QString &id) {
+                                         if (!m_controller)
+                                             return;
+                                         m_controller->financeFilter.set(id);
+                                         m_actions.filterHelper(m_controller->brandFilter());
+                                     });
     addField(m_type);
 
     if (m_controller) {

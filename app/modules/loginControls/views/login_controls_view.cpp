@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets_password.h"
+#include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "modules/loginControls/views/login_controls_rows.h"
@@ -240,13 +241,9 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
     });
 
     // The drawer: the level whose staff are listed.
-    m_levelFilter = record_form::dropDownField(QStringLiteral("Access Level"), filterEntries(controller));
-    m_levelFilter->setObjectName(QStringLiteral("filter1AccessLevel"));
-    connect(m_levelFilter, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->filterHelper(entry.id);
-            });
+    m_levelFilter = filter_fields::dropDown(QStringLiteral("Access Level"), QStringLiteral("filter1AccessLevel"),
+                                            controller, &LoginControlsController::filterHelper);
+    m_levelFilter->setEntries(filterEntries(controller));
     const auto showFilter = [this, guard] {
         if (!guard)
             return;

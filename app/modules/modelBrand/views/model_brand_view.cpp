@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_utils_forms.h"
+#include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/master_forms.h"
@@ -122,13 +123,9 @@ ModelBrandView::ModelBrandView(ModelBrandController *controller, QWidget *parent
     // The drawer: the product type whose models are listed.
     QPointer<ModelBrandController> guard(controller);
     GlobalController *global = controller->global();
-    m_typeFilter = record_form::dropDownField(QStringLiteral("Product Type"), typeEntries(global));
-    m_typeFilter->setObjectName(QStringLiteral("filter1Type"));
-    connect(m_typeFilter, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->filterHelper(entry.id);
-            });
+    m_typeFilter = filter_fields::dropDown(QStringLiteral("Product Type"), QStringLiteral("filter1Type"), controller,
+                                           &ModelBrandController::filterHelper);
+    m_typeFilter->setEntries(typeEntries(global));
     const auto showFilter = [this, guard] {
         if (guard)
             record_form::showChoice(m_typeFilter, guard->productTypeFilter());

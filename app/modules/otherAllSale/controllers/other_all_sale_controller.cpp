@@ -4,19 +4,15 @@
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/api_utils_xlsx.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/requests/list_query.h"
-#include "toolkit/clock.h"
 
 OtherAllSaleController::OtherAllSaleController(const AppDeps &deps, QObject *parent)
     : OtherSaleList(deps, parent)
+    , m_today(deps, fromDate, toDate, fetchDay)
     , m_newSale(new NewOtherSale(this))
 {
     setObjectName(QStringLiteral("OtherAllSaleController"));
-    const QString today = todayText();
-    fromDate.set(today);
-    toDate.set(today);
-    fetchDay.set(today);
+    m_today.startToday();
 }
 
 OtherAllSaleController::~OtherAllSaleController() = default;
@@ -37,12 +33,6 @@ void OtherAllSaleController::onReady()
     filterHelper();
 }
 
-QString OtherAllSaleController::todayText() const
-{
-    toolkit::Clock *today = clock();
-    return today ? date_time_handler::myTodayDate(today->now()) : date_time_handler::myTodayDate();
-}
-
 // ---- the list
 
 void OtherAllSaleController::filterHelper()
@@ -52,12 +42,7 @@ void OtherAllSaleController::filterHelper()
 
 void OtherAllSaleController::fetchDataTab1(const QString &)
 {
-    const QString today = todayText();
-    if (fetchDay() != today) {
-        fetchDay.set(today);
-        fromDate.set(today);
-        toDate.set(today);
-    }
+    m_today.startOverOnNewDay([this] { common_utils::preparePageVariables(this, 0); });
     if (!tab1MoreData())
         return;
     const nlohmann::ordered_json body =

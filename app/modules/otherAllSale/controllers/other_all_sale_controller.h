@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "lockedFiles/requests/today_range.h"
 #include "modules/otherAllSale/controllers/new_other_sale.h"
 #include "modules/otherAllSale/controllers/other_sale_list.h"
 #include "toolkit/rx.h"
@@ -49,7 +50,7 @@ protected:
     void onReady() override;
 
 private:
-    QString todayText() const;
-
+    // The range (fromDate, toDate) and its day (fetchDay): today at creation, today again on a new day.
+    TodayRange m_today;
     NewOtherSale *m_newSale;
 };

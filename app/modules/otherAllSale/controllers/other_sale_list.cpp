@@ -4,6 +4,7 @@
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/today_range.h"
 #include "modules/otherAllSale/controllers/other_sale_calculation.h"
 #include "toolkit/clock.h"
 
@@ -16,10 +17,7 @@ OtherSaleList::OtherSaleList(const AppDeps &deps, QObject *parent)
 
 toolkit::Clock *OtherSaleList::clock() const
 {
-    if (m_global && m_global->services().clock)
-        return m_global->services().clock;
-    AppContext *context = appContext();
-    return context ? context->services.clock : nullptr;
+    return today_range::clockOf(m_global.data(), appContext());
 }
 
 void OtherSaleList::showToast(const QString &message, toolkit::MessageKind kind) const

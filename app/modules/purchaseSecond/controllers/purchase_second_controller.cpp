@@ -266,10 +266,10 @@ void PurchaseSecondController::filterHelper()
     common_utils::resetThenFetchNewData(this, selectedTab(), QStringLiteral("filter"));
 }
 
-void PurchaseSecondController::setDateRange(const QString &fromDate, const QString &toDate)
+void PurchaseSecondController::chooseRange(const QString &from, const QString &to)
 {
-    filterFromDate.set(fromDate);
-    filterToDate.set(toDate);
+    filterFromDate.set(from);
+    filterToDate.set(to);
     filterHelper();
 }
 

@@ -98,7 +98,7 @@ public:
     void fetchDataTab1(const QString &reason) override;
     void fetchDataTab2(const QString &reason) override;
     void filterHelper();
-    void setDateRange(const QString &fromDate, const QString &toDate);
+    void chooseRange(const QString &from, const QString &to);
     void setProductTypeFilter(const QString &typeId);
     void setBrandFilter(const QString &brandId);
     void prepareExcel();

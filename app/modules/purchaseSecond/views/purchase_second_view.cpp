@@ -329,7 +329,7 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
     auto *dates = new QVBoxLayout(m_dateFilters);
     dates->setContentsMargins(0, 0, 0, 0);
     m_range = filter_fields::dateRange(controller, &PurchaseSecondController::filterFromDate,
-                                       &PurchaseSecondController::filterToDate, &PurchaseSecondController::setDateRange,
+                                       &PurchaseSecondController::filterToDate, &PurchaseSecondController::chooseRange,
                                        m_dateFilters);
     dates->addWidget(m_range);
     column->addWidget(m_dateFilters);
@@ -337,22 +337,14 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
     m_stockFilters = new QWidget(panel);
     auto *stock = new QVBoxLayout(m_stockFilters);
     stock->setContentsMargins(0, 0, 0, 0);
-    m_type = record_form::dropDownField(QStringLiteral("Product Type"), typeEntries(global, true));
-    m_type->setObjectName(QStringLiteral("filter2ProductModel"));
-    m_brand = record_form::dropDownField(QStringLiteral("Brand"), brandEntries(global, true));
-    m_brand->setObjectName(QStringLiteral("filter2brand"));
+    m_type = filter_fields::dropDown(QStringLiteral("Product Type"), QStringLiteral("filter2ProductModel"), controller,
+                                     &PurchaseSecondController::setProductTypeFilter);
+    m_type->setEntries(typeEntries(global, true));
+    m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter2brand"), controller,
+                                      &PurchaseSecondController::setBrandFilter);
+    m_brand->setEntries(brandEntries(global, true));
     stock->addWidget(m_type);
     stock->addWidget(m_brand);
-    connect(m_type, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->setProductTypeFilter(entry.id);
-            });
-    connect(m_brand, &toolkit::SearchableDropDownField::entrySelected, this,
-            [guard](const toolkit::DropDownEntry &entry) {
-                if (guard)
-                    guard->setBrandFilter(entry.id);
-            });
     column->addWidget(m_stockFilters);
     column->addStretch(1);
     setDrawer(panel);

@@ -12,6 +12,7 @@
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/member_lookup.h"
 #include "lockedFiles/requests/record_requests.h"
+#include "lockedFiles/requests/today_range.h"
 #include "lockedFiles/rules/money.h"
 
 namespace sale_second_controller {
@@ -227,10 +228,7 @@ SaleSecondController::~SaleSecondController() = default;
 
 toolkit::Clock *SaleSecondController::clock() const
 {
-    if (m_global && m_global->services().clock)
-        return m_global->services().clock;
-    AppContext *context = appContext();
-    return context ? context->services.clock : nullptr;
+    return today_range::clockOf(m_global.data(), appContext());
 }
 
 void SaleSecondController::onInit()

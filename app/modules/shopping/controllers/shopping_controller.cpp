@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/kit/app_context.h"
+#include "lockedFiles/requests/today_range.h"
 
 namespace {
 
@@ -122,9 +123,7 @@ void ShoppingController::saveFromSideBar()
 
 toolkit::Clock *ShoppingController::clock() const
 {
-    if (m_global && m_global->services().clock)
-        return m_global->services().clock;
-    return m_context ? m_context->services.clock : nullptr;
+    return today_range::clockOf(m_global.data(), m_context);
 }
 
 void ShoppingController::runForPage(int ms, std::function<void()> action)
