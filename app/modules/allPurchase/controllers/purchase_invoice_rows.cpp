@@ -2,8 +2,8 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
-#include "lockedFiles/values/record_row_values.h"
 #include "lockedFiles/rules/bill_labels.h"
+#include "lockedFiles/values/record_row_values.h"
 #include "lockedFiles/values/stock_status.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 
