@@ -21,7 +21,8 @@ struct MenuPage {
     std::string_view group;
 };
 
-// The 24 page keys of the menu, in menu order (groups included).
+// The page keys of the menu, in menu order (groups included), each with its group ("" for a group or an entry of
+// its own).
 const std::vector<MenuPage> &menuPages();
 
 // A screen of the app and the requests it sends.
