@@ -18,7 +18,7 @@ InvoiceHeadValues saleHeadValues(const SaleInvoice &invoice, bool gstMark)
     values.contact = invoice.memberId.memberContact;
     values.amount = common_utils::indianPriceFormat(invoice.finalNetAmount);
     values.number = invoice.invNumberDisplay;
-    values.quantity = QString::number(invoice.finalQty) + QStringLiteral(" PC");
+    values.quantity = bill_labels::quantityText(invoice.finalQty);
     if (invoice.financeCompany)
         values.caption = invoice.financeCompany->valueName;
     return values;

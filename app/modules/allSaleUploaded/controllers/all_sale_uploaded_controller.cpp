@@ -10,6 +10,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
+#include "lockedFiles/rules/bill_labels.h"
 
 namespace all_sale_uploaded_controller {
 
@@ -166,7 +167,7 @@ UploadCardValues uploadCard(const SaleInvoice &invoice)
     card.contact = invoice.memberId.memberContact;
     card.netAmount = common_utils::indianPriceFormat(invoice.finalNetAmount);
     card.invoiceNumber = invoice.invNumberDisplay;
-    card.quantity = QString::number(invoice.finalQty) + QStringLiteral(" PC");
+    card.quantity = bill_labels::quantityText(invoice.finalQty);
     card.finance = invoice.financeCompany ? invoice.financeCompany->valueName : QString();
     for (const sale_invoice::Stock &unit : invoice.stock) {
         card.units.append({unit.id, unit.isUploaded, unit.sku,

@@ -161,7 +161,7 @@ PendingCardValues HoldPurchaseController::pendingCard(int index) const
     head.contact = invoice->memberId.memberContact;
     head.amount = common_utils::indianPriceFormat(invoice->finalNetAmount);
     head.number = invoice->invNumberDisplay;
-    head.quantity = QString::number(invoice->finalQty) + QStringLiteral(" PC");
+    head.quantity = bill_labels::quantityText(invoice->finalQty);
     if (invoice->financeCompany)
         head.caption = invoice->financeCompany->valueName;
     card.expanded = m_expanded.contains(invoice->id);
