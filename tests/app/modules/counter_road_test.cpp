@@ -389,8 +389,11 @@ TEST_F(CounterRoad, AListChosenAgainFromTheMenuKeepsItsSearchAndShowsItInItsBox)
         box->setFocus();
         QTest::keyClicks(box, nothing);
         QTest::keyClick(box, Qt::Key_Return);
-        ASSERT_TRUE(settled(list));
-        ASSERT_EQ(list->tabDataSize(c.tab), 0);
+        // A busy machine may start the search a little after the key: wait for its empty list, not just for quiet.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [list, &c] { return list->tabDataSize(c.tab) == 0 && !list->isLoadingTab1() && !list->isLoadingTab2(); },
+            waitMs))
+            << "rows left after searching " << nothing.toStdString() << ": " << list->tabDataSize(c.tab);
 
         openMainTab(u"home"_s);
         ASSERT_EQ(choose(key), screen);
