@@ -391,7 +391,10 @@ TEST_F(CounterRoad, AListChosenAgainFromTheMenuKeepsItsSearchAndShowsItInItsBox)
         QTest::keyClick(box, Qt::Key_Return);
         // A busy machine may start the search a little after the key: wait for its empty list, not just for quiet.
         ASSERT_TRUE(QTest::qWaitFor(
-            [list, &c] { return list->tabDataSize(c.tab) == 0 && !list->isLoadingTab1() && !list->isLoadingTab2(); },
+            [list, &c] {
+                return list->tabDataSize(c.tab) == 0 && !list->isLoadingTab1() && !list->isLoadingTab2() &&
+                       !list->isLoadingTab3();
+            },
             waitMs))
             << "rows left after searching " << nothing.toStdString() << ": " << list->tabDataSize(c.tab);
 
