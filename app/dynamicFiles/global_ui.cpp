@@ -66,8 +66,7 @@ void GlobalUiAdapter::hideBanner()
 
 void GlobalUiAdapter::showSnackBar(const QString &title, const QString &message, int durationMs)
 {
-    Q_UNUSED(durationMs)
-    common_widgets::contextToast(m_context, title + QStringLiteral(": ") + message, toolkit::MessageKind::Info);
+    common_widgets::contextSnackBar(m_context, title, message, durationMs);
 }
 
 void GlobalUiAdapter::showUpdateScreen()

@@ -11,8 +11,8 @@ class ControllerRegistry;
 }
 
 // What the global controller shows, on the installed AppContext: toasts on the toast host, the connected and
-// offline banners on the connection banner, the snack bar as an information toast, the update screen in place of
-// the page in front, and the release-note dialog over the window.
+// offline banners on the connection banner, the snack bar among the toasts for its own time, the update screen in
+// place of the page in front, and the release-note dialog over the window.
 class GlobalUiAdapter final : public QObject, public GlobalUi {
     Q_OBJECT
 public:

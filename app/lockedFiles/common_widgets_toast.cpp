@@ -57,6 +57,16 @@ toolkit::Toast *contextToast(const AppContext *context, const QString &message, 
     return myMaterialBanner(context ? context->toasts.data() : nullptr, {{QStringLiteral("message"), message}}, kind);
 }
 
+toolkit::Toast *contextSnackBar(const AppContext *context, const QString &title, const QString &message, int durationMs)
+{
+    toolkit::ToastHost *toasts = context ? context->toasts.data() : nullptr;
+    if (!toasts) {
+        qCWarning(lcToasts) << "No toast host; snack bar not shown:" << title << message;
+        return nullptr;
+    }
+    return toasts->showSnackBar(title, message, MaterialTheme::active().colorScheme.primary, durationMs);
+}
+
 toolkit::Banner *networkFoundBanner(toolkit::ConnectionBanner *banner, const QString &kind)
 {
     if (!banner)

@@ -33,6 +33,11 @@ toolkit::Toast *myMaterialBanner(toolkit::ToastHost *toasts, const QVariantMap &
 // A toast with the text `message` of that kind on the toast host of `context` (none without one).
 toolkit::Toast *contextToast(const AppContext *context, const QString &message, toolkit::MessageKind kind);
 
+// A snack bar among the toasts at the top, in the theme's primary colour: `title` in bold over `message`, closing
+// itself `durationMs` after it shows (none without a context's toast host).
+toolkit::Toast *contextSnackBar(const AppContext *context, const QString &title, const QString &message,
+                                int durationMs);
+
 // The banner across the top: "You are Connected to " followed by `kind` ("Bluetooth", "Wifi", "Ethernet" or
 // "Mobile Data"), in the theme's primary colour on its on-primary colour, with "Dismiss"; it hides itself 2 s
 // after it shows.

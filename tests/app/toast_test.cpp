@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dynamicFiles/global_ui.h"
 #include "lockedFiles/common_widgets_toast.h"
 #include "shell_fixture.h"
 #include "testlib/qt_printers.h"
@@ -73,10 +74,28 @@ TEST_F(Toasts, ConnectionBannerNamesTheKindAndHidesAfterTwoSeconds)
     EXPECT_EQ(root->context().banner->current(), nullptr);
 }
 
+TEST_F(Toasts, TheGlobalSnackBarKeepsItsTitleApartAndCloses3sLater)
+{
+    start();
+    GlobalUiAdapter ui(&root->context());
+    ui.showSnackBar(u"Network Error"_s, u"Failed to get Network Status"_s, 3000);
+    const QList<toolkit::Toast *> shown = root->context().toasts->toasts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->title(), u"Network Error"_s);
+    EXPECT_EQ(shown[0]->text(), u"Failed to get Network Status"_s);
+    EXPECT_EQ(shown[0]->objectName(), u"snackBar"_s);
+
+    fakes.clock.advance(2999);
+    EXPECT_EQ(root->context().toasts->toasts().size(), 1);
+    fakes.clock.advance(1);
+    EXPECT_TRUE(root->context().toasts->toasts().isEmpty());
+}
+
 TEST(ToastsWithoutApplication, ShowNothing)
 {
     EXPECT_EQ(common_widgets::myMaterialBanner(nullptr, {{u"message"_s, u"x"_s}}), nullptr);
     EXPECT_EQ(common_widgets::networkFoundBanner(nullptr, u"Wifi"_s), nullptr);
+    EXPECT_EQ(common_widgets::contextSnackBar(nullptr, u"t"_s, u"m"_s, 3000), nullptr);
 }
 
 } // namespace

@@ -5,12 +5,12 @@
 
 #include <QChildEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "toolkit/widgets/icon_font.h"
 
@@ -84,7 +84,7 @@ void paintMessageSymbol(QPainter &painter, const QRectF &box, MessageKind kind, 
     painter.restore();
 }
 
-Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidget *parent)
+Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidget *parent, const QString &title)
     : QFrame(parent)
     , m_kind(kind)
     , m_colour(colour)
@@ -101,8 +101,23 @@ Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidge
     m_text->setWordWrap(true);
     m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16 + symbolSize + 12, 12, 16 + closeSize, 12);
+    auto *layout = new QVBoxLayout(this);
+    if (title.isEmpty()) {
+        layout->setContentsMargins(16 + symbolSize + 12, 12, 16 + closeSize, 12);
+    } else {
+        setObjectName(u"snackBar"_s);
+        layout->setContentsMargins(16, 12, 16 + closeSize, 12);
+        layout->setSpacing(4);
+        m_title = new QLabel(title, this);
+        m_title->setObjectName(u"snackBarTitle"_s);
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setWordWrap(true);
+        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont bold = m_title->font();
+        bold.setBold(true);
+        m_title->setFont(bold);
+        layout->addWidget(m_title);
+    }
     layout->addWidget(m_text);
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
@@ -137,6 +152,11 @@ Toast::~Toast()
 QString Toast::text() const
 {
     return m_text->text();
+}
+
+QString Toast::title() const
+{
+    return m_title ? m_title->text() : QString();
 }
 
 void Toast::bringToFront()
@@ -196,6 +216,8 @@ void Toast::paintEvent(QPaintEvent *)
     painter.setBrush(wash);
     painter.drawRoundedRect(card, cornerRadius, cornerRadius);
 
+    if (m_title)
+        return; // a snack bar carries its title instead of a symbol
     const qreal top = (height() - symbolSize) / 2.0;
     paintMessageSymbol(painter, QRectF(16, top, symbolSize, symbolSize), m_kind, m_colour);
 }
@@ -223,10 +245,21 @@ Toast *ToastHost::show(MessageKind kind, const QString &text)
 {
     if (!m_host)
         return nullptr;
-    auto *toast = new Toast(kind, text, m_colours[kindIndex(kind)], m_host);
+    return present(new Toast(kind, text, m_colours[kindIndex(kind)], m_host), lifetimeMs);
+}
+
+Toast *ToastHost::showSnackBar(const QString &title, const QString &message, const QColor &colour, int lifetime)
+{
+    if (!m_host)
+        return nullptr;
+    return present(new Toast(MessageKind::Info, message, colour, m_host, title), lifetime);
+}
+
+Toast *ToastHost::present(Toast *toast, int lifetime)
+{
     const QPointer<Toast> guard(toast);
     connect(toast, &Toast::clicked, this, [this, guard] { close(guard); });
-    const Clock::TimerId timer = m_clock->singleShot(lifetimeMs, this, [this, guard] { close(guard); });
+    const Clock::TimerId timer = m_clock->singleShot(lifetime, this, [this, guard] { close(guard); });
     m_shown.append(Shown{guard, timer});
     layoutToasts();
     toast->show();

@@ -28,14 +28,19 @@ void paintMessageSymbol(QPainter &painter, const QRectF &box, MessageKind kind, 
 // seconds, so a click anywhere else on it reaches the widget beneath, as if the toast were not there. The control is
 // a sibling laid over the card (a see-through card would hide a child from the mouse as well); the toast moves,
 // shows, hides and deletes it with itself.
+//
+// A toast given a title is a snack bar: the title in bold over the text, and no kind's symbol.
 class Toast : public QFrame {
     Q_OBJECT
 public:
-    Toast(MessageKind kind, const QString &text, const QColor &colour, QWidget *parent = nullptr);
+    Toast(MessageKind kind, const QString &text, const QColor &colour, QWidget *parent = nullptr,
+          const QString &title = QString());
     ~Toast() override;
 
     MessageKind kind() const { return m_kind; }
     QString text() const;
+    // The snack bar's title; empty for a plain toast.
+    QString title() const;
     // The close control; null for a toast made without a parent.
     QToolButton *closeButton() const { return m_close; }
     // Raises the card and its close control above the host's other children.
@@ -57,6 +62,7 @@ private:
 
     MessageKind m_kind;
     QColor m_colour;
+    QLabel *m_title = nullptr;
     QLabel *m_text;
     QPointer<QToolButton> m_close;
 };
@@ -80,6 +86,9 @@ public:
 
     // Shows a toast and returns it (owned by the host widget). The text is shown as plain text.
     Toast *show(MessageKind kind, const QString &text);
+    // Shows a snack bar (a bold title over the message, in the colour given, no kind's symbol) among the toasts;
+    // it closes itself lifetime ms after it was shown.
+    Toast *showSnackBar(const QString &title, const QString &message, const QColor &colour, int lifetime);
     // Closes a toast now; a toast already closed is ignored.
     void close(Toast *toast);
 
@@ -102,6 +111,7 @@ private:
     };
 
     void layoutToasts();
+    Toast *present(Toast *toast, int lifetime);
 
     QPointer<QWidget> m_host;
     Clock *m_clock;
