@@ -27,8 +27,12 @@ void MemberLookup::start(const Setup &setup)
         if (m_contact.size() == contactLength)
             lookUp(m_contact);
     });
-    m_nameTyping =
-        std::make_unique<toolkit::Debouncer>(setup.clock, lookupDelayMs, this, [this] { lookUpName(m_name); });
+    // A complete contact that named nobody is a new member's: a typed name that happens to be a member's must not
+    // replace it with that member's contact.
+    m_nameTyping = std::make_unique<toolkit::Debouncer>(setup.clock, lookupDelayMs, this, [this] {
+        if (m_contact.size() != contactLength)
+            lookUpName(m_name);
+    });
 }
 
 void MemberLookup::typed(QString &kept, const QString &text, toolkit::Debouncer *wait)

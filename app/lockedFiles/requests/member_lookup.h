@@ -61,7 +61,8 @@ public:
     // The contact as the user left it (typed, or a chosen suggestion): looked up once the typing pauses, when
     // complete. Nothing once a member is found, unless the contact is cut below `Setup::rearmBelow`.
     void contactEdited(const QString &contact);
-    // The name as the user left it: looked up once the typing pauses (`lookUpName`). Nothing once a member is found.
+    // The name as the user left it: looked up once the typing pauses (`lookUpName`), unless the contact is complete
+    // (it named nobody: a new member's name may be an old member's too). Nothing once a member is found.
     void nameEdited(const QString &name);
     // Looks the member whose name or contact is exactly `text` (ignoring case) up now; nothing while a member is
     // found or for an empty text.

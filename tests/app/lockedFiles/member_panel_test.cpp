@@ -209,6 +209,19 @@ TEST_F(MemberPanelTest, NameFillsThePanelOnlyWhenOneMemberHasIt)
     const MemberValues shown = panel->values();
     EXPECT_EQ(shown.contact, u"9876543210"_s);
     EXPECT_EQ(shown.address, u"12, Lake Road"_s);
+
+    // A new member's complete contact, which named nobody, is not replaced by a member who shares the typed name.
+    open(u"Customer"_s);
+    type(u"memberContactHelp"_s, u"9000000001"_s);
+    fakes.clock.advance(MemberLookup::lookupDelayMs);
+    ASSERT_TRUE(waitForReplies());
+    const std::size_t names = nameLookUps().size();
+    type(u"memberNameHelp"_s, u"Ravi Kumar"_s);
+    fakes.clock.advance(1000);
+    QTest::qWait(20);
+    EXPECT_EQ(nameLookUps().size(), names);
+    EXPECT_FALSE(lookup.isFound());
+    EXPECT_EQ(panel->values().contact, u"9000000001"_s);
 }
 
 // Once a member is in, the clerk may correct any field, the contact too: nothing is looked up again and nothing the
