@@ -45,23 +45,30 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
     members(QStringLiteral("memberName"), name);
     if (lookup) {
         QPointer<MemberLookup> guard(lookup);
-        auto edited = [guard](const QString &text) {
+        auto contactEdited = [guard](const QString &text) {
             if (guard)
                 guard->contactEdited(text);
         };
-        auto chosen = [guard](const QString &text) {
+        auto contactChosen = [guard](const QString &text) {
             if (guard)
                 guard->lookUp(text);
         };
-        connect(contact, &toolkit::FormField::textEdited, this, edited);
-        // The member found for the earlier contact is forgotten before the chosen one is looked up.
-        connect(contact, &toolkit::TypeAheadField::suggestionSelected, this, edited);
-        connect(contact, &toolkit::TypeAheadField::suggestionSelected, this, chosen);
-        // A name is looked up only once it is chosen from the suggestions: a name typed in part names nobody yet.
-        connect(name, &toolkit::TypeAheadField::suggestionSelected, this, chosen);
+        auto nameEdited = [guard](const QString &text) {
+            if (guard)
+                guard->nameEdited(text);
+        };
+        auto nameChosen = [guard](const QString &text) {
+            if (guard)
+                guard->lookUpName(text);
+        };
+        connect(contact, &toolkit::FormField::textEdited, this, contactEdited);
+        connect(contact, &toolkit::TypeAheadField::suggestionSelected, this, contactEdited);
+        connect(contact, &toolkit::TypeAheadField::suggestionSelected, this, contactChosen);
+        connect(name, &toolkit::FormField::textEdited, this, nameEdited);
+        connect(name, &toolkit::TypeAheadField::suggestionSelected, this, nameEdited);
+        connect(name, &toolkit::TypeAheadField::suggestionSelected, this, nameChosen);
         connect(lookup, &MemberLookup::memberFound, this,
                 [this](const MemberInfo &member) { load(member_panel::valuesOf(member)); });
-        connect(lookup, &MemberLookup::memberForgotten, this, &MemberPanel::forgetMember);
     }
 
     put(Cell::Full, QStringLiteral("memberEmail"),
@@ -138,12 +145,4 @@ MemberValues MemberPanel::values() const
     out.city = text(QStringLiteral("memberCityHelp"));
     out.state = m_stateList ? chosenId(QStringLiteral("memberState")) : text(QStringLiteral("memberState"));
     return out;
-}
-
-void MemberPanel::forgetMember()
-{
-    for (const char16_t *key : {u"memberNameHelp", u"memberEmail", u"memberGst", u"memberAddress"})
-        setText(QString::fromUtf16(key), QString());
-    setText(QStringLiteral("memberCityHelp"), m_setup.defaultCity);
-    showState(m_setup.defaultState, false);
 }

@@ -15,8 +15,7 @@ class MemberLookup;
 // The member fields of a billing panel (sales, purchases, other and pre-owned sales, payments): the contact and the
 // name with suggestions of members of one type, "Email-Id", "GST Number" where the panel asks for it, "Address",
 // "City" with suggestions and "State" (the list of states for a business whose calling code offers it, else a
-// text). It shows what its MemberLookup finds and tells it what the user types; a member forgotten takes back
-// what it filled in, the contact excepted.
+// text). It shows what its MemberLookup finds and tells it what the user types into the contact and the name.
 //
 // Field keys (and object names): "memberContactHelp", "memberNameHelp", "memberEmail", "memberGst",
 // "memberAddress", "memberCityHelp", "memberState".
@@ -28,7 +27,7 @@ public:
         QString memberType;
         // The business's calling code: "91" offers the list of states.
         QString countryCode;
-        // What the city and the state start with, and go back to when a member is forgotten.
+        // What the city and the state start with.
         QString defaultCity;
         QString defaultState;
         bool withGst = true;
@@ -43,9 +42,6 @@ public:
 
     void load(const MemberValues &values);
     MemberValues values() const;
-    // Takes back what a member filled in: name, e-mail, GST number and address empty, city and state back to the
-    // start; the contact stays.
-    void forgetMember();
 
 signals:
     // Another state chosen or typed (it decides the GST type of a bill).

@@ -120,8 +120,10 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
 
     m_badge = new AgeBox(this);
     m_badge->setObjectName(QStringLiteral("ageBadge"));
-    m_badge->setCursor(Qt::PointingHandCursor);
-    m_badge->setToolTip(QStringLiteral("Edit Stock Info"));
+    if (m_look.badgeEdits) {
+        m_badge->setCursor(Qt::PointingHandCursor);
+        m_badge->setToolTip(QStringLiteral("Edit Stock Info"));
+    }
     const QList<QLabel *> badge = stock_lines::fillDateBox(m_badge, {{10, false}, {15, true}, {9, false}});
     m_age = badge.at(0);
     m_day = badge.at(1);
@@ -236,7 +238,10 @@ void StockLineRow::paintUnit()
     else
         setInk(m_title, scheme.primary);
     m_title->setText(unit.sku);
-    m_subtitle->setText(unit.pcolor + (unit.isDemo ? QStringLiteral("  | DEMO") : QStringLiteral(" ")));
+    if (m_look.demoBesideColour)
+        m_subtitle->setText(unit.pcolor + (unit.isDemo ? QStringLiteral(" | DEMO") : QString()));
+    else
+        m_subtitle->setText(unit.pcolor + (unit.isDemo ? QStringLiteral("  | DEMO") : QStringLiteral(" ")));
     if (m_buttons)
         m_buttons->show();
     m_value->setVisible(m_look.showValue);

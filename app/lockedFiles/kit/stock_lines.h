@@ -61,6 +61,12 @@ public:
         bool auditButtons = false;
         // The value at the end of a unit line.
         bool showValue = true;
+        // A tap on the age badge opens the unit's edit form, so the badge shows a hand and "Edit Stock Info"; where
+        // it opens nothing (the audit page) it shows neither.
+        bool badgeEdits = true;
+        // " | DEMO" right after the colour name (the audit page: "Black | DEMO"), instead of after the colour and a
+        // space ("Black  | DEMO").
+        bool demoBesideColour = false;
     };
     explicit StockLineRow(Look look, QWidget *parent = nullptr);
 

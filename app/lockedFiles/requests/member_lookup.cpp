@@ -5,6 +5,8 @@
 #include "lockedFiles/requests/reply_record.h"
 #include "toolkit/debouncer.h"
 
+#include <exception>
+
 MemberLookup::MemberLookup(QObject *parent)
     : QObject(parent)
 {}
@@ -15,26 +17,54 @@ void MemberLookup::start(const Setup &setup)
 {
     m_setup = setup;
     m_found.reset();
+    if (setup.startsFound)
+        m_found = MemberInfo();
     m_contact.clear();
+    m_name.clear();
     // A look-up of an earlier panel fills nothing in this one.
     m_gate.dropAll();
-    m_typing = std::make_unique<toolkit::Debouncer>(setup.clock, lookupDelayMs, this, [this] {
+    m_contactTyping = std::make_unique<toolkit::Debouncer>(setup.clock, lookupDelayMs, this, [this] {
         if (m_contact.size() == contactLength)
             lookUp(m_contact);
     });
+    // A complete contact that named nobody is a new member's: a typed name that happens to be a member's must not
+    // replace it with that member's contact.
+    m_nameTyping = std::make_unique<toolkit::Debouncer>(setup.clock, lookupDelayMs, this, [this] {
+        if (m_contact.size() != contactLength)
+            lookUpName(m_name);
+    });
+}
+
+void MemberLookup::typed(QString &kept, const QString &text, toolkit::Debouncer *wait)
+{
+    if (m_found)
+        return;
+    kept = text;
+    // A look-up still on its way was asked for an earlier text: what it finds belongs to someone else.
+    m_gate.dropAll();
+    cancelWaits();
+    if (wait)
+        wait->poke();
+}
+
+void MemberLookup::cancelWaits()
+{
+    if (m_contactTyping)
+        m_contactTyping->cancel();
+    if (m_nameTyping)
+        m_nameTyping->cancel();
 }
 
 void MemberLookup::contactEdited(const QString &contact)
 {
-    m_contact = contact;
-    // A look-up still on its way was asked for an earlier text: what it finds belongs to someone else.
-    m_gate.dropAll();
-    if (m_found && contact != m_found->memberContact) {
+    if (m_found && contact.size() < m_setup.rearmBelow)
         m_found.reset();
-        emit memberForgotten();
-    }
-    if (m_typing)
-        m_typing->poke();
+    typed(m_contact, contact, m_contactTyping.get());
+}
+
+void MemberLookup::nameEdited(const QString &name)
+{
+    typed(m_name, name, m_nameTyping.get());
 }
 
 void MemberLookup::lookUp(const QString &text)
@@ -42,6 +72,8 @@ void MemberLookup::lookUp(const QString &text)
     const QString typed = text.trimmed();
     if (typed.isEmpty() || m_found)
         return;
+    // Asked for now: a wait for the typing to pause has nothing left to ask.
+    cancelWaits();
     const LatestReplyGate::Ticket ticket = m_gate.next();
     BasicApiProvider(m_setup.environment)
         .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post,
@@ -53,6 +85,33 @@ void MemberLookup::lookUp(const QString &text)
                      if (!member)
                          return;
                      m_found = std::move(member);
+                     emit memberFound(*m_found);
+                 });
+}
+
+void MemberLookup::lookUpName(const QString &name)
+{
+    const QString typed = name.trimmed();
+    if (typed.isEmpty() || m_found)
+        return;
+    // Asked for now: a wait for the typing to pause has nothing left to ask.
+    cancelWaits();
+    const LatestReplyGate::Ticket ticket = m_gate.next();
+    BasicApiProvider(m_setup.environment)
+        .jsonApi(QStringLiteral("common/getAll"), HttpMethod::Post,
+                 member_lookup::nameLookupBody(typed, m_setup.memberType), true, this,
+                 [this, ticket](const ApiReply &reply) {
+                     if (!m_gate.isCurrent(ticket) || m_found)
+                         return;
+                     QList<MemberInfo> members;
+                     try {
+                         members = records::parseListAt<MemberInfo>(reply.body(), "/data/docs");
+                     } catch (const std::exception &) {
+                         return;
+                     }
+                     if (members.size() != 1)
+                         return;
+                     m_found = members.front();
                      emit memberFound(*m_found);
                  });
 }
@@ -79,6 +138,14 @@ nlohmann::ordered_json lookupBody(const QString &text, const QString &memberType
     either["$or"] = nlohmann::ordered_json::array({exactMatch("memberName", text), exactMatch("memberContact", text)});
     body["useWhere"]["$and"] =
         nlohmann::ordered_json::array({either, {{"memberType", memberType.toStdString()}}, {{"status", 1}}});
+    return body;
+}
+
+nlohmann::ordered_json nameLookupBody(const QString &name, const QString &memberType)
+{
+    nlohmann::ordered_json body = lookupBody(name, memberType);
+    body["useLimit"] = 2;
+    body["usePage"] = 1;
     return body;
 }
 

@@ -22,13 +22,13 @@ class Debouncer;
 // suggestions find, held as a value. The panel's widgets (MemberPanel) show what this finds and tell it what the
 // user typed; this part knows no widget.
 //
-// A found member is forgotten, with what it filled in, as soon as the contact changes: otherwise a save would send
-// the new contact with the earlier member's name and address, and the server would write them into the record the
-// new contact belongs to. Only the reply to the latest look-up counts; a contact changed since drops it too.
+// Once a member has filled the panel nothing more is looked up until the panel starts afresh: the clerk may then
+// correct any field, the contact too, without losing what the member filled in or what was edited since. Before
+// that, only the reply to the latest look-up counts; a contact or name changed since drops it.
 class MemberLookup : public QObject {
     Q_OBJECT
 public:
-    // The contact is looked up this long after the last change.
+    // The contact and the name are looked up this long after their last change.
     static constexpr int lookupDelayMs = 200;
     // A contact is complete at this length; the typed contact is looked up only when complete, so a partial one
     // never fills the panel with whichever member it happens to match.
@@ -41,6 +41,11 @@ public:
         ApiEnvironment *environment = nullptr;
         // Runs the wait after the typing; null: a typed contact is never looked up, chosen suggestions still are.
         toolkit::Clock *clock = nullptr;
+        // The panel opens on a known member (a record being edited): nothing is looked up until it is re-armed.
+        bool startsFound = false;
+        // A contact cut below this many characters re-arms the look-up (the fields keep what they hold); 0: only a
+        // new panel does.
+        int rearmBelow = 0;
     };
 
     explicit MemberLookup(QObject *parent = nullptr);
@@ -53,25 +58,34 @@ public:
     bool isFound() const { return m_found.has_value(); }
     const std::optional<MemberInfo> &found() const { return m_found; }
 
-    // The contact as the user left it (typed, or a chosen suggestion): the member found for another contact is
-    // forgotten at once, and the contact is looked up once the typing pauses, when complete.
+    // The contact as the user left it (typed, or a chosen suggestion): looked up once the typing pauses, when
+    // complete. Nothing once a member is found, unless the contact is cut below `Setup::rearmBelow`.
     void contactEdited(const QString &contact);
+    // The name as the user left it: looked up once the typing pauses (`lookUpName`), unless the contact is complete
+    // (it named nobody: a new member's name may be an old member's too). Nothing once a member is found.
+    void nameEdited(const QString &name);
     // Looks the member whose name or contact is exactly `text` (ignoring case) up now; nothing while a member is
     // found or for an empty text.
     void lookUp(const QString &text);
+    // As `lookUp`, but fills the panel only when exactly one member answers: two members may share a name, and a
+    // name alone must not pick one of them.
+    void lookUpName(const QString &name);
 
 signals:
     // A member was found; the panel shows it.
     void memberFound(const MemberInfo &member);
-    // The member found was forgotten; the panel takes back what it filled in (the contact stays).
-    void memberForgotten();
 
 private:
+    void typed(QString &kept, const QString &text, toolkit::Debouncer *wait);
+    void cancelWaits();
+
     Setup m_setup;
     std::optional<MemberInfo> m_found;
     QString m_contact;
+    QString m_name;
     LatestReplyGate m_gate;
-    std::unique_ptr<toolkit::Debouncer> m_typing;
+    std::unique_ptr<toolkit::Debouncer> m_contactTyping;
+    std::unique_ptr<toolkit::Debouncer> m_nameTyping;
 };
 
 namespace member_lookup {
@@ -82,5 +96,8 @@ nlohmann::ordered_json exactMatch(const char *field, const QString &text);
 // The body of the look-up ("common/getOne"): the live member of `memberType` whose name or contact is exactly
 // `text`, ignoring case.
 nlohmann::ordered_json lookupBody(const QString &text, const QString &memberType);
+// The body of the name's look-up ("common/getAll"): the same filter, two members at most, enough to tell one from
+// several.
+nlohmann::ordered_json nameLookupBody(const QString &name, const QString &memberType);
 
 } // namespace member_lookup

@@ -1,7 +1,7 @@
-// Given a billing panel's member fields over the loopback server, when the user types a contact or chooses a
-// suggestion, then the member of the panel's type is looked up once the typing pauses, fills the panel, and is
-// forgotten with everything it filled in as soon as the contact changes; a reply that is no longer the latest
-// fills nothing.
+// Given a billing panel's member fields over the loopback server, when the user types a contact or a name or
+// chooses a suggestion, then the member of the panel's type is looked up once the typing pauses and fills the panel;
+// once filled, nothing more is looked up and every field stays the user's to correct. A reply that is no longer the
+// latest fills nothing.
 #include "testlib/frame_support.h"
 
 #include <QLineEdit>
@@ -45,6 +45,25 @@ protected:
                     : R"({"message":"Member Profile","data":null})";
             return Reply::with(200, found);
         });
+        // By name: Ravi Kumar is one member, two members are called Meena Shah, nobody else is.
+        server.respond("common/getAll", [](const Request &request) {
+            const auto body = nlohmann::ordered_json::parse(request.body);
+            const std::string pattern = body["useWhere"]["$and"][0]["$or"][0]["memberName"]["$regex"];
+            nlohmann::ordered_json docs = nlohmann::ordered_json::array();
+            if (pattern == "^Ravi Kumar$")
+                docs.push_back(ravi());
+            if (pattern == "^Meena Shah$") {
+                for (const char *id : {"meena-1", "meena-2"}) {
+                    nlohmann::ordered_json meena = ravi();
+                    meena["_id"] = id;
+                    meena["memberName"] = "Meena Shah";
+                    docs.push_back(meena);
+                }
+            }
+            return Reply::with(200, nlohmann::ordered_json{{"message", "Member Profile"},
+                                                           {"data", {{"docs", docs}, {"hasNextPage", false}}}}
+                                        .dump());
+        });
         open(u"Customer"_s);
     }
 
@@ -72,15 +91,16 @@ protected:
     {
         return qobject_cast<toolkit::TypeAheadField *>(panel->field(key));
     }
-    std::vector<nlohmann::ordered_json> lookUps() const
+    std::vector<nlohmann::ordered_json> lookUps(const char *path = "common/getOne") const
     {
         std::vector<nlohmann::ordered_json> bodies;
         for (const Request &request : server.requests()) {
-            if (request.path.ends_with("common/getOne"))
+            if (request.path.ends_with(path))
                 bodies.push_back(nlohmann::ordered_json::parse(request.body));
         }
         return bodies;
     }
+    std::vector<nlohmann::ordered_json> nameLookUps() const { return lookUps("common/getAll"); }
     void type(const QString &key, const QString &text)
     {
         QLineEdit *edit = typeAhead(key)->lineEdit();
@@ -142,56 +162,99 @@ TEST_F(MemberPanelTest, LooksUpTheMemberOfThePanelsTypeByTheExactContactOnceTheT
     }
 }
 
-TEST_F(MemberPanelTest, NameIsLookedUpOnlyWhenChosenAndTextsAreMatchedLiterally)
+// A typed name is looked up whole once the typing pauses, and fills the panel only when exactly one member has it;
+// texts are matched literally.
+TEST_F(MemberPanelTest, NameFillsThePanelOnlyWhenOneMemberHasIt)
 {
     type(u"memberNameHelp"_s, u"Ravi"_s);
-    fakes.clock.advance(1000);
+    fakes.clock.advance(MemberLookup::lookupDelayMs - 1);
     QTest::qWait(20);
-    EXPECT_TRUE(lookUps().empty()) << "a name typed in part names nobody";
+    EXPECT_TRUE(nameLookUps().empty()) << "not while typing";
+    fakes.clock.advance(1);
+    ASSERT_TRUE(waitFor([&] { return nameLookUps().size() == 1; }));
+    ASSERT_TRUE(waitForReplies());
+    EXPECT_EQ(nameLookUps()[0].dump(),
+              R"({"useModel":"MemberInfo","useMessage":"Member Profile","useWhere":{"$and":[{"$or":[)"
+              R"({"memberName":{"$regex":"^Ravi$","$options":"i"}},)"
+              R"({"memberContact":{"$regex":"^Ravi$","$options":"i"}}]},{"memberType":"Customer"},{"status":1}]},)"
+              R"("useLimit":2,"usePage":1})");
+    EXPECT_FALSE(lookup.isFound()) << "a name typed in part names nobody";
 
-    typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi (K)"_s);
-    ASSERT_TRUE(waitFor([&] { return lookUps().size() == 1; }));
-    EXPECT_EQ(lookUps()[0]["useWhere"]["$and"][0]["$or"][0]["memberName"]["$regex"], "^Ravi \\(K\\)$");
-    EXPECT_EQ(lookUps()[0]["useWhere"]["$and"][1], (nlohmann::ordered_json{{"memberType", "Customer"}}));
-
-    // Once a member is in, nothing is looked up again until the contact changes.
-    typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi Kumar"_s);
-    ASSERT_TRUE(waitFor([&] { return lookup.isFound(); }));
-    typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi Kumar"_s);
-    QTest::qWait(20);
-    EXPECT_EQ(lookUps().size(), 2u);
-}
-
-TEST_F(MemberPanelTest, AnyChangeOfTheContactForgetsTheMemberAndWhatItFilledIn)
-{
     const struct {
-        const char *change;
+        const char *how;
         std::function<void()> act;
-        QString contactAfter;
+        bool found;
     } cases[] = {
-        {"last digit erased", [this] { eraseLastDigit(); }, u"987654321"_s},
-        {"another contact chosen", [this] { typeAhead(u"memberContactHelp"_s)->chooseSuggestion(u"9123456789"_s); },
-         u"9123456789"_s},
+        {"two members of that name", [this] { typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Meena Shah"_s); },
+         false},
+        {"a pattern's characters", [this] { typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi (K)"_s); }, false},
+        {"one member of that name, typed",
+         [this] {
+             typeAhead(u"memberNameHelp"_s)->lineEdit()->clear();
+             type(u"memberNameHelp"_s, u"Ravi Kumar"_s);
+         },
+         true},
     };
     for (const auto &c : cases) {
-        open(u"Customer"_s);
-        lookUpRavi();
-        int forgotten = 0;
-        QObject::connect(&lookup, &MemberLookup::memberForgotten, panel.get(), [&] { ++forgotten; });
-
+        SCOPED_TRACE(c.how);
+        const std::size_t before = nameLookUps().size();
         c.act();
-        EXPECT_FALSE(lookup.isFound()) << c.change;
-        EXPECT_EQ(forgotten, 1) << c.change;
-        const MemberValues shown = panel->values();
-        EXPECT_EQ(shown.contact, c.contactAfter) << c.change;
-        EXPECT_EQ(shown.name, QString()) << c.change;
-        EXPECT_EQ(shown.email, QString()) << c.change;
-        EXPECT_EQ(shown.gst, QString()) << c.change;
-        EXPECT_EQ(shown.address, QString()) << c.change;
-        EXPECT_EQ(shown.city, u"Pune"_s) << c.change << ": back to the business's city";
-        EXPECT_EQ(shown.state, u"Maharashtra"_s) << c.change << ": back to the business's state";
+        fakes.clock.advance(MemberLookup::lookupDelayMs);
+        ASSERT_TRUE(waitFor([&] { return nameLookUps().size() > before; }));
         ASSERT_TRUE(waitForReplies());
+        QTest::qWait(20);
+        EXPECT_EQ(lookup.isFound(), c.found);
     }
+    EXPECT_EQ(nameLookUps()[2]["useWhere"]["$and"][0]["$or"][0]["memberName"]["$regex"], "^Ravi \\(K\\)$");
+    const MemberValues shown = panel->values();
+    EXPECT_EQ(shown.contact, u"9876543210"_s);
+    EXPECT_EQ(shown.address, u"12, Lake Road"_s);
+
+    // A new member's complete contact, which named nobody, is not replaced by a member who shares the typed name.
+    open(u"Customer"_s);
+    type(u"memberContactHelp"_s, u"9000000001"_s);
+    fakes.clock.advance(MemberLookup::lookupDelayMs);
+    ASSERT_TRUE(waitForReplies());
+    const std::size_t names = nameLookUps().size();
+    type(u"memberNameHelp"_s, u"Ravi Kumar"_s);
+    fakes.clock.advance(1000);
+    QTest::qWait(20);
+    EXPECT_EQ(nameLookUps().size(), names);
+    EXPECT_FALSE(lookup.isFound());
+    EXPECT_EQ(panel->values().contact, u"9000000001"_s);
+}
+
+// Once a member is in, the clerk may correct any field, the contact too: nothing is looked up again and nothing the
+// member filled in or the clerk typed is taken back, until the panel starts afresh.
+TEST_F(MemberPanelTest, OnceFilledEveryFieldIsTheUsersAndNothingIsLookedUpAgain)
+{
+    lookUpRavi();
+    panel->setText(u"memberAddress"_s, u"14, Lake Road"_s);
+    const std::size_t contacts = lookUps().size();
+    const std::size_t names = nameLookUps().size();
+
+    eraseLastDigit();
+    type(u"memberContactHelp"_s, u"1"_s);
+    typeAhead(u"memberContactHelp"_s)->chooseSuggestion(u"9123456789"_s);
+    type(u"memberNameHelp"_s, u"a"_s);
+    typeAhead(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi Kumar"_s);
+    fakes.clock.advance(1000);
+    QTest::qWait(20);
+    EXPECT_EQ(lookUps().size(), contacts);
+    EXPECT_EQ(nameLookUps().size(), names);
+    EXPECT_TRUE(lookup.isFound());
+    const MemberValues shown = panel->values();
+    EXPECT_EQ(shown.contact, u"9123456789"_s);
+    EXPECT_EQ(shown.name, u"Ravi Kumar"_s);
+    EXPECT_EQ(shown.email, u"ravi@example.com"_s);
+    EXPECT_EQ(shown.address, u"14, Lake Road"_s);
+    EXPECT_EQ(shown.city, u"Surat"_s);
+    EXPECT_EQ(shown.state, u"Gujarat"_s);
+
+    // A panel built again looks up again.
+    open(u"Customer"_s);
+    lookUpRavi();
+    EXPECT_EQ(lookUps().size(), contacts + 1);
 }
 
 TEST_F(MemberPanelTest, SameContactTypedAgainKeepsTheMember)

@@ -101,6 +101,37 @@ TEST_F(MastersRoad, ANewColourAndAModelInItAreOfferedEverywhereWithoutARestart)
     EXPECT_EQ(saved.front()["minQty"].get<long long>(), 3);
 }
 
+// A product type goes out with its rate as chosen, a text; the server keeps the number, and the list of that rate,
+// which filters by the text, shows the type.
+TEST_F(MastersRoad, AProductTypeIsListedUnderTheRateItWasSavedWith)
+{
+    auto *view = openSideEntry<ProductTypeColorView>(u"productTypeColor"_s);
+    ASSERT_NE(view, nullptr);
+    auto *types = qobject_cast<ProductTypeColorController *>(view->controller());
+    ASSERT_TRUE(settled(types));
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    auto *form = openedForm<ProductTypeForm>();
+    ASSERT_NE(form, nullptr);
+    form->setText(u"typeName"_s, u"Smart Band"_s);
+    form->setText(u"hsn"_s, u"8517"_s);
+    auto *rate = form->findChild<PickListField *>();
+    ASSERT_NE(rate, nullptr);
+    rate->choose(u"12"_s);
+    pressSave();
+    ASSERT_TRUE(formClosed());
+
+    const std::vector<Json> saved = find("ProductType", Json{{"typeName", "Smart Band"}});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved.front()["gstPercent"].is_number_integer()) << saved.front().dump();
+    EXPECT_EQ(saved.front()["gstPercent"].get<long long>(), 12);
+    ASSERT_TRUE(settled(types));
+    types->filterHelper(u"12"_s);
+    ASSERT_TRUE(settled(types));
+    const auto listed = std::any_of(types->tab1Data.items().begin(), types->tab1Data.items().end(),
+                                    [](const ProductType &type) { return type.typeName == u"Smart Band"; });
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)
 {
     auto *types = openColours();

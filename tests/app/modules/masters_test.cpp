@@ -167,8 +167,8 @@ TEST_F(MastersTest, AModelSendsItsPricesAndQuantityAsNumbersAndAnEditTouchesOneR
     EXPECT_EQ(body["useUpdateWhere"], "model-7");
     EXPECT_EQ(body["useData"].dump(),
               R"({"profileImage":"","productType":"type-mobile","brand":"brand-s","pcolors":["color-b","color-w"],)"
-              R"("modelName":"Galaxy S21","modelNumber":"SM-G991","dealerPrice":52000.5,"sellingPrice":54999.0,)"
-              R"("minQty":5})");
+              R"("modelName":"Galaxy S21","modelNumber":"SM-G991","dealerPrice":"52000.50","sellingPrice":"54999",)"
+              R"("minQty":"5"})");
 }
 
 TEST_F(MastersTest, AModelWithoutColoursIsRefusedAndNothingIsSent)
@@ -209,7 +209,7 @@ TEST_F(MastersTest, APaymentMethodCarriesOnlyItsNameAndRemarksAndIsDeletedFromIt
     EXPECT_EQ(remove["skipMiddleWare"], true);
 }
 
-TEST_F(MastersTest, AProductTypeSendsItsRateAsANumberAndItsPreOwnedFlag)
+TEST_F(MastersTest, AProductTypeSendsItsRateAsChosenAndItsPreOwnedFlag)
 {
     auto types = started<ProductTypeColorController>();
     ASSERT_TRUE(waitForRequests("common/getAll", 1));
@@ -217,7 +217,7 @@ TEST_F(MastersTest, AProductTypeSendsItsRateAsANumberAndItsPreOwnedFlag)
     types->saveFormData1({u"Mobile"_s, u"8517"_s, u"12"_s, true});
     ASSERT_TRUE(waitForRequests("common/insertOne", 1));
     EXPECT_EQ(bodies("common/insertOne").front()["useData"].dump(),
-              R"({"profileImage":"","typeName":"Mobile","hsn":"8517","gstPercent":12,"useInPreOwned":true})");
+              R"({"profileImage":"","typeName":"Mobile","hsn":"8517","gstPercent":"12","useInPreOwned":true})");
 }
 
 // ---- rights

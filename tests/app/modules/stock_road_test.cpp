@@ -12,6 +12,7 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/stock_lines.h"
 #include "modules/currentStock/views/current_stock_view.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/views/dashboard_view.h"
@@ -143,6 +144,16 @@ TEST_F(StockRoad, AnAuditIsAddedOpenedOnItsBrandsStockAndCompleted)
     ASSERT_TRUE(QTest::qWaitFor([stock] { return stock->tab1Lines.size() > 1 && !stock->isLoadingTab1(); }, waitMs));
     EXPECT_EQ(stock->tab1Title(), u"Current Stock @ "_s + brand.valueName + u" | All"_s);
     EXPECT_EQ(stock->modelOf(0)->brand, brand.valueName);
+    // The page's unit rows are drawn with the audit look: their badges open nothing and show no sign of it.
+    int units = 0;
+    for (StockLineRow *row : details->findChildren<StockLineRow *>()) {
+        if (row->isHeading() || row->isHidden())
+            continue;
+        ++units;
+        EXPECT_EQ(row->badge()->toolTip(), QString());
+        EXPECT_NE(row->badge()->cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_GT(units, 0);
     root->navigator()->back();
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/stock-audit"_s); }, waitMs));
 

@@ -228,6 +228,18 @@ TEST_F(StockTest, ADemoUnitRowTakesTheOtherBadgeAndSaysDemo)
     normal.showUnit(*stock->unitOf(2), stock->now());
     EXPECT_EQ(demo.subtitle()->text(), u"Black  | DEMO");
     EXPECT_EQ(normal.subtitle()->text(), u"Black ");
+    EXPECT_EQ(demo.badge()->toolTip(), u"Edit Stock Info");
+    // The audit page's rows: " | DEMO" beside the colour, and a badge that opens nothing and says so by no sign.
+    StockLineRow::Look audit;
+    audit.badgeEdits = false;
+    audit.demoBesideColour = true;
+    StockLineRow auditDemo(audit), auditNormal(audit);
+    auditDemo.showUnit(*stock->unitOf(1), stock->now());
+    auditNormal.showUnit(*stock->unitOf(2), stock->now());
+    EXPECT_EQ(auditDemo.subtitle()->text(), u"Black | DEMO");
+    EXPECT_EQ(auditNormal.subtitle()->text(), u"Black");
+    EXPECT_EQ(auditDemo.badge()->toolTip(), QString());
+    EXPECT_NE(auditDemo.badge()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(demo.badgeAge()->text(), u"1 Days");
     EXPECT_NE(demo.badgeAge()->palette().color(QPalette::WindowText).name() +
                   demo.badge()->grab().toImage().pixelColor(30, 25).name(),
@@ -308,19 +320,30 @@ TEST_F(StockTest, AuditDetailsShowTheArgumentsBrandAndAColourNarrowsIt)
               R"({"$and":[{"currentStatus":"inStock"},{"status":1}]})");
 }
 
+// A brand that cannot be shown leaves the page showing the stock of no brand; only a page opened with no arguments at
+// all goes back.
 TEST_F(StockTest, AuditDetailsOfAGoneBrandOrWithoutArgumentsAskForNothing)
 {
-    auto gone = made<StockAuditDetailsController>();
-    gone->setArguments({{u"useBrand"_s, u"brand-gone"_s}});
-    gone->start();
-    auto none = made<StockAuditDetailsController>();
-    QSignalSpy closing(none.get(), &StockAuditDetailsController::closeRequested);
-    none->setArguments({});
-    none->start();
-    QTest::qWait(50);
-    EXPECT_EQ(gone->tab1Title(), u"Current Stock @ - | All");
-    EXPECT_FALSE(gone->isLoadingTab1());
-    EXPECT_EQ(closing.size(), 1);
+    const struct {
+        const char *opened;
+        QVariantMap arguments;
+        int closes;
+    } cases[] = {
+        {"brand no longer listed", {{u"useBrand"_s, u"brand-gone"_s}}, 0},
+        {"arguments without a brand", {{u"other"_s, 1}}, 0},
+        {"no arguments", {}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opened);
+        auto details = made<StockAuditDetailsController>();
+        QSignalSpy closing(details.get(), &StockAuditDetailsController::closeRequested);
+        details->setArguments(c.arguments);
+        details->start();
+        QTest::qWait(50);
+        EXPECT_EQ(details->tab1Title(), u"Current Stock @ - | All");
+        EXPECT_FALSE(details->isLoadingTab1());
+        EXPECT_EQ(closing.size(), c.closes);
+    }
     EXPECT_TRUE(bodies("custom/getCurrentStock").empty());
 }
 

@@ -163,9 +163,9 @@ nlohmann::ordered_json savePurchaseBody(PurchaseKind kind, const PurchaseTotals 
     body["memberType"] = text(purchaseSourceText(kind == PurchaseKind::Barter ? kind : PurchaseKind::Vendor));
     body["invDate"] = text(panel.invDate);
     body["invNumber"] = text(panel.invNumber);
-    // Sent as numbers: the server totals and ledgers them.
-    body["invDiscount"] = totals.invDiscount;
-    body["invAddCharges"] = totals.invAddCharges;
+    // The texts as typed; the server reads them by the amount rule the fields checked them with.
+    body["invDiscount"] = text(panel.invDiscount);
+    body["invAddCharges"] = text(panel.invAddCharges);
     body["memberContactHelp"] = text(panel.memberContact);
     body["memberNameHelp"] = text(panel.memberName);
     if (!panel.memberEmail.isEmpty() && panel.memberEmail != QLatin1String("null"))

@@ -81,6 +81,9 @@ QString sideBarSaveBtn(const PurchaseTotals &totals);
 struct PurchasePanel {
     QString invDate;
     QString invNumber;
+    // As typed: the totals take their numbers, the body their texts.
+    QString invDiscount = QStringLiteral("0");
+    QString invAddCharges = QStringLiteral("0");
     QString memberContact;
     QString memberName;
     QString memberEmail; // left out when empty

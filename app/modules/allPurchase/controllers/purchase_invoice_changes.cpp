@@ -7,7 +7,6 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
-#include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 
 namespace purchase_invoice_changes {
@@ -96,9 +95,9 @@ nlohmann::ordered_json editInvoiceBody(const QString &invId, const InvoiceEdit &
     body["skipMiddleWare"] = true;
     body["invDate"] = changeText(date_time_handler::myDateForInput(QDateTime(edit.invDate, QTime(0, 0))));
     body["invNumber"] = changeText(edit.invNumber);
-    // Numbers, as the purchase save sends them: the server totals and ledgers them.
-    body["invDiscount"] = money::dec2(edit.invDiscount);
-    body["invAddCharges"] = money::dec2(edit.invAddCharges);
+    // The texts in the fields, as the purchase save sends them; the server reads them by the one amount rule.
+    body["invDiscount"] = changeText(edit.invDiscountText);
+    body["invAddCharges"] = changeText(edit.invAddChargesText);
     return body;
 }
 

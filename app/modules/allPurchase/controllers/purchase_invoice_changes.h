@@ -47,15 +47,18 @@ nlohmann::ordered_json cancelBody(const QString &invId, const QStringList &stock
 // The cancel of a whole invoice: every unit's _id in line order and the invoice's ledger entry.
 nlohmann::ordered_json cancelInvoiceBody(const PurchaseInvoice &invoice);
 
-// The header of an invoice as edited: discount and charges are numbers, checked before they are sent.
+// The header of an invoice as edited: discount and charges as numbers, checked before they are sent, and as the
+// texts in their fields, which are sent.
 struct InvoiceEdit {
     QDate invDate;
     QString invNumber;
     double invDiscount = 0;
     double invAddCharges = 0;
+    QString invDiscountText;
+    QString invAddChargesText;
 };
 // "custom/modifyPurchase" with "editInvoice": actionType, invId, stockId "", skipMiddleWare, invDate ("y-MM-dd"),
-// invNumber, invDiscount and invAddCharges (numbers at 2 decimals: the server totals them).
+// invNumber, invDiscount and invAddCharges (the texts in the fields).
 nlohmann::ordered_json editInvoiceBody(const QString &invId, const InvoiceEdit &edit);
 
 // The source of the units an invoice brought in ("Vendor" or "Barter"): its units' source, else its member's type.

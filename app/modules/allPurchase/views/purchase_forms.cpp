@@ -116,7 +116,10 @@ void PurchaseItemForm::showModels()
     model->setSelectedEntry(std::nullopt);
     model->setEnabled(!m_entry->isModelsLoading());
     model->setHint(m_entry->isModelsLoading() ? QStringLiteral("Loading…") : QStringLiteral("Select Brand & Model"));
-    dropDownAt(QStringLiteral("pcolor"))->setEntries({});
+    // A new model list empties the colour too: the colours belong to the model that is no longer chosen.
+    toolkit::SearchableDropDownField *colour = dropDownAt(QStringLiteral("pcolor"));
+    colour->setEntries({});
+    colour->setSelectedEntry(std::nullopt);
 }
 
 void PurchaseItemForm::showModel()
@@ -243,6 +246,8 @@ purchase_calculation::PurchasePanel PurchaseBillingForm::values() const
     purchase_calculation::PurchasePanel out;
     out.invDate = date_time_handler::myDateForInput(dateTimeAt(QStringLiteral("invDate")));
     out.invNumber = text(QStringLiteral("invNumber"));
+    out.invDiscount = text(QStringLiteral("invDiscount"));
+    out.invAddCharges = text(QStringLiteral("invAddCharges"));
     out.memberContact = member.contact;
     out.memberName = member.name;
     out.memberEmail = member.email;

@@ -85,6 +85,8 @@ form_page::Handle openInvoiceEdit(PurchaseInvoiceChanges *changes, const Purchas
         edit.invNumber = values.invNumber;
         edit.invDiscount = record_form::decimalOf(values.invDiscount);
         edit.invAddCharges = record_form::decimalOf(values.invAddCharges);
+        edit.invDiscountText = values.invDiscount;
+        edit.invAddChargesText = values.invAddCharges;
         guard->saveInvoiceEdit(invoice, edit, *page);
     };
     std::function<void(std::function<void()>)> cancel;

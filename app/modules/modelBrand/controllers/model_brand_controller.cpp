@@ -4,7 +4,6 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/rules/form_numbers.h"
 
 namespace model_brand_controller {
 
@@ -54,9 +53,10 @@ nlohmann::ordered_json modelData(const QString &profileImage, const ModelFormVal
     data["pcolors"] = std::move(colors);
     data["modelName"] = values.modelName.toStdString();
     data["modelNumber"] = values.modelNumber.toStdString();
-    data["dealerPrice"] = record_form::decimalOf(values.dealerPrice);
-    data["sellingPrice"] = record_form::decimalOf(values.sellingPrice);
-    data["minQty"] = record_form::wholeOf(values.minQty);
+    // The texts typed; the server reads them by its amount rule and stores the numbers.
+    data["dealerPrice"] = values.dealerPrice.toStdString();
+    data["sellingPrice"] = values.sellingPrice.toStdString();
+    data["minQty"] = values.minQty.toStdString();
     return data;
 }
 

@@ -2,7 +2,6 @@
 
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
-#include "lockedFiles/rules/form_numbers.h"
 
 namespace product_type_color_controller {
 
@@ -32,7 +31,8 @@ nlohmann::ordered_json productTypeData(const QString &profileImage, const Produc
     data["profileImage"] = profileImage.toStdString();
     data["typeName"] = values.typeName.toStdString();
     data["hsn"] = values.hsn.toStdString();
-    data["gstPercent"] = record_form::wholeOf(values.gstPercent);
+    // The chosen rate as its text, as the list filters by it; the server stores the number.
+    data["gstPercent"] = values.gstPercent.toStdString();
     data["useInPreOwned"] = values.useInPreOwned;
     return data;
 }

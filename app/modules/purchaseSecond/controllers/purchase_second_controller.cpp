@@ -11,7 +11,6 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/record_requests.h"
-#include "lockedFiles/rules/form_numbers.h"
 #include "lockedFiles/rules/money.h"
 #include "lockedFiles/rules/pre_owned.h"
 
@@ -121,8 +120,8 @@ nlohmann::ordered_json saveBody(const QString &profileImage, const QStringList &
     body["brand"] = values.brand.toStdString();
     body["productModelHelp"] = values.modelName.toStdString();
     body["sku"] = values.sku.trimmed().toStdString();
-    // A number, as the stored unit holds it: a text here would be summed and compared as text by the server.
-    body["costPrice"] = record_form::decimalOf(values.costPrice);
+    // As typed: the server reads the text by its amount rule and stores the number.
+    body["costPrice"] = values.costPrice.toStdString();
     body["validWarranty"] = values.validWarranty;
     body["warrantyDate"] = dateText(values.warrantyDate);
     body["purchaseRemarks"] = values.purchaseRemarks.toStdString();
@@ -328,9 +327,12 @@ void PurchaseSecondController::myFormTab1(FormMode formMode, const QString &edit
     } else {
         formEditReference.set(QStringLiteral("0"));
     }
-    // A customer found for an earlier form fills nothing in this one; an edited unit's seller counts as found
-    // until its contact is changed.
-    m_member.start({QStringLiteral("Customer"), apiEnvironment(), m_global->services().clock});
+    // A customer found for an earlier form fills nothing in this one. An edited unit's seller counts as found, and
+    // any new form's customer once looked up, until the contact is cut below 4 characters.
+    MemberLookup::Setup lookup{QStringLiteral("Customer"), apiEnvironment(), m_global->services().clock};
+    lookup.startsFound = formMode == FormMode::Edit;
+    lookup.rearmBelow = 4;
+    m_member.start(lookup);
     emit formRequested(0, formMode);
 }
 

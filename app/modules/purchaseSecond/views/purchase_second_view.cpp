@@ -12,6 +12,7 @@
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/member_panel.h"
+#include "lockedFiles/rules/line_amount_rule.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"
@@ -198,7 +199,7 @@ PurchaseSecondForm::PurchaseSecondForm(PurchaseSecondController *controller, QWi
                                 QStringLiteral("IMEI/Unique Code")));
     put(Cell::Third, QStringLiteral("costPrice"),
         record_form::decimalField(QStringLiteral("Purchase Price"),
-                                  {record_form::required(), form_validators::numeric()}));
+                                  {record_form::required(), form_validators::lineAmount()}));
     auto *warranty = new QWidget;
     auto *warrantyRow = new QHBoxLayout(warranty);
     warrantyRow->setContentsMargins(0, 0, 0, 0);

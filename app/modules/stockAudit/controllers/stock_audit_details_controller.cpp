@@ -26,12 +26,9 @@ void StockAuditDetailsController::onInit()
 
 void StockAuditDetailsController::onReady()
 {
-    const QString brand = m_args.value(QStringLiteral("useBrand")).toString();
-    if (brand.isEmpty()) {
-        // Nothing to audit: the page goes back at once rather than showing an empty list that cannot be filled.
+    // Opened with no arguments at all, the page has nothing to show and goes back at once. Arguments without a brand
+    // (or with one no longer among the brands) show the empty stock of no brand, as an unknown brand does.
+    if (m_args.isEmpty())
         emit closeRequested();
-        filterHelper(QString());
-        return;
-    }
-    filterHelper(brand);
+    filterHelper(m_args.value(QStringLiteral("useBrand")).toString());
 }

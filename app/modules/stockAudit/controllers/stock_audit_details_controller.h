@@ -17,7 +17,7 @@ public:
     const QVariantMap &args() const { return m_args; }
 
 signals:
-    // Opened without a brand to show: the page closes again.
+    // Opened without arguments: the page closes again.
     void closeRequested();
 
 protected:

@@ -199,6 +199,8 @@ StockAuditDetailsView::StockAuditDetailsView(StockAuditDetailsController *contro
     look.auditColours = true;
     look.auditButtons = true;
     look.showValue = false;
+    look.badgeEdits = false;
+    look.demoBesideColour = true;
     setRowBuilder(0, stock_lines::rowBuilder(controller, look, [](int, bool) {}));
     m_color = stock_lines::colorFilter(controller);
     setDrawer(filterPanel({m_color}));

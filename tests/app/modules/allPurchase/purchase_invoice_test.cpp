@@ -18,6 +18,7 @@
 #include "testlib/line_amount_cases.h"
 #include "testlib/screen_page_fixture.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -274,7 +275,7 @@ TEST_F(PurchaseInvoiceTest, LineDeleteFromTheCard)
 
 // The edit form starts from the invoice, sends discount and charges as numbers, and offers the cancellation (with
 // every unit) only while all units are in stock.
-TEST_F(PurchaseInvoiceTest, EditFormSavesNumbersAndOffersCancelOnlyWhileAllInStock)
+TEST_F(PurchaseInvoiceTest, EditFormSavesTheTypedAmountsAndOffersCancelOnlyWhileAllInStock)
 {
     server.script("custom/modifyPurchase",
                   LoopbackServer::Reply::with(200, R"({"message":"Purchase Invoice Updated"})"));
@@ -329,8 +330,8 @@ TEST_F(PurchaseInvoiceTest, EditFormSavesNumbersAndOffersCancelOnlyWhileAllInSto
     testlib::settleEvents();
     ASSERT_EQ(sent().size(), 1u);
     EXPECT_EQ(sent()[0], R"(POST custom/modifyPurchase {"actionType":"editInvoice","invId":"inv-1","stockId":"",)"
-                         R"("skipMiddleWare":true,"invDate":"2026-12-14","invNumber":"INV/0042-A","invDiscount":100.0,)"
-                         R"("invAddCharges":12.5})");
+                         R"("skipMiddleWare":true,"invDate":"2026-12-14","invNumber":"INV/0042-A","invDiscount":"100",)"
+                         R"("invAddCharges":"12.5"})");
     EXPECT_EQ(navigator->currentName(), u"/dashboard"_s) << "the form page closed";
     EXPECT_EQ(ui.shown, QStringList{u"toast success: Purchase Invoice Updated"_s});
     EXPECT_EQ(controller->calls, QStringList{u"fetch1 Server"_s});
@@ -370,6 +371,25 @@ TEST_F(PurchaseInvoiceTest, AddFormNeedsAModelAndANumberAndKeepsTheInvoicesSourc
     EXPECT_EQ(field<QWidget>(u"addToCart"_s), nullptr);
     EXPECT_EQ(controller->formEditReference(), u"inv-3"_s);
     const form_page::Handle shown(page());
+
+    // The models of another product type empty "Brand & Model" and "Color" alike.
+    SingleValue green;
+    green.id = u"colour-1"_s;
+    green.valueType = u"color"_s;
+    green.valueName = u"Green"_s;
+    global->colorValues = {green};
+    controller->entry().pickModel(u"model-1"_s);
+    testlib::settleEvents();
+    auto *colour = field<toolkit::SearchableDropDownField>(u"pcolor"_s);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_EQ(colour->entries().size(), 1);
+    colour->setSelectedEntry(colour->entries().first());
+    ASSERT_EQ(colour->text(), u"Green"_s);
+    controller->entry().typeModels.reset(QList<ProductModel>(controller->entry().typeModels.items()));
+    testlib::settleEvents();
+    EXPECT_EQ(field<toolkit::SearchableDropDownField>(u"model"_s)->text(), QString());
+    EXPECT_EQ(colour->text(), QString());
+    EXPECT_TRUE(colour->entries().isEmpty());
 
     controller->entry().pickModel(QString());
     const purchase_entry::ItemValues values{u"colour-1"_s, u"NEW0001"_s, u"IN"_s, u"1180"_s};

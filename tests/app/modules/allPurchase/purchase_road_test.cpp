@@ -115,7 +115,8 @@ protected:
 
     // Opens the purchase entry with `skus` at 1180 each in the cart and the "Vendor Bill" panel filled in; the panel,
     // or null when that failed.
-    QWidget *fillVendorBill(AllPurchaseController *purchase, const QStringList &skus, const QString &invNumber)
+    QWidget *fillVendorBill(AllPurchaseController *purchase, const QStringList &skus, const QString &invNumber,
+                            const QString &discount = {}, const QString &charges = {})
     {
         purchase->myFormTab1(FormMode::New);
         EXPECT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
@@ -133,6 +134,10 @@ protected:
         QWidget *panel = toolkit::formForKey(shopping()->sideBarFormKey());
         EXPECT_NE(panel, nullptr);
         type(panel, u"invNumber"_s, invNumber);
+        if (!discount.isEmpty())
+            type(panel, u"invDiscount"_s, discount);
+        if (!charges.isEmpty())
+            type(panel, u"invAddCharges"_s, charges);
         type(panel, u"memberContactHelp"_s, u"9000054321"_s);
         fakes.clock.advance(1000);
         QTest::qWait(50);
@@ -143,9 +148,10 @@ protected:
     }
 
     // Buys `skus` at 1180 each on a vendor bill through the purchase entry; returns the new invoice's _id.
-    QString buy(AllPurchaseController *purchase, const QStringList &skus, const QString &invNumber)
+    QString buy(AllPurchaseController *purchase, const QStringList &skus, const QString &invNumber,
+                const QString &discount = {}, const QString &charges = {})
     {
-        QWidget *panel = fillVendorBill(purchase, skus, invNumber);
+        QWidget *panel = fillVendorBill(purchase, skus, invNumber, discount, charges);
         if (!panel)
             return {};
         shopping()->saveFromSideBar();
@@ -279,8 +285,14 @@ TEST_F(PurchaseRoad, SoldUnitKeepsTheInvoiceAndAnInStockInvoiceIsCancelledFromIt
 
     // Two more units on another invoice, cancelled from its card: Edit, then the form page's delete.
     const QStringList secondSkus = {u"RD000000000003"_s, u"RD000000000004"_s};
-    const QString secondInvoice = buy(purchase, secondSkus, u"RD/0002"_s);
+    const QString secondInvoice = buy(purchase, secondSkus, u"RD/0002"_s, u"50.40"_s, u"100"_s);
     ASSERT_FALSE(secondInvoice.isEmpty());
+    // Its discount and charges went out as typed; the server keeps the numbers and totals with them.
+    const Json stored = find("PurchaseInvoice", Json{{"_id", secondInvoice.toStdString()}}).front();
+    EXPECT_TRUE(stored["invDiscount"].is_number()) << stored.dump();
+    EXPECT_DOUBLE_EQ(stored["invDiscount"].get<double>(), 50.4);
+    EXPECT_DOUBLE_EQ(stored["invAddCharges"].get<double>(), 100);
+    EXPECT_DOUBLE_EQ(stored["finalNetAmount"].get<double>(), 2410);
     const int index = listed(purchase, secondInvoice);
     ASSERT_GE(index, 0);
     purchase->invoiceChanges().toggleExpanded(secondInvoice);

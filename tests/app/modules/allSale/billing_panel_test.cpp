@@ -41,6 +41,17 @@ protected:
         }
         return bodies;
     }
+    // The look-ups of a typed or chosen name: by the whole name, two members at most.
+    std::vector<nlohmann::ordered_json> nameLookUps() const
+    {
+        std::vector<nlohmann::ordered_json> bodies;
+        for (const Request &request : requestsTo("common/getAll")) {
+            auto body = nlohmann::ordered_json::parse(request.body);
+            if (body["useModel"] == "MemberInfo")
+                bodies.push_back(body);
+        }
+        return bodies;
+    }
 };
 
 TEST_F(BillingPanelTest, FieldsAndLabelsFollowTheKindOfBill)
@@ -114,9 +125,11 @@ TEST_F(BillingPanelTest, MemberIsLookedUpOnlyByACompleteContactOrAChosenSuggesti
 {
     chooseBill(u"Exchange Out"_s);
 
-    // A name typed in part never looks anything up, however long the pause.
+    // A name typed in part is looked up whole once the typing pauses, and names nobody.
     type(typeAheadOf(u"memberNameHelp"_s), u"Ravi"_s);
     fakes.clock.advance(1000);
+    ASSERT_TRUE(waitFor([&] { return nameLookUps().size() == 1; }));
+    EXPECT_EQ(nameLookUps()[0]["useWhere"]["$and"][0]["$or"][0]["memberName"]["$regex"], "^Ravi$");
     // Nine digits are not a contact yet; the tenth is, once the typing pauses.
     type(typeAheadOf(u"memberContactHelp"_s), u"987654321"_s);
     fakes.clock.advance(AllSaleController::lookupDelayMs);
@@ -150,10 +163,14 @@ TEST_F(BillingPanelTest, MemberIsLookedUpOnlyByACompleteContactOrAChosenSuggesti
     chooseBill(u"Sale Bill"_s);
     EXPECT_FALSE(controller->newSale().memberFound());
     EXPECT_EQ(panelField(u"memberNameHelp"_s)->text(), QString()) << "a new panel starts empty";
+    server.respond("common/getAll", [](const Request &) {
+        const nlohmann::ordered_json docs = nlohmann::ordered_json::array({memberJson()});
+        return Reply::with(200, reply({{"docs", docs}, {"hasNextPage", false}}, "Member Profile"));
+    });
     typeAheadOf(u"memberNameHelp"_s)->chooseSuggestion(u"Ravi (Kumar)"_s);
-    ASSERT_TRUE(waitFor([&] { return memberLookUps().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return nameLookUps().size() == 2; }));
     ASSERT_TRUE(waitAllSettled());
-    asked = memberLookUps();
+    asked = nameLookUps();
     EXPECT_EQ(asked[1]["useWhere"]["$and"][0]["$or"][0]["memberName"]["$regex"], "^Ravi \\(Kumar\\)$");
     EXPECT_EQ(asked[1]["useWhere"]["$and"][1], (nlohmann::ordered_json{{"memberType", "Customer"}}));
     EXPECT_TRUE(controller->newSale().memberFound());
@@ -260,53 +277,37 @@ protected:
     }
 };
 
-TEST_F(MemberByContactTest, CorrectedContactForgetsTheMemberFoundAndLooksUpAgain)
+// Once a member fills the panel the clerk may correct any field, the contact too: nothing is looked up again, nothing
+// is taken back, and the save sends the panel as it stands.
+TEST_F(MemberByContactTest, CorrectedContactKeepsTheMemberFoundAndWhatWasEdited)
 {
     lookUpContact(u"9876543210"_s);
     ASSERT_TRUE(controller->newSale().memberFound());
     ASSERT_EQ(text(u"memberNameHelp"_s), u"Ravi Kumar"_s);
+    panelField(u"memberAddress"_s)->setText(u"14, Lake Road"_s);
 
-    // The moment the contact is no longer Ravi's, nothing of Ravi's stays in the panel.
     eraseLastDigit();
-    EXPECT_FALSE(controller->newSale().memberFound());
-    EXPECT_EQ(text(u"memberContactHelp"_s), u"987654321"_s);
-    for (const char16_t *name : {u"memberNameHelp", u"memberEmail", u"memberGst", u"memberAddress"})
-        EXPECT_EQ(text(QString::fromUtf16(name)), QString()) << QString::fromUtf16(name).toStdString();
-    EXPECT_EQ(text(u"memberCityHelp"_s), u"Pune"_s) << "back to the business's city";
-    EXPECT_EQ(text(u"memberState"_s), u"Maharashtra"_s) << "back to the business's state";
-
-    // Another member's contact fills in that member.
-    typeAheadOf(u"memberContactHelp"_s)->lineEdit()->selectAll();
-    lookUpContact(u"9123456789"_s);
-    EXPECT_TRUE(controller->newSale().memberFound());
-    EXPECT_EQ(text(u"memberNameHelp"_s), u"Meena Shah"_s);
-    EXPECT_EQ(text(u"memberEmail"_s), u"meena@example.com"_s);
-    EXPECT_EQ(text(u"memberGst"_s), u"24AAAAA0000A1Z5"_s);
-    EXPECT_EQ(text(u"memberAddress"_s), u"4, Ring Road"_s);
-    EXPECT_EQ(text(u"memberCityHelp"_s), u"Vadodara"_s);
-    EXPECT_EQ(text(u"memberState"_s), u"Goa"_s);
-
-    // A new customer's contact leaves the panel empty for the clerk, and the save sends what the clerk typed.
-    eraseLastDigit();
-    type(typeAheadOf(u"memberContactHelp"_s), u"0"_s);
+    type(typeAheadOf(u"memberContactHelp"_s), u"1"_s);
     fakes.clock.advance(AllSaleController::lookupDelayMs);
-    ASSERT_TRUE(waitFor([&] { return memberLookUps().size() == 3; }));
+    QTest::qWait(20);
     ASSERT_TRUE(waitAllSettled());
-    EXPECT_FALSE(controller->newSale().memberFound());
-    EXPECT_EQ(text(u"memberNameHelp"_s), QString());
-    panelField(u"memberNameHelp"_s)->setText(u"Kiran Rao"_s);
-    panelField(u"memberAddress"_s)->setText(u"7, Hill Street"_s);
+    EXPECT_EQ(memberLookUps().size(), 1u);
+    EXPECT_TRUE(controller->newSale().memberFound());
+    EXPECT_EQ(text(u"memberContactHelp"_s), u"9876543211"_s);
+    EXPECT_EQ(text(u"memberNameHelp"_s), u"Ravi Kumar"_s);
+    EXPECT_EQ(text(u"memberAddress"_s), u"14, Lake Road"_s);
+    EXPECT_EQ(text(u"memberCityHelp"_s), u"Surat"_s);
+    EXPECT_EQ(text(u"memberState"_s), u"Gujarat"_s);
+
     server.script("custom/saveSale", Reply::with(200, R"({"message":"Sale Saved","data":{"_id":"inv1"}})"));
     controller->saveFormData1();
     ASSERT_TRUE(waitFor([&] { return requestsTo("custom/saveSale").size() == 1; }));
     ASSERT_TRUE(waitAllSettled());
     const auto body = nlohmann::ordered_json::parse(requestsTo("custom/saveSale").front().body);
-    EXPECT_EQ(body["memberContact"], "9123456780");
-    EXPECT_EQ(body["memberName"], "Kiran Rao");
-    EXPECT_EQ(body["memberAddress"], "7, Hill Street");
-    EXPECT_FALSE(body.contains("memberEmail"));
-    EXPECT_FALSE(body.contains("memberGst"));
-    EXPECT_EQ(body["memberCity"], "Pune");
+    EXPECT_EQ(body["memberContact"], "9876543211");
+    EXPECT_EQ(body["memberName"], "Ravi Kumar");
+    EXPECT_EQ(body["memberAddress"], "14, Lake Road");
+    EXPECT_EQ(body["memberCity"], "Surat");
 }
 
 TEST_F(MemberByContactTest, LookUpOfAContactChangedSinceFillsNothing)

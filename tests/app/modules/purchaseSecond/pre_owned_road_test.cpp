@@ -10,6 +10,7 @@
 
 #include "core/demo_seed.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/member_panel.h"
@@ -119,6 +120,24 @@ TEST_F(PreOwnedRoad, AUsedPhoneWithTwoProofsIsBoughtAndFoundByItsSticker)
     // Today's purchases list it at once.
     ASSERT_TRUE(settled(controller));
     EXPECT_TRUE(QTest::qWaitFor([this] { return controller->tab1Data.size() >= 1; }, waitMs));
+
+    // Opened again from its card, its seller counts as found: the contact looks nobody up until it is cut below four
+    // characters.
+    QString unitId;
+    for (const SecondStock &unit : controller->tab1Data.items()) {
+        if (unit.sku == u"354000777888999")
+            unitId = unit.id;
+    }
+    ASSERT_FALSE(unitId.isEmpty());
+    common_utils::prepareInputForm(controller, FormMode::Edit, unitId);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/common-area"_s); }, waitMs));
+    EXPECT_TRUE(controller->memberFound());
+    controller->memberLookup().contactEdited(u"98222"_s);
+    EXPECT_TRUE(controller->memberFound());
+    controller->memberLookup().contactEdited(u"982"_s);
+    EXPECT_FALSE(controller->memberFound());
+    root->navigator()->back();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
 
     // "Search Pre-Owned" by the sticker number.
     auto *search = openSideEntry<SearchPreOwnedView>(u"searchPreOwned"_s);

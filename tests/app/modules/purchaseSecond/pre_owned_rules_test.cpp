@@ -123,14 +123,14 @@ PurchaseSecondValues filledForm()
     return v;
 }
 
-TEST(PreOwnedPurchaseBody, ANewUnitGoesWithItsPriceAsANumberAndWithoutAnEmptyEmail)
+TEST(PreOwnedPurchaseBody, ANewUnitGoesWithItsPriceAsTypedAndWithoutAnEmptyEmail)
 {
     const nlohmann::ordered_json body = purchase_second_controller::saveBody(u"pic.jpg"_s, {u"a.jpg"_s, u"b.jpg"_s},
                                                                              filledForm(), u"0"_s, std::nullopt);
     const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"({
         "skipMiddleWare": true, "profileImage": "pic.jpg", "proofMedia": ["a.jpg", "b.jpg"],
         "purchaseDate": "2026-12-14", "productType": "t1", "brand": "b1", "productModelHelp": "Orbit A30",
-        "sku": "354000111222333", "costPrice": 6500.5, "validWarranty": false, "warrantyDate": "2027-03-14",
+        "sku": "354000111222333", "costPrice": "6500.50", "validWarranty": false, "warrantyDate": "2027-03-14",
         "purchaseRemarks": "Box Included", "memberContactHelp": "9811100001", "memberNameHelp": "Ravi Menon",
         "memberAddress": "4 Lake View", "memberCityHelp": "Pune", "memberState": "Maharashtra",
         "modelName": "Orbit A30", "memberContact": "9811100001", "memberName": "Ravi Menon", "memberCity": "Pune"})");
