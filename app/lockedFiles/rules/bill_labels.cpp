@@ -86,17 +86,14 @@ QString storedTotalsLine(const StoredTotals &totals)
 
 QString salePriceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double price)
 {
-    using common_utils::indianPriceFormat;
-    return indianPriceFormat(basic) + QStringLiteral(" + ") + indianPriceFormat(gstAmount) + u'[' +
-           QString::number(gstPercent) + QStringLiteral("%] - ") + indianPriceFormat(discount) + QStringLiteral(" = ") +
-           indianPriceFormat(price);
+    return laidOutSplit(money::shortestText, basic, gstAmount, gstPercent, discount, price);
 }
 
 QString saleTotalsLine(double basic, double gstAmount, double discount, double subTotal)
 {
-    using common_utils::indianPriceFormat;
-    return indianPriceFormat(basic) + QStringLiteral(" + ") + indianPriceFormat(gstAmount) + QStringLiteral(" - ") +
-           indianPriceFormat(discount) + QStringLiteral(" = ") + indianPriceFormat(subTotal);
+    using money::shortestText;
+    return shortestText(basic) + QStringLiteral(" + ") + shortestText(gstAmount) + QStringLiteral(" - ") +
+           shortestText(discount) + QStringLiteral(" = ") + shortestText(subTotal);
 }
 
 } // namespace bill_labels

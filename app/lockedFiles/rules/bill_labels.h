@@ -58,10 +58,10 @@ struct StoredTotals {
 // their shortest text, as stored.
 QString storedTotalsLine(const StoredTotals &totals);
 
-// The split of a sold unit's price as its row shows it, every amount in the money format:
-// "₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00" (basic + GST[percent] - discount = price).
+// The split of a sold unit's price as its row shows it, every amount as its stored decimal:
+// "847.46 + 152.54[18%] - 0.0 = 1000.0" (basic + GST[percent] - discount = price).
 QString salePriceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double price);
-// The totals line of a sale bill, every amount in the money format: basic + GST - discount = subtotal, so the
+// The totals line of a sale bill, every amount as its stored decimal: basic + GST - discount = subtotal, so the
 // line adds up on screen whenever the bill's discount is taken off the lines.
 QString saleTotalsLine(double basic, double gstAmount, double discount, double subTotal);
 

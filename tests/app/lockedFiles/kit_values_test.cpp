@@ -68,11 +68,10 @@ TEST(BillLabels, WriteAmountsAndCountsAsTheBillShowsThem)
     EXPECT_EQ(bill_labels::quantityText(1), u"1 PC"_s);
     EXPECT_EQ(bill_labels::quantityText(12), u"12 PC"_s);
 
-    EXPECT_EQ(bill_labels::salePriceSplit(847.46, 152.54, 18, 0, 1000),
-              u"₹847.46 + ₹152.54[18%] - ₹0.00 = ₹1,000.00"_s);
+    EXPECT_EQ(bill_labels::salePriceSplit(847.46, 152.54, 18, 0, 1000), u"847.46 + 152.54[18%] - 0.0 = 1000.0"_s);
     EXPECT_EQ(bill_labels::salePriceSplit(100000, 12000, 12, 2000.5, 109999.5),
-              u"₹1,00,000.00 + ₹12,000.00[12%] - ₹2,000.50 = ₹1,09,999.50"_s);
-    EXPECT_EQ(bill_labels::saleTotalsLine(1694.92, 305.08, 100, 1900), u"₹1,694.92 + ₹305.08 - ₹100.00 = ₹1,900.00"_s);
+              u"100000.0 + 12000.0[12%] - 2000.5 = 109999.5"_s);
+    EXPECT_EQ(bill_labels::saleTotalsLine(1694.92, 305.08, 100, 1900), u"1694.92 + 305.08 - 100.0 = 1900.0"_s);
 }
 
 // Given a line's amounts, its price split reads the same on every cart and every stored bill: plain decimals (no

@@ -82,9 +82,7 @@ QString InvoiceChanges::paymentLogText(const SaleInvoice &invoice, const QString
         return QStringLiteral("0");
     if (value->is_string())
         return QString::fromStdString(value->get<std::string>());
-    // The amount as a number reads it, whichever way the server wrote it: 41499.0 is shown "41499", 4999.5 as is.
-    if (value->is_number_float())
-        return QString::number(value->get<double>(), 'g', 15);
+    // The stored number as the server wrote it: 30498.0 stays "30498.0", 30498 "30498", 4999.5 "4999.5".
     return QString::fromStdString(value->dump());
 }
 

@@ -8,12 +8,14 @@
 #include "lockedFiles/forms/filter_fields.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/record_form.h"
+#include "theme/app_responsive_widget.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,36 +82,64 @@ UploadCard::UploadCard(QWidget *parent)
     : ReportCard(QStringLiteral("uploadCard"), parent)
     , m_name(new TapLabel(this))
     , m_contact(new TapLabel(this))
-    , m_invoice(new TapLabel(this))
-    , m_quantity(plainLabel(this, QStringLiteral("quantity")))
     , m_net(textLabel(QStringLiteral("netAmount"), true))
+    , m_invoice(new TapLabel(this))
+    , m_quantityIcon(new QLabel(this))
+    , m_quantity(plainLabel(this, QStringLiteral("quantity")))
     , m_units(new QWidget(this))
     , m_unitColumn(new QVBoxLayout(m_units))
+    , m_netButton(new QPushButton(this))
 {
     boldLabel(m_name)->setObjectName(QStringLiteral("name"));
     m_contact->setObjectName(QStringLiteral("contact"));
     m_invoice->setObjectName(QStringLiteral("invoiceNumber"));
+    m_quantityIcon->setObjectName(QStringLiteral("quantityIcon"));
+    m_quantityIcon->setPixmap(
+        toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE8CC).pixmap(QSize(14, 14)));
+    m_netButton->setObjectName(QStringLiteral("netAmountButton"));
+    // Shows the amount; pressing it does nothing.
+    m_netButton->setFocusPolicy(Qt::NoFocus);
     m_unitColumn->setContentsMargins(0, 4, 0, 0);
     m_unitColumn->setSpacing(2);
     QPalette link = m_invoice->palette();
     link.setColor(QPalette::WindowText, link.color(QPalette::Link));
     m_invoice->setPalette(link);
 
-    auto *head = new QHBoxLayout;
-    head->addWidget(m_name, 1);
-    head->addWidget(m_net);
-    textColumn()->addLayout(head);
+    textColumn()->addWidget(m_name);
     textColumn()->addWidget(m_contact);
+    textColumn()->addWidget(m_net);
     auto *invoice = new QHBoxLayout;
     invoice->setSpacing(12);
     invoice->addWidget(m_invoice);
-    invoice->addWidget(m_quantity, 1);
+    auto *quantity = new QHBoxLayout;
+    quantity->setSpacing(4);
+    quantity->addWidget(m_quantityIcon);
+    quantity->addWidget(m_quantity, 1);
+    invoice->addLayout(quantity, 1);
     textColumn()->addLayout(invoice);
     textColumn()->addWidget(m_units);
+    row()->addWidget(m_netButton, 0, Qt::AlignVCenter);
 
     connect(m_name, &TapLabel::tapped, this, [this] { emit nameTapped(m_values.name); });
     connect(m_contact, &TapLabel::tapped, this, [this] { emit contactTapped(m_values.contact); });
     connect(m_invoice, &TapLabel::tapped, this, [this] { emit invoiceTapped(m_values.id); });
+    placeNet();
+}
+
+void UploadCard::resizeEvent(QResizeEvent *event)
+{
+    ReportCard::resizeEvent(event);
+    // The window's width class may have changed with it.
+    placeNet();
+}
+
+void UploadCard::placeNet()
+{
+    // By the window's width class: under the contact below the desktop class, on the right-hand button from it.
+    const bool desktop = AppResponsiveWidget::isDesktop(this);
+    m_net->setVisible(!desktop);
+    m_netButton->setVisible(desktop);
+    m_quantityIcon->setVisible(desktop);
 }
 
 void UploadCard::setValues(const UploadCardValues &values)
@@ -122,6 +152,7 @@ void UploadCard::setValues(const UploadCardValues &values)
     m_quantity->setText(values.finance.isEmpty() ? values.quantity
                                                  : values.quantity + QStringLiteral("   ") + values.finance);
     m_net->setText(values.netAmount);
+    m_netButton->setText(values.netAmount);
     // The unit lines are few (an invoice's units); they are rebuilt with the card's record.
     while (QLayoutItem *item = m_unitColumn->takeAt(0)) {
         delete item->widget();

@@ -6,6 +6,7 @@
 
 class DateRangeField;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -29,8 +30,9 @@ private:
 };
 
 // An invoice of the upload checklist: date, customer (a tap copies the name), contact (a tap copies it), the
-// invoice number (a tap opens the print page), quantity, finance company, net amount, and one line per unit with
-// its upload mark while it is not uploaded.
+// invoice number (a tap opens the print page), quantity, finance company, net amount (under the contact below the
+// desktop width class, on the right-hand button from it), and one line per unit with its upload mark while it is not
+// uploaded.
 class UploadCard : public ReportCard {
     Q_OBJECT
 public:
@@ -39,6 +41,9 @@ public:
     const UploadCardValues &values() const { return m_values; }
     // The upload marks on show, in unit order (units already uploaded have none).
     QList<QToolButton *> uploadButtons() const;
+    QLabel *netAmount() const { return m_net; }
+    QPushButton *netAmountButton() const { return m_netButton; }
+    QLabel *quantityIcon() const { return m_quantityIcon; }
 
 signals:
     void nameTapped(const QString &name);
@@ -47,15 +52,22 @@ signals:
     void skuTapped(const QString &sku);
     void uploadTapped(const QString &unitId);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void placeNet();
+
     UploadCardValues m_values;
     TapLabel *m_name;
     TapLabel *m_contact;
-    TapLabel *m_invoice;
-    QLabel *m_quantity;
     QLabel *m_net;
+    TapLabel *m_invoice;
+    QLabel *m_quantityIcon;
+    QLabel *m_quantity;
     QWidget *m_units;
     QVBoxLayout *m_unitColumn;
+    QPushButton *m_netButton;
 };
 
 // The "Sale Report" screen: "Profit/Loss" with its search and filter drawer (date range, brand) and the export as

@@ -51,9 +51,12 @@ void HoldPurchaseController::fetchPage(int tab, const list_query::Where &where, 
 
 void HoldPurchaseController::fetchDataTab1(const QString &)
 {
-    list_query::Where where;
-    where.live();
-    fetchPage(0, where);
+    if (!tab1MoreData())
+        return;
+    // Every live hold, asked for as the plain {"status": 1} (no search narrows this tab).
+    nlohmann::ordered_json body = list_query::pageRequest(fetchTab1, list_query::Where(), pageSize, tab1UsePage());
+    body["useWhere"] = {{"status", 1}};
+    api_utils::fetchBodyData(this, 0, std::move(body), QStringLiteral("common/getAll"));
 }
 
 void HoldPurchaseController::fetchDataTab2(const QString &)

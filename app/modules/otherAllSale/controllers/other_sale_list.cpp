@@ -59,6 +59,12 @@ void OtherSaleList::copySku(const QString &sku)
     invoice_links::copySku(m_global, this, sku);
 }
 
+void OtherSaleList::deleteAsked(const QString &invoiceId)
+{
+    if (!invoiceId.isEmpty())
+        formEditReference.set(invoiceId);
+}
+
 void OtherSaleList::deleteInvoice(const QString &invoiceId)
 {
     if (!m_global || invoiceId.isEmpty())

@@ -29,6 +29,8 @@ public:
     virtual void openPrintPage(const OtherSale &invoice) = 0;
     virtual void callContact(const QString &contact) = 0;
     virtual void copySku(const QString &sku) = 0;
+    // "Delete" pressed, before its confirmation: the invoice becomes the list's edit reference, whatever the answer.
+    virtual void deleteAsked(const QString &invoiceId) = 0;
     // "Delete", after its confirmation: the soft delete of the invoice.
     virtual void deleteInvoice(const QString &invoiceId) = 0;
 };
@@ -55,6 +57,7 @@ public:
     void callContact(const QString &contact) override;
     void copySku(const QString &sku) override;
     // Needs the delete right (refused: "Limited Access!", nothing sent). Closes no page: the card asked, not a form.
+    void deleteAsked(const QString &invoiceId) override;
     void deleteInvoice(const QString &invoiceId) override;
 
 protected:

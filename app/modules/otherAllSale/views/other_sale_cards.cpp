@@ -77,6 +77,8 @@ void OtherSaleCard::askDelete()
     question.message = QStringLiteral("You won't be able to revert this!");
     question.acceptText = QStringLiteral("Delete");
     question.destructive = true;
+    if (OtherSaleCardActions *a = actions())
+        a->deleteAsked(id);
     // The card may be recycled for another invoice while the question is open: the answer is about `id`.
     toolkit::confirmation::confirm(this, question, this, [this, id] {
         if (OtherSaleCardActions *a = actions())

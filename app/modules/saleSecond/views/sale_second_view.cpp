@@ -15,6 +15,7 @@
 #include "lockedFiles/forms/member_panel.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/requests/member_lookup.h"
+#include "theme/app_responsive_widget.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -113,7 +115,8 @@ void SaleSecondCard::resizeEvent(QResizeEvent *event)
 
 void SaleSecondCard::placePrice()
 {
-    const bool desktop = width() >= desktopWidth;
+    // The window's width class, not the card's own width: a side menu beside the list leaves the class as it is.
+    const bool desktop = AppResponsiveWidget::isDesktop(this);
     m_narrowPrice->setVisible(!desktop);
     m_price->setVisible(desktop);
 }
@@ -345,7 +348,12 @@ QWidget *SaleSecondView::buildDrawer()
         if (guard)
             guard->downloadExcel();
     });
-    return filterPanel({m_range, m_type, m_brand, m_export});
+    // The spinner stands in for the button while an export is being written.
+    m_exportProgress = new QProgressBar;
+    m_exportProgress->setObjectName(QStringLiteral("excelProgress"));
+    m_exportProgress->setRange(0, 0);
+    m_exportProgress->setTextVisible(false);
+    return filterPanel({m_range, m_type, m_brand, m_export, m_exportProgress});
 }
 
 void SaleSecondView::showFilters()
@@ -366,7 +374,9 @@ void SaleSecondView::showFilters()
     m_brand->setEntries(common_utils::toDropDownEntries(brands));
     record_form::showChoice(m_brand, m_controller->brandFilter());
     // No second export while one is being written.
-    m_export->setEnabled(!global || !global->isProcessing());
+    const bool busy = global && global->isProcessing();
+    m_export->setVisible(!busy);
+    m_exportProgress->setVisible(busy);
 }
 
 void SaleSecondView::askReturnHold(const QString &unitId)

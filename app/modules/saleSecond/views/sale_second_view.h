@@ -12,6 +12,7 @@ class DateRangeField;
 class MemberLookup;
 class MemberPanel;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class TapLabel;
 
@@ -26,7 +27,6 @@ class TypeAheadField;
 class SaleSecondCard : public ReportCard {
     Q_OBJECT
 public:
-    static constexpr int desktopWidth = 960;
     explicit SaleSecondCard(QWidget *parent = nullptr);
     void setValues(const SaleCardValues &values);
     const SaleCardValues &values() const { return m_values; }
@@ -84,6 +84,8 @@ public:
     DateRangeField *rangeField() const { return m_range; }
     toolkit::SearchableDropDownField *typeField() const { return m_type; }
     toolkit::SearchableDropDownField *brandField() const { return m_brand; }
+    QPushButton *exportButton() const { return m_export; }
+    QProgressBar *exportProgress() const { return m_exportProgress; }
     // Asks "Are you sure?" and returns the held unit to stock on "Return Hold".
     void askReturnHold(const QString &unitId);
 
@@ -96,4 +98,5 @@ private:
     toolkit::SearchableDropDownField *m_type = nullptr;
     toolkit::SearchableDropDownField *m_brand = nullptr;
     QPushButton *m_export = nullptr;
+    QProgressBar *m_exportProgress = nullptr;
 };

@@ -209,19 +209,32 @@ TEST_F(InvoiceEditTest, DeleteWithoutTheDeleteRightSendsNothing)
 
 TEST_F(InvoiceEditTest, PaymentInfoShowsTheFirstEntryOfEachKindAndZeroForTheRest)
 {
+    // Each stored number is shown as the server wrote it: a whole amount written 30498.0 keeps its ".0", one written
+    // 30498 has none.
     const struct {
         int index;
+        const char *paymentLogs; // null: the invoice's own
         const char16_t *title;
         QStringList values; // creditAmount, second, then each payment method
     } cases[] = {
-        {0, u"New Payment Info : Total : ₹30,000.00", {u"4999.5"_s, u"5000.5"_s, u"20000"_s, u"0"_s}},
-        {1, u"New Payment Info : Total : ₹10,000.00", {u"0"_s, u"0"_s, u"0"_s, u"0"_s}},
+        {0, nullptr, u"New Payment Info : Total : ₹30,000.00", {u"4999.5"_s, u"5000.5"_s, u"20000.0"_s, u"0"_s}},
+        {1, nullptr, u"New Payment Info : Total : ₹10,000.00", {u"0"_s, u"0"_s, u"0"_s, u"0"_s}},
+        {1,
+         R"([{"credit":30498.0},{"pm-upi":30498},{"credit":1.0},{"pm-cash":"250.50"}])",
+         u"New Payment Info : Total : ₹10,000.00",
+         {u"30498.0"_s, u"0"_s, u"250.50"_s, u"30498"_s}},
     };
     const QStringList names{u"creditAmount"_s, u"second"_s, u"pm-cash"_s, u"pm-upi"_s};
     const QStringList labels{u"Credit Amount"_s, u"Second Hand"_s, u"Cash"_s, u"UPI"_s};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
-        controller->paymentInvoice = invoice(c.index);
+        SaleInvoice shownInvoice = invoice(c.index);
+        if (c.paymentLogs) {
+            shownInvoice.paymentLogs.clear();
+            for (const auto &entry : nlohmann::ordered_json::parse(c.paymentLogs))
+                shownInvoice.paymentLogs.append(entry);
+        }
+        controller->paymentInvoice = shownInvoice;
         controller->myFormPayment();
         settleEvents();
         auto *view = qobject_cast<CommonAreaView *>(navigator->currentPage());

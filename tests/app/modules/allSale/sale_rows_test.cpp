@@ -95,12 +95,9 @@ TEST_F(SaleRowsTest, ExpandedBodyListsUnitsTotalsAndTheButtonsTheInvoiceAllows)
         QStringList deleteLabels;
         const char16_t *totals;
     } cases[] = {
-        {0, true, {u"Delete Item"_s, u"Delete Item"_s}, u"₹25,423.72 + ₹4,576.28 - ₹0.40 = ₹29,999.60"},
-        {1, false, {u"Cancel Invoice"_s}, u"₹8,474.58 + ₹1,525.42 - ₹0.00 = ₹10,000.25"},
-        {2,
-         false,
-         {u"Delete Item"_s, u"Delete Item"_s, u"Delete Item"_s},
-         u"₹25,423.72 + ₹4,576.28 - ₹0.40 = ₹29,999.60"},
+        {0, true, {u"Delete Item"_s, u"Delete Item"_s}, u"25423.72 + 4576.28 - 0.4 = 29999.6"},
+        {1, false, {u"Cancel Invoice"_s}, u"8474.58 + 1525.42 - 0.0 = 10000.25"},
+        {2, false, {u"Delete Item"_s, u"Delete Item"_s, u"Delete Item"_s}, u"25423.72 + 4576.28 - 0.4 = 29999.6"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
@@ -137,10 +134,10 @@ TEST_F(SaleRowsTest, UnitLinesShowThePlainSkuAndThePriceSplitInInvoiceOrder)
         const char16_t *price;
         bool initials;
     } expected[] = {
-        {u"861234500000045", u"₹12,711.86 + ₹2,288.14[18%] - ₹0.00 = ₹15,000.00", false},
+        {u"861234500000045", u"12711.86 + 2288.14[18%] - 0.0 = 15000.0", false},
         // Billed with the SKU hidden: the shop still sees it.
-        {u"861234500000052", u"₹12,711.86 + ₹2,288.14[18%] - ₹50.00 = ₹14,950.00", false},
-        {u"861234500000060", u"₹12,711.86 + ₹2,288.14[18%] - ₹0.00 = ₹15,000.00", true},
+        {u"861234500000052", u"12711.86 + 2288.14[18%] - 50.0 = 14950.0", false},
+        {u"861234500000060", u"12711.86 + 2288.14[18%] - 0.0 = 15000.0", true},
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);

@@ -8,7 +8,10 @@
 #include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
 #include "toolkit/confirmation.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -173,6 +176,28 @@ TEST(SaleReportCards, UnitsAlreadyUploadedShowNoMarkAndThePrintPageGetsTheCallin
     allDone.units[1].uploaded = true;
     card.setValues(allDone);
     EXPECT_TRUE(card.uploadButtons().isEmpty());
+
+    // The amount's place follows the window's width class, also for a card narrower than the window.
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *sideMenu = new QWidget(&window);
+    sideMenu->setFixedWidth(400);
+    row->addWidget(sideMenu);
+    auto *shown = new UploadCard(&window);
+    row->addWidget(shown, 1);
+    shown->setValues(values);
+    window.show();
+    for (const int width : {900, 1100, 959, 960}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 300);
+        QApplication::processEvents();
+        const bool desktop = width >= 960;
+        EXPECT_EQ(shown->netAmountButton()->isVisible(), desktop);
+        EXPECT_EQ(shown->netAmount()->isVisible(), !desktop);
+        EXPECT_EQ(shown->quantityIcon()->isVisible(), desktop);
+        EXPECT_EQ(shown->netAmountButton()->text(), values.netAmount);
+        EXPECT_EQ(shown->netAmount()->text(), values.netAmount);
+    }
 
     const QVariantMap arguments = report::printArguments(bill, u"91"_s);
     EXPECT_EQ(arguments.value(u"customerContact"_s).toString(), u"919000011111");

@@ -317,8 +317,8 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
     EXPECT_EQ(controller->tab1Title(), u"On-Hold"_s);
     EXPECT_EQ(controller->tab2Title(), u"Pending Sale"_s);
     EXPECT_EQ(bodies("common/getAll").at(0).dump(),
-              R"({"useModel":"OnHold","useSort":"holdDate","useMessage":"OnHold Info","useWhere":{"$and":[)"
-              R"({"status":1}]},"useLimit":1000,"usePage":1})");
+              R"({"useModel":"OnHold","useSort":"holdDate","useMessage":"OnHold Info","useWhere":{"status":1},)"
+              R"("useLimit":1000,"usePage":1})");
 
     // Two bills loaded and no total in the reply: the caption counts what is loaded.
     server.script("common/getAll", LoopbackServer::Reply::with(
@@ -351,7 +351,7 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
 }
 
 // Given a pending bill with a discount, when its card unfolds, then the totals line takes the discount off the
-// lines' basic and GST so that it adds up to the subtotal, every amount in the money format.
+// lines' basic and GST so that it adds up to the subtotal, every amount as its stored decimal.
 TEST_F(HoldPurchaseTest, ThePendingCardsTotalsLineShowsTheDiscountAndAddsUp)
 {
     auto controller = started();
@@ -362,9 +362,9 @@ TEST_F(HoldPurchaseTest, ThePendingCardsTotalsLineShowsTheDiscountAndAddsUp)
     controller->toggleExpanded(0);
     const PendingCardValues card = controller->pendingCard(0);
     ASSERT_TRUE(card.expanded);
-    EXPECT_EQ(card.body.totals, u"₹17,794.92 + ₹3,203.08 - ₹99.50 = ₹20,898.50"_s);
+    EXPECT_EQ(card.body.totals, u"17794.92 + 3203.08 - 99.5 = 20898.5"_s);
     ASSERT_FALSE(card.body.lines.isEmpty());
-    EXPECT_TRUE(card.body.lines[0].priceText.startsWith(u'₹')) << card.body.lines[0].priceText.toStdString();
+    EXPECT_EQ(card.body.lines[0].priceText, u"12711.86 + 2288.14[18%] - 0.0 = 15000.0"_s);
 }
 
 TEST_F(HoldPurchaseTest, AHoldIsReturnedOnlyAfterReturnIsConfirmedAndWithTheEditRight)

@@ -1,11 +1,14 @@
 // Pre-owned sales on the wired application against the local server's demo shop: a unit in stock is sold through
 // the form, listed on "Used Sale" and in the pre-owned profit and loss with what it made; another is held from
 // "On-Hold" and returned to stock.
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/demo_seed.h"
+#include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -75,6 +78,12 @@ TEST_F(SaleSecondRoad, AUnitSoldIsListedAndMakesItsDifferenceInProfitAndLoss)
     ASSERT_NE(view, nullptr);
     auto *sales = qobject_cast<SaleSecondController *>(view->controller());
     ASSERT_TRUE(settled(sales));
+    // The drawer's export: a spinner in the button's place while an export is being written.
+    for (const bool busy : {true, false}) {
+        sales->global()->isProcessing.set(busy);
+        EXPECT_EQ(view->exportButton()->isHidden(), busy);
+        EXPECT_EQ(view->exportProgress()->isHidden(), !busy);
+    }
     sellThroughForm(sales, sku, u"9000088801"_s, u"5250.50"_s);
     const Json sold = find("SecondStock", Json{{"sku", sku}}).front();
     EXPECT_EQ(sold["currentStatus"], "soldOut");

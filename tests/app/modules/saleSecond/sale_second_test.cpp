@@ -4,12 +4,16 @@
 #include "lockedFiles/cards/row_parts.h"
 #include "lockedFiles/common_utils.h"
 #include "modules/saleSecond/controllers/sale_second_controller.h"
+#include "modules/saleSecond/views/sale_second_view.h"
 #include "modules/secondProfitLoss/controllers/second_profit_loss_controller.h"
 #include "modules/secondProfitLoss/views/second_profit_loss_view.h"
 #include "testlib/frame_support.h"
 #include "toolkit/confirmation.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -448,6 +452,39 @@ TEST_F(SaleSecondControllerTest, RightsGuardAddEditReturnAndDelete)
     controller->returnHold(u"s2"_s);
     ASSERT_TRUE(waitFor([&] { return !bodies("common/updateOne").empty(); }));
     EXPECT_EQ(bodies("common/updateOne").front(), returnHoldBody(u"s2"_s));
+}
+
+// Given a card narrower than the window (a side menu beside the list), when the window's width class changes, then
+// the price follows the class: on the right-hand button from 960 px of window, under the title below it.
+TEST(SaleSecondCardWidth, ThePriceFollowsTheWindowsWidthClassNotTheCardsWidth)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *sideMenu = new QWidget(&window);
+    sideMenu->setFixedWidth(400);
+    row->addWidget(sideMenu);
+    auto *card = new SaleSecondCard(&window);
+    row->addWidget(card, 1);
+    SaleCardValues values;
+    values.name = u"Asha"_s;
+    values.price = u"₹6,500.00"_s;
+    card->setValues(values);
+    auto *inlinePrice = card->findChild<QLabel *>(u"narrowPrice"_s);
+    auto *button = card->findChild<QPushButton *>(u"price"_s);
+    ASSERT_TRUE(inlinePrice && button);
+    window.show();
+    const struct {
+        int windowWidth;
+        bool onButton;
+    } cases[] = {{1100, true}, {900, false}, {1280, true}, {959, false}, {960, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.windowWidth);
+        window.resize(c.windowWidth, 200);
+        QApplication::processEvents();
+        ASSERT_LT(card->width(), 960) << "the card is narrower than the desktop class in every case";
+        EXPECT_EQ(button->isVisible(), c.onButton);
+        EXPECT_EQ(inlinePrice->isVisible(), !c.onButton);
+    }
 }
 
 } // namespace
