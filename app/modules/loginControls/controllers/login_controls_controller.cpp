@@ -71,9 +71,15 @@ ActivityControlValues activityValues(const nlohmann::ordered_json &activityContr
 nlohmann::ordered_json mergedControls(const nlohmann::ordered_json &stored,
                                       const QList<std::pair<QString, bool>> &flags)
 {
-    nlohmann::ordered_json merged = stored.is_object() ? stored : nlohmann::ordered_json::object();
+    nlohmann::ordered_json merged = nlohmann::ordered_json::object();
     for (const auto &[key, allowed] : flags)
         merged[utf8(key)] = allowed;
+    if (stored.is_object()) {
+        for (const auto &[key, value] : stored.items()) {
+            if (!merged.contains(key))
+                merged[key] = value;
+        }
+    }
     return merged;
 }
 
