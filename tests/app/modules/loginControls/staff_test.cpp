@@ -259,6 +259,12 @@ TEST_F(StaffTest, AnEditSendsThePasswordAndEndsSessionsOnlyWhenAsked)
         EXPECT_EQ(sent["useData"].dump(), c.useData);
         EXPECT_EQ(sent["useUpdateWhere"], c.member.toStdString());
         EXPECT_EQ(sent["useForPassword"], "staffPassword");
+        std::vector<std::string> keys;
+        for (const auto &item : sent.items())
+            keys.push_back(item.key());
+        ASSERT_GE(keys.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(keys.end() - 3, keys.end()),
+                  (std::vector<std::string>{"useData", "useForPassword", "useUpdateWhere"}));
     }
 }
 
