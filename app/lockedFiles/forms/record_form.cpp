@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -328,6 +330,31 @@ toolkit::FormField *wordsField(const QString &label, QList<toolkit::ValidationRu
         const int cursor = edit->cursorPosition();
         edit->setText(capitalised);
         edit->setCursorPosition(cursor);
+    });
+    return field;
+}
+
+toolkit::FormField *wordsArea(const QString &label, int lines)
+{
+    auto *field = new toolkit::FormField(toolkit::FormField::Kind::MultiLine);
+    field->setLabel(label);
+    field->setLineCount(lines);
+    QPlainTextEdit *edit = field->textEdit();
+    QObject::connect(field, &toolkit::FormField::textEdited, edit, [edit](const QString &text) {
+        const QString capitalised = capitaliseWords(text);
+        if (capitalised == text)
+            return;
+        // Letter by letter in place, so the caret and the undo steps stay where the typing left them.
+        QTextCursor cursor(edit->document());
+        cursor.beginEditBlock();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == capitalised.at(i))
+                continue;
+            cursor.setPosition(int(i));
+            cursor.setPosition(int(i) + 1, QTextCursor::KeepAnchor);
+            cursor.insertText(QString(capitalised.at(i)));
+        }
+        cursor.endEditBlock();
     });
     return field;
 }

@@ -109,6 +109,8 @@ toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRul
 // As textField, each word starting with a capital as it is typed ("galaxy s21" → "Galaxy S21").
 toolkit::FormField *wordsField(const QString &label, QList<toolkit::ValidationRule> rules = {},
                                const QString &hint = {});
+// Several lines of text (`lines` shown), each word starting with a capital as it is typed.
+toolkit::FormField *wordsArea(const QString &label, int lines);
 // Digits only.
 toolkit::FormField *digitsField(const QString &label, QList<toolkit::ValidationRule> rules = {});
 // A decimal number ("1250.50"): the amount field of every form. Taking the focus (by Tab, a click or code) selects

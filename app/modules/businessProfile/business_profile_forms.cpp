@@ -237,13 +237,9 @@ nlohmann::ordered_json BusinessInfoForm::useData() const
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     data["profileImage"] = m_uploader ? m_uploader->firstImageName.toStdString() : std::string();
-    for (const QString &key : m_keys) {
-        const QString text = m_fields.value(key)->text();
-        if (key == u"stockAge")
-            data[key.toStdString()] = text.trimmed().toLongLong();
-        else
-            data[key.toStdString()] = text.toStdString();
-    }
+    // Every field as the form holds it, "Stock Age" too: the server reads that text as its whole number of days.
+    for (const QString &key : m_keys)
+        data[key.toStdString()] = m_fields.value(key)->text().toStdString();
     return data;
 }
 

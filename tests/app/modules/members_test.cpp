@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -535,7 +536,7 @@ TEST_F(MembersTest, AStaleTotalsReplyNeverOverwritesANewerOne)
     EXPECT_EQ(profile->totalDebit(), u"900.000");
 }
 
-TEST_F(MembersTest, APaymentIsSavedAsACreditWithItsMethodAndANumberAmount)
+TEST_F(MembersTest, APaymentIsSavedAsACreditWithItsMethodAndTheAmountAsTyped)
 {
     server.respond("common/getAll", [](const LoopbackServer::Request &request) {
         const json body = json::parse(request.body);
@@ -569,11 +570,11 @@ TEST_F(MembersTest, APaymentIsSavedAsACreditWithItsMethodAndANumberAmount)
         return LoopbackServer::Reply::with(
             200, pageOf(json::array({entryJson("e2", "Debit", 1500), entryJson("e3", "Credit", 500)})));
     });
-    ledger->saveFormData1({u"2026-12-14"_s, u"500"_s, u"pm-cash"_s, u"Part payment"_s});
+    ledger->saveFormData1({u"2026-12-14"_s, u"500.50"_s, u"pm-cash"_s, u"Part payment"_s});
     ASSERT_TRUE(waitForRequests("common/insertOne", 1));
     EXPECT_EQ(bodies("common/insertOne").front()["useData"].dump(),
               R"({"profileImage":"","memberId":"m1","transType":"Credit","transSource":"profile",)"
-              R"("transDate":"2026-12-14","transAmount":500.0,"transPaymentMethod":"pm-cash",)"
+              R"("transDate":"2026-12-14","transAmount":"500.50","transPaymentMethod":"pm-cash",)"
               R"("transDescription":"Part payment"})");
     ASSERT_TRUE(waitFor([&] { return ledger->tab1Title() == u"Asha's Ledger  [₹1,000.00]"; }))
         << ledger->tab1Title().toStdString();
@@ -588,6 +589,34 @@ TEST_F(MembersTest, AStoredMethodNoLongerOfferedShowsEmpty)
     EXPECT_EQ(form.values().transPaymentMethod, u"");
     form.load({u"2026-12-14"_s, u"500"_s, u"pm-cash"_s, QString()});
     EXPECT_EQ(form.values().transPaymentMethod, u"pm-cash");
+}
+
+TEST_F(MembersTest, TheRemarksOfAnEntryAndADocumentStartEachWordWithACapital)
+{
+    auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
+    auto ledger = started<MemberAccountsController>(profile.get());
+    auto media = started<MemberMediaController>(profile.get());
+    LedgerForm entry(ledger.get());
+    MediaForm document(media.get());
+    const struct {
+        RecordForm *form;
+        const char *key;
+        std::function<QString()> sent;
+    } forms[] = {
+        {&entry, "transDescription", [&entry] { return entry.values().transDescription; }},
+        {&document, "remarks", [&document] { return document.values().remarks; }},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.key);
+        auto *field = qobject_cast<toolkit::FormField *>(f.form->field(QString::fromLatin1(f.key)));
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(field->textEdit(), nullptr) << "several lines";
+        QTest::keyClicks(field->textEdit(), u"paid at the counter"_s);
+        QTest::keyClick(field->textEdit(), Qt::Key_Return);
+        QTest::keyClicks(field->textEdit(), u"by UPI"_s);
+        EXPECT_EQ(f.sent(), u"Paid At The Counter\nBy UPI"_s);
+        EXPECT_EQ(field->textEdit()->textCursor().position(), 26) << "the caret stays at the end of the typing";
+    }
 }
 
 TEST_F(MembersTest, ADocumentNeedsItsPicture)

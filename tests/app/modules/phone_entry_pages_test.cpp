@@ -24,7 +24,7 @@ using toolkit::VerificationOutcome;
 
 // ---- request bodies
 
-TEST(SignUpBody, OtpIdFromStorageGoesLastAndNoPageArgumentReplacesIt)
+TEST(SignUpBody, OtpIdFromStorageGoesFirstAndNoPageArgumentReplacesIt)
 {
     const SignUpFormValues values{
         u"Sharma Mobiles"_s, u"sharma@shop.example"_s, u"Mg Road"_s, u"Goa"_s, u"India"_s, u""_s};
@@ -34,9 +34,9 @@ TEST(SignUpBody, OtpIdFromStorageGoesLastAndNoPageArgumentReplacesIt)
                                 {u"otpId"_s, u"forged"_s},
                                 {u"businessName"_s, u"From The Page"_s}};
     EXPECT_EQ(SignUpFormController::signUpBody(u"req-1"_s, values, arguments).dump(),
-              R"({"businessName":"From The Page","businessEmail":"sharma@shop.example","businessAddress":"Mg Road",)"
-              R"("businessState":"Goa","businessCountry":"India","referralCode":"","countryCode":"91",)"
-              R"("regContact":"9876543210","verificationProof":"proof","otpId":"req-1"})");
+              R"({"otpId":"req-1","businessName":"From The Page","businessEmail":"sharma@shop.example",)"
+              R"("businessAddress":"Mg Road","businessState":"Goa","businessCountry":"India","referralCode":"",)"
+              R"("countryCode":"91","regContact":"9876543210","verificationProof":"proof"})");
 }
 
 TEST(ForgetBodies, KeysInTheServersOrderWithThePageArguments)
@@ -331,11 +331,10 @@ TEST_F(PhoneEntryPages, SignUpSendsTheFormWithoutATokenAndLeadsToTheSignIn)
     const auto sent = requestsTo("entry/signUp");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_FALSE(sent[0].hasHeader("authorization"));
-    EXPECT_EQ(
-        sent[0].body,
-        R"({"businessName":"Corner Phones","businessEmail":"corner@shop.example","businessAddress":"High Street",)"
-        R"("businessState":"Kent","businessCountry":"United Kingdom","referralCode":"","countryCode":"44",)"
-        R"("regContact":"7400123456","verificationProof":"proof-1","otpId":"req-1"})");
+    EXPECT_EQ(sent[0].body,
+              R"({"otpId":"req-1","businessName":"Corner Phones","businessEmail":"corner@shop.example",)"
+              R"("businessAddress":"High Street","businessState":"Kent","businessCountry":"United Kingdom",)"
+              R"("referralCode":"","countryCode":"44","regContact":"7400123456","verificationProof":"proof-1"})");
     EXPECT_TRUE(toastTexts().contains(u"Business Registered Successfully!"_s));
     EXPECT_EQ(button(), ButtonState::Idle);
 }

@@ -343,8 +343,8 @@ void DashboardController::openMainEndDrawer(const QString &mode)
             if (!controls.is_object())
                 return false;
             const auto it = controls.find(key);
-            // Only a number other than 0 switches a tab on; a text, flag or null does not.
-            return it != controls.end() && it->is_number() && it->get<double>() != 0.0;
+            // Any value but the number 0 switches a tab on (a text, flag or null too).
+            return it != controls.end() && !(it->is_number() && it->get<double>() == 0.0);
         };
         if (counts("notify1")) {
             ++count;

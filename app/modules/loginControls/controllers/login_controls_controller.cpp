@@ -71,9 +71,15 @@ ActivityControlValues activityValues(const nlohmann::ordered_json &activityContr
 nlohmann::ordered_json mergedControls(const nlohmann::ordered_json &stored,
                                       const QList<std::pair<QString, bool>> &flags)
 {
-    nlohmann::ordered_json merged = stored.is_object() ? stored : nlohmann::ordered_json::object();
+    nlohmann::ordered_json merged = nlohmann::ordered_json::object();
     for (const auto &[key, allowed] : flags)
         merged[utf8(key)] = allowed;
+    if (stored.is_object()) {
+        for (const auto &[key, value] : stored.items()) {
+            if (!merged.contains(key))
+                merged[key] = value;
+        }
+    }
     return merged;
 }
 
@@ -287,9 +293,12 @@ void LoginControlsController::saveFormData1(const StaffFormValues &values)
     const QString reference = formEditReference();
     const bool isEdit = !record_requests::isNewRecord(reference);
     const bool otherMember = isEdit && !isSignedInMember(reference);
-    nlohmann::ordered_json body = record_requests::saveBody(
-        fetchTab1, staffData(firstImageName, values, isEdit, !isEdit || showPasswordField(), otherMember), reference);
+    // The list's last request, "useData", the key naming the password, then the member an edit changes.
+    nlohmann::ordered_json body = fetchTab1.is_object() ? fetchTab1 : nlohmann::ordered_json::object();
+    body["useData"] = staffData(firstImageName, values, isEdit, !isEdit || showPasswordField(), otherMember);
     body["useForPassword"] = "staffPassword";
+    if (isEdit)
+        body["useUpdateWhere"] = utf8(reference);
     send(body, reference);
 }
 

@@ -102,8 +102,8 @@ QList<PageControlChoice> pageControlChoices(const QList<ConnectedScreen> &menu,
                                             const nlohmann::ordered_json &pageControls);
 // The activity flags of a level as the rights checks read them: a missing key allows.
 ActivityControlValues activityValues(const nlohmann::ordered_json &activityControls);
-// The level's map with the given flags written over it: keys the form does not show ("notify1", "notify2") stay,
-// because the server replaces the whole map.
+// The form's flags in the form's order, then the keys of the level's map that the form does not show ("notify1",
+// "notify2"), which stay because the server replaces the whole map.
 nlohmann::ordered_json mergedControls(const nlohmann::ordered_json &stored,
                                       const QList<std::pair<QString, bool>> &flags);
 // "useData" of a staff save, in the form's order; see LoginControlsController::saveFormData1.

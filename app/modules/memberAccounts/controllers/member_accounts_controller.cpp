@@ -9,7 +9,6 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/requests/list_query.h"
-#include "lockedFiles/rules/form_numbers.h"
 #include "lockedFiles/rules/money.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
 
@@ -53,8 +52,6 @@ std::variant<nlohmann::ordered_json, RefusedEntry> entryData(const LedgerFormVal
     const QString method = values.transPaymentMethod.trimmed();
     if (isCredit && (method.isEmpty() || method == u"null"))
         return RefusedEntry{QStringLiteral("Payment Method Required")};
-    // The amount goes as a number, to the paisa: the ledger sums what it stores.
-    const std::optional<money::Paise> paise = money::toPaise(record_form::decimalOf(values.transAmount));
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     data["profileImage"] = profileImage.toStdString();
     data["memberId"] = memberId.toStdString();
@@ -63,7 +60,8 @@ std::variant<nlohmann::ordered_json, RefusedEntry> entryData(const LedgerFormVal
     data["transDate"] =
         (values.transDate.trimmed().isEmpty() ? today.toString(QStringLiteral("yyyy-MM-dd")) : values.transDate)
             .toStdString();
-    data["transAmount"] = money::fromPaise(paise.value_or(0));
+    // The amount goes as typed; the server reads it to the paisa and keeps a number.
+    data["transAmount"] = values.transAmount.trimmed().toStdString();
     if (isCredit)
         data["transPaymentMethod"] = method.toStdString();
     data["transDescription"] = values.transDescription.toStdString();

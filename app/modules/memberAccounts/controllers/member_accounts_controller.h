@@ -42,8 +42,8 @@ struct LedgerFormValues {
 };
 
 // "useData" of an entry: "profileImage", "memberId", "transType", "transSource" "profile", then "transDate" (today
-// when empty), "transAmount" as a number in rupees to the paisa, "transPaymentMethod" (a credit only) and
-// "transDescription". A credit without a payment method has none: "Payment Method Required".
+// when empty), "transAmount" as the text typed (the server keeps it as a number), "transPaymentMethod" (a credit
+// only) and "transDescription". A credit without a payment method has none: "Payment Method Required".
 struct RefusedEntry {
     QString message;
 };

@@ -51,10 +51,7 @@ LedgerForm::LedgerForm(MemberAccountsController *controller, QWidget *parent)
         record_form::dropDownField(QStringLiteral("Payment Method"),
                                    methodEntries(controller ? controller->paymentMethods() : QList<PaymentMethods>{})));
     method->setEnabled(!controller || controller->paymentMethodEnabled());
-    auto *remarks = new toolkit::FormField(toolkit::FormField::Kind::MultiLine);
-    remarks->setLabel(QStringLiteral("Remarks - If Any"));
-    remarks->setLineCount(4);
-    put(Cell::Full, QStringLiteral("transDescription"), remarks);
+    put(Cell::Full, QStringLiteral("transDescription"), record_form::wordsArea(QStringLiteral("Remarks - If Any"), 4));
 }
 
 void LedgerForm::load(const mac::LedgerFormValues &values)

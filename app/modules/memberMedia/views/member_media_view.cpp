@@ -30,10 +30,7 @@ MediaForm::MediaForm(MemberMediaController *controller, QWidget *parent)
                                               QString::fromUtf16(common_utils::documentsFolder)));
     put(Cell::Full, QStringLiteral("mediaDate"), new DateField(QStringLiteral("Date")))
         ->setRules({record_form::required()});
-    auto *remarks = new toolkit::FormField(toolkit::FormField::Kind::MultiLine);
-    remarks->setLabel(QStringLiteral("Remarks - If Any"));
-    remarks->setLineCount(4);
-    put(Cell::Full, QStringLiteral("remarks"), remarks);
+    put(Cell::Full, QStringLiteral("remarks"), record_form::wordsArea(QStringLiteral("Remarks - If Any"), 4));
 }
 
 void MediaForm::load(const mmc::MediaFormValues &values)

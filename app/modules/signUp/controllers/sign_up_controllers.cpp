@@ -74,6 +74,7 @@ nlohmann::ordered_json SignUpFormController::signUpBody(const QString &otpId, co
                                                         const QVariantMap &arguments)
 {
     nlohmann::ordered_json body;
+    body["otpId"] = otpId.toStdString();
     body["businessName"] = values.businessName.toStdString();
     body["businessEmail"] = values.businessEmail.toStdString();
     body["businessAddress"] = values.businessAddress.toStdString();
@@ -82,7 +83,6 @@ nlohmann::ordered_json SignUpFormController::signUpBody(const QString &otpId, co
     body["referralCode"] = values.referralCode.toStdString();
     addArguments(body, arguments);
     // The request id the server opened for this number, never one a page argument brought along.
-    body.erase("otpId");
     body["otpId"] = otpId.toStdString();
     return body;
 }

@@ -71,8 +71,8 @@ public:
     // then the sign-in screen alone.
     void saveFormData(const SignUpFormValues &values);
 
-    // The body of "entry/signUp": the form's values, then every page argument (replacing a form value of the same
-    // name), then "otpId" from the main container, last, so that no argument can replace it.
+    // The body of "entry/signUp": "otpId" from the main container, the form's values, then every page argument
+    // (replacing a form value of the same name); no argument replaces "otpId".
     static nlohmann::ordered_json signUpBody(const QString &otpId, const SignUpFormValues &values,
                                              const QVariantMap &arguments);
 

@@ -175,8 +175,7 @@ TEST_F(BusinessProfileTest, SavingTheBusinessInfoSendsTheFormInOrder)
                                                   "businessTagline",
                                                   "termsConditions"}));
     EXPECT_EQ(body["useData"]["profileImage"], "logo.png");
-    EXPECT_TRUE(body["useData"]["stockAge"].is_number_integer());
-    EXPECT_EQ(body["useData"]["stockAge"], 45);
+    EXPECT_EQ(body["useData"]["stockAge"], "045") << "the typed text, as every other field";
     EXPECT_EQ(body["useData"]["state"], "Maharashtra");
 
     EXPECT_EQ(closed, 1);

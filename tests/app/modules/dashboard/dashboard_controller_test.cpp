@@ -373,7 +373,7 @@ TEST_F(DashboardFixture, CheckWithoutATokenDoesNothing)
     EXPECT_FALSE(dashboard->isSyncRunning());
 }
 
-TEST_F(DashboardFixture, NotificationTabsCountOnlyNonZeroNumbersAndSendNoEmptyRequest)
+TEST_F(DashboardFixture, NotificationTabsCountEveryValueButTheNumberZeroAndSendNoEmptyRequest)
 {
     const struct {
         const char *name;
@@ -381,8 +381,10 @@ TEST_F(DashboardFixture, NotificationTabsCountOnlyNonZeroNumbersAndSendNoEmptyRe
         int tabs;
     } cases[] = {
         {"neither", json::object(), 1},
-        {"zero and text", {{"notify1", 0}, {"notify2", "1"}}, 1},
-        {"flag and null", {{"notify1", true}, {"notify2", nullptr}}, 1},
+        {"zeros", {{"notify1", 0}, {"notify2", 0.0}}, 1},
+        {"zero and text", {{"notify1", 0}, {"notify2", "0"}}, 2},
+        {"flag and null", {{"notify1", true}, {"notify2", nullptr}}, 3},
+        {"false alone", {{"notify1", false}}, 2},
         {"notify1", {{"notify1", 1}}, 2},
         {"notify2 alone", {{"notify2", 2.5}}, 2},
         {"both", {{"notify1", 1}, {"notify2", 1}}, 3},

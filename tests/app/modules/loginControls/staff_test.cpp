@@ -259,6 +259,12 @@ TEST_F(StaffTest, AnEditSendsThePasswordAndEndsSessionsOnlyWhenAsked)
         EXPECT_EQ(sent["useData"].dump(), c.useData);
         EXPECT_EQ(sent["useUpdateWhere"], c.member.toStdString());
         EXPECT_EQ(sent["useForPassword"], "staffPassword");
+        std::vector<std::string> keys;
+        for (const auto &item : sent.items())
+            keys.push_back(item.key());
+        ASSERT_GE(keys.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(keys.end() - 3, keys.end()),
+                  (std::vector<std::string>{"useData", "useForPassword", "useUpdateWhere"}));
     }
 }
 
@@ -404,7 +410,7 @@ TEST_F(StaffTest, TheActivityFormShowsAMissingKeyAsAllowedAndSendsTheWholeMap)
         {u"lvl-desk"_s,
          {true, true, true},
          {true, true, false},
-         R"({"activityControls":{"add_data":true,"notify1":3,"notify2":0,"edit_data":true,"delete_data":false}})"},
+         R"({"activityControls":{"add_data":true,"edit_data":true,"delete_data":false,"notify1":3,"notify2":0}})"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.level.toStdString());
@@ -465,6 +471,10 @@ TEST_F(StaffTest, ThePageFormListsTheWholeMenuInOrderAndWritesEveryKey)
     ASSERT_TRUE(waitForRequests("common/updateOne", 1));
     const json sent = bodies("common/updateOne").back()["useData"]["pageControls"];
     EXPECT_EQ(sent.size(), static_cast<std::size_t>(menuKeys.size())) << "every key of the menu is written";
+    QStringList sentKeys;
+    for (const auto &item : sent.items())
+        sentKeys << QString::fromStdString(item.key());
+    EXPECT_EQ(sentKeys, menuKeys) << "in the form's order";
     EXPECT_EQ(sent["saleStock"], false);
     EXPECT_EQ(sent["loginControls"], false);
     EXPECT_EQ(sent["home"], true);
