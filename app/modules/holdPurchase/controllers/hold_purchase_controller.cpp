@@ -51,8 +51,9 @@ void HoldPurchaseController::fetchPage(int tab, const list_query::Where &where, 
 
 void HoldPurchaseController::fetchDataTab1(const QString &)
 {
+    // The held units' one fixed condition, sent as it is.
     list_query::Where where;
-    where.live();
+    where.live().lone();
     fetchPage(0, where);
 }
 

@@ -317,8 +317,8 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
     EXPECT_EQ(controller->tab1Title(), u"On-Hold"_s);
     EXPECT_EQ(controller->tab2Title(), u"Pending Sale"_s);
     EXPECT_EQ(bodies("common/getAll").at(0).dump(),
-              R"({"useModel":"OnHold","useSort":"holdDate","useMessage":"OnHold Info","useWhere":{"$and":[)"
-              R"({"status":1}]},"useLimit":1000,"usePage":1})");
+              R"({"useModel":"OnHold","useSort":"holdDate","useMessage":"OnHold Info","useWhere":{"status":1},)"
+              R"("useLimit":1000,"usePage":1})");
 
     // Two bills loaded and no total in the reply: the caption counts what is loaded.
     server.script("common/getAll", LoopbackServer::Reply::with(
