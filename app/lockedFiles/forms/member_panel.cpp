@@ -5,6 +5,7 @@
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/requests/member_lookup.h"
+#include "theme/app_responsive_widget.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 namespace {
@@ -21,6 +22,17 @@ toolkit::TypeAheadField *typeAhead(const QString &label, int minimumChars)
 }
 
 } // namespace
+
+void member_panel::opensByWidthClass(toolkit::SearchableDropDownField *stateField)
+{
+    if (!stateField)
+        return;
+    QPointer<toolkit::SearchableDropDownField> field(stateField);
+    stateField->setOpening([field] {
+        return field && AppResponsiveWidget::isDesktop(field.data()) ? toolkit::SearchableDropDownField::Opening::Dialog
+                                                                     : toolkit::SearchableDropDownField::Opening::Sheet;
+    });
+}
 
 MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *parent)
     : RecordForm(parent)
@@ -84,6 +96,7 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
         state->setLabel(QStringLiteral("State"));
         state->setHint(QStringLiteral("Select State"));
         state->setRules({record_form::required()});
+        member_panel::opensByWidthClass(state);
         put(Cell::Full, QStringLiteral("memberState"), state);
         connect(state, &toolkit::SearchableDropDownField::entrySelected, this, [this] { emit stateChanged(); });
     } else {
