@@ -79,10 +79,11 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
     put(Cell::Full, QStringLiteral("memberEmail"),
         record_form::textField(QStringLiteral("Email-Id"), {form_validators::email()},
                                QStringLiteral("customer@example.com")));
+    // The GST number, the address and a typed state take capitals at the start of each word as they are typed.
     if (setup.withGst)
-        put(Cell::Full, QStringLiteral("memberGst"), record_form::textField(QStringLiteral("GST Number")));
+        put(Cell::Full, QStringLiteral("memberGst"), record_form::wordsField(QStringLiteral("GST Number")));
     put(Cell::Full, QStringLiteral("memberAddress"),
-        record_form::textField(QStringLiteral("Address"), {record_form::required()}));
+        record_form::wordsField(QStringLiteral("Address"), {record_form::required()}));
 
     auto *city = put(Cell::Full, QStringLiteral("memberCityHelp"), typeAhead(QStringLiteral("City"), 3));
     city->setText(setup.defaultCity);
@@ -101,7 +102,7 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
         connect(state, &toolkit::SearchableDropDownField::entrySelected, this, [this] { emit stateChanged(); });
     } else {
         auto *state = put(Cell::Full, QStringLiteral("memberState"),
-                          record_form::textField(QStringLiteral("State"), {record_form::required()}));
+                          record_form::wordsField(QStringLiteral("State"), {record_form::required()}));
         connect(state, &toolkit::FormField::textEdited, this, [this] { emit stateChanged(); });
     }
     showState(setup.defaultState, false);

@@ -248,6 +248,26 @@ TEST_F(MemberPanelTest, StateOutsideTheListKeepsTheChoiceAndOtherCountriesTypeIt
     EXPECT_EQ(typed.values().state, u"Ohio"_s);
     typed.load(values);
     EXPECT_EQ(typed.values().state, u"Atlantis"_s);
+
+    // The address, the GST number and a typed state take a capital at the start of each word as they are typed.
+    const struct {
+        MemberPanel *panel;
+        const char16_t *key;
+        QString typed;
+        QString shown;
+    } capitals[] = {
+        {&typed, u"memberAddress", u"12 lake road"_s, u"12 Lake Road"_s},
+        {&typed, u"memberState", u"new york"_s, u"New York"_s},
+        {panel.get(), u"memberGst", u"27aaaaa0000a1z5"_s, u"27aaaaa0000a1z5"_s},
+        {panel.get(), u"memberAddress", u"flat 4, mg road"_s, u"Flat 4, Mg Road"_s},
+    };
+    for (const auto &c : capitals) {
+        auto *field = qobject_cast<toolkit::FormField *>(c.panel->field(QString::fromUtf16(c.key)));
+        ASSERT_NE(field, nullptr) << QString::fromUtf16(c.key).toStdString();
+        field->lineEdit()->clear();
+        QTest::keyClicks(field->lineEdit(), c.typed);
+        EXPECT_EQ(field->text(), c.shown) << QString::fromUtf16(c.key).toStdString();
+    }
 }
 
 TEST_F(MemberPanelTest, TheStateListOpensAsADialogOnADesktopWindowAndAsASheetOtherwise)
