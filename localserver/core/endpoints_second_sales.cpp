@@ -19,8 +19,8 @@ namespace {
 
 const std::string secondSaleSource = "secondSale";
 
-// The selling price of the body: a number (a text holding one is taken too, as older clients typed it) from 0 to
-// the ceiling of a line, in whole paise.
+// The selling price of the body: a number, or a text holding one (the sale form sends the price as typed), from 0
+// to the ceiling of a line, in whole paise.
 double sellingPriceOf(const Json &body)
 {
     return money::rupees(unit_rules::amountAt(body, "sellingPrice"));

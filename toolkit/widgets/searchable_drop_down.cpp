@@ -257,8 +257,26 @@ void SearchableDropDownField::openPopup()
     model->setParent(popup);
     connect(popup, &DropDownPopup::chosen, this, &SearchableDropDownField::choose);
     m_popup = popup;
-    popup->resize(std::max(width(), 240), 320);
-    popup->move(mapToGlobal(QPoint(0, height())));
+    const Opening opening = m_opening ? m_opening() : Opening::BelowField;
+    const QWidget *top = window();
+    if (opening == Opening::BelowField || !top || top == this) {
+        popup->resize(std::max(width(), 240), 320);
+        popup->move(mapToGlobal(QPoint(0, height())));
+    } else {
+        const QRect area(top->mapToGlobal(QPoint(0, 0)), top->size());
+        if (opening == Opening::Dialog) {
+            // A dialog's size, kept inside the window.
+            const QSize size(std::min(480, std::max(area.width() - 48, 240)),
+                             std::min(480, std::max(area.height() - 48, 240)));
+            popup->resize(size);
+            popup->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        } else {
+            // The window's width, rising from its foot.
+            const int height = std::min(area.height(), std::max(area.height() / 2, 240));
+            popup->resize(area.width(), height);
+            popup->move(area.left(), area.top() + area.height() - height);
+        }
+    }
     popup->show();
     popup->searchBox()->setFocus(Qt::PopupFocusReason);
 }

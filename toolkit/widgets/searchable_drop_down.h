@@ -107,7 +107,14 @@ public:
     // Shows the entry (or nothing) as chosen, without emitting entrySelected.
     void setSelectedEntry(std::optional<DropDownEntry> entry);
 
-    // Opens the popup below the field; it closes when an entry is chosen or the user clicks elsewhere.
+    // Where the list opens: below the field, centred over the window like a dialog, or across the foot of the window
+    // like a sheet.
+    enum class Opening { BelowField, Dialog, Sheet };
+    // Asked each time the list opens (a form that follows the window's width class decides then); none: below the
+    // field.
+    void setOpening(std::function<Opening()> opening) { m_opening = std::move(opening); }
+
+    // Opens the popup where setOpening() says; it closes when an entry is chosen or the user clicks elsewhere.
     void openPopup();
     DropDownPopup *popup() const { return m_popup; }
 
@@ -128,6 +135,7 @@ private:
     DropDownModel::Compare m_compare;
     std::optional<DropDownEntry> m_selected;
     QPointer<DropDownPopup> m_popup;
+    std::function<Opening()> m_opening;
 };
 
 } // namespace toolkit

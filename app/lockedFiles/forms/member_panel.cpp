@@ -5,6 +5,7 @@
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/requests/member_lookup.h"
+#include "theme/app_responsive_widget.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 namespace {
@@ -21,6 +22,17 @@ toolkit::TypeAheadField *typeAhead(const QString &label, int minimumChars)
 }
 
 } // namespace
+
+void member_panel::opensByWidthClass(toolkit::SearchableDropDownField *stateField)
+{
+    if (!stateField)
+        return;
+    QPointer<toolkit::SearchableDropDownField> field(stateField);
+    stateField->setOpening([field] {
+        return field && AppResponsiveWidget::isDesktop(field.data()) ? toolkit::SearchableDropDownField::Opening::Dialog
+                                                                     : toolkit::SearchableDropDownField::Opening::Sheet;
+    });
+}
 
 MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *parent)
     : RecordForm(parent)
@@ -74,10 +86,11 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
     put(Cell::Full, QStringLiteral("memberEmail"),
         record_form::textField(QStringLiteral("Email-Id"), {form_validators::email()},
                                QStringLiteral("customer@example.com")));
+    // The GST number, the address and a typed state take capitals at the start of each word as they are typed.
     if (setup.withGst)
-        put(Cell::Full, QStringLiteral("memberGst"), record_form::textField(QStringLiteral("GST Number")));
+        put(Cell::Full, QStringLiteral("memberGst"), record_form::wordsField(QStringLiteral("GST Number")));
     put(Cell::Full, QStringLiteral("memberAddress"),
-        record_form::textField(QStringLiteral("Address"), {record_form::required()}));
+        record_form::wordsField(QStringLiteral("Address"), {record_form::required()}));
 
     auto *city = put(Cell::Full, QStringLiteral("memberCityHelp"), typeAhead(QStringLiteral("City"), 3));
     city->setText(setup.defaultCity);
@@ -91,11 +104,12 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
         state->setLabel(QStringLiteral("State"));
         state->setHint(QStringLiteral("Select State"));
         state->setRules({record_form::required()});
+        member_panel::opensByWidthClass(state);
         put(Cell::Full, QStringLiteral("memberState"), state);
         connect(state, &toolkit::SearchableDropDownField::entrySelected, this, [this] { emit stateChanged(); });
     } else {
         auto *state = put(Cell::Full, QStringLiteral("memberState"),
-                          record_form::textField(QStringLiteral("State"), {record_form::required()}));
+                          record_form::wordsField(QStringLiteral("State"), {record_form::required()}));
         connect(state, &toolkit::FormField::textEdited, this, [this] { emit stateChanged(); });
     }
     showState(setup.defaultState, false);

@@ -12,6 +12,16 @@
 class ApiEnvironment;
 class MemberLookup;
 
+namespace toolkit {
+class SearchableDropDownField;
+}
+
+namespace member_panel {
+// The choice among the states (the business profile's and every member panel's): the list opens as a dialog on a
+// desktop-wide window, as a sheet from the window's foot otherwise.
+void opensByWidthClass(toolkit::SearchableDropDownField *stateField);
+} // namespace member_panel
+
 // The member fields of a billing panel (sales, purchases, other and pre-owned sales, payments): the contact and the
 // name with suggestions of members of one type, "Email-Id", "GST Number" where the panel asks for it, "Address",
 // "City" with suggestions and "State" (the list of states for a business whose calling code offers it, else a

@@ -50,10 +50,28 @@ Where &Where::between(const QString &field, const QString &from, const QString &
     return condition({{field.toStdString(), std::move(range)}});
 }
 
+Where &Where::bounds(const QString &field, const QString &from, const QString &to)
+{
+    const std::string key = field.toStdString();
+    nlohmann::ordered_json lower = nlohmann::ordered_json::object();
+    lower[key] = {{"$gte", from.toStdString()}};
+    nlohmann::ordered_json upper = nlohmann::ordered_json::object();
+    upper[key] = {{"$lte", to.toStdString()}};
+    return condition({{"$and", nlohmann::ordered_json::array({std::move(lower), std::move(upper)})}});
+}
+
+Where &Where::lone()
+{
+    m_lone = true;
+    return *this;
+}
+
 nlohmann::ordered_json Where::toJson() const
 {
     if (m_conditions.empty())
         return nlohmann::ordered_json::object();
+    if (m_lone && m_conditions.size() == 1)
+        return m_conditions.front();
     nlohmann::ordered_json where = nlohmann::ordered_json::object();
     where["$and"] = m_conditions;
     return where;

@@ -31,13 +31,21 @@ public:
     Where &live();
     // {field: {"$gte": from, "$lte": to}} over dates sent as "y-MM-dd".
     Where &between(const QString &field, const QString &from, const QString &to);
+    // The same range as two bounds of their own: {"$and": [{field: {"$gte": from}}, {field: {"$lte": to}}]}, as the
+    // invoice lists ask for their dates.
+    Where &bounds(const QString &field, const QString &from, const QString &to);
+    // The one condition sent as it is rather than inside "$and" (a list whose filter is a single fixed condition);
+    // with more than one condition, or none, toJson() is unchanged.
+    Where &lone();
 
     bool isEmpty() const { return m_conditions.empty(); }
-    // {"$and": [conditions…]}; an empty object when there are none.
+    // {"$and": [conditions…]}; an empty object when there are none; the condition itself when lone() was asked and
+    // there is exactly one.
     nlohmann::ordered_json toJson() const;
 
 private:
     nlohmann::ordered_json m_conditions = nlohmann::ordered_json::array();
+    bool m_lone = false;
 };
 
 // The keys a list request takes over from the tab's last request, in this order.

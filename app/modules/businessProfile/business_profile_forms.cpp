@@ -9,6 +9,7 @@
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
+#include "lockedFiles/forms/member_panel.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
@@ -149,6 +150,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
         if (project_constants::stateNames().contains(profile.state))
             state->setSelectedEntry(toolkit::DropDownEntry{profile.state, profile.state.toLower(), profile.state, {}});
         state->setRules({rules::required()});
+        member_panel::opensByWidthClass(state);
         put(address, Cell::Third, QStringLiteral("state"), state);
     } else {
         put(address, Cell::Third, QStringLiteral("state"),

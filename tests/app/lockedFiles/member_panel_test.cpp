@@ -11,6 +11,7 @@
 
 #include "lockedFiles/forms/member_panel.h"
 #include "lockedFiles/requests/member_lookup.h"
+#include "theme/app_responsive_widget.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
@@ -310,6 +311,68 @@ TEST_F(MemberPanelTest, StateOutsideTheListKeepsTheChoiceAndOtherCountriesTypeIt
     EXPECT_EQ(typed.values().state, u"Ohio"_s);
     typed.load(values);
     EXPECT_EQ(typed.values().state, u"Atlantis"_s);
+
+    // The address, the GST number and a typed state take a capital at the start of each word as they are typed.
+    const struct {
+        MemberPanel *panel;
+        const char16_t *key;
+        QString typed;
+        QString shown;
+    } capitals[] = {
+        {&typed, u"memberAddress", u"12 lake road"_s, u"12 Lake Road"_s},
+        {&typed, u"memberState", u"new york"_s, u"New York"_s},
+        {panel.get(), u"memberGst", u"27aaaaa0000a1z5"_s, u"27aaaaa0000a1z5"_s},
+        {panel.get(), u"memberAddress", u"flat 4, mg road"_s, u"Flat 4, Mg Road"_s},
+    };
+    for (const auto &c : capitals) {
+        auto *field = qobject_cast<toolkit::FormField *>(c.panel->field(QString::fromUtf16(c.key)));
+        ASSERT_NE(field, nullptr) << QString::fromUtf16(c.key).toStdString();
+        field->lineEdit()->clear();
+        QTest::keyClicks(field->lineEdit(), c.typed);
+        EXPECT_EQ(field->text(), c.shown) << QString::fromUtf16(c.key).toStdString();
+    }
+}
+
+TEST_F(MemberPanelTest, TheStateListOpensAsADialogOnADesktopWindowAndAsASheetOtherwise)
+{
+    struct Case {
+        int windowWidth;
+        bool dialog;
+    };
+    for (const Case c : {Case{1280, true}, Case{AppResponsiveWidget::kDesktopFrom, true},
+                         Case{AppResponsiveWidget::kDesktopFrom - 1, false}, Case{600, false}}) {
+        SCOPED_TRACE(c.windowWidth);
+        QWidget window;
+        window.resize(c.windowWidth, 700);
+        MemberPanel::Setup setup;
+        setup.memberType = u"Customer"_s;
+        setup.countryCode = u"91"_s;
+        setup.defaultState = u"Maharashtra"_s;
+        setup.environment = env.get();
+        auto *shown = new MemberPanel(setup, nullptr, &window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *state = qobject_cast<toolkit::SearchableDropDownField *>(shown->field(u"memberState"_s));
+        ASSERT_NE(state, nullptr);
+        state->openPopup();
+        ASSERT_NE(state->popup(), nullptr);
+        const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QRect popup = state->popup()->geometry();
+        // The test platform draws a frame of a few pixels around each window, which may shift a popup by as much.
+        const int frameSlack = 4;
+        if (c.dialog) {
+            // Centred over the window, smaller than it.
+            EXPECT_NEAR(popup.center().x(), area.center().x(), frameSlack);
+            EXPECT_NEAR(popup.center().y(), area.center().y(), frameSlack);
+            EXPECT_LT(popup.width(), area.width());
+        } else {
+            // Across the whole width, resting on the window's foot.
+            EXPECT_NEAR(popup.left(), area.left(), frameSlack);
+            EXPECT_EQ(popup.width(), area.width());
+            EXPECT_NEAR(popup.bottom(), area.bottom(), frameSlack);
+        }
+        state->popup()->close();
+    }
 }
 
 } // namespace

@@ -30,30 +30,37 @@ TEST_P(ListQueryWhere, ConditionsJoinInTheOrderTheyAreAdded)
 
 INSTANTIATE_TEST_SUITE_P(
     Kit, ListQueryWhere,
-    ::testing::Values(WhereCase{"Nothing", [](list_query::Where &) {}, "{}"},
-                      WhereCase{"LiveOnly", [](list_query::Where &w) { w.live(); }, R"({"$and":[{"status":1}]})"},
-                      WhereCase{"EmptySearchAddsNothing",
-                                [](list_query::Where &w) {
-                                    w.search({u"a"_s, u"b"_s}, QString()).live();
-                                },
-                                R"({"$and":[{"status":1}]})"},
-                      WhereCase{"SearchIsEscapedAndCaseInsensitive",
-                                [](list_query::Where &w) {
-                                    w.search({u"sku"_s, u"invNumber"_s}, u"(A.1"_s);
-                                },
-                                R"({"$and":[{"$or":[{"sku":{"$regex":"\\(a\\.1","$options":"i"}},)"
-                                R"({"invNumber":{"$regex":"\\(a\\.1","$options":"i"}}]}]})"},
-                      WhereCase{"ClearedChoiceIsNoFilter",
-                                [](list_query::Where &w) {
-                                    w.equalsChosen(u"brand"_s, u"null"_s).equalsChosen(u"type"_s, QString()).live();
-                                },
-                                R"({"$and":[{"status":1}]})"},
-                      WhereCase{"ChosenTextStaysText",
-                                [](list_query::Where &w) { w.equalsChosen(u"gstPercent"_s, u"18"_s); },
-                                R"({"$and":[{"gstPercent":"18"}]})"},
-                      WhereCase{"DateRange",
-                                [](list_query::Where &w) { w.between(u"saleDate"_s, u"2024-3-1"_s, u"2024-3-5"_s); },
-                                R"({"$and":[{"saleDate":{"$gte":"2024-3-1","$lte":"2024-3-5"}}]})"}),
+    ::testing::Values(
+        WhereCase{"Nothing", [](list_query::Where &) {}, "{}"},
+        WhereCase{"LiveOnly", [](list_query::Where &w) { w.live(); }, R"({"$and":[{"status":1}]})"},
+        WhereCase{"EmptySearchAddsNothing",
+                  [](list_query::Where &w) {
+                      w.search({u"a"_s, u"b"_s}, QString()).live();
+                  },
+                  R"({"$and":[{"status":1}]})"},
+        WhereCase{"SearchIsEscapedAndCaseInsensitive",
+                  [](list_query::Where &w) {
+                      w.search({u"sku"_s, u"invNumber"_s}, u"(A.1"_s);
+                  },
+                  R"({"$and":[{"$or":[{"sku":{"$regex":"\\(a\\.1","$options":"i"}},)"
+                  R"({"invNumber":{"$regex":"\\(a\\.1","$options":"i"}}]}]})"},
+        WhereCase{"ClearedChoiceIsNoFilter",
+                  [](list_query::Where &w) {
+                      w.equalsChosen(u"brand"_s, u"null"_s).equalsChosen(u"type"_s, QString()).live();
+                  },
+                  R"({"$and":[{"status":1}]})"},
+        WhereCase{"ChosenTextStaysText", [](list_query::Where &w) { w.equalsChosen(u"gstPercent"_s, u"18"_s); },
+                  R"({"$and":[{"gstPercent":"18"}]})"},
+        WhereCase{"DateRange", [](list_query::Where &w) { w.between(u"saleDate"_s, u"2024-3-1"_s, u"2024-3-5"_s); },
+                  R"({"$and":[{"saleDate":{"$gte":"2024-3-1","$lte":"2024-3-5"}}]})"},
+        WhereCase{"DateBounds",
+                  [](list_query::Where &w) { w.bounds(u"invDate"_s, u"2024-3-1"_s, u"2024-3-5"_s).live(); },
+                  R"({"$and":[{"$and":[{"invDate":{"$gte":"2024-3-1"}},{"invDate":{"$lte":"2024-3-5"}}]},)"
+                  R"({"status":1}]})"},
+        WhereCase{"LoneConditionAsItIs", [](list_query::Where &w) { w.live().lone(); }, R"({"status":1})"},
+        WhereCase{"LoneOnlyWithOneCondition", [](list_query::Where &w) { w.lone().equals(u"a"_s, u"1"_s).live(); },
+                  R"({"$and":[{"a":"1"},{"status":1}]})"},
+        WhereCase{"LoneWithNothingIsEmpty", [](list_query::Where &w) { w.lone(); }, R"({})"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ListQuery, APageRequestCarriesTheTabsModelSortAndMessageInOrder)

@@ -96,8 +96,9 @@ TEST_F(ReportsRoad, SaleValueAndProfitLossAgreeWithTheSalesOfTwoBrands)
     EXPECT_EQ(soldValue, brandValue);
     EXPECT_GE(reportBrands.size(), 2u);
     EXPECT_EQ(qsizetype(valueController->tab1Data.size()), qsizetype(reportBrands.size()));
-    // The export's total is the sum of its rows, as a number the sheet can add up.
-    EXPECT_EQ(reportController->excelRows.last().at(3), toolkit::XlsxCell(money::fromPaise(soldValue)));
+    // The export's total is the sum of its rows, shown as a price.
+    EXPECT_EQ(reportController->excelRows.last().at(3),
+              toolkit::XlsxCell(common_utils::indianPriceFormat(money::fromPaise(soldValue))));
 }
 
 TEST_F(ReportsRoad, AnExchangeInWhoseUnitIsInStockIsCancelledFromItsRow)

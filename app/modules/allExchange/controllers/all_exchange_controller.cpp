@@ -28,7 +28,7 @@ nlohmann::ordered_json pageBody(const nlohmann::ordered_json &previous, int tab,
 {
     list_query::Where where;
     if (!from.isEmpty() && !to.isEmpty())
-        where.between(QStringLiteral("barterDate"), from, to);
+        where.bounds(QStringLiteral("barterDate"), from, to);
     where.equalsChosen(QStringLiteral("memberId"), firm)
         .equals(QStringLiteral("barterType"), tab == inTab ? QStringLiteral("IN") : QStringLiteral("OUT"))
         .live();

@@ -118,16 +118,9 @@ void AllSaleController::startListOver()
 
 nlohmann::ordered_json AllSaleController::listRequestBody() const
 {
-    using json = nlohmann::ordered_json;
     list_query::Where where;
-    if (!fromDate.value().isEmpty() && !toDate.value().isEmpty()) {
-        // Two bounds joined by "$and", as the server's sale list has always been asked.
-        json from = json::object();
-        from["invDate"] = json{{"$gte", fromDate.value().toStdString()}};
-        json to = json::object();
-        to["invDate"] = json{{"$lte", toDate.value().toStdString()}};
-        where.condition(json{{"$and", json::array({std::move(from), std::move(to)})}});
-    }
+    if (!fromDate.value().isEmpty() && !toDate.value().isEmpty())
+        where.bounds(QStringLiteral("invDate"), fromDate.value(), toDate.value());
     // The search box of the tab in front narrows the one list both tabs show.
     const QString &search = selectedTab.value() == 1 ? tab2SearchText : tab1SearchText;
     if (!search.isEmpty())

@@ -76,7 +76,8 @@ bool NewSale::addLine(const std::optional<sale_forms::ItemValues> &values)
     }
     const StockProduct unit = *selectedUnit;
     for (const sale_calculation::SaleCart &line : cartItems.items()) {
-        if (line.product.id == unit.id || line.product.sku.compare(unit.sku, Qt::CaseInsensitive) == 0) {
+        // The same unit, or a unit of the same SKU as the server holds SKUs (letter case counts).
+        if (line.product.id == unit.id || line.product.sku == unit.sku) {
             showToast(QStringLiteral("Same SKU Already In Cart"), toolkit::MessageKind::Error);
             return false;
         }

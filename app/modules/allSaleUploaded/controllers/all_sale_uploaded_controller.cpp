@@ -69,7 +69,7 @@ nlohmann::ordered_json profitLossBody(const nlohmann::ordered_json &base, const 
 {
     list_query::Where where;
     if (!from.isEmpty() && !to.isEmpty())
-        where.between(QStringLiteral("saleDate"), from, to);
+        where.bounds(QStringLiteral("saleDate"), from, to);
     if (!searchText.isEmpty())
         where.condition(common_utils::regexFilter(QStringLiteral("sku"), searchText));
     where.equals(QStringLiteral("currentStatus"), QStringLiteral("soldOut")).live();
@@ -135,9 +135,11 @@ QList<toolkit::XlsxRow> profitLossRows(const QString &title, const QList<StockPr
     for (int i = 0; i < 9; ++i)
         blank.append(QString());
     rows.append(blank);
-    // Numbers like the rows above them: a total written as text could not be summed or checked in the sheet.
-    rows.append({QStringLiteral("TOTAL"), QString(), money::fromPaise(purchases), money::fromPaise(sales),
-                 money::fromPaise(differences), QString(), QString(), QString(), QString()});
+    // The totals read as prices ("₹9,500.65"), the way the report shows them; the rows above keep their numbers.
+    rows.append({QStringLiteral("TOTAL"), QString(), common_utils::indianPriceFormat(money::fromPaise(purchases)),
+                 common_utils::indianPriceFormat(money::fromPaise(sales)),
+                 common_utils::indianPriceFormat(money::fromPaise(differences)), QString(), QString(), QString(),
+                 QString()});
     return rows;
 }
 

@@ -83,7 +83,7 @@ nlohmann::ordered_json unitsBody(const nlohmann::ordered_json &base, const QStri
 {
     list_query::Where where;
     if (!from.isEmpty() && !to.isEmpty())
-        where.between(QStringLiteral("saleDate"), from, to);
+        where.bounds(QStringLiteral("saleDate"), from, to);
     where.equals(QStringLiteral("currentStatus"), QStringLiteral("soldOut")).live();
     return list_query::pageRequest(base, where, AllSaleValueController::pageSize, page);
 }

@@ -51,12 +51,10 @@ void HoldPurchaseController::fetchPage(int tab, const list_query::Where &where, 
 
 void HoldPurchaseController::fetchDataTab1(const QString &)
 {
-    if (!tab1MoreData())
-        return;
-    // Every live hold, asked for as the plain {"status": 1} (no search narrows this tab).
-    nlohmann::ordered_json body = list_query::pageRequest(fetchTab1, list_query::Where(), pageSize, tab1UsePage());
-    body["useWhere"] = {{"status", 1}};
-    api_utils::fetchBodyData(this, 0, std::move(body), QStringLiteral("common/getAll"));
+    // The held units' one fixed condition, sent as it is.
+    list_query::Where where;
+    where.live().lone();
+    fetchPage(0, where);
 }
 
 void HoldPurchaseController::fetchDataTab2(const QString &)

@@ -107,7 +107,7 @@ nlohmann::ordered_json saveBody(const Totals &totals, const Panel &panel, const 
     body["gstType"] = utf8(gst_rule::gstType(panel.memberState, businessState));
     body["memberType"] = "Customer";
     body["invNumberDisplay"] = utf8(panel.invNumberDisplay);
-    // The panel has no type-ahead fields: the typed contact, name and city are their "Help" texts too.
+    // The type-ahead fields hold the typed contact, name and city: their "Help" values are the same texts.
     bill_body::putPanelMember(body, {panel.invDate, panel.financeCompany, panel.isGstBilling, panel.memberContact,
                                      panel.memberName, panel.memberEmail, panel.memberGst, panel.memberAddress,
                                      panel.memberCity, panel.memberState, panel.memberContact, panel.memberName,
@@ -120,8 +120,10 @@ nlohmann::ordered_json listBody(const nlohmann::ordered_json &previous, const QS
 {
     list_query::Where where;
     if (!fromDate.isEmpty() && !toDate.isEmpty())
-        where.between(QStringLiteral("invDate"), fromDate, toDate);
-    where.search({QStringLiteral("invNumberDisplay")}, search).live();
+        where.bounds(QStringLiteral("invDate"), fromDate, toDate);
+    if (!search.isEmpty())
+        where.condition(common_utils::regexFilter(QStringLiteral("invNumberDisplay"), search));
+    where.live();
     return list_query::pageRequest(previous, where, listPageSize, page);
 }
 

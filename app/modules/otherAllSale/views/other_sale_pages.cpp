@@ -128,7 +128,7 @@ OtherSaleBillingForm::OtherSaleBillingForm(const OtherSalePanelSetup &setup, New
 {
     setObjectName(QStringLiteral("otherSaleBillingForm"));
     auto *number = put(Cell::Full, QStringLiteral("invNumberDisplay"),
-                       record_form::textField(u"Invoice Number"_qs, {invoiceNumberRule()}, u"INV-101"_qs));
+                       record_form::wordsField(u"Invoice Number"_qs, {invoiceNumberRule()}, u"INV-101"_qs));
     number->setText(setup.regPrefix);
     number->lineEdit()->setMaxLength(other_sale_calculation::invoiceNumberMaxLength);
     m_date = put(Cell::Full, QStringLiteral("invDate"), new DatePickField(setup.now));

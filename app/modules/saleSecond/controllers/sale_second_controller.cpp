@@ -48,7 +48,7 @@ nlohmann::ordered_json usedSaleBody(const nlohmann::ordered_json &previous, cons
 {
     list_query::Where where;
     if (!filters.fromDate.isEmpty() && !filters.toDate.isEmpty())
-        where.between(QStringLiteral("saleDate"), filters.fromDate, filters.toDate);
+        where.bounds(QStringLiteral("saleDate"), filters.fromDate, filters.toDate);
     where.equalsChosen(QStringLiteral("productType"), filters.typeId);
     where.equalsChosen(QStringLiteral("brand"), filters.brandId);
     where.search(searchFields(), searchText);
@@ -114,8 +114,9 @@ nlohmann::ordered_json saveBody(const QString &unitId, const QString &status, bo
     body["selectedModel"] = unitId.toStdString();
     body["currentStatus"] = status.toStdString();
     body["isEditing"] = isEditing;
+    // The price as the clerk typed it (checked by saveRefusal), without blanks around it.
     if (!locked)
-        body["sellingPrice"] = money::fromPaise(money::amountFromText(values.sellingPrice).value_or(0));
+        body["sellingPrice"] = values.sellingPrice.trimmed().toStdString();
     body["saleRemarks"] = values.saleRemarks.toStdString();
     body["saleDate"] = values.saleDate.toStdString();
     if (locked)

@@ -32,7 +32,7 @@ nlohmann::ordered_json pageBody(const nlohmann::ordered_json &previous, const QS
 {
     list_query::Where where;
     if (!from.isEmpty() && !to.isEmpty())
-        where.between(QStringLiteral("saleDate"), from, to);
+        where.bounds(QStringLiteral("saleDate"), from, to);
     where.search({QStringLiteral("invNumberDisplay"), QStringLiteral("modelName"), QStringLiteral("sku"),
                   QStringLiteral("purchaseContact"), QStringLiteral("saleContact")},
                  searchText);

@@ -97,10 +97,11 @@ TEST(ExchangeRequests, PagesCarryTheFirmAndKindAndTheCancelCarriesTheWholeTransa
                            {"useSort", "barterDate"},
                            {"useLimit", 1000},
                            {"useMessage", "Barter Info"}};
-    EXPECT_EQ(exchange::pageBody(previous, exchange::inTab, u"2026-12-01"_s, u"2026-12-14"_s, u"firm1"_s, 1).dump(),
-              R"({"useModel":"Barter","useSort":"barterDate","useMessage":"Barter Info","useWhere":{"$and":[)"
-              R"({"barterDate":{"$gte":"2026-12-01","$lte":"2026-12-14"}},{"memberId":"firm1"},)"
-              R"({"barterType":"IN"},{"status":1}]},"useLimit":1000,"usePage":1})");
+    EXPECT_EQ(
+        exchange::pageBody(previous, exchange::inTab, u"2026-12-01"_s, u"2026-12-14"_s, u"firm1"_s, 1).dump(),
+        R"({"useModel":"Barter","useSort":"barterDate","useMessage":"Barter Info","useWhere":{"$and":[)"
+        R"({"$and":[{"barterDate":{"$gte":"2026-12-01"}},{"barterDate":{"$lte":"2026-12-14"}}]},{"memberId":"firm1"},)"
+        R"({"barterType":"IN"},{"status":1}]},"useLimit":1000,"usePage":1})");
     EXPECT_EQ(exchange::pageBody(previous, exchange::outTab, {}, {}, {}, 2)["useWhere"].dump(),
               R"({"$and":[{"barterType":"OUT"},{"status":1}]})");
 

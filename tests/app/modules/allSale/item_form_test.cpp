@@ -175,7 +175,6 @@ TEST_F(ItemFormTest, AddToCartRefusesWithoutAUnitTwiceTheSameSkuAndUnsoundPrices
     } cases[] = {
         {"no unit looked up", {}, u"1000"_s, u"0"_s, u"No Product Selected"_s},
         {"same SKU", u"SKU-A0001"_s, u"900"_s, u"10"_s, u"Same SKU Already In Cart"_s},
-        {"same SKU in other case", u"sku-a0001"_s, u"1000"_s, u"0"_s, u"Same SKU Already In Cart"_s},
         {"price 0", u"SKU-B0001"_s, u"0"_s, u"0"_s, sale_calculation::priceFault},
         {"discount above the price", u"SKU-B0001"_s, u"1000"_s, u"1000.5"_s, sale_calculation::discountFault},
         {"negative discount", u"SKU-B0001"_s, u"1000"_s, u"-1"_s, sale_calculation::discountFault},
@@ -216,6 +215,15 @@ TEST_F(ItemFormTest, AddToCartRefusesWithoutAUnitTwiceTheSameSkuAndUnsoundPrices
     EXPECT_EQ(itemText(u"sellingPrice"_s), QString());
     EXPECT_EQ(itemText(u"discount"_s), u"0"_s);
     EXPECT_FALSE(itemForm()->findChild<QCheckBox *>(u"hideSku"_s)->isChecked());
+
+    // Another unit whose SKU differs only in letter case is another SKU to the server: it goes in.
+    lookUp(u"sku-a0001"_s);
+    field(itemForm(), u"sellingPrice"_s)->setText(u"1000"_s);
+    ui.shown.clear();
+    controller->newSale().addToCart();
+    EXPECT_EQ(toasts(), QStringList());
+    ASSERT_EQ(controller->newSale().cartItems.size(), 3);
+    EXPECT_EQ(controller->newSale().cartItems.at(2).product.sku, u"sku-a0001"_s);
 }
 
 TEST_F(ItemFormTest, CartRowsReadRemoveAndCopyTheLinesOfTheCart)

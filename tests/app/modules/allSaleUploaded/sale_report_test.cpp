@@ -4,6 +4,7 @@
 // unit is marked only with the edit right.
 #include "report_records.h"
 
+#include "lockedFiles/common_utils.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 #include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
 #include "toolkit/confirmation.h"
@@ -61,7 +62,7 @@ TEST(SaleReportRequests, ProfitLossBodyCarriesItsFiltersInOrder)
     };
     const std::string head =
         R"({"useModel":"PurchaseStock","useSort":null,"useMessage":"Sale Info","useWhere":{"$and":[)"
-        R"({"saleDate":{"$gte":"2026-12-01","$lte":"2026-12-14"}},)";
+        R"({"$and":[{"saleDate":{"$gte":"2026-12-01"}},{"saleDate":{"$lte":"2026-12-14"}}]},)";
     const QList<Case> cases = {
         {"all brands, no search", {}, {}, head + R"({"currentStatus":"soldOut"},{"status":1}]}})"},
         {"a brand", {}, u"brand-a"_s, head + R"({"currentStatus":"soldOut"},{"status":1}]},"brandFilter":"brand-a"})"},
@@ -98,13 +99,17 @@ TEST(SaleReportExport, TotalsAreTheSumsOfTheRowsAndLossesCountNegative)
                                          u"Mobile | 18%"_s, u"Black"_s, u"351"_s}));
     EXPECT_EQ(rows[3].at(4), toolkit::XlsxCell(-500.55));
     EXPECT_EQ(rows[4], toolkit::XlsxRow(9, QString()));
-    EXPECT_EQ(rows[5], (toolkit::XlsxRow{u"TOTAL"_s, QString(), 9500.65, 9000.3, -500.35, QString(), QString(),
-                                         QString(), QString()}));
+    // The total row's sums are prices as text, signed like the differences they add up.
+    EXPECT_EQ(rows[5],
+              (toolkit::XlsxRow{u"TOTAL"_s, QString(), common_utils::indianPriceFormat(9500.65),
+                                common_utils::indianPriceFormat(9000.3), common_utils::indianPriceFormat(-500.35),
+                                QString(), QString(), QString(), QString()}));
 
     const QList<toolkit::XlsxRow> empty = report::profitLossRows(u"Profit/Loss @ All"_s, {});
     ASSERT_EQ(empty.size(), 4);
+    const QString zero = common_utils::indianPriceFormat(0.0);
     EXPECT_EQ(empty[3],
-              (toolkit::XlsxRow{u"TOTAL"_s, QString(), 0.0, 0.0, 0.0, QString(), QString(), QString(), QString()}));
+              (toolkit::XlsxRow{u"TOTAL"_s, QString(), zero, zero, zero, QString(), QString(), QString(), QString()}));
 }
 
 TEST(SaleReportRows, DifferenceIsGreenFromZeroAndRedBelow)
@@ -246,7 +251,7 @@ TEST_F(SaleReportTest, OpensOnAllBrandsAndExportsWhatItLoaded)
     EXPECT_EQ(report->uploadBrand(), alpha.id);
     EXPECT_TRUE(bodies("custom/getUploadSale").empty()); // tab 2 loads when it is shown
     ASSERT_EQ(report->excelRows.size(), 5);
-    EXPECT_EQ(report->excelRows.last().at(4), toolkit::XlsxCell(200.0));
+    EXPECT_EQ(report->excelRows.last().at(4), toolkit::XlsxCell(common_utils::indianPriceFormat(200.0)));
 
     report->filterHelper(beta.id);
     ASSERT_TRUE(waitForRequests("custom/getProfitLoss", 2));

@@ -124,9 +124,9 @@ TEST_F(SaleValueTest, EveryPageOfTheRangeIsLoadedBeforeGrouping)
     const std::vector<json> sent = unitBodies();
     const std::string today = values->fromDate().toStdString();
     EXPECT_EQ(sent[0].dump(), R"({"useModel":"PurchaseStock","useSort":null,"useMessage":"Sale Info","useWhere":)"
-                              R"({"$and":[{"saleDate":{"$gte":")" +
-                                  today + R"(","$lte":")" + today +
-                                  R"("}},{"currentStatus":"soldOut"},{"status":1}]},"useLimit":1000,"usePage":1})");
+                              R"({"$and":[{"$and":[{"saleDate":{"$gte":")" +
+                                  today + R"("}},{"saleDate":{"$lte":")" + today +
+                                  R"("}}]},{"currentStatus":"soldOut"},{"status":1}]},"useLimit":1000,"usePage":1})");
     EXPECT_EQ(sent[1]["usePage"], 2);
     EXPECT_EQ(values->tab1Title(), u"Brand-Wise @ All");
     EXPECT_EQ(values->tab2Title(), u"Model-Wise @ All");

@@ -195,9 +195,11 @@ TEST(OtherSaleRequests, ListAndSearchMatchTypedTextLiterally)
         R"({"useModel":"OtherSale","useWhere":{},"useSort":{"createdAt":1,"invDate":1},"useLimit":1000,"useMessage":"Other Sale Info"})");
     EXPECT_EQ(calc::listBody(first, u"2026-12-01"_s, u"2026-12-14"_s, u"OS-1"_s, 2).dump(),
               R"({"useModel":"OtherSale","useSort":{"createdAt":1,"invDate":1},"useMessage":"Other Sale Info",)"
-              R"("useWhere":{"$and":[{"invDate":{"$gte":"2026-12-01","$lte":"2026-12-14"}},)"
-              R"({"$or":[{"invNumberDisplay":{"$regex":"os-1","$options":"i"}}]},{"status":1}]},)"
+              R"("useWhere":{"$and":[{"$and":[{"invDate":{"$gte":"2026-12-01"}},{"invDate":{"$lte":"2026-12-14"}}]},)"
+              R"({"invNumberDisplay":{"$regex":"os-1","$options":"i"}},{"status":1}]},)"
               R"("useLimit":1000,"usePage":2})");
+    // Without a period or a search only the live invoices are asked for, still inside "$and".
+    EXPECT_EQ(calc::listBody(first, {}, u"2026-12-14"_s, {}, 1)["useWhere"].dump(), R"({"$and":[{"status":1}]})");
 
     const Json search = Json::parse(R"({"useModel":"OtherSale","useWhere":{},"useLimit":200,"useMessage":"SKU Info"})");
     EXPECT_FALSE(calc::searchBody(search, {}, 1).has_value());

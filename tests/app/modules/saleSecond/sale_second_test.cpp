@@ -146,7 +146,8 @@ TEST(SaleSecondBodies, UsedSaleCarriesRangeTypeBrandSearchThenSoldAndLive)
         QString search;
         json where;
     };
-    const json range1 = {{"saleDate", {{"$gte", "2026-12-01"}, {"$lte", "2026-12-14"}}}};
+    const json range1 = {
+        {"$and", json::array({{{"saleDate", {{"$gte", "2026-12-01"}}}}, {{"saleDate", {{"$lte", "2026-12-14"}}}}})}};
     const json sold = {{"currentStatus", "soldOut"}};
     const json live = {{"status", 1}};
     const std::vector<Case> cases = {
@@ -189,13 +190,13 @@ TEST(SaleSecondBodies, ReturnHoldPutsOnlyTheStatusBack)
               R"("useUpdateWhere":"u1","skipMiddleWare":true})");
 }
 
-TEST(SaleSecondSave, NewSaleAndHoldSendThePriceAsANumberAndTheCustomer)
+TEST(SaleSecondSave, NewSaleAndHoldSendThePriceAsTypedAndTheCustomer)
 {
     for (const char *status : {"soldOut", "onHold"}) {
         const json body = saveBody(QStringLiteral("u1"), QString::fromLatin1(status), false, formValues(), false);
         EXPECT_EQ(body.dump(),
                   std::string(R"({"skipMiddleWare":true,"selectedModel":"u1","currentStatus":")") + status +
-                      R"(","isEditing":false,"sellingPrice":6500.5,"saleRemarks":"Boxed","saleDate":"2026-12-14",)"
+                      R"(","isEditing":false,"sellingPrice":"6500.50","saleRemarks":"Boxed","saleDate":"2026-12-14",)"
                       R"("memberContactHelp":"9811122233","memberNameHelp":"Kavya Rao","memberAddress":"12 Lake Road",)"
                       R"("memberCityHelp":"Pune","memberState":"Maharashtra","memberContact":"9811122233",)"
                       R"("memberName":"Kavya Rao","memberCity":"Pune"})");
@@ -305,18 +306,20 @@ TEST(SecondProfitLoss, BodyCarriesRangeSearchSoldAndLive)
                         {"useMessage", "Sale Info"}};
     const json body = second_profit_loss_controller::pageBody(first, QStringLiteral("2026-12-14"),
                                                               QStringLiteral("2026-12-14"), QStringLiteral("abc"), 2);
-    EXPECT_EQ(body.dump(), json({{"useModel", "SecondStock"},
-                                 {"useSort", "saleDate"},
-                                 {"useMessage", "Sale Info"},
-                                 {"useWhere",
-                                  {{"$and",
-                                    {{{"saleDate", {{"$gte", "2026-12-14"}, {"$lte", "2026-12-14"}}}},
-                                     fiveFieldSearch("abc"),
-                                     {{"currentStatus", "soldOut"}},
-                                     {{"status", 1}}}}}},
-                                 {"useLimit", 1000},
-                                 {"usePage", 2}})
-                               .dump());
+    EXPECT_EQ(
+        body.dump(),
+        json({{"useModel", "SecondStock"},
+              {"useSort", "saleDate"},
+              {"useMessage", "Sale Info"},
+              {"useWhere",
+               {{"$and",
+                 {{{"$and", {{{"saleDate", {{"$gte", "2026-12-14"}}}}, {{"saleDate", {{"$lte", "2026-12-14"}}}}}}},
+                  fiveFieldSearch("abc"),
+                  {{"currentStatus", "soldOut"}},
+                  {{"status", 1}}}}}},
+              {"useLimit", 1000},
+              {"usePage", 2}})
+            .dump());
 }
 
 TEST(SecondProfitLoss, DifferenceIsGreenFromZeroAndRedBelow)
