@@ -289,6 +289,7 @@ const Reference references[] = {
     {"SaleInvoice", "financeCompany", "SingleValue", "finance"},
     {"OtherSale", "financeCompany", "SingleValue", "finance"},
     {"MemberTransaction", "transPaymentMethod", "PaymentMethod", ""},
+    {"MemberTransaction", "memberId", "MemberInfo", ""},
 };
 
 bool noReference(const Json &value)
@@ -305,6 +306,10 @@ void requireLiveReferences(Repository &repo, const std::string &model, const Jso
         if (model != reference.model)
             continue;
         const auto sent = data.find(reference.key);
+        // A ledger entry belongs to a member: a new one names one, which the check below finds live.
+        if (!existing && model == "MemberTransaction" && std::string_view(reference.key) == "memberId" &&
+            (sent == data.end() || noReference(*sent)))
+            throw badRequest("\"memberId\" must name a live MemberInfo");
         if (sent == data.end())
             continue;
         const Json stored = existing ? existing->value(reference.key, Json()) : Json();
