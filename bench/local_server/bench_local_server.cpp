@@ -469,8 +469,18 @@ void hostileRequests(Server &server)
     const std::string escapedInsert = body(Json{{"useModel", "SingleValue"}, {"useData", escapedRecord}});
     if (const Answer kept = server.send("common/insertOne", escapedInsert); kept.status != 200)
         fail("the escaped record was not kept: " + std::to_string(kept.status) + " " + kept.body.substr(0, 200));
+    // The same texts on a new customer each time (a member write also checks its contact against the others).
+    int customers = 0;
+    const auto escapedCustomer = [&] {
+        Json customer = Json{{"memberType", "Customer"}, {"memberContact", std::to_string(9100000000LL + customers++)}};
+        for (const char *key : {"memberName", "memberAddress", "memberCity", "memberCountry", "memberEmail",
+                                "memberGst", "memberMarital", "memberOccupation", "memberAdditionalContact",
+                                "memberBloodGp", "memberState", "memberRemarks", "memberPincode"})
+            customer[key] = escapedText;
+        return body(Json{{"useModel", "MemberInfo"}, {"useData", customer}});
+    };
     std::printf("worst record shape: 13 texts of %zu characters (\"xx\" and a line break, repeated), %zu bytes of "
-                "JSON once escaped\n",
+                "JSON once escaped, as a brand and as a new customer\n",
                 escapedText.size(), escapedRecord.dump().size());
     struct Hostile {
         const char *name;
@@ -491,6 +501,14 @@ void hostileRequests(Server &server)
          {}},
         {"largest record kept (1 MB)", "common/insertOne", largeInsert, {}},
         {"record of escaped texts kept (0.9 MB)", "common/insertOne", escapedInsert, {}},
+        {"customer of escaped texts kept (0.9 MB)",
+         {},
+         {},
+         [&](httplib::Client &client) {
+             if (const Answer kept = server.attempt("common/insertOne", escapedCustomer(), client); kept.status != 200)
+                 fail("the escaped customer was not kept: " + std::to_string(kept.status) + " " +
+                      kept.body.substr(0, 200));
+         }},
         {"page of 1,000 invoices",
          "common/getAll",
          body(Json{{"useModel", "SaleInvoice"}, {"useSort", {{"invNumber", -1}}}, {"useLimit", 1000}, {"usePage", 1}}),
@@ -525,7 +543,8 @@ void hostileRequests(Server &server)
         };
         const double longest = longestSaleDuring(server, units, hostile, std::chrono::milliseconds(300));
         worst = std::max(worst, longest - ordinary);
-        if (request.text == largeInsert || request.text == escapedInsert)
+        if (request.text == largeInsert || request.text == escapedInsert ||
+            std::string_view(request.name).starts_with("customer of escaped"))
             behindLargest = std::max(behindLargest, longest);
         char label[96];
         std::snprintf(label, sizeof label, "saveSale behind: %s", request.name);

@@ -384,9 +384,12 @@ void checkAgainstRecords(Repository &repo, const std::string &model, const Json 
                              storedText(*existing, "memberType") != type || (live && !isLive(*existing));
         if (live && changes && !contact.empty()) {
             const std::string self = existing ? storedText(*existing, "_id") : std::string();
-            for (const Json &member : repo.stored("MemberInfo")) {
-                if (isLive(member) && storedText(member, "_id") != self && storedText(member, "memberType") == type &&
-                    member_contacts::trimmed(storedText(member, "memberContact")) == contact)
+            // Found through the contact index, in the form every write keeps it, as the bills find members: a
+            // member write reads the members of that contact only, not every member of the shop under the write
+            // lock (a shop's members may hold megabytes of text).
+            for (const Json &member :
+                 repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
+                if (isLive(member) && storedText(member, "_id") != self && storedText(member, "memberType") == type)
                     throw ApiError(409, "Contact " + contact + " Is Already Registered As " + type);
             }
         }
