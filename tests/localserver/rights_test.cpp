@@ -1257,7 +1257,8 @@ TEST_F(RightsTest, TheDemoSalesDeskSellsButNeitherBuysNorMakesLogins)
 
 TEST_F(RightsTest, AHugePhoneNumberIsRefusedAtOnceAndCodesAreLimitedPerAddress)
 {
-    for (const std::size_t digits : {40000u, 100000u}) {
+    // Within the 16 KiB a request without a token may send (a longer body is refused whole with 413).
+    for (const std::size_t digits : {10000u, 16000u}) {
         const auto start = std::chrono::steady_clock::now();
         const HttpResult result =
             post("phoneVerification/sendCode", Json{{"phoneNumber", "+91" + std::string(digits, '9')}});
