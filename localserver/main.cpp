@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <pthread.h>
 #include <string>
 #include <thread>
 
@@ -105,13 +106,17 @@ int main(int argc, char **argv)
         }
         std::printf("listening on 127.0.0.1:%d%s\n", port, config.tls ? " (https)" : "");
         std::fflush(stdout);
+        // On SIGINT or SIGTERM the server stops taking connections, ends the requests in flight within seconds and
+        // returns from run(); the store is then closed as the server goes, and the program ends with 0.
         std::thread stopper([&server, stopSignals] {
             int received = 0;
             sigwait(&stopSignals, &received);
             server.stop();
         });
-        stopper.detach();
         server.run();
+        // run() ended without a signal (the listening failed): the stopper is woken to end as well.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "varnell-localserver: %s\n", error.what());
         return 1;

@@ -17,7 +17,8 @@
 //     must refuse or bound (bodies and texts over their limits, a 100,000-digit telephone number, an object of
 //     20,000 keys, a page of 1,000, an upload trickling in, failed sign-ins, the largest record it accepts), against
 //     the longest sale while that client sends an ordinary request instead; and the sale's extra wait behind the
-//     largest record (a write holds the one write lock while it stores the record);
+//     worst record the server accepts (the largest, and one of texts a third of whose characters are written
+//     escaped; its shape is printed), as a write holds the one write lock while it stores the record;
 //   - a memory limit: the server program started with its address space capped at 1 GB, the large tenant's folder
 //     served to 32 clients at once reading pages of 1,000 and saving sales; any 5xx, dropped request or abort there
 //     is a failure of the run.
@@ -454,6 +455,33 @@ void hostileRequests(Server &server)
     const std::string largeInsert = body(Json{{"useModel", "SingleValue"}, {"useData", largeRecord}});
     if (const Answer kept = server.send("common/insertOne", largeInsert); kept.status != 200)
         fail("the largest record was not kept: " + std::to_string(kept.status) + " " + kept.body.substr(0, 200));
+    // The worst record the server accepts for the work under the write lock: as many texts as fit, each of line
+    // breaks between short runs of letters, so that a third of its characters are written escaped.
+    const std::string escapedText = [] {
+        std::string text;
+        while (text.size() + 3 <= 54000)
+            text += "xx\n";
+        return text;
+    }();
+    Json escapedRecord = Json{{"valueType", "brand"}, {"valueName", "Bench escaped record"}};
+    for (int i = 0; i < 13; ++i)
+        escapedRecord["note" + std::to_string(i)] = escapedText;
+    const std::string escapedInsert = body(Json{{"useModel", "SingleValue"}, {"useData", escapedRecord}});
+    if (const Answer kept = server.send("common/insertOne", escapedInsert); kept.status != 200)
+        fail("the escaped record was not kept: " + std::to_string(kept.status) + " " + kept.body.substr(0, 200));
+    // The same texts on a new customer each time (a member write also checks its contact against the others).
+    int customers = 0;
+    const auto escapedCustomer = [&] {
+        Json customer = Json{{"memberType", "Customer"}, {"memberContact", std::to_string(9100000000LL + customers++)}};
+        for (const char *key : {"memberName", "memberAddress", "memberCity", "memberCountry", "memberEmail",
+                                "memberGst", "memberMarital", "memberOccupation", "memberAdditionalContact",
+                                "memberBloodGp", "memberState", "memberRemarks", "memberPincode"})
+            customer[key] = escapedText;
+        return body(Json{{"useModel", "MemberInfo"}, {"useData", customer}});
+    };
+    std::printf("worst record shape: 13 texts of %zu characters (\"xx\" and a line break, repeated), %zu bytes of "
+                "JSON once escaped, as a brand and as a new customer\n",
+                escapedText.size(), escapedRecord.dump().size());
     struct Hostile {
         const char *name;
         std::string path;
@@ -472,6 +500,15 @@ void hostileRequests(Server &server)
          body(Json{{"useModel", "SingleValue"}, {"useWhere", twentyThousandKeys}}),
          {}},
         {"largest record kept (1 MB)", "common/insertOne", largeInsert, {}},
+        {"record of escaped texts kept (0.9 MB)", "common/insertOne", escapedInsert, {}},
+        {"customer of escaped texts kept (0.9 MB)",
+         {},
+         {},
+         [&](httplib::Client &client) {
+             if (const Answer kept = server.attempt("common/insertOne", escapedCustomer(), client); kept.status != 200)
+                 fail("the escaped customer was not kept: " + std::to_string(kept.status) + " " +
+                      kept.body.substr(0, 200));
+         }},
         {"page of 1,000 invoices",
          "common/getAll",
          body(Json{{"useModel", "SaleInvoice"}, {"useSort", {{"invNumber", -1}}}, {"useLimit", 1000}, {"usePage", 1}}),
@@ -506,8 +543,9 @@ void hostileRequests(Server &server)
         };
         const double longest = longestSaleDuring(server, units, hostile, std::chrono::milliseconds(300));
         worst = std::max(worst, longest - ordinary);
-        if (request.text == largeInsert)
-            behindLargest = longest;
+        if (request.text == largeInsert || request.text == escapedInsert ||
+            std::string_view(request.name).starts_with("customer of escaped"))
+            behindLargest = std::max(behindLargest, longest);
         char label[96];
         std::snprintf(label, sizeof label, "saveSale behind: %s", request.name);
         row(label, longest, ordinary, "at most 50 ms more");
@@ -516,7 +554,7 @@ void hostileRequests(Server &server)
                 "at most 50 ms");
     // The figure, and the ratio of the sale's longest time behind the largest record to its longest time behind an
     // ordinary request.
-    std::printf("%-58s %9.2f ms  %9.2f ms  %6.2fx  (%s)\n", "saveSale: extra wait behind the largest record kept",
+    std::printf("%-58s %9.2f ms  %9.2f ms  %6.2fx  (%s)\n", "saveSale: extra wait behind the worst record kept",
                 behindLargest - ordinary, ordinary, behindLargest / ordinary, "at most 50 ms");
 }
 

@@ -235,8 +235,8 @@ void Seeder::staff()
     Json pages = Json::object();
     for (const page_access::MenuPage &page : page_access::menuPages())
         pages[std::string(page.key)] = true;
-    for (const char *hidden :
-         {"registerEnquiry", "purchaseStock", "allSaleValue", "allSaleUploaded", "secondHand", "master"})
+    for (const char *hidden : {"registerEnquiry", "purchaseStock", "allSaleValue", "allSaleUploaded", "secondHand",
+                               "searchPreOwned", "master"})
         pages[hidden] = false;
     Json custom = common(created);
     custom.update(Json{{"accessName", "Sales Desk"},

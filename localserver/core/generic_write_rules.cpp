@@ -289,6 +289,7 @@ const Reference references[] = {
     {"SaleInvoice", "financeCompany", "SingleValue", "finance"},
     {"OtherSale", "financeCompany", "SingleValue", "finance"},
     {"MemberTransaction", "transPaymentMethod", "PaymentMethod", ""},
+    {"MemberTransaction", "memberId", "MemberInfo", ""},
 };
 
 bool noReference(const Json &value)
@@ -305,6 +306,10 @@ void requireLiveReferences(Repository &repo, const std::string &model, const Jso
         if (model != reference.model)
             continue;
         const auto sent = data.find(reference.key);
+        // A ledger entry belongs to a member: a new one names one, which the check below finds live.
+        if (!existing && model == "MemberTransaction" && std::string_view(reference.key) == "memberId" &&
+            (sent == data.end() || noReference(*sent)))
+            throw badRequest("\"memberId\" must name a live MemberInfo");
         if (sent == data.end())
             continue;
         const Json stored = existing ? existing->value(reference.key, Json()) : Json();
@@ -379,9 +384,12 @@ void checkAgainstRecords(Repository &repo, const std::string &model, const Json 
                              storedText(*existing, "memberType") != type || (live && !isLive(*existing));
         if (live && changes && !contact.empty()) {
             const std::string self = existing ? storedText(*existing, "_id") : std::string();
-            for (const Json &member : repo.stored("MemberInfo")) {
-                if (isLive(member) && storedText(member, "_id") != self && storedText(member, "memberType") == type &&
-                    member_contacts::trimmed(storedText(member, "memberContact")) == contact)
+            // Found through the contact index, in the form every write keeps it, as the bills find members: a
+            // member write reads the members of that contact only, not every member of the shop under the write
+            // lock (a shop's members may hold megabytes of text).
+            for (const Json &member :
+                 repo.store().documentsWithText(repo.tenant(), "MemberInfo", "memberContact", contact)) {
+                if (isLive(member) && storedText(member, "_id") != self && storedText(member, "memberType") == type)
                     throw ApiError(409, "Contact " + contact + " Is Already Registered As " + type);
             }
         }

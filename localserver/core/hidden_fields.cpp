@@ -2,18 +2,34 @@
 
 #include "core/api_error.h"
 #include "core/filter.h"
+#include "core/filter_node.h"
 #include "core/page_access.h"
 #include "core/rights.h"
 
 namespace localserver {
 namespace {
 
-// Whether `path` names `hidden` or something inside it ("transaction.transAmount" inside "transaction"). A path
-// above a hidden one ("stock" of an invoice) compares the ids of the records it holds, which show nothing of them.
+// Whether `path` names `hidden` or something inside it ("transaction.transAmount" inside "transaction").
 bool reaches(const std::string &path, const std::string &hidden)
 {
     return path == hidden ||
            (path.size() > hidden.size() && path.compare(0, hidden.size(), hidden) == 0 && path[hidden.size()] == '.');
+}
+
+// Whether `path` holds `hidden` inside it: "product" holds "product.dealerPrice".
+bool holds(const std::string &path, const std::string &hidden)
+{
+    return hidden.size() > path.size() && hidden.compare(0, path.size(), path) == 0 && hidden[path.size()] == '.';
+}
+
+// Whether a condition compares whole records or lists (an object, an array, or a list of $in/$nin holding one):
+// on a path that holds a hidden value, such a comparison reads that value too.
+bool comparesStructures(const Filter::Node &condition)
+{
+    const auto structured = [](const Json &value) { return value.is_object() || value.is_array(); };
+    if (condition.op == Filter::Op::In || condition.op == Filter::Op::Nin)
+        return condition.value.is_array() && std::any_of(condition.value.begin(), condition.value.end(), structured);
+    return structured(condition.value);
 }
 
 Json blankOf(const Json &value)
@@ -96,10 +112,33 @@ void HiddenFields::requireShownQuery(const Json &query) const
 {
     if (none() || !query.is_object())
         return;
-    for (const std::string &path : Filter::compile(queryMember(query, "useWhere")).paths())
-        requireShown(path);
+    const Filter filter = Filter::compile(queryMember(query, "useWhere"));
+    std::vector<const Filter::Node *> nodes{&filter.root()};
+    while (!nodes.empty()) {
+        const Filter::Node &node = *nodes.back();
+        nodes.pop_back();
+        for (const Filter::Node &child : node.children)
+            nodes.push_back(&child);
+        if (node.type != Filter::Node::Type::Condition)
+            continue;
+        requireShown(node.path);
+        // An id compared with an embedded record shows nothing of it; the record itself, or a list of records,
+        // compared whole would tell its hidden values apart.
+        if (comparesStructures(node))
+            requireNothingHiddenIn(node.path);
+    }
+    // A sort on a record or list orders by nothing of it (they compare equal; a reference by its id).
     for (const std::string &field : sortFields(queryMember(query, "useSort")))
         requireShown(field);
+}
+
+void HiddenFields::requireNothingHiddenIn(const std::string &path) const
+{
+    for (const std::string &hidden : m_paths) {
+        if (path.empty() || holds(path, hidden))
+            throw ApiError(403, std::string(rights::limitedAccess) + " \"" + path + "\" of " + m_model + " holds \"" +
+                                    hidden + "\", which is on a page your access level does not show");
+    }
 }
 
 void HiddenFields::blank(Json &doc) const

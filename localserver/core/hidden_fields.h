@@ -24,8 +24,13 @@ public:
 
     // Throws ApiError (403, "Limited Access!…") when the dotted path is a hidden one or lies inside one.
     void requireShown(const std::string &path) const;
-    // The same for every path the query's useWhere reads and every field of its useSort. A malformed filter or
-    // sort is refused (400) as the read itself would refuse it.
+    // Throws the same when the path holds a hidden value inside it ("product" holding "product.dealerPrice").
+    void requireNothingHiddenIn(const std::string &path) const;
+    // The same for every path the query's useWhere reads and every field of its useSort; and for a condition that
+    // compares a record or list whole (an object, an array, a $in/$nin of them) on a path that holds a hidden value.
+    // A condition comparing such a path with an id stays allowed (the id shows nothing), and so does a sort on it
+    // (records and lists sort as equal). A malformed filter or sort is refused (400) as the read itself would
+    // refuse it.
     void requireShownQuery(const Json &query) const;
 
     // Blanks the hidden values of one record in reply form: a number reads 0, a text "", a flag false, an

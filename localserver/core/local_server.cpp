@@ -3,6 +3,7 @@
 
 #include "core/api_error.h"
 #include "core/auth.h"
+#include "core/connection_gate.h"
 #include "core/date_time.h"
 #include "core/demo_seed.h"
 #include "core/endpoints.h"
@@ -11,6 +12,7 @@
 #include "core/json_text.h"
 #include "core/log_checkpointer.h"
 #include "core/page_access.h"
+#include "core/request_body.h"
 #include "core/request_router.h"
 #include "core/rights.h"
 #include "core/shop_dates.h"
@@ -137,83 +139,6 @@ std::string signInAccount(const Json &body)
     return account;
 }
 
-// The pool of workers that serve connections, one at a time each, with each connection's work guarded: a failure
-// outside the handlers (a failed allocation while reading a request's headers) ends that connection, not the
-// process. The library's own pool cannot choose its threads' stack size.
-class GuardedPool : public httplib::TaskQueue {
-public:
-    explicit GuardedPool(std::size_t workers)
-    {
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, workerStackBytes);
-        for (std::size_t i = 0; i < workers; ++i) {
-            pthread_t thread;
-            if (pthread_create(&thread, &attributes, &GuardedPool::work, this) == 0)
-                m_threads.push_back(thread);
-        }
-        pthread_attr_destroy(&attributes);
-        // Fewer workers than asked still serve; none at all cannot.
-        if (m_threads.empty())
-            throw std::runtime_error("cannot start the server's workers");
-    }
-    GuardedPool(const GuardedPool &) = delete;
-    GuardedPool &operator=(const GuardedPool &) = delete;
-    ~GuardedPool() override { shutdown(); }
-
-    void enqueue(std::function<void()> fn) override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(fn));
-        }
-        m_wake.notify_one();
-    }
-    void shutdown() override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (const pthread_t thread : m_threads)
-            pthread_join(thread, nullptr);
-        m_threads.clear();
-    }
-
-private:
-    static void *work(void *pool)
-    {
-        static_cast<GuardedPool *>(pool)->serve();
-        return nullptr;
-    }
-    // Runs jobs until the pool stops and no job is left.
-    void serve()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
-                if (m_jobs.empty())
-                    return;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            try {
-                job();
-            } catch (...) {
-            }
-        }
-    }
-
-    std::vector<pthread_t> m_threads;
-    std::deque<std::function<void()>> m_jobs;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-};
-
 const std::set<std::string> &mediaFolders()
 {
     static const std::set<std::string> folders = {"profilePicture", "documents"};
@@ -260,35 +185,7 @@ void refuseForMemory(httplib::Response &res) noexcept
 
 Json parseBody(const std::string &text)
 {
-    if (text.empty())
-        return Json::object();
-    Json body;
-    // Keys of each object being parsed: an object keeps its keys in order and each new key is compared with the
-    // ones before it, so the keys of one object are bounded.
-    std::vector<std::size_t> keys;
-    try {
-        // The checks run while parsing, so a deeply nested or too wide body is refused before it is built.
-        body = Json::parse(text, [&keys](int depth, Json::parse_event_t event, Json &value) {
-            if (depth > maxBodyDepth)
-                throw badRequest("Request body is nested too deeply");
-            if (event == Json::parse_event_t::object_start)
-                keys.push_back(0);
-            else if (event == Json::parse_event_t::object_end && !keys.empty())
-                keys.pop_back();
-            else if (event == Json::parse_event_t::key && !keys.empty() && ++keys.back() > maxKeysPerObject)
-                throw badRequest("An object of the request body has more than " + std::to_string(maxKeysPerObject) +
-                                 " keys");
-            else if (event == Json::parse_event_t::value && value.is_string() &&
-                     value.get_ref<const std::string &>().size() > maxTextBytes)
-                throw badRequest("A text of the request body is longer than " + std::to_string(maxTextBytes) +
-                                 " bytes");
-            return true;
-        });
-    } catch (const Json::exception &) {
-        throw badRequest("Malformed JSON body");
-    }
-    if (!body.is_object())
-        throw badRequest("Request body must be a JSON object");
+    Json body = parseRequestBody(text, BodyLimits{maxBodyDepth, maxKeysPerObject, maxTextBytes});
     checkShortFields(body);
     if (const auto data = body.find("useData"); data != body.end())
         checkShortFields(*data);
@@ -366,7 +263,12 @@ LocalServer::LocalServer(ServerConfig config)
         const TlsFiles files = ensureSelfSignedCertificate(m_config.dataDir);
         m_http = std::make_unique<httplib::SSLServer>(files.certificate.c_str(), files.privateKey.c_str());
     } else {
-        m_http = std::make_unique<httplib::Server>();
+        auto gated = std::make_unique<GatedServer>(
+            HeadLimits{m_config.headTimeoutSeconds, m_config.keepAliveTimeoutSeconds, m_config.maxHeadBytes,
+                       m_config.maxHeaderLines, HeadLimits{}.maxRequestLineBytes, m_config.maxConnections},
+            static_cast<std::size_t>(std::max(1, m_config.workerThreads)), m_config.log);
+        m_gated = gated.get();
+        m_http = std::move(gated);
     }
     if (!m_http->is_valid())
         throw std::runtime_error("cannot start the HTTP server (TLS setup failed?)");
@@ -400,11 +302,16 @@ int LocalServer::bind()
 void LocalServer::run()
 {
     m_http->listen_after_bind();
+    if (m_gated)
+        m_gated->joinWorkers();
 }
 
 void LocalServer::stop()
 {
-    m_http->stop();
+    if (m_gated)
+        m_gated->stopServing();
+    else
+        m_http->stop();
 }
 
 void LocalServer::setupRoutes()
@@ -422,8 +329,12 @@ void LocalServer::setupRoutes()
     m_http->set_write_timeout(m_config.readTimeoutSeconds, 0);
     m_http->set_keep_alive_timeout(m_config.keepAliveTimeoutSeconds);
     m_http->set_keep_alive_max_count(m_config.keepAliveMaxRequests);
-    const auto workers = static_cast<std::size_t>(std::max(1, m_config.workerThreads));
-    m_http->new_task_queue = [workers] { return new GuardedPool(workers); };
+    // Plain connections wait for their heads at the gate, which has its own workers; with TLS the library gives
+    // each connection a worker of this pool for its whole life.
+    if (!m_gated) {
+        const auto workers = static_cast<std::size_t>(std::max(1, m_config.workerThreads));
+        m_http->new_task_queue = [workers] { return new WorkerPool(workers); };
+    }
     // Every request is told apart by the prefix of its path before the library's own routing, which matches by
     // std::regex; a request with a body reaches its handler under the router's one literal route.
     m_router = std::make_unique<RequestRouter>(
@@ -568,11 +479,18 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
             return;
         }
         const Endpoint *endpoint = m_endpoints.find(path);
-        if (!endpoint)
-            throw ApiError(404, "Not Found");
-        if (endpoint->method != req.method)
-            throw ApiError(405, "Method Not Allowed");
-        const std::optional<std::string> text = readBody(req, reader, m_config.maxBodyBytes);
+        if (!endpoint || endpoint->method != req.method) {
+            // Its body is read and dropped first, so that the connection serves the next request after the refusal.
+            try {
+                readBody(req, reader, m_config.maxPublicBodyBytes);
+            } catch (const ApiError &) {
+            }
+            throw endpoint ? ApiError(405, "Method Not Allowed") : ApiError(404, "Not Found");
+        }
+        // A request without a token (sign-in, sign-up, recovery, codes) sends a few fields: it may not make the
+        // server read and parse megabytes before anyone is known.
+        const std::optional<std::string> text = readBody(
+            req, reader, endpoint->access == Access::Token ? m_config.maxBodyBytes : m_config.maxPublicBodyBytes);
         if (!text)
             throw ApiError(413, bodyTooLarge);
         // Parsed before the database is touched; a token fault still answers before a body fault.
@@ -803,6 +721,10 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
 
 void LocalServer::handleMedia(const std::string &rest, const httplib::Request &req, httplib::Response &res)
 {
+    // The library cuts whatever reply is made to the request's ranges: they are set again only for a file served.
+    auto &ranges = const_cast<httplib::Request &>(req).ranges;
+    ByteRanges asked = std::move(ranges);
+    ranges.clear();
     // Only <tenant>/<folder>/<file> of names we could have made; anything else is simply not there.
     static const RE2 mediaPath(R"(([A-Za-z0-9_-]{1,64})/([A-Za-z]{1,32})/([A-Za-z0-9_-]{1,64}\.([a-z0-9]{1,5})))");
     std::string tenant;
@@ -850,7 +772,15 @@ void LocalServer::handleMedia(const std::string &rest, const httplib::Request &r
     }
     std::ifstream in(file, std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    res.status = 200;
+    // A few ranges of the file, each at most once; anything else gets the whole file, so a reply is never the file
+    // many times over.
+    if (!fitRanges(asked, content.size())) {
+        sendError(res, 416, "Range Not Satisfiable");
+        res.set_header("Content-Range", "bytes */" + std::to_string(content.size()));
+        return;
+    }
+    ranges = std::move(asked);
+    res.status = ranges.empty() ? 200 : 206;
     res.set_content(std::move(content), mediaTypes().at(ext).c_str());
 }
 

@@ -21,6 +21,8 @@ struct Response;
 
 namespace localserver {
 
+class GatedServer;
+
 // The REST and media server on 127.0.0.1: JSON endpoints below /varnell/_api/, uploads to
 // /varnell/_api/common/media/<folder>, files below /varnell/_media/<tenant>/<folder>/<file>.
 // Construction opens (or creates) the data folder: database, token secret, media folder, TLS certificate when
@@ -68,6 +70,7 @@ private:
     std::string m_secret;
     EndpointTable m_endpoints;
     std::unique_ptr<httplib::Server> m_http;
+    GatedServer *m_gated = nullptr; // m_http without TLS
     std::unique_ptr<RequestRouter> m_router;
     std::mutex m_mutex; // the one write at a time
     std::mutex m_readersMutex;

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -135,6 +136,11 @@ bool RequestRouter::beforeRouting(const httplib::Request &req, httplib::Response
 {
     notedRequest = {};
     Route route = routeOf(req.method, req.path);
+    // The library's request is not const: only its handlers see it so. Only a media file is served in ranges
+    // (which its handler fits to the file); every other reply goes whole.
+    auto &request = const_cast<httplib::Request &>(req);
+    if (route.kind != Route::Kind::Media)
+        request.ranges.clear();
     if (route.kind == Route::Kind::Media) {
         m_handlers.media(route.rest, req, res);
         return true;
@@ -144,9 +150,7 @@ bool RequestRouter::beforeRouting(const httplib::Request &req, httplib::Response
         return true;
     }
     // The library hands a body only to the handler of a route it matched, and it matches by std::regex; under the
-    // one literal route the match is as long as that route, whatever the client sent. The library's own request is
-    // not const: only its handlers see it so.
-    auto &request = const_cast<httplib::Request &>(req);
+    // one literal route the match is as long as that route, whatever the client sent.
     notedRequest.route = std::move(route);
     notedRequest.path = std::move(request.path);
     request.path = bodyRoute;
@@ -179,20 +183,13 @@ void RequestRouter::serveWithBody(const httplib::Request &req, httplib::Response
 
 } // namespace localserver
 
-// The HTTP library reads the Range header of every request before any handler of ours runs, with std::regex, which
-// recurses once per character (some 600 bytes of stack each): a header line of a few kilobytes of digits overflows a
-// worker's stack and ends the process. The library calls its parser through the dynamic linker, so this definition,
-// in the program that serves requests (this file is linked wherever the router is), is the one every request meets:
-// the same grammar, read by a loop.
-namespace httplib::detail {
+namespace localserver {
 
-// "bytes=" then ranges "first-last" separated by commas (spaces allowed after a comma), each number optional;
-// false (the library answers 416) for anything else, a number too large, or a range whose first byte comes after
-// its last.
-bool parse_range_header(const std::string &s, Ranges &ranges)
+bool readRangeHeader(std::string_view s, ByteRanges &ranges)
 {
+    ranges.clear();
     constexpr std::string_view unit = "bytes=";
-    if (!std::string_view(s).starts_with(unit))
+    if (!s.starts_with(unit))
         return false;
     const auto digits = [&](std::size_t &at, ssize_t &number) {
         number = -1;
@@ -206,6 +203,7 @@ bool parse_range_header(const std::string &s, Ranges &ranges)
         return true;
     };
     std::size_t at = unit.size();
+    std::size_t count = 0;
     bool first = true;
     for (;;) {
         if (!first) {
@@ -222,14 +220,76 @@ bool parse_range_header(const std::string &s, Ranges &ranges)
             return false;
         if (from != -1 && to != -1 && from > to)
             return false;
-        ranges.emplace_back(from, to);
-        if (at == s.size())
+        // Past the limit the ranges are read on (a malformed header is still refused) but no longer kept.
+        if (++count <= maxRanges)
+            ranges.emplace_back(from, to);
+        if (at == s.size()) {
+            if (count > maxRanges)
+                ranges.clear();
             return true;
+        }
         if (s[at] != ',')
             return false;
         ++at;
         first = false;
     }
+}
+
+bool fitRanges(ByteRanges &ranges, std::size_t size)
+{
+    if (ranges.empty())
+        return true;
+    if (ranges.size() > maxRanges) {
+        ranges.clear();
+        return true;
+    }
+    const auto length = static_cast<ssize_t>(size);
+    ByteRanges exact;
+    for (const auto &[from, to] : ranges) {
+        ssize_t first = from;
+        ssize_t last = to;
+        if (first == -1 && last == -1)
+            continue;
+        if (first == -1) { // the last `to` bytes
+            if (last == 0)
+                continue;
+            first = std::max<ssize_t>(0, length - last);
+            last = length - 1;
+        } else if (last == -1 || last >= length) {
+            last = length - 1;
+        }
+        if (first >= length)
+            continue;
+        exact.emplace_back(first, last);
+    }
+    if (exact.empty())
+        return false;
+    ByteRanges sorted = exact;
+    std::sort(sorted.begin(), sorted.end());
+    ssize_t total = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        total += sorted[i].second - sorted[i].first + 1;
+        if ((i > 0 && sorted[i].first <= sorted[i - 1].second) || total > length) {
+            ranges.clear();
+            return true;
+        }
+    }
+    ranges = std::move(exact);
+    return true;
+}
+
+} // namespace localserver
+
+// The HTTP library reads the Range header of every request before any handler of ours runs, with std::regex, which
+// recurses once per character (some 600 bytes of stack each): a header line of a few kilobytes of digits overflows a
+// worker's stack and ends the process. The library calls its parser through the dynamic linker, so this definition,
+// in the program that serves requests (this file is linked wherever the router is), is the one every request meets:
+// readRangeHeader's loop, which also keeps no more than a few ranges.
+namespace httplib::detail {
+
+bool parse_range_header(const std::string &s, Ranges &ranges)
+{
+    return localserver::readRangeHeader(s, ranges);
 }
 
 } // namespace httplib::detail

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace httplib {
 class ContentReader;
@@ -51,6 +54,21 @@ struct Route {
 };
 
 Route routeOf(std::string_view method, std::string_view path);
+
+// Byte ranges as the HTTP library keeps them: first and last byte, -1 where the header left one out.
+using ByteRanges = std::vector<std::pair<ssize_t, ssize_t>>;
+// Most ranges one request may ask for; a request for more is served the whole body, as nginx's max_ranges does.
+inline constexpr std::size_t maxRanges = 5;
+
+// Reads a Range header ("bytes=" then "first-last" ranges separated by commas, spaces allowed after a comma, each
+// number optional) by a loop. False (416) for anything else, a number too large, or a range whose first byte comes
+// after its last; a header of more than maxRanges ranges reads as none.
+bool readRangeHeader(std::string_view header, ByteRanges &ranges);
+
+// The ranges of a body of `size` bytes made exact (first and last byte, the last cut to the body): false when none
+// of them holds a byte of it (416). They are dropped, and the whole body served, when they are more than maxRanges,
+// overlap or together are longer than the body, so that no reply is ever larger than the body and a little framing.
+bool fitRanges(ByteRanges &ranges, std::size_t size);
 
 // The whole body of a request, however it is sent, up to `limit` bytes; nullopt when it is longer. A longer body is
 // still read (and dropped) up to 16 times the limit, so that the client gets to read the refusal; past that the

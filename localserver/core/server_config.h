@@ -19,14 +19,23 @@ struct ServerConfig {
     // Largest request body accepted, however it is sent (with a length or chunked); uploads of up to 3,000,000
     // bytes fit with their multipart framing.
     std::size_t maxBodyBytes = 4 * 1024 * 1024;
+    // Largest body of a request without a token: the sign-in, sign-up, recovery and code forms send a few fields.
+    std::size_t maxPublicBodyBytes = 16 * 1024;
     // Largest reply; a longer one is refused with 413 (a smaller page, useLimit, answers).
     std::size_t maxReplyBytes = 64 * 1024 * 1024;
-    // Connections. Each open connection holds a worker while it is served or idles between keep-alive requests,
-    // so there are enough workers that idle or slow clients cannot hold them all; a client that sends nothing of
-    // its headers or body for readTimeoutSeconds is dropped.
+    // Connections. A worker serves one request at a time, from its whole head on; a client that sends nothing of
+    // its body for readTimeoutSeconds is dropped.
     int workerThreads = 64;
     int readTimeoutSeconds = 5;
     int keepAliveTimeoutSeconds = 5;
+    // A request head (request line and header lines) must come whole within headTimeoutSeconds, however slowly,
+    // in at most maxHeadBytes and maxHeaderLines header lines (431 otherwise); until it has, the connection waits
+    // without a worker. At most maxConnections are open at once. Plain connections only: with TLS the library
+    // serves each connection on a worker of its own.
+    int headTimeoutSeconds = 10;
+    std::size_t maxHeadBytes = 32 * 1024;
+    std::size_t maxHeaderLines = 100;
+    std::size_t maxConnections = 512;
     std::size_t keepAliveMaxRequests = 1000;
     int listenBacklog = 128;
     // Failed sign-ins allowed per account (country code, master contact and user) from one client address, and per

@@ -716,6 +716,10 @@ TEST_F(BooksTest, GenericWritesTakeOnlyLiveReferencesOfTheRightList)
                                                        {"modelName", "Retired One"},
                                                        {"pcolors", m_model["pcolors"]}});
         retired["method"] = retire("PaymentMethod", Json{{"methodName", "Cheque"}});
+        retired["member"] = retire("MemberInfo", Json{{"memberName", "Gone Away"},
+                                                      {"memberContact", "9812300069"},
+                                                      {"memberType", "Customer"},
+                                                      {"memberCity", "Pune"}});
     });
     const Json preOwned = post("custom/saveSecondPurchase", preOwnedBody("RF-2001", "9812300061", 4000)).json;
     ASSERT_TRUE(preOwned.contains("data")) << preOwned.dump();
@@ -734,6 +738,9 @@ TEST_F(BooksTest, GenericWritesTakeOnlyLiveReferencesOfTheRightList)
                      {"transAmount", 500},
                      {"transType", "Credit"},
                      {"transSource", "profile"}};
+    const HttpResult profile = insert("MemberTransaction", entry);
+    ASSERT_EQ(profile.status, 200) << profile.body;
+    const std::string profileEntry = profile.json["data"]["_id"];
     const auto newModel = [&](const Json &more) {
         return merged(Json{{"productType", m_model["productType"]},
                            {"brand", m_model["brand"]},
@@ -768,6 +775,13 @@ TEST_F(BooksTest, GenericWritesTakeOnlyLiveReferencesOfTheRightList)
          merged(entry, Json{{"transPaymentMethod", retired["method"]}}), "transPaymentMethod"},
         {"a ledger entry paid by a method of another list", "MemberTransaction", "",
          merged(entry, Json{{"transPaymentMethod", liveFinance}}), "transPaymentMethod"},
+        {"a ledger entry of no member", "MemberTransaction", "",
+         merged(entry, Json{{"memberId", "000000000000000000000000"}}), "memberId"},
+        {"a ledger entry of a deleted member", "MemberTransaction", "",
+         merged(entry, Json{{"memberId", retired["member"]}}), "memberId"},
+        {"a ledger entry without a member", "MemberTransaction", "", merged(entry, Json{{"memberId", ""}}), "memberId"},
+        {"a ledger entry moved to a deleted member", "MemberTransaction", profileEntry,
+         Json{{"memberId", retired["member"]}}, "memberId"},
         {"a unit given a live colour", "PurchaseStock", unit["_id"], Json{{"pcolor", liveColour}}, nullptr},
         {"a sale financed by a live company", "SaleInvoice", saleId, Json{{"financeCompany", liveFinance}}, nullptr},
         {"a ledger entry paid by a live method", "MemberTransaction", "",

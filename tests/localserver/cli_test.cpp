@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +59,22 @@ protected:
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
 
+    // The demo login's token on the program at `port`; empty when the sign-in fails.
+    static std::string signIn(int port)
+    {
+        httplib::Client client("127.0.0.1", port);
+        const auto signedIn = client.Post("/varnell/_api/entry/signIn",
+                                          Json{{"countryCode", demo::countryCode},
+                                               {"regContact", demo::masterContact},
+                                               {"loginUserName", demo::demoUser},
+                                               {"loginPassword", demo::demoPassword}}
+                                              .dump(),
+                                          "application/json");
+        if (!signedIn || signedIn->status != 200)
+            return {};
+        return Json::parse(signedIn->body)["data"];
+    }
+
     QString m_program;
     QProcess m_process;
     QTemporaryDir m_dir;
@@ -68,16 +90,8 @@ TEST_F(CliTest, DemoServerAnswersLogsEachRequestAndStops)
     EXPECT_TRUE(m_stdout.contains(QString::fromLatin1(demo::demoPassword)));
 
     httplib::Client client("127.0.0.1", port);
-    const auto signIn = client.Post("/varnell/_api/entry/signIn",
-                                    Json{{"countryCode", demo::countryCode},
-                                         {"regContact", demo::masterContact},
-                                         {"loginUserName", demo::demoUser},
-                                         {"loginPassword", demo::demoPassword}}
-                                        .dump(),
-                                    "application/json");
-    ASSERT_TRUE(signIn);
-    ASSERT_EQ(signIn->status, 200);
-    const std::string token = Json::parse(signIn->body)["data"];
+    const std::string token = signIn(port);
+    ASSERT_FALSE(token.empty());
     const auto list = client.Post("/varnell/_api/common/getAll", {{"authorization", "Bearer " + token}},
                                   R"({"useModel": "ProductType"})", "application/json");
     ASSERT_TRUE(list);
@@ -89,6 +103,56 @@ TEST_F(CliTest, DemoServerAnswersLogsEachRequestAndStops)
     EXPECT_TRUE(logLine.match(m_stderr).hasMatch()) << m_stderr.toStdString();
     EXPECT_FALSE(m_stderr.contains(QString::fromStdString(token)));
     EXPECT_FALSE(m_stderr.contains(QString::fromLatin1(demo::demoPassword)));
+}
+
+// Given clients still sending their heads, a request waiting for the rest of its body and an acknowledged write,
+// when the program gets SIGTERM, then it ends with 0 within 5 seconds, and the write is there when it starts again.
+TEST_F(CliTest, StopSignalEndsRequestsInFlightAndKeepsAcknowledgedWrites)
+{
+    const QStringList arguments = {QStringLiteral("--data"), m_dir.path(), QStringLiteral("--port"),
+                                   QStringLiteral("0"), QStringLiteral("--demo")};
+    const int port = start(arguments);
+    ASSERT_GT(port, 0);
+    const std::string token = signIn(port);
+    ASSERT_FALSE(token.empty());
+    httplib::Client client("127.0.0.1", port);
+    const httplib::Headers authorized = {{"authorization", "Bearer " + token}};
+    const auto written =
+        client.Post("/varnell/_api/common/insertOne", authorized,
+                    R"({"useModel": "SingleValue", "useData": {"valueType": "brand", "valueName": "Kept Brand"}})",
+                    "application/json");
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->status, 200) << written->body;
+
+    std::vector<int> sockets;
+    for (int i = 0; i < 30; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        const std::string part = i % 2 ? "POST /varnell/_api/common/getAll HTTP/1.1\r\nX-Slow: "
+                                       : "POST /varnell/_api/common/getAll HTTP/1.1\r\nAuthorization: Bearer " + token +
+                                             "\r\nContent-Length: 1000\r\n\r\n{\"useModel\":";
+        ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
+        sockets.push_back(fd);
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ(stop(), 0) << m_stderr.toStdString();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+    for (const int fd : sockets)
+        ::close(fd);
+
+    const int again = start(arguments);
+    ASSERT_GT(again, 0);
+    httplib::Client reader("127.0.0.1", again);
+    const auto kept =
+        reader.Post("/varnell/_api/common/getAll", {{"authorization", "Bearer " + signIn(again)}},
+                    R"({"useModel": "SingleValue", "useWhere": {"valueName": "Kept Brand"}})", "application/json");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(Json::parse(kept->body)["data"]["docs"].size(), 1u) << kept->body;
+    EXPECT_EQ(stop(), 0);
 }
 
 TEST_F(CliTest, TlsServesWithItsOwnCertificateAndConfiguredVersion)

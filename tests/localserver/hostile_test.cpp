@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace localserver::testing {
 namespace {
@@ -125,6 +126,9 @@ protected:
               false, [this] { return m_now.load(); },
               [this](ServerConfig &config) {
                   config.maxReplyBytes = 256 * 1024;
+                  // A head must come whole within 2 s here (10 s in the program), so that the tests of slow heads
+                  // are quick.
+                  config.headTimeoutSeconds = 2;
                   config.log = [this](const std::string &line) {
                       std::lock_guard lock(m_logMutex);
                       m_longestLogLine = std::max(m_longestLogLine, line.size());
@@ -275,9 +279,14 @@ TEST_F(HostileTest, UnboundedRequestsAreRefusedAndWriteNothing)
                                   m_token);
          },
          400, "is longer than 65536 bytes"},
+        {"a sign-in body of 20 KB",
+         [&] {
+             return m_server.post("entry/signIn", Json{{"loginUserName", "x"}, {"note", std::string(20000, 'x')}});
+         },
+         413, "too large"},
         {"a telephone number longer than any",
          [&] {
-             return m_server.post("phoneVerification/sendCode", Json{{"phoneNumber", "+91" + std::string(40000, '9')}});
+             return m_server.post("phoneVerification/sendCode", Json{{"phoneNumber", "+91" + std::string(10000, '9')}});
          },
          400, "phoneNumber is longer than 16 bytes"},
         {"record over the limit",
@@ -547,7 +556,7 @@ TEST_F(HostileTest, SlowAndIdleClientsDoNotStarveOthers)
         EXPECT_NE(held[static_cast<std::size_t>(i)]->readReply().find(" 200 "), std::string::npos);
     for (int i = 0; i < 5; ++i)
         expectAnswering();
-    // A client that stops sending its headers is dropped after the read time-out.
+    // A client that stops sending its headers is dropped once its head's time is up.
     RawConnection stalled(m_server.port());
     stalled.send("POST /varnell/_api/common/getAll HTTP/1.1\r\nHo");
     const auto start = Clock::now();
@@ -571,6 +580,202 @@ TEST_F(HostileTest, KeepAliveConnectionServesManyRequestsWithoutDelay)
     // Replies are not held back waiting for the client's delayed acknowledgement (about 40 ms each).
     std::sort(millis.begin(), millis.end());
     EXPECT_LT(millis[millis.size() / 2], 20.0);
+}
+
+// Given heads past their bounds (more header lines or bytes than a head may hold, a request line past its limit),
+// when each is sent on a connection of its own, then it is refused with 431 (or 414) at once and the connection
+// closed; a head within the bounds is served.
+TEST_F(HostileTest, HeadsOverTheirLinesOrBytesAreRefused)
+{
+    const auto lines = [](int count, std::size_t bytes) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += "X-Line-" + std::to_string(i) + ": " + std::string(bytes, 'h') + "\r\n";
+        return out;
+    };
+    const std::string version = "/varnell/_api/common/getSoftwareVersion";
+    struct Case {
+        const char *what;
+        std::string request;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"101 header lines", wireRequest("POST", version, "", "{}", lines(99, 1)), 431},
+        {"20,000 header lines", wireRequest("POST", version, "", "{}", lines(20000, 1)), 431},
+        {"six header lines of 7 KB", wireRequest("POST", version, "", "{}", lines(6, 7000)), 431},
+        {"a request line past its limit", wireRequest("POST", version + "?" + std::string(9000, 'q'), "", "{}"), 414},
+        {"100 header lines", wireRequest("POST", version, "", "{}", lines(98, 1)), 200},
+        {"four header lines of 7 KB", wireRequest("POST", version, "", "{}", lines(4, 7000)), 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = Clock::now();
+        const std::string reply = rawReply(c.request);
+        EXPECT_EQ(statusOf(reply), c.status) << reply.substr(0, 200);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+        if (c.status != 200) {
+            EXPECT_NE(reply.find("Connection: close"), std::string::npos);
+        }
+    }
+    expectAnswering();
+}
+
+// Given a client that sends its head a byte at a time, never slower than the read time-out, when its head's time is
+// up, then it is dropped: the bytes that keep coming do not restart the time.
+TEST_F(HostileTest, AHeadTricklingInIsDroppedWhenItsTimeIsUp)
+{
+    RawConnection slow(m_server.port());
+    ASSERT_TRUE(slow.connected());
+    ASSERT_TRUE(slow.send("POST /varnell/_api/common/getSoftwareVersion HTTP/1.1\r\nX-Slow: "));
+    std::atomic<bool> done = false;
+    std::thread trickle([&] {
+        while (!done && slow.send("s"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    const auto start = Clock::now();
+    const std::string reply = slow.readReply();
+    const auto waited = Clock::now() - start;
+    done = true;
+    trickle.join();
+    EXPECT_EQ(reply, "");
+    EXPECT_GT(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::milliseconds(3500));
+}
+
+// Given 200 clients trickling their heads a byte at a time (more than there are workers), when another client asks
+// for the version, then it is answered within a second, each time.
+TEST_F(HostileTest, ClientsTricklingTheirHeadsHoldNoWorker)
+{
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 200; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(m_server.port()));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("POST /varnell/_api/common/getAll HTTP/1.1\r\nX-Slow: ");
+    }
+    std::atomic<bool> done = false;
+    std::thread trickle([&] {
+        while (!done) {
+            for (const auto &connection : slow)
+                connection->send("s");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto start = Clock::now();
+        EXPECT_EQ(statusOf(rawReply(versionRequest())), 200);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    }
+    done = true;
+    trickle.join();
+}
+
+// Given requests sent one after another without waiting for the replies, then each is answered, in order, at once.
+TEST_F(HostileTest, PipelinedRequestsAreAnsweredInOrder)
+{
+    RawConnection connection(m_server.port());
+    ASSERT_TRUE(connection.connected());
+    const std::string elsewhere = wireRequest("POST", "/varnell/_api/common/nothingHere", "", "{}");
+    ASSERT_TRUE(connection.send(versionRequest() + elsewhere + versionRequest() + elsewhere));
+    const auto start = Clock::now();
+    for (const int status : {200, 404, 200, 404}) {
+        SCOPED_TRACE(status);
+        const std::string reply = connection.readReply();
+        EXPECT_EQ(statusOf(reply), status) << reply.substr(0, 200);
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+}
+
+// Given an Idempotency-Key sent empty or of blanks with a write, then the write is refused with 400 naming the
+// header, and nothing is kept.
+TEST_F(HostileTest, AnEmptyOrBlankIdempotencyKeyIsRefused)
+{
+    const std::string body =
+        Json{{"useModel", "SingleValue"}, {"useData", {{"valueType", "brand"}, {"valueName", "Keyless"}}}}.dump();
+    const std::size_t before = documentCount();
+    for (const std::string header : {"Idempotency-Key:\r\n", "Idempotency-Key:    \r\n", "idempotency-key: \t \r\n"}) {
+        SCOPED_TRACE(header);
+        const std::string reply =
+            rawReply(wireRequest("POST", "/varnell/_api/common/insertOne", m_token, body, header));
+        EXPECT_EQ(statusOf(reply), 400) << reply;
+        EXPECT_NE(bodyOf(reply).find("Idempotency-Key"), std::string::npos) << reply;
+        EXPECT_EQ(documentCount(), before);
+    }
+    // With a key, or with none, the write is served.
+    EXPECT_EQ(statusOf(rawReply(
+                  wireRequest("POST", "/varnell/_api/common/insertOne", m_token, body, "Idempotency-Key: k-1\r\n"))),
+              200);
+    EXPECT_EQ(documentCount(), before + 1);
+}
+
+// Given a picture of 10,000 bytes, when it is asked for in byte ranges, then a few ranges are served as asked and
+// anything else (many ranges, overlapping ones) as the whole file, never as the file many times over; ranges past
+// its end are refused with 416, and a reply of the API is always whole.
+TEST_F(HostileTest, FewRangesAreServedAndManyGetTheWholeFile)
+{
+    std::string picture(10000, 'p');
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>('a' + i % 26);
+    const HttpResult uploaded = m_server.upload("profilePicture", "unit.png", picture, m_token);
+    ASSERT_EQ(uploaded.status, 200) << uploaded.body;
+    const std::string path = "/varnell/_media/shop/profilePicture/" + uploaded.json["data"].get<std::string>();
+    const auto repeated = [](const std::string &range, int times) {
+        std::string out = "bytes=";
+        for (int i = 0; i < times; ++i)
+            out += (i ? "," : "") + range;
+        return out;
+    };
+    struct Case {
+        const char *what;
+        std::string range;
+        int status;
+        std::string body; // the reply's body; empty: not looked at
+    };
+    const std::vector<Case> cases = {
+        {"one range", "bytes=10-19", 206, picture.substr(10, 10)},
+        {"the last 100 bytes", "bytes=-100", 206, picture.substr(9900)},
+        {"a range past the end, cut to it", "bytes=9990-20000", 206, picture.substr(9990)},
+        {"two ranges", "bytes=0-9, 100-109", 206, ""},
+        {"100 whole ranges", repeated("0-", 100), 200, picture},
+        {"2,000 ranges", repeated("0-0", 2000), 200, picture},
+        {"six ranges", "bytes=0-0,2-2,4-4,6-6,8-8,10-10", 200, picture},
+        {"overlapping ranges", "bytes=0-5000,4000-6000", 200, picture},
+        {"ranges past the end", "bytes=20000-,30000-", 416, ""},
+        {"a malformed range", "bytes=5-1", 416, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string reply = rawReply(wireRequest("GET", path, "", "", "Range: " + c.range + "\r\n"));
+        EXPECT_EQ(statusOf(reply), c.status) << reply.substr(0, 200);
+        const std::string body = bodyOf(reply);
+        if (!c.body.empty()) {
+            EXPECT_EQ(body, c.body);
+        }
+        EXPECT_LT(body.size(), picture.size() + 1000);
+    }
+    const std::string version = rawReply(wireRequest("POST", "/varnell/_api/common/getSoftwareVersion", "", "{}",
+                                                     "Range: " + repeated("0-", 100) + "\r\n"));
+    EXPECT_EQ(statusOf(version), 200);
+    EXPECT_TRUE(Json::parse(bodyOf(version), nullptr, false).is_object()) << version.substr(0, 300);
+}
+
+// Given slow clients, a request waiting for the rest of its body and idle connections, when the server is stopped,
+// then it is done within seconds.
+TEST(HostileStop, StoppingEndsWaitingClientsWithinSeconds)
+{
+    auto server = std::make_unique<TestServer>();
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(server->port()));
+        clients.back()->send(i % 2 ? std::string("POST /varnell/_api/common/getAll HTTP/1.1\r\nX-Slow: ")
+                                   : std::string("POST /varnell/_api/entry/signIn HTTP/1.1\r\nHost: x\r\n"
+                                                 "Content-Length: 100\r\n\r\n{\"countryCode\":"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = Clock::now();
+    server.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
 }
 
 } // namespace

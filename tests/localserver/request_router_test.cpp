@@ -1,6 +1,9 @@
 // The pieces that meet a request before any handler: the route told from its method and path prefix, the Range
 // header and uploads read without std::regex, the bounded log line.
+#include "core/api_error.h"
 #include "core/json.h"
+#include "core/request_body.h"
+#include "core/request_head.h"
 #include "core/request_router.h"
 #include "core/upload_form.h"
 
@@ -10,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -314,6 +319,203 @@ TEST(UploadFormTest, FilePartIsReadFromWellFormedBodiesOnly)
         EXPECT_EQ(form->content, c.content);
         EXPECT_EQ(form->fileTooLarge, c.tooLarge);
     }
+}
+
+// Given more ranges than a request may ask for, the header reads as none (the whole body); a few ranges are made
+// exact against the body's size, and any that overlap or add up to more than the body give the whole body.
+TEST(RangeHeaderTest, FewRangesAreKeptAndMadeExact)
+{
+    ByteRanges many;
+    EXPECT_TRUE(readRangeHeader("bytes=0-0,1-1,2-2,3-3,4-4,5-5", many));
+    EXPECT_TRUE(many.empty());
+    EXPECT_FALSE(readRangeHeader("bytes=0-0,1-1,2-2,3-3,4-4,5-5,x", many)) << "still read to its end";
+
+    struct Case {
+        const char *what;
+        ByteRanges asked;
+        bool satisfiable;
+        ByteRanges served; // empty: the whole body
+    };
+    const std::vector<Case> cases = {
+        {"one range", {{10, 19}}, true, {{10, 19}}},
+        {"open at its end", {{90, -1}}, true, {{90, 99}}},
+        {"past the end, cut", {{90, 500}}, true, {{90, 99}}},
+        {"the last bytes", {{-1, 30}}, true, {{70, 99}}},
+        {"more last bytes than the body", {{-1, 500}}, true, {{0, 99}}},
+        {"two apart, kept in their order", {{50, 59}, {0, 9}}, true, {{50, 59}, {0, 9}}},
+        {"overlapping", {{0, 50}, {40, 60}}, true, {}},
+        {"touching the same byte", {{0, 10}, {10, 20}}, true, {}},
+        {"the whole body twice", {{0, -1}, {-1, 100}}, true, {}},
+        {"one past the end among others", {{0, 9}, {200, 300}}, true, {{0, 9}}},
+        {"all past the end", {{100, -1}, {150, 160}}, false, {}},
+        {"no byte", {{-1, 0}}, false, {}},
+        {"six", {{0, 0}, {2, 2}, {4, 4}, {6, 6}, {8, 8}, {10, 10}}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ByteRanges ranges = c.asked;
+        EXPECT_EQ(fitRanges(ranges, 100), c.satisfiable);
+        if (c.satisfiable) {
+            EXPECT_EQ(ranges, c.served);
+        }
+    }
+}
+
+// Given a head's bytes as they come, in any pieces, it is whole at its empty line; a head of too many lines or bytes
+// and a request line past its limit are told as soon as they are seen.
+TEST(RequestHeadTest, HeadsAreToldWholeOrRefusedAsTheyCome)
+{
+    const HeadLimits limits{10, 5, 1024, 4, 64, 16};
+    const auto lines = [](int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += "X-" + std::to_string(i) + ": v\r\n";
+        return out;
+    };
+    struct Case {
+        const char *what;
+        std::string received;
+        HeadScan::State state;
+        std::size_t length; // when whole
+    };
+    const std::string head = "GET / HTTP/1.1\r\n" + lines(4) + "\r\n";
+    const std::vector<Case> cases = {
+        {"whole", head, HeadScan::State::Complete, head.size()},
+        {"whole, a body after it", head + "{\"a\":1}", HeadScan::State::Complete, head.size()},
+        {"bare line feeds", "GET / HTTP/1.1\nA: b\n\n", HeadScan::State::Complete, 21},
+        {"not yet whole", "GET / HTTP/1.1\r\n" + lines(4), HeadScan::State::Incomplete, 0},
+        {"five header lines", "GET / HTTP/1.1\r\n" + lines(5), HeadScan::State::TooLarge, 0},
+        {"more bytes than a head", "GET / HTTP/1.1\r\nX: " + std::string(2000, 'v'), HeadScan::State::TooLarge, 0},
+        {"a request line past its limit", "GET /" + std::string(100, 'p'), HeadScan::State::LineTooLong, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const HeadScan whole = scanHead(c.received, limits);
+        EXPECT_EQ(whole.state, c.state);
+        EXPECT_EQ(whole.length, c.length);
+        // The same when the bytes come one at a time.
+        HeadScanner scanner;
+        HeadScan piecewise;
+        for (std::size_t i = 1; i <= c.received.size() && piecewise.state == HeadScan::State::Incomplete; ++i)
+            piecewise = scanner.feed(std::string_view(c.received).substr(0, i), limits);
+        EXPECT_EQ(piecewise.state, c.state);
+        EXPECT_EQ(piecewise.length, c.length);
+    }
+}
+
+// Given an Idempotency-Key of nothing or of blanks, it is given a value its check refuses; any other is kept as sent.
+TEST(RequestHeadTest, ABlankIdempotencyKeyIsMarkedForItsCheck)
+{
+    struct Case {
+        std::string line;
+        std::string marked;
+    };
+    const std::vector<Case> cases = {
+        {"Idempotency-Key:", "Idempotency-Key:\x7f"},
+        {"idempotency-key:   ", "idempotency-key:\x7f   "},
+        {"Idempotency-Key: k1", "Idempotency-Key: k1"},
+        {"X-Idempotency-Key:", "X-Idempotency-Key:"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string head = "POST /a HTTP/1.1\r\n" + c.line + "\r\nHost: x\r\n\r\n";
+        const std::string body = "Idempotency-Key:\r\n";
+        std::string received = head + body;
+        const std::size_t length = markBlankIdempotencyKey(received, head.size());
+        const std::string expected = "POST /a HTTP/1.1\r\n" + c.marked + "\r\nHost: x\r\n\r\n";
+        EXPECT_EQ(received.substr(0, length), expected);
+        EXPECT_EQ(received.substr(length), body) << "the body is not read as a head";
+    }
+}
+
+// Given bodies of any shape within the limits, they are parsed in time proportional to their size (four times the
+// size takes about four times as long, not sixteen), and the limits are kept.
+TEST(RequestBodyTest, BodiesParseInLinearTimeWithinTheirLimits)
+{
+    const auto arrayOfObjects = [](std::size_t count) {
+        std::string out = R"({"x":[)";
+        for (std::size_t i = 0; i < count; ++i)
+            out += i ? ",{}" : "{}";
+        return out + "]}";
+    };
+    const auto wideObjects = [](std::size_t count) {
+        std::string object = "{";
+        for (int k = 0; k < 2000; ++k)
+            object += (k ? ",\"k" : "\"k") + std::to_string(k) + "\":0";
+        object += "}";
+        std::string out = R"({"x":[)";
+        for (std::size_t i = 0; i < count / 2000; ++i)
+            out += (i ? "," : "") + object;
+        return out + "]}";
+    };
+    const auto nestedArrays = [](std::size_t count) {
+        const std::string nest = std::string(60, '[') + std::string(60, ']');
+        std::string out = R"({"x":[)";
+        for (std::size_t i = 0; i < count / 60; ++i)
+            out += (i ? "," : "") + nest;
+        return out + "]}";
+    };
+    const auto millisToParse = [](const std::string &text) {
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            const Json body = parseRequestBody(text);
+            best = std::min(
+                best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_TRUE(body.is_object());
+        }
+        return best;
+    };
+    const std::vector<std::pair<const char *, std::function<std::string(std::size_t)>>> shapes = {
+        {"an array of empty objects", arrayOfObjects},
+        {"objects of 2,000 keys", wideObjects},
+        {"arrays nested 60 deep", nestedArrays},
+    };
+    for (const auto &[what, shape] : shapes) {
+        SCOPED_TRACE(what);
+        const std::string small = shape(20000);
+        const std::string large = shape(80000);
+        const double smallMillis = millisToParse(small);
+        const double largeMillis = millisToParse(large);
+        EXPECT_LT(largeMillis, 8 * smallMillis + 20) << small.size() << " bytes: " << smallMillis << " ms; "
+                                                     << large.size() << " bytes: " << largeMillis << " ms";
+    }
+
+    std::string escapedLineBreaks;
+    for (int i = 0; i < 40000; ++i)
+        escapedLineBreaks += "\\n";
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *refusal; // a part of the message; null: parsed
+    };
+    const std::vector<Case> cases = {
+        {"64 levels", R"({"a":)" + std::string(63, '[') + std::string(63, ']') + "}", nullptr},
+        {"65 levels", R"({"a":)" + std::string(64, '[') + std::string(64, ']') + "}", "nested too deeply"},
+        {"2,001 keys", wideObjects(2000).replace(7, 0, R"("extra":1,)"), "more than 2000 keys"},
+        {"a text over 64 KiB", R"({"a":")" + std::string(65537, 't') + R"("})", "longer than 65536 bytes"},
+        {"80,000 bytes of escapes that read as 40,000", R"({"a":")" + escapedLineBreaks + R"("})", nullptr},
+        {"an array at the top", "[1]", "must be a JSON object"},
+        {"a second value", R"({"a":1}{"b":2})", "Malformed"},
+        {"cut off", R"({"a":[1,2)", "Malformed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.refusal) {
+            EXPECT_TRUE(parseRequestBody(c.text).is_object());
+            continue;
+        }
+        try {
+            parseRequestBody(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const ApiError &error) {
+            EXPECT_EQ(error.status(), 400);
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+        }
+    }
+    // A key sent twice keeps its first place and its last value, as the library's own parser keeps it; empty is {}.
+    EXPECT_EQ(parseRequestBody(R"({"a":1,"b":2,"a":3})").dump(), Json::parse(R"({"a":1,"b":2,"a":3})").dump());
+    EXPECT_EQ(parseRequestBody("").dump(), "{}");
 }
 
 } // namespace

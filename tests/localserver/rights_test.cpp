@@ -826,6 +826,82 @@ TEST_F(RightsTest, AHiddenPagesDataStaysHiddenInsideOtherRecords)
     }
 }
 
+// Given the sales desk, which reads a unit's model with its dealer price blanked and a sold unit's cost as 0, when a
+// condition compares whole records on a path that holds those values (the model, copies of it each with another
+// dealer price in a $in, the units of an invoice), then the read is refused with 403 on every read endpoint, so no
+// answer tells the copies apart; an id compared there shows nothing and is served, and a level that shows the value
+// compares the records as before.
+TEST_F(RightsTest, NoConditionOrSortComparesARecordHoldingAHiddenValue)
+{
+    const std::string desk =
+        m_server.signIn(demo::countryCode, demo::masterContact, demo::salesDeskUser, demo::salesDeskPassword);
+    ASSERT_FALSE(desk.empty());
+    const std::vector<Json> units = find("PurchaseStock", Json{{"currentStatus", "inStock"}, {"status", 1}});
+    ASSERT_FALSE(units.empty());
+    const Json &unit = units.front();
+    const Json model = unit["product"];
+    ASSERT_TRUE(model.is_object());
+    const std::string unitId = unit["_id"];
+    const std::string modelId = model["_id"];
+    const std::vector<Json> invoices = find("SaleInvoice", Json{{"status", 1}});
+    ASSERT_FALSE(invoices.empty());
+    const Json soldUnit = invoices.front()["stock"][0];
+    const std::string soldUnitId = soldUnit["_id"];
+    Json copies = Json::array();
+    for (int price = 1; price <= 3; ++price) {
+        Json copy = model;
+        copy["dealerPrice"] = price;
+        copies.push_back(std::move(copy));
+    }
+    copies.push_back(model);
+    const auto query = [](const char *of, Json where, Json sort = nullptr) {
+        return Json{{"useModel", of}, {"useWhere", std::move(where)}, {"useSort", std::move(sort)}};
+    };
+    struct Case {
+        const char *what;
+        const std::string &token;
+        std::string path;
+        Json body;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"$in of copies of the model", desk, "common/getAll",
+         query("PurchaseStock", {{"_id", unitId}, {"product", {{"$in", copies}}}}), 403},
+        {"the model itself", desk, "common/getAll", query("PurchaseStock", {{"_id", unitId}, {"product", model}}), 403},
+        {"$ne of the model", desk, "common/getAll",
+         query("PurchaseStock", {{"_id", unitId}, {"product", {{"$ne", model}}}}), 403},
+        {"$nin inside $or", desk, "common/getAll",
+         query("PurchaseStock", {{"$or", {{{"product", {{"$nin", copies}}}}}}}), 403},
+        {"a sold unit among an invoice's units", desk, "common/getAll",
+         query("SaleInvoice", {{"stock", {{"$in", {soldUnit}}}}}), 403},
+        {"a sort on the model, which orders nothing by it", desk, "common/getAll",
+         query("PurchaseStock", {{"_id", unitId}}, {{"product", 1}}), 200},
+        {"getOne", desk, "common/getOne", query("PurchaseStock", {{"product", {{"$in", copies}}}}), 403},
+        {"getMultipleAll", desk, "common/getMultipleAll",
+         Json{{"useData", {query("PurchaseStock", {{"product", model}})}}}, 403},
+        {"typeData", desk, "common/typeData",
+         Json{{"useModel", "PurchaseStock"}, {"textId", "sku"}, {"useWhere", {{"product", {{"$in", copies}}}}}}, 403},
+        {"the model by its id", desk, "common/getAll", query("PurchaseStock", {{"_id", unitId}, {"product", modelId}}),
+         200},
+        {"$in of the model's id", desk, "common/getAll",
+         query("PurchaseStock", {{"_id", unitId}, {"product", {{"$in", {modelId}}}}}), 200},
+        {"an invoice's unit by its id", desk, "common/getAll", query("SaleInvoice", {{"stock", soldUnitId}}), 200},
+        {"typeData by the model's id", desk, "common/typeData",
+         Json{{"useModel", "PurchaseStock"}, {"textId", "sku"}, {"useWhere", {{"product", modelId}}}}, 200},
+        {"the administrator's $in of copies", m_token, "common/getAll",
+         query("PurchaseStock", {{"_id", unitId}, {"product", {{"$in", copies}}}}), 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpResult result = post(c.path, c.body, c.token);
+        EXPECT_EQ(result.status, c.status) << result.body.substr(0, 300);
+        if (c.status == 403) {
+            EXPECT_NE(result.message().find(rights::limitedAccess), std::string::npos);
+            EXPECT_FALSE(result.json.contains("data"));
+        }
+    }
+}
+
 // A level that shows every page reads every reply exactly as an administrator does, byte for byte.
 TEST_F(RightsTest, ALevelShowingEveryPageReadsRepliesAsTheyWere)
 {
@@ -1151,6 +1227,9 @@ TEST_F(RightsTest, TheDemoSalesDeskSellsButNeitherBuysNorMakesLogins)
     for (const auto &[key, value] : level["pageControls"].items())
         EXPECT_TRUE(keys.contains(key)) << key << " is no page key of the app";
     EXPECT_EQ(level["pageControls"].size(), keys.size()) << "the demo's level names every page of " << pageTableFile;
+    // No Pre-Owned page: neither the group nor Search Pre-Owned, whose list shows each unit's cost and seller.
+    for (const char *preOwned : {"secondHand", "searchPreOwned"})
+        EXPECT_EQ(level["pageControls"][preOwned], false) << preOwned;
 
     const std::vector<std::string> models = {"AdminStaff", "PurchaseStock", "PurchaseInvoice", "SaleInvoice"};
     const std::string before = snapshot(models);
@@ -1178,7 +1257,8 @@ TEST_F(RightsTest, TheDemoSalesDeskSellsButNeitherBuysNorMakesLogins)
 
 TEST_F(RightsTest, AHugePhoneNumberIsRefusedAtOnceAndCodesAreLimitedPerAddress)
 {
-    for (const std::size_t digits : {40000u, 100000u}) {
+    // Within the 16 KiB a request without a token may send (a longer body is refused whole with 413).
+    for (const std::size_t digits : {10000u, 16000u}) {
         const auto start = std::chrono::steady_clock::now();
         const HttpResult result =
             post("phoneVerification/sendCode", Json{{"phoneNumber", "+91" + std::string(digits, '9')}});
