@@ -1,6 +1,7 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -127,6 +128,25 @@ void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringLis
     for (const QString &value : values)
         entries.append({value, value.toLower(), value, {}});
     field->setEntries(std::move(entries));
+}
+
+void trimWhenLeft(toolkit::FormField *field)
+{
+    if (!field || !field->lineEdit())
+        return;
+    QPointer<toolkit::FormField> guarded(field);
+    QObject::connect(field->lineEdit(), &QLineEdit::editingFinished, field, [guarded] { trimmedEntry(guarded); });
+}
+
+QString trimmedEntry(toolkit::FormField *field)
+{
+    if (!field)
+        return {};
+    const QString text = field->text();
+    const QString trimmed = text.trimmed();
+    if (trimmed != text)
+        field->setText(trimmed);
+    return trimmed;
 }
 
 } // namespace common_utils

@@ -185,7 +185,7 @@ TEST_F(ShoppingPageTest, TheBackArrowSitsInTheTopBarAndEscapeClosesTheOpenPanelB
     EXPECT_EQ(host.cart.size(), 1) << "leaving by Escape keeps the host's cart";
 }
 
-TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineInReachOnAWidePage)
+TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineAndTheTitleInReachOnAWidePage)
 {
     host.cart.append(u"unit A"_s);
     ShoppingView *view = open();
@@ -203,6 +203,9 @@ TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineInReachOnAWidePage)
         ASSERT_NE(row, nullptr);
         const int rowRight = row->mapTo(view, QPoint(row->width(), 0)).x();
         EXPECT_EQ(rowRight <= view->endDrawer()->x(), c.beside) << rowRight << " vs " << view->endDrawer()->x();
+        // The page's title stays whole above the panel.
+        QWidget *title = view->titleLabel();
+        EXPECT_FALSE(QRect(title->mapTo(view, QPoint(0, 0)), title->size()).intersects(view->endDrawer()->geometry()));
         view->controller()->closeEndDrawer();
         settle();
         EXPECT_GT(row->mapTo(view, QPoint(row->width(), 0)).x(), view->endDrawer()->x())
