@@ -132,10 +132,15 @@ void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringLis
 
 void trimWhenLeft(toolkit::FormField *field)
 {
-    if (!field || !field->lineEdit())
+    QLineEdit *edit = field ? field->lineEdit() : nullptr;
+    if (!edit)
         return;
-    QPointer<toolkit::FormField> guarded(field);
-    QObject::connect(field->lineEdit(), &QLineEdit::editingFinished, field, [guarded] { trimmedEntry(guarded); });
+    // On the editor alone: it is left (and says so) also while the form around it is being taken down.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        const QString text = edit->text();
+        if (text.trimmed() != text)
+            edit->setText(text.trimmed());
+    });
 }
 
 QString trimmedEntry(toolkit::FormField *field)

@@ -348,6 +348,10 @@ TEST_F(CounterRoad, ACartLeftWithLinesSaysSoWhenItIsOpenedAgain)
     sale->newSale().removeSaleStockLine(0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->keptNotice()->isHidden());
+    QApplication::setActiveWindow(root->window());
+    auto *sku = field<toolkit::FormField>(page(), u"skuHelp"_s);
+    ASSERT_NE(sku, nullptr);
+    sku->lineEdit()->setFocus();
     scan(QString::fromStdString(freeStockSku(3)));
     ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.size() == 1; }, waitMs));
     QCoreApplication::processEvents();

@@ -180,7 +180,10 @@ TEST_F(ExchangeTest, AFirmChosenReloadsOnlyTheTabInFrontWithItsCondition)
     ASSERT_TRUE(waitFor([&] {
         return pagesOf("IN").size() == 1 && register_->tab1Data.size() == 2 && register_->barterFirms.size() == 2;
     }));
-    EXPECT_EQ(bodies("common/getAll").front().dump(),
+    // The firms and the first page are asked for together.
+    const std::vector<json> sent = bodies("common/getAll");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ((sent[0]["useModel"] == "MemberInfo" ? sent[0] : sent[1]).dump(),
               R"({"useModel":"MemberInfo","useWhere":{"$and":[{"memberType":"Barter"},{"status":1}]},)"
               R"("useSort":"memberName"})");
     EXPECT_EQ(register_->tab1Title(), u"Exchange In @ All");

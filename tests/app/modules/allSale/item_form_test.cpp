@@ -142,10 +142,13 @@ TEST_F(ItemFormTest, AUnitIsForgottenAsSoonAsTheSkuChangesOrALookUpFails)
     ASSERT_TRUE(controller->newSale().selectedUnit.has_value());
     EXPECT_FALSE(itemText(u"brand"_s).isEmpty());
 
-    // Before the next look-up has even started, the unit no longer counts: Add To Cart cannot sell it.
+    // Before the next look-up has even started, the unit no longer counts (nor its price): Add To Cart cannot sell
+    // it.
     type(skuField(), u"2"_s);
     EXPECT_FALSE(controller->newSale().selectedUnit.has_value());
     EXPECT_EQ(itemText(u"brand"_s), QString());
+    EXPECT_EQ(itemText(u"sellingPrice"_s), QString());
+    field(itemForm(), u"sellingPrice"_s)->setText(u"1000"_s);
     controller->newSale().addToCart();
     EXPECT_TRUE(controller->newSale().cartItems.isEmpty());
     EXPECT_EQ(lastToast(), u"toast error: No Product Selected"_s);
@@ -340,10 +343,9 @@ TEST_F(ItemFormKeyboardTest, OpenSuggestionListNeitherSwallowsTheFirstClickOnAdd
     EXPECT_FALSE(list->isVisible());
     ASSERT_EQ(controller->newSale().cartItems.size(), 1) << "the first click adds the line";
 
-    // Enter on a highlighted suggestion chooses it and adds nothing.
+    // Enter on a highlighted suggestion chooses it and adds nothing (the unit in the cart is offered no more).
     typeIntoFocus(u"SKU-L000"_s);
     ASSERT_TRUE(waitFor([&] { return list->isVisible(); }));
-    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
     QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
     QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
     settle();
