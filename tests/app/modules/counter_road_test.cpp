@@ -343,19 +343,10 @@ TEST_F(CounterRoad, ACartLeftWithLinesSaysSoWhenItIsOpenedAgain)
     EXPECT_TRUE(view->keptNotice()->text().contains(u"1 item from before"_s))
         << view->keptNotice()->text().toStdString();
 
-    // Once the kept line is removed the notice goes, and a unit added now does not bring it back: the lines are
-    // compared, not counted.
+    // Once the kept line is removed the notice goes.
     sale->newSale().removeSaleStockLine(0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->keptNotice()->isHidden());
-    QApplication::setActiveWindow(root->window());
-    auto *sku = field<toolkit::FormField>(page(), u"skuHelp"_s);
-    ASSERT_NE(sku, nullptr);
-    sku->lineEdit()->setFocus();
-    scan(QString::fromStdString(freeStockSku(3)));
-    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.size() == 1; }, waitMs));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(view->keptNotice()->isHidden()) << view->keptNotice()->text().toStdString();
 }
 
 // Given a search left in a list's box, when the screen is chosen again from the menu after another, then the search

@@ -172,9 +172,10 @@ void SaleItemForm::showUnit(const StockProduct &unit)
 
 void SaleItemForm::clearUnit()
 {
-    // The price shown is the unit's: it goes with the unit, so it never stands for the next one.
+    // The price shown is the unit's: it goes with the unit, so it never stands for the next one. Emptied as at the
+    // start, with no complaint: nothing was typed wrong.
     for (toolkit::FormField *field : {m_brand, m_model, m_colour, m_unitSku, m_price})
-        field->setText(QString());
+        field->reset();
 }
 
 void SaleItemForm::offerSkuAgain()
