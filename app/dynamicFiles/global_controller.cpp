@@ -179,9 +179,9 @@ void GlobalController::fetchBackgroundRecords(std::function<void()> done)
             }
             whatsAppBalance.set(businessInfo->smsLimit);
             whatsAppOnSale.set(businessInfo->whatsAppOnSale);
-            // A failed version check ends this load as failed: the screens offer a retry rather than waiting for a
-            // load of the master lists that may never come (the periodic reload loads only the profile).
-            checkMyVersion([finish](bool ok) { finish(ok); });
+            // The profile has loaded whatever the version check says: a failed check (reported by the REST client)
+            // queues no notice and forces no update, but the shop's records are there and the screens work.
+            checkMyVersion([finish](bool) { finish(true); });
         },
         [finish](const ApiFailure &) { finish(false); });
 }

@@ -40,9 +40,11 @@ protected:
     }
 
     // The first request body of a tab (`tab` 0 or 1), before any page: the model, its sort and the form's title.
-    void setUpTab(int tab, const QString &model, const char *sortField, const QString &message)
+    void setUpTab(int tab, const QString &model, const char *sortField, const QString &message,
+                  list_query::SortOrder order = list_query::SortOrder::Ascending)
     {
-        *this->tab(tab).fetchBody = list_query::initialRequest(model, sortField, pageSize, message);
+        *this->tab(tab).fetchBody =
+            list_query::initialRequest(model, list_query::sortBy(sortField, order), pageSize, message);
     }
 
     // The next page of a tab under `where`; nothing once the last page has come.
@@ -134,8 +136,11 @@ public:
         // "useModel" and "useSort".
         QString model;
         const char *sortField = "";
-        // The fields the search box matches, each case-insensitively; none: the list has no search.
+        // The fields the search box matches, each case-insensitively; none: the list has no search. Only fields
+        // stored on the record itself can match (a brand's name is not a field of its models).
         QStringList searchFields = {};
+        // Ascending by default; Descending lists the newest first by a date field.
+        list_query::SortOrder sortOrder = list_query::SortOrder::Ascending;
     };
 
     RecordRowValues tab1Row(int index)
@@ -161,7 +166,7 @@ protected:
     void onInit() override
     {
         this->tab1Title.set(m_listing.title);
-        this->setUpTab(0, m_listing.model, m_listing.sortField, m_listing.title);
+        this->setUpTab(0, m_listing.model, m_listing.sortField, m_listing.title, m_listing.sortOrder);
     }
     void onReady() override { fetchDataTab1(QStringLiteral("init")); }
 

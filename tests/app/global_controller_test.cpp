@@ -330,27 +330,30 @@ TEST_F(GlobalControllerTest, FailedVersionCheckStopsTheProfileLoadThere)
     EXPECT_TRUE(global->notices.isEmpty());
     EXPECT_FALSE(global->isUserLoading.value());
     EXPECT_FALSE(global->isRecordsLoading.value());
-    EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Failed)
-        << "the master lists that follow do not hide the failed version check";
+    EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Loaded)
+        << "the profile and the master lists loaded: only the version check failed";
+    EXPECT_FALSE(global->productTypes.isEmpty());
 }
 
 // Given a signed-in session, when the periodic reload of the profile fails anywhere (the profile, the version check,
-// or a reply that cannot be read), then the records stop loading and say they failed; a reload that succeeds
-// clears the failure.
+// or a reply that cannot be read), then the records stop loading, and say they failed when the profile did (a
+// version check that fails leaves the profile loaded); a reload that succeeds clears the failure.
 TEST_F(GlobalControllerTest, EveryProfileReloadEndsTheRecordsLoadingWhateverItsOutcome)
 {
     struct Case {
         const char *label;
         Reply profile;
         Reply version;
+        GlobalController::LoadState outcome;
     };
+    using enum GlobalController::LoadState;
     const Reply goodProfile = Reply::with(200, envelope(fixtureJson("dataModels/business_info.json")));
     const Reply goodVersion = Reply::with(200, versionReply("1.3.5", false));
     const Case cases[] = {
-        {"version check refused", goodProfile, Reply::with(500, R"({"message":"Down for maintenance"})")},
-        {"version reply unreadable", goodProfile, Reply::with(200, R"({"message":"OK","data":{"status":1}})")},
-        {"profile refused", Reply::with(500, R"({"message":"Database busy"})"), goodVersion},
-        {"profile unreadable", Reply::with(200, R"({"message":"OK","data":null})"), goodVersion},
+        {"version check refused", goodProfile, Reply::with(500, R"({"message":"Down for maintenance"})"), Loaded},
+        {"version reply unreadable", goodProfile, Reply::with(200, R"({"message":"OK","data":{"status":1}})"), Loaded},
+        {"profile refused", Reply::with(500, R"({"message":"Database busy"})"), goodVersion, Failed},
+        {"profile unreadable", Reply::with(200, R"({"message":"OK","data":null})"), goodVersion, Failed},
     };
     token = staffToken;
     auto global = makeController();
@@ -365,7 +368,7 @@ TEST_F(GlobalControllerTest, EveryProfileReloadEndsTheRecordsLoadingWhateverItsO
         EXPECT_TRUE(global->isRecordsLoading.value());
         ASSERT_TRUE(waitFor([&] { return done; }));
         EXPECT_FALSE(global->isRecordsLoading.value());
-        EXPECT_EQ(global->recordsLoadState.value(), GlobalController::LoadState::Failed);
+        EXPECT_EQ(global->recordsLoadState.value(), c.outcome);
 
         server.respond("common/getOne", [goodProfile](const LoopbackServer::Request &) { return goodProfile; });
         server.script("common/getSoftwareVersion", goodVersion);

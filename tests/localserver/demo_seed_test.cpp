@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace localserver::testing {
@@ -131,6 +132,24 @@ TEST_F(DemoSeedTest, UnitsTakenOutNameTheirBuyer)
         Json{{"useModel", "PurchaseStock"}, {"useWhere", {{"saleName", {{"$regex", name}, {"$options", "i"}}}}}},
         s_token);
     EXPECT_FALSE(found.json["data"]["docs"].empty()) << name;
+}
+
+// Given the demo shop, when a member is read back, then its blood group and marital status are choices of the
+// member form (the form's start "NOT KNOWN" where the shop knows nothing), so a demo member can be edited and saved
+// without first picking them.
+TEST_F(DemoSeedTest, MembersHoldAChoiceOfTheMemberFormForBloodGroupAndMaritalStatus)
+{
+    const std::set<std::string> bloodGroups = {"NOT KNOWN", "A+", "A-", "B+", "B-", "O+", "O-", "AB+", "AB-"};
+    const std::set<std::string> maritalStates = {"NOT KNOWN", "SINGLE", "MARRIED", "WIDOWED", "DIVORCED", "SEPARATED"};
+    const Json members =
+        s_server->post("common/getAll", Json{{"useModel", "MemberInfo"}, {"useWhere", Json::object()}}, s_token)
+            .json["data"]["docs"];
+    ASSERT_FALSE(members.empty());
+    for (const Json &member : members) {
+        SCOPED_TRACE(member["memberName"].get<std::string>());
+        EXPECT_TRUE(bloodGroups.count(member["memberBloodGp"].get<std::string>())) << member["memberBloodGp"];
+        EXPECT_TRUE(maritalStates.count(member["memberMarital"].get<std::string>())) << member["memberMarital"];
+    }
 }
 
 TEST_F(DemoSeedTest, SeedingIsDeterministic)

@@ -94,7 +94,9 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
     auto *retry = new QPushButton(QStringLiteral("Retry"), m_errorPage);
     retry->setObjectName(QStringLiteral("retryButton"));
     errorLayout->addStretch(1);
-    errorLayout->addWidget(m_errorText, 0, Qt::AlignCenter);
+    // Across the page, its lines centred inside: a label placed at its own width would keep the width of the first
+    // text it wrapped and squeeze a longer one.
+    errorLayout->addWidget(m_errorText);
     errorLayout->addWidget(retry, 0, Qt::AlignCenter);
     errorLayout->addStretch(1);
     m_body->addWidget(m_errorPage);

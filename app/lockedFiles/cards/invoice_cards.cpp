@@ -321,10 +321,20 @@ void InvoiceLine::show(const InvoiceLineValues &values)
     m_delete->setVisible(!values.deleteLabel.isEmpty());
 }
 
+void InvoiceLine::mousePressEvent(QMouseEvent *event)
+{
+    // A line's tap copies its SKU and nothing else: the card around it does not take the click as its own.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
 void InvoiceLine::mouseReleaseEvent(QMouseEvent *event)
 {
-    QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (rect().contains(event->position().toPoint()))
         emit skuCopyRequested(m_values.sku);
 }
 

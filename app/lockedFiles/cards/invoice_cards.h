@@ -155,6 +155,7 @@ signals:
     void deleteConfirmed(const QString &lineId);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

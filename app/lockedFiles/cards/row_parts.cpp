@@ -9,10 +9,20 @@ TapLabel::TapLabel(QWidget *parent)
     setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
+void TapLabel::mousePressEvent(QMouseEvent *event)
+{
+    // The tap is this part's: the card around it never sees the press or the release.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
 void TapLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (rect().contains(event->position().toPoint()))
         emit tapped();
 }
 

@@ -7,7 +7,7 @@
 // Small pieces of report rows.
 
 // A text in a row that reacts to a tap (copy a SKU, open an invoice): a pointing-hand cursor and `tapped` on a
-// left-button release inside it.
+// left-button release inside it. The left button's clicks are its own: the row or card around it is not tapped too.
 class TapLabel : public QLabel {
     Q_OBJECT
 public:
@@ -17,6 +17,7 @@ signals:
     void tapped();
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 

@@ -2,12 +2,17 @@
 
 #include "lockedFiles/date_time_handler.h"
 
+#include <algorithm>
+
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +52,64 @@ private:
     QLineEdit *m_text;
 };
 
+// A click on the date's frame (the pixels around its text, outside the calendar arrow) lands on the date edit itself,
+// which reads the frame as a step button and moves the date a day. Such a click is handed to the text at the
+// nearest point instead, so it selects a part of the date like any other click into it.
+class FrameClickIntoText : public QObject {
+public:
+    FrameClickIntoText(QDateEdit *edit, QLineEdit *text)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_text(text)
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit)
+            return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            m_forwarding = mouse->button() == Qt::LeftButton && !onArrow(mouse->position().toPoint());
+            if (m_forwarding)
+                m_edit->setFocus(Qt::MouseFocusReason);
+        }
+        if (!m_forwarding)
+            return false;
+        if (type == QEvent::MouseButtonRelease)
+            m_forwarding = false;
+        const QRect inside = m_text->rect().adjusted(0, 0, -1, -1);
+        QPoint at = m_text->mapFrom(m_edit, mouse->position().toPoint());
+        at.setX(std::clamp(at.x(), inside.left(), inside.right()));
+        at.setY(std::clamp(at.y(), inside.top(), inside.bottom()));
+        QMouseEvent moved(type, QPointF(at), mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                          mouse->modifiers());
+        QCoreApplication::sendEvent(m_text, &moved);
+        return true;
+    }
+
+private:
+    bool onArrow(const QPoint &at) const
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(m_edit);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        return m_edit->style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, at, m_edit) ==
+               QStyle::SC_ComboBoxArrow;
+    }
+
+    QDateEdit *m_edit;
+    QLineEdit *m_text;
+    bool m_forwarding = false;
+};
+
 QDateEdit *dayEdit(const QString &name, QWidget *parent)
 {
     auto *edit = new QDateEdit(parent);
@@ -56,8 +119,10 @@ QDateEdit *dayEdit(const QString &name, QWidget *parent)
     edit->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     edit->setMinimumWidth(0);
     edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (auto *text = edit->findChild<QLineEdit *>())
+    if (auto *text = edit->findChild<QLineEdit *>()) {
         new SelectPartOnClick(edit, text);
+        new FrameClickIntoText(edit, text);
+    }
     return edit;
 }
 

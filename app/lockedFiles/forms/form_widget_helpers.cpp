@@ -1,6 +1,7 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -127,6 +128,30 @@ void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringLis
     for (const QString &value : values)
         entries.append({value, value.toLower(), value, {}});
     field->setEntries(std::move(entries));
+}
+
+void trimWhenLeft(toolkit::FormField *field)
+{
+    QLineEdit *edit = field ? field->lineEdit() : nullptr;
+    if (!edit)
+        return;
+    // On the editor alone: it is left (and says so) also while the form around it is being taken down.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        const QString text = edit->text();
+        if (text.trimmed() != text)
+            edit->setText(text.trimmed());
+    });
+}
+
+QString trimmedEntry(toolkit::FormField *field)
+{
+    if (!field)
+        return {};
+    const QString text = field->text();
+    const QString trimmed = text.trimmed();
+    if (trimmed != text)
+        field->setText(trimmed);
+    return trimmed;
 }
 
 } // namespace common_utils

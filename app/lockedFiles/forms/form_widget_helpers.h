@@ -50,6 +50,12 @@ void useEntryCallbacks(toolkit::SearchableDropDownField *field, const QList<Sear
 // text is its own id.
 void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringList &values);
 
+// A SKU or code field: the spaces a scanner or a paste leaves around the text are dropped once the field is left,
+// so two codes that look alike are alike. trimmedEntry() does it at once (an Enter the form takes itself) and returns
+// the text; the field's rules and edits see the trimmed text only.
+void trimWhenLeft(toolkit::FormField *field);
+QString trimmedEntry(toolkit::FormField *field);
+
 } // namespace common_utils
 
 namespace api_utils {

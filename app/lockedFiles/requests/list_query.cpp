@@ -109,6 +109,13 @@ nlohmann::ordered_json firstBody(const QString &model, const nlohmann::ordered_j
 
 } // namespace
 
+nlohmann::ordered_json sortBy(const char *field, SortOrder order)
+{
+    if (order == SortOrder::Descending)
+        return nlohmann::ordered_json{{field, -1}};
+    return field;
+}
+
 nlohmann::ordered_json initialRequest(const QString &model, const nlohmann::ordered_json &sort, int limit,
                                       const QString &message)
 {

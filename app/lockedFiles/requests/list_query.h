@@ -55,6 +55,11 @@ inline constexpr std::initializer_list<const char *> carriedKeys = {"useModel", 
 // which holds them from the screen's start), then "useWhere", "useLimit" and "usePage".
 nlohmann::ordered_json pageRequest(const nlohmann::ordered_json &previous, const Where &where, int limit, int page);
 
+// The order of a list by its sort field.
+enum class SortOrder { Ascending, Descending };
+// "useSort" of a list ordered by `field`: the field's name for the ascending order, {field: -1} for the descending.
+nlohmann::ordered_json sortBy(const char *field, SortOrder order);
+
 // The first body of a tab, before any page is asked for: "useModel", "useWhere" (empty), "useSort", "useLimit" and
 // "useMessage". `sort` is a field name as text or a map of fields to 1 or -1.
 nlohmann::ordered_json initialRequest(const QString &model, const nlohmann::ordered_json &sort, int limit,

@@ -85,6 +85,8 @@ void SkuLookupBase::lookUp(const QString &sku, Asked asked)
                      const bool mayGrow = asked == Asked::Pause && m_stillTyping && m_stillTyping(typed);
                      if (m_setup.notFound && !mayGrow)
                          sayWhy(typed, ticket);
+                     if (asked == Asked::Enter)
+                         emit entryRefused();
                  });
 }
 

@@ -79,6 +79,9 @@ signals:
     void unitEntered();
     // The unit held was forgotten.
     void unitForgotten();
+    // After Enter: no unit of the SKU entered can be taken (notFound says why), so the form offers the SKU for the
+    // next scan.
+    void entryRefused();
 
 protected:
     SkuLookupBase(Setup setup, QObject *parent);

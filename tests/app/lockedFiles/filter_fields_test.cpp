@@ -211,6 +211,46 @@ TEST(DateRangeField, TypedDaysAreTakenDigitByDigitWhereverTheClickLands)
     }
 }
 
+// Given the date range of a filter drawer, when a click lands on a day's frame (its left edge or the line above its
+// text) rather than on the text, then the date stays and nothing is reloaded: the click selects the part nearest it,
+// so the digits typed next replace that part.
+TEST(DateRangeField, AClickOnADaysFrameMovesNoDateAndSelectsThePartNearIt)
+{
+    const struct {
+        const char *name;
+        QPoint at; // in the date edit, outside its text
+    } cases[] = {
+        {"left edge", {0, 15}},
+        {"one pixel in from the left edge", {1, 15}},
+        {"top edge over the day", {8, 0}},
+        {"bottom edge over the day", {8, 29}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_unique<TakingRangeOwner>();
+        QWidget window;
+        auto *field = filter_fields::dateRange(owner.get(), &window);
+        field->setGeometry(0, 0, 360, 60);
+        window.resize(360, 60);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QDateEdit *edit = field->fromEdit();
+        edit->setFixedHeight(30);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(edit->findChild<QLineEdit *>()->geometry().contains(c.at)) << "the click is on the frame";
+        QTest::mouseClick(edit, Qt::LeftButton, {}, c.at);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(owner->chosen.isEmpty());
+        EXPECT_EQ(shown(edit), u"2024-03-15"_s);
+        QTest::keyClicks(edit, u"01"_s);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(owner->chosen.isEmpty());
+        EXPECT_EQ(owner->chosen.back(), (std::pair<QString, QString>{u"2024-03-01"_s, u"2024-03-31"_s}));
+    }
+}
+
 // The part of a list controller a filter drop-down hands its picks to.
 class PickOwner : public QObject {
 public:

@@ -1,13 +1,18 @@
 #include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/cards/invoice_fold_card.h"
 #include "lockedFiles/cards/report_card.h"
+#include "lockedFiles/cards/row_parts.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "testlib/qt_printers.h"
 
@@ -115,6 +120,49 @@ TEST(ProfitLossCard, ShowsTheUnitAndColoursTheDifferenceByGainOrLoss)
     EXPECT_TRUE(gainColour.isValid());
     EXPECT_TRUE(lossColour.isValid());
     EXPECT_NE(gainColour, lossColour);
+}
+
+// A frame standing for a card whose own tap does something (opens a form, asks to return a hold).
+class ReleaseCountingCard : public QFrame {
+public:
+    int releases = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        ++releases;
+        QFrame::mouseReleaseEvent(event);
+    }
+};
+
+// Given a card holding a part that answers a tap (a SKU or phone text, a line of an invoice), when the part is
+// clicked, then the part acts once and the card around it is not tapped too; a click beside the part is the card's.
+TEST(CardParts, AClickOnAPartIsThatPartsAlone)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *(QWidget *card)> make;
+        const char *signal;
+    };
+    const Case cases[] = {
+        {"a tappable text", [](QWidget *card) { return new TapLabel(card); }, SIGNAL(tapped())},
+        {"an invoice line", [](QWidget *card) { return new InvoiceLine(card); }, SIGNAL(skuCopyRequested(QString))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReleaseCountingCard card;
+        card.resize(300, 120);
+        QWidget *part = c.make(&card);
+        part->setGeometry(10, 10, 200, 40);
+        card.show();
+        QSignalSpy acted(part, c.signal);
+        QTest::mouseClick(part, Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_EQ(acted.size(), 1);
+        EXPECT_EQ(card.releases, 0);
+        QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(250, 100));
+        EXPECT_EQ(acted.size(), 1);
+        EXPECT_EQ(card.releases, 1);
+    }
 }
 
 } // namespace

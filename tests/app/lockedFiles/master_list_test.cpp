@@ -17,9 +17,10 @@ using namespace Qt::StringLiterals;
 // A read-only list as a screen writes one: what it lists and how a record shows, nothing else.
 class PaymentMethodList : public ReadOnlyListController<PaymentMethods> {
 public:
-    explicit PaymentMethodList(const AppDeps &deps)
+    explicit PaymentMethodList(const AppDeps &deps, const char *sortField = "methodName",
+                               list_query::SortOrder order = list_query::SortOrder::Ascending)
         : ReadOnlyListController(
-              deps, {u"Payment Methods"_s, u"PaymentMethod"_s, "methodName", {u"methodName"_s, u"remarks"_s}})
+              deps, {u"Payment Methods"_s, u"PaymentMethod"_s, sortField, {u"methodName"_s, u"remarks"_s}, order})
     {}
 
 protected:
@@ -76,6 +77,33 @@ TEST_F(ReadOnlyListTest, GivenAListingWhenReadyThenOneTabAsksForTheLiveRecordsOf
     EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(),
               R"({"$and":[{"$or":[{"methodName":{"$regex":"upi","$options":"i"}},)"
               R"({"remarks":{"$regex":"upi","$options":"i"}}]},{"status":1}]})");
+}
+
+// Given a listing that names a sort direction, then every page asks for that order: a field name for the ascending
+// order (as the lists have always sent it), the field with -1 for the newest first.
+TEST_F(ReadOnlyListTest, GivenASortDirectionThenEveryPageAsksForThatOrder)
+{
+    const struct {
+        const char *name;
+        const char *field;
+        list_query::SortOrder order;
+        nlohmann::ordered_json sent;
+    } cases[] = {
+        {"ascending by name", "methodName", list_query::SortOrder::Ascending, "methodName"},
+        {"newest first", "createdAt", list_query::SortOrder::Descending, {{"createdAt", -1}}},
+    };
+    servePages(2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = bodies("common/getAll").size();
+        auto list = started<PaymentMethodList>(c.field, c.order);
+        ASSERT_TRUE(waitForRequests("common/getAll", before + 1));
+        ASSERT_TRUE(waitFor([&] { return list->tab1Data.size() == 1; }));
+        list->fetchDataTab1(u"scroll"_s);
+        ASSERT_TRUE(waitForRequests("common/getAll", before + 2));
+        for (std::size_t i = before; i < before + 2; ++i)
+            EXPECT_EQ(bodies("common/getAll").at(i)["useSort"], c.sent);
+    }
 }
 
 // Given the server has two pages, when the list asks for more after each, then page 2 is fetched and appended, and

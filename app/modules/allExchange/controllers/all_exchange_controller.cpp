@@ -104,27 +104,39 @@ void AllExchangeController::onInit()
 
 void AllExchangeController::onReady()
 {
-    fetchDropData();
+    // The register does not wait for the firms: a first load that fails says so with its retry, and the firms are
+    // asked for again with each load until they have come.
+    filterHelper(QString());
 }
 
 void AllExchangeController::fetchDropData()
 {
+    if (m_firmsLoaded || m_firmsAsked)
+        return;
+    m_firmsAsked = true;
     QPointer<AllExchangeController> self(this);
     BasicApiProvider(apiEnvironment())
-        .jsonApi(QStringLiteral("common/getAll"), HttpMethod::Post, firmsBody(), true, this,
-                 [self](const ApiReply &reply) {
-                     if (!self)
-                         return;
-                     try {
-                         self->barterFirms.reset(api_utils::apiJsonHelper(member_info::memberInfoFromJson, reply));
-                     } catch (const std::exception &) {
-                         self->barterFirms.clear();
-                         if (self->m_global)
-                             self->m_global->showToast(QStringLiteral("Barter firms could not be read"),
-                                                       toolkit::MessageKind::Error);
-                     }
-                     self->filterHelper(QString());
-                 });
+        .jsonApi(
+            QStringLiteral("common/getAll"), HttpMethod::Post, firmsBody(), true, this,
+            [self](const ApiReply &reply) {
+                if (!self)
+                    return;
+                self->m_firmsAsked = false;
+                try {
+                    self->barterFirms.reset(api_utils::apiJsonHelper(member_info::memberInfoFromJson, reply));
+                    self->m_firmsLoaded = true;
+                } catch (const std::exception &) {
+                    self->barterFirms.clear();
+                    if (self->m_global)
+                        self->m_global->showToast(QStringLiteral("Barter firms could not be read"),
+                                                  toolkit::MessageKind::Error);
+                }
+            },
+            [self](const ApiFailure &) {
+                // Reported by the REST client; the next load asks again.
+                if (self)
+                    self->m_firmsAsked = false;
+            });
 }
 
 void AllExchangeController::filterHelper(const QString &memberId)
@@ -167,6 +179,7 @@ void AllExchangeController::fetchTab(int index)
     const TabMembers members = tab(index);
     if (!members.moreData->value())
         return;
+    fetchDropData();
     api_utils::fetchBodyData(
         this, index,
         pageBody(*members.fetchBody, index, fromDate(), toDate(), barterFilter(), members.usePage->value()));

@@ -71,7 +71,8 @@ public:
 
     GlobalController *global() const { return m_global; }
 
-    // Loads the barter firms, then the filter step for all firms.
+    // Loads the barter firms for the firm drop-down, unless they have come or are on their way; each load of a tab
+    // asks, so firms that failed to come arrive with the next load (a retry) once the server answers.
     void fetchDropData();
     // Titles and firm ("" or an unknown id: all), then the tab in front starts over.
     void filterHelper(const QString &memberId);
@@ -97,4 +98,6 @@ private:
 
     QPointer<GlobalController> m_global;
     SaveGuard m_cancel;
+    bool m_firmsLoaded = false;
+    bool m_firmsAsked = false;
 };

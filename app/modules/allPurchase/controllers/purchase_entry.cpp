@@ -167,30 +167,44 @@ QString PurchaseEntry::skuAfterAdd() const
     return fresh ? newSku() : QString();
 }
 
-void PurchaseEntry::addToCart(const purchase_entry::ItemValues &values, std::function<void()> added)
+void PurchaseEntry::addToCart(const purchase_entry::ItemValues &typed, std::function<void(bool added)> done)
 {
+    auto tell = [done](bool added) {
+        if (done)
+            done(added);
+    };
+    // The server keeps a unit's SKU trimmed: so does the cart, so a stray space never makes a second line of a unit.
+    purchase_entry::ItemValues values = typed;
+    values.sku = values.sku.trimmed();
     // What needs no server is refused at once, without a request.
-    if (!checkedLine(values))
+    if (!checkedLine(values)) {
+        tell(false);
         return;
+    }
     const LatestReplyGate::Ticket ticket = m_skuChecks.next();
-    // The server keeps a unit's SKU trimmed and refuses a purchase of one a live unit holds: asked the same way.
-    const QString sku = values.sku.trimmed();
+    // The server refuses a purchase of a SKU a live unit holds: asked the same way.
+    const QString sku = values.sku;
     BasicApiProvider(apiEnvironment())
-        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post, sku_lookup::holderBody("PurchaseStock", sku), true,
-                 this, [this, ticket, values, sku, added = std::move(added)](const ApiReply &reply) {
-                     if (!m_skuChecks.isCurrent(ticket))
-                         return;
-                     m_skuChecks.dropAll();
-                     const std::optional<stock_status::UnitState> holder = sku_lookup::unitStateInData(reply);
-                     if (holder && holder->sku == sku) {
-                         showToast(stock_status::skuTaken(holder->sku, holder->currentStatus),
-                                   toolkit::MessageKind::Error);
-                         return;
-                     }
-                     // The cart may have changed while the server was asked: addLine checks it again.
-                     if (addLine(values) && added)
-                         added();
-                 });
+        .jsonApi(
+            QStringLiteral("common/getOne"), HttpMethod::Post, sku_lookup::holderBody("PurchaseStock", sku), true, this,
+            [this, ticket, values, sku, tell](const ApiReply &reply) {
+                if (!m_skuChecks.isCurrent(ticket))
+                    return;
+                m_skuChecks.dropAll();
+                const std::optional<stock_status::UnitState> holder = sku_lookup::unitStateInData(reply);
+                if (holder && holder->sku == sku) {
+                    showToast(stock_status::skuTaken(holder->sku, holder->currentStatus), toolkit::MessageKind::Error);
+                    tell(false);
+                    return;
+                }
+                // The cart may have changed while the server was asked: addLine checks it again.
+                tell(addLine(values));
+            },
+            [this, ticket, tell](const ApiFailure &) {
+                // Reported by the REST client; nothing went in.
+                if (m_skuChecks.isCurrent(ticket))
+                    tell(false);
+            });
 }
 
 std::optional<purchase_calculation::PurchaseCart>

@@ -103,9 +103,9 @@ public:
     // "Add To Cart": the checks of addLine first, then the server is asked whether a live unit holds the SKU
     // already (in stock, on hold), which the save would be refused for; the line goes in only when none does, and
     // a SKU taken is refused with what the save's refusal says ("SKU … is already in stock"). Only the latest press
-    // counts; a failed look-up (reported by the REST client) adds nothing. `added` (may be empty) runs once the line
-    // is in.
-    void addToCart(const purchase_entry::ItemValues &values, std::function<void()> added = {});
+    // counts; a failed look-up (reported by the REST client) adds nothing. The SKU is taken trimmed. `done` (may be
+    // empty) is told whether the line went in, once the press is settled (not for a press overtaken by a later one).
+    void addToCart(const purchase_entry::ItemValues &values, std::function<void(bool added)> done = {});
     // Puts the item into the cart with its price split. Refuses with a toast: no model picked ("No Product
     // Selected"), the SKU already in the cart ("Same SKU Already In Cart"), a price that is not a number of at
     // least 0 ("Value must be numeric."). Returns whether the line went in.

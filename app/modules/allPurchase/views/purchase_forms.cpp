@@ -77,12 +77,16 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use us
     choose(QStringLiteral("priceFormat"), QStringLiteral("IN"));
     if (entry)
         sku->setText(entry->newSku());
+    common_utils::trimWhenLeft(sku);
     if (use == Use::Cart) {
         auto *add = new RmButton(
             QStringLiteral("Add To Cart"), [this] { addToCart(); }, nullptr, 45, 0, 16);
         add->setObjectName(QStringLiteral("addToCart"));
         putWidget(Cell::Third, add);
-        common_widgets::pressOnEnter(sku->lineEdit(), [this] { addToCart(); });
+        common_widgets::pressOnEnter(sku->lineEdit(), [this, sku] {
+            common_utils::trimmedEntry(sku);
+            addToCart();
+        });
     }
 
     if (!entry)
@@ -157,30 +161,44 @@ void PurchaseItemForm::addToCart()
 {
     if (!m_entry)
         return;
+    toolkit::FormField *skuField = formFieldAt(QStringLiteral("sku"));
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
-    if (!validate())
+    common_utils::trimmedEntry(skuField);
+    if (!validate()) {
+        // The first field that fails has the focus; a SKU that fails is offered whole for the next scan.
+        if (skuField && skuField->hasError())
+            offerSku(skuField);
         return;
+    }
     QPointer<PurchaseItemForm> self(this);
     const purchase_entry::ItemValues item = values();
-    m_entry->addToCart(item, [self, item] {
-        // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out. A SKU typed
-        // while the server was asked about the added one stays.
+    m_entry->addToCart(item, [self, item](bool added) {
+        // A SKU typed while the server was asked about this one is left as it is.
         toolkit::FormField *sku = self ? self->formFieldAt(QStringLiteral("sku")) : nullptr;
         if (!sku || !self->m_entry || sku->text() != item.sku)
             return;
-        sku->reset();
-        sku->setText(self->m_entry->skuAfterAdd());
-        sku->lineEdit()->setFocus();
-        sku->lineEdit()->selectAll();
+        if (added) {
+            // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out.
+            sku->reset();
+            sku->setText(self->m_entry->skuAfterAdd());
+        }
+        offerSku(sku);
     });
+}
+
+void PurchaseItemForm::offerSku(toolkit::FormField *sku)
+{
+    // The focus back in the SKU field with its text selected: the next scan replaces it, after a refusal too.
+    sku->lineEdit()->setFocus();
+    sku->lineEdit()->selectAll();
 }
 
 purchase_entry::ItemValues PurchaseItemForm::values() const
 {
     purchase_entry::ItemValues values;
     values.pcolor = chosenId(QStringLiteral("pcolor"));
-    values.sku = text(QStringLiteral("sku"));
+    values.sku = text(QStringLiteral("sku")).trimmed();
     values.priceFormat = chosenId(QStringLiteral("priceFormat"));
     values.price = text(QStringLiteral("dealerPrice"));
     return values;

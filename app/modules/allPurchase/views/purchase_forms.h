@@ -34,6 +34,7 @@ protected:
 private:
     void showModels();
     void showModel();
+    static void offerSku(toolkit::FormField *sku);
 
     QPointer<PurchaseEntry> m_entry;
     Use m_use;

@@ -54,6 +54,7 @@ TempStockForm::TempStockForm(TempStockEdit *edit, const temp_stock::EditStart &s
                     record_form::textField(QStringLiteral("SKU"), skuRules, QStringLiteral("IMEI/Unique Code")));
     sku->setText(start.sku);
     sku->setEnabled(!m_locked);
+    common_utils::trimWhenLeft(sku);
     if (start.typeEntry)
         choose(QStringLiteral("productType"), start.typeEntry->id);
 
@@ -116,7 +117,7 @@ void TempStockForm::showModel()
 
 temp_stock::FormValues TempStockForm::values() const
 {
-    return {chosenId(QStringLiteral("pcolor")), text(QStringLiteral("sku"))};
+    return {chosenId(QStringLiteral("pcolor")), text(QStringLiteral("sku")).trimmed()};
 }
 
 namespace temp_stock_forms {

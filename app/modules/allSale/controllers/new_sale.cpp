@@ -94,6 +94,11 @@ bool NewSale::addLine(const std::optional<sale_forms::ItemValues> &values)
     return true;
 }
 
+QStringList NewSale::notInCart(const QStringList &skus) const
+{
+    return sale_forms::withoutCartSkus(skus, cartItems.items());
+}
+
 std::optional<CartLine> NewSale::cartLine(int index) const
 {
     const std::optional<SaleStockLine> line = saleStockLine(index);

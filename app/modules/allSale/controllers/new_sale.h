@@ -77,6 +77,8 @@ public:
     // when they are not numbers). Refuses, with a toast, without a unit, with a unit already in the cart or with an
     // unsound price. Returns whether the line went in.
     bool addLine(const std::optional<sale_forms::ItemValues> &values);
+    // The SKU suggestions without the units the cart holds already.
+    QStringList notInCart(const QStringList &skus) const;
     // Builds and opens the billing panel for a kind of bill.
     void sideBarDisplay(sale_calculation::BillKind kind);
     // Fills the panel from the member the text finds (a complete contact, or a chosen suggestion).

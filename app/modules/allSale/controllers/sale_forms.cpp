@@ -1,5 +1,7 @@
 #include "modules/allSale/controllers/sale_forms.h"
 
+#include <algorithm>
+
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/requests/member_lookup.h"
 
@@ -24,6 +26,19 @@ nlohmann::ordered_json skuSuggestionWhere(const QString &typed)
     where["$and"] = nlohmann::ordered_json::array(
         {common_utils::regexFilter(QStringLiteral("sku"), typed), {{"currentStatus", "inStock"}}, {{"status", 1}}});
     return where;
+}
+
+QStringList withoutCartSkus(const QStringList &suggestions, const QList<sale_calculation::SaleCart> &cart)
+{
+    QStringList offered;
+    for (const QString &sku : suggestions) {
+        const bool inCart = std::any_of(cart.begin(), cart.end(), [&sku](const sale_calculation::SaleCart &line) {
+            return line.product.sku.compare(sku.trimmed(), Qt::CaseInsensitive) == 0;
+        });
+        if (!inCart)
+            offered.append(sku);
+    }
+    return offered;
 }
 
 nlohmann::ordered_json unitLookupBody(const QString &sku)

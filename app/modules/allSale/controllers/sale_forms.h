@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,8 @@ QString unlessBlank(const QString &text);
 
 // The filter of the SKU suggestions: units in stock whose SKU holds the typed text, escaped to match literally.
 nlohmann::ordered_json skuSuggestionWhere(const QString &typed);
+// The SKU suggestions less those of units already in `cart` (letter case aside, as a unit's SKU is looked up).
+QStringList withoutCartSkus(const QStringList &suggestions, const QList<sale_calculation::SaleCart> &cart);
 // The body of the unit look-up ("common/getOne"): the unit in stock whose SKU is exactly `sku`, ignoring case.
 nlohmann::ordered_json unitLookupBody(const QString &sku);
 

@@ -60,8 +60,20 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
     m_sku->setHint(QStringLiteral("-"));
     m_sku->setMinimumChars(NewSale::skuMinLength);
     m_sku->setRules({form_validators::minLength(NewSale::skuMinLength)});
-    m_sku->setSuggestionSource(api_utils::typeAheadSource(
-        environment, QStringLiteral("sku"), QStringLiteral("PurchaseStock"), sale_forms::skuSuggestionWhere, m_sku));
+    toolkit::TypeAheadField::Source suggestions = api_utils::typeAheadSource(
+        environment, QStringLiteral("sku"), QStringLiteral("PurchaseStock"), sale_forms::skuSuggestionWhere, m_sku);
+    // A unit already in the cart is no unit to offer again.
+    if (cart) {
+        QPointer<NewSale> guardedCart(cart);
+        suggestions = [suggestions = std::move(suggestions), guardedCart](const QString &typed,
+                                                                          toolkit::TypeAheadField::Reply reply) {
+            suggestions(typed, [guardedCart, reply = std::move(reply)](QStringList skus) {
+                reply(guardedCart ? guardedCart->notInCart(skus) : skus);
+            });
+        };
+    }
+    m_sku->setSuggestionSource(std::move(suggestions));
+    common_utils::trimWhenLeft(m_sku);
     auto skuEdited = [this](const QString &text) {
         if (m_units)
             m_units->skuEdited(text);
@@ -104,8 +116,9 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
         // Enter in the SKU field (a scanner's end of code) adds the unit of that SKU as soon as it is found, with
         // no second Enter; without a look-up there is nothing to wait for.
         common_widgets::pressOnEnter(m_sku->lineEdit(), [this, press] {
+            const QString sku = common_utils::trimmedEntry(m_sku);
             if (m_units)
-                m_units->skuEntered(m_sku->text());
+                m_units->skuEntered(sku);
             else
                 press();
         });
@@ -120,6 +133,7 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
         connect(m_units, &SkuLookupBase::unitForgotten, this, &SaleItemForm::clearUnit);
         if (m_cart)
             connect(m_units, &SkuLookupBase::unitEntered, this, &SaleItemForm::addToCart);
+        connect(m_units, &SkuLookupBase::entryRefused, this, &SaleItemForm::offerSkuAgain);
         QPointer<toolkit::TypeAheadField> sku(m_sku);
         m_units->setStillTyping([sku](const QString &text) { return sku && sku->offersLongerThan(text); });
         // A unit looked up on an earlier form is never sold from this one, nor one looked up here from the next.
@@ -158,8 +172,17 @@ void SaleItemForm::showUnit(const StockProduct &unit)
 
 void SaleItemForm::clearUnit()
 {
-    for (toolkit::FormField *field : {m_brand, m_model, m_colour, m_unitSku})
-        field->setText(QString());
+    // The price shown is the unit's: it goes with the unit, so it never stands for the next one. Emptied as at the
+    // start, with no complaint: nothing was typed wrong.
+    for (toolkit::FormField *field : {m_brand, m_model, m_colour, m_unitSku, m_price})
+        field->reset();
+}
+
+void SaleItemForm::offerSkuAgain()
+{
+    // The SKU refused stays in view, selected, so the next scan replaces it rather than joining it.
+    m_sku->lineEdit()->setFocus(Qt::OtherFocusReason);
+    m_sku->lineEdit()->selectAll();
 }
 
 std::optional<sale_forms::ItemValues> SaleItemForm::values() const
@@ -193,10 +216,18 @@ void SaleItemForm::reset()
 
 void SaleItemForm::addToCart()
 {
-    if (!m_cart || !check())
+    if (!m_cart)
         return;
+    if (!check()) {
+        // The first field that fails has the focus; a SKU that fails is offered whole for the next scan.
+        if (m_sku->hasError())
+            offerSkuAgain();
+        return;
+    }
     if (m_cart->addLine(values())) {
         reset();
         m_sku->lineEdit()->setFocus();
+        return;
     }
+    offerSkuAgain();
 }

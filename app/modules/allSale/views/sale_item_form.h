@@ -21,7 +21,9 @@ class TypeAheadField;
 // The item form of a stock sale, shared by the cart page and the form that adds a unit to an invoice: "Search SKU"
 // (suggestions from 6 characters), read-only "Brand", "Model", "Color", "SKU", then "Price", "Discount" and the
 // "Hide SKU" check box, and on the cart page "Add To Cart" (Enter in the SKU, price or discount field or on the check
-// box presses it too). It tells its UnitLookup what the SKU says and shows the unit that finds.
+// box presses it too). It tells its UnitLookup what the SKU says and shows the unit that finds. Whatever refuses a
+// unit (unknown, already in the cart, an unsound price) leaves the focus in the SKU field with its text selected, so
+// the next scan replaces it; the SKU's surrounding spaces go at Enter or when the field is left.
 class SaleItemForm : public RecordForm {
     Q_OBJECT
 public:
@@ -44,6 +46,8 @@ protected:
 private:
     void showUnit(const StockProduct &unit);
     void clearUnit();
+    // After a refusal: the focus in the SKU field, its text selected.
+    void offerSkuAgain();
     void addToCart();
 
     QPointer<UnitLookup> m_units;

@@ -144,6 +144,12 @@ void AllSaleValueController::onReady()
 
 void AllSaleValueController::fetchDropData()
 {
+    if (m_modelsAsked)
+        return;
+    m_modelsAsked = true;
+    // The tabs wait for the models as they wait for their units.
+    isLoadingTab1.set(true);
+    isLoadingTab2.set(true);
     QPointer<AllSaleValueController> self(this);
     BasicApiProvider(apiEnvironment())
         .jsonApi(
@@ -151,6 +157,7 @@ void AllSaleValueController::fetchDropData()
             [self](const ApiReply &reply) {
                 if (!self)
                     return;
+                self->m_modelsAsked = false;
                 try {
                     self->productModels = api_utils::apiJsonHelper(product_model::productModelFromJson, reply);
                 } catch (const std::exception &) {
@@ -158,6 +165,7 @@ void AllSaleValueController::fetchDropData()
                     if (self->m_global)
                         self->m_global->showToast(QStringLiteral("Product models could not be read"),
                                                   toolkit::MessageKind::Error);
+                    self->endLoading();
                     return;
                 }
                 self->m_modelsLoaded = true;
@@ -166,10 +174,15 @@ void AllSaleValueController::fetchDropData()
                 self->filterHelper(QString());
             },
             [self](const ApiFailure &) {
-                // The REST client has shown why; the tabs stay empty until a tab is tapped.
-                if (self && self->m_global)
+                // The REST client has shown why; the tabs say the load failed and offer the retry, which asks for the
+                // models again.
+                if (!self)
+                    return;
+                self->m_modelsAsked = false;
+                if (self->m_global)
                     self->m_global->showToast(QStringLiteral("Product models not loaded: the sale values stay empty"),
                                               toolkit::MessageKind::Warning);
+                self->endLoading();
             });
 }
 
@@ -211,6 +224,11 @@ void AllSaleValueController::chooseRange(const QString &from, const QString &to)
 
 void AllSaleValueController::fetchDataTab1(const QString &)
 {
+    // The values are grouped by model: without the models there is nothing to show them by yet.
+    if (!m_modelsLoaded) {
+        fetchDropData();
+        return;
+    }
     // Every load takes a new ticket: the pages of a load started earlier are dropped as they arrive.
     const LatestReplyGate::Ticket ticket = m_gate.next();
     m_loading.clear();

@@ -72,7 +72,8 @@ public:
 
     GlobalController *global() const { return m_global; }
 
-    // Loads the models, then the first filter step.
+    // Loads the models, then the first filter step; a failure shows on both tabs with their retry, which loads the
+    // models again (as does any load of the tabs before they have come).
     void fetchDropData();
     // Titles and brand, both tabs emptied, then a load of the range.
     void filterHelper(const QString &brandId);
@@ -104,4 +105,5 @@ private:
     QList<StockProduct> m_soldUnits;
     QList<StockProduct> m_loading;
     bool m_modelsLoaded = false;
+    bool m_modelsAsked = false;
 };

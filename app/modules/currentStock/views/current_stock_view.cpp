@@ -34,9 +34,9 @@ UnitForm::UnitForm(const QList<SingleValue> &colors, QWidget *parent)
     put(Cell::Half, QStringLiteral("pcolor"),
         record_form::dropDownField(QStringLiteral("Color"), common_utils::valueEntries(colors, false)))
         ->setRules({record_form::required()});
-    put(Cell::Half, QStringLiteral("sku"),
-        record_form::wordsField(QStringLiteral("SKU"), {form_validators::minLength(6)},
-                                QStringLiteral("IMEI/Unique Code")));
+    common_utils::trimWhenLeft(put(Cell::Half, QStringLiteral("sku"),
+                                   record_form::wordsField(QStringLiteral("SKU"), {form_validators::minLength(6)},
+                                                           QStringLiteral("IMEI/Unique Code"))));
     put(Cell::Full, QStringLiteral("isDemo"), new QCheckBox(QStringLiteral("Mark as Demo")));
 }
 
@@ -49,7 +49,8 @@ void UnitForm::load(const current_stock_controller::UnitFormValues &values)
 
 current_stock_controller::UnitFormValues UnitForm::values() const
 {
-    return {chosenId(QStringLiteral("pcolor")), text(QStringLiteral("sku")), isChecked(QStringLiteral("isDemo"))};
+    return {chosenId(QStringLiteral("pcolor")), text(QStringLiteral("sku")).trimmed(),
+            isChecked(QStringLiteral("isDemo"))};
 }
 
 // ---- CurrentStockView

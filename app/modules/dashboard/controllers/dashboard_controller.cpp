@@ -127,9 +127,11 @@ void DashboardController::prepareMenu()
             if (isKeyAllowed(child.accessKey))
                 children.append(menuCopy(child, true, {}));
         }
+        // A group whose every entry is hidden has nothing to open: it is left out with them.
+        const bool emptyGroup = !source.children.isEmpty() && children.isEmpty();
         if (source.position == QLatin1String("Top"))
             mainTabs.append(menuCopy(source, isKeyAllowed(source.accessKey), std::move(children)));
-        else if (isKeyAllowed(source.accessKey))
+        else if (isKeyAllowed(source.accessKey) && !emptyGroup)
             sideMenu.append(menuCopy(source, true, std::move(children)));
     }
 

@@ -194,9 +194,10 @@ PurchaseSecondForm::PurchaseSecondForm(PurchaseSecondController *controller, QWi
         environment, QStringLiteral("modelName"), QStringLiteral("SecondStock"),
         [](const QString &typed) { return common_utils::regexFilter(QStringLiteral("modelName"), typed); }, model));
     put(Cell::Full, QStringLiteral("productModelHelp"), model);
-    put(Cell::Third, QStringLiteral("sku"),
-        record_form::wordsField(QStringLiteral("SKU"), {record_form::required(), form_validators::minLength(6)},
-                                QStringLiteral("IMEI/Unique Code")));
+    common_utils::trimWhenLeft(
+        put(Cell::Third, QStringLiteral("sku"),
+            record_form::wordsField(QStringLiteral("SKU"), {record_form::required(), form_validators::minLength(6)},
+                                    QStringLiteral("IMEI/Unique Code"))));
     put(Cell::Third, QStringLiteral("costPrice"),
         record_form::decimalField(QStringLiteral("Purchase Price"),
                                   {record_form::required(), form_validators::lineAmount()}));
@@ -253,7 +254,7 @@ PurchaseSecondValues PurchaseSecondForm::values() const
     values.productType = chosenId(QStringLiteral("productType"));
     values.brand = chosenId(QStringLiteral("brand"));
     values.modelName = text(QStringLiteral("productModelHelp")).trimmed();
-    values.sku = text(QStringLiteral("sku"));
+    values.sku = text(QStringLiteral("sku")).trimmed();
     values.costPrice = text(QStringLiteral("costPrice"));
     if (auto *valid = findChild<QCheckBox *>(QStringLiteral("validWarranty")))
         values.validWarranty = valid->isChecked();

@@ -210,8 +210,9 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     // Enter (a scanner's end of code) takes the unit of the SKU at once; the price is what is typed next.
     connect(sku->lineEdit(), &QLineEdit::returnPressed, this, [guard, sku] {
         if (guard)
-            guard->skuEntered(sku->text());
+            guard->skuEntered(common_utils::trimmedEntry(sku));
     });
+    common_utils::trimWhenLeft(sku);
     connect(controller, &SaleSecondController::unitEntered, this, [price] {
         if (price->isEnabled())
             price->lineEdit()->setFocus(Qt::OtherFocusReason);

@@ -45,6 +45,7 @@ struct CartLine {
     std::optional<QUrl> picture;
     // What a tap on the row copies (the real SKU, also when the bill hides it).
     QString copyText;
+    friend bool operator==(const CartLine &, const CartLine &) = default;
 };
 
 // The module controller that opens the cart page and owns what the page shows: the lines of its cart, the billing

@@ -56,8 +56,33 @@ void ShoppingController::onInit()
     formFields = pageArguments.value(QStringLiteral("formFields")).value<FieldsBuilder>();
     baseController = pageArguments.value(QStringLiteral("baseController")).value<CartHostRef>();
     baseCart = pageArguments.value(QStringLiteral("baseCart")).value<CartRef>();
-    m_linesAtOpening = baseCart.size();
+    m_linesAtOpening = cartLines();
     pageTitle.set((formMode == u"EDIT" ? QStringLiteral("Edit ") : QStringLiteral("New ")) + formTitle);
+}
+
+QList<CartLine> ShoppingController::cartLines() const
+{
+    QList<CartLine> lines;
+    CartHost *cartHost = host();
+    for (int i = 0; cartHost && i < baseCart.size(); ++i) {
+        if (std::optional<CartLine> line = cartHost->cartLine(i))
+            lines.append(std::move(*line));
+    }
+    return lines;
+}
+
+int ShoppingController::linesFromBefore() const
+{
+    QList<CartLine> unmatched = m_linesAtOpening;
+    int kept = 0;
+    for (const CartLine &line : cartLines()) {
+        const qsizetype at = unmatched.indexOf(line);
+        if (at >= 0) {
+            unmatched.removeAt(at);
+            ++kept;
+        }
+    }
+    return kept;
 }
 
 ShoppingController::LeaveQuestion ShoppingController::leaveQuestion(bool itemFormTyped, bool panelTyped) const

@@ -84,9 +84,10 @@ public:
     // Whether the panel built last holds work the user typed; the page says so as the panel closes or is chosen
     // again.
     void notePanelWork(bool typedInto) { m_panelWork = typedInto; }
-    // The number of lines the cart held when this page opened: lines kept from an earlier visit, which the page
-    // points out so they never go on the next customer's bill unnoticed.
-    int linesAtOpening() const { return m_linesAtOpening; }
+    // The lines of the cart that it held already when this page opened: lines kept from an earlier visit, which the
+    // page points out so they never go on the next customer's bill unnoticed. Counted line by line (a line removed
+    // and another added since is not from before), each line held then matching one line now.
+    int linesFromBefore() const;
     void openEndDrawer() { endDrawerOpen.set(true); }
     void closeEndDrawer() { endDrawerOpen.set(false); }
     // The billing panel's save: the host's save, only while the shared button state is idle.
@@ -120,6 +121,8 @@ protected:
 
 private:
     toolkit::Clock *clock() const;
+    // The cart's lines as its rows show them.
+    QList<CartLine> cartLines() const;
 
     QPointer<GlobalController> m_global;
     AppContext *m_context = nullptr;
@@ -127,5 +130,5 @@ private:
     toolkit::RouteStack::RouteId m_route = 0;
     int m_panelKind = -1;
     bool m_panelWork = false;
-    int m_linesAtOpening = 0;
+    QList<CartLine> m_linesAtOpening;
 };

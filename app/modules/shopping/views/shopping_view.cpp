@@ -14,6 +14,7 @@
 #include "lockedFiles/kit/page_parts.h"
 #include "modules/shopping/views/sale_stock_display.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
@@ -87,6 +88,7 @@ void ShoppingView::build()
         page_parts::topBarPage(controller->pageTitle, QStringLiteral("shoppingTopBar"));
     QWidget *page = parts.page;
     m_title = parts.title;
+    m_topBar = parts.bar;
 
     // Body: the item form over the cart rows, scrolling together.
     QScrollArea *scroll = page_parts::scrollArea(page);
@@ -288,15 +290,14 @@ void ShoppingView::updateKeptNotice()
 {
     if (!m_keptNotice || !m_controller)
         return;
-    const int kept = m_controller->linesAtOpening();
-    const int now = m_controller->baseCart.size();
-    if (kept <= 0 || now == 0) {
+    const int kept = m_controller->linesFromBefore();
+    if (kept <= 0) {
         m_keptNotice->hide();
         return;
     }
     m_keptNotice->setText(QStringLiteral("The cart still holds %1 %2 from before: check them below before billing.")
-                              .arg(now)
-                              .arg(now == 1 ? QStringLiteral("item") : QStringLiteral("items")));
+                              .arg(kept)
+                              .arg(kept == 1 ? QStringLiteral("item") : QStringLiteral("items")));
     m_keptNotice->show();
 }
 
@@ -353,7 +354,9 @@ void ShoppingView::placeOverlays()
     if (!m_drawer)
         return;
     const int drawer = qMin(drawerWidth, width() * 85 / 100);
-    m_drawer->setGeometry(width() - drawer, 0, drawer, height());
+    // Under the page's top bar: the panel never hides the page's title (centred across the bar) or its way back.
+    const int top = m_topBar ? m_topBar->mapTo(this, QPoint(0, m_topBar->height())).y() : 0;
+    m_drawer->setGeometry(width() - drawer, top, drawer, height() - top);
     // The open panel would cover the lines' trailing ends (their delete) and the body's scroll bar, the one way to
     // the lines below on a short window: the body moves out of its way when enough of the page is left beside it.
     const bool makeRoom = !m_drawer->isHidden() && width() - drawer >= minimumContentWidth;

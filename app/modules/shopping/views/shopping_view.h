@@ -78,6 +78,7 @@ private:
 
     QPointer<ShoppingController> m_controller;
     toolkit::AutoFitLabel *m_title = nullptr;
+    QWidget *m_topBar = nullptr;
     QWidget *m_itemForm = nullptr;
     QHBoxLayout *m_bodyFrame = nullptr;
     QLabel *m_keptNotice = nullptr;

@@ -438,6 +438,26 @@ INSTANTIATE_TEST_SUITE_P(Replies, PrintOrder,
                                            OrderCase{"NewerFailsAfterOlderArrived", {"A1", "F2"}, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Given a short error shown first, when a retry fails with a longer one, then the longer text is laid out across the
+// page again, not squeezed into the width the short one took.
+TEST_F(PrintPageFixture, ALaterLongerErrorIsWrappedToThePageNotToTheFirstText)
+{
+    ScriptedRequests requests;
+    open(saleArguments(), &requests);
+    requests.failPdf(0, qs("Not Found"));
+    ASSERT_TRUE(waitFor([&] { return errorShown(); }));
+    QTest::mouseClick(child<QPushButton>("retryButton"), Qt::LeftButton);
+    ASSERT_EQ(requests.pdfCalls.size(), 2);
+    const QString longer = qs("Server Not Available! The shop's server did not answer; check its connection and retry");
+    requests.failPdf(1, longer);
+    ASSERT_TRUE(waitFor([&] { return errorShown(); }));
+    QCoreApplication::processEvents();
+    auto *label = child<QLabel>("loadErrorText");
+    EXPECT_EQ(label->text(), longer);
+    EXPECT_GT(label->width(), view->width() / 2) << label->width();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of it shows";
+}
+
 TEST_F(PrintPageFixture, BytesThatAreNotAPdfShowTheMessageAndRetry)
 {
     ScriptedRequests requests;

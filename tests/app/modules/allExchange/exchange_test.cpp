@@ -9,9 +9,12 @@
 #include "modules/allExchange/views/all_exchange_view.h"
 #include "toolkit/confirmation.h"
 
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace report_records;
@@ -124,6 +127,13 @@ protected:
     {
         ReportTest::SetUp();
         toolkit::confirmation::clearScript();
+        answerPages();
+        server.script("custom/cancelExchange",
+                      LoopbackServer::Reply::with(200, R"({"message":"Cancelled","data":{}})"));
+    }
+
+    void answerPages()
+    {
         server.respond("common/getAll", [](const LoopbackServer::Request &request) {
             const json body = json::parse(request.body);
             if (body["useModel"] == "MemberInfo")
@@ -135,8 +145,6 @@ protected:
                                                  entry(u"in2"_s, u"IN"_s, u"soldOut"_s)})
                         : page(QList<BarterInfo>{entry(u"out1"_s, u"OUT"_s, u"exchangedOut"_s)}));
         });
-        server.script("custom/cancelExchange",
-                      LoopbackServer::Reply::with(200, R"({"message":"Cancelled","data":{}})"));
     }
 
     void TearDown() override
@@ -170,8 +178,13 @@ protected:
 TEST_F(ExchangeTest, AFirmChosenReloadsOnlyTheTabInFrontWithItsCondition)
 {
     auto register_ = started<AllExchangeController>();
-    ASSERT_TRUE(waitFor([&] { return pagesOf("IN").size() == 1 && register_->tab1Data.size() == 2; }));
-    EXPECT_EQ(bodies("common/getAll").front().dump(),
+    ASSERT_TRUE(waitFor([&] {
+        return pagesOf("IN").size() == 1 && register_->tab1Data.size() == 2 && register_->barterFirms.size() == 2;
+    }));
+    // The firms and the first page are asked for together.
+    const std::vector<json> sent = bodies("common/getAll");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ((sent[0]["useModel"] == "MemberInfo" ? sent[0] : sent[1]).dump(),
               R"({"useModel":"MemberInfo","useWhere":{"$and":[{"memberType":"Barter"},{"status":1}]},)"
               R"("useSort":"memberName"})");
     EXPECT_EQ(register_->tab1Title(), u"Exchange In @ All");
@@ -188,6 +201,45 @@ TEST_F(ExchangeTest, AFirmChosenReloadsOnlyTheTabInFrontWithItsCondition)
     register_->chooseRange(u"2026-12-01"_s, u"2026-12-02"_s);
     EXPECT_EQ(register_->tab2Title(), u"Exchange Out @ All");
     EXPECT_EQ(register_->barterFilter(), QString());
+}
+
+// Given the server down as the register opens, then the register says its load failed and offers Retry (not an
+// empty register); once the server is back, Retry brings the entries and the barter firms of the drop-down.
+TEST_F(ExchangeTest, AFailedFirstLoadOffersRetryWhichAlsoBringsTheFirms)
+{
+    server.endResponders();
+    server.respond("common/getAll", [](const LoopbackServer::Request &) {
+        return LoopbackServer::Reply::with(500, R"({"message":"Server Not Reachable"})");
+    });
+    auto register_ = started<AllExchangeController>();
+    AllExchangeView view(register_.get());
+    view.resize(1000, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] {
+        return register_->tabLoadFailure(0).value() == ModuleController::LoadFailure::FirstPage &&
+               bodies("common/getAll").size() == 2;
+    }));
+    EXPECT_EQ(register_->tab1Title(), u"Exchange In @ All");
+    ASSERT_TRUE(waitFor([&] { return view.area(0)->failureBar()->isVisible(); }));
+    EXPECT_TRUE(register_->barterFirms.isEmpty());
+
+    server.endResponders();
+    answerPages(); // the server is back
+    view.area(0)->failureBar()->findChild<QPushButton *>(u"retryLoad"_s)->click();
+    ASSERT_TRUE(waitFor([&] { return register_->tab1Data.size() == 2 && register_->barterFirms.size() == 2; }));
+    EXPECT_EQ(register_->tabLoadFailure(0).value(), ModuleController::LoadFailure::None);
+    EXPECT_FALSE(view.area(0)->failureBar()->isVisible());
+
+    // The firms came: later loads do not ask for them again.
+    const auto firmRequests = [&] {
+        const std::vector<json> sent = bodies("common/getAll");
+        return std::count_if(sent.begin(), sent.end(),
+                             [](const json &body) { return body["useModel"] == "MemberInfo"; });
+    };
+    const auto firmsAsked = firmRequests();
+    register_->chooseRange(u"2026-12-01"_s, u"2026-12-02"_s);
+    ASSERT_TRUE(waitFor([&] { return !register_->isLoadingTab1(); }));
+    EXPECT_EQ(firmRequests(), firmsAsked);
 }
 
 TEST_F(ExchangeTest, ACancelIsAskedThenNeedsTheDeleteRightAndReloadsItsTab)

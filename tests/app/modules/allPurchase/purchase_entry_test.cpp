@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
 
@@ -88,7 +90,7 @@ TEST_F(PurchaseEntryTest, AddToCartRefusesASkuALiveUnitHoldsAsTheSaveWould)
          u"3567890125"_s,
          {"3567890125", "returned"},
          u"SKU 3567890125 is already a live unit (returned)"_s},
-        {"held by no live unit", u"3567890126"_s, {}, {}},
+        {"held by no live unit, typed with spaces", u"3567890126 "_s, {}, {}},
         {"a unit of another SKU answered", u"3567890127"_s, {"3567890127X", "inStock"}, {}},
     };
     Holder holder;
@@ -109,8 +111,8 @@ TEST_F(PurchaseEntryTest, AddToCartRefusesASkuALiveUnitHoldsAsTheSaveWould)
         ui.shown.clear();
         const qsizetype lines = entry.purchaseCart.size();
         const std::size_t asked = bodies("common/getOne").size();
-        bool added = false;
-        entry.addToCart(item(c.typed, u"1180"_s), [&added] { added = true; });
+        std::optional<bool> added;
+        entry.addToCart(item(c.typed, u"1180"_s), [&added](bool in) { added = in; });
         ASSERT_TRUE(waitForRequests("common/getOne", asked + 1));
         QCoreApplication::processEvents();
         const json where = bodies("common/getOne").back()["useWhere"];
@@ -118,21 +120,27 @@ TEST_F(PurchaseEntryTest, AddToCartRefusesASkuALiveUnitHoldsAsTheSaveWould)
         EXPECT_EQ(where["$and"][0], (json{{"sku", c.typed.trimmed().toStdString()}}));
         EXPECT_EQ(where["$and"].back(), (json{{"status", 1}}));
         if (c.toast.isEmpty()) {
-            EXPECT_TRUE(added);
+            EXPECT_EQ(added, true);
             EXPECT_EQ(entry.purchaseCart.size(), lines + 1);
+            EXPECT_EQ(entry.purchaseCart.items().constLast().sku, c.typed.trimmed());
             EXPECT_TRUE(ui.shown.isEmpty()) << ui.shown.join(u'\n').toStdString();
         } else {
-            EXPECT_FALSE(added);
+            EXPECT_EQ(added, false) << "the form is told, so it offers the SKU again";
             EXPECT_EQ(entry.purchaseCart.size(), lines);
             EXPECT_EQ(ui.shown, QStringList{u"toast error: "_s + c.toast});
         }
     }
 
-    // What the cart refuses by itself costs no request.
+    // What the cart refuses by itself costs no request; the SKU in the cart is the same unit with or without the
+    // spaces a scan leaves.
     const std::size_t asked = bodies("common/getOne").size();
-    ui.shown.clear();
-    entry.addToCart(item(u"3567890126"_s, u"1180"_s));
-    EXPECT_EQ(ui.shown, QStringList{u"toast error: Same SKU Already In Cart"_s});
+    for (const QString &again : {u"3567890126"_s, u"3567890126\t"_s}) {
+        ui.shown.clear();
+        std::optional<bool> added;
+        entry.addToCart(item(again, u"1180"_s), [&added](bool in) { added = in; });
+        EXPECT_EQ(ui.shown, QStringList{u"toast error: Same SKU Already In Cart"_s});
+        EXPECT_EQ(added, false);
+    }
     QTest::qWait(50);
     EXPECT_EQ(bodies("common/getOne").size(), asked);
 }

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <atomic>
@@ -141,10 +142,13 @@ TEST_F(ItemFormTest, AUnitIsForgottenAsSoonAsTheSkuChangesOrALookUpFails)
     ASSERT_TRUE(controller->newSale().selectedUnit.has_value());
     EXPECT_FALSE(itemText(u"brand"_s).isEmpty());
 
-    // Before the next look-up has even started, the unit no longer counts: Add To Cart cannot sell it.
+    // Before the next look-up has even started, the unit no longer counts (nor its price): Add To Cart cannot sell
+    // it.
     type(skuField(), u"2"_s);
     EXPECT_FALSE(controller->newSale().selectedUnit.has_value());
     EXPECT_EQ(itemText(u"brand"_s), QString());
+    EXPECT_EQ(itemText(u"sellingPrice"_s), QString());
+    field(itemForm(), u"sellingPrice"_s)->setText(u"1000"_s);
     controller->newSale().addToCart();
     EXPECT_TRUE(controller->newSale().cartItems.isEmpty());
     EXPECT_EQ(lastToast(), u"toast error: No Product Selected"_s);
@@ -347,16 +351,91 @@ TEST_F(ItemFormKeyboardTest, OpenSuggestionListNeitherSwallowsTheFirstClickOnAdd
     EXPECT_FALSE(list->isVisible());
     ASSERT_EQ(controller->newSale().cartItems.size(), 1) << "the first click adds the line";
 
-    // Enter on a highlighted suggestion chooses it and adds nothing.
+    // Enter on a highlighted suggestion chooses it and adds nothing (the unit in the cart is offered no more).
     typeIntoFocus(u"SKU-L000"_s);
     ASSERT_TRUE(waitFor([&] { return list->isVisible(); }));
-    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
     QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Down);
     QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
     settle();
     EXPECT_EQ(itemText(u"skuHelp"_s), u"SKU-L0002"_s);
     EXPECT_EQ(controller->newSale().cartItems.size(), 1);
     EXPECT_FALSE(list->isVisible());
+}
+
+// Given a unit in the cart, when the scanner sends a SKU the form refuses (the same unit again, with or without a
+// stray space, or a SKU no unit has), then the focus stays in the SKU field with the refused text selected, the unit's
+// fields (its price too) are empty, and the next scan replaces the text and goes in with one Enter.
+TEST_F(ItemFormKeyboardTest, ARefusedScanIsSelectedSoTheNextScanReplacesIt)
+{
+    server.respond("common/getOne", [](const Request &request) {
+        if (lookedUpSku(request).rfind("NONE", 0) == 0)
+            return Reply::with(200, R"({"message":"Stock Data","data":null})");
+        return unitFor(request);
+    });
+    ASSERT_NE(openCart(), nullptr);
+    QLineEdit *sku = skuField()->lineEdit();
+    const auto scan = [](const QString &code) {
+        typeIntoFocus(code);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+    };
+    scan(u"SKU-S0001"_s);
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.size() == 1; }));
+
+    const struct {
+        const char *name;
+        QString scanned;
+        QString kept; // the field's text after the refusal
+        QString toast;
+    } cases[] = {
+        {"the same unit again", u"SKU-S0001"_s, u"SKU-S0001"_s, u"Same SKU Already In Cart"_s},
+        {"the same unit with a trailing space", u"SKU-S0001 "_s, u"SKU-S0001"_s, u"Same SKU Already In Cart"_s},
+        {"a SKU no unit has", u"NONE000042"_s, u"NONE000042"_s, u"NONE000042 SKU Not Found"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        // A unit looked up before: its price must not stay for the SKU scanned now.
+        lookUp(u"SKU-S0003"_s);
+        ASSERT_FALSE(itemText(u"sellingPrice"_s).isEmpty());
+        sku->setFocus();
+        sku->selectAll();
+        scan(c.scanned);
+        ASSERT_TRUE(waitFor([&] { return lastToast().contains(c.toast); })) << lastToast().toStdString();
+        ASSERT_TRUE(waitAllSettled());
+        EXPECT_EQ(QApplication::focusWidget(), sku);
+        EXPECT_EQ(sku->text(), c.kept);
+        EXPECT_EQ(sku->selectedText(), c.kept);
+        EXPECT_EQ(controller->newSale().cartItems.size(), 1);
+        if (c.kept.startsWith(u"NONE"_s)) {
+            for (const char16_t *unitField : {u"brand", u"model", u"sku", u"sellingPrice"})
+                EXPECT_EQ(itemText(QString::fromUtf16(unitField)), QString())
+                    << QString::fromUtf16(unitField).toStdString();
+        }
+    }
+
+    scan(u"SKU-S0002"_s);
+    ASSERT_TRUE(waitFor([&] { return controller->newSale().cartItems.size() == 2; }));
+    EXPECT_EQ(controller->newSale().cartItems.items().constLast().product.sku, u"SKU-S0002"_s);
+}
+
+// Given a unit in the cart, then the SKU suggestions leave it out, whatever the letter case the server gives it in.
+TEST_F(ItemFormKeyboardTest, SuggestionsLeaveOutTheUnitsInTheCart)
+{
+    server.script("common/typeData",
+                  Reply::with(200, R"({"message":"Type Data","data":["SKU-T0001","sku-t0001","SKU-T0002"]})"));
+    ASSERT_NE(openCart(), nullptr);
+    lookUp(u"SKU-T0001"_s);
+    controller->newSale().addToCart();
+    ASSERT_EQ(controller->newSale().cartItems.size(), 1);
+    toolkit::TypeAheadField *sku = skuField();
+    QAbstractItemView *list = sku->completer()->popup();
+    sku->lineEdit()->setFocus();
+    typeIntoFocus(u"SKU-T000"_s);
+    ASSERT_TRUE(waitFor([&] { return list->isVisible(); }));
+    QStringList offered;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        offered << list->model()->index(row, 0).data().toString();
+    EXPECT_EQ(offered, QStringList{u"SKU-T0002"_s});
 }
 
 } // namespace

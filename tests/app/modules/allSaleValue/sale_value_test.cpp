@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 using namespace report_records;
 
@@ -136,6 +138,36 @@ TEST_F(SaleValueTest, EveryPageOfTheRangeIsLoadedBeforeGrouping)
     EXPECT_FALSE(values->tab1MoreData());
     EXPECT_FALSE(values->tab2MoreData());
     EXPECT_EQ(values->excelRows.first(), toolkit::XlsxRow{u"Sale Value @ Brand-Wise"_s});
+}
+
+// Given the product models cannot be had as the report opens, then both tabs say their load failed (not a range
+// without sales) and the retry asks for the models again and then loads the range.
+TEST_F(SaleValueTest, AFailedLoadOfTheModelsIsAFailedLoadWithARetry)
+{
+    std::atomic<bool> down{true};
+    server.endResponders();
+    server.respond("common/getAll", [this, &down](const LoopbackServer::Request &request) {
+        const json body = json::parse(request.body);
+        if (down)
+            return LoopbackServer::Reply::with(500, R"({"message":"Server Not Reachable"})");
+        if (body["useModel"] == "ProductModel")
+            return LoopbackServer::Reply::with(200, page(QList<ProductModel>{a1, b1}));
+        return unitsReply(body);
+    });
+    auto values = started<AllSaleValueController>();
+    ASSERT_TRUE(waitFor([&] {
+        return values->tabLoadFailure(0).value() == ModuleController::LoadFailure::FirstPage &&
+               !values->isLoadingTab1();
+    }));
+    EXPECT_EQ(values->tabLoadFailure(1).value(), ModuleController::LoadFailure::FirstPage);
+    EXPECT_TRUE(unitBodies().empty());
+
+    down = false;
+    values->retryTab(0);
+    ASSERT_TRUE(waitFor([&] { return unitBodies().size() == 2 && !values->isLoadingTab1(); }));
+    EXPECT_EQ(values->tabLoadFailure(0).value(), ModuleController::LoadFailure::None);
+    EXPECT_EQ(values->tab1Data.size(), 2);
+    server.endResponders();
 }
 
 TEST_F(SaleValueTest, ABrandChosenKeepsTheSameRequestAndNarrowsBothTabs)

@@ -201,9 +201,9 @@ TEST_F(HomePageTest, SkeletonBalanceAndSupportChat)
     EXPECT_EQ(view->whatsAppButton()->toolTip(), u"Connect with us on WhatsApp"_s);
 }
 
-// Given figures on screen, when a reload of the shop's records fails (the version check of the periodic reload,
-// say), then the page leaves its skeleton for the failure view; "Retry" loads the records again and the figures
-// come back.
+// Given figures on screen, when a reload of the shop's records fails only at its version check, then the figures
+// stay (the records are there); when the profile itself fails, the page leaves its skeleton for the failure view,
+// and "Retry" loads the records again and the figures come back.
 TEST_F(HomePageTest, AFailedRecordsLoadEndsTheSkeletonWithARetry)
 {
     server.script("custom/dashboardData", Reply::with(200, envelope(figures({1, 2}))));
@@ -218,8 +218,15 @@ TEST_F(HomePageTest, AFailedRecordsLoadEndsTheSkeletonWithARetry)
     EXPECT_EQ(view->screen(), Screen::Skeleton);
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_FALSE(global->isRecordsLoading.value());
+    EXPECT_EQ(view->screen(), Screen::Figures) << "only the version check failed";
+
+    server.script("common/getOne", Reply::with(500, R"({"message":"Database busy"})"));
+    done = false;
+    global->fetchBackgroundRecords([&done] { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
     ASSERT_EQ(view->screen(), Screen::Failed);
 
+    server.script("common/getOne", Reply::with(200, envelope(fixtureJson("dataModels/business_info.json"))));
     server.script("common/getSoftwareVersion",
                   Reply::with(200, envelope({{"softVersion", "1.0.0"}, {"forceUpdate", false}})));
     auto emptyList = [] { return nlohmann::ordered_json{{"data", {{"docs", nlohmann::ordered_json::array()}}}}; };

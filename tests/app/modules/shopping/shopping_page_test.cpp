@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 
 #include "dynamicFiles/global_controller.h"
@@ -185,7 +187,7 @@ TEST_F(ShoppingPageTest, TheBackArrowSitsInTheTopBarAndEscapeClosesTheOpenPanelB
     EXPECT_EQ(host.cart.size(), 1) << "leaving by Escape keeps the host's cart";
 }
 
-TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineInReachOnAWidePage)
+TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineAndTheTitleInReachOnAWidePage)
 {
     host.cart.append(u"unit A"_s);
     ShoppingView *view = open();
@@ -203,6 +205,9 @@ TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineInReachOnAWidePage)
         ASSERT_NE(row, nullptr);
         const int rowRight = row->mapTo(view, QPoint(row->width(), 0)).x();
         EXPECT_EQ(rowRight <= view->endDrawer()->x(), c.beside) << rowRight << " vs " << view->endDrawer()->x();
+        // The page's title stays whole above the panel.
+        QWidget *title = view->titleLabel();
+        EXPECT_FALSE(QRect(title->mapTo(view, QPoint(0, 0)), title->size()).intersects(view->endDrawer()->geometry()));
         view->controller()->closeEndDrawer();
         settle();
         EXPECT_GT(row->mapTo(view, QPoint(row->width(), 0)).x(), view->endDrawer()->x())
@@ -248,6 +253,38 @@ TEST_F(ShoppingPageTest, OnAShortWindowEveryLineItsDeleteAndThePanelStayInReachB
         EXPECT_LE(save->mapTo(view, QPoint(0, save->height())).y(), view->height());
         view->controller()->closeEndDrawer();
         settle();
+    }
+}
+
+// Given a cart left with lines, when the page opens again, then it says how many of the lines now in the cart were
+// there before: a line removed and another added since is no line from before, whatever the count.
+TEST_F(ShoppingPageTest, TheKeptCartNoticeComparesTheLinesNotTheirCount)
+{
+    host.cart.append(u"unit A"_s);
+    host.cart.append(u"unit B"_s);
+    ShoppingView *view = open();
+    ASSERT_NE(view, nullptr);
+    const struct {
+        const char *name;
+        std::function<void()> step;
+        QString notice; // empty: hidden
+    } steps[] = {
+        {"opened on two kept lines", [] {}, u"The cart still holds 2 items from before"_s},
+        {"one kept line removed", [this] { host.cart.removeAt(0); }, u"The cart still holds 1 item from before"_s},
+        {"a new line added", [this] { host.cart.append(u"unit C"_s); }, u"The cart still holds 1 item from before"_s},
+        {"the last kept line removed", [this] { host.cart.removeAt(0); }, {}},
+        {"the removed line's twin added", [this] { host.cart.append(u"unit C"_s); }, {}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        settle();
+        if (s.notice.isEmpty()) {
+            EXPECT_TRUE(view->keptNotice()->isHidden()) << view->keptNotice()->text().toStdString();
+        } else {
+            EXPECT_FALSE(view->keptNotice()->isHidden());
+            EXPECT_TRUE(view->keptNotice()->text().startsWith(s.notice)) << view->keptNotice()->text().toStdString();
+        }
     }
 }
 
