@@ -8,6 +8,8 @@
 #include "theme/app_responsive_widget.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
+#include <utility>
+
 namespace {
 
 using record_form::Cell;
@@ -79,6 +81,13 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
         connect(name, &toolkit::FormField::textEdited, this, nameEdited);
         connect(name, &toolkit::TypeAheadField::suggestionSelected, this, nameEdited);
         connect(name, &toolkit::TypeAheadField::suggestionSelected, this, nameChosen);
+        // The member arrives a moment after the contact or the name was left; the clerk may have moved on to the
+        // next field by then, and what was typed there since stays.
+        for (toolkit::TypeAheadField *asking : {contact, name}) {
+            connect(asking, &toolkit::FormField::textEdited, this, [this] { m_editedSinceLookup.clear(); });
+            connect(asking, &toolkit::TypeAheadField::suggestionSelected, this,
+                    [this] { m_editedSinceLookup.clear(); });
+        }
         connect(lookup, &MemberLookup::memberFound, this,
                 [this](const MemberInfo &member) { load(member_panel::valuesOf(member)); });
     }
@@ -113,6 +122,12 @@ MemberPanel::MemberPanel(const Setup &setup, MemberLookup *lookup, QWidget *pare
         connect(state, &toolkit::FormField::textEdited, this, [this] { emit stateChanged(); });
     }
     showState(setup.defaultState, false);
+    for (const char16_t *key : {u"memberEmail", u"memberGst", u"memberAddress", u"memberCityHelp"}) {
+        const QString name = QString::fromUtf16(key);
+        if (auto *edited = qobject_cast<toolkit::FormField *>(field(name)))
+            connect(edited, &toolkit::FormField::textEdited, this, [this, name] { noteEdited(name); });
+    }
+    connect(this, &MemberPanel::stateChanged, this, [this] { noteEdited(QStringLiteral("memberState")); });
     if (setup.locked) {
         for (const QString &key : keys())
             if (QWidget *shown = field(key))
@@ -136,16 +151,27 @@ void MemberPanel::showState(const QString &state, bool keepUnlisted)
         field->setSelectedEntry(std::nullopt);
 }
 
+void MemberPanel::noteEdited(const QString &key)
+{
+    m_editedSinceLookup.insert(key);
+}
+
 void MemberPanel::load(const MemberValues &values)
 {
+    const QSet<QString> kept = std::exchange(m_editedSinceLookup, {});
+    auto fill = [&](const QString &key, const QString &text) {
+        if (!kept.contains(key))
+            setText(key, text);
+    };
     setText(QStringLiteral("memberContactHelp"), values.contact);
     setText(QStringLiteral("memberNameHelp"), values.name);
-    setText(QStringLiteral("memberEmail"), values.email);
-    setText(QStringLiteral("memberGst"), values.gst);
-    setText(QStringLiteral("memberAddress"), values.address);
-    setText(QStringLiteral("memberCityHelp"), values.city);
+    fill(QStringLiteral("memberEmail"), values.email);
+    fill(QStringLiteral("memberGst"), values.gst);
+    fill(QStringLiteral("memberAddress"), values.address);
+    fill(QStringLiteral("memberCityHelp"), values.city);
     // A state the list lacks keeps the choice there was.
-    showState(values.state, true);
+    if (!kept.contains(QStringLiteral("memberState")))
+        showState(values.state, true);
 }
 
 MemberValues MemberPanel::values() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -59,7 +60,11 @@ signals:
 
 private:
     void showState(const QString &state, bool keepUnlisted);
+    void noteEdited(const QString &key);
 
     Setup m_setup;
     bool m_stateList = false;
+    // Fields the user changed since the contact or the name last changed: a member found for those does not
+    // overwrite them.
+    QSet<QString> m_editedSinceLookup;
 };

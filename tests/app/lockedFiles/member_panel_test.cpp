@@ -294,6 +294,45 @@ TEST_F(MemberPanelTest, ReplyThatIsNoLongerTheLatestFillsNothing)
     }
 }
 
+// The member arrives a moment after the contact or the name was left. What the clerk typed into the other fields
+// since then stays; what was typed there before it is the member's to fill.
+TEST_F(MemberPanelTest, MemberFoundAfterTheClerkMovedOnKeepsWhatWasTypedSince)
+{
+    auto typeInto = [this](const QString &key, const QString &text) {
+        QLineEdit *edit = qobject_cast<toolkit::FormField *>(panel->field(key))->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    const struct {
+        const char *how;
+        std::function<void()> ask;
+    } cases[] = {
+        {"by the contact", [this] { type(u"memberContactHelp"_s, u"9876543210"_s); }},
+        {"by the name", [this] { type(u"memberNameHelp"_s, u"Ravi Kumar"_s); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        open(u"Customer"_s);
+        typeInto(u"memberAddress"_s, u"Typed before"_s);
+        c.ask();
+        // Moved on before the typing paused, and went on typing while the look-up was on its way.
+        typeInto(u"memberEmail"_s, u"wal"_s);
+        fakes.clock.advance(MemberLookup::lookupDelayMs);
+        typeInto(u"memberCityHelp"_s, u"Nashik"_s);
+        ASSERT_TRUE(waitFor([&] { return lookup.isFound(); }));
+        ASSERT_TRUE(waitForReplies());
+        QTest::keyClicks(qobject_cast<toolkit::FormField *>(panel->field(u"memberEmail"_s))->lineEdit(), u"kin@x.in"_s);
+        const MemberValues shown = panel->values();
+        EXPECT_EQ(shown.contact, u"9876543210"_s);
+        EXPECT_EQ(shown.name, u"Ravi Kumar"_s);
+        EXPECT_EQ(shown.email, u"walkin@x.in"_s);
+        EXPECT_EQ(shown.city, u"Nashik"_s);
+        EXPECT_EQ(shown.address, u"12, Lake Road"_s);
+        EXPECT_EQ(shown.state, u"Gujarat"_s);
+    }
+}
+
 TEST_F(MemberPanelTest, StateOutsideTheListKeepsTheChoiceAndOtherCountriesTypeIt)
 {
     MemberValues values{u"9000000001"_s, u"A"_s, {}, {}, u"Road"_s, u"Town"_s, u"Atlantis"_s};
