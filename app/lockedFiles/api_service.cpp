@@ -156,6 +156,8 @@ void handleFinished(QNetworkReply *reply, const CallPtr &call)
         outcome = writeOutcome(status, decoded(body), first);
     if (keyedWrite && outcome != WriteOutcome::Unknown)
         environment->writeKeys().answered(call->writeKey);
+    else if (keyedWrite)
+        environment->writeKeys().givenUp(call->writeKey);
     else if (!keyedWrite && replied && !call->writeKey.isEmpty())
         environment->writeKeys().answered(call->writeKey);
     if (belongsToEndedSession(*call, *environment)) {
@@ -604,7 +606,7 @@ QString savedEarlier(const QString &firstMessage)
 
 bool isEnvelope(const nlohmann::ordered_json &body)
 {
-    return body.is_object() && body.contains("message") && body["message"].is_string() && body.contains("data");
+    return body.is_object() && body.contains("message") && body["message"].is_string();
 }
 
 bool isTokenError(const QString &message)

@@ -232,7 +232,7 @@ inline constexpr const char16_t *outcomeUnknown =
 // server's text of that answer) after a note that the values sent since were not saved.
 QString savedEarlier(const QString &firstMessage);
 
-// Whether a body is the server's envelope: a JSON object with a text "message" and a "data".
+// Whether a body is the server's envelope: a JSON object with a text "message" (its "data" is each call's own).
 bool isEnvelope(const nlohmann::ordered_json &body);
 
 // The "message" text of a reply body, stopping as soon as the top-level key has been read (the rest of a large

@@ -256,9 +256,10 @@ protected:
         root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         start(relay ? relay->port() : server->port());
-        fakes.clock.advance(5000);
+        // The splash waits on the app's clock before it goes on.
         ASSERT_TRUE(QTest::qWaitFor(
             [this] {
+                fakes.clock.advance(100);
                 auto *view = routes() == QStringList{QStringLiteral("/dashboard")} ? dashboardView() : nullptr;
                 return view && view->shown() == DashboardView::Shown::Frame;
             },

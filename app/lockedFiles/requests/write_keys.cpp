@@ -84,6 +84,7 @@ void WriteKeys::keepIn(toolkit::KeyValueContainer *box)
             write.key = kept.value(u"key").toString().toLatin1();
             write.path = kept.value(u"path").toString();
             write.sentAtMs = static_cast<qint64>(kept.value(u"sentAt").toDouble());
+            write.givenUp = true;
             for (const QJsonValue &identity : kept.value(u"identities").toArray())
                 write.identities << QByteArray::fromHex(identity.toString().toLatin1());
             if (write.key.size() == 32 && !write.identities.isEmpty())
@@ -136,7 +137,7 @@ QByteArray WriteKeys::keyFor(const QByteArray &method, const QString &path, cons
     auto same = m_pending.end();
     if (!action.isEmpty())
         same = std::find_if(m_pending.begin(), m_pending.end(), [&action, &path](const Pending &write) {
-            return write.action == action && write.path == path;
+            return write.action == action && write.path == path && write.givenUp;
         });
     if (same == m_pending.end())
         same = std::find_if(m_pending.begin(), m_pending.end(),
@@ -169,6 +170,14 @@ void WriteKeys::answered(const QByteArray &key)
         m_pending.end());
     if (m_pending.size() != size)
         save();
+}
+
+void WriteKeys::givenUp(const QByteArray &key)
+{
+    for (Pending &write : m_pending) {
+        if (write.key == key)
+            write.givenUp = true;
+    }
 }
 
 bool WriteKeys::unanswered(const QByteArray &action) const

@@ -66,13 +66,17 @@ public:
     // The clock of the expiry (milliseconds since the epoch); the system's by default.
     void setNow(std::function<qint64()> now) { m_now = std::move(now); }
 
-    // The key of a write: the key of `action`'s write to the same path not answered yet, else the key of the same
-    // write sent before and not answered yet (still in flight, or given up without a readable answer), else a new one,
-    // 128 random bits as 32 hex digits. `action` empty: found by what it sends alone.
+    // The key of a write: the key of `action`'s write to the same path given up without a readable answer, else the
+    // key of the same write sent before and not answered yet (still in flight, or given up), else a new one, 128
+    // random bits as 32 hex digits. `action` empty: found by what it sends alone. (A second write of one action while
+    // its first is still on its way is not taken for an edit of it.)
     QByteArray keyFor(const QByteArray &method, const QString &path, const QString &token, const QByteArray &body,
                       const QByteArray &action = {});
     // A readable answer came to the write sent with `key`: the key is spent.
     void answered(const QByteArray &key);
+    // The write sent with `key` ended without a readable answer: it may have been saved, and its action's next write
+    // is the same write.
+    void givenUp(const QByteArray &key);
     // Whether `action` has a write sent that no readable answer has come to: it may have been saved.
     bool unanswered(const QByteArray &action) const;
     // Writes whose key is kept for a repeat.
@@ -85,6 +89,7 @@ private:
         QString path;
         QByteArray action; // "" once the action is gone (after a restart)
         qint64 sentAtMs = 0;
+        bool givenUp = false;
     };
 
     void forgetExpired();

@@ -285,8 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SuccessWithBrokenJson", 200, R"({"message":"Saved","data":{)", true, Kind::OutcomeUnknown,
                     unknownOutcome, false},
         FailureCase{"SuccessOfAnotherShape", 200, R"({"ok":true})", true, Kind::OutcomeUnknown, unknownOutcome, false},
-        FailureCase{"SuccessWithoutData", 200, R"({"message":"Saved"})", true, Kind::OutcomeUnknown, unknownOutcome,
-                    false},
+        FailureCase{"SuccessWithoutData", 200, R"({"message":"Saved"})", true, std::nullopt, "", false},
         FailureCase{"SuccessAsHtml", 200, "<html>Welcome</html>", true, Kind::OutcomeUnknown, unknownOutcome, false},
         FailureCase{"SuccessAsArray", 200, R"([{"message":"Saved","data":{}}])", true, Kind::OutcomeUnknown,
                     unknownOutcome, false},
@@ -909,7 +908,10 @@ TEST(WriteKeysTest, GivenUnansweredWritesKeptInTheAppsDataWhenTheAppStartsAgainT
         std::unique_ptr<WriteKeys> keys = opened(store);
         const WriteAction form;
         unanswered = keyOf(*keys, R"({"a":1})", form.id());
-        // Edited on the same form: the same write, found again by either.
+        // Another write of the form while the first is on its way is not an edit of it.
+        EXPECT_NE(keyOf(*keys, R"({"a":4})", form.id()), unanswered);
+        // Given up without an answer and edited on the same form: the same write, found again by either.
+        keys->givenUp(unanswered);
         EXPECT_EQ(keyOf(*keys, R"({"a":3})", form.id()), unanswered);
         answered = keyOf(*keys, R"({"a":2})");
         keys->answered(answered);
@@ -919,7 +921,7 @@ TEST(WriteKeysTest, GivenUnansweredWritesKeptInTheAppsDataWhenTheAppStartsAgainT
     {
         toolkit::KeyValueStore store(dir.path());
         std::unique_ptr<WriteKeys> keys = opened(store);
-        EXPECT_EQ(keys->pending(), 1);
+        EXPECT_EQ(keys->pending(), 2);
         EXPECT_EQ(keyOf(*keys, R"({"a":1})"), unanswered);
         EXPECT_EQ(keyOf(*keys, R"({"a":3})"), unanswered);
         EXPECT_NE(keyOf(*keys, R"({"a":2})"), answered);
