@@ -33,11 +33,6 @@ WriteAction::WriteAction()
     : m_id(randomBytes(16).toHex())
 {}
 
-void WriteAction::renew()
-{
-    m_id = randomBytes(16).toHex();
-}
-
 namespace {
 
 QByteArray &currentAction()

@@ -15,11 +15,10 @@ class KeyValueContainer;
 // One thing the clerk does that writes: an open form, a cart's bill. Its writes share one Idempotency-Key for as long
 // as none of them has had a readable answer (WriteKeys), whatever the clerk changes in between, so the server knows a
 // Save pressed again after an unknown outcome as the same write even when a field was edited since. A value: copies
-// are the same action; renew() makes it a new one (a new form opened on the same screen).
+// are the same action, each one constructed is a new one.
 class WriteAction {
 public:
     WriteAction();
-    void renew();
     const QByteArray &id() const { return m_id; }
 
     // While a Scope lives, writes sent without an action of their own belong to `action`: a form page's Save runs
