@@ -189,6 +189,9 @@ void AppRoot::buildServices()
     QPointer<toolkit::SecretStore> tokenStore = m_context.tokenStore;
     m_api->setTokenSource([tokenStore] { return tokenStore ? tokenStore->value() : QString(); });
     m_api->setFailureSink(std::make_shared<ToastFailureSink>(m_context.toasts));
+    // Writes that got no readable answer keep their keys across a restart: the same values saved again are then still
+    // the same write to the server.
+    m_api->writeKeys().keepIn(m_store->open(QStringLiteral("writeKeys")));
     ApiEnvironment::setCurrent(m_api);
     // Pictures from the media server travel under the REST client's rules; none stored there is larger than an
     // upload may be.

@@ -41,7 +41,8 @@ struct PendingCall {
     QString sentToken;
     quint64 generation = 0;
     QString label;       // method and path, for the log
-    QByteArray writeKey; // the Idempotency-Key of a write, spent by its reply
+    QByteArray writeKey; // the Idempotency-Key of a write, spent by its readable answer
+    QByteArray action;   // the clerk's action (WriteAction) the write belongs to, "" for none
 };
 
 using CallPtr = std::shared_ptr<PendingCall>;
@@ -96,6 +97,45 @@ bool isTransportError(QNetworkReply::NetworkError error)
     return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
+// What a reply to a write of a signed-in member tells about it.
+enum class WriteOutcome {
+    Saved,        // the server's readable success
+    SavedEarlier, // refused as another request under a key whose first request was saved: its answer comes along
+    Refused,      // the server's readable refusal: nothing was saved
+    Unknown,      // no reply, or none the app can read as the server's: it may have been saved
+};
+
+// Statuses a gateway or reverse proxy answers for a server it could not reach in time or at all: the request may
+// have reached the server and been saved before that.
+bool isGatewayStatus(int status)
+{
+    return status == 502 || status == 503 || status == 504;
+}
+
+nlohmann::ordered_json decoded(const QByteArray &body)
+{
+    auto parsed = nlohmann::ordered_json::parse(body.cbegin(), body.cend(), nullptr, false);
+    return parsed.is_discarded() ? nlohmann::ordered_json() : std::move(parsed);
+}
+
+// `envelope` the decoded body; for SavedEarlier `first` the first answer's envelope.
+WriteOutcome writeOutcome(int status, const nlohmann::ordered_json &envelope, nlohmann::ordered_json &first)
+{
+    if (status >= 200 && status <= 299)
+        return api_failure::isEnvelope(envelope) ? WriteOutcome::Saved : WriteOutcome::Unknown;
+    if (isGatewayStatus(status))
+        return WriteOutcome::Unknown;
+    // A refusal only counts when it is the server's own: a JSON object with its message. An HTML error page (a
+    // proxy's, say) or an empty body may stand for a write that went through.
+    if (!envelope.is_object() || !envelope.contains("message") || !envelope["message"].is_string())
+        return WriteOutcome::Unknown;
+    if (status == 422 && envelope.contains("firstAnswer") && api_failure::isEnvelope(envelope["firstAnswer"])) {
+        first = envelope["firstAnswer"];
+        return WriteOutcome::SavedEarlier;
+    }
+    return WriteOutcome::Refused;
+}
+
 void handleFinished(QNetworkReply *reply, const CallPtr &call)
 {
     reply->deleteLater();
@@ -105,25 +145,48 @@ void handleFinished(QNetworkReply *reply, const CallPtr &call)
 
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool replied = statusValue.isValid() && !isTransportError(reply->error());
-    // Answered, the write is done with (saved or refused); without a reply it may have been saved, and a repeat of
-    // it must be known as the same write.
-    if (replied && !call->writeKey.isEmpty())
+    const int status = replied ? statusValue.toInt() : 0;
+    const QByteArray body = replied ? reply->readAll() : QByteArray();
+    // A write of a signed-in member is done with (saved or refused) only on a readable answer of the server; without
+    // one it may have been saved, and its key stays for a Save pressed again.
+    const bool keyedWrite = call->withToken && !call->writeKey.isEmpty();
+    WriteOutcome outcome = replied ? WriteOutcome::Refused : WriteOutcome::Unknown;
+    nlohmann::ordered_json first;
+    if (keyedWrite && replied)
+        outcome = writeOutcome(status, decoded(body), first);
+    if (keyedWrite && outcome != WriteOutcome::Unknown)
+        environment->writeKeys().answered(call->writeKey);
+    else if (keyedWrite)
+        environment->writeKeys().givenUp(call->writeKey);
+    else if (!keyedWrite && replied && !call->writeKey.isEmpty())
         environment->writeKeys().answered(call->writeKey);
     if (belongsToEndedSession(*call, *environment)) {
-        deliverFailure(call, {ApiFailure::Kind::SessionEnded, statusValue.toInt(), QString(),
+        deliverFailure(call, {ApiFailure::Kind::SessionEnded, status, QString(),
                               QStringLiteral("reply to a session that has ended")});
         return;
     }
 
+    if (keyedWrite && outcome == WriteOutcome::Unknown) {
+        const QString message = QString::fromUtf16(api_failure::outcomeUnknown);
+        environment->showError(message);
+        deliverFailure(call,
+                       {ApiFailure::Kind::OutcomeUnknown, status, message,
+                        replied ? QStringLiteral("unreadable reply (HTTP %1)").arg(status) : reply->errorString()});
+        return;
+    }
     if (!replied) {
         const QString message = QString::fromUtf16(api_failure::serverNotAvailable);
         environment->showError(message);
         deliverFailure(call, {ApiFailure::Kind::NoReply, 0, message, reply->errorString()});
         return;
     }
+    if (keyedWrite && outcome == WriteOutcome::SavedEarlier) {
+        const QByteArray firstBody = QByteArray::fromStdString(first.dump());
+        const QString firstMessage = QString::fromStdString(first["message"].get<std::string>());
+        deliverReply(call, ApiReply(200, firstBody, api_failure::savedEarlier(firstMessage), true));
+        return;
+    }
 
-    const int status = statusValue.toInt();
-    const QByteArray body = reply->readAll();
     if (status >= 200 && status <= 299) {
         deliverReply(call, ApiReply(status, body, api_failure::envelopeMessage(body).value_or(QString())));
         return;
@@ -209,8 +272,9 @@ private:
 
 // --- ApiReply ---------------------------------------------------------------------------------------------------
 
-ApiReply::ApiReply(int status, QByteArray body, QString message)
+ApiReply::ApiReply(int status, QByteArray body, QString message, bool savedEarlier)
     : m_status(status)
+    , m_savedEarlier(savedEarlier)
     , m_body(std::move(body))
     , m_message(std::move(message))
 {}
@@ -408,7 +472,7 @@ std::optional<QNetworkRequest> prepareRequest(const CallPtr &call, const QString
 void nameWrite(QNetworkRequest &request, const CallPtr &call, const QByteArray &method, const QString &path,
                const QByteArray &body)
 {
-    call->writeKey = call->environment->writeKeys().keyFor(method, path, call->sentToken, body);
+    call->writeKey = call->environment->writeKeys().keyFor(method, path, call->sentToken, body, call->action);
     request.setRawHeader(write_keys::headerName, call->writeKey);
 }
 
@@ -431,12 +495,18 @@ BasicApiProvider::BasicApiProvider(ApiEnvironment *environment)
     : m_environment(environment)
 {}
 
+BasicApiProvider::BasicApiProvider(ApiEnvironment *environment, const WriteAction &action)
+    : m_environment(environment)
+    , m_action(action.id())
+{}
+
 void BasicApiProvider::jsonApi(const QString &path, HttpMethod method, const nlohmann::ordered_json &body,
                                bool withToken, QObject *receiver, ApiReplyHandler onReply,
                                ApiFailureHandler onFailure) const
 {
     const CallPtr call = newCall(m_environment, receiver, std::move(onReply), std::move(onFailure), withToken,
                                  httpMethodName(method) + u' ' + path);
+    call->action = m_action.isEmpty() ? WriteAction::current() : m_action;
     std::optional<QNetworkRequest> request = prepareRequest(call, path);
     if (!request)
         return;
@@ -464,6 +534,7 @@ void BasicApiProvider::formApi(const QString &path, const QByteArray &fileBytes,
 {
     const CallPtr call = newCall(m_environment, receiver, std::move(onReply), std::move(onFailure), true,
                                  QStringLiteral("POST ") + path);
+    // An upload is known by its file alone: another picture is another upload, whichever form it was picked for.
     call->progress = std::move(progress);
     std::optional<QNetworkRequest> request = prepareRequest(call, path);
     if (!request)
@@ -525,6 +596,17 @@ QString stripNotAcceptable(const QString &message)
     const qsizetype start = first + marker.size();
     const qsizetype second = message.indexOf(marker, start);
     return second < 0 ? message.mid(start) : message.mid(start, second - start);
+}
+
+QString savedEarlier(const QString &firstMessage)
+{
+    const QString note = QStringLiteral("Already saved, without the changes made since");
+    return firstMessage.trimmed().isEmpty() ? note : note + QStringLiteral(": ") + firstMessage;
+}
+
+bool isEnvelope(const nlohmann::ordered_json &body)
+{
+    return body.is_object() && body.contains("message") && body["message"].is_string();
 }
 
 bool isTokenError(const QString &message)

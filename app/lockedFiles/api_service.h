@@ -21,7 +21,7 @@
 
 class QNetworkAccessManager;
 
-// A successful reply (status 200 to 299).
+// A successful reply (status 200 to 299), or for a write the server's first answer to it (savedEarlier()).
 //
 // The body is kept as bytes: list replies can be megabytes and the record parsers read them straight from the
 // bytes. Only the envelope's "message" is decoded up front; envelope() decodes the whole body on first use and is
@@ -29,7 +29,7 @@ class QNetworkAccessManager;
 class ApiReply {
 public:
     ApiReply() = default;
-    ApiReply(int status, QByteArray body, QString message);
+    ApiReply(int status, QByteArray body, QString message, bool savedEarlier = false);
 
     int status() const { return m_status; }
     const QByteArray &body() const { return m_body; }
@@ -37,9 +37,14 @@ public:
     const QString &message() const { return m_message; }
     // The whole envelope, decoded once; null when the body is not JSON.
     const nlohmann::ordered_json &envelope() const;
+    // The write had been saved already, by an earlier send of the same action (a form or cart whose Save got no
+    // readable answer) with other values: the body is the server's answer to that send, which stands, and the values
+    // sent this time were not saved. message() says so.
+    bool savedEarlier() const { return m_savedEarlier; }
 
 private:
     int m_status = 0;
+    bool m_savedEarlier = false;
     QByteArray m_body;
     QString m_message;
     mutable std::optional<nlohmann::ordered_json> m_envelope;
@@ -50,6 +55,8 @@ private:
 struct ApiFailure {
     enum class Kind {
         NoReply,        // no HTTP reply: refused, unreachable, connection lost, TLS failure, time-out
+        OutcomeUnknown, // a write of a signed-in member without a readable answer of the shop's server: it may have
+                        // been saved, and its key is kept so that Save again cannot save it twice
         ServerRefused,  // a reply with a status outside 200 to 299; the toast shows its message
         SessionExpired, // the server rejected the token; the user has been signed out
         Refused,        // not sent: the address is not allowed or the settings are invalid
@@ -151,20 +158,26 @@ private:
 //
 // Writes: every call but the reads (write_keys::isRead: the list, record and value reads, the software version, the
 // home page's figures, the reports), uploads included, carries an "Idempotency-Key" header, a random 128-bit value as
-// 32 hex digits, which the server keeps with what it answered for a day. The key stays the same while the write gets
-// no reply: Qt's network layer sends a request again by itself, once, when its connection drops after it went out and
-// before the reply (the server may have written it by then), and the user's Save pressed again after "Server Not
-// Available!" sends the same values again; either way the server answers the first answer instead of writing twice.
-// Any reply
-// (a success or a refusal) spends the key, and a write that sends anything else has its own, so a corrected retry is
-// a new write. Callers and screens never see a key: WriteKeys in the environment holds them.
+// 32 hex digits, which the server keeps with what it answered for a day. A write of a signed-in member counts as
+// done only on a readable answer of the shop's server: a success status with its envelope (isEnvelope), or a refusal
+// with its JSON "message". Anything else leaves the outcome unknown, for the server may have saved the write before
+// the answer was lost: no reply, a time-out, a success whose body is not the envelope (broken JSON, another shape, a
+// page), a gateway's 502, 503 or 504, an error page that is not the server's. Then the toast is
+// api_failure::outcomeUnknown, the failure is Kind::OutcomeUnknown and the key stays (WriteKeys): Qt's network
+// layer sending the request again by itself, once, when its connection drops after it went out, the clerk's Save
+// pressed again on the same form or cart (edited or not), or the same values entered again after a restart, are
+// known to the server as the same write and answered with the first answer. When the clerk edited the values since,
+// the server refuses the new ones (422) and sends the first answer along ("firstAnswer"): it comes to the reply
+// handler as that answer, with savedEarlier() set. A readable answer spends the key. Callers and screens never see a
+// key: WriteKeys in the environment holds them.
 //
 // Handlers rather than a QFuture: with Qt 6.4, a continuation attached with QFuture::then(context, ...) whose
 // context is destroyed before the reply arrives is not cancelled (it asserts on the dead context), so "the screen
 // was closed while loading" would not be safe. A QPointer-guarded receiver is.
 //
 // Failure path:
-//  - no HTTP reply (refused, unreachable, lost, TLS, time-out): toast "Server Not Available!";
+//  - a write of a signed-in member without a readable answer (see above): toast api_failure::outcomeUnknown;
+//  - no HTTP reply (refused, unreachable, lost, TLS, time-out) to any other call: toast "Server Not Available!";
 //  - status outside 200 to 299: the reply's "message"; when it contains "NotAcceptableError: " only the text after
 //    its first occurrence, up to a second occurrence, is kept; a missing, empty or non-JSON message gives
 //    "Unexpected Server Reply (HTTP <status>)";
@@ -176,6 +189,9 @@ class BasicApiProvider {
 public:
     // Calls go to the server of `environment`; null: every call fails as not configured.
     explicit BasicApiProvider(ApiEnvironment *environment);
+    // JSON writes sent by this provider belong to `action` (WriteAction); without one they belong to the action of
+    // the live WriteAction::Scope, if any. Uploads belong to none: they are known by their file.
+    BasicApiProvider(ApiEnvironment *environment, const WriteAction &action);
 
     // `body` is sent as UTF-8 JSON in the order it was built.
     void jsonApi(const QString &path, HttpMethod method, const nlohmann::ordered_json &body, bool withToken,
@@ -190,6 +206,7 @@ public:
 
 private:
     QPointer<ApiEnvironment> m_environment;
+    QByteArray m_action;
 };
 
 namespace upload_names {
@@ -207,6 +224,16 @@ namespace api_failure {
 inline constexpr const char16_t *serverNotAvailable = u"Server Not Available!";
 inline constexpr const char16_t *sessionExpired = u"Login Session Expired";
 inline constexpr const char16_t *insecureAddress = u"Insecure Server Address Refused!";
+// Every screen's word after a write whose outcome is unknown.
+inline constexpr const char16_t *outcomeUnknown =
+    u"No readable answer came from the server: this may have been saved. Save again will not save it twice.";
+
+// The word for a reply that is the first answer to a write sent again with other values: `firstMessage` (the
+// server's text of that answer) after a note that the values sent since were not saved.
+QString savedEarlier(const QString &firstMessage);
+
+// Whether a body is the server's envelope: a JSON object with a text "message" (its "data" is each call's own).
+bool isEnvelope(const nlohmann::ordered_json &body);
 
 // The "message" text of a reply body, stopping as soon as the top-level key has been read (the rest of a large
 // body is not decoded). Numbers and booleans give their JSON text; null, objects, arrays and non-JSON bodies give

@@ -102,17 +102,24 @@ void pressOnEnter(QWidget *widget, std::function<void()> action)
         widget->installEventFilter(new EnterPresses(std::move(action), widget));
 }
 
-void askBeforeDiscarding(QWidget *page, bool changed, std::function<void()> leave)
+void askBeforeDiscarding(QWidget *page, bool changed, std::function<void()> leave, bool mayBeSaved)
 {
-    if (!changed) {
+    if (!changed && !mayBeSaved) {
         if (leave)
             leave();
         return;
     }
     toolkit::Question question;
-    question.title = QStringLiteral("Discard changes?");
-    question.message = QStringLiteral("What you typed here has not been saved and will be lost.");
-    question.acceptText = QStringLiteral("Discard");
+    if (mayBeSaved) {
+        question.title = QStringLiteral("Leave this form?");
+        question.message = QStringLiteral("Your last Save got no readable answer from the server: it may have been "
+                                          "saved. Changes made since are not saved if you leave.");
+        question.acceptText = QStringLiteral("Leave");
+    } else {
+        question.title = QStringLiteral("Discard changes?");
+        question.message = QStringLiteral("What you typed here has not been saved and will be lost.");
+        question.acceptText = QStringLiteral("Discard");
+    }
     question.cancelText = QStringLiteral("Keep Editing");
     question.destructive = true;
     question.dialogName = QStringLiteral("discardConfirmation");

@@ -14,9 +14,17 @@ public:
         , m_status(status)
     {}
     int status() const { return m_status; }
+    // A JSON text sent along with the message as "firstAnswer" ("" for none).
+    const std::string &firstAnswer() const { return m_firstAnswer; }
+    ApiError &withFirstAnswer(std::string answer)
+    {
+        m_firstAnswer = std::move(answer);
+        return *this;
+    }
 
 private:
     int m_status;
+    std::string m_firstAnswer;
 };
 
 inline ApiError badRequest(const std::string &message)

@@ -42,8 +42,12 @@ std::optional<Answer> recall(Store &store, const std::string &tenant, const std:
     const std::optional<KeptAnswer> kept = store.keptAnswer(tenant, request.key);
     if (!kept || kept->keptAtMillis < nowMillis - keepMillis)
         return std::nullopt;
-    if (kept->path != request.path || kept->bodyDigest != request.bodyDigest || kept->staffId != staffId)
+    if (kept->path != request.path || kept->staffId != staffId)
         throw ApiError(422, reusedKeyMessage);
+    // The same member's write sent again with other values (edited after no answer came): refused, and the answer of
+    // the first one, which stands, goes along so the client can say what was saved.
+    if (kept->bodyDigest != request.bodyDigest)
+        throw ApiError(422, resentOtherwiseMessage).withFirstAnswer(kept->reply);
     return Answer{kept->status, kept->reply};
 }
 

@@ -17,7 +17,9 @@ struct Request;
 // the user trying again after no reply came) answers what the first one answered instead of writing again.
 //
 // A key belongs to one tenant and names one request: its path, its body (by digest) and the staff member who sent it.
-// The same key with another path, body or member is refused with 422 and nothing is done. A refused write keeps
+// The same key with another path, body or member is refused with 422 and nothing is done; with another body alone
+// (the member's write sent again with edited values) the refusal carries the first request's answer as
+// "firstAnswer". A refused write keeps
 // nothing (its transaction is rolled back with the key), so a corrected request may use the key again. Reads and
 // requests without a token ignore the header; requests without it are served as they always were.
 namespace localserver::idempotency {
@@ -33,6 +35,8 @@ inline constexpr std::int64_t forgetPerWrite = 32;
 
 inline constexpr const char *reusedKeyMessage =
     "This Idempotency-Key was sent before with another request; nothing was saved";
+inline constexpr const char *resentOtherwiseMessage =
+    "This Idempotency-Key was sent before with other values, which were saved (see firstAnswer); these were not";
 
 // What a repeat of a keyed request must match.
 struct KeyedRequest {
@@ -52,7 +56,7 @@ std::optional<KeyedRequest> keyedWrite(const httplib::Request &req, const std::s
 
 // Inside the request's transaction, once the caller is known: the answer kept for a repeat of the same request by
 // the same member, or nothing when the key is new to the tenant (or its answer has expired). A key kept for another
-// path, body or member throws ApiError 422.
+// path, body or member throws ApiError 422; for another body alone, with the first answer (ApiError::firstAnswer).
 std::optional<Answer> recall(Store &store, const std::string &tenant, const std::string &staffId,
                              const KeyedRequest &request, std::int64_t nowMillis);
 

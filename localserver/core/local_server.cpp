@@ -168,6 +168,18 @@ void sendError(httplib::Response &res, int status, const std::string &message)
     sendJson(res, status, Json{{"message", message}});
 }
 
+// A refusal with what it carries: the first answer of a keyed write sent again otherwise, as it was kept.
+void sendRefusal(httplib::Response &res, const ApiError &error)
+{
+    if (error.firstAnswer().empty()) {
+        sendError(res, error.status(), error.what());
+        return;
+    }
+    Json reply{{"message", error.what()}};
+    reply["firstAnswer"] = Json::parse(error.firstAnswer(), nullptr, false);
+    sendJson(res, error.status(), reply);
+}
+
 // A request that found no memory is refused alone, its transaction rolled back, and the server goes on; the reply is
 // made of texts that need no memory to speak of.
 void refuseForMemory(httplib::Response &res) noexcept
@@ -610,7 +622,7 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
         res.status = replyStatus;
         res.set_content(std::move(replyText), "application/json; charset=utf-8");
     } catch (const ApiError &error) {
-        sendError(res, error.status(), error.what());
+        sendRefusal(res, error);
     } catch (const std::bad_alloc &) {
         refuseForMemory(res);
     } catch (const std::exception &error) {

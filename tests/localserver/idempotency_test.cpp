@@ -179,12 +179,14 @@ TEST_P(KeyedWriteRepeatsTest, GivenAKeyedWriteWhenItIsSentAgainThenTheFirstAnswe
     }
     EXPECT_EQ(keptAnswers(), written);
 
-    // The key names that request alone: sent with a changed body it is refused, and still nothing is written.
+    // The key names that request alone: sent with a changed body (the client's form edited after no answer came) it
+    // is refused, nothing more is written, and the refusal carries the first answer, which stands.
     Json changed = body;
     changed["useMessage"] = "Changed";
     const HttpResult reused = sendKeyed(c.path, changed, "4f1c9a0d2b7e4e51a3c86d0f5b2e9a17");
     EXPECT_EQ(reused.status, 422);
-    EXPECT_EQ(reused.message(), idempotency::reusedKeyMessage);
+    EXPECT_EQ(reused.message(), idempotency::resentOtherwiseMessage);
+    EXPECT_EQ(reused.json["firstAnswer"], Json::parse(first.body));
     EXPECT_EQ(keptAnswers(), written);
 }
 
@@ -271,16 +273,22 @@ struct ReusedKeyCase {
     Json body;
     bool otherMember;
     int status;
+    const char *message = ""; // of a refusal
+    bool carriesFirstAnswer = false;
 };
 
 class ReusedKeyTest : public KeyRulesTest, public ::testing::WithParamInterface<ReusedKeyCase> {};
 
 const ReusedKeyCase reusedKeyCases[] = {
     {"SameRequestOfTheSameMember", "common/insertOne", KeyedWritesTest::colour("Reused Teal"), false, 200},
-    {"AnotherBody", "common/insertOne", KeyedWritesTest::colour("Reused Coral"), false, 422},
+    {"AnotherBody", "common/insertOne", KeyedWritesTest::colour("Reused Coral"), false, 422,
+     idempotency::resentOtherwiseMessage, true},
     {"AnotherPath", "custom/saveNewMember",
-     Json{{"memberType", "Customer"}, {"memberContact", "9000044444"}, {"memberName", "Reused"}}, false, 422},
-    {"SameRequestOfAnotherMember", "common/insertOne", KeyedWritesTest::colour("Reused Teal"), true, 422},
+     Json{{"memberType", "Customer"}, {"memberContact", "9000044444"}, {"memberName", "Reused"}}, false, 422,
+     idempotency::reusedKeyMessage},
+    // Another member's first answer is not theirs to read.
+    {"SameRequestOfAnotherMember", "common/insertOne", KeyedWritesTest::colour("Reused Teal"), true, 422,
+     idempotency::reusedKeyMessage},
 };
 
 } // namespace
@@ -288,7 +296,8 @@ const ReusedKeyCase reusedKeyCases[] = {
 TEST_P(ReusedKeyTest, GivenAKeptAnswerWhenItsKeyComesWithAnotherRequestThenOnlyTheSameRequestIsAnswered)
 {
     const ReusedKeyCase &c = GetParam();
-    ASSERT_EQ(sendKeyed("common/insertOne", KeyedWritesTest::colour("Reused Teal"), "reused-key").status, 200);
+    const HttpResult first = sendKeyed("common/insertOne", KeyedWritesTest::colour("Reused Teal"), "reused-key");
+    ASSERT_EQ(first.status, 200);
     const std::string written = masters();
     const std::string token = c.otherMember ? otherMemberToken() : m_token;
 
@@ -296,7 +305,11 @@ TEST_P(ReusedKeyTest, GivenAKeptAnswerWhenItsKeyComesWithAnotherRequestThenOnlyT
 
     EXPECT_EQ(result.status, c.status) << result.body;
     if (c.status == 422) {
-        EXPECT_EQ(result.message(), idempotency::reusedKeyMessage);
+        EXPECT_EQ(result.message(), c.message);
+        EXPECT_EQ(result.json.contains("firstAnswer"), c.carriesFirstAnswer) << result.body;
+        if (c.carriesFirstAnswer) {
+            EXPECT_EQ(result.json["firstAnswer"], Json::parse(first.body));
+        }
     }
     EXPECT_EQ(masters(), written);
     EXPECT_EQ(colours("Reused Teal").size(), 1u);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/demo_seed.h"
+#include "lockedFiles/api_service.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -32,6 +33,28 @@ enum class LostReplies { Once, UntilNoReply };
 inline std::string PrintToString(LostReplies lost)
 {
     return lost == LostReplies::Once ? "LostOnce" : "LostUntilNoReplyThenSavedAgain";
+}
+
+// What the app gets instead of the server's answer to a write the server has saved: nothing the app can read as that
+// answer, so the outcome is unknown to it.
+struct BadAnswer {
+    const char *name;
+    int status;
+    const char *contentType;
+    const char *body;
+};
+
+inline const BadAnswer badAnswers[] = {
+    {"SuccessWithBrokenJson", 200, "application/json", R"({"message":"Added Successfully","data":{"_id":)"},
+    {"SuccessOfAnotherShape", 200, "application/json", R"({"ok":true,"result":[]})"},
+    {"SuccessAsHtmlPage", 200, "text/html", "<html><body><h1>Welcome to nginx!</h1></body></html>"},
+    {"GatewayTimeoutPage", 504, "text/html", "<html><body><h1>504 Gateway Time-out</h1></body></html>"},
+    {"BadGatewayWithJson", 502, "application/json", R"({"message":"upstream connect error"})"},
+};
+
+inline std::string PrintToString(const BadAnswer &answer)
+{
+    return answer.name;
 }
 
 // The wired application signed in to the local server's demo shop with "Let's Try Demo!", on its dashboard. One
@@ -167,8 +190,7 @@ protected:
         relay->dropReplies(path, lost == LostReplies::Once ? 1 : -1);
         save();
         if (lost == LostReplies::UntilNoReply) {
-            ASSERT_TRUE(QTest::qWaitFor(
-                [this] { return toastTexts().contains(QStringLiteral("Server Not Available!")); }, waitMs));
+            ASSERT_TRUE(outcomeUnknownShown());
             relay->keepReplies(path);
             // The Save button shows the failure, then takes presses again.
             fakes.clock.advance(2000);
@@ -187,6 +209,61 @@ protected:
         for (std::size_t i = sentBefore; i < sent.size(); ++i)
             EXPECT_EQ(sent[i].idempotencyKey, sent[sentBefore].idempotencyKey) << "request " << i - sentBefore + 1;
         EXPECT_FALSE(sent[sentBefore].idempotencyKey.empty());
+    }
+
+    // The clerk has been told that the write may have been saved and that saving again will not save it twice.
+    bool outcomeUnknownShown()
+    {
+        return QTest::qWaitFor(
+            [this] { return toastTexts().contains(QString::fromUtf16(api_failure::outcomeUnknown)); }, waitMs);
+    }
+
+    // Saves with `save` once, while the server's answer to `path` comes back as `answer`; then, told that it may have
+    // been saved, the clerk does `again` (Save pressed again, after whatever they changed), whose answer arrives.
+    // Every request of the write carried one key.
+    void saveWithBadAnswer(const BadAnswer &answer, const std::string &path, const std::function<void()> &save,
+                           const std::function<void()> &again)
+    {
+        ASSERT_NE(relay, nullptr) << "throughRelay was not set before SetUp";
+        const std::size_t sentBefore = relay->seen(path).size();
+        relay->replaceReplies(path, 1, DroppingRelay::reply(answer.status, answer.contentType, answer.body));
+        save();
+        ASSERT_TRUE(outcomeUnknownShown()) << toastTexts().join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(relay->seen(path).size(), sentBefore + 1);
+        fakes.clock.advance(2000);
+        QCoreApplication::processEvents();
+        again();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return relay->seen(path).size() > sentBefore + 1; }, waitMs));
+        const std::vector<DroppingRelay::Seen> sent = relay->seen(path);
+        EXPECT_FALSE(sent[sentBefore].idempotencyKey.empty());
+        EXPECT_EQ(sent.back().idempotencyKey, sent[sentBefore].idempotencyKey);
+    }
+
+    // No text shown says that what was saved was not, or was lost.
+    void expectNoUntruth()
+    {
+        for (const QString &shown : toastTexts()) {
+            EXPECT_FALSE(shown.contains(QStringLiteral("nothing was saved"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("lost"))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QStringLiteral("Unexpected Server Reply"))) << shown.toStdString();
+        }
+    }
+
+    // Closes the application and starts it again on the same data folder, through the same relay; back on the
+    // dashboard with the stored sign-in.
+    void restartApp()
+    {
+        root.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        start(relay ? relay->port() : server->port());
+        // The splash waits on the app's clock before it goes on.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                fakes.clock.advance(100);
+                auto *view = routes() == QStringList{QStringLiteral("/dashboard")} ? dashboardView() : nullptr;
+                return view && view->shown() == DashboardView::Shown::Frame;
+            },
+            waitMs));
     }
 
     // The server's records of `model` matching `where`, read with the demo login.

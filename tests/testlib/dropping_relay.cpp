@@ -181,6 +181,32 @@ void DroppingRelay::keepReplies(const std::string &pathEnd)
 {
     std::lock_guard lock(m_mutex);
     m_drops.erase(pathEnd);
+    m_replacements.erase(pathEnd);
+}
+
+void DroppingRelay::replaceReplies(const std::string &pathEnd, int count, const std::string &reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_replacements[pathEnd] = {count, reply};
+}
+
+std::string DroppingRelay::reply(int status, const std::string &contentType, const std::string &body)
+{
+    return "HTTP/1.1 " + std::to_string(status) + " Relayed\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::optional<std::string> DroppingRelay::takeReplacement(const std::string &path)
+{
+    for (auto &[pathEnd, replacement] : m_replacements) {
+        auto &[count, reply] = replacement;
+        if (!path.ends_with(pathEnd) || count == 0)
+            continue;
+        if (count > 0)
+            --count;
+        return reply;
+    }
+    return std::nullopt;
 }
 
 std::vector<DroppingRelay::Seen> DroppingRelay::seen() const
@@ -251,6 +277,7 @@ void DroppingRelay::serve(int client, int connection)
         if (!request)
             break;
         Seen seen;
+        std::optional<std::string> replacement;
         const std::size_t methodEnd = head.find(' ');
         const std::size_t pathEnd = head.find(' ', methodEnd + 1);
         seen.method = head.substr(0, methodEnd);
@@ -261,6 +288,8 @@ void DroppingRelay::serve(int client, int connection)
         {
             std::lock_guard lock(m_mutex);
             seen.replyDropped = takeDrop(seen.path);
+            replacement = seen.replyDropped ? std::nullopt : takeReplacement(seen.path);
+            seen.replyReplaced = replacement.has_value();
             m_seen.push_back(seen);
         }
 
@@ -281,6 +310,11 @@ void DroppingRelay::serve(int client, int connection)
             break;
         if (seen.replyDropped)
             break;
+        if (replacement) {
+            if (!sendAll(client, *replacement))
+                break;
+            continue;
+        }
         if (!sendAll(client, *reply) || lowerText(headerValue(replyHead, "connection")) == "close")
             break;
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,7 +12,9 @@
 // A relay on 127.0.0.1 (ephemeral port) between an HTTP/1.1 client and a server on another loopback port, which can
 // lose replies: a request whose reply is to be dropped still reaches the server, which answers it (and keeps what it
 // wrote), but the client's connection is then closed without a byte of that answer. That is a connection lost after
-// the server's write and before its reply, as a flaky network does it, whatever the client does about it.
+// the server's write and before its reply, as a flaky network does it, whatever the client does about it. It can also
+// garble them: the server answers, and the client gets another reply instead (a gateway's 504, a success cut short or
+// rewritten into something that is not the server's answer).
 //
 // Requests are relayed one at a time per connection, each with its body of a known length (Content-Length), and each
 // client connection has a server connection of its own, so keep-alive connections stay what they are on both sides.
@@ -25,7 +28,11 @@ public:
         std::string body;
         int connection = 0; // which client connection it came on, counted from 1
         bool replyDropped = false;
+        bool replyReplaced = false;
     };
+
+    // A whole HTTP/1.1 reply with `status`, the content type and the body, its length given.
+    static std::string reply(int status, const std::string &contentType, const std::string &body);
 
     explicit DroppingRelay(int serverPort);
     ~DroppingRelay();
@@ -38,6 +45,9 @@ public:
     // a negative count drops every one until keepReplies().
     void dropReplies(const std::string &pathEnd, int count);
     void keepReplies(const std::string &pathEnd);
+    // The next `count` requests whose path ends with `pathEnd` reach the server, and the client gets `reply` (see
+    // reply()) instead of its answer; a negative count replaces every one until keepReplies().
+    void replaceReplies(const std::string &pathEnd, int count, const std::string &reply);
 
     std::vector<Seen> seen() const;
     // The requests seen whose path ends with `pathEnd`.
@@ -47,6 +57,7 @@ private:
     void acceptLoop();
     void serve(int client, int connection);
     bool takeDrop(const std::string &path);
+    std::optional<std::string> takeReplacement(const std::string &path);
 
     int m_serverPort = 0;
     int m_listen = -1;
@@ -57,6 +68,7 @@ private:
     std::vector<std::thread> m_workers;
     std::vector<int> m_openSockets;
     std::map<std::string, int> m_drops;
+    std::map<std::string, std::pair<int, std::string>> m_replacements;
     std::vector<Seen> m_seen;
     int m_connections = 0;
 };

@@ -1,6 +1,11 @@
 #include "lockedFiles/requests/write_keys.h"
 
+#include "toolkit/key_value_store.h"
+
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
@@ -8,6 +13,12 @@
 #include <array>
 
 namespace {
+
+// The forms of one write remembered for a match after a restart: the first and the latest few edits.
+constexpr qsizetype maxIdentities = 8;
+
+const QString secretName = QStringLiteral("secret");
+const QString pendingName = QStringLiteral("pending");
 
 QByteArray randomBytes(int count)
 {
@@ -18,13 +29,99 @@ QByteArray randomBytes(int count)
 
 } // namespace
 
-WriteKeys::WriteKeys()
-    : m_secret(randomBytes(32))
+WriteAction::WriteAction()
+    : m_id(randomBytes(16).toHex())
 {}
 
-QByteArray WriteKeys::keyFor(const QByteArray &method, const QString &path, const QString &token,
-                             const QByteArray &body)
+namespace {
+
+QByteArray &currentAction()
 {
+    static QByteArray action;
+    return action;
+}
+
+} // namespace
+
+WriteAction::Scope::Scope(const WriteAction &action)
+    : m_previous(currentAction())
+{
+    currentAction() = action.id();
+}
+
+WriteAction::Scope::~Scope()
+{
+    currentAction() = m_previous;
+}
+
+QByteArray WriteAction::current()
+{
+    return currentAction();
+}
+
+WriteKeys::WriteKeys()
+    : m_secret(randomBytes(32))
+    , m_now([] { return QDateTime::currentMSecsSinceEpoch(); })
+{}
+
+void WriteKeys::keepIn(toolkit::KeyValueContainer *box)
+{
+    m_box = box;
+    if (!box)
+        return;
+    const QByteArray secret = QByteArray::fromHex(box->read(secretName).toString().toLatin1());
+    if (secret.size() == 32) {
+        m_secret = secret;
+        m_pending.clear();
+        for (const QJsonValue &value : box->read(pendingName).toArray()) {
+            const QJsonObject kept = value.toObject();
+            Pending write;
+            write.key = kept.value(u"key").toString().toLatin1();
+            write.path = kept.value(u"path").toString();
+            write.sentAtMs = static_cast<qint64>(kept.value(u"sentAt").toDouble());
+            write.givenUp = true;
+            for (const QJsonValue &identity : kept.value(u"identities").toArray())
+                write.identities << QByteArray::fromHex(identity.toString().toLatin1());
+            if (write.key.size() == 32 && !write.identities.isEmpty())
+                m_pending.push_back(std::move(write));
+        }
+        while (m_pending.size() > static_cast<std::size_t>(capacity))
+            m_pending.pop_front();
+    }
+    forgetExpired();
+    save();
+}
+
+void WriteKeys::forgetExpired()
+{
+    const qint64 oldest = m_now() - keepMs;
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [oldest](const Pending &write) { return write.sentAtMs < oldest; }),
+                    m_pending.end());
+}
+
+void WriteKeys::save()
+{
+    if (!m_box)
+        return;
+    QJsonArray pending;
+    for (const Pending &write : m_pending) {
+        QJsonArray identities;
+        for (const QByteArray &identity : write.identities)
+            identities.append(QString::fromLatin1(identity.toHex()));
+        pending.append(QJsonObject{{QStringLiteral("key"), QString::fromLatin1(write.key)},
+                                   {QStringLiteral("path"), write.path},
+                                   {QStringLiteral("sentAt"), static_cast<double>(write.sentAtMs)},
+                                   {QStringLiteral("identities"), identities}});
+    }
+    m_box->write(secretName, QString::fromLatin1(m_secret.toHex()));
+    m_box->write(pendingName, pending);
+}
+
+QByteArray WriteKeys::keyFor(const QByteArray &method, const QString &path, const QString &token,
+                             const QByteArray &body, const QByteArray &action)
+{
+    forgetExpired();
     QMessageAuthenticationCode digest(QCryptographicHash::Sha256, m_secret);
     // Each part with its length first, so that no two different writes read as the same bytes.
     for (const QByteArray &part : {method, path.toUtf8(), token.toUtf8(), body}) {
@@ -32,22 +129,56 @@ QByteArray WriteKeys::keyFor(const QByteArray &method, const QString &path, cons
         digest.addData(part);
     }
     const QByteArray identity = digest.result();
-    const auto same = std::find_if(m_pending.begin(), m_pending.end(),
-                                   [&identity](const Pending &write) { return write.identity == identity; });
-    if (same != m_pending.end())
+    auto same = m_pending.end();
+    if (!action.isEmpty())
+        same = std::find_if(m_pending.begin(), m_pending.end(), [&action, &path](const Pending &write) {
+            return write.action == action && write.path == path && write.givenUp;
+        });
+    if (same == m_pending.end())
+        same = std::find_if(m_pending.begin(), m_pending.end(),
+                            [&identity](const Pending &write) { return write.identities.contains(identity); });
+    if (same != m_pending.end()) {
+        // The action that sends it now owns it: its next edits are the same write too.
+        if (!action.isEmpty())
+            same->action = action;
+        if (!same->identities.contains(identity)) {
+            same->identities << identity;
+            if (same->identities.size() > maxIdentities)
+                same->identities.removeAt(1);
+        }
+        save();
         return same->key;
+    }
     QByteArray key = randomBytes(16).toHex();
-    m_pending.push_back({identity, key});
+    m_pending.push_back({{identity}, key, path, action, m_now()});
     if (m_pending.size() > static_cast<std::size_t>(capacity))
         m_pending.pop_front();
+    save();
     return key;
 }
 
 void WriteKeys::answered(const QByteArray &key)
 {
+    const auto size = m_pending.size();
     m_pending.erase(
         std::remove_if(m_pending.begin(), m_pending.end(), [&key](const Pending &write) { return write.key == key; }),
         m_pending.end());
+    if (m_pending.size() != size)
+        save();
+}
+
+void WriteKeys::givenUp(const QByteArray &key)
+{
+    for (Pending &write : m_pending) {
+        if (write.key == key)
+            write.givenUp = true;
+    }
+}
+
+bool WriteKeys::unanswered(const QByteArray &action) const
+{
+    return !action.isEmpty() && std::any_of(m_pending.begin(), m_pending.end(),
+                                            [&action](const Pending &write) { return write.action == action; });
 }
 
 namespace write_keys {

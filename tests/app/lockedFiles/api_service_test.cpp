@@ -3,11 +3,13 @@
 #include "testlib/loopback_server.h"
 
 #include "testlib/fixtures.h"
+#include "toolkit/key_value_store.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -193,9 +195,14 @@ struct FailureCase {
     std::optional<Kind> kind; // nullopt: the call succeeds
     const char *toast;        // shown at once; "" for none
     bool signsOut;
+    const char *path = "common/updateOne"; // a write, keyed when sent with the token
 };
 
 class FailurePath : public ApiServiceTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// The one text after a write whose outcome is unknown.
+const char *const unknownOutcome =
+    "No readable answer came from the server: this may have been saved. Save again will not save it twice.";
 
 const char *const malformedToken =
     "FastifyError [FST_JWT_AUTHORIZATION_TOKEN_INVALID]: Authorization token is invalid: The token is malformed.";
@@ -205,9 +212,9 @@ const char *const malformedToken =
 TEST_P(FailurePath, ReportsOnceAndFailsTheCaller)
 {
     const FailureCase &c = GetParam();
-    server.script("common/updateOne", Reply::with(c.status, c.body));
+    server.script(c.path, Reply::with(c.status, c.body));
 
-    const Outcome outcome = call(QStringLiteral("common/updateOne"), c.withToken, {{"useModel", "X"}}, HttpMethod::Put);
+    const Outcome outcome = call(qs(c.path), c.withToken, {{"useModel", "X"}}, HttpMethod::Put);
 
     if (!c.kind) {
         EXPECT_TRUE(outcome.reply);
@@ -263,15 +270,32 @@ INSTANTIATE_TEST_SUITE_P(
             "MalformedTokenWithoutToken", 401,
             R"({"message":"FastifyError [FST_JWT_AUTHORIZATION_TOKEN_INVALID]: Authorization token is invalid: The token is malformed."})",
             false, Kind::ServerRefused, malformedToken, false},
-        FailureCase{"NoMessage", 500, R"({"error":"boom"})", true, Kind::ServerRefused,
-                    "Unexpected Server Reply (HTTP 500)", false},
+        // A write of a signed-in member counts as saved or refused only on the server's readable answer; anything
+        // else may stand for a write the server saved before the answer was lost or replaced on the way.
+        FailureCase{"NoMessage", 500, R"({"error":"boom"})", true, Kind::OutcomeUnknown, unknownOutcome, false},
         FailureCase{"EmptyMessage", 400, R"({"message":"NotAcceptableError: "})", true, Kind::ServerRefused,
                     "Unexpected Server Reply (HTTP 400)", false},
-        FailureCase{"NullMessage", 400, R"({"message":null})", true, Kind::ServerRefused,
-                    "Unexpected Server Reply (HTTP 400)", false},
-        FailureCase{"NotJson", 502, "<html>Bad Gateway</html>", true, Kind::ServerRefused,
-                    "Unexpected Server Reply (HTTP 502)", false},
-        FailureCase{"EmptyBody", 503, "", true, Kind::ServerRefused, "Unexpected Server Reply (HTTP 503)", false},
+        FailureCase{"NullMessage", 400, R"({"message":null})", true, Kind::OutcomeUnknown, unknownOutcome, false},
+        FailureCase{"NotJson", 502, "<html>Bad Gateway</html>", true, Kind::OutcomeUnknown, unknownOutcome, false},
+        FailureCase{"EmptyBody", 503, "", true, Kind::OutcomeUnknown, unknownOutcome, false},
+        FailureCase{"GatewayTimeoutWithJson", 504, R"({"message":"upstream timed out"})", true, Kind::OutcomeUnknown,
+                    unknownOutcome, false},
+        FailureCase{"ErrorPage", 500, "<html><h1>Internal Server Error</h1></html>", true, Kind::OutcomeUnknown,
+                    unknownOutcome, false},
+        FailureCase{"SuccessWithBrokenJson", 200, R"({"message":"Saved","data":{)", true, Kind::OutcomeUnknown,
+                    unknownOutcome, false},
+        FailureCase{"SuccessOfAnotherShape", 200, R"({"ok":true})", true, Kind::OutcomeUnknown, unknownOutcome, false},
+        FailureCase{"SuccessWithoutData", 200, R"({"message":"Saved"})", true, std::nullopt, "", false},
+        FailureCase{"SuccessAsHtml", 200, "<html>Welcome</html>", true, Kind::OutcomeUnknown, unknownOutcome, false},
+        FailureCase{"SuccessAsArray", 200, R"([{"message":"Saved","data":{}}])", true, Kind::OutcomeUnknown,
+                    unknownOutcome, false},
+        // Reads, and calls without a token (which the server never keys), keep the plain failure path.
+        FailureCase{"ReadFromGateway", 502, "<html>Bad Gateway</html>", true, Kind::ServerRefused,
+                    "Unexpected Server Reply (HTTP 502)", false, "common/getAll"},
+        FailureCase{"ReadWithEmptyBody", 503, "", true, Kind::ServerRefused, "Unexpected Server Reply (HTTP 503)",
+                    false, "common/getAll"},
+        FailureCase{"SignUpFromGateway", 504, "", false, Kind::ServerRefused, "Unexpected Server Reply (HTTP 504)",
+                    false, "entry/signUp"},
         FailureCase{"RedirectIsNotFollowed", 302, R"({"message":"Moved"})", true, Kind::ServerRefused, "Moved", false},
         FailureCase{"TokenErrorTextInASuccess", 200, R"({"message":"Invalid Token","data":{}})", true, std::nullopt, "",
                     false}),
@@ -433,7 +457,7 @@ TEST_P(ReceiverGone, HandlersAreDroppedButFailuresStillReported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReceiverGone,
-                         ::testing::Values(GoneCase{"Success", 200, R"({"message":"Saved"})", ""},
+                         ::testing::Values(GoneCase{"Success", 200, R"({"message":"Saved","data":{}})", ""},
                                            GoneCase{"Failure", 406, R"({"message":"NotAcceptableError: Nope"})",
                                                     "Nope"}),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -688,8 +712,8 @@ TEST_P(QtResend, GivenAWriteWhoseConnectionDropsBeforeItsReplyThenQtSendsItOnceM
         EXPECT_TRUE(sink->shown.isEmpty());
     } else {
         ASSERT_TRUE(outcome.failure);
-        EXPECT_EQ(outcome.failure->kind, Kind::NoReply);
-        EXPECT_EQ(sink->shown, QStringList{qs("Server Not Available!")});
+        EXPECT_EQ(outcome.failure->kind, Kind::OutcomeUnknown);
+        EXPECT_EQ(sink->shown, QStringList{qs(unknownOutcome)});
     }
 }
 
@@ -699,16 +723,16 @@ INSTANTIATE_TEST_SUITE_P(Connections, QtResend,
                                            QtResendCase{"KeptAliveLostEveryTime", true, -1, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(LostReplyTest, GivenAWriteWithoutReplyWhenTheSameWriteIsSentAgainThenItKeepsItsKeyUntilAnyReplySpendsIt)
+TEST_F(LostReplyTest, GivenAWriteWithoutReplyWhenTheSameWriteIsSentAgainThenItKeepsItsKeyUntilAReadableAnswer)
 {
     const nlohmann::ordered_json colour = {{"useModel", "SingleValue"}, {"useData", {{"valueName", "Teal"}}}};
     const nlohmann::ordered_json otherColour = {{"useModel", "SingleValue"}, {"useData", {{"valueName", "Coral"}}}};
     relay.dropReplies("common/insertOne", -1);
 
-    // No reply, twice: "Server Not Available!" both times, and the Save pressed again sends the same write.
+    // No reply, twice: the outcome is unknown both times, and the Save pressed again sends the same write.
     const Outcome lost = call(qs("common/insertOne"), true, colour);
     ASSERT_TRUE(lost.failure);
-    EXPECT_EQ(lost.failure->kind, Kind::NoReply);
+    EXPECT_EQ(lost.failure->kind, Kind::OutcomeUnknown);
     const std::string key = keysReceived("common/insertOne").back();
     EXPECT_TRUE(isWriteKey(key));
     ASSERT_TRUE(call(qs("common/insertOne"), true, colour).failure);
@@ -733,6 +757,61 @@ TEST_F(LostReplyTest, GivenAWriteWithoutReplyWhenTheSameWriteIsSentAgainThenItKe
     ASSERT_TRUE(call(qs("common/insertOne"), true, otherColour).reply);
     EXPECT_NE(keysReceived("common/insertOne").back(), otherKey);
     EXPECT_EQ(env->writeKeys().pending(), 0);
+}
+
+TEST_F(LostReplyTest, GivenAnAnswerThatCannotBeReadWhenTheWriteIsSentAgainThenItKeepsItsKeyUntilAReadableOne)
+{
+    const nlohmann::ordered_json colour = {{"useModel", "SingleValue"}, {"useData", {{"valueName", "Teal"}}}};
+    for (const char *garbled : {R"({"message":"Color Added Successfully","data":)", "<html>Welcome</html>"}) {
+        SCOPED_TRACE(garbled);
+        sink->shown.clear();
+        relay.replaceReplies("common/insertOne", 1, DroppingRelay::reply(200, "application/json", garbled));
+        const Outcome unread = call(qs("common/insertOne"), true, colour);
+        ASSERT_TRUE(unread.failure);
+        EXPECT_EQ(unread.failure->kind, Kind::OutcomeUnknown);
+        EXPECT_EQ(sink->shown, QStringList{qs(unknownOutcome)});
+        const std::string key = keysReceived("common/insertOne").back();
+        EXPECT_EQ(env->writeKeys().pending(), 1);
+
+        ASSERT_TRUE(call(qs("common/insertOne"), true, colour).reply);
+        EXPECT_EQ(keysReceived("common/insertOne").back(), key);
+        EXPECT_EQ(env->writeKeys().pending(), 0);
+    }
+}
+
+TEST_F(LostReplyTest,
+       GivenAFormWhoseSaveGotNoAnswerWhenItIsEditedAndSavedAgainThenItIsTheSameWriteAndItsFirstAnswerComes)
+{
+    const nlohmann::ordered_json colour = {{"useModel", "SingleValue"}, {"useData", {{"valueName", "Teal"}}}};
+    const nlohmann::ordered_json edited = {{"useModel", "SingleValue"}, {"useData", {{"valueName", "Teal Two"}}}};
+    const WriteAction form;
+    const auto saveOnForm = [this](const WriteAction &action, const nlohmann::ordered_json &body) {
+        const WriteAction::Scope scope(action);
+        return call(qs("common/insertOne"), true, body);
+    };
+    relay.dropReplies("common/insertOne", -1);
+    ASSERT_TRUE(saveOnForm(form, colour).failure);
+    const std::string key = keysReceived("common/insertOne").back();
+    EXPECT_TRUE(env->writeKeys().unanswered(form.id()));
+    relay.keepReplies("common/insertOne");
+
+    // The server refuses the edited values under the kept key and sends the first answer along, as ours does.
+    server.script("common/insertOne",
+                  Reply::with(422, R"({"message":"This Idempotency-Key was sent before with other values",)"
+                                   R"("firstAnswer":{"message":"Color Added Successfully","data":{"_id":"c-1"}}})"));
+    const Outcome again = saveOnForm(form, edited);
+    EXPECT_EQ(keysReceived("common/insertOne").back(), key);
+    ASSERT_TRUE(again.reply);
+    EXPECT_TRUE(again.reply->savedEarlier());
+    EXPECT_EQ(again.reply->message(), qs("Already saved, without the changes made since: Color Added Successfully"));
+    EXPECT_EQ(again.reply->envelope()["data"]["_id"], "c-1");
+    EXPECT_EQ(sink->shown, QStringList{qs(unknownOutcome)}) << "the refusal is not shown";
+    EXPECT_FALSE(env->writeKeys().unanswered(form.id()));
+
+    // A readable answer spent the key: the same form's next save, or another form's, is a new write.
+    server.script("common/insertOne", Reply::with(200, R"({"message":"Color Added Successfully","data":{}})"));
+    ASSERT_TRUE(saveOnForm(form, edited).reply);
+    EXPECT_NE(keysReceived("common/insertOne").back(), key);
 }
 
 TEST_F(LostReplyTest, GivenAnUploadWithoutReplyWhenTheSameFileIsSentAgainThenItKeepsItsKey)
@@ -807,4 +886,51 @@ TEST(WriteKeysTest, GivenManyUnansweredWritesWhenTheOldestIsSentAgainThenOnlyThe
     EXPECT_EQ(keys.keyFor("POST", qs("common/insertOne"), qs("tok"), bodyOf(WriteKeys::capacity)), sent.back());
     EXPECT_EQ(keys.keyFor("POST", qs("common/insertOne"), qs("tok"), bodyOf(1)), sent[1]);
     EXPECT_NE(keys.keyFor("POST", qs("common/insertOne"), qs("tok"), bodyOf(0)), sent[0]);
+}
+
+TEST(WriteKeysTest, GivenUnansweredWritesKeptInTheAppsDataWhenTheAppStartsAgainThenTheyKeepTheirKeysForADay)
+{
+    QTemporaryDir dir;
+    qint64 now = 1'800'000'000'000;
+    const auto opened = [&](toolkit::KeyValueStore &store) {
+        auto keys = std::make_unique<WriteKeys>();
+        keys->setNow([&now] { return now; });
+        keys->keepIn(store.open(qs("writeKeys")));
+        return keys;
+    };
+    const auto keyOf = [](WriteKeys &keys, const char *body, const QByteArray &action = {}) {
+        return keys.keyFor("POST", qs("common/insertOne"), qs("tok"), body, action);
+    };
+    QByteArray unanswered;
+    QByteArray answered;
+    {
+        toolkit::KeyValueStore store(dir.path());
+        std::unique_ptr<WriteKeys> keys = opened(store);
+        const WriteAction form;
+        unanswered = keyOf(*keys, R"({"a":1})", form.id());
+        // Another write of the form while the first is on its way is not an edit of it.
+        EXPECT_NE(keyOf(*keys, R"({"a":4})", form.id()), unanswered);
+        // Given up without an answer and edited on the same form: the same write, found again by either.
+        keys->givenUp(unanswered);
+        EXPECT_EQ(keyOf(*keys, R"({"a":3})", form.id()), unanswered);
+        answered = keyOf(*keys, R"({"a":2})");
+        keys->answered(answered);
+    }
+
+    // The app started again: the same values are the same write; an answered one is a new write.
+    {
+        toolkit::KeyValueStore store(dir.path());
+        std::unique_ptr<WriteKeys> keys = opened(store);
+        EXPECT_EQ(keys->pending(), 2);
+        EXPECT_EQ(keyOf(*keys, R"({"a":1})"), unanswered);
+        EXPECT_EQ(keyOf(*keys, R"({"a":3})"), unanswered);
+        EXPECT_NE(keyOf(*keys, R"({"a":2})"), answered);
+    }
+
+    // A day on, the server has forgotten its answer, and the app the key.
+    now += WriteKeys::keepMs + 1;
+    toolkit::KeyValueStore store(dir.path());
+    std::unique_ptr<WriteKeys> keys = opened(store);
+    EXPECT_EQ(keys->pending(), 0);
+    EXPECT_NE(keyOf(*keys, R"({"a":1})"), unanswered);
 }

@@ -260,15 +260,19 @@ TEST_F(FormsTest, SingleUploadChecksTheSizeThenStoresTheNameInTheSlot)
 // empty (a later save must not send "null" as the picture) and the error is shown.
 TEST_F(FormsTest, UploadReplyWithoutAFileNameIsAFailedUpload)
 {
+    const QString noFileName = QString::fromUtf16(api_utils::uploadWithoutFileName);
     const struct {
         const char *label;
         const char *reply;
+        QString toast;
     } cases[] = {
-        {"no data", R"({"message":"Uploaded"})"},
-        {"data null", R"({"message":"Uploaded","data":null})"},
-        {"data blank", R"({"message":"Uploaded","data":"  "})"},
-        {"data an object", R"({"message":"Uploaded","data":{"name":"p1.jpg"}})"},
-        {"not JSON", "stored"},
+        {"no data", R"({"message":"Uploaded"})", noFileName},
+        {"data null", R"({"message":"Uploaded","data":null})", noFileName},
+        {"data blank", R"({"message":"Uploaded","data":"  "})", noFileName},
+        {"data an object", R"({"message":"Uploaded","data":{"name":"p1.jpg"}})", noFileName},
+        // Not the server's answer at all: the upload may have been stored, and sending it again will not store it
+        // twice.
+        {"not JSON", "stored", QString::fromUtf16(api_failure::outcomeUnknown)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -287,7 +291,7 @@ TEST_F(FormsTest, UploadReplyWithoutAFileNameIsAFailedUpload)
         EXPECT_EQ(target.firstImageName, QString());
         EXPECT_FALSE(target.isFileSelected.value());
         EXPECT_FALSE(target.isFileUploading.value());
-        EXPECT_EQ(sink->shown, QStringList{QString::fromUtf16(api_utils::uploadWithoutFileName)});
+        EXPECT_EQ(sink->shown, QStringList{c.toast});
     }
 
     // The same folder naming its file stores it.

@@ -214,3 +214,100 @@ TEST_P(MastersLostReplyRoad, GivenANewColourSavedWhoseReplyIsLostThenOneColourIs
 INSTANTIATE_TEST_SUITE_P(Replies, MastersLostReplyRoad,
                          ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
                          [](const auto &info) { return entry_test::PrintToString(info.param); });
+
+namespace {
+
+// A master saved through a relay that can lose or garble the server's answers after it saved.
+class MastersRelayRoad : public MastersRoad {
+protected:
+    void SetUp() override
+    {
+        throughRelay = true;
+        MastersRoad::SetUp();
+    }
+
+    // The colour form of "Type & Color" → "Colors" → "Add New", with `name` typed.
+    NameRemarksForm *newColour(const QString &name)
+    {
+        auto *types = openColours();
+        if (!types)
+            return nullptr;
+        QTest::mouseClick(types->addButton(), Qt::LeftButton);
+        auto *colour = openedForm<NameRemarksForm>();
+        if (colour)
+            colour->setText(u"valueName"_s, name);
+        return colour;
+    }
+
+    bool addedSuccessfullyShown() const
+    {
+        const QStringList shown = toastTexts();
+        return std::any_of(shown.cbegin(), shown.cend(),
+                           [](const QString &text) { return text.endsWith(u"Added Successfully"_s); });
+    }
+};
+
+class MastersBadAnswerRoad : public MastersRelayRoad, public ::testing::WithParamInterface<entry_test::BadAnswer> {};
+
+} // namespace
+
+TEST_P(MastersBadAnswerRoad, GivenANewColourWhoseAnswerCannotBeReadThenTheFormStaysAndSavingAgainKeepsOneColour)
+{
+    const QString name = u"Unread "_s + QString::fromLatin1(GetParam().name);
+    ASSERT_NE(newColour(name), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(saveWithBadAnswer(
+        GetParam(), "common/insertOne", [this] { pressSave(); },
+        [this] {
+            // Not taken for a success: the form is still there with what was typed.
+            ASSERT_TRUE(routes().endsWith(u"/common-area"_s));
+            EXPECT_FALSE(addedSuccessfullyShown());
+            pressSave();
+        }));
+
+    ASSERT_TRUE(formClosed());
+    EXPECT_EQ(find("SingleValue", Json{{"valueName", name.toStdString()}}).size(), 1u);
+    EXPECT_TRUE(addedSuccessfullyShown()) << toastTexts().join(u" | "_s).toStdString();
+    expectNoUntruth();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MastersBadAnswerRoad, ::testing::ValuesIn(entry_test::badAnswers),
+                         [](const auto &info) { return entry_test::PrintToString(info.param); });
+
+TEST_F(MastersRelayRoad, GivenAColourWithoutAnswerWhenLeavingOrEditingThenItIsSaidToBeMaybeSavedAndTheFirstIsKept)
+{
+    NameRemarksForm *colour = newColour(u"Gateway Teal"_s);
+    ASSERT_NE(colour, nullptr);
+    relay->replaceReplies("common/insertOne", 1, DroppingRelay::reply(504, "text/html", "<h1>504</h1>"));
+    pressSave();
+    ASSERT_TRUE(outcomeUnknownShown());
+
+    // Leaving asks, and says the colour may have been saved rather than that it is lost.
+    QWidget *page = root->navigator()->currentPage();
+    auto *view = qobject_cast<CommonAreaView *>(page);
+    ASSERT_NE(view, nullptr);
+    view->confirmLeave([] {});
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"discardConfirmation"_s)); }, 2000));
+    EXPECT_TRUE(box->text().contains(u"may have been saved"_s)) << box->text().toStdString();
+    EXPECT_FALSE(box->text().contains(u"lost"_s)) << box->text().toStdString();
+    box->findChild<QAbstractButton *>(u"keepEditing"_s)->click();
+
+    // Edited and saved again: the server keeps the first, and the clerk is told so.
+    colour->setText(u"valueName"_s, u"Gateway Teal Two"_s);
+    fakes.clock.advance(2000);
+    QCoreApplication::processEvents();
+    pressSave();
+    ASSERT_TRUE(formClosed());
+    EXPECT_EQ(find("SingleValue", Json{{"valueName", "Gateway Teal"}}).size(), 1u);
+    EXPECT_TRUE(find("SingleValue", Json{{"valueName", "Gateway Teal Two"}}).empty());
+    const QStringList shown = toastTexts();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
+        return text.startsWith(u"Already saved, without the changes made since"_s);
+    })) << shown.join(u" | "_s).toStdString();
+    expectNoUntruth();
+    const std::vector<DroppingRelay::Seen> sent = relay->seen("common/insertOne");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].idempotencyKey, sent[1].idempotencyKey);
+}

@@ -150,14 +150,56 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
 namespace {
 
 // A payment recorded on the ledger page whose replies are lost after the server saved it.
-class LedgerLostReplyRoad : public MembersRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {
+class LedgerRelayRoad : public MembersRoad {
 protected:
     void SetUp() override
     {
         throughRelay = true;
         MembersRoad::SetUp();
     }
+
+    // The ledger of a customer the shop has sold to, opened from "Accounts" and loaded; its member in `memberId`.
+    MemberAccountsView *openCustomerLedger(QString &memberId)
+    {
+        const std::vector<Json> sales = find("MemberTransaction", Json{{"transSource", "sale"}, {"status", 1}});
+        EXPECT_FALSE(sales.empty());
+        if (sales.empty())
+            return nullptr;
+        memberId = QString::fromStdString(sales.front()["memberId"].get<std::string>());
+        const Json customer = find("MemberInfo", Json{{"_id", memberId.toStdString()}}).front();
+        auto *view = openMembers();
+        if (!view)
+            return nullptr;
+        auto *profile = openProfile(qobject_cast<RegisterEnquiryController *>(view->controller()),
+                                    customer["memberContact"].get<std::string>(), memberId);
+        auto *ledgerView = profile ? openLedger(profile) : nullptr;
+        if (!ledgerView)
+            return nullptr;
+        auto *ledger = qobject_cast<MemberAccountsController *>(ledgerView->screen()->controller());
+        EXPECT_TRUE(
+            QTest::qWaitFor([ledger] { return !ledger->isLoadingTab1() && !ledger->tab1Data.isEmpty(); }, waitMs));
+        return ledgerView;
+    }
+
+    // "Add New" on the ledger page, with `amount` by the first payment method typed in; the form, or null.
+    LedgerForm *typePayment(MemberAccountsView *ledgerView, double amount)
+    {
+        QTest::mouseClick(ledgerView->screen()->addButton(), Qt::LeftButton);
+        auto *entry = openedForm<LedgerForm>();
+        if (entry) {
+            entry->setText(u"transAmount"_s, QString::number(amount));
+            entry->choose(u"transPaymentMethod"_s, global()->paymentMethodList.first().id);
+        }
+        return entry;
+    }
+
+    std::size_t entriesOf(const QString &memberId, double amount)
+    {
+        return find("MemberTransaction", Json{{"memberId", memberId.toStdString()}, {"transAmount", amount}}).size();
+    }
 };
+
+class LedgerLostReplyRoad : public LedgerRelayRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {};
 
 } // namespace
 
@@ -165,36 +207,51 @@ TEST_P(LedgerLostReplyRoad, GivenAPaymentSavedWhoseReplyIsLostThenTheLedgerHolds
 {
     // A payment of its own amount in each case, into the ledger of a customer of the shop.
     const double amount = GetParam() == entry_test::LostReplies::Once ? 299 : 410;
-    const std::vector<Json> sales = find("MemberTransaction", Json{{"transSource", "sale"}, {"status", 1}});
-    ASSERT_FALSE(sales.empty());
-    const QString memberId = QString::fromStdString(sales.front()["memberId"].get<std::string>());
-    const Json customer = find("MemberInfo", Json{{"_id", memberId.toStdString()}}).front();
-    auto *view = openMembers();
-    ASSERT_NE(view, nullptr);
-    auto *profile = openProfile(qobject_cast<RegisterEnquiryController *>(view->controller()),
-                                customer["memberContact"].get<std::string>(), memberId);
-    ASSERT_NE(profile, nullptr);
-    auto *ledgerView = openLedger(profile);
+    QString memberId;
+    auto *ledgerView = openCustomerLedger(memberId);
     ASSERT_NE(ledgerView, nullptr);
     auto *ledger = qobject_cast<MemberAccountsController *>(ledgerView->screen()->controller());
-    ASSERT_TRUE(QTest::qWaitFor([ledger] { return !ledger->isLoadingTab1() && !ledger->tab1Data.isEmpty(); }, waitMs));
     const qsizetype entriesBefore = ledger->tab1Data.size();
 
-    QTest::mouseClick(ledgerView->screen()->addButton(), Qt::LeftButton);
-    auto *entry = openedForm<LedgerForm>();
-    ASSERT_NE(entry, nullptr);
-    entry->setText(u"transAmount"_s, QString::number(amount));
-    entry->choose(u"transPaymentMethod"_s, global()->paymentMethodList.first().id);
+    ASSERT_NE(typePayment(ledgerView, amount), nullptr);
     ASSERT_NO_FATAL_FAILURE(saveLosingReplies(GetParam(), "common/insertOne", [this] { pressSave(); }));
 
     ASSERT_TRUE(onTop(u"/member-accounts"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->tab1Data.size() == entriesBefore + 1; }, waitMs));
     EXPECT_TRUE(toastTexts().contains(u"Ledger Entry Added Successfully"_s))
         << toastTexts().join(u" | "_s).toStdString();
-    EXPECT_EQ(find("MemberTransaction", Json{{"memberId", memberId.toStdString()}, {"transAmount", amount}}).size(),
-              1u);
+    EXPECT_EQ(entriesOf(memberId, amount), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LedgerLostReplyRoad,
                          ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
                          [](const auto &info) { return entry_test::PrintToString(info.param); });
+
+TEST_F(LedgerRelayRoad, GivenAPaymentWithoutAnswerWhenTheAppIsRestartedAndItIsEnteredAgainThenTheLedgerHoldsItOnce)
+{
+    const double amount = 506;
+    QString memberId;
+    auto *ledgerView = openCustomerLedger(memberId);
+    ASSERT_NE(ledgerView, nullptr);
+    ASSERT_NE(typePayment(ledgerView, amount), nullptr);
+    relay->dropReplies("common/insertOne", -1);
+    pressSave();
+    ASSERT_TRUE(outcomeUnknownShown());
+    relay->keepReplies("common/insertOne");
+    ASSERT_EQ(entriesOf(memberId, amount), 1u);
+
+    // Closed and opened again, the clerk enters the same payment: the server knows it as the one it saved.
+    ASSERT_NO_FATAL_FAILURE(restartApp());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->paymentMethodList.isEmpty(); }, waitMs));
+    ledgerView = openCustomerLedger(memberId);
+    ASSERT_NE(ledgerView, nullptr);
+    ASSERT_NE(typePayment(ledgerView, amount), nullptr);
+    pressSave();
+    ASSERT_TRUE(onTop(u"/member-accounts"_s));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return toastTexts().contains(u"Ledger Entry Added Successfully"_s); }, waitMs))
+        << toastTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(entriesOf(memberId, amount), 1u);
+    const std::vector<DroppingRelay::Seen> sent = relay->seen("common/insertOne");
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent.front().idempotencyKey, sent.back().idempotencyKey);
+}

@@ -1,6 +1,7 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_service.h"
 #include "lockedFiles/kit/app_context.h"
 
 namespace {
@@ -110,8 +111,16 @@ void CommonAreaController::commonButtonClick()
                      m_global->buttonState.value() == ButtonState::Fail))
         return;
     emit saveStarting();
+    // What the screen's save sends right away is this page's write.
+    const WriteAction::Scope scope(m_writeAction);
     if (saveButtonTrigger)
         saveButtonTrigger();
+}
+
+bool CommonAreaController::mayBeSaved() const
+{
+    ApiEnvironment *environment = m_global ? m_global->apiEnvironment() : nullptr;
+    return environment && environment->writeKeys().unanswered(m_writeAction.id());
 }
 
 void CommonAreaController::runDelete()

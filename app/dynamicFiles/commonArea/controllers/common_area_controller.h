@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/requests/write_keys.h"
 #include "toolkit/controller.h"
 #include "toolkit/navigation/route_stack.h"
 #include "toolkit/rx.h"
@@ -76,6 +77,9 @@ public:
     void runDelete();
     // Closes this page when it is in front; a page pushed over it, or the page below, is never closed instead.
     void closePage();
+    // A save of this page went out and no readable answer has come to it: it may have been saved. The page's saves
+    // are one write (WriteAction) until an answer comes, edited or not.
+    bool mayBeSaved() const;
 
 signals:
     // A save passed its guards and runs next, synchronously after this signal.
@@ -94,6 +98,8 @@ private:
     toolkit::RouteStack::RouteId m_route = 0;
     QMetaObject::Connection m_busyWatch;
     quint64 m_deleteRun = 0;
+    // What this opening of the form writes: its Save pressed again is the same write until a readable answer.
+    WriteAction m_writeAction;
 };
 
 Q_DECLARE_METATYPE(CommonAreaController::FormAction)

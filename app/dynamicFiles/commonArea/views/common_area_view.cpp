@@ -126,7 +126,8 @@ void CommonAreaView::confirmLeave(std::function<void()> leave)
 {
     if (m_confirmation)
         return;
-    common_widgets::askBeforeDiscarding(this, hasChanges(), std::move(leave));
+    common_widgets::askBeforeDiscarding(this, hasChanges(), std::move(leave),
+                                        m_controller && m_controller->mayBeSaved());
 }
 
 void CommonAreaView::updateButtons()

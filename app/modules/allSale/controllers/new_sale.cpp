@@ -201,20 +201,42 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
     for (const sale_calculation::SaleCart &line : cartItems.items())
         soldUnits.insert(line.product.id);
 
+    m_unansweredUnits.unite(soldUnits);
+
     cartSave().post(
         apiEnvironment(), QStringLiteral("custom/saveSale"), body,
         [this, kind, countryCode, contact, email, soldUnits](const ApiReply &reply, ShoppingController *page) {
+            // Saved earlier with other values: what that save sold is what is sold, and that invoice is the one to
+            // print; the values sent this time were not saved.
+            const QSet<QString> sold = reply.savedEarlier() ? m_unansweredUnits : soldUnits;
+            m_unansweredUnits.clear();
+            const nlohmann::ordered_json &envelope = reply.envelope();
+            const QString earlierNumber = envelope.is_object() && envelope.contains("data")
+                                              ? textAt(envelope["data"], "invNumberDisplay")
+                                              : QString();
             // The units are sold whichever page is open now; lines added since stay in the cart.
-            removeSoldLines(soldUnits);
-            showToast(reply.message(), toolkit::MessageKind::Success);
+            removeSoldLines(sold);
+            if (reply.savedEarlier() && !earlierNumber.isEmpty())
+                showToast(QStringLiteral("Already saved as %1, without the changes made since").arg(earlierNumber),
+                          toolkit::MessageKind::Success);
+            else
+                showToast(reply.message(), toolkit::MessageKind::Success);
             if (page) {
                 page->closeAfterSave();
-                if (kind == sale_calculation::BillKind::SaleBill)
+                const bool printable =
+                    reply.savedEarlier() ? !earlierNumber.isEmpty() : kind == sale_calculation::BillKind::SaleBill;
+                if (printable)
                     openPrintPage(reply, countryCode, contact, email);
             }
             // The list the sale was made from.
             if (m_list)
                 common_utils::resetThenFetchNewData(m_list, m_list->selectedTab(), QStringLiteral("Server"));
+        },
+        [this](const ApiFailure &failure) {
+            // Refused by the server: nothing of it was saved. Without a readable answer the units stay as possibly
+            // sold.
+            if (failure.kind == ApiFailure::Kind::ServerRefused || failure.kind == ApiFailure::Kind::SessionExpired)
+                m_unansweredUnits.clear();
         });
 }
 

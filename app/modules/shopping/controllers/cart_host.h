@@ -70,6 +70,8 @@ public:
     // Whether a save of this host's bill has been sent and not yet answered: it will be saved whatever the page does,
     // so leaving the page cannot discard it.
     virtual bool isSaving() const { return false; }
+    // Whether a save of this host's bill went out and got no readable answer: it may have been saved.
+    virtual bool mayBeSaved() const { return false; }
 };
 
 // A host as handed to the cart page: the interface and the object whose life it shares, so the page never calls a

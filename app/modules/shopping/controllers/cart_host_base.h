@@ -55,6 +55,7 @@ public:
     // save runs or without a global controller.
     void saveFormData1() override;
     bool isSaving() const override { return m_save.isRunning(); }
+    bool mayBeSaved() const override { return m_save.mayBeSaved(apiEnvironment()); }
     // The panel's answer that a field failed its check: the save button shows "Save" again.
     void panelRefused();
 

@@ -12,6 +12,11 @@ CartSave::CartSave(QObject *host, std::function<GlobalController *()> global,
     , m_openPage(std::move(openPage))
 {}
 
+bool CartSave::mayBeSaved(ApiEnvironment *environment) const
+{
+    return environment && environment->writeKeys().unanswered(m_action.id());
+}
+
 bool CartSave::begin()
 {
     GlobalController *g = m_global ? m_global() : nullptr;
@@ -29,7 +34,8 @@ void CartSave::refuse(const QString &message) const
     common_utils::apiFailButtonWork(g, QStringLiteral("Save"));
 }
 
-void CartSave::post(ApiEnvironment *environment, const QString &path, const nlohmann::ordered_json &body, Saved saved)
+void CartSave::post(ApiEnvironment *environment, const QString &path, const nlohmann::ordered_json &body, Saved saved,
+                    Failed failed)
 {
     QPointer<GlobalController> global(m_global ? m_global() : nullptr);
     if (!global)
@@ -43,7 +49,7 @@ void CartSave::post(ApiEnvironment *environment, const QString &path, const nloh
     // panel and the page belong to whatever cart page is open now, which the reply must leave alone.
     auto ownPageOpen = [host, self, page] { return host && page && self->m_openPage && page == self->m_openPage(); };
     // The global controller receives the reply: it lives for the whole run, so the button never stays "loading".
-    BasicApiProvider(environment)
+    BasicApiProvider(environment, m_action)
         .jsonApi(
             path, HttpMethod::Post, body, true, global,
             [host, self, global, page, ownPageOpen, saved = std::move(saved)](const ApiReply &reply) {
@@ -56,10 +62,12 @@ void CartSave::post(ApiEnvironment *environment, const QString &path, const nloh
                 if (saved)
                     saved(reply, ownPage ? page.data() : nullptr);
             },
-            [host, self, global, ownPageOpen](const ApiFailure &) {
+            [host, self, global, ownPageOpen, failed = std::move(failed)](const ApiFailure &failure) {
                 if (host)
                     self->m_running = false;
                 if (ownPageOpen() || !host)
                     common_utils::apiFailButtonWork(global, QStringLiteral("Save"));
+                if (host && failed)
+                    failed(failure);
             });
 }

@@ -8,8 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lockedFiles/requests/write_keys.h"
+
 class ApiEnvironment;
 class ApiReply;
+struct ApiFailure;
 class GlobalController;
 class ShoppingController;
 
@@ -19,6 +22,9 @@ class ShoppingController;
 // has closed leaves the button alone, as it belongs to whatever cart page is open now; with the host gone, nobody
 // else sets it back, so the reply does.
 //
+// The saves of one host are one write (WriteAction) until a readable answer comes: a bill saved again after an
+// unknown outcome, edited or not, is known to the server as the same bill.
+//
 // Belongs to its host (a member of it): the host's part of a reply runs only while the host lives.
 class CartSave {
 public:
@@ -26,6 +32,8 @@ public:
     CartSave(QObject *host, std::function<GlobalController *()> global, std::function<ShoppingController *()> openPage);
 
     bool isRunning() const { return m_running; }
+    // A save sent through `environment` got no readable answer since the last one that did: it may have been saved.
+    bool mayBeSaved(ApiEnvironment *environment) const;
     // Starts a save: the button shows "loading". False, with nothing done, while a save runs or without a global
     // controller.
     bool begin();
@@ -35,12 +43,16 @@ public:
     // What the host does with a saved bill; `ownPage` is the cart page that sent the save while it is still the open
     // one, else null.
     using Saved = std::function<void(const ApiReply &reply, ShoppingController *ownPage)>;
+    // What the host does after a failed save (the REST client has shown it); runs only while the host lives.
+    using Failed = std::function<void(const ApiFailure &failure)>;
     // Sends the started save: `body` POSTed to `path` with the sign-in token.
-    void post(ApiEnvironment *environment, const QString &path, const nlohmann::ordered_json &body, Saved saved);
+    void post(ApiEnvironment *environment, const QString &path, const nlohmann::ordered_json &body, Saved saved,
+              Failed failed = {});
 
 private:
     QPointer<QObject> m_host;
     std::function<GlobalController *()> m_global;
     std::function<ShoppingController *()> m_openPage;
     bool m_running = false;
+    WriteAction m_action;
 };

@@ -98,6 +98,17 @@ ShoppingController::LeaveQuestion ShoppingController::leaveQuestion(bool itemFor
         question.cancelText = QStringLiteral("Stay");
         return question;
     }
+    if (cartHost && cartHost->mayBeSaved()) {
+        question.ask = true;
+        question.destructive = true;
+        question.title = QStringLiteral("Leave this bill?");
+        question.message = QStringLiteral("The last Save of this bill got no readable answer from the server: it may "
+                                          "have been saved. Save again will not save it twice; changes made since "
+                                          "are not saved if you leave.");
+        question.acceptText = QStringLiteral("Leave");
+        question.cancelText = QStringLiteral("Stay");
+        return question;
+    }
     if (!itemFormTyped && !panelTyped)
         return question;
     question.ask = true;

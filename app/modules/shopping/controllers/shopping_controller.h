@@ -105,8 +105,9 @@ public:
         bool destructive = false;
     };
     // With a save of the bill on its way, leaving says so and never offers to discard it (it is saved all the same);
-    // otherwise work typed into the item form or the billing panel is asked about, naming what is lost and that the
-    // cart's lines stay with the bill.
+    // after a save that got no readable answer, leaving says the bill may have been saved; otherwise work typed into
+    // the item form or the billing panel is asked about, naming what is lost and that the cart's lines stay with the
+    // bill.
     LeaveQuestion leaveQuestion(bool itemFormTyped, bool panelTyped) const;
 
     // Runs `action` after `ms` on this page's clock, only if this page is then still open and in front.

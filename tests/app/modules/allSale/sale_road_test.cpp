@@ -342,15 +342,38 @@ TEST_F(SaleRoad, ListedInvoiceLosesAUnitThenIsCancelledOnlyWithTheDeleteRight)
 
 namespace {
 
-// The road of a sale bill whose replies are lost after the server saved it (the connection drops before the reply).
-class SaleLostReplyRoad : public SaleRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {
+// The road of a sale bill whose answers are lost or garbled after the server saved it.
+class SaleRelayRoad : public SaleRoad {
 protected:
     void SetUp() override
     {
         throughRelay = true;
         SaleRoad::SetUp();
     }
+
+    // Once the cart is empty, the cart page closes and the print page opens and loads the invoice's PDF: that
+    // invoice as the server holds it (null when a step failed).
+    Json printedInvoice(AllSaleController *sale)
+    {
+        if (!QTest::qWaitFor([sale] { return sale->newSale().cartItems.isEmpty(); }, waitMs))
+            return Json();
+        fakes.clock.advance(ShoppingController::closeDelayMs);
+        fakes.clock.advance(AllSaleController::printDelayMs);
+        if (!QTest::qWaitFor([this] { return routes().endsWith(u"/print"_s); }, waitMs))
+            return Json();
+        auto *print = root->registry()->existing<PrintController>();
+        if (!print ||
+            !QTest::qWaitFor(
+                [print] { return !print->isLoading() && print->loadError().isEmpty() && print->pdfRevision() > 0; },
+                waitMs))
+            return Json();
+        const std::vector<Json> invoices =
+            find("SaleInvoice", Json{{"_id", print->args().value(u"selectedId"_s).toString().toStdString()}});
+        return invoices.size() == 1 ? invoices.front() : Json();
+    }
 };
+
+class SaleLostReplyRoad : public SaleRelayRoad, public ::testing::WithParamInterface<entry_test::LostReplies> {};
 
 } // namespace
 
@@ -367,18 +390,9 @@ TEST_P(SaleLostReplyRoad, GivenASaleBillSavedWhoseReplyIsLostThenOneInvoiceIsKep
         saveLosingReplies(GetParam(), "custom/saveSale", [this] { shopping()->saveFromSideBar(); }));
 
     // Saved, as the clerk is told, with no word of the unit being sold already; the cart is empty.
-    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.isEmpty(); }, waitMs));
-    fakes.clock.advance(ShoppingController::closeDelayMs);
-    fakes.clock.advance(AllSaleController::printDelayMs);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/print"_s); }, waitMs));
-    auto *print = root->registry()->existing<PrintController>();
-    ASSERT_NE(print, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [print] { return !print->isLoading() && print->loadError().isEmpty() && print->pdfRevision() > 0; }, waitMs));
-    const std::vector<Json> invoices =
-        find("SaleInvoice", Json{{"_id", print->args().value(u"selectedId"_s).toString().toStdString()}});
-    ASSERT_EQ(invoices.size(), 1u);
-    const std::string display = invoices.front()["invNumberDisplay"];
+    const Json invoice = printedInvoice(sale);
+    ASSERT_TRUE(invoice.is_object());
+    const std::string display = invoice["invNumberDisplay"];
     EXPECT_TRUE(toastTexts().contains(QString::fromStdString("Invoice " + display + " Saved Successfully")))
         << toastTexts().join(u" | "_s).toStdString();
     for (const QString &shown : toastTexts())
@@ -390,3 +404,84 @@ TEST_P(SaleLostReplyRoad, GivenASaleBillSavedWhoseReplyIsLostThenOneInvoiceIsKep
 INSTANTIATE_TEST_SUITE_P(Replies, SaleLostReplyRoad,
                          ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
                          [](const auto &info) { return entry_test::PrintToString(info.param); });
+
+namespace {
+
+class SaleBadAnswerRoad : public SaleRelayRoad, public ::testing::WithParamInterface<entry_test::BadAnswer> {};
+
+} // namespace
+
+TEST_P(SaleBadAnswerRoad, GivenASaleBillWhoseAnswerCannotBeReadThenTheCartStaysAndSavingAgainMakesOneInvoice)
+{
+    AllSaleController *sale = openSale();
+    ASSERT_NE(sale, nullptr);
+    const std::vector<std::string> skus = freeSkus(1);
+    ASSERT_EQ(skus.size(), 1u);
+    const std::size_t invoicesBefore = liveInvoices();
+    fillSaleBill(sale, skus);
+
+    ASSERT_NO_FATAL_FAILURE(saveWithBadAnswer(
+        GetParam(), "custom/saveSale", [this] { shopping()->saveFromSideBar(); },
+        [this, sale] {
+            // Not taken for a sale: the cart and its page are still there.
+            EXPECT_EQ(sale->newSale().cartItems.size(), 1);
+            ASSERT_TRUE(routes().endsWith(u"/shopping"_s));
+            shopping()->saveFromSideBar();
+        }));
+
+    const Json invoice = printedInvoice(sale);
+    ASSERT_TRUE(invoice.is_object());
+    EXPECT_TRUE(toastTexts().contains(
+        QString::fromStdString("Invoice " + invoice["invNumberDisplay"].get<std::string>() + " Saved Successfully")))
+        << toastTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
+    EXPECT_EQ(unitBySku(skus.front())["currentStatus"], "soldOut");
+    expectNoUntruth();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaleBadAnswerRoad,
+                         ::testing::Values(entry_test::badAnswers[0], entry_test::badAnswers[3]),
+                         [](const auto &info) { return entry_test::PrintToString(info.param); });
+
+TEST_F(SaleRelayRoad, GivenASaleBillWithoutAnswerWhenAnEmailIsAddedAndItIsSavedAgainThenItIsSaidToBeSavedAndPrinted)
+{
+    AllSaleController *sale = openSale();
+    ASSERT_NE(sale, nullptr);
+    const std::vector<std::string> skus = freeSkus(1);
+    ASSERT_EQ(skus.size(), 1u);
+    const std::size_t invoicesBefore = liveInvoices();
+    fillSaleBill(sale, skus);
+    relay->dropReplies("custom/saveSale", -1);
+    shopping()->saveFromSideBar();
+    ASSERT_TRUE(outcomeUnknownShown());
+    relay->keepReplies("custom/saveSale");
+    EXPECT_EQ(sale->newSale().cartItems.size(), 1);
+    // Leaving the bill now would not be said to lose it.
+    const ShoppingController::LeaveQuestion leaving = shopping()->leaveQuestion(false, true);
+    EXPECT_TRUE(leaving.message.contains(u"may have been saved"_s)) << leaving.message.toStdString();
+    EXPECT_FALSE(leaving.message.contains(u"lost"_s)) << leaving.message.toStdString();
+
+    // The clerk adds an e-mail in the panel and saves again.
+    QWidget *panel = toolkit::formForKey(shopping()->sideBarFormKey());
+    ASSERT_NE(panel, nullptr);
+    auto *email = field(panel, u"memberEmail"_s);
+    ASSERT_NE(email, nullptr);
+    QTest::keyClicks(email->lineEdit(), u"buyer@example.com"_s);
+    fakes.clock.advance(2000);
+    QCoreApplication::processEvents();
+    shopping()->saveFromSideBar();
+
+    const Json invoice = printedInvoice(sale);
+    ASSERT_TRUE(invoice.is_object());
+    const std::string display = invoice["invNumberDisplay"];
+    EXPECT_TRUE(toastTexts().contains(
+        QString::fromStdString("Already saved as " + display + ", without the changes made since")))
+        << toastTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
+    EXPECT_EQ(unitBySku(skus.front())["currentStatus"], "soldOut");
+    expectNoUntruth();
+    const std::vector<DroppingRelay::Seen> sent = relay->seen("custom/saveSale");
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_NE(sent.front().body, sent.back().body);
+    EXPECT_EQ(sent.front().idempotencyKey, sent.back().idempotencyKey);
+}
