@@ -111,9 +111,16 @@ void AllExchangeController::onReady()
 
 void AllExchangeController::fetchDropData()
 {
-    if (m_firmsLoaded || m_firmsAsked)
+    if (m_firmsLoaded)
         return;
+    if (m_firmsAsked) {
+        // A load (a Retry, say) asked while the firms are on their way: should that answer fail, they are asked for
+        // once more rather than waiting for a load that may never come.
+        m_firmsWantedAgain = true;
+        return;
+    }
     m_firmsAsked = true;
+    m_firmsWantedAgain = false;
     QPointer<AllExchangeController> self(this);
     BasicApiProvider(apiEnvironment())
         .jsonApi(
@@ -133,9 +140,12 @@ void AllExchangeController::fetchDropData()
                 }
             },
             [self](const ApiFailure &) {
-                // Reported by the REST client; the next load asks again.
-                if (self)
-                    self->m_firmsAsked = false;
+                // Reported by the REST client; the next load asks again, or this one when it came meanwhile.
+                if (!self)
+                    return;
+                self->m_firmsAsked = false;
+                if (self->m_firmsWantedAgain)
+                    self->fetchDropData();
             });
 }
 

@@ -100,4 +100,5 @@ private:
     SaveGuard m_cancel;
     bool m_firmsLoaded = false;
     bool m_firmsAsked = false;
+    bool m_firmsWantedAgain = false;
 };

@@ -208,8 +208,11 @@ TEST_F(ExchangeTest, AFirmChosenReloadsOnlyTheTabInFrontWithItsCondition)
 TEST_F(ExchangeTest, AFailedFirstLoadOffersRetryWhichAlsoBringsTheFirms)
 {
     server.endResponders();
-    server.respond("common/getAll", [](const LoopbackServer::Request &) {
-        return LoopbackServer::Reply::with(500, R"({"message":"Server Not Reachable"})");
+    // The firms' failure is held back until Retry has been pressed: a Retry while they are still on their way must
+    // not leave the drop-down empty once they fail.
+    server.respond("common/getAll", [](const LoopbackServer::Request &request) {
+        const LoopbackServer::Reply down = LoopbackServer::Reply::with(500, R"({"message":"Server Not Reachable"})");
+        return json::parse(request.body)["useModel"] == "MemberInfo" ? down.heldBack() : down;
     });
     auto register_ = started<AllExchangeController>();
     AllExchangeView view(register_.get());
@@ -226,6 +229,7 @@ TEST_F(ExchangeTest, AFailedFirstLoadOffersRetryWhichAlsoBringsTheFirms)
     server.endResponders();
     answerPages(); // the server is back
     view.area(0)->failureBar()->findChild<QPushButton *>(u"retryLoad"_s)->click();
+    server.release();
     ASSERT_TRUE(waitFor([&] { return register_->tab1Data.size() == 2 && register_->barterFirms.size() == 2; }));
     EXPECT_EQ(register_->tabLoadFailure(0).value(), ModuleController::LoadFailure::None);
     EXPECT_FALSE(view.area(0)->failureBar()->isVisible());
