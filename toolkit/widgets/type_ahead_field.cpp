@@ -26,6 +26,14 @@ TypeAheadField::TypeAheadField(QWidget *parent)
     m_completer->setWidget(lineEdit());
     connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this, &TypeAheadField::chooseSuggestion);
     connect(this, &FormField::textEdited, this, &TypeAheadField::ask);
+    // Text set by code (a form cleared after a scan was taken, a record loaded) is not what the open list answers:
+    // the list closes, and an answer still on its way is dropped. A user's change was asked about just before.
+    connect(this, &FormField::textChanged, this, [this](const QString &text) {
+        if (text == m_askedFor)
+            return;
+        ++m_generation;
+        m_completer->popup()->hide();
+    });
     // The completer filters its popup's events once the popup exists; a filter installed later runs first, so this
     // one sees a press outside the list before the completer swallows it. Qt's own replay of such a press is off:
     // it happens on some platforms only, and would then come twice.
@@ -121,6 +129,7 @@ bool TypeAheadField::eventFilter(QObject *watched, QEvent *event)
 void TypeAheadField::ask(const QString &text)
 {
     const quint64 generation = ++m_generation;
+    m_askedFor = text;
     if (text.size() < m_minimumChars || !m_source) {
         showSuggestions({});
         return;

@@ -24,7 +24,7 @@ namespace toolkit {
 // button beside the field is never spent on closing the list. Enter takes a suggestion only when the user has moved
 // to one with the arrow keys; otherwise it closes the list and reaches the field as if the list had not been open,
 // so the text typed (or scanned) is what Enter acts on. The list never shows for a field that is hidden or no longer
-// holds the text it was asked for, and hides with its field.
+// holds the text it was asked for, hides with its field, and closes when code sets another text.
 class TypeAheadField : public FormField {
     Q_OBJECT
 public:
@@ -61,6 +61,8 @@ private:
     Source m_source;
     int m_minimumChars = 1;
     quint64 m_generation = 0;
+    // The text of the user's latest change, the one the suggestions are asked for.
+    QString m_askedFor;
     // The user moved the highlight in the open list with the keys.
     bool m_browsed = false;
     QStringListModel *m_model;

@@ -132,6 +132,14 @@ TEST_F(TypeAheadPopupTest, TheListNeverOutlivesItsFieldOrTheTextItWasAskedFor)
     field->show();
     QApplication::setActiveWindow(&window);
 
+    // A list open when code empties the field (a scan taken into the cart) closes: it offers what was scanned.
+    openList();
+    field->reset();
+    EXPECT_FALSE(list()->isVisible());
+    field->setText(u"loaded"_s);
+    EXPECT_FALSE(list()->isVisible());
+    QApplication::setActiveWindow(&window);
+
     // An answer that arrives after the form was reset by code opens nothing.
     toolkit::TypeAheadField::Reply late;
     field->setSuggestionSource([&late](const QString &, const toolkit::TypeAheadField::Reply &reply) { late = reply; });
