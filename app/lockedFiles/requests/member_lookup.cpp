@@ -72,21 +72,8 @@ void MemberLookup::lookUp(const QString &text)
     const QString typed = text.trimmed();
     if (typed.isEmpty() || m_found)
         return;
-    // Asked for now: a wait for the typing to pause has nothing left to ask.
-    cancelWaits();
-    const LatestReplyGate::Ticket ticket = m_gate.next();
-    BasicApiProvider(m_setup.environment)
-        .jsonApi(QStringLiteral("common/getOne"), HttpMethod::Post,
-                 member_lookup::lookupBody(typed, m_setup.memberType), true, this,
-                 [this, ticket](const ApiReply &reply) {
-                     if (!m_gate.isCurrent(ticket) || m_found)
-                         return;
-                     std::optional<MemberInfo> member = reply_record::recordInData<MemberInfo>(reply);
-                     if (!member)
-                         return;
-                     m_found = std::move(member);
-                     emit memberFound(*m_found);
-                 });
+    ask(QStringLiteral("common/getOne"), member_lookup::lookupBody(typed, m_setup.memberType),
+        [](const ApiReply &reply) { return reply_record::recordInData<MemberInfo>(reply); });
 }
 
 void MemberLookup::lookUpName(const QString &name)
@@ -94,24 +81,35 @@ void MemberLookup::lookUpName(const QString &name)
     const QString typed = name.trimmed();
     if (typed.isEmpty() || m_found)
         return;
+    ask(QStringLiteral("common/getAll"), member_lookup::nameLookupBody(typed, m_setup.memberType),
+        [](const ApiReply &reply) -> std::optional<MemberInfo> {
+            QList<MemberInfo> members;
+            try {
+                members = records::parseListAt<MemberInfo>(reply.body(), "/data/docs");
+            } catch (const std::exception &) {
+                return std::nullopt;
+            }
+            if (members.size() != 1)
+                return std::nullopt;
+            return members.front();
+        });
+}
+
+void MemberLookup::ask(const QString &path, nlohmann::ordered_json body,
+                       std::function<std::optional<MemberInfo>(const ApiReply &)> memberOf)
+{
     // Asked for now: a wait for the typing to pause has nothing left to ask.
     cancelWaits();
     const LatestReplyGate::Ticket ticket = m_gate.next();
     BasicApiProvider(m_setup.environment)
-        .jsonApi(QStringLiteral("common/getAll"), HttpMethod::Post,
-                 member_lookup::nameLookupBody(typed, m_setup.memberType), true, this,
-                 [this, ticket](const ApiReply &reply) {
+        .jsonApi(path, HttpMethod::Post, std::move(body), true, this,
+                 [this, ticket, memberOf = std::move(memberOf)](const ApiReply &reply) {
                      if (!m_gate.isCurrent(ticket) || m_found)
                          return;
-                     QList<MemberInfo> members;
-                     try {
-                         members = records::parseListAt<MemberInfo>(reply.body(), "/data/docs");
-                     } catch (const std::exception &) {
+                     std::optional<MemberInfo> member = memberOf(reply);
+                     if (!member)
                          return;
-                     }
-                     if (members.size() != 1)
-                         return;
-                     m_found = members.front();
+                     m_found = std::move(member);
                      emit memberFound(*m_found);
                  });
 }

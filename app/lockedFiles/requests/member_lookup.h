@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "lockedFiles/requests/reply_gate.h"
 
 class ApiEnvironment;
+class ApiReply;
 
 namespace toolkit {
 class Clock;
@@ -78,6 +80,10 @@ signals:
 private:
     void typed(QString &kept, const QString &text, toolkit::Debouncer *wait);
     void cancelWaits();
+    // Sends one look-up; `memberOf` reads the member out of its answer (none: the panel stays as it is). Only the
+    // latest look-up's answer counts.
+    void ask(const QString &path, nlohmann::ordered_json body,
+             std::function<std::optional<MemberInfo>(const ApiReply &)> memberOf);
 
     Setup m_setup;
     std::optional<MemberInfo> m_found;
