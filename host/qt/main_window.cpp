@@ -1,12 +1,15 @@
 #include "host/qt/main_window.h"
 
+#include <utility>
+
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace host {
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(EngineProject project, QWidget *parent)
     : QWidget(parent)
+    , m_project(std::move(project))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -83,7 +83,7 @@ private:
 // The record the loaded stand-in kept in memory.
 std::string inProcessRecording(const QString &binDir)
 {
-    QLibrary library(binDir + QStringLiteral("/data/app"));
+    QLibrary library(binDir + QStringLiteral("/data/") + QStringLiteral(APP_FILE_NAME));
     const auto recording = reinterpret_cast<const char *(*)()>(library.resolve("fake_app_recording"));
     return recording != nullptr ? std::string(recording()) : std::string("<no record>");
 }
@@ -237,7 +237,8 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP_SERVICES)).absolutePath(), binDir + QStringLiteral("/data"));
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP_CONTROLLERS)).absolutePath(), binDir + QStringLiteral("/data"));
 
-    QLibrary library(binDir + QStringLiteral("/data/app"));
+    EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP)).fileName().toStdString(), "app.so");
+    QLibrary library(binDir + QStringLiteral("/data/app.so"));
     const auto entry = reinterpret_cast<VarnellAppEntryFunction>(library.resolve(VARNELL_APP_ENTRY_NAME));
     ASSERT_NE(entry, nullptr) << library.errorString().toStdString();
     const char *const argv[] = {nullptr};
