@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QVBoxLayout>
 
 namespace host {
@@ -11,6 +12,8 @@ MainWindow::MainWindow(EngineProject project, QWidget *parent)
     : QWidget(parent)
     , m_project(std::move(project))
 {
+    // The program's icon, the same 128 x 128 picture the Windows program carries.
+    setWindowIcon(QIcon(QStringLiteral(":/host/varnell_desk.png")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -118,7 +118,8 @@ TEST(HostQt, GivenAWorkingAppItGetsTheArgumentsAfterTheProgramNameAndTheServices
                                                    "argv-end:null\n" +
                                                        kServiceLine + assetsLine(folder.binDir()) +
                                                        "window:VARNELL 10,10 1280x720\n"
-                                                       "view-filled:yes\n");
+                                                       "view-filled:yes\n"
+                                                       "icon:128x128\n");
     EXPECT_EQ(run.platform->mainWindow(), nullptr);
 }
 
@@ -192,7 +193,7 @@ TEST(HostProcess, GivenTheAppBesideTheProgramItRunsWithTheArgumentsUntouchedByQt
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(folder.recording(), "arg:-platform\narg:nowhere\narg:\xC3\xA9\nargv-end:null\n" + kServiceLine +
                                       assetsLine(QFileInfo(folder.binDir()).canonicalFilePath()) +
-                                      "window:VARNELL 10,10 1280x720\nview-filled:yes\n");
+                                      "window:VARNELL 10,10 1280x720\nview-filled:yes\nicon:128x128\n");
 }
 
 TEST(HostProcess, GivenAScreenOf144DpiTheWindowOpensAt15By15Sized1920By1080)
@@ -249,6 +250,19 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     ASSERT_NE(root, nullptr);
     // The splash is up at once, before the sign-in token has been read.
     EXPECT_NE(root->findChild<QWidget *>(QStringLiteral("splashPage")), nullptr);
+}
+
+TEST(HostIcon, TheMainWindowsIconIsThePictureOfTheWindowsProgramsIconGroup)
+{
+    QFile ico(QStringLiteral(WINDOWS_ICON));
+    ASSERT_TRUE(ico.open(QIODevice::ReadOnly));
+    // One directory entry (6 + 16 bytes) before the one picture, a PNG.
+    const QByteArray picture = ico.readAll().mid(22);
+    QFile png(QStringLiteral(":/host/varnell_desk.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+
+    EXPECT_TRUE(picture.startsWith("\x89PNG"));
+    EXPECT_EQ(png.readAll(), picture);
 }
 
 } // namespace
