@@ -13,6 +13,7 @@
 
 #include "host/core/host_program.h"
 #include "host/qt/qt_platform.h"
+#include "lockedFiles/common_widgets.h"
 
 namespace {
 
@@ -244,12 +245,17 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     ASSERT_NE(entry, nullptr) << library.errorString().toStdString();
     const char *const argv[] = {nullptr};
     const VarnellServiceTable services{0, nullptr};
+    const QString assets = binDir + QStringLiteral("/data/assets");
 
-    const std::unique_ptr<QWidget> root(entry(0, argv, &services, ""));
+    const std::unique_ptr<QWidget> root(entry(0, argv, &services, assets.toUtf8().constData()));
 
     ASSERT_NE(root, nullptr);
     // The splash is up at once, before the sign-in token has been read.
     EXPECT_NE(root->findChild<QWidget *>(QStringLiteral("splashPage")), nullptr);
+    // The application finds its bundled files in the folder it was handed, not in the working directory.
+    const QString animation = common_widgets::assetPath(QString::fromLatin1(common_widgets::kEmptyAnimation));
+    EXPECT_EQ(animation.toStdString(), assets.toStdString() + "/animations/empty.json");
+    EXPECT_TRUE(QFileInfo::exists(animation));
 }
 
 TEST(HostIcon, TheMainWindowsIconIsThePictureOfTheWindowsProgramsIconGroup)
