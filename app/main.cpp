@@ -9,14 +9,16 @@
 #include "dynamicFiles/global_ui.h"
 #include "host/app_entry_abi.h"
 #include "host_services.h"
+#include "lockedFiles/common_widgets.h"
 #include "modules/dashboard/dashboard_binding.h"
 
-// The host's assets folder is not used yet: the screens that need it (the bundled pictures) read it once they exist.
 // Of the arguments, only the demo check's is read.
 extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *const *argv,
                                                          const VarnellServiceTable *services, const char *assetsFolder)
 {
-    Q_UNUSED(assetsFolder)
+    // The bundled pictures and animations are found in the host's assets folder, wherever the program was started.
+    if (assetsFolder != nullptr)
+        common_widgets::setAssetsFolder(QString::fromUtf8(assetsFolder));
 
     // The host's services stand in for the application's own wherever it registered one; the host keeps them
     // alive until the returned widget is gone.

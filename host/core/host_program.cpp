@@ -6,16 +6,6 @@ namespace {
 
 constexpr double kBaseDpi = 96.0;
 
-bool openMainWindow(Platform &platform, const EngineProject &project, const WindowGeometry &geometry)
-{
-    if (!platform.createWindow(kWindowTitle, geometry))
-        return false;
-    if (!platform.startEngine(project))
-        return false;
-    RegisterLinkedPlugins(platform);
-    return platform.embedView();
-}
-
 } // namespace
 
 WindowGeometry scaleForDpi(const WindowGeometry &geometry, double dpi)
@@ -25,19 +15,20 @@ WindowGeometry scaleForDpi(const WindowGeometry &geometry, double dpi)
     return {scale(geometry.x), scale(geometry.y), scale(geometry.width), scale(geometry.height)};
 }
 
-EngineProject makeEngineProject(const std::filesystem::path &executableDir)
+EngineProject makeEngineProject(std::string_view dataFolderName)
 {
+    const std::filesystem::path folder(dataFolderName);
     EngineProject project;
-    project.dataFolder = executableDir / kDataFolderName;
-    project.assetsFolder = project.dataFolder / "assets";
-    project.applicationLibrary = project.dataFolder / "app";
+    project.assetsFolder = folder / "assets";
+    project.icuDataFile = folder / "icudtl.dat";
+    project.applicationLibrary = folder / "app.so";
     return project;
 }
 
-void RegisterLinkedPlugins(Platform &platform)
+void RegisterLinkedPlugins(const std::function<void(std::string_view name)> &registerPlugin)
 {
     for (const std::string_view name : kLinkedServices)
-        platform.registerService(name);
+        registerPlugin(name);
 }
 
 int runHost(Platform &platform)
@@ -47,20 +38,21 @@ int runHost(Platform &platform)
 
     platform.initComApartment();
 
-    EngineProject project = makeEngineProject(platform.executableDir());
-    project.entryArguments = CollectArguments(platform.commandLine());
+    EngineProject project = makeEngineProject(kDataFolderName);
+    project.entryArguments = platform.collectArguments();
 
-    // The monitor is picked by the unscaled origin, as the window has no DPI of its own before it exists.
-    const double dpi = platform.monitorDpi(kWindowGeometry.x, kWindowGeometry.y);
-    if (!openMainWindow(platform, project, scaleForDpi(kWindowGeometry, dpi))) {
-        platform.destroyWindow();
+    platform.createMainWindow(project);
+    if (!platform.openMainWindow(kWindowTitle, kWindowGeometry)) {
+        platform.destroyMainWindow();
         return 1;
     }
 
     platform.setExitOnClose(true);
+    // Closing the main window ends the loop with 0; the application may end it with a code of its own (its
+    // headless first-run check does, with 1 on a failure), which the program then exits with.
     const int exitCode = platform.runMessageLoop();
     platform.endComApartment();
-    platform.destroyWindow();
+    platform.destroyMainWindow();
     return exitCode;
 }
 

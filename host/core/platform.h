@@ -1,12 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "host/core/arguments.h"
 
 namespace host {
 
@@ -20,12 +17,13 @@ struct WindowGeometry {
     friend bool operator==(const WindowGeometry &, const WindowGeometry &) = default;
 };
 
-// The start data handed to the UI engine. Every path is absolute, built on the program's own folder, so the program
-// finds its library and assets whatever the working directory is.
+// The start data handed to the UI engine, in the order the engine takes it. The three paths are relative: the data
+// folder's name joined with the file or folder name. The engine's embedding resolves them against the program's own
+// folder, never the working directory, so the program finds its library and assets wherever it is started from.
 struct EngineProject {
-    std::filesystem::path dataFolder;         // <program folder>/data
-    std::filesystem::path assetsFolder;       // <data>/assets
-    std::filesystem::path applicationLibrary; // <data>/app, without the platform's file prefix and suffix
+    std::filesystem::path assetsFolder;       // data/assets
+    std::filesystem::path icuDataFile;        // data/icudtl.dat: locale data, for an engine that brings its own ICU
+    std::filesystem::path applicationLibrary; // data/app.so
     std::string entryPoint;                   // exported entry to call; empty: the library's default entry
     std::vector<std::string> entryArguments;  // UTF-8, the program name left out
 };
@@ -46,29 +44,24 @@ public:
     virtual void initComApartment() = 0;
     virtual void endComApartment() = 0;
 
-    // The folder of the running program file itself (never the working directory).
-    virtual std::filesystem::path executableDir() = 0;
-    // The process command line split into arguments, the program name first; nullopt when it cannot be split.
-    virtual std::optional<std::vector<NativeArgument>> commandLine() = 0;
+    // Every argument of the process command line after the program name, in order and in UTF-8; an argument that
+    // cannot be converted is an empty text, and a command line that cannot be split gives none.
+    virtual std::vector<std::string> collectArguments() = 0;
 
-    // DPI of the monitor nearest the point (96-DPI units); 96 means no scaling.
-    virtual double monitorDpi(int x, int y) = 0;
-
-    // The main window, already scaled: false when it cannot be created.
-    virtual bool createWindow(std::string_view title, const WindowGeometry &geometry) = 0;
-    // Starts the UI engine with the project (loads the application library): false when it cannot be started.
-    virtual bool startEngine(const EngineProject &project) = 0;
-    // Registers one service with the engine under its registration name; called once per service, in order.
-    virtual void registerService(std::string_view name) = 0;
-    // Builds the engine's view and embeds it as the window's only content: false when no view can be made.
-    virtual bool embedView() = 0;
+    // Makes the main window object, which keeps its own copy of the project; no window, engine or view yet.
+    virtual void createMainWindow(const EngineProject &project) = 0;
+    // Opens the main window with the title at the origin and size given in 96-DPI units, which it scales by the DPI
+    // of the monitor nearest the origin. Its creation starts the engine with the window's project, registers the
+    // linked plug-ins in their order (RegisterLinkedPlugins) and embeds the engine's view as the window's only
+    // content. False when the window, the engine or its view cannot be made.
+    virtual bool openMainWindow(std::string_view title, const WindowGeometry &geometry) = 0;
 
     // Whether closing the main window ends the message loop.
     virtual void setExitOnClose(bool exitOnClose) = 0;
     // Runs the message loop until it is ended; gives back the exit code it was ended with.
     virtual int runMessageLoop() = 0;
-    // Releases the view, the engine and the window; safe after any failure above and when nothing was created.
-    virtual void destroyWindow() = 0;
+    // Destroys the main window object with its view, engine and window; safe after any failure and when none exists.
+    virtual void destroyMainWindow() = 0;
 };
 
 } // namespace host

@@ -1,13 +1,19 @@
 #include "host/qt/main_window.h"
 
+#include <utility>
+
 #include <QCloseEvent>
+#include <QIcon>
 #include <QVBoxLayout>
 
 namespace host {
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(EngineProject project, QWidget *parent)
     : QWidget(parent)
+    , m_project(std::move(project))
 {
+    // The program's icon, the same 128 x 128 picture the Windows program carries.
+    setWindowIcon(QIcon(QStringLiteral(":/host/varnell_desk.png")));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -3,11 +3,15 @@
 #include <utility>
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
 #include <QtDebug>
+
+#include "host/core/arguments.h"
+#include "host/core/host_program.h"
 
 namespace host {
 
@@ -37,7 +41,7 @@ QtPlatform::QtPlatform(int argc, char **argv, QString executableDir, ServiceFact
 
 QtPlatform::~QtPlatform()
 {
-    destroyWindow();
+    destroyMainWindow();
     m_fontWarmUp.join();
 }
 
@@ -58,22 +62,14 @@ void QtPlatform::initComApartment() {}
 
 void QtPlatform::endComApartment() {}
 
-std::filesystem::path QtPlatform::executableDir()
+std::vector<std::string> QtPlatform::collectArguments()
 {
-    return std::filesystem::path(m_executableDir.toStdU16String());
-}
-
-std::optional<std::vector<NativeArgument>> QtPlatform::commandLine()
-{
-    std::vector<NativeArgument> arguments;
-    for (int i = 0; i < m_argc; ++i)
-        arguments.emplace_back(std::string(m_argv[i] != nullptr ? m_argv[i] : ""));
-    return arguments;
+    return CollectArguments(m_argc, m_argv);
 }
 
 // Qt already scales logical coordinates by the screen's scale factor; the logical DPI is what is left over
 // (96 when Qt does all of the scaling), so the window is never scaled twice.
-double QtPlatform::monitorDpi(int x, int y)
+double QtPlatform::monitorDpi(int x, int y) const
 {
     QScreen *screen = QGuiApplication::screenAt(QPoint(x, y));
     if (screen == nullptr)
@@ -83,31 +79,49 @@ double QtPlatform::monitorDpi(int x, int y)
     return screen->logicalDotsPerInch();
 }
 
-bool QtPlatform::createWindow(std::string_view title, const WindowGeometry &geometry)
+QString QtPlatform::resolved(const std::filesystem::path &path) const
 {
-    destroyWindow();
-    m_window = std::make_unique<MainWindow>();
+    return QDir(m_executableDir).filePath(toQString(path));
+}
+
+void QtPlatform::createMainWindow(const EngineProject &project)
+{
+    destroyMainWindow();
+    m_window = std::make_unique<MainWindow>(project);
+}
+
+bool QtPlatform::openMainWindow(std::string_view title, const WindowGeometry &geometry)
+{
+    if (m_window == nullptr)
+        return false;
+    const WindowGeometry scaled = scaleForDpi(geometry, monitorDpi(geometry.x, geometry.y));
     m_window->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-    m_window->setGeometry(geometry.x, geometry.y, geometry.width, geometry.height);
+    // The origin is the frame's, as a window placed on the desktop is; the size is the content's, since the window
+    // manager draws the frame and its size is known only once the window is shown.
+    m_window->move(scaled.x, scaled.y);
+    m_window->resize(scaled.width, scaled.height);
     QObject::connect(m_window.get(), &MainWindow::closed, m_window.get(), [this] {
         // Queued, like a posted quit message, so a close before the loop runs still ends it.
         if (m_exitOnClose)
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     });
-    return true;
+    if (!startEngine())
+        return false;
+    RegisterLinkedPlugins([this](std::string_view name) { m_services.add(name, m_factory(name, m_window.get())); });
+    return embedView();
 }
 
-bool QtPlatform::startEngine(const EngineProject &project)
+bool QtPlatform::startEngine()
 {
-    m_project = project;
+    const EngineProject &project = m_window->project();
     m_entry = nullptr;
-    // A relative path would be looked up from the working directory (or the loader's search path).
-    if (!project.applicationLibrary.is_absolute()) {
-        qWarning().noquote() << "varnell_desk: the application library path is not absolute:"
-                             << toQString(project.applicationLibrary);
+    // A path left relative would be looked up from the working directory (or the loader's search path).
+    const QString library = resolved(project.applicationLibrary);
+    if (!QDir::isAbsolutePath(library)) {
+        qWarning().noquote() << "varnell_desk: the application library path is not absolute:" << library;
         return false;
     }
-    m_library.setFileName(toQString(project.applicationLibrary));
+    m_library.setFileName(library);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The library's many references to its own vtables, type information and meta-objects are then found in the
     // library itself at once, instead of after every library already loaded: binding them that way was most of what
@@ -128,21 +142,16 @@ bool QtPlatform::startEngine(const EngineProject &project)
     return true;
 }
 
-void QtPlatform::registerService(std::string_view name)
-{
-    m_services.add(name, m_factory(name, m_window.get()));
-}
-
 bool QtPlatform::embedView()
 {
-    if (m_entry == nullptr || m_window == nullptr)
-        return false;
+    const EngineProject &project = m_window->project();
     m_entryArgv.clear();
-    for (const std::string &argument : m_project.entryArguments)
+    for (const std::string &argument : project.entryArguments)
         m_entryArgv.push_back(argument.c_str());
     const int argc = static_cast<int>(m_entryArgv.size());
     m_entryArgv.push_back(nullptr);
-    const std::string assetsFolder = toQString(m_project.assetsFolder).toStdString();
+    // The ICU data file is not handed on: Qt takes its locale data from the system's ICU library.
+    const std::string assetsFolder = resolved(project.assetsFolder).toStdString();
     QWidget *view = m_entry(argc, m_entryArgv.data(), m_services.table(), assetsFolder.c_str());
     if (view == nullptr) {
         qWarning().noquote() << "varnell_desk: the application built no view";
@@ -163,7 +172,7 @@ int QtPlatform::runMessageLoop()
     return QApplication::exec();
 }
 
-void QtPlatform::destroyWindow()
+void QtPlatform::destroyMainWindow()
 {
     // The view goes first, while the services it may still call are alive; the library stays loaded, as code of it
     // may still be referenced (meta-types, pending deferred deletes).

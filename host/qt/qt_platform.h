@@ -28,25 +28,29 @@ public:
     void openDebugConsole() override;
     void initComApartment() override;
     void endComApartment() override;
-    std::filesystem::path executableDir() override;
-    std::optional<std::vector<NativeArgument>> commandLine() override;
-    double monitorDpi(int x, int y) override;
-    bool createWindow(std::string_view title, const WindowGeometry &geometry) override;
-    bool startEngine(const EngineProject &project) override;
-    void registerService(std::string_view name) override;
-    bool embedView() override;
+    std::vector<std::string> collectArguments() override;
+    void createMainWindow(const EngineProject &project) override;
+    bool openMainWindow(std::string_view title, const WindowGeometry &geometry) override;
     void setExitOnClose(bool exitOnClose) override;
     int runMessageLoop() override;
-    void destroyWindow() override;
+    void destroyMainWindow() override;
 
     MainWindow *mainWindow() const { return m_window.get(); }
 
 private:
+    // DPI of the screen nearest the point, beyond the scaling Qt does itself (96 when Qt does all of it).
+    double monitorDpi(int x, int y) const;
+    // A path of the start data, which is relative, on the program's own folder.
+    QString resolved(const std::filesystem::path &path) const;
+    // Loads the application library of the window's project and finds its entry: false when either is missing.
+    bool startEngine();
+    // Calls the entry and embeds the root widget it builds: false when it builds none.
+    bool embedView();
+
     int m_argc;
     char **m_argv;
     QString m_executableDir;
     ServiceFactory m_factory;
-    EngineProject m_project;
     std::vector<const char *> m_entryArgv;
     QLibrary m_library;
     VarnellAppEntryFunction m_entry = nullptr;

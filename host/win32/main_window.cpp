@@ -1,39 +1,32 @@
 #include "host/win32/main_window.h"
 
+#include "host/core/host_program.h"
+
 namespace host::win32 {
 
-MainWindow::MainWindow(Engine &engine)
-    : m_engine(engine)
+MainWindow::MainWindow(const EngineProject &project, Engine &engine)
+    : m_project(project)
+    , m_engine(engine)
 {}
 
 MainWindow::~MainWindow()
 {
-    // Here, not in the base destructor, so that the view is released through OnWindowDestroyed of this class.
-    Close();
+    // The view (and the engine) goes first, while the window it is embedded in still stands; the window itself goes
+    // with the base.
+    m_view.reset();
 }
 
-bool MainWindow::StartEngine(const EngineProject &project)
+bool MainWindow::OnWindowCreated()
 {
-    if (Handle() == nullptr)
+    if (!Win32Window::OnWindowCreated())
         return false;
-    m_project = project;
     const RECT client = ClientRect();
-    // The old view goes before the new engine starts: two engines never run at once.
+    // A view made before goes first: two engines never run at once.
     m_view.reset();
     m_view = m_engine.CreateView(client.right - client.left, client.bottom - client.top, m_project);
-    return m_view != nullptr;
-}
-
-void MainWindow::RegisterPlugin(std::string_view name)
-{
-    if (m_view != nullptr)
-        m_view->RegisterPlugin(name);
-}
-
-bool MainWindow::EmbedView()
-{
     if (m_view == nullptr || m_view->NativeWindow() == nullptr)
         return false;
+    RegisterLinkedPlugins([this](std::string_view name) { m_view->RegisterPlugin(name); });
     EmbedChild(m_view->NativeWindow());
     return true;
 }

@@ -95,8 +95,14 @@ public:
         std::ofstream out(m_options.reportFile, std::ios::binary | std::ios::trunc);
         for (const std::string &argument : m_record->project.entryArguments)
             out << "argument " << Hex(argument) << '\n';
-        const std::u8string data = m_record->project.dataFolder.u8string();
-        out << "data " << Hex(std::string(data.begin(), data.end())) << '\n';
+        const auto path = [&out](const char *key, const std::filesystem::path &value) {
+            const std::u8string text = value.u8string();
+            out << key << ' ' << Hex(std::string(text.begin(), text.end())) << '\n';
+        };
+        path("assets", m_record->project.assetsFolder);
+        path("icu", m_record->project.icuDataFile);
+        path("library", m_record->project.applicationLibrary);
+        out << "entry " << Hex(m_record->project.entryPoint) << '\n';
         RECT frame{};
         GetWindowRect(top, &frame);
         out << "window " << RectText(frame) << '\n';

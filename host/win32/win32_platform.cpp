@@ -5,14 +5,12 @@
 
 #include <cstdio>
 #include <io.h>
-
-#include "host/core/arguments.h"
+#include <ios>
+#include <string_view>
 
 namespace host::win32 {
 
 namespace {
-
-constexpr double kBaseDpi = 96.0;
 
 std::wstring Utf8ToWide(std::string_view text)
 {
@@ -25,33 +23,6 @@ std::wstring Utf8ToWide(std::string_view text)
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
     return wide;
-}
-
-// GetDpiForMonitor lives in Shcore.dll from Windows 8.1 on; before it every monitor has the system DPI.
-double DpiOfMonitor(HMONITOR monitor)
-{
-    using GetDpiForMonitorFunction = HRESULT(WINAPI *)(HMONITOR, int, UINT *, UINT *);
-    constexpr int kEffectiveDpi = 0;
-    if (HMODULE shcore = LoadLibraryW(L"Shcore.dll")) {
-        const FARPROC address = GetProcAddress(shcore, "GetDpiForMonitor");
-        if (address != nullptr) {
-            auto function = reinterpret_cast<GetDpiForMonitorFunction>(reinterpret_cast<void (*)()>(address));
-            UINT dpiX = 0;
-            UINT dpiY = 0;
-            const HRESULT result = function(monitor, kEffectiveDpi, &dpiX, &dpiY);
-            FreeLibrary(shcore);
-            if (SUCCEEDED(result) && dpiX > 0)
-                return dpiX;
-        } else {
-            FreeLibrary(shcore);
-        }
-    }
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr)
-        return kBaseDpi;
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : kBaseDpi;
 }
 
 // Points a standard stream at the console; when the console's output cannot be opened, the descriptor becomes a copy
@@ -67,29 +38,32 @@ void ReopenOnConsole(FILE *stream, int descriptor)
 
 std::string WideToUtf8(const wchar_t *text)
 {
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 code units");
     if (text == nullptr)
         return {};
-    return host::WideToUtf8(std::u16string_view(reinterpret_cast<const char16_t *>(text)));
-}
-
-std::optional<std::vector<NativeArgument>> ProcessCommandLine()
-{
-    int count = 0;
-    LPWSTR *split = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (split == nullptr)
-        return std::nullopt;
-    std::vector<NativeArgument> arguments;
-    arguments.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        arguments.emplace_back(std::u16string(reinterpret_cast<const char16_t *>(split[i])));
-    LocalFree(split);
-    return arguments;
+    // Invalid UTF-16 (an unpaired or reversed surrogate) fails instead of turning into replacement characters, so the
+    // application never receives a mangled argument. The length asked for counts the closing zero.
+    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1)
+        return {};
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, utf8.data(), length, nullptr, nullptr) == 0)
+        return {};
+    utf8.resize(static_cast<std::size_t>(length) - 1);
+    return utf8;
 }
 
 std::vector<std::string> CollectArguments()
 {
-    return host::CollectArguments(ProcessCommandLine());
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR *split = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (split == nullptr)
+        return arguments;
+    // The first is the program's own name.
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(WideToUtf8(split[i]));
+    LocalFree(split);
+    return arguments;
 }
 
 void OpenDebugConsole(Engine *engine)
@@ -110,7 +84,7 @@ Win32Platform::Win32Platform(Engine &engine)
 
 Win32Platform::~Win32Platform()
 {
-    destroyWindow();
+    destroyMainWindow();
 }
 
 bool Win32Platform::attachParentConsole()
@@ -139,54 +113,21 @@ void Win32Platform::endComApartment()
     CoUninitialize();
 }
 
-std::filesystem::path Win32Platform::executableDir()
+std::vector<std::string> Win32Platform::collectArguments()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
-            return {};
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        // Cut off: long paths need a larger buffer.
-        path.resize(path.size() * 2);
-    }
-    return std::filesystem::path(path).parent_path();
+    return CollectArguments();
 }
 
-std::optional<std::vector<NativeArgument>> Win32Platform::commandLine()
+void Win32Platform::createMainWindow(const EngineProject &project)
 {
-    return ProcessCommandLine();
+    destroyMainWindow();
+    m_window = std::make_unique<MainWindow>(project, m_engine);
 }
 
-double Win32Platform::monitorDpi(int x, int y)
+bool Win32Platform::openMainWindow(std::string_view title, const WindowGeometry &geometry)
 {
-    return DpiOfMonitor(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST));
-}
-
-bool Win32Platform::createWindow(std::string_view title, const WindowGeometry &geometry)
-{
-    destroyWindow();
-    m_window = std::make_unique<MainWindow>(m_engine);
-    return m_window->Open(Utf8ToWide(title), geometry);
-}
-
-bool Win32Platform::startEngine(const EngineProject &project)
-{
-    return m_window != nullptr && m_window->StartEngine(project);
-}
-
-void Win32Platform::registerService(std::string_view name)
-{
-    if (m_window != nullptr)
-        m_window->RegisterPlugin(name);
-}
-
-bool Win32Platform::embedView()
-{
-    return m_window != nullptr && m_window->EmbedView();
+    return m_window != nullptr &&
+           m_window->Open(Utf8ToWide(title), POINT{geometry.x, geometry.y}, SIZE{geometry.width, geometry.height});
 }
 
 void Win32Platform::setExitOnClose(bool exitOnClose)
@@ -198,8 +139,8 @@ void Win32Platform::setExitOnClose(bool exitOnClose)
 int Win32Platform::runMessageLoop()
 {
     MSG message{};
-    // GetMessageW gives -1 on an error (an invalid window filter, which null is not); only the quit message ends,
-    // carrying the exit code given to PostQuitMessage.
+    // The quit message ends the loop with the exit code given to PostQuitMessage. GetMessageW gives -1 on an error
+    // (an invalid window filter, which null is not), which would come back at once on every call: that ends it too.
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -207,7 +148,7 @@ int Win32Platform::runMessageLoop()
     return static_cast<int>(message.wParam);
 }
 
-void Win32Platform::destroyWindow()
+void Win32Platform::destroyMainWindow()
 {
     m_window.reset();
 }

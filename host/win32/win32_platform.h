@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,11 @@
 
 namespace host::win32 {
 
-// The UTF-8 form of a wide text; empty for null and for text that is not valid UTF-16.
+// The UTF-8 form of a wide text (WideCharToMultiByte); empty for null, for text that is not valid UTF-16 and on any
+// other failure of the conversion.
 std::string WideToUtf8(const wchar_t *text);
-// The process command line split into its arguments, the program name first; nullopt when it cannot be split.
-std::optional<std::vector<NativeArgument>> ProcessCommandLine();
-// The arguments for the application: every argument of the process command line after the program name, in UTF-8.
+// The arguments for the application: every argument of the process command line after the program name, in order
+// and in UTF-8; none when the command line cannot be split.
 std::vector<std::string> CollectArguments();
 // Opens a console of the program's own and routes standard output and error to it; engine, when given, follows.
 void OpenDebugConsole(Engine *engine);
@@ -32,16 +31,12 @@ public:
     void openDebugConsole() override;
     void initComApartment() override;
     void endComApartment() override;
-    std::filesystem::path executableDir() override;
-    std::optional<std::vector<NativeArgument>> commandLine() override;
-    double monitorDpi(int x, int y) override;
-    bool createWindow(std::string_view title, const WindowGeometry &geometry) override;
-    bool startEngine(const EngineProject &project) override;
-    void registerService(std::string_view name) override;
-    bool embedView() override;
+    std::vector<std::string> collectArguments() override;
+    void createMainWindow(const EngineProject &project) override;
+    bool openMainWindow(std::string_view title, const WindowGeometry &geometry) override;
     void setExitOnClose(bool exitOnClose) override;
     int runMessageLoop() override;
-    void destroyWindow() override;
+    void destroyMainWindow() override;
 
     MainWindow *Window() const { return m_window.get(); }
 

@@ -1,13 +1,20 @@
 #include "host/win32/win32_window.h"
 
+#include "host/core/host_program.h"
 #include "host/win32/resources/resource_ids.h"
 
 namespace host::win32 {
 
 namespace {
 
-// The process's one registration of the window class, shared by the window objects that opened a window. Touched
-// only from the UI thread.
+constexpr double kBaseDpi = 96.0;
+
+// Window objects alive in the process: the constructor counts one in, the destructor one out before it closes the
+// window, so the class is dropped only by the close the last object's destructor runs. Touched only from the UI
+// thread.
+int g_live_windows = 0;
+
+// The process's one registration of the window class, made on first use. Touched only from the UI thread.
 class WindowClassRegistry {
 public:
     static WindowClassRegistry &Instance()
@@ -16,28 +23,11 @@ public:
         return registry;
     }
 
-    // Takes a reference, registering the class for the first one; false when it cannot be registered.
-    bool Acquire()
+    // Registers the class unless it is registered; false when it cannot be.
+    bool EnsureRegistered()
     {
-        if (m_references == 0 && !Register())
-            return false;
-        ++m_references;
-        return true;
-    }
-
-    // Gives a reference back; the last one unregisters the class. Every window of the class must be gone by then,
-    // or Windows keeps the class and the next registration would fail.
-    void Release()
-    {
-        if (m_references == 0)
-            return;
-        if (--m_references == 0)
-            UnregisterClassW(Win32Window::ClassName(), GetModuleHandleW(nullptr));
-    }
-
-private:
-    static bool Register()
-    {
+        if (m_registered)
+            return true;
         WNDCLASSW windowClass{};
         windowClass.style = CS_HREDRAW | CS_VREDRAW;
         windowClass.lpfnWndProc = Win32Window::WindowProcedure;
@@ -45,13 +35,21 @@ private:
         windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(VARNELL_IDI_APP_ICON));
         windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.lpszClassName = Win32Window::ClassName();
-        if (RegisterClassW(&windowClass) != 0)
-            return true;
-        // Left behind by a window that outlived its class's last reference: the class is the same one.
-        return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+        // A class still registered from before (its unregistration failed while a window of it lived) is this one.
+        m_registered = RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+        return m_registered;
     }
 
-    unsigned m_references = 0;
+    void Unregister()
+    {
+        if (!m_registered)
+            return;
+        UnregisterClassW(Win32Window::ClassName(), GetModuleHandleW(nullptr));
+        m_registered = false;
+    }
+
+private:
+    bool m_registered = false;
 };
 
 // Lets Windows scale the title bar and frame with the monitor's DPI; only Windows 10 1607 and later have it, and the
@@ -59,26 +57,29 @@ private:
 void EnableNonClientScaling(HWND window)
 {
     using EnableNonClientDpiScalingFunction = BOOL(WINAPI *)(HWND);
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    HMODULE user32 = LoadLibraryW(L"User32.dll");
     if (user32 == nullptr)
         return;
     const FARPROC address = GetProcAddress(user32, "EnableNonClientDpiScaling");
-    if (address == nullptr)
-        return;
-    // GetProcAddress hands every export out as one pointer type; this one has the signature above.
-    auto function = reinterpret_cast<EnableNonClientDpiScalingFunction>(reinterpret_cast<void (*)()>(address));
-    function(window);
+    if (address != nullptr) {
+        // GetProcAddress hands every export out as one pointer type; this one has the signature above.
+        auto function = reinterpret_cast<EnableNonClientDpiScalingFunction>(reinterpret_cast<void (*)()>(address));
+        function(window);
+    }
+    FreeLibrary(user32);
 }
 
 } // namespace
 
-Win32Window::Win32Window() = default;
+Win32Window::Win32Window()
+{
+    ++g_live_windows;
+}
 
 Win32Window::~Win32Window()
 {
+    --g_live_windows;
     Close();
-    if (m_holdsClass)
-        WindowClassRegistry::Instance().Release();
 }
 
 const wchar_t *Win32Window::ClassName()
@@ -86,18 +87,46 @@ const wchar_t *Win32Window::ClassName()
     return L"VarnellDeskWindow";
 }
 
-bool Win32Window::Open(const std::wstring &title, const WindowGeometry &geometry)
+// GetDpiForMonitor lives in Shcore.dll from Windows 8.1 on; before it every monitor has the system DPI.
+double Win32Window::MonitorDpi(HMONITOR monitor)
+{
+    using GetDpiForMonitorFunction = HRESULT(WINAPI *)(HMONITOR, int, UINT *, UINT *);
+    constexpr int kEffectiveDpi = 0;
+    if (HMODULE shcore = LoadLibraryW(L"Shcore.dll")) {
+        const FARPROC address = GetProcAddress(shcore, "GetDpiForMonitor");
+        UINT dpiX = 0;
+        UINT dpiY = 0;
+        HRESULT result = E_NOTIMPL;
+        if (address != nullptr) {
+            auto function = reinterpret_cast<GetDpiForMonitorFunction>(reinterpret_cast<void (*)()>(address));
+            result = function(monitor, kEffectiveDpi, &dpiX, &dpiY);
+        }
+        FreeLibrary(shcore);
+        if (SUCCEEDED(result) && dpiX > 0)
+            return dpiX;
+    }
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr)
+        return kBaseDpi;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : kBaseDpi;
+}
+
+bool Win32Window::Open(const std::wstring &title, const POINT &origin, const SIZE &size)
 {
     Close();
-    if (!m_holdsClass) {
-        if (!WindowClassRegistry::Instance().Acquire())
-            return false;
-        m_holdsClass = true;
-    }
+    if (!WindowClassRegistry::Instance().EnsureRegistered())
+        return false;
+    // The window has no DPI of its own before it exists: the monitor is picked by the unscaled origin.
+    const double dpi = MonitorDpi(MonitorFromPoint(origin, MONITOR_DEFAULTTONEAREST));
+    const WindowGeometry scaled = scaleForDpi(
+        {static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(size.cx), static_cast<int>(size.cy)},
+        dpi);
     // WM_NCCREATE stores the handle in m_window before CreateWindowExW returns.
     const HWND window =
-        CreateWindowExW(0, ClassName(), title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, geometry.x, geometry.y,
-                        geometry.width, geometry.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+        CreateWindowExW(0, ClassName(), title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, scaled.x, scaled.y,
+                        scaled.width, scaled.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (window == nullptr)
         return false;
     return OnWindowCreated();
@@ -114,6 +143,9 @@ void Win32Window::Close()
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         DestroyWindow(window);
     }
+    // Only the last object's destructor gets here with none left, and its window is gone by now.
+    if (g_live_windows == 0)
+        WindowClassRegistry::Instance().Unregister();
 }
 
 RECT Win32Window::ClientRect() const

@@ -4,14 +4,12 @@
 
 #include <string>
 
-#include "host/core/platform.h"
-
 namespace host::win32 {
 
 // A plain top-level window of the host's own window class, with at most one child window as its content.
 //
-// The class is registered by the first window object that opens a window and unregistered when the last such object
-// is destroyed (its window is gone by then); a window that the user closes keeps the class for the windows still open
+// The class is registered by the first Open of the process and unregistered when the last window object is
+// destroyed (its window is gone by then): a window that the user closes keeps the class for the windows still open
 // and for opening again.
 class Win32Window {
 public:
@@ -20,9 +18,10 @@ public:
     Win32Window &operator=(const Win32Window &) = delete;
     virtual ~Win32Window();
 
-    // Creates the window with the title at the position and size (physical pixels, outer frame included) and shows
-    // it; a window opened before is closed first. True when the window exists and OnWindowCreated agreed.
-    bool Open(const std::wstring &title, const WindowGeometry &geometry);
+    // Creates the window with the title at the origin and size given in 96-DPI units, which it scales by the DPI of
+    // the monitor nearest the origin (the size is the outer frame's), and shows it; a window opened before is closed
+    // first. True when the window exists and OnWindowCreated agreed.
+    bool Open(const std::wstring &title, const POINT &origin, const SIZE &size);
     // Destroys the window, if any.
     void Close();
     // Post the quit message when the window is destroyed.
@@ -38,6 +37,8 @@ public:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     // Name of the window class.
     static const wchar_t *ClassName();
+    // DPI of the monitor (96 means no scaling): its own where Windows tells it, else the system's.
+    static double MonitorDpi(HMONITOR monitor);
 
 protected:
     virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -50,8 +51,6 @@ private:
     bool m_exitOnClose = false;
     HWND m_window = nullptr;
     HWND m_child = nullptr;
-    // This object holds a reference on the window class (taken by its first Open).
-    bool m_holdsClass = false;
 };
 
 } // namespace host::win32

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QFile>
+#include <QIcon>
 #include <QMetaObject>
 #include <QTimer>
 #include <QWidget>
@@ -29,7 +30,8 @@ std::string g_recording;
 
 // One line per argument ("arg:<text>"), then "argv-end:null" when argv[argc] is null, one line "services:" with the
 // registered services in order as "<name>=<class of its object>" (a name without object has "!" for the class),
-// "assets:<folder>", and, once the window is up, "window:<title> <x>,<y> <width>x<height>" and "view-filled:<yes|no>".
+// "assets:<folder>", and, once the window is up, "window:<title> <x>,<y> <width>x<height>" (the frame's origin, the
+// content's size), "view-filled:<yes|no>" and "icon:<width>x<height>" of the window's icon ("icon:none" without one).
 extern "C" VARNELL_APP_EXPORT const char *fake_app_recording()
 {
     return g_recording.c_str();
@@ -58,11 +60,17 @@ extern "C" VARNELL_APP_EXPORT QWidget *varnell_app_entry(int argc, const char *c
     auto *root = new QWidget;
     QTimer::singleShot(0, root, [root] {
         QWidget *window = root->window();
-        const QRect geometry = window->geometry();
-        g_recording += "window:" + window->windowTitle().toStdString() + " " + std::to_string(geometry.x()) + "," +
-                       std::to_string(geometry.y()) + " " + std::to_string(geometry.width()) + "x" +
-                       std::to_string(geometry.height()) + "\n";
+        const QPoint origin = window->frameGeometry().topLeft();
+        g_recording += "window:" + window->windowTitle().toStdString() + " " + std::to_string(origin.x()) + "," +
+                       std::to_string(origin.y()) + " " + std::to_string(window->width()) + "x" +
+                       std::to_string(window->height()) + "\n";
         g_recording += std::string("view-filled:") + (root->size() == window->size() ? "yes" : "no") + "\n";
+        const QList<QSize> iconSizes = window->windowIcon().availableSizes();
+        g_recording += "icon:" +
+                       (iconSizes.isEmpty() ? std::string("none")
+                                            : std::to_string(iconSizes.first().width()) + "x" +
+                                                  std::to_string(iconSizes.first().height())) +
+                       "\n";
         writeRecording();
         window->close();
     });

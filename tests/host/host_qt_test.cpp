@@ -13,6 +13,7 @@
 
 #include "host/core/host_program.h"
 #include "host/qt/qt_platform.h"
+#include "lockedFiles/common_widgets.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ private:
 // The record the loaded stand-in kept in memory.
 std::string inProcessRecording(const QString &binDir)
 {
-    QLibrary library(binDir + QStringLiteral("/data/app"));
+    QLibrary library(binDir + QStringLiteral("/data/") + QStringLiteral(APP_FILE_NAME));
     const auto recording = reinterpret_cast<const char *(*)()>(library.resolve("fake_app_recording"));
     return recording != nullptr ? std::string(recording()) : std::string("<no record>");
 }
@@ -118,7 +119,8 @@ TEST(HostQt, GivenAWorkingAppItGetsTheArgumentsAfterTheProgramNameAndTheServices
                                                    "argv-end:null\n" +
                                                        kServiceLine + assetsLine(folder.binDir()) +
                                                        "window:VARNELL 10,10 1280x720\n"
-                                                       "view-filled:yes\n");
+                                                       "view-filled:yes\n"
+                                                       "icon:128x128\n");
     EXPECT_EQ(run.platform->mainWindow(), nullptr);
 }
 
@@ -192,7 +194,7 @@ TEST(HostProcess, GivenTheAppBesideTheProgramItRunsWithTheArgumentsUntouchedByQt
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(folder.recording(), "arg:-platform\narg:nowhere\narg:\xC3\xA9\nargv-end:null\n" + kServiceLine +
                                       assetsLine(QFileInfo(folder.binDir()).canonicalFilePath()) +
-                                      "window:VARNELL 10,10 1280x720\nview-filled:yes\n");
+                                      "window:VARNELL 10,10 1280x720\nview-filled:yes\nicon:128x128\n");
 }
 
 TEST(HostProcess, GivenAScreenOf144DpiTheWindowOpensAt15By15Sized1920By1080)
@@ -237,17 +239,36 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP_SERVICES)).absolutePath(), binDir + QStringLiteral("/data"));
     EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP_CONTROLLERS)).absolutePath(), binDir + QStringLiteral("/data"));
 
-    QLibrary library(binDir + QStringLiteral("/data/app"));
+    EXPECT_EQ(QFileInfo(QStringLiteral(BUILT_APP)).fileName().toStdString(), "app.so");
+    QLibrary library(binDir + QStringLiteral("/data/app.so"));
     const auto entry = reinterpret_cast<VarnellAppEntryFunction>(library.resolve(VARNELL_APP_ENTRY_NAME));
     ASSERT_NE(entry, nullptr) << library.errorString().toStdString();
     const char *const argv[] = {nullptr};
     const VarnellServiceTable services{0, nullptr};
+    const QString assets = binDir + QStringLiteral("/data/assets");
 
-    const std::unique_ptr<QWidget> root(entry(0, argv, &services, ""));
+    const std::unique_ptr<QWidget> root(entry(0, argv, &services, assets.toUtf8().constData()));
 
     ASSERT_NE(root, nullptr);
     // The splash is up at once, before the sign-in token has been read.
     EXPECT_NE(root->findChild<QWidget *>(QStringLiteral("splashPage")), nullptr);
+    // The application finds its bundled files in the folder it was handed, not in the working directory.
+    const QString animation = common_widgets::assetPath(QString::fromLatin1(common_widgets::kEmptyAnimation));
+    EXPECT_EQ(animation.toStdString(), assets.toStdString() + "/animations/empty.json");
+    EXPECT_TRUE(QFileInfo::exists(animation));
+}
+
+TEST(HostIcon, TheMainWindowsIconIsThePictureOfTheWindowsProgramsIconGroup)
+{
+    QFile ico(QStringLiteral(WINDOWS_ICON));
+    ASSERT_TRUE(ico.open(QIODevice::ReadOnly));
+    // One directory entry (6 + 16 bytes) before the one picture, a PNG.
+    const QByteArray picture = ico.readAll().mid(22);
+    QFile png(QStringLiteral(":/host/varnell_desk.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+
+    EXPECT_TRUE(picture.startsWith("\x89PNG"));
+    EXPECT_EQ(png.readAll(), picture);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ TEST(HostProcess, HandsTheAppItsArgumentsAsUtf8WithoutTheProgramNameAndExitsWith
               (std::vector<std::string>{Hex("-v"), Hex("\xC3\xA9"), Hex("two words"), Hex(""), Hex("")}));
 }
 
-TEST(HostProcess, RegistersTheElevenServicesInOrderAndPointsTheEngineAtTheDataFolderBesideTheProgram)
+TEST(HostProcess, RegistersTheElevenPluginsInOrderAndStartsTheEngineWithTheDataFolderStartData)
 {
     const HostRun run = RunHost(L"");
     ASSERT_TRUE(run.finished);
@@ -149,8 +149,11 @@ TEST(HostProcess, RegistersTheElevenServicesInOrderAndPointsTheEngineAtTheDataFo
     EXPECT_EQ(run.plugins, (std::vector<std::string>{"connectivity", "window_control", "system_colours", "file_saver",
                                                      "file_selector", "phone_verification", "core", "utilities",
                                                      "printing", "sharing", "url_launcher"}));
-    const std::u8string data = (ProgramFolder() / "data").u8string();
-    EXPECT_EQ(run.Line("data"), Hex(std::string(data.begin(), data.end())));
+    // Relative to the program's folder, which the embedding resolves them against; the default entry point.
+    EXPECT_EQ(run.Line("assets"), Hex("data\\assets"));
+    EXPECT_EQ(run.Line("icu"), Hex("data\\icudtl.dat"));
+    EXPECT_EQ(run.Line("library"), Hex("data\\app.so"));
+    EXPECT_EQ(run.Line("entry"), "");
 }
 
 TEST(HostProcess, GivenTheEngineDoesNotStartOrMakesNoViewThenTheProgramEndsWithOne)
@@ -184,7 +187,8 @@ TEST_P(HostProcessDpi, OpensTheWindowScaledByTheMonitorDpiWithTheViewFillingTheC
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostProcessDpi,
-                         testing::Values(DpiCase{96, "10 10 1280 720"}, DpiCase{144, "15 15 1920 1080"}));
+                         testing::Values(DpiCase{96, "10 10 1280 720"}, DpiCase{120, "12 12 1600 900"},
+                                         DpiCase{144, "15 15 1920 1080"}));
 
 // The string of the version block under the program's first translation.
 std::wstring VersionString(const std::vector<BYTE> &block, const wchar_t *name)

@@ -8,13 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/host_program.h"
 #include "host/win32/main_window.h"
 #include "host/win32/stub_engine.h"
 #include "host/win32/win32_window.h"
 
 namespace {
 
-using host::WindowGeometry;
+using host::EngineProject;
 using host::win32::MainWindow;
 using host::win32::StubEngine;
 using host::win32::Win32Window;
@@ -70,7 +71,22 @@ std::optional<WPARAM> TakeQuitMessage()
     return std::nullopt;
 }
 
-constexpr WindowGeometry kGeometry{40, 30, 800, 600};
+// In 96-DPI units, which the test process keeps unscaled (its system DPI is 96).
+constexpr POINT kOrigin{40, 30};
+constexpr SIZE kSize{800, 600};
+
+bool OpenAt(host::win32::Win32Window &window, const wchar_t *title)
+{
+    return window.Open(title, kOrigin, kSize);
+}
+
+EngineProject Project()
+{
+    EngineProject project;
+    project.applicationLibrary = "data\\app.so";
+    project.entryArguments = {"-v"};
+    return project;
+}
 
 StubEngine::Options EngineOptions(bool engineStarts, bool viewExists, std::optional<UINT> answeredMessage = {},
                                   LRESULT answer = 0)
@@ -88,8 +104,8 @@ TEST(Win32WindowClass, StaysRegisteredWhileAnyWindowObjectLivesAndIsDroppedWithT
     ASSERT_FALSE(ClassRegistered());
     auto first = std::make_unique<Win32Window>();
     auto second = std::make_unique<Win32Window>();
-    ASSERT_TRUE(first->Open(L"first", kGeometry));
-    ASSERT_TRUE(second->Open(L"second", kGeometry));
+    ASSERT_TRUE(OpenAt(*first, L"first"));
+    ASSERT_TRUE(OpenAt(*second, L"second"));
     EXPECT_TRUE(ClassRegistered());
 
     // The user closes one window: the other and a new one still have their class.
@@ -100,11 +116,11 @@ TEST(Win32WindowClass, StaysRegisteredWhileAnyWindowObjectLivesAndIsDroppedWithT
     EXPECT_TRUE(ClassRegistered());
     EXPECT_TRUE(IsWindow(second->Handle()));
     Win32Window third;
-    EXPECT_TRUE(third.Open(L"third", kGeometry));
+    EXPECT_TRUE(OpenAt(third, L"third"));
 
     // Opening again closes the earlier window and keeps the class.
     const HWND earlier = second->Handle();
-    ASSERT_TRUE(second->Open(L"second again", kGeometry));
+    ASSERT_TRUE(OpenAt(*second, L"second again"));
     EXPECT_FALSE(IsWindow(earlier));
     EXPECT_TRUE(IsWindow(second->Handle()));
 
@@ -117,18 +133,18 @@ TEST(Win32WindowClass, IsUnregisteredWhenTheLastObjectGoesAndRegisteredAgainByTh
 {
     {
         Win32Window window;
-        ASSERT_TRUE(window.Open(L"one", kGeometry));
+        ASSERT_TRUE(OpenAt(window, L"one"));
     }
     EXPECT_FALSE(ClassRegistered());
     Win32Window again;
-    EXPECT_TRUE(again.Open(L"again", kGeometry));
+    EXPECT_TRUE(OpenAt(again, L"again"));
     EXPECT_TRUE(ClassRegistered());
 }
 
 TEST(Win32Window, OpensWithItsFrameAtThePositionAndSizeGiven)
 {
     Win32Window window;
-    ASSERT_TRUE(window.Open(L"frame", kGeometry));
+    ASSERT_TRUE(OpenAt(window, L"frame"));
     const RECT frame = FrameOf(window.Handle());
     EXPECT_EQ(Text(frame), "40,30 800x600");
     const RECT client = window.ClientRect();
@@ -142,14 +158,12 @@ class MainWindowTest : public testing::Test {
 protected:
     explicit MainWindowTest(StubEngine::Options options = {})
         : engine(std::move(options))
-        , window(engine)
+        , window(Project(), engine)
     {}
 
     void SetUp() override
     {
-        ASSERT_TRUE(window.Open(L"main", kGeometry));
-        ASSERT_TRUE(window.StartEngine({}));
-        ASSERT_TRUE(window.EmbedView());
+        ASSERT_TRUE(OpenAt(window, L"main"));
         Pump();
     }
 
@@ -159,11 +173,16 @@ protected:
     MainWindow window;
 };
 
-TEST_F(MainWindowTest, TheViewIsMadeAtTheClientSizeAndEmbeddedFillingItWithTheFocus)
+TEST_F(MainWindowTest, OpeningMakesTheViewAtTheClientSizeRegistersThePluginsAndEmbedsItFillingItWithTheFocus)
 {
     const RECT client = window.ClientRect();
+    EXPECT_EQ(engine.Recorded().viewsCreated, 1);
     EXPECT_EQ(engine.Recorded().createdWidth, client.right);
     EXPECT_EQ(engine.Recorded().createdHeight, client.bottom);
+    EXPECT_EQ(engine.Recorded().project.applicationLibrary, Project().applicationLibrary);
+    EXPECT_EQ(engine.Recorded().project.entryArguments, Project().entryArguments);
+    EXPECT_EQ(engine.Recorded().plugins,
+              std::vector<std::string>(host::kLinkedServices.begin(), host::kLinkedServices.end()));
     EXPECT_EQ(GetParent(View()), window.Handle());
     EXPECT_NE(GetWindowLongPtrW(View(), GWL_STYLE) & WS_CHILD, 0);
     EXPECT_EQ(Text(ChildRect(View())), Text(client));
@@ -240,27 +259,32 @@ TEST_F(MainWindowOverAnsweringEngine, MessagesGoToTheEngineFirstAndItsAnswerStan
     EXPECT_NE(std::find(offered.begin(), offered.end(), kOtherMessage), offered.end());
 }
 
-TEST(MainWindowWithoutView, AFontChangeBeforeTheEngineStartsOrAfterItsReleaseReloadsNothing)
+TEST(MainWindowWithoutView, AnEngineThatDoesNotStartOrMakesNoViewFailsTheOpeningBeforeAnyPlugin)
 {
-    StubEngine engine;
-    MainWindow window(engine);
-    ASSERT_TRUE(window.Open(L"main", kGeometry));
-    SendMessageW(window.Handle(), WM_FONTCHANGE, 0, 0);
-    EXPECT_EQ(engine.Recorded().fontReloads, 0);
+    for (const bool engineStarts : {false, true}) {
+        SCOPED_TRACE(engineStarts ? "no view" : "no engine");
+        StubEngine engine(EngineOptions(engineStarts, false));
+        MainWindow window(Project(), engine);
+
+        EXPECT_FALSE(OpenAt(window, L"main"));
+        EXPECT_TRUE(engine.Recorded().plugins.empty());
+        EXPECT_EQ(window.Child(), nullptr);
+    }
 }
 
-TEST(MainWindowWithoutView, AnEngineThatDoesNotStartOrMakesNoViewFailsItsStep)
+TEST(MainWindowWithoutView, AFontChangeWithoutAViewReloadsNothingAndTheWindowStillAnswers)
 {
-    StubEngine noEngine(EngineOptions(false, true));
-    MainWindow first(noEngine);
-    ASSERT_TRUE(first.Open(L"main", kGeometry));
-    EXPECT_FALSE(first.StartEngine({}));
+    StubEngine engine(EngineOptions(false, false));
+    MainWindow window(Project(), engine);
+    ASSERT_FALSE(OpenAt(window, L"main"));
+    ASSERT_NE(window.Handle(), nullptr);
+    ASSERT_EQ(window.View(), nullptr);
 
-    StubEngine noView(EngineOptions(true, false));
-    MainWindow second(noView);
-    ASSERT_TRUE(second.Open(L"main", kGeometry));
-    ASSERT_TRUE(second.StartEngine({}));
-    EXPECT_FALSE(second.EmbedView());
+    SendMessageW(window.Handle(), WM_FONTCHANGE, 0, 0);
+
+    EXPECT_EQ(engine.Recorded().fontReloads, 0);
+    SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(window.Handle(), nullptr);
 }
 
 } // namespace
