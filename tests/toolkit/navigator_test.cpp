@@ -203,6 +203,7 @@ TEST(Navigator, ASlidingPageComesUpFromTheBottomOverAPictureOfThePageItCovers)
     EXPECT_TRUE(navigator.isSliding());
     EXPECT_TRUE(form->isVisible());
     EXPECT_GT(form->y(), 150);
+    EXPECT_TRUE(form->autoFillBackground()) << "nothing of the picture shows through the moving page";
     EXPECT_FALSE(list->isVisible()) << "the covered page itself is hidden at once";
     ASSERT_NE(picture(), nullptr);
     EXPECT_EQ(picture()->pixmap().size(), list->size() * list->devicePixelRatio());
@@ -211,6 +212,7 @@ TEST(Navigator, ASlidingPageComesUpFromTheBottomOverAPictureOfThePageItCovers)
     EXPECT_LT(form->y(), 300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator.isSliding(); }, Navigator::slideMs * 4));
     EXPECT_EQ(form->geometry(), navigator.rect());
+    EXPECT_FALSE(form->autoFillBackground()) << "the page paints as it did once in place";
     EXPECT_EQ(picture(), nullptr);
 
     navigator.push(u"/print"_s, book.factory(u"/print"_s));

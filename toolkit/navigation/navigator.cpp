@@ -364,6 +364,10 @@ void Navigator::slideIn(QWidget *page, const QPixmap &covered)
     picture->lower();
     m_slideBack = picture;
 
+    // Parts of a page that paint no background of their own (a bar over the window's colour) would show the picture
+    // through them while the page moves: the page fills its background until it is in place.
+    m_slidePageFilled = page->autoFillBackground();
+    page->setAutoFillBackground(true);
     auto *slide = new QPropertyAnimation(page, "pos", this);
     slide->setDuration(slideMs);
     slide->setEasingCurve(QEasingCurve::OutCubic);
@@ -379,8 +383,10 @@ void Navigator::finishSlide()
 {
     if (auto *slide = qobject_cast<QPropertyAnimation *>(m_slide.data())) {
         m_slide = nullptr;
-        if (auto *page = qobject_cast<QWidget *>(slide->targetObject()))
+        if (auto *page = qobject_cast<QWidget *>(slide->targetObject())) {
             page->setGeometry(rect());
+            page->setAutoFillBackground(m_slidePageFilled);
+        }
         slide->stop();
     }
     if (m_slideBack) {

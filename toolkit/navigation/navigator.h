@@ -176,8 +176,9 @@ private:
     bool m_running = false;
     bool m_destroying = false;
     Routes *m_routeStack;
-    QPointer<QObject> m_slide;     // the running slide's animation
-    QPointer<QWidget> m_slideBack; // the picture of the covered page under it
+    QPointer<QObject> m_slide;      // the running slide's animation
+    QPointer<QWidget> m_slideBack;  // the picture of the covered page under it
+    bool m_slidePageFilled = false; // the sliding page's own autoFillBackground, given back when it is in place
 };
 
 } // namespace toolkit
