@@ -59,7 +59,7 @@ QString callingCodeDigits(const QString &countryCode)
 
 bool offersStateList(const QString &countryCode)
 {
-    return callingCodeDigits(countryCode) == u"91";
+    return countryCode == u"91";
 }
 
 const QStringList &ugstStates()

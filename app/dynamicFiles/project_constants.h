@@ -10,10 +10,11 @@ namespace project_constants {
 // country code "91", in the order they are offered.
 const QStringList &stateNames();
 
-// The business's calling code as it goes before a customer's contact: the digits alone, without the "+" or the
-// spaces a profile may have been saved with ("+91", " 91" and "+ 91" all give "91").
+// The business's calling code as it goes before a customer's contact on the print page: the digits alone, without
+// a "+" or spaces ("+91", " 91" and "+ 91" all give "91"), so the WhatsApp number is always a number.
 QString callingCodeDigits(const QString &countryCode);
-// Whether a business with this calling code picks states from stateNames(): India's "91", however it is written.
+// Whether a business with this calling code picks states from stateNames() and keeps ten-digit contacts: the code
+// "91" exactly, as the sign-up stores it (digits only). Any other text is another country's.
 bool offersStateList(const QString &countryCode);
 
 // The union territories whose sales and purchases are taxed as UGST. "Ladakh" is deliberately not here.

@@ -139,6 +139,13 @@ ScreenEntry routedScreen(QString route)
     return withRoute(lazyScreen<C>(), std::move(route), [] { return new V(runningController<C>()); });
 }
 
+// A page a form is filled in on (the form page, the cart page): it slides up from the bottom when it opens.
+ScreenEntry slidingUp(ScreenEntry entry)
+{
+    entry.transition = toolkit::Transition::FromBottom;
+    return entry;
+}
+
 // Menu entries. `order` is the entry's place in the menu read from top to bottom, each group before its entries;
 // the entries are numbered in tens, so a new one fits between two without renumbering the rest.
 MenuEntry menuEntry(MenuPlace place, int order, const char *key, const char *title, MenuIcon icon)
@@ -275,7 +282,7 @@ QList<ScreenEntry> buildScreens()
         routedScreen<ForgetInitController, ForgetInitView>(QString::fromUtf16(forget::initRoute)),
         routedScreen<ForgetOtpController, ForgetOtpView>(QString::fromUtf16(forget::otpRoute)),
         routedScreen<ForgetFormController, ForgetFormView>(QString::fromUtf16(forget::formRoute)),
-        routedScreen<CommonAreaController, CommonAreaView>(QStringLiteral("/common-area")),
+        slidingUp(routedScreen<CommonAreaController, CommonAreaView>(QStringLiteral("/common-area"))),
         std::move(print),
         std::move(dashboard),
         menuScreen<LoginControlsController, LoginControlsView>(
@@ -318,7 +325,7 @@ QList<ScreenEntry> buildScreens()
         menuScreen<AllExchangeController, AllExchangeView>(
             QStringLiteral("/all-exchange"),
             subMenu("basicReports", 120, "allExchange", "All Exchange", allExchange())),
-        routedScreen<ShoppingController, ShoppingView>(QStringLiteral("/shopping")),
+        slidingUp(routedScreen<ShoppingController, ShoppingView>(QStringLiteral("/shopping"))),
         menuScreen<SearchSkuController, SearchSkuView>(QStringLiteral("/search-sku"),
                                                        sideBar(60, "searchSku", "Search", search())),
         withRoute(lazyScreen<StockAuditController>(), QStringLiteral("/stock-audit"),

@@ -35,6 +35,8 @@ struct ScreenEntry {
     // The page of that route. A page that draws from the running application's controllers is an empty page
     // (objectName "emptyPage") where they cannot be had: a frame started without the composition root's bindings.
     toolkit::PageFactory page;
+    // How the page comes in front when pushed: the pages a form is filled in on slide up from the bottom.
+    toolkit::Transition transition = toolkit::Transition::None;
 
     // The screen's entry in the dashboard menu (its page-control key, title, icon, place and order); not set when the
     // menu has no entry for it.

@@ -173,6 +173,76 @@ TEST(Navigator, StartOpensTheNamedRouteOrTheFallbackUnderItsOwnName)
     }
 }
 
+// A route of the sliding kind comes up from the bottom edge over a still picture of the page it covers, which is
+// hidden at once; the page takes its place when the slide ends, or at once when anything else happens meanwhile.
+// Other routes, and a sliding page uncovered again, are in place at once.
+TEST(Navigator, ASlidingPageComesUpFromTheBottomOverAPictureOfThePageItCovers)
+{
+    Navigator navigator;
+    PageBook book;
+    navigator.setRoutes({{u"/list"_s, book.factory(u"/list"_s)},
+                         {u"/form"_s, book.factory(u"/form"_s), toolkit::Transition::FromBottom},
+                         {u"/print"_s, book.factory(u"/print"_s)}},
+                        u"/list"_s);
+    navigator.resize(400, 300);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    const auto picture = [&navigator] {
+        auto *label = navigator.findChild<QLabel *>(u"coveredPage"_s);
+        return label && label->isVisible() ? label : nullptr;
+    };
+
+    navigator.routeStack()->push(u"/list"_s);
+    QWidget *list = navigator.currentPage();
+    EXPECT_EQ(list->pos(), QPoint(0, 0));
+    EXPECT_EQ(picture(), nullptr) << "the first page covers nothing";
+
+    // Pushed with the caller's own factory, the page still slides: the transition is the route's.
+    navigator.push(u"/form"_s, book.factory(u"/form"_s));
+    QWidget *form = navigator.currentPage();
+    EXPECT_TRUE(navigator.isSliding());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_GT(form->y(), 150);
+    EXPECT_TRUE(form->autoFillBackground()) << "nothing of the picture shows through the moving page";
+    EXPECT_FALSE(list->isVisible()) << "the covered page itself is hidden at once";
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_EQ(picture()->pixmap().size(), list->size() * list->devicePixelRatio());
+    QTest::qWait(Navigator::slideMs / 2);
+    EXPECT_GT(form->y(), 0);
+    EXPECT_LT(form->y(), 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator.isSliding(); }, Navigator::slideMs * 4));
+    EXPECT_EQ(form->geometry(), navigator.rect());
+    EXPECT_FALSE(form->autoFillBackground()) << "the page paints as it did once in place";
+    EXPECT_EQ(picture(), nullptr);
+
+    navigator.push(u"/print"_s, book.factory(u"/print"_s));
+    EXPECT_FALSE(navigator.isSliding());
+    EXPECT_EQ(navigator.currentPage()->pos(), QPoint(0, 0));
+    navigator.back();
+    EXPECT_FALSE(navigator.isSliding()) << "an uncovered page does not slide in again";
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+
+    // Going back in the middle of a slide ends it: the page below is in place and nothing is left over it.
+    navigator.back();
+    navigator.push(u"/form"_s, book.factory(u"/form"_s));
+    ASSERT_TRUE(navigator.isSliding());
+    navigator.back();
+    EXPECT_FALSE(navigator.isSliding());
+    EXPECT_EQ(picture(), nullptr);
+    EXPECT_EQ(navigator.currentPage(), list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->geometry(), navigator.rect());
+
+    // A new size in the middle of a slide puts the page in its place at once.
+    navigator.push(u"/form"_s, book.factory(u"/form"_s));
+    ASSERT_TRUE(navigator.isSliding());
+    navigator.resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(navigator.isSliding());
+    EXPECT_EQ(navigator.currentPage()->geometry(), QRect(0, 0, 500, 400));
+    EXPECT_EQ(picture(), nullptr);
+}
+
 // What the controllers drive: the same stack, opening the table's pages by name.
 TEST(NavigatorRouteStack, OpensTheTablesPagesByNameAndIgnoresANameTheTableLacks)
 {

@@ -3,8 +3,11 @@
 #include <utility>
 
 #include <QApplication>
+#include <QEasingCurve>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -216,7 +219,7 @@ void Navigator::doPush(const QString &name, const PageFactory &factory, const QV
 {
     // The route goes in front before its page exists, so the page's lookups are bound to it.
     const RouteId id = m_nextId++;
-    m_stack.append(Entry{id, name, arguments, {}});
+    m_stack.append(Entry{id, name, arguments, {}, transitionOf(name)});
     emit routePushed(id, name);
 
     QWidget *page = factory ? factory() : nullptr;
@@ -315,9 +318,28 @@ void Navigator::removeTop()
     emit routeRemoved(entry.id, entry.name);
 }
 
+Transition Navigator::transitionOf(const QString &name) const
+{
+    for (const Route &route : m_routes) {
+        if (route.name == name)
+            return route.transition;
+    }
+    return Transition::None;
+}
+
 void Navigator::showTop()
 {
+    finishSlide();
     QWidget *top = currentPage();
+    // A page sliding in covers the page that was in front; that page is hidden at once like any other, and a picture
+    // of it stays under the sliding page until the slide ends.
+    QPixmap covered;
+    if (top && !m_stack.constLast().entered) {
+        m_stack.last().entered = true;
+        QWidget *below = m_stack.size() > 1 ? m_stack.at(m_stack.size() - 2).page.data() : nullptr;
+        if (m_stack.constLast().transition == Transition::FromBottom && below && below->isVisible() && isVisible())
+            covered = below->grab();
+    }
     if (top) {
         top->show();
         top->raise();
@@ -326,8 +348,52 @@ void Navigator::showTop()
         if (entry.page && entry.page != top)
             entry.page->hide();
     }
+    if (top && !covered.isNull())
+        slideIn(top, covered);
     updateGeometry();
     emit currentChanged(top, currentName());
+}
+
+void Navigator::slideIn(QWidget *page, const QPixmap &covered)
+{
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("coveredPage"));
+    picture->setPixmap(covered);
+    picture->setGeometry(rect());
+    picture->show();
+    picture->lower();
+    m_slideBack = picture;
+
+    // Parts of a page that paint no background of their own (a bar over the window's colour) would show the picture
+    // through them while the page moves: the page fills its background until it is in place.
+    m_slidePageFilled = page->autoFillBackground();
+    page->setAutoFillBackground(true);
+    auto *slide = new QPropertyAnimation(page, "pos", this);
+    slide->setDuration(slideMs);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    slide->setStartValue(QPoint(0, height()));
+    slide->setEndValue(QPoint(0, 0));
+    m_slide = slide;
+    page->move(0, height());
+    connect(slide, &QPropertyAnimation::finished, this, &Navigator::finishSlide);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Navigator::finishSlide()
+{
+    if (auto *slide = qobject_cast<QPropertyAnimation *>(m_slide.data())) {
+        m_slide = nullptr;
+        if (auto *page = qobject_cast<QWidget *>(slide->targetObject())) {
+            page->setGeometry(rect());
+            page->setAutoFillBackground(m_slidePageFilled);
+        }
+        slide->stop();
+    }
+    if (m_slideBack) {
+        m_slideBack->hide();
+        m_slideBack->deleteLater();
+        m_slideBack = nullptr;
+    }
 }
 
 QSize Navigator::sizeHint() const
@@ -344,6 +410,8 @@ QSize Navigator::minimumSizeHint() const
 
 void Navigator::resizeEvent(QResizeEvent *event)
 {
+    // A page half-way up would keep the old size's place: it takes its new place at once.
+    finishSlide();
     for (const Entry &entry : std::as_const(m_stack)) {
         if (entry.page)
             entry.page->setGeometry(rect());

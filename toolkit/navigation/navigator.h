@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QQueue>
 #include <QString>
@@ -38,10 +39,16 @@ public:
 // is built (its controller, Navigator::currentArguments()) already belongs to that route.
 using PageFactory = std::function<QWidget *()>;
 
-// A named page of the route table.
+// How a page comes in front when it is pushed: at once, or sliding up from the window's bottom edge over a still
+// picture of the page it covers (the pages the user fills in and then leaves, such as a form).
+enum class Transition { None, FromBottom };
+
+// A named page of the route table. The transition is the page's own: it is used however the page is pushed (from
+// the table or with a factory of the caller's), as long as the name is the route's.
 struct Route {
     QString name;
     PageFactory factory;
+    Transition transition = Transition::None;
 };
 
 // A stack of pages, the top one shown and filling the navigator. The navigator owns its pages: a page is hidden and
@@ -117,6 +124,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // How long a page takes to slide in (Transition::FromBottom).
+    static constexpr int slideMs = 300;
+    // Whether a page is sliding in now; the page in front is shown and takes input meanwhile.
+    bool isSliding() const { return !m_slide.isNull(); }
+
 signals:
     // A route was put on the stack; its page is being built next.
     void routePushed(toolkit::Navigator::RouteId route, const QString &name);
@@ -137,6 +149,8 @@ private:
         QString name;
         QVariantMap arguments;
         QPointer<QWidget> page; // null while the page is being built
+        Transition transition = Transition::None;
+        bool entered = false; // shown in front once already: it does not slide in again when uncovered
     };
 
     void run(std::function<void()> operation);
@@ -145,6 +159,11 @@ private:
     void doPush(const QString &name, const PageFactory &factory, const QVariantMap &arguments);
     void removeTop();
     void showTop();
+    // Slides `page` up from the bottom edge over a picture of `covered`.
+    void slideIn(QWidget *page, const QPixmap &covered);
+    // Ends a slide at once: the page in its place, the picture gone.
+    void finishSlide();
+    Transition transitionOf(const QString &name) const;
     void giveBackButton(QWidget *page, RouteId route);
     // The user's way back from `route` (keys, arrow, mouse button): the innermost open thing first, then the page.
     void userBack(RouteId route);
@@ -157,6 +176,9 @@ private:
     bool m_running = false;
     bool m_destroying = false;
     Routes *m_routeStack;
+    QPointer<QObject> m_slide;      // the running slide's animation
+    QPointer<QWidget> m_slideBack;  // the picture of the covered page under it
+    bool m_slidePageFilled = false; // the sliding page's own autoFillBackground, given back when it is in place
 };
 
 } // namespace toolkit

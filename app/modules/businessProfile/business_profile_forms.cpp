@@ -98,7 +98,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     , m_uploader(uploader)
 {
     setObjectName(QStringLiteral("businessInfoForm"));
-    // India however the calling code was saved ("+91", " 91"): the state list and ten-digit contacts.
+    // India ("91"): the state list and ten-digit contacts.
     const bool india = project_constants::offersStateList(profile.countryCode);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -11,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "lockedFiles/api_service.h"
+#include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/common_widgets_images.h"
+#include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/values/searchable_drop_down.h"
+#include "modules/splash/views/app_logo.h"
 #include "testlib/fixtures.h"
 #include "testlib/loopback_server.h"
 #include "theme/material_theme.h"
 #include "toolkit/clock.h"
+#include "toolkit/key_value_store.h"
 #include "toolkit/widgets/lottie_view.h"
 #include "toolkit/widgets/network_image.h"
 #include "toolkit/widgets/skeleton_list.h"
@@ -435,6 +439,50 @@ TEST(EmptyFailureNoInternetView, PlaysTheAssetAndShowsTheTexts)
         EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("emptySubtitle"))->text(),
                   QStringLiteral("Check your connection"));
     }
+}
+
+// The mean lightness (0 to 255) of the picture's opaque pixels.
+int inkLightness(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 255) {
+                sum += QColor::fromRgb(image.pixel(x, y)).lightness();
+                ++count;
+            }
+        }
+    }
+    return count ? int(sum / count) : -1;
+}
+
+// The splash, sign-in, update and sign-up pages show the application's logo of the chosen theme: a shipped picture,
+// dark ink on the light theme and light ink on the dark one, never the empty slot or the name in plain type.
+TEST(AppLogo, ShowsTheShippedPictureOfEachTheme)
+{
+    common_widgets::setAssetsFolder(QStringLiteral(VARNELL_APP_ASSETS));
+    QTemporaryDir folder;
+    toolkit::KeyValueContainer styleBox(u"varnellStyleBox"_s, folder.filePath(u"style.json"_s));
+    AppContext context;
+    context.styleBox = &styleBox;
+    QImage pictures[2];
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_TRUE(common_utils::setStyleStorage(&context, u"isDarkMode"_s, dark));
+        std::unique_ptr<QWidget> logo(makeAppLogo(&context, 120));
+        auto *label = qobject_cast<QLabel *>(logo.get());
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().isEmpty());
+        const QPixmap picture = label->pixmap();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.height(), 120);
+        EXPECT_GT(picture.width(), picture.height());
+        pictures[dark ? 1 : 0] = picture.toImage();
+    }
+    EXPECT_LT(inkLightness(pictures[0]), 128);
+    EXPECT_GT(inkLightness(pictures[1]), 128);
 }
 
 TEST(SearchableDropDown, EntriesAreTheSameWhenTheirIdsAre)

@@ -313,8 +313,8 @@ TEST_F(FormPageTest, APageOpenedWithoutArgumentsClosesItself)
 }
 
 // Given a screen's form (title, mode, delete or none, read-only or not), form_page::open pushes the form page as the
-// form asks (Close instead of Save when read-only) and hands back the handle of that page, which closes it and then
-// reads closed.
+// form asks (Close instead of Save when read-only), sliding up over the list, and hands back the handle of that page,
+// which closes it and then reads closed.
 TEST_F(FormPageTest, OpeningAFormShowsItAsAskedAndItsHandleClosesIt)
 {
     struct Case {
@@ -350,6 +350,8 @@ TEST_F(FormPageTest, OpeningAFormShowsItAsAskedAndItsHandleClosesIt)
         ASSERT_TRUE(handle.isOpen());
         auto *view = qobject_cast<CommonAreaView *>(navigator->currentPage());
         ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(navigator->isSliding());
+        EXPECT_GT(view->y(), 0);
         EXPECT_EQ(view->titleLabel()->text(), QString::fromUtf16(c.title));
         EXPECT_EQ(view->deleteButton() != nullptr, c.deleteShown);
         EXPECT_EQ(view->closeButton() != nullptr, c.readOnly);

@@ -337,7 +337,7 @@ TEST_F(MembersTest, ContactRulesFollowTheCallingCode)
         {"91", "987654321", "Value must have a length greater than or equal to 10"},
         {"91", "98765432101", "Value must have a length less than or equal to 10"},
         {"91", "9876543210", ""},
-        {"+91", "98765", "Value must have a length greater than or equal to 10"},
+        {"+91", "98765", ""},
         {"44", "20794", ""},
         {"44", "", "Value must be numeric."},
     };

@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "modules/dashboard/controllers/menu_icons.h"
 #include "theme/app_responsive_widget.h"
+#include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
 
 namespace {
@@ -130,11 +130,9 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setScaledContents(false);
     m_logo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    const bool dark = common_utils::getStyleFlag(controller->seams().context, QStringLiteral("isDarkMode"), true);
-    const QPixmap picture(
-        common_widgets::assetPath(dark ? QStringLiteral("images/logoDark.png") : QStringLiteral("images/logo.png")));
-    if (!picture.isNull())
-        m_logo->setPixmap(picture.scaledToHeight(40, Qt::SmoothTransformation));
+    showLogo();
+    // The logo of the theme on screen: light ink on the dark bar, dark ink on the light one.
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &CustomAppBar::showLogo);
     row->addWidget(m_logo);
 
     m_tabBar = new CustomTabBar(controller, std::move(onTab), true, this);
@@ -218,6 +216,19 @@ void CustomAppBar::changeEvent(QEvent *event)
         refreshDateChip();
 }
 
+void CustomAppBar::showLogo()
+{
+    const bool dark = MaterialTheme::active().isDark();
+    const QPixmap picture(
+        common_widgets::assetPath(dark ? QStringLiteral("images/logoDark.png") : QStringLiteral("images/logo.png")));
+    if (picture.isNull()) {
+        m_logo->clear();
+        return;
+    }
+    // As wide as the window's width class gives the logo, and no taller than the bar leaves room for.
+    m_logo->setPixmap(picture.scaled(QSize(m_logoWidth, logoHeight), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
 void CustomAppBar::applyWidth(int windowWidth)
 {
     m_windowWidth = windowWidth;
@@ -229,6 +240,10 @@ void CustomAppBar::applyWidth(int windowWidth)
     else if (AppResponsiveWidget::isDesktop(windowWidth))
         logoWidth = 150;
     m_logo->setFixedWidth(logoWidth);
+    if (logoWidth != m_logoWidth) {
+        m_logoWidth = logoWidth;
+        showLogo();
+    }
     m_tabBar->setVisible(wide);
     m_tabBar->setFixedWidth(std::max(0, windowWidth * 47 / 100));
     m_dateChip->setVisible(wide && !m_controller->global()->hideSignUp());

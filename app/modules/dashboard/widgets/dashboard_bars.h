@@ -59,10 +59,14 @@ protected:
 
 private:
     void refreshDateChip();
+    void showLogo();
+
+    static constexpr int logoHeight = 40;
 
     DashboardController *m_controller;
     QToolButton *m_menuButton;
     QLabel *m_logo;
+    int m_logoWidth = 120;
     CustomTabBar *m_tabBar;
     QWidget *m_dateChip;
     QLabel *m_day;

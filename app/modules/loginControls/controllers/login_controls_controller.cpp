@@ -282,7 +282,7 @@ StaffFormSetup LoginControlsController::staffForm() const
         setup.offersDelete = level.status != 2 && !lastAdministrator;
     }
     const QString countryCode = m_global && m_global->businessInfo ? m_global->businessInfo->countryCode : QString();
-    setup.tenDigitContact = project_constants::callingCodeDigits(countryCode) == u"91";
+    setup.tenDigitContact = project_constants::offersStateList(countryCode);
     return setup;
 }
 

@@ -174,7 +174,7 @@ QString ageLabel(const QDate &dob, const QDate &today)
 QList<toolkit::ValidationRule> contactRules(const QString &countryCode)
 {
     QList<toolkit::ValidationRule> rules = {form_validators::numeric()};
-    if (project_constants::callingCodeDigits(countryCode) == u"91")
+    if (project_constants::offersStateList(countryCode))
         rules << form_validators::maxLength(10) << form_validators::minLength(10);
     return rules;
 }

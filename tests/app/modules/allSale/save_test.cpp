@@ -235,8 +235,6 @@ TEST_F(SaveTest, FailedReplyAfterItsPageClosedLeavesTheNextPagesButtonAlone)
     EXPECT_EQ(controller->newSale().cartItems.size(), 1) << "nothing was sold";
 }
 
-// The calling code may have been saved as "+91", " 91" or "+ 91": the state list is offered all the same, and the
-// print page gets the digits alone before the contact, as from the sale list.
 TEST_F(SaveTest, OnlyThePanelBuiltLastAnswersTheSave)
 {
     // A filled panel, then another kind of bill chosen at once: the earlier panel still waits for its deletion when
@@ -260,23 +258,26 @@ TEST_F(SaveTest, OnlyThePanelBuiltLastAnswersTheSave)
     EXPECT_EQ(body["finalCart"][0]["currentStatus"], "onHold") << "the hold the clerk chose last";
 }
 
-TEST_F(SaveTest, CallingCodeCountsHoweverItIsWritten)
+// The state list belongs to the calling code "91" as the sign-up stores it; any other text is another country's,
+// whose state is typed. The print page gets the code's digits alone before the contact, as from the sale list.
+TEST_F(SaveTest, OnlyTheCodeNinetyOneOffersTheStateList)
 {
-    for (const QString &code : {u"91"_s, u"+91"_s, u" 91"_s, u"+ 91"_s}) {
+    for (const QString &code : {u"91"_s, u"+91"_s, u" 91"_s, u"1"_s}) {
+        SCOPED_TRACE("'" + code.toStdString() + "'");
         global->businessInfo->countryCode = code;
         controller->newSale().sideBarDisplay(sale_calculation::BillKind::SaleBill);
         settle();
         auto *state = panel()->findChild<toolkit::SearchableDropDownField *>(u"memberState"_s);
-        ASSERT_NE(state, nullptr) << "'" << code.toStdString() << "'";
+        if (code != u"91") {
+            EXPECT_EQ(state, nullptr);
+            continue;
+        }
+        ASSERT_NE(state, nullptr);
         QStringList offered;
         for (const toolkit::DropDownEntry &entry : state->entries())
             offered << entry.mainValue;
-        EXPECT_EQ(offered, project_constants::stateNames()) << "'" << code.toStdString() << "'";
+        EXPECT_EQ(offered, project_constants::stateNames());
     }
-    global->businessInfo->countryCode = u"1"_s;
-    controller->newSale().sideBarDisplay(sale_calculation::BillKind::SaleBill);
-    settle();
-    EXPECT_EQ(panel()->findChild<toolkit::SearchableDropDownField *>(u"memberState"_s), nullptr);
 
     global->businessInfo->countryCode = u"+ 91"_s;
     controller->newSale().sideBarDisplay(sale_calculation::BillKind::SaleBill);

@@ -365,6 +365,55 @@ double strongestContrast(const QPixmap &picture, const QColor &background)
 
 } // namespace
 
+namespace {
+
+// The mean lightness (0 to 255) of a picture's opaque pixels: the logo's ink.
+int logoInkLightness(const QPixmap &picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 255) {
+                sum += QColor::fromRgb(image.pixel(x, y)).lightness();
+                ++count;
+            }
+        }
+    }
+    return count ? int(sum / count) : -1;
+}
+
+} // namespace
+
+// Given the shipped logo, the top bar shows the picture of the theme on screen, switched with it (light ink on the
+// dark theme, dark ink on the light one), scaled into the width its window's width class gives it.
+TEST_F(DashboardViewTest, TheLogoIsThePictureOfTheThemeOnScreenInItsWidth)
+{
+    common_widgets::setAssetsFolder(QStringLiteral(VARNELL_APP_ASSETS));
+    dashboard->prepareMenu();
+    for (const int width : {700, 800, 1200}) {
+        MaterialTheme::apply(MaterialTheme().dark());
+        showView(width);
+        QLabel *logo = view->appBar()->logo();
+        for (const bool dark : {true, false, true}) {
+            SCOPED_TRACE(std::to_string(width) + (dark ? " dark" : " light"));
+            MaterialTheme::apply(dark ? MaterialTheme().dark() : MaterialTheme().light());
+            QCoreApplication::processEvents();
+            const QPixmap picture = logo->pixmap();
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_LE(picture.width(), logo->width());
+            EXPECT_LE(picture.height(), 40);
+            EXPECT_GE(picture.height(), 30);
+            if (dark)
+                EXPECT_GT(logoInkLightness(picture), 128);
+            else
+                EXPECT_LT(logoInkLightness(picture), 128);
+        }
+    }
+    MaterialTheme::apply(MaterialTheme().dark());
+}
+
 // Given the side menu in either theme, switched at any time, when an entry is chosen or not, then its symbol and
 // title keep their contrast with its tile, and the tiles stand on the menu's colour.
 TEST_F(DashboardViewTest, SideMenuEntriesStayReadableInBothThemesAndWhenChosen)

@@ -222,6 +222,11 @@ TEST_F(ShoppingPageTest, OnAShortWindowEveryLineItsDeleteAndThePanelStayInReachB
         host.cart.append(u"unit %1"_s.arg(i));
     ShoppingView *view = open();
     ASSERT_NE(view, nullptr);
+    // The page slides up over the list as it opens; what is in reach is judged once it is in its place.
+    EXPECT_TRUE(navigator->isSliding());
+    EXPECT_GT(view->y(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !navigator->isSliding(); }));
+    EXPECT_EQ(view->geometry(), navigator->rect());
     auto *body = qobject_cast<QScrollArea *>(view->cartList()->parentWidget()->parentWidget()->parentWidget());
     ASSERT_NE(body, nullptr);
     for (const QSize size : {QSize(800, 600), QSize(1024, 600)}) {
