@@ -2,6 +2,7 @@
 
 #include "core/date_time.h"
 #include "core/money.h"
+#include "core/plain_text.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -49,6 +50,13 @@ const Json &child(const Json &doc, const char *key)
 QString esc(const QString &value)
 {
     return value.toHtmlEscaped();
+}
+
+// A stored value in the page, which sets it beside labels and other values ("Contact: <number>", a name over its
+// address): isolated, so a direction control or a right-to-left name in it keeps to itself, then escaped.
+QString val(const QString &value)
+{
+    return esc(plain_text::isolated(value));
 }
 
 // Amounts are printed from whole paise, rounded once from the stored value.
@@ -103,7 +111,7 @@ QString multiline(const QString &value)
     const QStringList lines = value.split(QStringLiteral("<br/>"));
     QStringList escaped;
     for (const QString &line : lines)
-        escaped << esc(line);
+        escaped << val(line);
     return escaped.join(QStringLiteral("<br/>"));
 }
 
@@ -129,13 +137,15 @@ std::vector<Line> saleLines(const Json &invoice)
         Line line;
         const QString brand = text(child(product, "brand"), "valueName");
         const QString model = text(product, "modelName");
-        line.item = model.startsWith(brand) ? model : brand + QLatin1Char(' ') + model;
+        line.item = model.startsWith(brand)
+                        ? plain_text::isolated(model)
+                        : plain_text::isolated(brand) + QLatin1Char(' ') + plain_text::isolated(model);
         const QString colour = text(child(unit, "pcolor"), "valueName");
         if (!colour.isEmpty())
-            line.item += QStringLiteral(" (") + colour + QLatin1Char(')');
+            line.item += QStringLiteral(" (") + plain_text::isolated(colour) + QLatin1Char(')');
         const std::string sku = text(unit, "sku").toStdString();
-        line.sku = QString::fromStdString(child(unit, "hideSku") == true ? maskSku(sku) : sku);
-        line.hsn = text(child(product, "productType"), "hsn");
+        line.sku = plain_text::isolated(QString::fromStdString(child(unit, "hideSku") == true ? maskSku(sku) : sku));
+        line.hsn = plain_text::isolated(text(child(product, "productType"), "hsn"));
         line.gstPercent = number(unit, "gstPercent");
         line.basic = number(unit, "saleBasicPrice");
         line.gst = number(unit, "saleGstAmount");
@@ -154,12 +164,12 @@ std::vector<Line> otherSaleLines(const Json &invoice)
         return lines;
     for (const Json &entry : stock) {
         Line line;
-        line.item = text(entry, "otherProduct");
+        line.item = plain_text::isolated(text(entry, "otherProduct"));
         const QString description = text(entry, "otherDescription");
         if (!description.isEmpty())
-            line.item += QStringLiteral(" - ") + description;
-        line.sku = text(entry, "otherSku");
-        line.hsn = text(entry, "otherHsnCode");
+            line.item += QStringLiteral(" - ") + plain_text::isolated(description);
+        line.sku = plain_text::isolated(text(entry, "otherSku"));
+        line.hsn = plain_text::isolated(text(entry, "otherHsnCode"));
         line.gstPercent = number(entry, "gstPercent");
         line.basic = number(entry, "saleBasicPrice");
         line.gst = number(entry, "saleGstAmount");
@@ -191,20 +201,23 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     const std::vector<Line> lines = kind == InvoiceKind::Sale ? saleLines(invoice) : otherSaleLines(invoice);
 
     QString html;
-    html += QStringLiteral("<html><body style=\"font-family: sans-serif; font-size: 10pt;\">");
+    // Named, not left to the machine's "sans-serif": Latin from DejaVu, Devanagari (a customer's name in Hindi)
+    // from Noto, emoji from Noto Color Emoji, each a Debian font package the server is installed with.
+    html += QStringLiteral("<html><body style=\"font-family: 'DejaVu Sans', 'Noto Sans Devanagari UI', "
+                           "'Noto Color Emoji', sans-serif; font-size: 10pt;\">");
     if (options.showHeader) {
         html += QStringLiteral("<div align=\"center\"><span style=\"font-size: 18pt; font-weight: bold;\">%1</span>")
-                    .arg(esc(text(business, "businessName")));
+                    .arg(val(text(business, "businessName")));
         if (!text(business, "businessTagline").isEmpty())
-            html += QStringLiteral("<br/><i>%1</i>").arg(esc(text(business, "businessTagline")));
+            html += QStringLiteral("<br/><i>%1</i>").arg(val(text(business, "businessTagline")));
         html += QStringLiteral("<br/>%1, %2, %3 %4")
-                    .arg(esc(text(business, "address")), esc(text(business, "city")), esc(text(business, "state")),
-                         esc(text(business, "pinCode")));
+                    .arg(val(text(business, "address")), val(text(business, "city")), val(text(business, "state")),
+                         val(text(business, "pinCode")));
         html += QStringLiteral("<br/>Contact: +%1 %2  Email: %3")
-                    .arg(esc(text(business, "countryCode")), esc(text(business, "businessContact")),
-                         esc(text(business, "businessEmail")));
+                    .arg(val(text(business, "countryCode")), val(text(business, "businessContact")),
+                         val(text(business, "businessEmail")));
         if (!text(business, "businessGst").isEmpty())
-            html += QStringLiteral("<br/>GSTIN: %1").arg(esc(text(business, "businessGst")));
+            html += QStringLiteral("<br/>GSTIN: %1").arg(val(text(business, "businessGst")));
         html += QStringLiteral("</div><hr/>");
     }
     html += QStringLiteral("<table width=\"100%\"><tr><td><b style=\"font-size: 13pt;\">TAX INVOICE</b></td>"
@@ -214,14 +227,14 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     const Json &customer = child(invoice, "memberId");
     html += QStringLiteral("<table width=\"100%\"><tr><td valign=\"top\"><b>Bill To:</b><br/>%1<br/>Contact: %2<br/>"
                            "%3 %4 %5")
-                .arg(esc(text(customer, "memberName")), esc(text(customer, "memberContact")),
-                     esc(text(customer, "memberAddress")), esc(text(customer, "memberCity")),
-                     esc(text(customer, "memberState")));
+                .arg(val(text(customer, "memberName")), val(text(customer, "memberContact")),
+                     val(text(customer, "memberAddress")), val(text(customer, "memberCity")),
+                     val(text(customer, "memberState")));
     if (!text(customer, "memberGst").isEmpty())
-        html += QStringLiteral("<br/>GSTIN: %1").arg(esc(text(customer, "memberGst")));
+        html += QStringLiteral("<br/>GSTIN: %1").arg(val(text(customer, "memberGst")));
     html += QStringLiteral("</td><td align=\"right\" valign=\"top\">Invoice #: <b>%1</b><br/>Date: %2</td></tr>"
                            "</table><br/>")
-                .arg(esc(text(invoice, "invNumberDisplay")), shownDate(invoice, "invDate"));
+                .arg(val(text(invoice, "invNumberDisplay")), shownDate(invoice, "invDate"));
 
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
                            "<tr><th>#</th><th>Item</th><th>SKU</th><th>HSN</th><th>GST %</th><th>Taxable</th>");
@@ -235,10 +248,9 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td style=\"white-space: nowrap;\">%3</td>"
                                "<td style=\"white-space: nowrap;\">%4</td><td align=\"right\">%5</td>"
                                "<td align=\"right\">%6</td>")
-                    .arg(index++)
-                    .arg(esc(line.item), esc(line.sku), esc(line.hsn))
-                    .arg(line.gstPercent)
-                    .arg(shownAmount(line.basic));
+                    // In one pass: a "%1" in a stored name is text, not a place for the next number.
+                    .arg(QString::number(index++), esc(line.item), esc(line.sku), esc(line.hsn),
+                         QStringLiteral("%1").arg(line.gstPercent), shownAmount(line.basic));
         if (split) {
             const GstHalves halves = halvesOf(line.gst);
             html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td>")
@@ -266,22 +278,22 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     }
     row(QStringLiteral("Discount"), shownAmount(number(invoice, "invDiscount")));
     row(QStringLiteral("Sub Total"), shownAmount(number(invoice, "finalSubTotal")));
-    row(QStringLiteral("Round Off"), esc(text(invoice, "finalRoundOff")));
+    row(QStringLiteral("Round Off"), val(text(invoice, "finalRoundOff")));
     row(QStringLiteral("<b>Net Amount</b>"), QStringLiteral("<b>%1</b>").arg(shownAmount(net)));
     html += QStringLiteral("</table><br clear=\"all\"/>");
     html += QStringLiteral("<p><b>Amount in words:</b> %1</p>").arg(esc(QString::fromStdString(amountInWords(net))));
 
     if (business.value("printBankDetails", false) && !text(business, "bankName").isEmpty()) {
         html += QStringLiteral("<p><b>Bank:</b> %1, %2 | A/c %3 (%4) | IFSC %5</p>")
-                    .arg(esc(text(business, "bankName")), esc(text(business, "bankBranchName")),
-                         esc(text(business, "bankNumber")), esc(text(business, "bankHolder")),
-                         esc(text(business, "bankIfsc")));
+                    .arg(val(text(business, "bankName")), val(text(business, "bankBranchName")),
+                         val(text(business, "bankNumber")), val(text(business, "bankHolder")),
+                         val(text(business, "bankIfsc")));
     }
     if (!text(business, "termsConditions").isEmpty())
         html += QStringLiteral("<p><b>Terms and Conditions</b><br/>%1</p>")
                     .arg(multiline(text(business, "termsConditions")));
     if (!text(business, "invoiceWishes").isEmpty())
-        html += QStringLiteral("<p align=\"center\"><i>%1</i></p>").arg(esc(text(business, "invoiceWishes")));
+        html += QStringLiteral("<p align=\"center\"><i>%1</i></p>").arg(val(text(business, "invoiceWishes")));
     html += QStringLiteral("</body></html>");
     return html;
 }
