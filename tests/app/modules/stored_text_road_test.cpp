@@ -118,7 +118,7 @@ protected:
         layout.endLayout();
         int checked = 0;
         for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-            if (!outside[i] || !outside[i + 1] || text.at(i).isSpace() || text.at(i + 1).isSpace())
+            if (!outside[i] || !outside[i + 1])
                 continue;
             ++checked;
             EXPECT_LT(line.cursorToX(int(i)), line.cursorToX(int(i + 1)))
