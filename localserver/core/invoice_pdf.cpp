@@ -5,13 +5,20 @@
 #include "core/plain_text.h"
 
 #include <QBuffer>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -202,9 +209,9 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
 
     QString html;
     // Named, not left to the machine's "sans-serif": Latin from DejaVu, Devanagari (a customer's name in Hindi)
-    // from Noto, emoji from Noto Color Emoji, each a Debian font package the server is installed with.
-    html += QStringLiteral("<html><body style=\"font-family: 'DejaVu Sans', 'Noto Sans Devanagari UI', "
-                           "'Noto Color Emoji', sans-serif; font-size: 10pt;\">");
+    // from Noto, each a Debian font package the server is installed with; emoji are pictures (emojiAsPictures).
+    html += QStringLiteral("<html><body style=\"font-family: 'DejaVu Sans', 'Noto Sans Devanagari UI', sans-serif; "
+                           "font-size: 10pt;\">");
     if (options.showHeader) {
         html += QStringLiteral("<div align=\"center\"><span style=\"font-size: 18pt; font-weight: bold;\">%1</span>")
                     .arg(val(text(business, "businessName")));
@@ -354,6 +361,76 @@ std::string wholeInWords(long long value)
     return out;
 }
 
+// The emoji font has pictures in colour, not outlines, and a PDF carries a font's outlines only: set as text, an
+// emoji of a stored name prints as nothing. Each one is drawn into a picture of its own instead, and set in the line
+// as an image the height of the text.
+const QString emojiFamily = QStringLiteral("Noto Color Emoji");
+
+bool isEmojiCluster(QStringView cluster, const QFontMetrics &emoji)
+{
+    const char32_t first = cluster.at(0).isHighSurrogate() && cluster.size() > 1
+                               ? QChar::surrogateToUcs4(cluster.at(0), cluster.at(1))
+                               : char32_t(cluster.at(0).unicode());
+    const bool pictographic = first >= 0x1F000 && first <= 0x1FAFF;
+    // A symbol asked for in its emoji form (U+FE0F), as a keyboard writes "❤️" or "☎️".
+    const bool asEmoji = first >= 0x2000 && first <= 0x33FF && cluster.contains(QChar(u'\uFE0F'));
+    return (pictographic || asEmoji) && emoji.inFontUcs4(first);
+}
+
+QImage emojiPicture(QStringView cluster, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const QString text = cluster.toString();
+    QImage image(std::max(1, metrics.horizontalAdvance(text)), metrics.height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QPoint(0, metrics.ascent()), text);
+    return image;
+}
+
+// `html` with every emoji in its text replaced by an image of it that `document` holds. Only text can hold an emoji:
+// the page's tags and attributes are this file's own, and every value in it is escaped.
+QString emojiAsPictures(const QString &html, QTextDocument &document)
+{
+    QFont font(emojiFamily);
+    font.setPixelSize(64);
+    const QFontMetrics metrics(font);
+    if (!metrics.inFontUcs4(0x1F600))
+        return html; // no emoji font on this machine: left as text
+    QString out;
+    QHash<QString, QString> pictures;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, html);
+    qsizetype start = 0;
+    const auto regionalIndicatorAt = [&html](qsizetype at) {
+        return at + 1 < html.size() && html.at(at) == QChar(0xD83C) && html.at(at + 1).unicode() >= 0xDDE6 &&
+               html.at(at + 1).unicode() <= 0xDDFF;
+    };
+    for (qsizetype end = clusters.toNextBoundary(); end > 0; start = end, end = clusters.toNextBoundary()) {
+        // A flag is a pair of regional indicators, which the boundary finder may leave apart.
+        if (end - start == 2 && regionalIndicatorAt(start) && regionalIndicatorAt(end)) {
+            end += 2;
+            clusters.setPosition(end);
+        }
+        const QStringView cluster = QStringView(html).sliced(start, end - start);
+        if (!isEmojiCluster(cluster, metrics)) {
+            out += cluster;
+            continue;
+        }
+        QString &name = pictures[cluster.toString()];
+        if (name.isEmpty()) {
+            name = QStringLiteral("emoji:%1").arg(pictures.size());
+            document.addResource(QTextDocument::ImageResource, QUrl(name), emojiPicture(cluster, font));
+        }
+        const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        const int height = 14;
+        out += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%3\"/>")
+                   .arg(name, QString::number(std::max(1, image.width() * height / std::max(1, image.height()))),
+                        QString::number(height));
+    }
+    return out;
+}
+
 } // namespace
 
 std::string amountInWords(double amount)
@@ -391,7 +468,7 @@ std::string renderInvoicePdf(const Json &business, const Json &invoice, InvoiceK
         writer.setTitle(QStringLiteral("Invoice ") + text(invoice, "invNumberDisplay"));
         writer.setCreator(QStringLiteral("varnell-localserver"));
         QTextDocument document;
-        document.setHtml(buildHtml(business, invoice, kind, options));
+        document.setHtml(emojiAsPictures(buildHtml(business, invoice, kind, options), document));
         document.setPageSize(QSizeF(writer.width(), writer.height()));
         document.print(&writer);
     }

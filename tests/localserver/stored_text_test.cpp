@@ -8,6 +8,7 @@
 #include "core/plain_text.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -278,7 +279,7 @@ TEST_F(StoredText, TheMailSubjectAndTheWhatsAppTextCarryNoStoredLineBreak)
 TEST_F(StoredText, TheInvoicePdfPrintsHostileValuesAsTextInOrderWithFontsThatHaveThem)
 {
     const std::vector<std::string> products = {"<b>Bold</b><img src=\"file:///etc/hosts\">", "50%1 off %2", "राम कुमार",
-                                               "Case \U0001F600", rlo + "Cable"};
+                                               "Case \U0001F4F1\U0001F1EE\U0001F1F3", rlo + "Cable"};
     const HttpResult saved = post("custom/saveOtherSale", otherSale("DM/OS-801", rlo + "Evil Name", products));
     ASSERT_EQ(saved.status, 200) << saved.body;
     const HttpResult pdf =
@@ -307,6 +308,12 @@ TEST_F(StoredText, TheInvoicePdfPrintsHostileValuesAsTextInOrderWithFontsThatHav
     ASSERT_FALSE(fonts.isEmpty()) << "pdffonts (poppler-utils)";
     EXPECT_TRUE(fonts.contains(QStringLiteral("DejaVuSans"))) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains(QStringLiteral("NotoSansDevanagariUI"))) << fonts.toStdString();
+    // The emoji (a phone and a flag) are pictures of the colour emoji font: as its text they would print as nothing.
+    EXPECT_FALSE(fonts.contains(QStringLiteral("NotoColorEmoji"))) << fonts.toStdString();
+    const QStringList listed = popplerOutput("pdfimages", bytes, {QStringLiteral("-list")}).split(QLatin1Char('\n'));
+    const QStringList images = listed.filter(QRegularExpression(QStringLiteral("^\\s*1\\s+\\d+\\s+image\\s")));
+    // One picture each: the flag's two regional indicators are one emoji, not two boxed letters.
+    EXPECT_EQ(images.size(), 2) << listed.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
