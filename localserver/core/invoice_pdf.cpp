@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
-#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -366,15 +365,64 @@ std::string wholeInWords(long long value)
 // as an image the height of the text.
 const QString emojiFamily = QStringLiteral("Noto Color Emoji");
 
-bool isEmojiCluster(QStringView cluster, const QFontMetrics &emoji)
+// The code point at `at` of `text`, and how many UTF-16 units it takes.
+char32_t emojiCodePointAt(const QString &text, qsizetype at, qsizetype &units)
 {
-    const char32_t first = cluster.at(0).isHighSurrogate() && cluster.size() > 1
-                               ? QChar::surrogateToUcs4(cluster.at(0), cluster.at(1))
-                               : char32_t(cluster.at(0).unicode());
+    units = 1;
+    if (at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+    }
+    return text.at(at).unicode();
+}
+
+bool isRegionalIndicator(char32_t c)
+{
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// What continues an emoji: a presentation selector, a skin tone, a keycap, a tag (the flags of regions).
+bool continuesEmoji(char32_t c)
+{
+    return c == 0xFE0E || c == 0xFE0F || (c >= 0x1F3FB && c <= 0x1F3FF) || c == 0x20E3 ||
+           (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// The length in UTF-16 units of the emoji starting at `at` of `text`, or 0 when none starts there: a pictograph
+// (U+1F000–U+1FAFF) or a symbol asked for in its emoji form (U+FE0F after it), with what continues it, and the
+// pictographs joined to it by U+200D; a flag is a pair of regional indicators.
+qsizetype emojiLengthAt(const QString &text, qsizetype at)
+{
+    qsizetype units = 0;
+    const char32_t first = emojiCodePointAt(text, at, units);
+    qsizetype end = at + units;
+    const auto next = [&](qsizetype from, qsizetype &length) {
+        return from < text.size() ? emojiCodePointAt(text, from, length) : char32_t(0);
+    };
+    qsizetype length = 0;
+    if (isRegionalIndicator(first)) {
+        if (isRegionalIndicator(next(end, length)))
+            end += length;
+        return end - at;
+    }
     const bool pictographic = first >= 0x1F000 && first <= 0x1FAFF;
-    // A symbol asked for in its emoji form (U+FE0F), as a keyboard writes "❤️" or "☎️".
-    const bool asEmoji = first >= 0x2000 && first <= 0x33FF && cluster.contains(QChar(u'\uFE0F'));
-    return (pictographic || asEmoji) && emoji.inFontUcs4(first);
+    if (!pictographic && !(first >= 0x2000 && first <= 0x33FF && next(end, length) == 0xFE0F))
+        return 0;
+    for (;;) {
+        const char32_t c = next(end, length);
+        if (continuesEmoji(c)) {
+            end += length;
+        } else if (c == 0x200D) {
+            qsizetype joinedLength = 0;
+            const char32_t joined = next(end + length, joinedLength);
+            if (!(joined >= 0x1F000 && joined <= 0x1FAFF) && !(joined >= 0x2000 && joined <= 0x33FF))
+                break;
+            end += length + joinedLength;
+        } else {
+            break;
+        }
+    }
+    return end - at;
 }
 
 QImage emojiPicture(QStringView cluster, const QFont &font)
@@ -400,27 +448,21 @@ QString emojiAsPictures(const QString &html, QTextDocument &document)
         return html; // no emoji font on this machine: left as text
     QString out;
     QHash<QString, QString> pictures;
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, html);
-    qsizetype start = 0;
-    const auto regionalIndicatorAt = [&html](qsizetype at) {
-        return at + 1 < html.size() && html.at(at) == QChar(0xD83C) && html.at(at + 1).unicode() >= 0xDDE6 &&
-               html.at(at + 1).unicode() <= 0xDDFF;
-    };
-    for (qsizetype end = clusters.toNextBoundary(); end > 0; start = end, end = clusters.toNextBoundary()) {
-        // A flag is a pair of regional indicators, which the boundary finder may leave apart.
-        if (end - start == 2 && regionalIndicatorAt(start) && regionalIndicatorAt(end)) {
-            end += 2;
-            clusters.setPosition(end);
-        }
-        const QStringView cluster = QStringView(html).sliced(start, end - start);
-        if (!isEmojiCluster(cluster, metrics)) {
-            out += cluster;
+    for (qsizetype at = 0; at < html.size();) {
+        const qsizetype length = emojiLengthAt(html, at);
+        qsizetype units = 1;
+        if (length == 0 || !metrics.inFontUcs4(emojiCodePointAt(html, at, units))) {
+            const qsizetype plain = std::max<qsizetype>(units, 1);
+            out += QStringView(html).sliced(at, plain);
+            at += plain;
             continue;
         }
-        QString &name = pictures[cluster.toString()];
+        const QStringView emoji = QStringView(html).sliced(at, length);
+        at += length;
+        QString &name = pictures[emoji.toString()];
         if (name.isEmpty()) {
             name = QStringLiteral("emoji:%1").arg(pictures.size());
-            document.addResource(QTextDocument::ImageResource, QUrl(name), emojiPicture(cluster, font));
+            document.addResource(QTextDocument::ImageResource, QUrl(name), emojiPicture(emoji, font));
         }
         const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
         const int height = 14;

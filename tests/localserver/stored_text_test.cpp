@@ -279,7 +279,7 @@ TEST_F(StoredText, TheMailSubjectAndTheWhatsAppTextCarryNoStoredLineBreak)
 TEST_F(StoredText, TheInvoicePdfPrintsHostileValuesAsTextInOrderWithFontsThatHaveThem)
 {
     const std::vector<std::string> products = {"<b>Bold</b><img src=\"file:///etc/hosts\">", "50%1 off %2", "राम कुमार",
-                                               "Case \U0001F4F1\U0001F1EE\U0001F1F3", rlo + "Cable"};
+                                               "राम \U0001F4F1\U0001F1EE\U0001F1F3 Case", rlo + "Cable"};
     const HttpResult saved = post("custom/saveOtherSale", otherSale("DM/OS-801", rlo + "Evil Name", products));
     ASSERT_EQ(saved.status, 200) << saved.body;
     const HttpResult pdf =
