@@ -1,5 +1,6 @@
 #include "toolkit/confirmation.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -47,6 +48,9 @@ QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
     box->setTextFormat(Qt::PlainText);
     box->setText(question.message.isEmpty() ? question.title : question.message);
     box->setInformativeText(question.detail);
+    // The box sets its main text's format only; the detail's label is left to guess, and details name records.
+    if (auto *detail = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        detail->setTextFormat(Qt::PlainText);
     QPushButton *cancel = box->addButton(question.cancelText, QMessageBox::RejectRole);
     cancel->setObjectName(question.cancelName.isEmpty() ? question.cancelText : question.cancelName);
     QPushButton *accept = box->addButton(question.acceptText,

@@ -12,6 +12,7 @@
 #include "routes/app_pages.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void GlobalUiAdapter::showReleaseNote(const QString &softVersion, const QString 
     palette.setColor(QPalette::WindowText, scheme.onSecondaryContainer);
     dialog->setPalette(palette);
     auto *layout = new QVBoxLayout(dialog);
-    auto *title = new QLabel(QStringLiteral("Release Note: V") + softVersion, dialog);
+    auto *title = new toolkit::TextLabel(QStringLiteral("Release Note: V") + softVersion, dialog);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
@@ -101,7 +102,7 @@ void GlobalUiAdapter::showReleaseNote(const QString &softVersion, const QString 
     auto *divider = new QFrame(dialog);
     divider->setFrameShape(QFrame::HLine);
     layout->addWidget(divider);
-    auto *text = new QLabel(softMessage, dialog);
+    auto *text = new toolkit::TextLabel(softMessage, dialog);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setFixedWidth(250);

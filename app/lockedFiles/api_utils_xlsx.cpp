@@ -22,24 +22,32 @@ void api_utils::saveXlsx(GlobalController *global, QList<toolkit::XlsxRow> rows,
         if (done)
             done();
     };
+    // The clerk asked for a file: one that is not written says so, with what stopped it.
+    const auto failed = [global, finish](const QString &reason) {
+        global->showToast(QStringLiteral("File Not Saved : ") + reason, toolkit::MessageKind::Error);
+        finish();
+    };
     const toolkit::Services &services = global->services();
     if (!services.downloads || !services.random || !services.clock) {
-        finish();
+        failed(QStringLiteral("no Downloads folder"));
         return;
     }
     const QString fileName = xlsxFileName(name, *services.random, services.clock->now());
-    toolkit::whenFinished(toolkit::xlsxBytesAsync(std::move(rows)), global,
-                          [global, fileName, finish](std::optional<toolkit::XlsxResult> workbook) {
-                              if (!workbook || !workbook->ok) {
-                                  finish();
-                                  return;
-                              }
-                              toolkit::whenFinished(global->services().downloads->save(fileName, workbook->bytes),
-                                                    global, [global, finish](std::optional<toolkit::SaveResult> saved) {
-                                                        if (saved && saved->ok)
-                                                            global->showToast(QStringLiteral("File Saved : ") +
-                                                                              saved->path);
-                                                        finish();
-                                                    });
-                          });
+    toolkit::whenFinished(
+        toolkit::xlsxBytesAsync(std::move(rows)), global,
+        [global, fileName, finish, failed](std::optional<toolkit::XlsxResult> workbook) {
+            if (!workbook || !workbook->ok) {
+                failed(workbook ? workbook->error : QStringLiteral("the spreadsheet was not written"));
+                return;
+            }
+            toolkit::whenFinished(global->services().downloads->save(fileName, workbook->bytes), global,
+                                  [global, finish, failed](std::optional<toolkit::SaveResult> saved) {
+                                      if (!saved || !saved->ok) {
+                                          failed(saved ? saved->error : QStringLiteral("the file was not written"));
+                                          return;
+                                      }
+                                      global->showToast(QStringLiteral("File Saved : ") + saved->path);
+                                      finish();
+                                  });
+        });
 }

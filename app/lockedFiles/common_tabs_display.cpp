@@ -20,6 +20,7 @@
 #include "theme/material_theme.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 #include "toolkit/widgets/virtual_list.h"
 
 namespace {
@@ -231,7 +232,7 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
                                                "border-radius: 6px; } #loadFailedBar QLabel { color: #B71C1C; }"));
     auto *failureRow = new QHBoxLayout(m_failureBar);
     failureRow->setContentsMargins(10, 6, 6, 6);
-    m_failureText = new QLabel(m_failureBar);
+    m_failureText = new toolkit::TextLabel(m_failureBar);
     m_failureText->setObjectName(QStringLiteral("loadFailedText"));
     m_failureText->setWordWrap(true);
     failureRow->addWidget(m_failureText, 1);

@@ -15,6 +15,7 @@
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/lottie_view.h"
 #include "toolkit/widgets/skeleton_list.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -263,7 +264,7 @@ MyCard::MyCard(bool showTitle, const QString &title, const QIcon &symbol, const 
         auto *line = new QHBoxLayout;
         line->setContentsMargins(10, 0, 10, 4);
         line->setSpacing(8);
-        auto *icon = new QLabel;
+        auto *icon = new toolkit::TextLabel;
         icon->setPixmap(symbol.pixmap(18, 18));
         icon->setFixedSize(18, 18);
         line->addWidget(icon);
@@ -444,7 +445,7 @@ EmptyFailureNoInternetView::EmptyFailureNoInternetView(const QString &title, con
     column->addSpacing(10);
 
     const auto addText = [column](const QString &text, int pixelSize, const char *name) {
-        auto *label = new QLabel(text);
+        auto *label = new toolkit::TextLabel(text);
         label->setObjectName(QLatin1String(name));
         QFont f = label->font();
         f.setPixelSize(pixelSize);

@@ -8,6 +8,7 @@
 
 #include "lockedFiles/common_widgets.h"
 #include "theme/app_responsive_widget.h"
+#include "toolkit/widgets/text_label.h"
 
 // ---- ZoomImage
 
@@ -44,7 +45,7 @@ QDialog *ZoomImage::openEnlarged()
     box->setContentsMargins(0, 0, 0, 0);
     QWidget *content = m_makeEnlarged ? m_makeEnlarged() : nullptr;
     if (!content) {
-        auto *picture = new QLabel;
+        auto *picture = new toolkit::TextLabel;
         picture->setAlignment(Qt::AlignCenter);
         picture->setScaledContents(true);
         picture->setPixmap(m_child ? m_child->grab() : QPixmap());

@@ -11,6 +11,7 @@
 #include "lockedFiles/forms/form_validators.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace api_utils {
 
@@ -52,7 +53,7 @@ ChangePassword::ChangePassword(toolkit::Rx<QString> &newPassword, ApiEnvironment
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
-    auto *title = new QLabel(QStringLiteral("Change Password"));
+    auto *title = new toolkit::TextLabel(QStringLiteral("Change Password"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(22);
     title->setFont(titleFont);

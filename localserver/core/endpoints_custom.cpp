@@ -1,6 +1,7 @@
 #include "core/api_error.h"
 #include "core/date_time.h"
 #include "core/endpoints.h"
+#include "core/plain_text.h"
 #include "core/rights.h"
 
 #include <cmath>
@@ -90,6 +91,12 @@ Reply releaseNote(RequestContext &ctx)
     const Json note = {{"softVersion", version},
                        {"countryCode", textParam(ctx.body, "countryCode")},
                        {"businessContact", textParam(ctx.body, "businessContact")}};
+    // Kept as they are sent, away from the record checks of the generic writes.
+    for (const auto &[key, value] : note.items()) {
+        if (const auto refused = plain_text::refusedCharacter(value.get_ref<const std::string &>(), false))
+            throw badRequest("\"" + key + "\" must be one line of text without control characters (it holds " +
+                             *refused + ")");
+    }
     ctx.store.addReleaseNote(ctx.tenant, ctx.staffId, note);
     for (const Json &profile : ctx.repo->stored("BusinessInfo")) {
         if (!isLive(profile))

@@ -1,6 +1,7 @@
 #include "core/api_error.h"
 #include "core/endpoints.h"
 #include "core/invoice_pdf.h"
+#include "core/plain_text.h"
 #include "core/rights.h"
 
 #include <re2/re2.h>
@@ -83,6 +84,17 @@ std::string render(const PrintTarget &target, bool original, bool showHeader)
     }
 }
 
+// A stored value as it goes into a mail's subject or a message's one line: a line break or control character kept
+// in the records from before they were refused becomes a space (a CR LF would start a header of its own), and a
+// value that turns the direction of text is isolated so the words around it keep their order.
+std::string shareValue(const Json &doc, const char *key)
+{
+    const auto found = doc.find(key);
+    if (found == doc.end() || !found->is_string())
+        return {};
+    return plain_text::isolated(plain_text::oneLine(found->get_ref<const std::string &>()));
+}
+
 Json bufferOf(const std::string &pdf)
 {
     Json bytes = Json::array();
@@ -101,14 +113,15 @@ Reply getPdf(RequestContext &ctx)
     if (flag(ctx.body, "sendEmail", false)) {
         const std::string address = textParam(ctx.body, "useThisEmail");
         static const RE2 emailPattern(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
-        if (address.size() > 254 || !RE2::FullMatch(address, emailPattern))
+        if (address.size() > 254 || !RE2::FullMatch(address, emailPattern) ||
+            plain_text::refusedCharacter(address, false))
             throw badRequest("useThisEmail must be an e-mail address");
         OutboxEntry mail;
         mail.tenant = ctx.tenant;
         mail.channel = "email";
         mail.recipient = address;
-        mail.subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string()) + " from " +
-                       target.business.value("businessName", std::string());
+        mail.subject = "Invoice " + shareValue(target.invoice, "invNumberDisplay") + " from " +
+                       shareValue(target.business, "businessName");
         mail.text = "Please find your invoice attached.";
         mail.attachment.assign(pdf.begin(), pdf.end());
         // Rendered from the snapshot read so far, away from the write lock; only the outbox entry is written.
@@ -148,9 +161,9 @@ Reply sendSms(RequestContext &ctx)
     message->tenant = ctx.tenant;
     message->channel = "whatsapp";
     message->recipient = contact;
-    message->subject = "Invoice " + target.invoice.value("invNumberDisplay", std::string());
-    message->text = "Thank you for shopping with " + target.business.value("businessName", std::string()) +
-                    ". Your invoice " + target.invoice.value("invNumberDisplay", std::string()) + " is attached.";
+    message->subject = "Invoice " + shareValue(target.invoice, "invNumberDisplay");
+    message->text = "Thank you for shopping with " + shareValue(target.business, "businessName") + ". Your invoice " +
+                    shareValue(target.invoice, "invNumberDisplay") + " is attached.";
     message->attachment.assign(pdf.begin(), pdf.end());
     ctx.then = [message](RequestContext &writing) {
         Json profile = liveProfile(*writing.repo);

@@ -9,6 +9,7 @@
 #include "core/auth.h"
 #include "core/date_time.h"
 #include "core/json_text.h"
+#include "core/plain_text.h"
 #include "core/shop_dates.h"
 
 #include <algorithm>
@@ -81,6 +82,19 @@ const char *kindName(Kind kind)
 ApiError wrongKind(const std::string &key, Kind kind)
 {
     return badRequest("\"" + key + "\" must be " + kindName(kind));
+}
+
+// A text as a field keeps it: no control character, and no line break in a one-line field. Throws ApiError (400)
+// naming the field and the character.
+void checkCharacters(const std::string &key, const Field &field, const std::string &text)
+{
+    const auto refused = plain_text::refusedCharacter(text, field.multiline);
+    if (!refused)
+        return;
+    throw badRequest("\"" + key + "\" " +
+                     (field.multiline ? "must not hold control characters other than line breaks and tabs"
+                                      : "must be one line of text without control characters") +
+                     " (it holds " + *refused + ")");
 }
 
 bool contains(const std::vector<std::string_view> &keys, const std::string &key)
@@ -563,6 +577,7 @@ Json Repository::normaliseValue(const std::string &key, const Field &field, cons
     case Kind::Text:
         if (!value.is_string())
             throw wrongKind(key, field.kind);
+        checkCharacters(key, field, value.get_ref<const std::string &>());
         return value;
     case Kind::WholeNumber: {
         const auto number = readNumber(value);
@@ -632,6 +647,8 @@ Json Repository::normaliseValue(const std::string &key, const Field &field, cons
     case Kind::TextList:
         if (!value.is_array() || !std::all_of(value.begin(), value.end(), [](const Json &v) { return v.is_string(); }))
             throw wrongKind(key, field.kind);
+        for (const Json &text : value)
+            checkCharacters(key, field, text.get_ref<const std::string &>());
         return value;
     case Kind::Object:
         if (!value.is_object())
@@ -716,6 +733,10 @@ void Repository::takeClientValue(const ModelSchema &schema, Json &doc, const std
         return;
     }
     const Field *field = schema.field(key);
+    // A text sent back as it is stored is kept: a record saved before its characters were judged stays editable.
+    if (field && (field->kind == Kind::Text || field->kind == Kind::TextList || field->kind == Kind::Lines) &&
+        doc.contains(key) && doc[key] == value)
+        return;
     if (field && field->kind == Kind::Lines && value.is_array()) {
         // The amounts of embedded lines by the same rule, before the lines take their form.
         Json lines = value;

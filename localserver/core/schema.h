@@ -28,6 +28,8 @@ struct Field {
     std::string_view ref = {};
     bool nullable = false;
     const std::vector<Field> *lines = nullptr;
+    // A text of several lines (a remark, the terms): it keeps line breaks and tabs, which a one-line text refuses.
+    bool multiline = false;
 };
 
 struct ModelSchema {

@@ -71,11 +71,13 @@ TEST_F(SaveXlsxTest, AnEmptyExportStillSavesAWorkbook)
     EXPECT_EQ(ui.shown.size(), 1);
 }
 
-TEST_F(SaveXlsxTest, AFailureShowsNothingAndClearsTheBusyFlag)
+TEST_F(SaveXlsxTest, AFailureSaysWhyAndClearsTheBusyFlag)
 {
-    // A cell that cannot be written fails the workbook.
-    EXPECT_TRUE(exportRows({{std::numeric_limits<double>::quiet_NaN()}}, u"saleReport"_s).isEmpty());
-    // A Downloads folder that cannot be written fails the save.
+    // A cell that cannot be written fails the workbook: no file, and the toast names the cell.
+    EXPECT_TRUE(exportRows({{u"x"_s, std::numeric_limits<double>::quiet_NaN()}}, u"saleReport"_s).isEmpty());
+    EXPECT_EQ(ui.shown, QStringList{u"toast error: File Not Saved : row 1, column 2: not a finite number"_s});
+    // A Downloads folder that cannot be written fails the save, with the saver's reason.
+    ui.shown.clear();
     toolkit::FakeDownloadSaver failing;
     failing.setFailure(u"disk full"_s);
     GlobalControllerSeams s = seams();
@@ -83,7 +85,21 @@ TEST_F(SaveXlsxTest, AFailureShowsNothingAndClearsTheBusyFlag)
     global = std::make_unique<GlobalController>(std::move(s));
     global->isProcessing.set(false);
     exportRows({{u"x"_s}}, u"saleReport"_s);
-    EXPECT_TRUE(ui.shown.isEmpty());
+    EXPECT_EQ(ui.shown, QStringList{u"toast error: File Not Saved : disk full"_s});
+}
+
+// One long text (a pasted description) is cut in its cell; the rest of the export is written as it is.
+TEST_F(SaveXlsxTest, ATextOverTheCellLimitIsCutAndTheExportGoesOn)
+{
+    const QString longText = QString(40000, u'x');
+    const QStringList files = exportRows({{u"Product"_s, u"SKU"_s}, {longText, u"A-1"_s}}, u"otherSale"_s);
+    ASSERT_EQ(files.size(), 1);
+    const auto cells = testlib::readCells(downloadsDir.filePath(files[0]));
+    EXPECT_EQ(cells.value(u"A2"_s).value.size(), toolkit::xlsxCellTextLimit);
+    EXPECT_TRUE(cells.value(u"A2"_s).value.endsWith(u"x\u2026"_s));
+    EXPECT_EQ(cells.value(u"B2"_s).value, u"A-1"_s);
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_TRUE(ui.shown[0].startsWith(u"toast success: File Saved : "_s));
 }
 
 TEST(XlsxFileName, NumberRunsFrom1000To100999)

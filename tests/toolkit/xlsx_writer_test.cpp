@@ -76,8 +76,8 @@ TEST(XlsxWriter, FailuresComeBackAsResults)
     } cases[] = {
         {"NotANumber", dir.filePath(u"a.xlsx"_s), {{u"x"_s, std::numeric_limits<double>::quiet_NaN()}}},
         {"Infinite", dir.filePath(u"b.xlsx"_s), {{std::numeric_limits<double>::infinity()}}},
-        {"TextOverTheCellLimit", dir.filePath(u"c.xlsx"_s), {{QString(40000, u'x')}}},
         {"MissingFolder", dir.filePath(u"no/such/folder/d.xlsx"_s), {{u"x"_s}}},
+        {"TooManyColumns", dir.filePath(u"e.xlsx"_s), {XlsxRow(20000, u"x"_s)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,5 +85,42 @@ TEST(XlsxWriter, FailuresComeBackAsResults)
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.error.isEmpty());
         EXPECT_FALSE(QFile::exists(c.path));
+    }
+}
+
+// A cell holds at most 32,767 characters: a longer text is cut to that with "…" last, whatever its characters; a
+// character of two UTF-16 units is never split; a NUL would end the cell's text, and shows as U+FFFD instead.
+TEST(XlsxWriter, TextsAreCutToTheCellLimitWithAMark)
+{
+    const QString emoji = u"\U0001F600"_s; // two UTF-16 units
+    const QString atLimit(toolkit::xlsxCellTextLimit, u'a');
+    const struct {
+        const char *name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"AtTheLimit", atLimit, atLimit},
+        {"OneOver", atLimit + u"b"_s, QString(toolkit::xlsxCellTextLimit - 1, u'a') + u"\u2026"_s},
+        {"FarOver", QString(40000, u'z'), QString(toolkit::xlsxCellTextLimit - 1, u'z') + u"\u2026"_s},
+        // The cut would fall between the two halves of the emoji: the emoji goes whole.
+        {"PairAtTheCut", QString(toolkit::xlsxCellTextLimit - 2, u'a') + emoji + u"tail"_s,
+         QString(toolkit::xlsxCellTextLimit - 2, u'a') + u"\u2026"_s},
+        {"Nul", u"Ram\0esh"_s, u"Ram\uFFFDesh"_s},
+        {"Short", u"=1+1"_s, u"=1+1"_s},
+    };
+    QTemporaryDir dir;
+    QList<XlsxRow> rows;
+    for (const auto &c : cases)
+        rows.append({c.text});
+    const QString path = dir.filePath(u"cut.xlsx"_s);
+    const toolkit::XlsxResult result = toolkit::writeXlsxFile(path, rows);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const QMap<QString, Cell> cells = readCells(path);
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(toolkit::xlsxCellText(cases[i].text), cases[i].expected);
+        const Cell cell = cells.value(u"A"_s + QString::number(i + 1));
+        EXPECT_EQ(cell.type, u"s"_s);
+        EXPECT_EQ(cell.value, cases[i].expected);
     }
 }

@@ -40,7 +40,7 @@ QString fill(lxw_worksheet *sheet, const QList<XlsxRow> &rows)
             if (const auto *text = std::get_if<QString>(&row.at(c))) {
                 if (text->isEmpty())
                     continue; // an empty text is an empty cell
-                error = worksheet_write_string(sheet, at, column, text->toUtf8().constData(), nullptr);
+                error = worksheet_write_string(sheet, at, column, xlsxCellText(*text).toUtf8().constData(), nullptr);
             } else if (const auto *whole = std::get_if<qint64>(&row.at(c))) {
                 error = worksheet_write_number(sheet, at, column, double(*whole), nullptr);
             } else {

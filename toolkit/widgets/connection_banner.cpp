@@ -1,4 +1,5 @@
 #include "toolkit/widgets/connection_banner.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ Banner::Banner(MessageKind kind, const QString &message, const QColor &foregroun
     , m_kind(kind)
     , m_foreground(foreground)
     , m_background(background)
-    , m_message(new QLabel(message, this))
+    , m_message(new toolkit::TextLabel(message, this))
     , m_dismiss(new QPushButton(u"Dismiss"_s, this))
 {
     setObjectName(u"connectionBanner"_s);

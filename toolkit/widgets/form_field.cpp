@@ -1,4 +1,5 @@
 #include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <cmath>
 #include <utility>
@@ -89,7 +90,7 @@ FormField::FormField(Kind kind, QWidget *parent)
     m_box->setSpacing(8);
     outer->addLayout(m_box);
 
-    m_prefix = new QLabel(this);
+    m_prefix = new toolkit::TextLabel(this);
     m_prefix->setObjectName(QStringLiteral("formFieldPrefix"));
     m_prefix->hide();
     m_box->addWidget(m_prefix);
@@ -97,7 +98,7 @@ FormField::FormField(Kind kind, QWidget *parent)
     buildEditor();
     m_box->addWidget(editor(), 1);
 
-    m_suffix = new QLabel(this);
+    m_suffix = new toolkit::TextLabel(this);
     m_suffix->setObjectName(QStringLiteral("formFieldSuffix"));
     m_suffix->hide();
     m_box->addWidget(m_suffix);
@@ -116,7 +117,7 @@ FormField::FormField(Kind kind, QWidget *parent)
         emit trailingActionTriggered();
     });
 
-    m_supporting = new QLabel(this);
+    m_supporting = new toolkit::TextLabel(this);
     m_supporting->setObjectName(QStringLiteral("formFieldSupportingText"));
     m_supporting->setWordWrap(true);
     m_supporting->setContentsMargins(kHorizontalPadding, 0, kHorizontalPadding, 0);

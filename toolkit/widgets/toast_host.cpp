@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,7 +89,7 @@ Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidge
     : QFrame(parent)
     , m_kind(kind)
     , m_colour(colour)
-    , m_text(new QLabel(text, this))
+    , m_text(new toolkit::TextLabel(text, this))
 {
     setObjectName(u"toast"_s);
     setProperty("messageKind", messageKindName(kind));
@@ -108,7 +109,7 @@ Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidge
         setObjectName(u"snackBar"_s);
         layout->setContentsMargins(16, 12, 16 + closeSize, 12);
         layout->setSpacing(4);
-        m_title = new QLabel(title, this);
+        m_title = new toolkit::TextLabel(title, this);
         m_title->setObjectName(u"snackBarTitle"_s);
         m_title->setTextFormat(Qt::PlainText);
         m_title->setWordWrap(true);

@@ -20,6 +20,7 @@
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
 
     m_errorPage = new QWidget(m_body);
     auto *errorLayout = new QVBoxLayout(m_errorPage);
-    m_errorText = new QLabel(m_errorPage);
+    m_errorText = new toolkit::TextLabel(m_errorPage);
     m_errorText->setObjectName(QStringLiteral("loadErrorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);

@@ -14,9 +14,11 @@
 #include "lockedFiles/date_time_handler.h"
 #include "theme/app_responsive_widget.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/text_direction.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"
+#include "toolkit/widgets/text_label.h"
 
 // Named, not anonymous: the unity build puts this file in one unit with its neighbours.
 namespace invoice_card_parts {
@@ -73,7 +75,7 @@ toolkit::AutoFitLabel *fitLabel(QWidget *parent, int largest, bool bold, const Q
 
 QLabel *plainLabel(QWidget *parent, const QString &name, bool bold = false)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new toolkit::TextLabel(parent);
     label->setObjectName(name);
     // Names and captions come from what the shop typed: never read as rich text.
     label->setTextFormat(Qt::PlainText);
@@ -255,7 +257,7 @@ UnitInfoBar::UnitInfoBar(QWidget *parent)
 void UnitInfoBar::show(const UnitInfoValues &values)
 {
     m_values = values;
-    m_sku->setText(values.sku + QStringLiteral(" | "));
+    m_sku->setText(toolkit::isolated(values.sku) + QStringLiteral(" | "));
     m_description->setText(values.description);
 }
 

@@ -4,6 +4,7 @@
 #include "lockedFiles/rules/pre_owned.h"
 #include "theme/app_responsive_widget.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ constexpr char32_t kCallSymbol = 0xE0CD;
 
 QLabel *partLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new toolkit::TextLabel(text, parent);
     label->setObjectName(name);
     // What the shop typed (names, remarks) is never read as rich text.
     label->setTextFormat(Qt::PlainText);

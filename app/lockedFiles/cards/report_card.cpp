@@ -2,6 +2,7 @@
 
 #include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/cards/row_parts.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ void ReportCard::showDate(const DateBlockValues &values, const QString &note)
 
 QLabel *ReportCard::textLabel(const QString &name, bool bold)
 {
-    auto *label = new QLabel(this);
+    auto *label = new toolkit::TextLabel(this);
     label->setObjectName(name);
     if (bold) {
         QFont font = label->font();

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 
 TapLabel::TapLabel(QWidget *parent)
-    : QLabel(parent)
+    : toolkit::TextLabel(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setTextInteractionFlags(Qt::NoTextInteraction);

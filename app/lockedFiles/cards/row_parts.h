@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QString>
 
+#include "toolkit/widgets/text_label.h"
+
 // Small pieces of report rows.
 
 // A text in a row that reacts to a tap (copy a SKU, open an invoice): a pointing-hand cursor and `tapped` on a
 // left-button release inside it. The left button's clicks are its own: the row or card around it is not tapped too.
-class TapLabel : public QLabel {
+class TapLabel : public toolkit::TextLabel {
     Q_OBJECT
 public:
     explicit TapLabel(QWidget *parent = nullptr);

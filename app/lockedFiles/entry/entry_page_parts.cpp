@@ -19,12 +19,13 @@
 #include "toolkit/widgets/code_entry_field.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/phone_field.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace entry_page {
 
 QLabel *title(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new toolkit::TextLabel(text);
     label->setObjectName(QStringLiteral("entryTitle"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -150,7 +151,7 @@ QPushButton *EntryPage::addSignInFooter(std::function<void()> signIn)
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(16, 0, 16, 0);
     row->addStretch();
-    auto *question = new QLabel(QStringLiteral("Already have an account?"), footer);
+    auto *question = new toolkit::TextLabel(QStringLiteral("Already have an account?"), footer);
     row->addWidget(question);
     auto *button = entry_page::textButton(QStringLiteral("SIGN IN"), theme.colorScheme.primary,
                                           QStringLiteral("signInInstead"), footer);
@@ -190,7 +191,8 @@ CodeCheckView::CodeCheckView(CodeCheckController *controller, QWidget *parent)
         m_controller->setParent(this);
     QVBoxLayout *content = column();
     content->addWidget(entry_page::title(QStringLiteral("Verify account")));
-    auto *line = new QLabel(QStringLiteral("Please fill verification code that have been sent to your mobile phone"));
+    auto *line = new toolkit::TextLabel(
+        QStringLiteral("Please fill verification code that have been sent to your mobile phone"));
     line->setObjectName(QStringLiteral("entrySubtitle"));
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "lockedFiles/forms/date_range_field.h"
 
 #include "lockedFiles/date_time_handler.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <algorithm>
 
@@ -137,11 +138,11 @@ DateRangeField::DateRangeField(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new QLabel(QStringLiteral("Date Range"), this));
+    column->addWidget(new toolkit::TextLabel(QStringLiteral("Date Range"), this));
     auto *days = new QHBoxLayout;
     days->setSpacing(6);
     days->addWidget(m_from, 1);
-    days->addWidget(new QLabel(QStringLiteral("to"), this));
+    days->addWidget(new toolkit::TextLabel(QStringLiteral("to"), this));
     days->addWidget(m_to, 1);
     column->addLayout(days);
     const QDate today = date_time_handler::currentDateTime().date();

@@ -9,6 +9,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/kit/record_row.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -145,7 +146,7 @@ QVBoxLayout *ModuleScreen::filterColumn(QWidget *panel)
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
-    auto *heading = new QLabel(QStringLiteral("Filters"), panel);
+    auto *heading = new toolkit::TextLabel(QStringLiteral("Filters"), panel);
     heading->setObjectName(QStringLiteral("heading"));
     QFont bold = heading->font();
     bold.setBold(true);

@@ -5,6 +5,7 @@
 #include "lockedFiles/common_widgets_images.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +89,7 @@ void RecordRow::setValues(const RecordRowValues &values)
     while (m_lines.size() > texts.size())
         delete m_lines.takeLast();
     while (m_lines.size() < texts.size()) {
-        auto *line = new QLabel(this);
+        auto *line = new toolkit::TextLabel(this);
         line->setObjectName(QStringLiteral("rowLine"));
         line->setTextFormat(Qt::PlainText);
         line->setForegroundRole(QPalette::Text);
@@ -115,10 +116,10 @@ void RecordRow::setValues(const RecordRowValues &values)
         m_priceSymbolColour = textColour;
     }
     for (const QString &price : values.prices) {
-        auto *tag = new QLabel(m_priceRow);
+        auto *tag = new toolkit::TextLabel(m_priceRow);
         tag->setPixmap(m_priceSymbol);
         prices->addWidget(tag);
-        auto *text = new QLabel(price, m_priceRow);
+        auto *text = new toolkit::TextLabel(price, m_priceRow);
         text->setObjectName(QStringLiteral("rowPrice"));
         text->setTextFormat(Qt::PlainText);
         prices->addWidget(text);

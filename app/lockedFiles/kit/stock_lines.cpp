@@ -15,7 +15,9 @@
 #include "lockedFiles/kit/app_context.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
+#include "toolkit/text_direction.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +47,7 @@ QList<QLabel *> fillDateBox(QWidget *box, const QList<BoxLine> &lines)
     column->setSpacing(0);
     QList<QLabel *> labels;
     for (const BoxLine &line : lines) {
-        QLabel *label = sized(new QLabel(box), line.pixels, line.bold);
+        QLabel *label = sized(new toolkit::TextLabel(box), line.pixels, line.bold);
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
         labels.append(label);
@@ -133,10 +135,10 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
 
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
-    m_title = new QLabel(this);
+    m_title = new toolkit::TextLabel(this);
     m_title->setObjectName(QStringLiteral("lineTitle"));
     m_title->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_subtitle = new QLabel(this);
+    m_subtitle = new toolkit::TextLabel(this);
     m_subtitle->setObjectName(QStringLiteral("lineSubtitle"));
     m_subtitle->setWordWrap(true);
     text->addWidget(m_title);
@@ -163,10 +165,10 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
     }
     row->addLayout(text, 1);
 
-    m_value = new QLabel(this);
+    m_value = new toolkit::TextLabel(this);
     m_value->setObjectName(QStringLiteral("lineValue"));
     row->addWidget(m_value, 0, Qt::AlignVCenter);
-    m_fold = new QLabel(this);
+    m_fold = new toolkit::TextLabel(this);
     row->addWidget(m_fold, 0, Qt::AlignVCenter);
     connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] {
         if (!m_isHeading && !m_badge->isHidden())
@@ -188,7 +190,7 @@ void StockLineRow::showHeading(const CurrentStock &model, bool collapsed)
     m_title->setFont(bold);
     m_title->setPalette(QPalette());
     m_title->setText(model.modelName);
-    m_subtitle->setText(model.brand + QStringLiteral(" | ") + model.productType);
+    m_subtitle->setText(toolkit::isolated(model.brand) + QStringLiteral(" | ") + toolkit::isolated(model.productType));
     m_fold->setText(collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
     m_fold->show();
     setToolTip(collapsed ? QStringLiteral("Show units") : QStringLiteral("Hide units"));
@@ -239,9 +241,10 @@ void StockLineRow::paintUnit()
         setInk(m_title, scheme.primary);
     m_title->setText(unit.sku);
     if (m_look.demoBesideColour)
-        m_subtitle->setText(unit.pcolor + (unit.isDemo ? QStringLiteral(" | DEMO") : QString()));
+        m_subtitle->setText(toolkit::isolated(unit.pcolor) + (unit.isDemo ? QStringLiteral(" | DEMO") : QString()));
     else
-        m_subtitle->setText(unit.pcolor + (unit.isDemo ? QStringLiteral("  | DEMO") : QStringLiteral(" ")));
+        m_subtitle->setText(toolkit::isolated(unit.pcolor) +
+                            (unit.isDemo ? QStringLiteral("  | DEMO") : QStringLiteral(" ")));
     if (m_buttons)
         m_buttons->show();
     m_value->setVisible(m_look.showValue);

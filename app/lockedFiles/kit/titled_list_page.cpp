@@ -3,6 +3,7 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "routes/app_pages.h"
 #include "toolkit/navigation/app_bar.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ TitledListPage::TitledListPage(ModuleController *controller, GlobalController *g
     if (controller) {
         m_title = titled_list_page::barTitle(controller->tab1Title, titleName);
     } else {
-        m_title = new QLabel;
+        m_title = new toolkit::TextLabel;
         m_title->setObjectName(titleName);
     }
     bar->setTitle(m_title);
@@ -33,7 +34,7 @@ namespace titled_list_page {
 
 QLabel *barTitle(const toolkit::Rx<QString> &title, const QString &name)
 {
-    auto *label = new QLabel(title());
+    auto *label = new toolkit::TextLabel(title());
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     QFont bold = label->font();

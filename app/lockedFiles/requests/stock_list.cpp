@@ -7,6 +7,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/values/app_deps.h"
+#include "toolkit/text_direction.h"
 
 namespace stock_lines {
 
@@ -89,8 +90,8 @@ void StockListController::filterHelper(const QString &brandId)
             }
         }
     }
-    tab1Title.set(QStringLiteral("Current Stock @ ") + (found ? name : QStringLiteral("-")) + QStringLiteral(" | ") +
-                  filterPurchaseSource());
+    tab1Title.set(QStringLiteral("Current Stock @ ") + (found ? toolkit::isolated(name) : QStringLiteral("-")) +
+                  QStringLiteral(" | ") + filterPurchaseSource());
     filterBrand.set(found ? brandId : QString());
     common_utils::resetThenFetchNewData(this, 0, QStringLiteral("filter"));
 }

@@ -1,6 +1,7 @@
 #include "lockedFiles/rules/pre_owned.h"
 
 #include "lockedFiles/date_time_handler.h"
+#include "toolkit/text_direction.h"
 
 namespace pre_owned {
 
@@ -27,14 +28,15 @@ QString shownDate(const records::DateTimeValue &date)
 
 QString productText(const SecondStock &unit)
 {
-    return unit.brand.valueName + QStringLiteral(" | ") + unit.modelName;
+    return toolkit::isolated(unit.brand.valueName) + QStringLiteral(" | ") + toolkit::isolated(unit.modelName);
 }
 
 QString saleMemberText(const SecondStock &unit)
 {
     if (!unit.saleMember || (unit.saleMember->memberName.isEmpty() && unit.saleMember->memberContact.isEmpty()))
         return QStringLiteral("-");
-    return unit.saleMember->memberName + QStringLiteral(" | ") + unit.saleMember->memberContact;
+    return toolkit::isolated(unit.saleMember->memberName) + QStringLiteral(" | ") +
+           toolkit::isolated(unit.saleMember->memberContact);
 }
 
 } // namespace pre_owned

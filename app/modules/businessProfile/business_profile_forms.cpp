@@ -286,6 +286,7 @@ PresetsInfoForm::PresetsInfoForm(const BusinessInfo &profile, QWidget *parent)
     connect(sample, &QToolButton::clicked, this, [this] {
         auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("New Invoice"), sampleInvoiceMessage,
                                     QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         box->open();

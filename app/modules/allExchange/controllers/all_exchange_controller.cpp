@@ -9,6 +9,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/values/stock_status.h"
+#include "toolkit/text_direction.h"
 
 namespace all_exchange_controller {
 
@@ -69,8 +70,9 @@ ExchangeRowValues exchangeRow(const BarterInfo &entry, int tab)
         row.stockStatus = entry.stock.currentStatus;
     }
     row.sku = entry.stock.sku;
-    row.details = entry.stock.product.brand.valueName + QStringLiteral(" | ") + entry.stock.product.modelName +
-                  QStringLiteral(" | ") + entry.stock.pcolor.valueName;
+    row.details = toolkit::isolated(entry.stock.product.brand.valueName) + QStringLiteral(" | ") +
+                  toolkit::isolated(entry.stock.product.modelName) + QStringLiteral(" | ") +
+                  toolkit::isolated(entry.stock.pcolor.valueName);
     row.cancellable = canCancel(entry, tab);
     return row;
 }

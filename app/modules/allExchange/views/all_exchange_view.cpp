@@ -10,6 +10,7 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/record_form.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/text_direction.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ void ExchangeRow::setValues(const ExchangeRowValues &values)
         palette.setColor(QPalette::WindowText, StockCurrentStatus::statusColour(values.stockStatus));
         m_status->setPalette(palette);
     }
-    m_sku->setText(values.sku + QStringLiteral(" | "));
+    m_sku->setText(toolkit::isolated(values.sku) + QStringLiteral(" | "));
     m_details->setText(values.details);
     setCursor(values.cancellable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setToolTip(values.cancellable ? QStringLiteral("Cancel this exchange") : QString());

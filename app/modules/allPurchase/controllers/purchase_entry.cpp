@@ -15,6 +15,7 @@
 #include "lockedFiles/values/stock_status.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/shopping/controllers/shopping_controller.h"
+#include "toolkit/text_direction.h"
 
 using purchase_calculation::PurchaseKind;
 
@@ -24,7 +25,7 @@ QString memberRefusal(const purchase_calculation::PurchasePanel &panel)
 {
     const auto blank = [](const QString &text) { return text.trimmed().isEmpty() || text == QLatin1String("null"); };
     if (panel.memberContact.size() < 10)
-        return QStringLiteral("Invalid Contact Number : ") + panel.memberContact;
+        return QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact);
     if (blank(panel.memberName))
         return QStringLiteral("Name is Missing");
     if (blank(panel.memberCity))
@@ -35,7 +36,8 @@ QString memberRefusal(const purchase_calculation::PurchasePanel &panel)
 ModelEntry modelEntry(const ProductModel &model)
 {
     return {model.id, model.modelName.toLower() + model.brand.valueName.toLower(), model.modelName,
-            model.brand.valueName + QStringLiteral(" [") + model.modelNumber + QStringLiteral("]")};
+            toolkit::isolated(model.brand.valueName) + QStringLiteral(" [") + toolkit::isolated(model.modelNumber) +
+                QStringLiteral("]")};
 }
 
 nlohmann::ordered_json modelsBody(const QString &typeId)
@@ -274,7 +276,7 @@ CartLine PurchaseEntry::shownLine(const purchase_calculation::PurchaseCart &line
     }
     return {line.model.modelName,
             line.sku,
-            line.model.brand.valueName + QStringLiteral(" | ") + colour,
+            toolkit::isolated(line.model.brand.valueName) + QStringLiteral(" | ") + toolkit::isolated(colour),
             bill_labels::cartPriceSplit(line.amounts.basicPrice, line.amounts.gstAmount, line.gstPercent, std::nullopt,
                                         line.amounts.costPrice),
             record_rows::modelPicture({appContext(), apiEnvironment()}, line.model.profileImage),

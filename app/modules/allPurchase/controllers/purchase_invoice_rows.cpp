@@ -6,6 +6,7 @@
 #include "lockedFiles/values/record_row_values.h"
 #include "lockedFiles/values/stock_status.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
+#include "toolkit/text_direction.h"
 
 namespace purchase_invoice_rows {
 
@@ -29,8 +30,9 @@ InvoiceLineValues lineValues(const common_utils::MediaSource &media, const purch
     values.id = line.id;
     values.title = line.product.modelName;
     values.sku = line.sku;
-    values.subText = line.product.brand.valueName + QStringLiteral(" | ") + line.pcolor.valueName +
-                     QStringLiteral(" | ") + stock_status::text(line.currentStatus);
+    values.subText = toolkit::isolated(line.product.brand.valueName) + QStringLiteral(" | ") +
+                     toolkit::isolated(line.pcolor.valueName) + QStringLiteral(" | ") +
+                     stock_status::text(line.currentStatus);
     values.priceText =
         bill_labels::storedPriceSplit(line.basicPrice, line.gstAmount, line.gstPercent, std::nullopt, line.costPrice);
     values.picture = record_rows::modelPicture(media, line.product.profileImage);

@@ -7,6 +7,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "toolkit/text_direction.h"
 
 namespace temp_stock {
 
@@ -16,8 +17,8 @@ CardValues cardValues(const StockProduct &unit)
     values.id = unit.id;
     values.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
     values.title = unit.product.modelName;
-    values.details =
-        unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName + QStringLiteral(" | ");
+    values.details = toolkit::isolated(unit.product.brand.valueName) + QStringLiteral(" | ") +
+                     toolkit::isolated(unit.pcolor.valueName) + QStringLiteral(" | ");
     values.currentStatus = unit.currentStatus;
     values.unit = {unit.sku, common_utils::indianPriceFormat(unit.trueValue)};
     return values;

@@ -10,12 +10,13 @@
 #include "lockedFiles/common_widgets.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/text_label.h"
 
 TempUnitCard::TempUnitCard(QWidget *parent)
     : QFrame(parent)
     , m_date(new InvoiceDateBlock(this))
     , m_title(new toolkit::AutoFitLabel(this))
-    , m_details(new QLabel(this))
+    , m_details(new toolkit::TextLabel(this))
     , m_status(new StockCurrentStatus(QString(), this))
     , m_unit(new UnitInfoBar(this))
 {

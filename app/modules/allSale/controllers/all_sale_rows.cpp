@@ -4,6 +4,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/values/record_row_values.h"
+#include "toolkit/text_direction.h"
 
 namespace all_sale_controller {
 
@@ -31,7 +32,8 @@ InvoiceLineValues saleLineValues(const common_utils::MediaSource &media, const s
     values.id = unit.id;
     values.title = product.modelName;
     values.sku = unit.sku;
-    values.subText = product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
+    values.subText =
+        toolkit::isolated(product.brand.valueName) + QStringLiteral(" | ") + toolkit::isolated(unit.pcolor.valueName);
     values.priceText = bill_labels::salePriceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
                                                    unit.saleDiscount, unit.sellingPrice);
     values.picture = record_rows::modelPicture(media, product.profileImage);
@@ -58,8 +60,9 @@ InvoiceBodyValues saleBodyValues(const common_utils::MediaSource &media, const S
 
 UnitInfoValues saleUnitValues(const sale_invoice::Stock &unit)
 {
-    return {unit.sku, unit.product.brand.valueName + QStringLiteral(" | ") + unit.product.modelName +
-                          QStringLiteral(" | ") + unit.pcolor.valueName + QStringLiteral(" | ") +
+    return {unit.sku, toolkit::isolated(unit.product.brand.valueName) + QStringLiteral(" | ") +
+                          toolkit::isolated(unit.product.modelName) + QStringLiteral(" | ") +
+                          toolkit::isolated(unit.pcolor.valueName) + QStringLiteral(" | ") +
                           QString::number(unit.gstPercent) + u'%'};
 }
 

@@ -4,6 +4,7 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/requests/member_lookup.h"
+#include "toolkit/text_direction.h"
 
 namespace sale_forms {
 
@@ -81,7 +82,7 @@ WhatsAppBox whatsAppBox(qint64 balance, bool rememberedChoice)
 QString saveRefusal(const sale_calculation::SalePanel &panel)
 {
     if (panel.memberContact.size() < 10)
-        return QStringLiteral("Invalid Contact Number : ") + panel.memberContact;
+        return QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact);
     if (isBlank(panel.memberName))
         return QStringLiteral("Name is Missing");
     if (isBlank(panel.memberCity))

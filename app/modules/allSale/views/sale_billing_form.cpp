@@ -12,6 +12,7 @@
 #include "modules/allSale/controllers/new_sale.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ SaleBillingForm::SaleBillingForm(const sale_forms::PanelSetup &setup, NewSale *s
         box->setEnabled(look.enabled);
         column->addWidget(box);
         if (look.lowBalance) {
-            auto *low = new QLabel(QStringLiteral("Low WhatsApp Balance"), holder);
+            auto *low = new toolkit::TextLabel(QStringLiteral("Low WhatsApp Balance"), holder);
             low->setObjectName(QStringLiteral("lowWhatsAppBalance"));
             column->addWidget(low);
         }

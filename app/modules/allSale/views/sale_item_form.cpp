@@ -11,6 +11,7 @@
 #include "lockedFiles/rules/money.h"
 #include "modules/allSale/controllers/new_sale.h"
 #include "modules/allSale/controllers/unit_lookup.h"
+#include "toolkit/text_direction.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
@@ -164,7 +165,7 @@ void SaleItemForm::showUnit(const StockProduct &unit)
 {
     const ProductModel &model = unit.product;
     m_brand->setText(model.brand.valueName);
-    m_model->setText(model.modelName + QStringLiteral(" - ") + model.modelNumber);
+    m_model->setText(toolkit::isolated(model.modelName) + QStringLiteral(" - ") + toolkit::isolated(model.modelNumber));
     m_colour->setText(unit.pcolor.valueName);
     m_unitSku->setText(unit.sku);
     m_price->setText(money::shortestText(model.sellingPrice));

@@ -11,6 +11,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/rules/bill_labels.h"
+#include "toolkit/text_direction.h"
 
 namespace all_sale_uploaded_controller {
 
@@ -127,8 +128,10 @@ QList<toolkit::XlsxRow> profitLossRows(const QString &title, const QList<StockPr
         const auto &type = unit.product.productType;
         rows.append({++number, date_time_handler::myNowDateForUser(unit.saleDate.toIsoString()).value_or(QString()),
                      money::fromPaise(cost), money::fromPaise(sale), money::fromPaise(sale - cost),
-                     unit.product.brand.valueName + QStringLiteral(" | ") + unit.product.modelName,
-                     type.typeName + QStringLiteral(" | ") + QString::number(type.gstPercent) + QStringLiteral("%"),
+                     toolkit::isolated(unit.product.brand.valueName) + QStringLiteral(" | ") +
+                         toolkit::isolated(unit.product.modelName),
+                     toolkit::isolated(type.typeName) + QStringLiteral(" | ") + QString::number(type.gstPercent) +
+                         QStringLiteral("%"),
                      unit.pcolor.valueName, unit.sku});
     }
     toolkit::XlsxRow blank;
@@ -149,7 +152,8 @@ ProfitLossRowValues profitLossRow(const StockProduct &unit)
     row.day = dayOf(unit.saleDate);
     row.monthYear = monthYearOf(unit.saleDate);
     row.title = unit.product.modelName;
-    row.brandColour = unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
+    row.brandColour = toolkit::isolated(unit.product.brand.valueName) + QStringLiteral(" | ") +
+                      toolkit::isolated(unit.pcolor.valueName);
     row.sku = unit.sku;
     row.purchase = common_utils::indianPriceFormat(money::fromPaise(paiseOf(unit.trueValue)));
     row.sale = common_utils::indianPriceFormat(money::fromPaise(paiseOf(unit.sellingPrice)));
@@ -173,8 +177,9 @@ UploadCardValues uploadCard(const SaleInvoice &invoice)
     card.finance = invoice.financeCompany ? invoice.financeCompany->valueName : QString();
     for (const sale_invoice::Stock &unit : invoice.stock) {
         card.units.append({unit.id, unit.isUploaded, unit.sku,
-                           unit.product.brand.valueName + QStringLiteral(" | ") + unit.product.modelName +
-                               QStringLiteral(" | ") + unit.pcolor.valueName + QStringLiteral(" | ") +
+                           toolkit::isolated(unit.product.brand.valueName) + QStringLiteral(" | ") +
+                               toolkit::isolated(unit.product.modelName) + QStringLiteral(" | ") +
+                               toolkit::isolated(unit.pcolor.valueName) + QStringLiteral(" | ") +
                                QString::number(unit.gstPercent) + QStringLiteral("%")});
     }
     return card;

@@ -10,8 +10,10 @@
 #include "lockedFiles/forms/record_form.h"
 #include "theme/app_responsive_widget.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/text_direction.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +35,7 @@ QIcon spreadsheetSymbol()
 
 QLabel *plainLabel(QWidget *parent, const QString &name)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new toolkit::TextLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     return label;
@@ -84,7 +86,7 @@ UploadCard::UploadCard(QWidget *parent)
     , m_contact(new TapLabel(this))
     , m_net(textLabel(QStringLiteral("netAmount"), true))
     , m_invoice(new TapLabel(this))
-    , m_quantityIcon(new QLabel(this))
+    , m_quantityIcon(new toolkit::TextLabel(this))
     , m_quantity(plainLabel(this, QStringLiteral("quantity")))
     , m_units(new QWidget(this))
     , m_unitColumn(new QVBoxLayout(m_units))
@@ -175,7 +177,7 @@ void UploadCard::setValues(const UploadCardValues &values)
         }
         auto *sku = new TapLabel(line);
         sku->setObjectName(QStringLiteral("unitSku"));
-        sku->setText(unit.sku + QStringLiteral(" | "));
+        sku->setText(toolkit::isolated(unit.sku) + QStringLiteral(" | "));
         connect(sku, &TapLabel::tapped, this, [this, text = unit.sku] { emit skuTapped(text); });
         bar->addWidget(sku);
         auto *details = plainLabel(line, QStringLiteral("unitDetails"));

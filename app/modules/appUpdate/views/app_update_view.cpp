@@ -12,6 +12,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "modules/appUpdate/controllers/app_update_controller.h"
 #include "theme/material_theme.h"
+#include "toolkit/widgets/text_label.h"
 
 AppUpdateView::AppUpdateView(AppUpdateController *controller, QWidget *parent)
     : EntryPage(controller ? controller->context() : nullptr, parent)
@@ -31,7 +32,7 @@ AppUpdateView::AppUpdateView(AppUpdateController *controller, QWidget *parent)
     auto *divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     content->addWidget(divider);
-    auto *version = new QLabel(QStringLiteral("V") + softVersion);
+    auto *version = new toolkit::TextLabel(QStringLiteral("V") + softVersion);
     version->setObjectName(QStringLiteral("serverVersion"));
     version->setAlignment(Qt::AlignCenter);
     QFont versionFont = version->font();
@@ -61,7 +62,7 @@ AppUpdateView::AppUpdateView(AppUpdateController *controller, QWidget *parent)
     footer->setFixedHeight(40);
     auto *footerLayout = new QHBoxLayout(footer);
     footerLayout->addStretch();
-    footerLayout->addWidget(new QLabel(QStringLiteral("Current Version"), footer));
+    footerLayout->addWidget(new toolkit::TextLabel(QStringLiteral("Current Version"), footer));
     auto *installed = new QPushButton(global ? global->packageInfo.version : QString(), footer);
     installed->setObjectName(QStringLiteral("installedVersion"));
     installed->setFlat(true);

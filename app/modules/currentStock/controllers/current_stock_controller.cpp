@@ -9,6 +9,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/requests/record_requests.h"
+#include "toolkit/text_direction.h"
 
 namespace current_stock_controller {
 
@@ -24,8 +25,8 @@ QList<toolkit::XlsxRow> excelRows(const QString &title, const QList<CurrentStock
     // Summed in paise, so the total is exact whatever the number of units.
     qint64 totalPaise = 0;
     for (const CurrentStock &model : models) {
-        rows.append({model.brand + QStringLiteral(" | ") + model.modelName, model.productType,
-                     qint64(model.nowStock.size()), none, none, none, none});
+        rows.append({toolkit::isolated(model.brand) + QStringLiteral(" | ") + toolkit::isolated(model.modelName),
+                     model.productType, qint64(model.nowStock.size()), none, none, none, none});
         for (const NowStock &unit : model.nowStock) {
             const QString sku = unit.sku + QStringLiteral(" ") + (unit.isDemo ? QStringLiteral(" - [D]") : none);
             rows.append({none, none, none, sku, unit.pcolor,

@@ -17,6 +17,7 @@
 #include "routes/app_pages.h"
 #include "theme/theme_service.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void showNoticeDialog(QWidget *parent, const QString &message, std::function<voi
     dialog->setBackgroundRole(QPalette::AlternateBase);
     dialog->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(dialog);
-    auto *title = new QLabel(QStringLiteral("ACTION REQUIRED"), dialog);
+    auto *title = new toolkit::TextLabel(QStringLiteral("ACTION REQUIRED"), dialog);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -65,7 +66,7 @@ void showNoticeDialog(QWidget *parent, const QString &message, std::function<voi
     auto *line = new QFrame(dialog);
     line->setFrameShape(QFrame::HLine);
     column->addWidget(line);
-    auto *text = new QLabel(message, dialog);
+    auto *text = new toolkit::TextLabel(message, dialog);
     text->setObjectName(QStringLiteral("noticeMessage"));
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);

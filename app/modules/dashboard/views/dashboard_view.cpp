@@ -15,6 +15,7 @@
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/dashboard/widgets/side_bar_options_list.h"
 #include "theme/app_responsive_widget.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace dashboard_pages {
 
@@ -71,7 +72,7 @@ DashboardView::DashboardView(DashboardController *controller, QWidget *parent)
     m_failed->setObjectName(QStringLiteral("staffFailedView"));
     auto *failedColumn = new QVBoxLayout(m_failed);
     failedColumn->addStretch(1);
-    auto *failedText = new QLabel(QStringLiteral("Your account could not be loaded."), m_failed);
+    auto *failedText = new toolkit::TextLabel(QStringLiteral("Your account could not be loaded."), m_failed);
     failedText->setAlignment(Qt::AlignCenter);
     failedColumn->addWidget(failedText);
     auto *failedButtons = new QHBoxLayout;

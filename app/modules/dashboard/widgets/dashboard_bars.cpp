@@ -18,6 +18,7 @@
 #include "theme/app_responsive_widget.h"
 #include "theme/material_theme.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
     row->addWidget(m_menuButton);
     row->addSpacing(20);
 
-    m_logo = new QLabel(this);
+    m_logo = new toolkit::TextLabel(this);
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setScaledContents(false);
     m_logo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
@@ -145,13 +146,13 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
     auto *chip = new QVBoxLayout(m_dateChip);
     chip->setContentsMargins(0, 0, 0, 0);
     chip->setSpacing(0);
-    m_day = new QLabel(m_dateChip);
+    m_day = new toolkit::TextLabel(m_dateChip);
     m_day->setAlignment(Qt::AlignCenter);
     QFont dayFont = m_day->font();
     dayFont.setBold(true);
     dayFont.setPixelSize(18);
     m_day->setFont(dayFont);
-    m_monthYear = new QLabel(m_dateChip);
+    m_monthYear = new toolkit::TextLabel(m_dateChip);
     m_monthYear->setAlignment(Qt::AlignCenter);
     QFont small = m_monthYear->font();
     small.setPixelSize(11);

@@ -19,6 +19,7 @@
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"
+#include "toolkit/widgets/text_label.h"
 #include "toolkit/widgets/toast_host.h"
 
 #include <QJsonObject>
@@ -32,7 +33,7 @@ QFrame *notifyCard(QFrame *card)
     card->setFrameShape(QFrame::StyledPanel);
     auto *row = new QVBoxLayout(card);
     row->setContentsMargins(2, 2, 2, 2);
-    row->addWidget(new QLabel(QStringLiteral("Notify"), card));
+    row->addWidget(new toolkit::TextLabel(QStringLiteral("Notify"), card));
     return card;
 }
 
@@ -205,7 +206,7 @@ QWidget *RightSideBarMain::optionRow(const QString &title, const QString &name, 
     label->setText(title);
     row->addWidget(label, 1);
     const MenuIcon arrow = menu_icons::arrowRight();
-    auto *end = new QLabel(button);
+    auto *end = new toolkit::TextLabel(button);
     end->setPixmap(toolkit::IconFont::icon(arrow.family, arrow.codePoint).pixmap(18, 18));
     row->addWidget(end);
     button->setMinimumHeight(44);
@@ -241,7 +242,7 @@ void RightSideBarMain::rebuildSettings()
         cardRow->addWidget(picture);
     }
     auto *texts = new QVBoxLayout;
-    auto *name = new QLabel(staffName, card);
+    auto *name = new toolkit::TextLabel(staffName, card);
     name->setObjectName(QStringLiteral("staffName"));
     name->setTextFormat(Qt::PlainText);
     QFont bold = name->font();
@@ -249,10 +250,11 @@ void RightSideBarMain::rebuildSettings()
     bold.setPixelSize(18);
     name->setFont(bold);
     texts->addWidget(name);
-    auto *contact = new QLabel(global->staffInfo ? global->staffInfo->staffContact : QString(), card);
+    auto *contact = new toolkit::TextLabel(global->staffInfo ? global->staffInfo->staffContact : QString(), card);
     contact->setTextFormat(Qt::PlainText);
     texts->addWidget(contact);
-    auto *access = new QLabel(global->staffInfo ? global->staffInfo->accessLevel.accessName : QString(), card);
+    auto *access =
+        new toolkit::TextLabel(global->staffInfo ? global->staffInfo->accessLevel.accessName : QString(), card);
     access->setTextFormat(Qt::PlainText);
     texts->addWidget(access);
     cardRow->addLayout(texts, 1);
@@ -286,7 +288,7 @@ void RightSideBarMain::rebuildSettings()
             controller->serverLogoutAction();
     }));
     column->addSpacing(10);
-    auto *version = new QLabel(QStringLiteral("v") + global->packageInfo.version, panel);
+    auto *version = new toolkit::TextLabel(QStringLiteral("v") + global->packageInfo.version, panel);
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setAlignment(Qt::AlignCenter);
     column->addWidget(version);

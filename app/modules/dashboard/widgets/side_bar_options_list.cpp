@@ -13,6 +13,7 @@
 #include "theme/colour_pairs.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ LeftMenuOption::LeftMenuOption(const ConnectedScreen &entry, DashboardController
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(10);
-    m_icon = new QLabel(this);
+    m_icon = new toolkit::TextLabel(this);
     m_icon->setObjectName(QStringLiteral("menuOptionIcon"));
     row->addWidget(m_icon);
     m_title = new toolkit::AutoFitLabel(this);

@@ -3,6 +3,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/rules/money.h"
+#include "toolkit/text_direction.h"
 
 #include <QLocale>
 
@@ -174,7 +175,8 @@ SearchableDropDown tradeInEntry(const SecondStock &unit)
     const QString bar = QStringLiteral(" | ");
     return {unit.id, unit.invNumberDisplay.toLower() + unit.sku.toLower(),
             common_utils::indianPriceFormat(unit.costPrice),
-            unit.invNumberDisplay + bar + unit.sku + bar + unit.brand.valueName + bar + unit.modelName};
+            toolkit::isolated(unit.invNumberDisplay) + bar + toolkit::isolated(unit.sku) + bar +
+                toolkit::isolated(unit.brand.valueName) + bar + toolkit::isolated(unit.modelName)};
 }
 
 nlohmann::ordered_json returnBody(const QString &holdId, const QString &unitId)
@@ -195,19 +197,19 @@ QString heldUnitText(const OnHold &hold)
 {
     const QString bar = QStringLiteral(" | ");
     const on_hold::Stock &unit = hold.stock;
-    return unit.product.brand.valueName + bar + unit.product.modelName + bar + unit.pcolor.valueName + bar +
-           QString::number(unit.gstPercent) + u'%';
+    return toolkit::isolated(unit.product.brand.valueName) + bar + toolkit::isolated(unit.product.modelName) + bar +
+           toolkit::isolated(unit.pcolor.valueName) + bar + QString::number(unit.gstPercent) + u'%';
 }
 
 QString returnQuestion(const OnHold &hold)
 {
     const on_hold::Stock &unit = hold.stock;
-    QString text = QStringLiteral("SKU ") + unit.sku;
+    QString text = QStringLiteral("SKU ") + toolkit::isolated(unit.sku);
     if (!unit.product.modelName.isEmpty())
-        text += QStringLiteral(" (") + unit.product.modelName + u')';
+        text += QStringLiteral(" (") + toolkit::isolated(unit.product.modelName) + u')';
     text += QStringLiteral(" goes back to stock and its hold");
     if (!hold.memberId.memberName.trimmed().isEmpty())
-        text += QStringLiteral(" for ") + hold.memberId.memberName.trimmed();
+        text += QStringLiteral(" for ") + toolkit::isolated(hold.memberId.memberName.trimmed());
     return text + QStringLiteral(" ends. You won't be able to revert this!");
 }
 

@@ -9,6 +9,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/values/record_row_values.h"
+#include "toolkit/text_direction.h"
 
 #include <exception>
 
@@ -178,7 +179,8 @@ PendingCardValues HoldPurchaseController::pendingCard(int index) const
         line.id = unit.id;
         line.title = unit.product.modelName;
         line.sku = unit.sku;
-        line.subText = unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
+        line.subText = toolkit::isolated(unit.product.brand.valueName) + QStringLiteral(" | ") +
+                       toolkit::isolated(unit.pcolor.valueName);
         line.priceText = bill_labels::salePriceSplit(unit.saleBasicPrice, unit.saleGstAmount, unit.gstPercent,
                                                      unit.saleDiscount, unit.sellingPrice);
         line.picture = record_rows::modelPicture(mediaSource(), unit.product.profileImage);
@@ -258,7 +260,7 @@ PaymentFormSetup HoldPurchaseController::paymentForm() const
     const auto &finance = paymentInvoice->financeCompany;
     setup.financed = finance.has_value() && !finance->id.isEmpty();
     if (setup.financed)
-        setup.financeTitle = finance->valueName + QStringLiteral(" Info");
+        setup.financeTitle = toolkit::isolated(finance->valueName) + QStringLiteral(" Info");
     return setup;
 }
 

@@ -5,6 +5,7 @@
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "modules/holdPurchase/views/hold_purchase_cards.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -61,7 +62,7 @@ PaymentForm::PaymentForm(HoldPurchaseController *controller, const PaymentFormSe
             ->setText(method.typed);
 
     if (setup.financed) {
-        auto *title = new QLabel(setup.financeTitle);
+        auto *title = new toolkit::TextLabel(setup.financeTitle);
         title->setObjectName(QStringLiteral("financeTitle"));
         title->setTextFormat(Qt::PlainText);
         QFont bold = title->font();

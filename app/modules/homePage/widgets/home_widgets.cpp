@@ -5,6 +5,7 @@
 #include "theme/material_theme.h"
 #include "toolkit/lazy_module.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,8 +33,8 @@ QFont weighted(int pixelSize, int weight)
 
 AnalyticInfoCard::AnalyticInfoCard(const AnalyticInfo &info, QWidget *parent)
     : QFrame(parent)
-    , m_value(new QLabel(info.value, this))
-    , m_title(new QLabel(info.title, this))
+    , m_value(new toolkit::TextLabel(info.value, this))
+    , m_title(new toolkit::TextLabel(info.title, this))
 {
     setObjectName(QStringLiteral("analyticInfoCard"));
     setStyleSheet(boxStyle("analyticInfoCard"));
@@ -41,11 +42,11 @@ AnalyticInfoCard::AnalyticInfoCard(const AnalyticInfo &info, QWidget *parent)
     m_value->setFont(weighted(18, 800));
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setFont(weighted(15, 600));
-    m_title->setToolTip(info.title);
+    m_title->setToolTip(toolkit::plainToolTip(info.title));
 
     const QColor primary = colour_pairs::infoCardSymbol.background();
     const QColor onPrimary = colour_pairs::infoCardSymbol.foreground();
-    auto *icon = new QLabel(this);
+    auto *icon = new toolkit::TextLabel(this);
     icon->setObjectName(QStringLiteral("symbol"));
     icon->setFixedSize(40, 40);
     icon->setAlignment(Qt::AlignCenter);
@@ -116,7 +117,7 @@ Users::Users(const QList<VisitGraph> &visitGraph, QWidget *parent)
     setObjectName(QStringLiteral("collectionsCard"));
     setStyleSheet(boxStyle("collectionsCard"));
     setFixedHeight(400);
-    auto *title = new QLabel(QStringLiteral("Collections"), this);
+    auto *title = new toolkit::TextLabel(QStringLiteral("Collections"), this);
     title->setObjectName(QStringLiteral("title"));
     title->setFont(weighted(15, 700));
     auto *column = new QVBoxLayout(this);

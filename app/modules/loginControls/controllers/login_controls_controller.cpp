@@ -10,6 +10,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/values/record_row_values.h"
+#include "toolkit/text_direction.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ void LoginControlsController::filterHelper(const QString &levelId)
     const std::optional<AccessControls> level =
         levelId.isEmpty() ? std::nullopt : tab_data::findById(tab2Data, levelId);
     if (level) {
-        tab1Title.set(QStringLiteral("Staff Info @ ") + level->accessName);
+        tab1Title.set(QStringLiteral("Staff Info @ ") + toolkit::isolated(level->accessName));
         staffFilterAccessLevel.set(level->id);
     } else {
         tab1Title.set(QStringLiteral("Staff Info @ All"));

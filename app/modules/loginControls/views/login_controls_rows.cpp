@@ -4,6 +4,7 @@
 #include "lockedFiles/common_widgets_images.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,7 @@ StaffRow::StaffRow(QWidget *parent)
     text->setSpacing(2);
     m_title = rowTitle(this);
     text->addWidget(m_title);
-    m_level = new QLabel(this);
+    m_level = new toolkit::TextLabel(this);
     m_level->setObjectName(QStringLiteral("rowLevel"));
     m_level->setTextFormat(Qt::PlainText);
     text->addWidget(m_level);
@@ -182,7 +183,7 @@ PageControlToggle::PageControlToggle(const PageControlChoice &choice, QWidget *p
         place->setObjectName(QStringLiteral("pagePlace"));
         row->addWidget(place);
     } else {
-        auto *place = new QLabel(where, this);
+        auto *place = new toolkit::TextLabel(where, this);
         place->setObjectName(QStringLiteral("pagePlace"));
         row->addWidget(place);
     }

@@ -11,6 +11,7 @@
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/rules/money.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
+#include "toolkit/text_direction.h"
 
 namespace member_accounts_controller {
 
@@ -22,7 +23,7 @@ const QString credit = QStringLiteral("Credit");
 
 QString ledgerTitle(const QString &memberName, double netBalance)
 {
-    QString title = memberName + QStringLiteral("'s Ledger ");
+    QString title = toolkit::isolated(memberName) + QStringLiteral("'s Ledger ");
     if (netBalance != 0)
         title += QStringLiteral(" [") + common_utils::indianPriceFormat(netBalance) + QStringLiteral("]");
     return title;

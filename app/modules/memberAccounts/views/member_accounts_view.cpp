@@ -7,6 +7,7 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,14 +80,14 @@ mac::LedgerFormValues LedgerForm::values() const
 
 LedgerRow::LedgerRow(QWidget *parent)
     : QFrame(parent)
-    , m_chip(new QLabel)
-    , m_day(new QLabel)
-    , m_monthYear(new QLabel)
-    , m_amount(new QLabel)
-    , m_method(new QLabel)
+    , m_chip(new toolkit::TextLabel)
+    , m_day(new toolkit::TextLabel)
+    , m_monthYear(new toolkit::TextLabel)
+    , m_amount(new toolkit::TextLabel)
+    , m_method(new toolkit::TextLabel)
     , m_description(new toolkit::AutoFitLabel)
-    , m_symbol(new QLabel)
-    , m_time(new QLabel)
+    , m_symbol(new toolkit::TextLabel)
+    , m_time(new toolkit::TextLabel)
     , m_modify(new QToolButton)
 {
     setObjectName(QStringLiteral("ledgerRow"));
@@ -179,7 +180,7 @@ void LedgerRow::setValues(const mac::LedgerRowValues &values)
     m_method->setVisible(!values.method.isEmpty());
     m_description->setText(values.description);
     m_description->setVisible(!values.description.isEmpty());
-    m_description->setToolTip(values.description);
+    m_description->setToolTip(toolkit::plainToolTip(values.description));
     m_symbol->setPixmap(ledgerIcon(values.isCredit ? 0xE147 : 0xE15C, colour).pixmap(28, 28));
     m_symbol->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 18px;").arg(colour.name()));
     m_time->setText(values.time);

@@ -10,6 +10,7 @@
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/values/record_row_values.h"
 #include "modules/memberProfile/controllers/member_profile_controller.h"
+#include "toolkit/text_direction.h"
 
 namespace member_media_controller {
 
@@ -70,7 +71,7 @@ MemberMediaController::MemberMediaController(const AppDeps &deps, MemberProfileC
 void MemberMediaController::onInit()
 {
     if (m_profile && m_profile->useProfileData())
-        tab1Title.set(m_profile->useProfileData()->memberName + QStringLiteral("'s Media"));
+        tab1Title.set(toolkit::isolated(m_profile->useProfileData()->memberName) + QStringLiteral("'s Media"));
     tab1DataModel = member_media::memberMediaFromJson;
     fetchTab1 = mmc::initialRequest();
 }

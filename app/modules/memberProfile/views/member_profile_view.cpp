@@ -15,6 +15,7 @@
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ QIcon profileIcon(char16_t codepoint, const QColor &colour = {})
 
 QLabel *boldLabel(const QString &text, int pixelSize, QWidget *parent = nullptr)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new toolkit::TextLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
     font.setPixelSize(pixelSize);
@@ -78,12 +79,12 @@ QWidget *totalLine(const QString &name, const QString &amount, const QColor &col
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 2, 0, 2);
-    auto *symbol = new QLabel;
+    auto *symbol = new toolkit::TextLabel;
     symbol->setPixmap(profileIcon(0xE227, colour).pixmap(22, 22));
     row->addWidget(symbol);
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
-    text->addWidget(new QLabel(name));
+    text->addWidget(new toolkit::TextLabel(name));
     QLabel *value = boldLabel(amount, 15);
     value->setObjectName(objectName);
     text->addWidget(value);
@@ -97,16 +98,16 @@ QWidget *detailRow(char16_t codepoint, const QString &name, const QString &value
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 2, 0, 2);
-    auto *symbol = new QLabel;
+    auto *symbol = new toolkit::TextLabel;
     symbol->setPixmap(profileIcon(codepoint).pixmap(22, 22));
     row->addWidget(symbol);
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
     text->addWidget(boldLabel(name, 13));
-    auto *shown = new QLabel;
+    auto *shown = new toolkit::TextLabel;
     shown->setMinimumWidth(40);
     shown->setText(shown->fontMetrics().elidedText(value, Qt::ElideRight, 320));
-    shown->setToolTip(value);
+    shown->setToolTip(toolkit::plainToolTip(value));
     text->addWidget(shown);
     row->addLayout(text, 1);
     return line;
@@ -138,7 +139,7 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
     QLabel *name = boldLabel(member.memberName, 16);
     name->setObjectName(QStringLiteral("memberName"));
     names->addWidget(name);
-    auto *type = new QLabel(member.memberType);
+    auto *type = new toolkit::TextLabel(member.memberType);
     type->setObjectName(QStringLiteral("memberType"));
     type->setEnabled(false);
     names->addWidget(type);
@@ -205,7 +206,7 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
     m_brief = box(QStringLiteral("accountsBrief"));
     m_briefColumn = new QVBoxLayout(m_brief);
     auto *headingRow = new QHBoxLayout;
-    auto *headingIcon = new QLabel;
+    auto *headingIcon = new toolkit::TextLabel;
     headingIcon->setPixmap(profileIcon(0xE85C).pixmap(24, 24));
     headingRow->addWidget(headingIcon);
     headingRow->addWidget(boldLabel(QStringLiteral("Accounts Brief"), 18), 1);

@@ -4,6 +4,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "toolkit/text_direction.h"
 
 namespace model_brand_controller {
 
@@ -17,7 +18,8 @@ RecordRowValues modelRow(const common_utils::MediaSource &media, const ProductMo
     RecordRowValues row;
     row.id = model.id;
     row.title = model.modelName;
-    row.lines = {model.modelNumber, model.brand.valueName + QStringLiteral(" | ") + colorCount(model.pcolors.size())};
+    row.lines = {model.modelNumber,
+                 toolkit::isolated(model.brand.valueName) + QStringLiteral(" | ") + colorCount(model.pcolors.size())};
     row.prices = {common_utils::indianPriceFormat(model.dealerPrice),
                   common_utils::indianPriceFormat(model.sellingPrice)};
     row.picture = record_rows::pictureUrl(media, model.profileImage);
@@ -112,7 +114,7 @@ void ModelBrandController::filterHelper(const QString &typeId)
                 typeName = type.typeName;
         }
     }
-    tab1Title.set(QStringLiteral("Models @ ") + typeName);
+    tab1Title.set(QStringLiteral("Models @ ") + toolkit::isolated(typeName));
     productTypeFilter.set(typeId);
     common_utils::resetThenFetchNewData(this, 0, QStringLiteral("filter"));
 }

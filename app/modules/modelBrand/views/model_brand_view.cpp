@@ -7,6 +7,7 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/master_forms.h"
 #include "lockedFiles/rules/master_labels.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -54,7 +55,7 @@ ModelForm::ModelForm(GlobalController *global, ModuleController *uploader, QWidg
     auto *colorsCard = new QWidget;
     auto *colorsColumn = new QVBoxLayout(colorsCard);
     colorsColumn->setContentsMargins(0, 0, 0, 0);
-    colorsColumn->addWidget(new QLabel(QStringLiteral("Available Colors"), colorsCard));
+    colorsColumn->addWidget(new toolkit::TextLabel(QStringLiteral("Available Colors"), colorsCard));
     colorsColumn->addWidget(m_colors);
     m_colors->setObjectName(QStringLiteral("pcolors"));
     m_colors->setChoices(valueEntries(global ? global->colorValues : QList<SingleValue>{}));

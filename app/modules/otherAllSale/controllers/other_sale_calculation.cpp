@@ -10,6 +10,7 @@
 #include "lockedFiles/rules/gst_rule.h"
 #include "lockedFiles/rules/line_price.h"
 #include "lockedFiles/rules/money.h"
+#include "toolkit/text_direction.h"
 
 namespace other_sale_calculation {
 
@@ -88,7 +89,7 @@ QString saveRefusal(const Panel &panel)
     if (!number.isEmpty())
         return number;
     if (panel.memberContact.size() < 10)
-        return QStringLiteral("Invalid Contact Number : ") + panel.memberContact;
+        return QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact);
     if (panel.memberName.trimmed().isEmpty())
         return QStringLiteral("Name is Missing");
     if (panel.memberCity.trimmed().isEmpty())
@@ -172,7 +173,10 @@ QList<toolkit::XlsxRow> excelRows(const QList<OtherSale> &invoices, const QStrin
         net.add(netCell);
         for (const other_sale::Stock &line : invoice.stock) {
             XlsxRow row(8, QString());
-            row << QStringLiteral("%1 | %2 | %3%").arg(line.otherProduct, line.otherDescription).arg(line.gstPercent)
+            // In one pass: a "%1" typed into a product stays text.
+            row << QStringLiteral("%1 | %2 | %3%")
+                       .arg(toolkit::isolated(line.otherProduct), toolkit::isolated(line.otherDescription),
+                            QString::number(line.gstPercent))
                 << line.otherSku;
             rows.append(row);
         }

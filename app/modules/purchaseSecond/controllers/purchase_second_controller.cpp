@@ -13,6 +13,7 @@
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/rules/money.h"
 #include "lockedFiles/rules/pre_owned.h"
+#include "toolkit/text_direction.h"
 
 namespace purchase_second_controller {
 namespace {
@@ -168,7 +169,7 @@ PreOwnedCardValues usedPurchaseCard(const SecondStock &unit)
     card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
     card.title = unit.purchaseMember.memberName;
     card.lines = {{{Kind::Phone, unit.purchaseMember.memberContact}},
-                  {{Kind::Text, QStringLiteral("# ") + unit.invNumberDisplay + QStringLiteral("  ")},
+                  {{Kind::Text, QStringLiteral("# ") + toolkit::isolated(unit.invNumberDisplay) + QStringLiteral("  ")},
                    {Kind::Status, unit.currentStatus}},
                   {{Kind::Sku, unit.sku}, {Kind::Text, QStringLiteral(" | ") + pre_owned::productText(unit)}}};
     card.price = common_utils::indianPriceFormat(unit.costPrice);
@@ -180,11 +181,11 @@ PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &no
 {
     using Kind = PreOwnedPart::Kind;
     PreOwnedCardValues card = preOwnedUnitCard(unit, now);
-    card.lines = {
-        {{Kind::Sku, unit.sku}},
-        {{Kind::Text, QStringLiteral("# ") + unit.invNumberDisplay + QStringLiteral(" | ") + unit.brand.valueName}},
-        {{Kind::Phone, unit.purchaseMember.memberContact},
-         {Kind::Text, QStringLiteral(" | ") + unit.purchaseMember.memberName}}};
+    card.lines = {{{Kind::Sku, unit.sku}},
+                  {{Kind::Text, QStringLiteral("# ") + toolkit::isolated(unit.invNumberDisplay) +
+                                    QStringLiteral(" | ") + toolkit::isolated(unit.brand.valueName)}},
+                  {{Kind::Phone, unit.purchaseMember.memberContact},
+                   {Kind::Text, QStringLiteral(" | ") + toolkit::isolated(unit.purchaseMember.memberName)}}};
     card.price = common_utils::indianPriceFormat(unit.costPrice);
     card.narrowPriceAfter = 1;
     return card;

@@ -16,6 +16,7 @@
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"
+#include "toolkit/widgets/text_label.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 #include <QCheckBox>
@@ -57,7 +58,7 @@ QList<toolkit::DropDownEntry> brandEntries(const GlobalController *global, bool 
 
 QLabel *cardHeading(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new toolkit::TextLabel(text);
     QFont f = label->font();
     f.setBold(true);
     // The theme may size its fonts in pixels, and then the point size reads -1.

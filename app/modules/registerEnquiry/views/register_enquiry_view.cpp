@@ -7,6 +7,7 @@
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "modules/memberProfile/views/member_profile_view.h"
+#include "toolkit/widgets/text_label.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 #include <QCheckBox>
@@ -19,7 +20,7 @@ namespace {
 
 QLabel *heading(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new toolkit::TextLabel(text);
     QFont bold = label->font();
     bold.setBold(true);
     bold.setPixelSize(16);

@@ -14,6 +14,7 @@
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/requests/today_range.h"
 #include "lockedFiles/rules/money.h"
+#include "toolkit/text_direction.h"
 
 namespace sale_second_controller {
 
@@ -158,11 +159,13 @@ QList<toolkit::XlsxRow> usedSaleRows(const QString &title, const QList<SecondSto
         total += price;
         const QString buyer = unit.saleMember ? unit.saleMember->memberName : QString();
         const QString buyerContact = unit.saleMember ? unit.saleMember->memberContact : QString();
-        rows.append({unit.invNumberDisplay, unit.sku, unit.brand.valueName + QStringLiteral(" | ") + unit.modelName,
-                     money::fromPaise(price), userDate(unit.saleDate), buyer, buyerContact, unit.saleRemarks,
-                     userDate(unit.purchaseDate), warrantyDaysText(today, unit.warrantyDate.toLocalTime().date()),
-                     userDate(unit.warrantyDate), unit.purchaseMember.memberName, unit.purchaseMember.memberContact,
-                     unit.purchaseRemarks});
+        rows.append(
+            {unit.invNumberDisplay, unit.sku,
+             toolkit::isolated(unit.brand.valueName) + QStringLiteral(" | ") + toolkit::isolated(unit.modelName),
+             money::fromPaise(price), userDate(unit.saleDate), buyer, buyerContact, unit.saleRemarks,
+             userDate(unit.purchaseDate), warrantyDaysText(today, unit.warrantyDate.toLocalTime().date()),
+             userDate(unit.warrantyDate), unit.purchaseMember.memberName, unit.purchaseMember.memberContact,
+             unit.purchaseRemarks});
     }
     toolkit::XlsxRow blank;
     for (int i = 0; i < 14; ++i)
@@ -187,7 +190,7 @@ SaleCardValues saleCard(const SecondStock &unit)
     card.price = common_utils::indianPriceFormat(money::fromPaise(paiseOf(unit.sellingPrice)));
     card.sticker = unit.invNumberDisplay;
     card.sku = unit.sku;
-    card.details = unit.brand.valueName + QStringLiteral(" | ") + unit.modelName;
+    card.details = toolkit::isolated(unit.brand.valueName) + QStringLiteral(" | ") + toolkit::isolated(unit.modelName);
     return card;
 }
 

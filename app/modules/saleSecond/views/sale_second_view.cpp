@@ -17,8 +17,10 @@
 #include "lockedFiles/requests/member_lookup.h"
 #include "theme/app_responsive_widget.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/text_direction.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"
+#include "toolkit/widgets/text_label.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 #include <QHBoxLayout>
@@ -95,7 +97,7 @@ void SaleSecondCard::setValues(const SaleCardValues &values)
     m_contact->setText(QStringLiteral("☎ ") + values.contact);
     m_narrowPrice->setText(values.price);
     m_sticker->setText(QStringLiteral("# ") + values.sticker);
-    m_sku->setText(values.sku + QStringLiteral(" | "));
+    m_sku->setText(toolkit::isolated(values.sku) + QStringLiteral(" | "));
     m_details->setText(values.details);
     m_price->setText(values.price);
 }
@@ -166,7 +168,7 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     saleDate->setLabel(QStringLiteral("Sale Date"));
     saleDate->setRules({form_validators::required()});
 
-    auto *title = new QLabel(QStringLiteral("Customer Info"));
+    auto *title = new toolkit::TextLabel(QStringLiteral("Customer Info"));
     title->setObjectName(QStringLiteral("customerInfo"));
     QFont bold = title->font();
     bold.setBold(true);

@@ -8,6 +8,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
 #include "lockedFiles/rules/pre_owned.h"
+#include "toolkit/text_direction.h"
 
 namespace search_pre_owned_controller {
 
@@ -32,11 +33,12 @@ PreOwnedCardValues unitCard(const SecondStock &unit, const QDateTime &now)
     using Kind = PreOwnedPart::Kind;
     PreOwnedCardValues card = preOwnedUnitCard(unit, now);
     card.lines = {
-        {{Kind::Text, unit.brand.valueName + QStringLiteral(" | ")}, {Kind::Sku, unit.sku}},
-        {{Kind::Bold, unit.invNumberDisplay + QStringLiteral(" | ")},
+        {{Kind::Text, toolkit::isolated(unit.brand.valueName) + QStringLiteral(" | ")}, {Kind::Sku, unit.sku}},
+        {{Kind::Bold, toolkit::isolated(unit.invNumberDisplay) + QStringLiteral(" | ")},
          {Kind::Text, common_utils::indianPriceFormat(unit.costPrice) + QStringLiteral(" | ")},
          {Kind::Status, unit.currentStatus}},
-        {{Kind::Text, unit.purchaseMember.memberName + QStringLiteral(" | ") + unit.purchaseMember.memberContact}}};
+        {{Kind::Text, toolkit::isolated(unit.purchaseMember.memberName) + QStringLiteral(" | ") +
+                          toolkit::isolated(unit.purchaseMember.memberContact)}}};
     if (unit.currentStatus == u"soldOut") {
         card.lines.append(
             {{Kind::Bold, QStringLiteral("Sale : ") + pre_owned::shownDate(unit.saleDate) + QStringLiteral(" | ") +

@@ -10,6 +10,7 @@
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/requests/list_query.h"
+#include "toolkit/text_direction.h"
 
 namespace search_sku_controller {
 
@@ -27,8 +28,10 @@ SkuCard skuCard(const StockProduct &unit)
     card.monthYear = date_time_handler::myNowOnlyMonthForUser(bought).value_or(QString()) + QStringLiteral(" - ") +
                      date_time_handler::myNowOnlyYearForUser(bought).value_or(QString());
     card.title = unit.product.modelName;
-    card.line1 = unit.product.brand.valueName + QStringLiteral(" | ") + unit.pcolor.valueName;
-    card.line2 = unit.purchaseSource + QStringLiteral(" | ") + (unit.isDemo ? QStringLiteral("DEMO | ") : QString()) +
+    card.line1 = toolkit::isolated(unit.product.brand.valueName) + QStringLiteral(" | ") +
+                 toolkit::isolated(unit.pcolor.valueName);
+    card.line2 = toolkit::isolated(unit.purchaseSource) + QStringLiteral(" | ") +
+                 (unit.isDemo ? QStringLiteral("DEMO | ") : QString()) +
                  common_utils::indianPriceFormat(unit.trueValue);
     card.sku = unit.sku;
     card.currentStatus = unit.currentStatus;

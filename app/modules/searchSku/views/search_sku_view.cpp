@@ -5,7 +5,9 @@
 #include "lockedFiles/kit/stock_lines.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "theme/material_theme.h"
+#include "toolkit/text_direction.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -44,30 +46,30 @@ SkuRow::SkuRow(QWidget *parent)
 
     auto *text = new QVBoxLayout;
     text->setSpacing(2);
-    m_title = sized(new QLabel(this), 16, true);
+    m_title = sized(new toolkit::TextLabel(this), 16, true);
     m_title->setObjectName(QStringLiteral("skuTitle"));
-    m_line1 = new QLabel(this);
-    m_line2 = new QLabel(this);
+    m_line1 = new toolkit::TextLabel(this);
+    m_line2 = new toolkit::TextLabel(this);
     text->addWidget(m_title);
     text->addWidget(m_line1);
     text->addWidget(m_line2);
     auto *skuLine = new QHBoxLayout;
     skuLine->setSpacing(4);
-    m_sku = new QLabel(this);
+    m_sku = new toolkit::TextLabel(this);
     m_sku->setObjectName(QStringLiteral("skuText"));
     m_sku->setCursor(Qt::PointingHandCursor);
     m_sku->setToolTip(QStringLiteral("Copy SKU"));
     m_sku->installEventFilter(this);
-    m_status = new QLabel(this);
+    m_status = new toolkit::TextLabel(this);
     m_status->setObjectName(QStringLiteral("skuStatus"));
     skuLine->addWidget(m_sku);
     skuLine->addWidget(m_status);
     skuLine->addStretch(1);
     text->addLayout(skuLine);
     auto *saleLine = new QHBoxLayout;
-    m_sale = sized(new QLabel(this), 13, true);
+    m_sale = sized(new toolkit::TextLabel(this), 13, true);
     m_sale->setObjectName(QStringLiteral("saleLine"));
-    m_upload = new QLabel(this);
+    m_upload = new toolkit::TextLabel(this);
     m_upload->setObjectName(QStringLiteral("notUploaded"));
     m_upload->setToolTip(QStringLiteral("Sale not uploaded"));
     saleLine->addWidget(m_sale);
@@ -103,7 +105,7 @@ void SkuRow::show(const SkuCard &card)
     m_title->setText(card.title);
     m_line1->setText(card.line1);
     m_line2->setText(card.line2);
-    m_sku->setText(card.sku + QStringLiteral(" | "));
+    m_sku->setText(toolkit::isolated(card.sku) + QStringLiteral(" | "));
     m_status->setText(StockCurrentStatus::statusText(card.currentStatus));
     m_status->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
                                 .arg(StockCurrentStatus::statusColour(card.currentStatus).name()));
@@ -182,16 +184,16 @@ void SearchSkuView::showInvoice(const InvoiceInfo &info)
     auto *column = new QVBoxLayout(dialog);
     column->setSpacing(8);
     column->setContentsMargins(24, 20, 24, 16);
-    auto *name = sized(new QLabel(info.memberName, dialog), 16, true);
+    auto *name = sized(new toolkit::TextLabel(info.memberName, dialog), 16, true);
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
-    auto *contact = new QLabel(QStringLiteral("☎ ") + info.memberContact, dialog);
+    auto *contact = new toolkit::TextLabel(QStringLiteral("☎ ") + toolkit::isolated(info.memberContact), dialog);
     contact->setAlignment(Qt::AlignCenter);
     column->addWidget(contact);
     auto *numberRow = new QHBoxLayout;
     numberRow->addStretch(1);
     if (info.kind == InvoiceKind::Sale) {
-        auto *number = new QPushButton(QStringLiteral("# ") + info.number, dialog);
+        auto *number = new QPushButton(QStringLiteral("# ") + toolkit::isolated(info.number), dialog);
         number->setObjectName(QStringLiteral("invoiceNumber"));
         number->setFlat(true);
         // Reads as a link: it opens the invoice.
@@ -207,15 +209,16 @@ void SearchSkuView::showInvoice(const InvoiceInfo &info)
         });
         numberRow->addWidget(number);
     } else {
-        auto *number = new QLabel(QStringLiteral("# ") + info.number, dialog);
+        auto *number = new toolkit::TextLabel(QStringLiteral("# ") + toolkit::isolated(info.number), dialog);
         number->setObjectName(QStringLiteral("invoiceNumber"));
         numberRow->addWidget(number);
     }
     numberRow->addSpacing(16);
-    numberRow->addWidget(new QLabel(QStringLiteral("▦ ") + bill_labels::quantityText(info.quantity), dialog));
+    numberRow->addWidget(
+        new toolkit::TextLabel(QStringLiteral("▦ ") + bill_labels::quantityText(info.quantity), dialog));
     numberRow->addStretch(1);
     column->addLayout(numberRow);
-    auto *date = new QLabel(info.date, dialog);
+    auto *date = new toolkit::TextLabel(info.date, dialog);
     date->setAlignment(Qt::AlignCenter);
     column->addWidget(date);
     auto *ok = new QPushButton(QStringLiteral("Ok"), dialog);

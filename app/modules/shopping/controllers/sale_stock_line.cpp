@@ -5,6 +5,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/values/record_row_values.h"
+#include "toolkit/text_direction.h"
 
 namespace sale_stock_display {
 
@@ -37,7 +38,8 @@ CartLine cartLine(const common_utils::MediaSource &media, const SaleStockLine &l
     const ProductModel &product = line.stockProduct.product;
     return {product.modelName,
             shownSku(line),
-            product.brand.valueName + QStringLiteral(" | ") + line.stockProduct.pcolor.valueName,
+            toolkit::isolated(product.brand.valueName) + QStringLiteral(" | ") +
+                toolkit::isolated(line.stockProduct.pcolor.valueName),
             priceSplit(line),
             record_rows::modelPicture(media, product.profileImage),
             line.stockProduct.sku};

@@ -18,6 +18,7 @@
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void ShoppingView::build()
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(8, 8, 8, 8);
-    m_keptNotice = new QLabel(body);
+    m_keptNotice = new toolkit::TextLabel(body);
     m_keptNotice->setObjectName(QStringLiteral("cartKeptNotice"));
     m_keptNotice->setWordWrap(true);
     m_keptNotice->setStyleSheet(

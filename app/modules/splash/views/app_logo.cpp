@@ -6,10 +6,11 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "theme/material_theme.h"
+#include "toolkit/widgets/text_label.h"
 
 QWidget *makeAppLogo(const AppContext *context, int maxHeight, QWidget *parent)
 {
-    auto *logo = new QLabel(parent);
+    auto *logo = new toolkit::TextLabel(parent);
     logo->setObjectName(QStringLiteral("appLogo"));
     logo->setAlignment(Qt::AlignCenter);
     // The asset name starts with the assets folder itself.

@@ -12,6 +12,7 @@
 #include "modules/splash/controllers/splash_controller.h"
 #include "modules/splash/views/app_logo.h"
 #include "theme/material_theme.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ SplashView::SplashView(SplashController *controller, QWidget *parent)
     auto *footerLayout = new QVBoxLayout(footer);
     footerLayout->setContentsMargins(0, 4, 0, 4);
     footerLayout->setSpacing(0);
-    auto *powered = new QLabel(QStringLiteral("Powered By"), footer);
+    auto *powered = new toolkit::TextLabel(QStringLiteral("Powered By"), footer);
     powered->setAlignment(Qt::AlignCenter);
-    auto *maker = new QLabel(m_controller ? m_controller->poweredBy : QString(), footer);
+    auto *maker = new toolkit::TextLabel(m_controller ? m_controller->poweredBy : QString(), footer);
     maker->setObjectName(QStringLiteral("poweredBy"));
     maker->setAlignment(Qt::AlignCenter);
     QFont makerFont = maker->font();

@@ -12,6 +12,7 @@
 #include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -103,12 +104,12 @@ AuditRow::AuditRow(QWidget *parent)
     m_monthYear = box.at(1);
     row->addWidget(m_box, 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
-    m_title = new QLabel(this);
+    m_title = new toolkit::TextLabel(this);
     m_title->setObjectName(QStringLiteral("auditTitle"));
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
-    m_remarks = new QLabel(this);
+    m_remarks = new toolkit::TextLabel(this);
     m_remarks->setWordWrap(true);
     text->addWidget(m_title);
     text->addWidget(m_remarks);

@@ -18,6 +18,7 @@
 #include "theme/material_theme.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ QWidget *makePage(const PageContent &content, QWidget *parent)
     layout->addStretch(1);
     layout->addWidget(new WalkthroughPicture(content.symbol, page), 3);
     layout->addSpacing(40);
-    auto *text = new QLabel(QString::fromUtf16(content.text), page);
+    auto *text = new toolkit::TextLabel(QString::fromUtf16(content.text), page);
     text->setObjectName(QStringLiteral("walkthroughText"));
     text->setAlignment(Qt::AlignCenter);
     QFont font = text->font();
