@@ -324,8 +324,14 @@ void requireLiveReferences(Repository &repo, const std::string &model, const Jso
             continue;
         const Json stored = existing ? existing->value(reference.key, Json()) : Json();
         const auto check = [&](const Json &value) {
-            if (!noReference(value))
+            if (noReference(value))
+                return;
+            const std::string id =
                 unit_rules::liveMaster(repo, value, reference.target, reference.valueType, reference.key);
+            // A pre-owned unit is of a type offered for pre-owned units, as its purchase requires.
+            if (model == "SecondStock" && std::string_view(reference.key) == "productType" &&
+                repo.storedById("ProductType", id)->value("useInPreOwned", Json(false)) != true)
+                throw badRequest("\"productType\" must name a product type offered for pre-owned units");
         };
         if (sent->is_array()) {
             // A list of colours: only those it adds.
