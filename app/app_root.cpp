@@ -153,9 +153,11 @@ void AppRoot::applyPreferences()
     const bool isSecondLanguage = common_utils::getStyleFlag(&m_context, QStringLiteral("isSecondLanguage"), false);
     const bool isDarkMode = common_utils::getStyleFlag(&m_context, QStringLiteral("isDarkMode"), true);
 
-    const QLocale locale =
-        isSecondLanguage ? QLocale(QLocale::Hindi, QLocale::India) : QLocale(QLocale::English, QLocale::UnitedStates);
-    QLocale::setDefault(locale);
+    // The application's locale picks the translation table's texts; the widgets are localised for US English alone
+    // (month and day names, digits, the calendars), so a hi-IN choice does not turn them Hindi.
+    const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
+    const QLocale locale = isSecondLanguage ? QLocale(QLocale::Hindi, QLocale::India) : usEnglish;
+    QLocale::setDefault(usEnglish);
     m_context.localeName = locale.name();
 
     m_startedDark = isDarkMode;

@@ -65,6 +65,7 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
 
     m_add = new QToolButton(this);
     m_add->setObjectName(QStringLiteral("addButton"));
+    m_add->setProperty("materialRole", QStringLiteral("floatingAction"));
     m_add->setToolTip(options.addToolTip);
     m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145));
     m_add->setIconSize({28, 28});
