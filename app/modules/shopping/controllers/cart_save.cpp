@@ -55,7 +55,6 @@ void CartSave::post(ApiEnvironment *environment, const QString &path, const nloh
     // panel and the page belong to whatever cart page is open now, which the reply must leave alone.
     auto ownPageOpen = [host, self, page] { return host && page && self->m_openPage && page == self->m_openPage(); };
     // The global controller receives the reply: it lives for the whole run, so the button never stays "loading".
-    QPointer<ApiEnvironment> environmentGuard(environment);
     BasicApiProvider(environment, m_action)
         .describedAs({QStringLiteral("A bill with these same lines and details"), QStringLiteral("bill")})
         .jsonApi(
@@ -73,11 +72,13 @@ void CartSave::post(ApiEnvironment *environment, const QString &path, const nloh
                 if (saved)
                     saved(reply, ownPage ? page.data() : nullptr, savedLines);
             },
-            [host, self, global, ownPageOpen, environmentGuard, failed = std::move(failed)](const ApiFailure &failure) {
+            [host, self, global, ownPageOpen, failed = std::move(failed)](const ApiFailure &failure) {
                 if (host) {
                     self->m_running = false;
-                    // A readable refusal: nothing of the bill was saved, and the next send is a write of its own.
-                    if (!self->mayBeSaved(environmentGuard))
+                    // Refused by the server, or never sent: nothing of this send was saved, and the next one is a
+                    // write of its own. Without a readable answer the first send may be the bill saved.
+                    if (failure.kind != ApiFailure::Kind::OutcomeUnknown &&
+                        failure.kind != ApiFailure::Kind::SessionEnded)
                         self->m_firstUnanswered.reset();
                 }
                 if (ownPageOpen() || !host)
