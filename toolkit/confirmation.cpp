@@ -10,7 +10,7 @@ namespace toolkit::confirmation {
 namespace {
 
 struct Script {
-    QList<bool> answers;
+    QList<Choice> answers;
     QList<Question> asked;
 };
 
@@ -22,16 +22,16 @@ Script &script()
 
 } // namespace
 
-QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
-                 std::function<void(bool accepted)> answered)
+QMessageBox *choose(QWidget *parent, const Question &question, QObject *context,
+                    std::function<void(Choice choice)> answered)
 {
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
-    auto deliver = [guard, hadContext, answered = std::move(answered)](bool accepted) {
+    auto deliver = [guard, hadContext, answered = std::move(answered)](Choice choice) {
         if (hadContext && !guard)
             return;
         if (answered)
-            answered(accepted);
+            answered(choice);
     };
 
     if (!script().answers.isEmpty()) {
@@ -56,13 +56,33 @@ QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
     QPushButton *accept = box->addButton(question.acceptText,
                                          question.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
     accept->setObjectName(question.acceptName.isEmpty() ? question.acceptText : question.acceptName);
+    QPushButton *other = nullptr;
+    if (!question.otherText.isEmpty()) {
+        other = box->addButton(question.otherText, QMessageBox::AcceptRole);
+        other->setObjectName(question.otherName.isEmpty() ? question.otherText : question.otherName);
+    }
     // Enter and Escape take the answer that changes nothing.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    QObject::connect(box, &QMessageBox::finished, box,
-                     [box, accept, deliver] { deliver(box->clickedButton() == accept); });
+    QObject::connect(box, &QMessageBox::finished, box, [box, accept, other, deliver] {
+        const QAbstractButton *clicked = box->clickedButton();
+        deliver(clicked == accept                      ? Choice::Accepted
+                : other != nullptr && clicked == other ? Choice::Other
+                                                       : Choice::Cancelled);
+    });
     box->open();
     return box;
+}
+
+QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
+                 std::function<void(bool accepted)> answered)
+{
+    Question plain = question;
+    plain.otherText.clear();
+    return choose(parent, plain, context, [answered = std::move(answered)](Choice choice) {
+        if (answered)
+            answered(choice == Choice::Accepted);
+    });
 }
 
 QMessageBox *confirm(QWidget *parent, const Question &question, QObject *context, std::function<void()> onAccept)
@@ -75,7 +95,14 @@ QMessageBox *confirm(QWidget *parent, const Question &question, QObject *context
 
 void setNextAnswers(QList<bool> answers)
 {
-    script().answers = std::move(answers);
+    script().answers.clear();
+    for (const bool accepted : answers)
+        script().answers.append(accepted ? Choice::Accepted : Choice::Cancelled);
+}
+
+void setNextChoices(QList<Choice> choices)
+{
+    script().answers = std::move(choices);
 }
 
 QList<Question> askedQuestions()

@@ -27,6 +27,16 @@ struct Question {
     QString dialogName = QStringLiteral("confirmDialog");
     QString acceptName;
     QString cancelName;
+    // A second way to go ahead, beside the accept button (choose() only); empty: none.
+    QString otherText;
+    QString otherName;
+};
+
+// The answer to a question of choose().
+enum class Choice {
+    Cancelled, // the cancel button, Enter, Escape or the box closed
+    Accepted,
+    Other,
 };
 
 // The one way the application asks for a confirmation. The dialog does not block: `answered` runs later with the
@@ -41,10 +51,17 @@ namespace confirmation {
 QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
                  std::function<void(bool accepted)> answered);
 
+// A question with two ways to go ahead (Question::otherText) and the cancel button, which Enter, Escape and closing
+// the box give too; otherwise as ask().
+QMessageBox *choose(QWidget *parent, const Question &question, QObject *context,
+                    std::function<void(Choice choice)> answered);
+
 // Only where the action matters: `onAccept` runs when the user goes ahead.
 QMessageBox *confirm(QWidget *parent, const Question &question, QObject *context, std::function<void()> onAccept);
 
 void setNextAnswers(QList<bool> answers);
+// The same for choose(); ask() takes Other as a cancel.
+void setNextChoices(QList<Choice> choices);
 // The questions asked while answers were scripted, oldest first; clearScript() forgets them and the answers left.
 QList<Question> askedQuestions();
 void clearScript();

@@ -47,6 +47,17 @@ void ModuleController::saveFormData1() {}
 void ModuleController::saveFormData2() {}
 void ModuleController::saveFormData() {}
 
+bool ModuleController::editSavedRecord(int, const QString &)
+{
+    return false;
+}
+
+void ModuleController::reloadAfterUnknownSave(int tab)
+{
+    if (isTabIndex(tab))
+        common_utils::resetThenFetchNewData(this, tab, QStringLiteral("Server"));
+}
+
 ModuleController::TabMembers ModuleController::tab(int index)
 {
     switch (index) {

@@ -169,6 +169,15 @@ public:
     std::optional<QString> pendingReset(int index) const;
     void forgetPendingReset(int index);
 
+    // The open add form of tab `tab` goes on as the edit of the record `savedId`, which an earlier Save of it stored
+    // (its answer was lost and the clerk changed the form since): a screen that saves an edit by formEditReference
+    // alone sets it and returns true, so the form's next Save changes that record. The default keeps the form a new
+    // one and returns false.
+    virtual bool editSavedRecord(int tab, const QString &savedId);
+    // A save of the screen ended without a readable answer, so what the tab lists may no longer be what the server
+    // holds: the tab starts over ("Server"). A screen with figures that follow its records refreshes them too.
+    virtual void reloadAfterUnknownSave(int tab);
+
     // The REST environment of this controller's requests; null (they fail as not configured) unless handed in.
     void setApiEnvironment(ApiEnvironment *environment);
     ApiEnvironment *apiEnvironment() const;
@@ -183,6 +192,8 @@ signals:
     void formRequested(int tab, FormMode mode);
     // The open form has done its work (saved): the view closes the form page it opened for it.
     void formFinished();
+    // The open add form now edits the record an earlier Save of it stored (editSavedRecord): the form page says so.
+    void formTurnedToEdit();
 
 private:
     void runPendingReset(int index);

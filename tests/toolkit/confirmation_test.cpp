@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "toolkit/clock.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/debouncer.h"
@@ -70,6 +73,52 @@ TEST_F(ConfirmationTest, AnAnswerAfterItsScreenIsGoneIsDropped)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+// Given a question with two ways to go ahead, each button gives its own answer, and Enter, Escape and closing the box
+// give the cancel.
+TEST_F(ConfirmationTest, AQuestionWithTwoWaysToGoAheadTellsWhichWasChosenAndDefaultsToCancel)
+{
+    using toolkit::Choice;
+    toolkit::Question question;
+    question.acceptText = u"Save it again as the same entry"_s;
+    question.acceptName = u"sameWrite"_s;
+    question.otherText = u"Save as a new entry"_s;
+    question.otherName = u"newWrite"_s;
+    question.dialogName = u"repeatQuestion"_s;
+    const struct {
+        const char *name;
+        std::function<void(QMessageBox *)> answer;
+        Choice expected;
+    } cases[] = {
+        {"the accept button", [](QMessageBox *box) { box->findChild<QPushButton *>(u"sameWrite"_s)->click(); },
+         Choice::Accepted},
+        {"the other button", [](QMessageBox *box) { box->findChild<QPushButton *>(u"newWrite"_s)->click(); },
+         Choice::Other},
+        {"Enter", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); }, Choice::Cancelled},
+        {"Escape", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }, Choice::Cancelled},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        std::optional<Choice> chosen;
+        toolkit::confirmation::choose(&parent, question, &parent, [&](Choice choice) { chosen = choice; });
+        auto *box = parent.findChild<QMessageBox *>(u"repeatQuestion"_s);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->findChild<QPushButton *>(u"newWrite"_s), nullptr);
+        c.answer(box);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.has_value(); }, 2000));
+        EXPECT_EQ(*chosen, c.expected);
+    }
+
+    // Scripted, in order; a yes-or-no question takes the other way as a no.
+    toolkit::confirmation::setNextChoices({Choice::Other, Choice::Other});
+    std::optional<Choice> scripted;
+    toolkit::confirmation::choose(nullptr, question, nullptr, [&](Choice choice) { scripted = choice; });
+    EXPECT_EQ(scripted, Choice::Other);
+    std::optional<bool> accepted;
+    toolkit::confirmation::ask(nullptr, question, nullptr, [&](bool yes) { accepted = yes; });
+    EXPECT_EQ(accepted, false);
 }
 
 TEST(Debouncer, OnlyTheLastPokeOfAQuietPeriodRuns)

@@ -1,6 +1,7 @@
 #include "lockedFiles/kit/module_screen.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_service.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -80,6 +81,17 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     connect(controller, &ModuleController::formRequested, this,
             [this](int tab, FormMode mode) { openForm(tab, mode); });
     connect(controller, &ModuleController::formFinished, this, [this] { m_formPage.close(); });
+    connect(controller, &ModuleController::formTurnedToEdit, this, [this] { m_formPage.turnToEdit(); });
+    // A save without a readable answer may have changed what the list shows: the list behind the form, or the one
+    // the clerk is back on after leaving the form, shows what the server holds.
+    if (ApiEnvironment *environment = controller->apiEnvironment()) {
+        connect(environment, &ApiEnvironment::writeOutcomeUnknown, this, [this](const QByteArray &action) {
+            for (const auto &[write, tab] : std::as_const(m_formWrites)) {
+                if (write == action && m_controller)
+                    m_controller->reloadAfterUnknownSave(tab);
+            }
+        });
+    }
 
     m_scrim = common_widgets::drawerScrim(this, this);
     m_readOnly = options.readOnly;
@@ -252,6 +264,13 @@ void ModuleScreen::openForm(int tab, FormMode mode)
         };
     }
     m_formPage = form_page::open(m_controller->appContext(), std::move(page));
+    if (!m_formPage.writeAction().isEmpty()) {
+        // A few are enough: only a form whose save is still on its way, or was just given up, can be heard of.
+        constexpr qsizetype kept = 8;
+        m_formWrites.append({m_formPage.writeAction(), tab});
+        if (m_formWrites.size() > kept)
+            m_formWrites.removeFirst();
+    }
     // A form the page did not take (no page opened) belongs to nobody.
     if (form && !form->parent())
         delete form.data();

@@ -6,7 +6,9 @@
 #include "lockedFiles/values/module_kinds.h"
 #include "toolkit/navigation/navigator.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -169,4 +171,7 @@ private:
     QWidget *m_drawer = nullptr;
     form_page::Handle m_formPage;
     bool m_readOnly = false;
+    // The writes (WriteAction ids) of the form pages opened last, with their tabs: a save of one that ends without a
+    // readable answer reloads its tab, whether or not its page is still open.
+    QList<QPair<QByteArray, int>> m_formWrites;
 };

@@ -270,9 +270,9 @@ TEST_F(FormsTest, UploadReplyWithoutAFileNameIsAFailedUpload)
         {"data null", R"({"message":"Uploaded","data":null})", noFileName},
         {"data blank", R"({"message":"Uploaded","data":"  "})", noFileName},
         {"data an object", R"({"message":"Uploaded","data":{"name":"p1.jpg"}})", noFileName},
-        // Not the server's answer at all: the upload may have been stored, and sending it again will not store it
-        // twice.
-        {"not JSON", "stored", QString::fromUtf16(api_failure::outcomeUnknown)},
+        // Not the server's answer at all: the upload may have been stored, and picking the file again will not
+        // store it twice.
+        {"not JSON", "stored", QString::fromUtf16(api_failure::uploadOutcomeUnknown)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
