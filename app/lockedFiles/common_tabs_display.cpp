@@ -500,13 +500,9 @@ void ListArea::showFailure()
     m_failureBar->setVisible(shown);
     if (!shown)
         return;
-    if (failure == ModuleController::LoadFailure::NextPage)
-        m_failureText->setText(QStringLiteral("More rows could not be loaded."));
-    else if (recordCount() > 0)
-        m_failureText->setText(
-            QStringLiteral("The list could not be loaded: the rows below are the ones loaded before."));
-    else
-        m_failureText->setText(QStringLiteral("The list could not be loaded."));
+    m_failureText->setText(failure == ModuleController::LoadFailure::NextPage
+                               ? QStringLiteral("More rows could not be loaded.")
+                               : QStringLiteral("The list could not be loaded."));
 }
 
 void ListArea::onNearEnd()

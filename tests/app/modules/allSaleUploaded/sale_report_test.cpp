@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 using namespace report_records;
 namespace report = all_sale_uploaded_controller;
@@ -260,6 +262,46 @@ TEST_F(SaleReportTest, OpensOnAllBrandsAndExportsWhatItLoaded)
     ASSERT_TRUE(waitFor([&] { return !report->isLoadingTab1(); }));
     report->chooseRange(u"2026-12-01"_s, u"2026-12-02"_s);
     EXPECT_EQ(report->tab1Title(), u"Profit/Loss @ All");
+}
+
+// Given the report showing the units of all brands, when the reload for one brand fails, then the list is empty and
+// says its load failed, and the export is that brand's report without a unit: nothing of "All" is exported under
+// "Profit/Loss @ Beta". Retry loads the brand.
+TEST_F(SaleReportTest, AFailedReloadShowsAndExportsNothingOfTheBrandsBefore)
+{
+    auto report = started<AllSaleUploadedController>();
+    ASSERT_TRUE(waitFor([&] { return !report->isLoadingTab1() && report->tab1Data.size() == 1; }));
+    ASSERT_EQ(report->excelRows.size(), 5);
+
+    std::atomic<bool> down{true};
+    const QList<StockProduct> betaUnits = {soldUnit(u"2"_s, model(u"m2"_s, u"B One"_s, beta), 900, 950)};
+    server.respond("custom/getProfitLoss", [&down, &betaUnits](const LoopbackServer::Request &) {
+        if (down)
+            return LoopbackServer::Reply::with(500, R"({"message":"Server Not Reachable"})");
+        return LoopbackServer::Reply::with(200, page(betaUnits));
+    });
+    report->filterHelper(beta.id);
+    ASSERT_TRUE(waitFor([&] {
+        return !report->isLoadingTab1() &&
+               report->tabLoadFailure(0).value() == ModuleController::LoadFailure::FirstPage;
+    }));
+    EXPECT_EQ(report->tab1Data.size(), 0) << "the units of all brands are not shown under Beta";
+    const QString zero = common_utils::indianPriceFormat(0.0);
+    const QList<toolkit::XlsxRow> empty = {
+        {u"Profit/Loss @ Beta"_s},
+        {u"SR #"_s, u"Sale Date"_s, u"Purchase"_s, u"Sale"_s, u"Difference"_s, u"Description"_s, u"Type"_s, u"Color"_s,
+         u"SKU"_s},
+        toolkit::XlsxRow(9, QString()),
+        {u"TOTAL"_s, QString(), zero, zero, zero, QString(), QString(), QString(), QString()},
+    };
+    EXPECT_EQ(report->excelRows, empty);
+
+    down = false;
+    report->retryTab(0);
+    ASSERT_TRUE(waitFor([&] { return !report->isLoadingTab1() && report->tab1Data.size() == 1; }));
+    EXPECT_EQ(report->tab1Data.at(0).sku, betaUnits.first().sku);
+    EXPECT_EQ(report->excelRows.size(), 5);
+    server.endResponders();
 }
 
 TEST_F(SaleReportTest, WithoutProductTypesItSaysSoInsteadOfLoadingNothing)
