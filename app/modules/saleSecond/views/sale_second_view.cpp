@@ -143,7 +143,7 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
         environment, QStringLiteral("sku"), QStringLiteral("SecondStock"),
         [](const QString &typed) {
             list_query::Where where;
-            where.condition(common_utils::regexFilter(QStringLiteral("sku"), typed.toLower()));
+            where.condition(common_utils::regexFilter(QStringLiteral("sku"), typed));
             where.equals(QStringLiteral("currentStatus"), QStringLiteral("inStock")).live();
             return where.toJson();
         },

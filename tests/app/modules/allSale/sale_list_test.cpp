@@ -136,14 +136,14 @@ TEST_F(SaleListTest, TheListRequestCarriesOnlyTheFiltersThatAreSet)
          1},
         {"no from date", {}, u"2024-03-05"_s, {}, {}, 0, 1, R"({"$and":[{"status":1}]})", 1},
         {"no to date", u"2024-03-01"_s, {}, {}, {}, 0, 1, R"({"$and":[{"status":1}]})", 1},
-        {"search text, escaped and lower-cased",
+        {"search text, escaped and as typed",
          u"2024-03-01"_s,
          u"2024-03-05"_s,
          u"VR/(42"_s,
          {},
          0,
          1,
-         R"({"$and":[)" + range + R"(,{"invNumberDisplay":{"$regex":"vr\\/\\(42","$options":"i"}},{"status":1}]})",
+         R"({"$and":[)" + range + R"(,{"invNumberDisplay":{"$regex":"VR\\/\\(42","$options":"i"}},{"status":1}]})",
          1},
         {"search only",
          {},
@@ -497,7 +497,8 @@ TEST_F(SaleListTest, SaleDetailsScrollsOnAndSearchesByInvoiceNumber)
     ASSERT_TRUE(idle());
     EXPECT_EQ(requestBody(3)["usePage"], 1);
     EXPECT_EQ(requestBody(3)["useWhere"]["$and"][1].dump(),
-              R"({"invNumberDisplay":{"$regex":"vr\\/a","$options":"i"}})");
+              R"({"invNumberDisplay":{"$regex":"VR\\/A","$options":"i"}})")
+        << "the text as typed: the server matches it whatever its case";
     EXPECT_EQ(ids(controller->tab2Data), QStringList{u"a"_s});
 }
 
