@@ -208,8 +208,9 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
         auto *row = qobject_cast<ProfitLossRow *>(recycled);
         if (!row) {
             row = new ProfitLossRow;
-            connect(row, &ProfitLossRow::skuTapped, row,
-                    [shown](const QString &sku) { copyWithNotice(shown, sku, QStringLiteral("SKU Copied")); });
+            connect(row, &ProfitLossRow::skuTapped, row, [shown, row](const QString &sku) {
+                copyWithNotice(shown, row, sku, QStringLiteral("SKU Copied"));
+            });
         }
         row->setValues(guard ? guard->tab1Row(index) : ProfitLossRowValues{});
         return row;
@@ -218,12 +219,15 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
         auto *card = qobject_cast<UploadCard *>(recycled);
         if (!card) {
             card = new UploadCard;
-            connect(card, &UploadCard::nameTapped, card,
-                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("Name Copied")); });
-            connect(card, &UploadCard::contactTapped, card,
-                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("Contact Copied")); });
-            connect(card, &UploadCard::skuTapped, card,
-                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("SKU Copied")); });
+            connect(card, &UploadCard::nameTapped, card, [shown, card](const QString &text) {
+                copyWithNotice(shown, card, text, QStringLiteral("Name Copied"));
+            });
+            connect(card, &UploadCard::contactTapped, card, [shown, card](const QString &text) {
+                copyWithNotice(shown, card, text, QStringLiteral("Contact Copied"));
+            });
+            connect(card, &UploadCard::skuTapped, card, [shown, card](const QString &text) {
+                copyWithNotice(shown, card, text, QStringLiteral("SKU Copied"));
+            });
             connect(card, &UploadCard::invoiceTapped, card, [guard](const QString &id) {
                 if (guard)
                     guard->openPrintPage(id);

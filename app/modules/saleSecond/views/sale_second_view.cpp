@@ -277,7 +277,7 @@ SaleSecondView::SaleSecondView(SaleSecondController *controller, QWidget *parent
             return row;
         row = new SaleSecondCard;
         connect(row, &SaleSecondCard::skuTapped, row,
-                [shown](const QString &sku) { copyWithNotice(shown, sku, QStringLiteral("SKU Copied")); });
+                [shown, row](const QString &sku) { copyWithNotice(shown, row, sku, QStringLiteral("SKU Copied")); });
         connect(row, &SaleSecondCard::contactTapped, row, [shown](const QString &contact) {
             if (shown)
                 common_utils::makePhoneCall(shown->services().urlLauncher, contact);
