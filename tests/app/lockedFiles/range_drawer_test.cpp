@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,12 @@ TEST(RangeDrawer, ShowsTheControllersRangeAndStartsOverOnTheUsersChoice)
     } steps[] = {
         {"opened", [] {}, QDate(2024, 3, 1), u"2024-03-01"_s, 0},
         {"the controller moves", [&] { owner.fromDate.set(u"2024-02-10"_s); }, QDate(2024, 2, 10), u"2024-02-10"_s, 0},
-        {"the user picks a start", [&] { drawer->range()->fromEdit()->setDate(QDate(2024, 3, 5)); }, QDate(2024, 3, 5),
-         u"2024-03-05"_s, 1},
+        {"the user picks a start",
+         [&] {
+             drawer->range()->fromEdit()->setDate(QDate(2024, 3, 5));
+             QTest::keyClick(drawer->range()->fromEdit(), Qt::Key_Enter);
+         },
+         QDate(2024, 3, 5), u"2024-03-05"_s, 1},
     };
     for (const auto &s : steps) {
         s.step();
@@ -101,6 +106,7 @@ TEST(RangeDrawer, WithoutADownloadShowsNeitherButtonNorProgress)
         EXPECT_TRUE(drawer.progress()->isHidden()) << busy;
     }
     drawer.range()->toEdit()->setDate(QDate(2024, 4, 2));
+    QTest::keyClick(drawer.range()->toEdit(), Qt::Key_Enter);
     EXPECT_EQ(owner.toDate(), u"2024-04-02"_s);
     EXPECT_EQ(owner.restarts, 1);
 }
