@@ -241,6 +241,62 @@ TEST(ModuleScreenFloatingButton, HidesNoRowsButtonAtAnyScrollPosition)
     EXPECT_EQ(list->viewport()->height(), withBand + common_tabs_display::floatingButtonRoom);
 }
 
+// Given a screen's drawers, each where the screen put it, when a tab's filter button is pressed, then tab 1's opens
+// the start drawer (against the left edge) and tab 2's the end drawer (against the right edge), one at a time; a
+// screen with one drawer opens it from either button. Going back closes the open drawer alone.
+TEST(ModuleScreenDrawers, EachFilterButtonOpensTheDrawerOfItsSide)
+{
+    using Side = ModuleScreen::DrawerSide;
+    struct Case {
+        const char *name;
+        bool start;
+        bool end;
+        // What tab 1's and tab 2's buttons open: the start drawer ('s') or the end drawer ('e').
+        char tab1Opens;
+        char tab2Opens;
+    };
+    const Case cases[] = {
+        {"a drawer on each side", true, true, 's', 'e'},
+        {"an end drawer alone", false, true, 'e', 'e'},
+        {"a start drawer alone", true, false, 's', 's'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeModule module;
+        module.loadsOnFetch = false;
+        GlobalController global{idleSeams()};
+        ModuleScreen screen(&module, &global, {.tabs = {{true, true}, {true, true}}});
+        if (c.start)
+            screen.setDrawer(ModuleScreen::filterPanel({}), Side::Start);
+        if (c.end)
+            screen.setDrawer(ModuleScreen::filterPanel({}), Side::End);
+        screen.resize(800, 600);
+        screen.show();
+        QCoreApplication::processEvents();
+        const auto drawerOf = [&screen](char side) { return screen.drawer(side == 's' ? Side::Start : Side::End); };
+        const std::pair<int, char> presses[] = {{0, c.tab1Opens}, {1, c.tab2Opens}};
+        for (const auto &[tab, opens] : presses) {
+            SCOPED_TRACE(tab + 1);
+            module.selectedTab.set(tab);
+            QCoreApplication::processEvents();
+            QToolButton *filter = screen.area(tab)->filterButton();
+            ASSERT_NE(filter, nullptr);
+            filter->click();
+            QWidget *open = drawerOf(opens);
+            ASSERT_NE(open, nullptr);
+            EXPECT_TRUE(open->isVisible());
+            EXPECT_EQ(open->width(), ModuleScreen::drawerWidth);
+            EXPECT_EQ(open->x(), opens == 's' ? 0 : 800 - ModuleScreen::drawerWidth);
+            const char other = opens == 's' ? 'e' : 's';
+            if (QWidget *closed = drawerOf(other)) {
+                EXPECT_FALSE(closed->isVisible()) << "one drawer at a time";
+            }
+            EXPECT_TRUE(screen.dismissOverlay());
+            EXPECT_FALSE(screen.isDrawerOpen());
+        }
+    }
+}
+
 // Given the row builders a screen gave its areas (the kit's record rows, and rows drawn from a part of the controller),
 // when a row is asked for after the controller is gone, then no row is drawn and nothing of the controller is read.
 TEST(ModuleScreenRows, ABuilderThatOutlivesItsControllerDrawsNoRow)

@@ -331,6 +331,17 @@ TEST_F(StockTest, ScreenOffersNoDeleteAndItsButtonExports)
     EXPECT_EQ(view.brandFilter()->objectName(), u"filter1Brand");
     ASSERT_TRUE(waitFor([&] { return stock->tab1Lines.size() == 2; }));
     EXPECT_EQ(view.brandFilter()->text(), u"Samsung");
+
+    // The list's filter button opens the filters at the start side.
+    view.resize(900, 600);
+    view.show();
+    view.area(0)->filterButton()->click();
+    QWidget *drawer = view.drawer(ModuleScreen::DrawerSide::Start);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(view.drawer(ModuleScreen::DrawerSide::End), nullptr);
+    EXPECT_TRUE(drawer->isVisible());
+    EXPECT_EQ(drawer->x(), 0);
+    EXPECT_TRUE(drawer->isAncestorOf(view.brandFilter()));
 }
 
 // ---- audit details

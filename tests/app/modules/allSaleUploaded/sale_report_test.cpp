@@ -5,9 +5,11 @@
 #include "report_records.h"
 
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/forms/date_range_field.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 #include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace report_records;
@@ -326,6 +329,59 @@ TEST_F(SaleReportTest, AStaleChecklistLoadIsDroppedAndTheTitleCountsTheBills)
     EXPECT_EQ(report->tab2Data.size(), 3);
     EXPECT_EQ(report->tab2Title(), u"Sale Uploading [3 Bills]");
     EXPECT_EQ(bodies("custom/getUploadSale").back()["useStatus"], true);
+}
+
+// Given the report on screen, each tab has its own filters: "Profit/Loss"'s list button opens the start drawer
+// (date range and brand), and on "Sale Uploading" the floating button opens the end drawer (brand, month, status).
+TEST_F(SaleReportTest, EachTabHasItsFiltersInADrawerOfItsOwnSide)
+{
+    auto report = started<AllSaleUploadedController>();
+    AllSaleUploadedView view(report.get());
+    view.resize(1000, 600);
+    view.show();
+    using Side = ModuleScreen::DrawerSide;
+    QWidget *start = view.drawer(Side::Start);
+    QWidget *end = view.drawer(Side::End);
+    ASSERT_TRUE(start && end);
+    const struct {
+        const char *name;
+        int tab;
+        std::function<void()> press;
+        QWidget *opens;
+        int x;
+        QList<QWidget *> fields;
+        QList<QWidget *> notThere;
+    } cases[] = {
+        {"profit/loss: the list's filter button",
+         0,
+         [&] { view.area(0)->filterButton()->click(); },
+         start,
+         0,
+         {view.rangeField(), view.brandField()},
+         {view.uploadBrandField(), view.monthField(), view.statusField()}},
+        {"sale uploading: the floating button",
+         1,
+         [&] { view.addButton()->click(); },
+         end,
+         1000 - ModuleScreen::drawerWidth,
+         {view.uploadBrandField(), view.monthField(), view.statusField()},
+         {view.rangeField(), view.brandField()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        report->selectedTab.set(c.tab);
+        QCoreApplication::processEvents();
+        c.press();
+        EXPECT_TRUE(c.opens->isVisible());
+        EXPECT_FALSE((c.opens == start ? end : start)->isVisible());
+        EXPECT_EQ(c.opens->x(), c.x);
+        for (QWidget *field : c.fields)
+            EXPECT_TRUE(c.opens->isAncestorOf(field));
+        for (QWidget *field : c.notThere)
+            EXPECT_FALSE(c.opens->isAncestorOf(field));
+        EXPECT_TRUE(view.dismissOverlay());
+    }
+    EXPECT_EQ(bodies("custom/getProfitLoss").size(), 1u) << "opening a drawer loads nothing";
 }
 
 TEST_F(SaleReportTest, MarkingAUnitNeedsTheEditRightAndReloadsTheSameChecklist)
