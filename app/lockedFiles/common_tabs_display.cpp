@@ -66,6 +66,11 @@ QIcon filterSymbol()
     return toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xF0B0);
 }
 
+QIcon downloadSymbol()
+{
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, downloadCodePoint);
+}
+
 } // namespace common_tabs_display
 
 // ---- MyTabCaption

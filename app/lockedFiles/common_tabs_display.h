@@ -26,6 +26,9 @@ namespace common_tabs_display {
 // The symbols of the search row.
 QIcon searchSymbol();
 QIcon filterSymbol();
+// The download arrow of "Download Excel" (Material Icons "file_download").
+inline constexpr char16_t downloadCodePoint = 0xE2C4;
+QIcon downloadSymbol();
 
 // The floating action button that module screens put over the bottom-right corner of their list areas: its size and
 // its distance from the edges. A list area under such a button keeps a band of floatingButtonRoom (the button with

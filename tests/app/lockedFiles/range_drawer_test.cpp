@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/forms/date_range_field.h"
 #include "testlib/qt_printers.h"
+#include "toolkit/widgets/icon_font.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,11 +75,16 @@ TEST(RangeDrawer, ShowsTheControllersRangeAndStartsOverOnTheUsersChoice)
     }
 }
 
-// The download button runs the export; while one runs the progress bar shows in its place.
+// The download button, "Download Excel" after its download arrow (a glyph the installed icon font has), runs the
+// export; while one runs the progress bar shows in its place.
 TEST(RangeDrawer, DownloadGivesWayToProgressWhileAnExportRuns)
 {
     ListOwner owner;
     std::unique_ptr<RangeDrawer> drawer = drawerOver(&owner);
+    EXPECT_EQ(drawer->downloadButton()->text(), u"Download Excel"_s);
+    EXPECT_FALSE(drawer->downloadButton()->icon().isNull());
+    EXPECT_TRUE(
+        toolkit::IconFont::supports(toolkit::IconFont::Family::MaterialIcons, common_tabs_display::downloadCodePoint));
     for (const bool busy : {false, true, false}) {
         owner.isProcessing.set(busy);
         EXPECT_EQ(drawer->downloadButton()->isHidden(), busy) << busy;

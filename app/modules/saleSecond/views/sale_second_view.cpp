@@ -4,6 +4,7 @@
 #include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/cards/row_parts.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
@@ -343,7 +344,7 @@ QWidget *SaleSecondView::buildDrawer()
                                      m_controller.data(), &SaleSecondController::chooseType);
     m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1brand"), m_controller.data(),
                                       &SaleSecondController::chooseBrand);
-    m_export = new QPushButton(QStringLiteral("Download Excel"));
+    m_export = new QPushButton(common_tabs_display::downloadSymbol(), QStringLiteral("Download Excel"));
     m_export->setObjectName(QStringLiteral("downloadExcel"));
     connect(m_export, &QPushButton::clicked, this, [guard] {
         if (guard)
