@@ -64,6 +64,8 @@ QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
         if (label->text().isEmpty() || (label->text() != question.title && label->text() != below))
             continue;
         label->setTextFormat(Qt::PlainText);
+        // A short message reads on one or two lines rather than a narrow column under the heading.
+        label->setMinimumWidth(280);
         if (label->text() == question.title) {
             QFont font = label->font();
             font.setBold(true);
