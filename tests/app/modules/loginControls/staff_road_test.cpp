@@ -64,6 +64,35 @@ std::vector<AppMenuPage> appMenuPages()
     return pages;
 }
 
+// Why the server's menu page `key` is no key of the app's menu, and what to change: a group the app's entries name
+// but menuGroups() lacks, an entry sitting in such a group, or a page the app no longer has.
+std::string missingFromTheAppsMenu(const std::string &key)
+{
+    const QString appKey = QString::fromStdString(key);
+    const auto groupListed = [](const QString &group) {
+        const QList<MenuEntry> &groups = screen_table::menuGroups();
+        return std::any_of(groups.begin(), groups.end(),
+                           [&group](const MenuEntry &entry) { return entry.key == group; });
+    };
+    for (const ScreenEntry &entry : screen_table::screens()) {
+        if (entry.menu.parent == appKey && !groupListed(appKey)) {
+            return "menu group '" + key + "' of " + serverPagesFile + " menuPages() holds the app's entry '" +
+                   entry.menu.key.toStdString() +
+                   "', but app/routes/screen_table.cpp menuGroups() does not list the group; add group(order, \"" +
+                   key + "\", \"<Group Title>\", <icon>()) there";
+        }
+        if (entry.menu.key == appKey && !entry.menu.parent.isEmpty() && !groupListed(entry.menu.parent)) {
+            return "menu page '" + key + "' of " + serverPagesFile + " menuPages() sits in the app's group '" +
+                   entry.menu.parent.toStdString() +
+                   "', which app/routes/screen_table.cpp menuGroups() does not list; add group(order, \"" +
+                   entry.menu.parent.toStdString() + "\", \"<Group Title>\", <icon>()) there";
+        }
+    }
+    return "page '" + key + "' of " + serverPagesFile +
+           " menuPages() is no menu key of the app: remove it there (with its rows of screens()), or give the app "
+           "its entry in app/routes/screen_table.cpp";
+}
+
 // The server decides what a member may send by the pages of the level, from a table of its own: a menu entry the app
 // shows that the table does not know is refused all its requests, and a page the table keeps that the app no longer
 // shows can be neither ticked nor unticked.
@@ -106,9 +135,9 @@ TEST(AppMenuAndServerPages, NameTheSamePagesInTheSameGroupsAndOrder)
     std::vector<std::string> serverOrder;
     for (const page_access::MenuPage &page : server) {
         serverOrder.emplace_back(page.key);
-        EXPECT_NE(std::find(appOrder.begin(), appOrder.end(), serverOrder.back()), appOrder.end())
-            << "page '" << page.key << "' of " << serverPagesFile
-            << " menuPages() is no menu key of the app (app/routes/screen_table.cpp); remove it there";
+        const std::string key(page.key);
+        if (std::find(appOrder.begin(), appOrder.end(), key) == appOrder.end())
+            ADD_FAILURE() << missingFromTheAppsMenu(key);
     }
     // The order matters once both name the same pages: the server lists a level's pages in it.
     if (sameKeys) {
