@@ -28,6 +28,7 @@
 #include "modules/dashboard/widgets/dashboard_bars.h"
 #include "modules/loginControls/views/login_controls_rows.h"
 #include "modules/loginControls/views/login_controls_view.h"
+#include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "routes/screen_table.h"
 #include "testlib/demo_shop_fixture.h"
@@ -541,6 +542,42 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
         },
         waitMs));
     EXPECT_FALSE(routes().contains(u"/dashboard"_s));
+}
+
+} // namespace
+
+namespace {
+
+class SalesDeskRoad : public entry_test::SalesDeskApp {};
+
+// Given the demo's Sales Desk signed in, then its menu leaves out every page its level hides and keeps the rest, a
+// hidden page's route shows none of its screen, and it may add but neither edit nor delete ("Limited Access!").
+TEST_F(SalesDeskRoad, TheMenuHidesTheLevelsPagesAndOnlyAddingIsAllowed)
+{
+    // The main tabs stay, disabled when refused; the side menu leaves out what the level hides.
+    const QStringList keys = shownMenuKeys();
+    for (const char *hidden : {"registerEnquiry", "purchaseStock", "allSaleValue", "allSaleUploaded", "secondHand",
+                               "purchaseSecond", "searchPreOwned", "master", "modelBrand", "loginControls"}) {
+        EXPECT_FALSE(dashboard()->mayShowPage(QString::fromLatin1(hidden))) << hidden;
+        if (keys.contains(QString::fromLatin1(hidden))) {
+            for (const ConnectedScreen &tab : dashboard()->mainTabs)
+                EXPECT_TRUE(tab.accessKey != QString::fromLatin1(hidden) || !tab.enabled) << hidden;
+        }
+    }
+    for (const char *shown : {"home", "saleStock", "currentStock", "searchSku", "holdPurchase", "otherAllSale"}) {
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(shown))) << shown;
+        EXPECT_TRUE(dashboard()->mayShowPage(QString::fromLatin1(shown))) << shown;
+    }
+
+    // The Model & Brand screen's route, its key ticked but its group hidden: the body does not show it.
+    dashboard()->showMenuScreen(QStringLiteral("modelBrand"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qobject_cast<ModelBrandView *>(dashboardView()->bodyWidget()), nullptr);
+
+    EXPECT_TRUE(global()->isAddAllowed());
+    EXPECT_FALSE(global()->isEditAllowed());
+    EXPECT_FALSE(global()->isDeleteAllowed());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return toastTexts().contains(u"Limited Access!"_s); }, waitMs));
 }
 
 } // namespace
