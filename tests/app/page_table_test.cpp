@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "core/page_access.h"
+#include "core/schema.h"
 #include "dynamicFiles/print/print_view.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_widgets.h"
@@ -143,6 +144,8 @@ struct Found {
     std::set<std::string> kitNamed;
     // The menu page of each menu screen's folder.
     std::map<std::string, std::string> menuPage;
+    // The record kinds each folder sent generic reads or writes of that the server does not keep.
+    std::map<std::string, std::set<std::string>> unknownKinds;
 };
 
 bool lists(const TableRow &row, const std::string &request)
@@ -183,6 +186,11 @@ std::vector<std::string> tableFaults(const Found &found, const std::vector<Table
     };
     const std::string inTable = std::string(" in ") + pageTableFile + " screens()";
 
+    for (const auto &[module, kinds] : found.unknownKinds) {
+        for (const std::string &kind : kinds)
+            faults.push_back("app/modules/" + module + " reads or writes records of " + quoted(kind) +
+                             ", which localserver/core/schema.cpp does not keep; add the kind to buildSchemas() there");
+    }
     std::set<std::string> modules;
     for (const auto &[module, keys] : found.sent)
         modules.insert(module);
@@ -237,7 +245,13 @@ std::vector<std::string> tableFaults(const Found &found, const std::vector<Table
                                                                             : std::set<std::string>();
         const std::set<std::string> named =
             found.named.contains(row.name) ? found.named.at(row.name) : std::set<std::string>();
+        const auto unknown = found.unknownKinds.find(row.name);
         for (const std::string &request : row.requests) {
+            // A kind the server does not keep is named above: its requests are right, the server lacks the kind.
+            const std::size_t space = request.find(' ');
+            if (unknown != found.unknownKinds.end() && space != std::string::npos &&
+                unknown->second.contains(request.substr(space + 1)))
+                continue;
             const bool seen = sent.contains(request) || named.contains(request) ||
                               (frame && isEndpoint(request) && found.kitNamed.contains(request));
             if (seen && isUnreached(row.name, request)) {
@@ -378,6 +392,11 @@ protected:
                 } else if (!signedOutEndpoints.contains(path) && path != "common/getSoftwareVersion") {
                     const localserver::Json body = localserver::Json::parse(seen[m_taken].body, nullptr, false);
                     keys = page_access::requestKeys(path, body, m_staffId);
+                    // A generic read or write of a kind the server does not keep names no request: it is refused.
+                    const auto model = body.is_object() ? body.find("useModel") : body.end();
+                    if (keys.empty() && path.starts_with("common/") && model != body.end() && model->is_string() &&
+                        !localserver::findSchema(model->get<std::string>()))
+                        m_found.unknownKinds[module].insert(model->get<std::string>());
                 }
             } else if (path.starts_with(media) && path.find("/documents/") != std::string::npos) {
                 keys.emplace_back(page_access::viewDocuments);
@@ -669,6 +688,8 @@ TEST(PageRequestTableCheck, NamesTheRowToAddAndTheRequestToDropOnEveryFault)
         std::vector<TableRow> rows;
         std::vector<Unreached> unreached;
         std::vector<std::string> faults;
+        // Kinds of its own the screen's requests name that the server does not keep.
+        std::set<std::string> unknownKinds = {};
     };
     const std::vector<Case> cases = {
         {"every row as sent", {frame, sale, whole}, {}, {}},
@@ -713,6 +734,12 @@ TEST(PageRequestTableCheck, NamesTheRowToAddAndTheRequestToDropOnEveryFault)
          {{"warrantyTerms", "write WarrantyTerm", "its form saved"}},
          {"the drive reaches \"write WarrantyTerm\" of \"warrantyTerms\" now; take it off unreachedByTheDrive in " +
           std::string(thisFile)}},
+        {"a kind the server does not keep",
+         {frame, sale, whole},
+         {},
+         {"app/modules/warrantyTerms reads or writes records of \"WarrantyTerm\", which localserver/core/schema.cpp "
+          "does not keep; add the kind to buildSchemas() there"},
+         {"WarrantyTerm"}},
         {"a kit endpoint no row lists",
          {{"dashboard", {}, {"read own AdminStaff", "read SingleValue"}}, sale, whole},
          {},
@@ -721,7 +748,14 @@ TEST(PageRequestTableCheck, NamesTheRowToAddAndTheRequestToDropOnEveryFault)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(tableFaults(found, c.rows, c.unreached), c.faults);
+        // The server names no request of a kind it does not keep: the drive sees the kind, not its requests.
+        Found seen = found;
+        for (const std::string &kind : c.unknownKinds) {
+            seen.unknownKinds["warrantyTerms"].insert(kind);
+            seen.sent["warrantyTerms"].erase("read " + kind);
+            seen.sent["warrantyTerms"].erase("write " + kind);
+        }
+        EXPECT_EQ(tableFaults(seen, c.rows, c.unreached), c.faults);
     }
 }
 

@@ -76,6 +76,18 @@ TEST(PageRequestTable, NamesEveryPageKeyAndEveryEndpointThatTakesAToken)
                 << "screen '" << screen.name << "' of " << pageTableFile << " screens() names the page '" << page
                 << "', which menuPages() does not list; add it there";
         }
+        // A read or write of a kind the server does not keep is refused whatever the table says.
+        for (std::string_view request : screen.requests) {
+            for (std::string_view verb : {"read ", "write "}) {
+                if (request.starts_with(verb) && request != page_access::ownStaffRecord) {
+                    const std::string_view model = request.substr(verb.size());
+                    EXPECT_NE(findSchema(model), nullptr)
+                        << "screen '" << screen.name << "' of " << pageTableFile << " screens() lists '" << request
+                        << "', but localserver/core/schema.cpp keeps no record kind '" << model
+                        << "'; add the kind to buildSchemas() there";
+                }
+            }
+        }
     }
 
     // A new endpoint is refused to everyone until a screen that sends it is listed.
