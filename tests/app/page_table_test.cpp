@@ -37,6 +37,7 @@
 #include "routes/screen_table.h"
 #include "testlib/demo_shop_fixture.h"
 #include "toolkit/navigation/navigator.h"
+#include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 namespace {
@@ -130,8 +131,7 @@ const std::vector<Unreached> unreachedByTheDrive = {
     {"otherAllSale", "write OtherSale", "an invoice deleted from its card"},
     {"otherAllSale", "share/getPdf", "an invoice's number opens its print page"},
     {"otherAllSale", "share/sendSms", "the print page's WhatsApp, its question answered"},
-    {"loginControls", "write AdminStaff", "a staff member's form saved"},
-    {"loginControls", "write AccessLevel", "an access level's form saved"},
+    {"loginControls", "write AdminStaff", "a staff member's form saved, its access level chosen"},
 };
 
 // What the app was found to send, per module folder under app/modules.
@@ -495,8 +495,17 @@ protected:
             drivePagesAbove(depth, nesting + 1);
         }
         if (routes().size() == depth && root->navigator()->currentPage() == page) {
-            if (auto *save = page->findChild<RmButton *>(QStringLiteral("saveButton")))
+            if (auto *save = page->findChild<RmButton *>(QStringLiteral("saveButton"))) {
+                // A new record's form is filled as far as a "1" fills it, so that a form of plain fields saves.
+                for (toolkit::FormField *field : page->findChildren<toolkit::FormField *>()) {
+                    QLineEdit *line = field->lineEdit();
+                    if (field->isVisible() && line && line->isEnabled() && !line->isReadOnly() &&
+                        line->text().isEmpty())
+                        QTest::keyClicks(line, QStringLiteral("1"));
+                }
+                settle();
                 QTest::mouseClick(save->button(), Qt::LeftButton);
+            }
             settle();
         }
         drivePagesAbove(depth, nesting + 1);
@@ -524,8 +533,8 @@ protected:
         return nullptr;
     }
 
-    // A list-and-form screen as a clerk works it: every tab loaded, its add button pressed, its first record edited
-    // and saved, tapped and its invoice opened; a tab that lists nothing until something is searched (the searches)
+    // A list-and-form screen as a clerk works it: every tab loaded, its add button pressed and the new record's form
+    // filled and saved, its first record edited and saved, tapped and its invoice opened; a tab that lists nothing until something is searched (the searches)
     // searched, and worked again; the pages these open driven too.
     void driveScreen(ModuleScreen *screen, int nesting = 0)
     {
