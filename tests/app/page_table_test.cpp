@@ -233,7 +233,8 @@ std::vector<std::string> tableFaults(const Found &found, const std::vector<Table
         sentAnywhere.insert(keys.begin(), keys.end());
     for (const TableRow &row : rows) {
         const bool frame = row.pages.empty();
-        const bool reached = found.sent.contains(row.name) || found.named.contains(row.name);
+        const bool reached =
+            found.sent.contains(row.name) || found.named.contains(row.name) || found.unknownKinds.contains(row.name);
         if (!frame && !reached && !row.requests.empty()) {
             faults.push_back("the row " + quoted(row.name) + inTable + " names a screen the drive did not reach " +
                              "(nothing of app/modules/" + row.name + " was sent): remove the row if the folder is " +
@@ -534,8 +535,8 @@ protected:
     }
 
     // A list-and-form screen as a clerk works it: every tab loaded, its add button pressed and the new record's form
-    // filled and saved, its first record edited and saved, tapped and its invoice opened; a tab that lists nothing until something is searched (the searches)
-    // searched, and worked again; the pages these open driven too.
+    // filled and saved, its first record edited and saved, tapped and its invoice opened; a tab that lists nothing
+    // until something is searched (the searches) searched, and worked again; the pages these open driven too.
     void driveScreen(ModuleScreen *screen, int nesting = 0)
     {
         QPointer<ModuleController> controller = screen->controller();
