@@ -8,6 +8,7 @@
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/master_controller.h"
 #include "testlib/frame_support.h"
+#include "testlib/qt_printers.h"
 
 #include <gtest/gtest.h>
 
