@@ -3,6 +3,7 @@
 #include "core/api.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace localserver {
@@ -57,8 +58,9 @@ void voidPreOwnedPurchaseEntry(Repository &repo, const Json &unit);
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);
-// The same page as its JSON text (byte for byte dumpJson(listPage(…))), written without building it.
-std::string listPageText(Repository &repo, const Json &query);
+// The same page as its JSON text (byte for byte dumpJson(listPage(…))), written without building it. `grown`, when
+// given, is told the text's size after each record, and may throw to stop it (see chargeReply).
+std::string listPageText(Repository &repo, const Json &query, const std::function<void(std::size_t)> &grown = {});
 
 // The documents of a query in reply form, filtered and sorted, not paged; the first `limit` of them when given.
 std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit = {});

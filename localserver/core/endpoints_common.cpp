@@ -4,6 +4,7 @@
 #include "core/filter.h"
 #include "core/generic_write_rules.h"
 #include "core/hidden_fields.h"
+#include "core/json_text.h"
 #include "core/query_sql.h"
 #include "core/rights.h"
 #include "core/server_config.h"
@@ -85,16 +86,18 @@ HiddenFields shownOnly(RequestContext &ctx, const Json &query)
     return hidden;
 }
 
-// One page of a query as the member may see it. With nothing hidden it is written as text while the documents
-// are read, as fast as ever; otherwise the documents are built, their hidden values blanked, and written.
-std::string shownPageText(RequestContext &ctx, const Json &query)
+// One page of a query as the member may see it, counted against the reply's bounds (chargeReply) as it grows, after
+// the `before` bytes of reply already written. With nothing hidden it is written as text while the documents are
+// read, as fast as ever; otherwise the documents are built, their hidden values blanked, and written.
+std::string shownPageText(RequestContext &ctx, const Json &query, std::size_t before = 0)
 {
     const HiddenFields hidden = shownOnly(ctx, query);
     if (hidden.none())
-        return listPageText(*ctx.repo, query);
+        return listPageText(*ctx.repo, query, [&](std::size_t bytes) { chargeReply(ctx, before + bytes); });
     Json page = listPage(*ctx.repo, query);
     for (Json &doc : page["docs"])
         hidden.blank(doc);
+    chargeReply(ctx, before + jsonTextSize(page));
     return dumpJson(page);
 }
 
@@ -138,9 +141,12 @@ Reply getMultipleAll(RequestContext &ctx)
             throw badRequest("every query of useData must be an object");
         if (results.size() > 1)
             results += ',';
-        results += "{\"data\":" + shownPageText(ctx, query) + "}";
+        results += "{\"data\":";
+        results += shownPageText(ctx, query, results.size());
+        results += '}';
     }
-    return {"Success", nullptr, results + "]"};
+    results += ']';
+    return {"Success", nullptr, std::move(results)};
 }
 
 Reply typeData(RequestContext &ctx)
@@ -443,7 +449,7 @@ Json listPage(Repository &repo, const Json &query)
         {"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(paging.page + 1) : Json()}};
 }
 
-std::string listPageText(Repository &repo, const Json &query)
+std::string listPageText(Repository &repo, const Json &query, const std::function<void(std::size_t)> &grown)
 {
     const PageQuery paging = pageOf(query);
     const Matches matches = pageMatches(repo, query, paging);
@@ -452,11 +458,15 @@ std::string listPageText(Repository &repo, const Json &query)
         if (i > 0)
             text += ',';
         text += repo.expandStoredText(matches.model, matches.texts[i]);
+        if (grown)
+            grown(text.size());
     }
     for (std::size_t i = 0; i < matches.docs.size(); ++i) {
         if (i > 0)
             text += ',';
         text += matches.expanded ? dumpJson(matches.docs[i]) : repo.expandText(matches.model, matches.docs[i]);
+        if (grown)
+            grown(text.size());
     }
     text += "],\"hasNextPage\":";
     text += matches.hasNext ? "true,\"nextPage\":" + std::to_string(paging.page + 1) : "false,\"nextPage\":null";
