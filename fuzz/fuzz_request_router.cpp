@@ -151,12 +151,27 @@ void serve(std::string_view input)
     const std::string_view bytes = input.substr(1);
     const std::vector<std::string> whole = frame(bytes, 0);
     std::vector<std::string> pieces = frame(bytes, piece);
-    // Given more bytes at once, the parser may find a fault in a head that, coming in pieces, still waits for its
-    // end when the bytes run out; otherwise both must frame alike.
-    if (pieces.size() + 1 == whole.size() && whole.back().starts_with("refused"))
+    // The requests framed must be the same. A faulty head is refused either way, but not always for the same fault:
+    // given more bytes at once, the parser may find a fault early in a head that, coming in pieces, is looked at only
+    // once its end has come (or passes the head's limit first), or still waits for its end when the bytes run out.
+    const auto refused = [](const std::vector<std::string> &outcomes) {
+        return !outcomes.empty() && outcomes.back().starts_with("refused");
+    };
+    if (refused(whole) && pieces.size() + 1 == whole.size())
         pieces.push_back(whole.back());
-    if (whole != pieces)
+    if (refused(whole) && refused(pieces) && whole.size() == pieces.size())
+        pieces.back() = whole.back();
+    if (whole != pieces) {
+        const auto print = [](const char *name, const std::vector<std::string> &outcomes) {
+            std::fprintf(stderr, "%s:", name);
+            for (const std::string &one : outcomes)
+                std::fprintf(stderr, " [%s]", one.substr(0, 120).c_str());
+            std::fprintf(stderr, "\n");
+        };
+        print("whole", whole);
+        print("in pieces", pieces);
         fault("the same bytes framed differently in pieces");
+    }
 }
 
 // One worker thread with a worker's stack size, kept for the whole run: each input is handed to it and waited for.

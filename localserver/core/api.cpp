@@ -17,8 +17,15 @@ void chargeReply(RequestContext &ctx, std::size_t bytes, std::size_t held)
     http::ReplyCharge *charge = ctx.reply;
     if (!charge || bytes <= charge->bytes())
         return;
+    // A small reply is never refused for want of memory (the version check, a write's record): it is what a busy
+    // server must still answer.
+    constexpr std::size_t small = 1u << 20;
+    if (bytes <= small) {
+        charge->forceTo(bytes);
+        return;
+    }
     // Taken a megabyte ahead, so that a reply of many records asks for memory now and then, not at each record.
-    if (charge->growTo(std::max(bytes, charge->bytes() + (1u << 20))) || charge->growTo(bytes))
+    if (charge->growTo(std::max(bytes, charge->bytes() + small)) || charge->growTo(bytes))
         return;
     throw ApiError(503, "The server is short of memory for replies; try again");
 }

@@ -48,9 +48,9 @@ struct RequestContext {
 };
 
 // Counts a reply of `bytes` as it is built (holding `held` bytes of memory, when more), so that it is refused before
-// more of it is built: past ServerConfig::maxReplyBytes with ApiError 413, and with 503 when the server's memory for
-// replies cannot hold it beside the replies being built (replies waiting for slow readers are closed first to make
-// room).
+// more of it is built: past ServerConfig::maxReplyBytes with ApiError 413, and, past 1 MiB, with 503 when the server's
+// memory for replies cannot hold it beside the replies being built (replies waiting for slow readers are closed first
+// to make room; a smaller reply is always taken).
 void chargeReply(RequestContext &ctx, std::size_t bytes, std::size_t held = 0);
 
 enum class Access { Public, Token };

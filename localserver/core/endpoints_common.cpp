@@ -87,12 +87,14 @@ HiddenFields shownOnly(RequestContext &ctx, const Json &query)
 }
 
 // One page of a query as the member may see it, counted against the reply's bounds (chargeReply) as it grows, after
-// the `before` bytes of reply already written. With nothing hidden it is written as text while the documents are
-// read, as fast as ever; otherwise each document is built, its hidden values blanked, and written.
-std::string shownPageText(RequestContext &ctx, const Json &query, std::size_t before = 0)
+// `before` bytes of reply already written (`beforeHeld` of memory). With nothing hidden it is written as text while
+// the documents are read, as fast as ever; otherwise each document is built, its hidden values blanked, and written.
+std::string shownPageText(RequestContext &ctx, const Json &query, std::size_t before = 0, std::size_t beforeHeld = 0)
 {
     const HiddenFields hidden = shownOnly(ctx, query);
-    const auto grown = [&](std::size_t bytes) { chargeReply(ctx, before + bytes); };
+    const auto grown = [&](std::size_t bytes, std::size_t held) {
+        chargeReply(ctx, before + bytes, beforeHeld + held);
+    };
     if (hidden.none())
         return listPageText(*ctx.repo, query, grown);
     return listPageText(*ctx.repo, query, grown, [&](Json &doc) { hidden.blank(doc); });
@@ -139,7 +141,7 @@ Reply getMultipleAll(RequestContext &ctx)
         if (results.size() > 1)
             results += ',';
         results += "{\"data\":";
-        results += shownPageText(ctx, query, results.size());
+        results += shownPageText(ctx, query, results.size(), results.capacity());
         results += '}';
     }
     results += ']';
@@ -395,7 +397,7 @@ Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64
 }
 
 // The documents in reply form; `grown`, when given, is told the size of their JSON text so far after each one.
-std::vector<Json> replyDocs(Repository &repo, Matches matches, const std::function<void(std::size_t)> &grown = {})
+std::vector<Json> replyDocs(Repository &repo, Matches matches, const ReplyGrowth &grown = {})
 {
     for (const std::string &text : matches.texts)
         matches.docs.push_back(Json::parse(text));
@@ -405,7 +407,7 @@ std::vector<Json> replyDocs(Repository &repo, Matches matches, const std::functi
             doc = repo.expand(matches.model, doc);
         if (grown) {
             bytes += jsonTextSize(doc) + 1;
-            grown(bytes);
+            grown(bytes, bytes);
         }
     }
     return std::move(matches.docs);
@@ -434,7 +436,7 @@ Matches pageMatches(Repository &repo, const Json &query, const PageQuery &paging
 } // namespace
 
 std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit,
-                                const std::function<void(std::size_t)> &grown)
+                                const ReplyGrowth &grown)
 {
     if (!query.is_object())
         throw badRequest("A query must be a JSON object");
@@ -453,7 +455,7 @@ Json listPage(Repository &repo, const Json &query)
         {"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(paging.page + 1) : Json()}};
 }
 
-std::string listPageText(Repository &repo, const Json &query, const std::function<void(std::size_t)> &grown,
+std::string listPageText(Repository &repo, const Json &query, const ReplyGrowth &grown,
                          const std::function<void(Json &)> &shown)
 {
     const PageQuery paging = pageOf(query);
@@ -472,7 +474,7 @@ std::string listPageText(Repository &repo, const Json &query, const std::functio
         else
             text += repo.expandStoredText(matches.model, matches.texts[i]);
         if (grown)
-            grown(text.size());
+            grown(text.size(), text.capacity());
     }
     for (std::size_t i = 0; i < matches.docs.size(); ++i) {
         if (i > 0)
@@ -483,7 +485,7 @@ std::string listPageText(Repository &repo, const Json &query, const std::functio
         else
             text += matches.expanded ? dumpJson(matches.docs[i]) : repo.expandText(matches.model, matches.docs[i]);
         if (grown)
-            grown(text.size());
+            grown(text.size(), text.capacity());
     }
     text += "],\"hasNextPage\":";
     text += matches.hasNext ? "true,\"nextPage\":" + std::to_string(paging.page + 1) : "false,\"nextPage\":null";

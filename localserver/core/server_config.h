@@ -32,7 +32,7 @@ struct ServerConfig {
     // at most workersPerAddress of one client address at once; a connection holds no worker while it sends its head
     // or body, idles, or reads its reply.
     int workerThreads = 64;
-    int workersPerAddress = 32;
+    int workersPerAddress = 16;
     // A request head (request line and header lines) must come whole within headTimeoutSeconds, however slowly, in at
     // most maxHeadBytes and maxHeaderLines header lines (431 otherwise); a body within bodyTimeoutSeconds and a
     // second more per 64 KiB of its length; a reply written within replyTimeoutSeconds and a second more per 64 KiB.

@@ -39,7 +39,7 @@ struct HttpLimits {
     int listenBacklog = 128;
     // Workers, and how many of them one client address may take at once (see WorkerPool).
     std::size_t workers = 64;
-    std::size_t workersPerAddress = 32;
+    std::size_t workersPerAddress = 16;
     // A reply under way when the server stops gets this long to go out.
     int replyGraceSeconds = 2;
 };
