@@ -78,10 +78,13 @@ AllSaleValueView::AllSaleValueView(AllSaleValueController *controller, QWidget *
         m_busyAngle = (m_busyAngle + 30) % 360;
         showButtonSymbol();
     });
-    connect(m_options, &QMenu::aboutToShow, this, [this] { showButtonSymbol(); });
+    connect(m_options, &QMenu::aboutToShow, this, [this] {
+        m_optionsOpen = true;
+        showButtonSymbol();
+    });
     connect(m_options, &QMenu::aboutToHide, this, [this] {
-        // The menu is still visible while it says it is about to hide.
-        QTimer::singleShot(0, this, [this] { showButtonSymbol(); });
+        m_optionsOpen = false;
+        showButtonSymbol();
     });
     if (GlobalController *global = controller->global()) {
         // No second export while one is being written.
@@ -122,17 +125,14 @@ AllSaleValueView::AllSaleValueView(AllSaleValueController *controller, QWidget *
     setDrawer(filterPanel({m_range, m_brand}));
 }
 
-AllSaleValueView::ButtonSymbol AllSaleValueView::buttonSymbol() const
+void AllSaleValueView::showButtonSymbol()
 {
     GlobalController *global = m_controller ? m_controller->global() : nullptr;
     if (global && global->isProcessing())
-        return ButtonSymbol::Busy;
-    return m_options && m_options->isVisible() ? ButtonSymbol::Close : ButtonSymbol::Options;
-}
-
-void AllSaleValueView::showButtonSymbol()
-{
-    switch (buttonSymbol()) {
+        m_buttonSymbol = ButtonSymbol::Busy;
+    else
+        m_buttonSymbol = m_optionsOpen ? ButtonSymbol::Close : ButtonSymbol::Options;
+    switch (m_buttonSymbol) {
     case ButtonSymbol::Busy:
         addButton()->setIcon(busyFrame(m_busyAngle, addButton()->palette().color(QPalette::ButtonText)));
         break;

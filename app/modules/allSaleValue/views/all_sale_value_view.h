@@ -24,7 +24,7 @@ public:
     QMenu *optionsMenu() const { return m_options; }
     enum class ButtonSymbol { Options, Close, Busy };
     // What the options button shows now.
-    ButtonSymbol buttonSymbol() const;
+    ButtonSymbol buttonSymbol() const { return m_buttonSymbol; }
     // The spinner page over everything while the master lists load.
     bool isShowingLoading() const;
 
@@ -43,4 +43,6 @@ private:
     QWidget *m_loading = nullptr;
     QTimer *m_busyTurn = nullptr;
     int m_busyAngle = 0;
+    bool m_optionsOpen = false;
+    ButtonSymbol m_buttonSymbol = ButtonSymbol::Options;
 };
