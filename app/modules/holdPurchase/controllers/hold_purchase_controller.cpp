@@ -1,6 +1,7 @@
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
@@ -201,8 +202,7 @@ void HoldPurchaseController::toggleExpanded(int index)
 
 void HoldPurchaseController::callContact(const QString &contact)
 {
-    if (m_global)
-        common_utils::makePhoneCall(m_global->services().urlLauncher, contact);
+    callOrCopy(m_global, contact);
 }
 
 void HoldPurchaseController::copySku(const QString &sku)

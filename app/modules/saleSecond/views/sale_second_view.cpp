@@ -278,10 +278,8 @@ SaleSecondView::SaleSecondView(SaleSecondController *controller, QWidget *parent
         row = new SaleSecondCard;
         connect(row, &SaleSecondCard::skuTapped, row,
                 [shown](const QString &sku) { copyWithNotice(shown, sku, QStringLiteral("SKU Copied")); });
-        connect(row, &SaleSecondCard::contactTapped, row, [shown](const QString &contact) {
-            if (shown)
-                common_utils::makePhoneCall(shown->services().urlLauncher, contact);
-        });
+        connect(row, &SaleSecondCard::contactTapped, row,
+                [shown](const QString &contact) { callOrCopy(shown, contact); });
         connect(row, &SaleSecondCard::tapped, row, std::move(onTap));
         return row;
     };
