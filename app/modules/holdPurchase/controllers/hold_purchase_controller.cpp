@@ -329,6 +329,7 @@ void HoldPurchaseController::saveFormData2(const hold_payment::PaymentFormValues
     if (const auto *refused = std::get_if<hold_payment::Refusal>(&outcome)) {
         m_global->showToast(refused->message, toolkit::MessageKind::Error);
         m_guard.failed();
+        m_global->refuseSave(m_global->sharedFormKey, refused->field);
         return;
     }
     const LatestReplyGate::Ticket ticket = m_formTicket;

@@ -152,20 +152,21 @@ TEST(PurchaseScreen, TemporaryStockExportAndRows)
     EXPECT_EQ(card.unit, (UnitInfoValues{u"PT0001"_s, u"₹1,180.00"_s}));
 }
 
-// The supplier checks before a save, in order; "null" counts as empty.
+// The supplier checks before a save, in order, each naming the panel's field at fault; "null" counts as empty.
 TEST(PurchaseScreen, MemberRefusals)
 {
     purchase_calculation::PurchasePanel panel;
     panel.memberContact = u"98111 2223"_s; // ten characters, a space among them
     panel.memberName = u"Metro"_s;
     panel.memberCity = u"Ludhiana"_s;
-    EXPECT_EQ(purchase_entry::memberRefusal(panel), QString());
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), SaveRefusal());
     panel.memberCity = u"null"_s;
-    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"City is Missing"_s);
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), (SaveRefusal{u"City is Missing"_s, u"memberCityHelp"_s}));
     panel.memberName = QString();
-    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"Name is Missing"_s);
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), (SaveRefusal{u"Name is Missing"_s, u"memberNameHelp"_s}));
     panel.memberContact = u"981112222"_s;
-    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"Invalid Contact Number : 981112222"_s);
+    EXPECT_EQ(purchase_entry::memberRefusal(panel),
+              (SaveRefusal{u"Invalid Contact Number : 981112222"_s, u"memberContactHelp"_s}));
 }
 
 } // namespace
