@@ -137,6 +137,8 @@ private:
         QString name;
         QVariantMap arguments;
         QPointer<QWidget> page; // null while the page is being built
+        // What had the keyboard on this page when another was pushed over it; it has it again on return.
+        QPointer<QWidget> focus;
     };
 
     void run(std::function<void()> operation);

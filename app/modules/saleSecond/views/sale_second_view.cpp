@@ -40,10 +40,7 @@ const ModuleScreen::Options saleSecondOptions = {{{true, true}, {true, false}}, 
 
 toolkit::FormField *readOnly(const QString &label)
 {
-    auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
-    field->setLabel(label);
-    field->setHint(QStringLiteral("-"));
-    return field;
+    return record_form::shownField(label, QStringLiteral("-"));
 }
 
 QString priceText(double amount)
@@ -207,8 +204,9 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     };
     connect(sku, &toolkit::FormField::textEdited, this, edited);
     connect(sku, &toolkit::TypeAheadField::suggestionSelected, this, edited);
-    // Enter (a scanner's end of code) takes the unit of the SKU at once; the price is what is typed next.
-    connect(sku->lineEdit(), &QLineEdit::returnPressed, this, [guard, sku] {
+    // Enter (a scanner's end of code) takes the unit of the SKU at once, and nothing more (it does not save the
+    // form); the price is what is typed next.
+    common_widgets::pressOnEnter(sku->lineEdit(), [guard, sku] {
         if (guard)
             guard->skuEntered(common_utils::trimmedEntry(sku));
     });
@@ -216,6 +214,12 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     connect(controller, &SaleSecondController::unitEntered, this, [price] {
         if (price->isEnabled())
             price->lineEdit()->setFocus(Qt::OtherFocusReason);
+    });
+    // A SKU refused stays selected for the next scan to replace, and is no work to ask about on leaving.
+    connect(controller, &SaleSecondController::entryRefused, this, [sku] {
+        toolkit::FormChanges::markRefused(sku);
+        sku->lineEdit()->setFocus(Qt::OtherFocusReason);
+        sku->lineEdit()->selectAll();
     });
     QPointer<toolkit::TypeAheadField> offered(sku);
     controller->setSkuStillTyping(
