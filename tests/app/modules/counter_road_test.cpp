@@ -696,7 +696,8 @@ TEST_F(CounterRoad, TabVisitsTheFieldsThatTakeInputInOrderAndTheKeyboardSavesEac
 }
 
 // Given a sale cart on a short window, when units are scanned one after another, then each new line comes into view
-// as it is added, and at the end of the scroll the last line ends above the "Save Bill" dial, which covers no line.
+// as it is added, above the "Save Bill" dial (which would cover its delete), and at the end of the scroll the last
+// line ends above the dial too.
 TEST_F(CounterRoad, TheCartShowsItsNewestLineAndKeepsRoomUnderItsLastOne)
 {
     root->resize(1000, 600);
@@ -713,18 +714,24 @@ TEST_F(CounterRoad, TheCartShowsItsNewestLineAndKeepsRoomUnderItsLastOne)
     };
     for (int line = 0; line < 7; ++line) {
         SCOPED_TRACE(line + 1);
+        QApplication::setActiveWindow(root->window());
         scan(QString::fromStdString(freeStockSku(4 + line)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return sale->newSale().cartItems.size() == line + 1; }, waitMs));
-        QTest::qWait(20);
-        const QList<CartLineRow *> rows = view->cartList()->findChildren<CartLineRow *>();
-        CartLineRow *newest = nullptr;
-        for (CartLineRow *row : rows) {
-            if (!newest || row->index() > newest->index())
-                newest = row;
-        }
-        ASSERT_NE(newest, nullptr);
-        EXPECT_EQ(newest->index(), line);
-        EXPECT_TRUE(shownInArea(newest));
+        const auto newestRow = [view] {
+            CartLineRow *newest = nullptr;
+            for (CartLineRow *row : view->cartList()->findChildren<CartLineRow *>()) {
+                if (!newest || row->index() > newest->index())
+                    newest = row;
+            }
+            return newest;
+        };
+        // The page lays itself out around the new line in a few steps; the line ends in view, clear of the dial.
+        const auto clearOfTheDial = [&] {
+            CartLineRow *newest = newestRow();
+            return newest && newest->index() == line && shownInArea(newest) &&
+                   newest->mapTo(view, QPoint(0, newest->height())).y() < view->speedDialButton()->y();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(clearOfTheDial, 2000));
     }
     ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "seven lines fill more than the window";
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());

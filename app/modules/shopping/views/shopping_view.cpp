@@ -1,11 +1,14 @@
 #include "modules/shopping/views/shopping_view.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
@@ -99,6 +102,16 @@ void ShoppingView::build()
     // Body: the item form over the cart rows, scrolling together.
     QScrollArea *scroll = page_parts::scrollArea(page);
     m_scroll = scroll;
+    // The body grows after a line is added, in steps, as its parts are laid out: each step brings the newest line
+    // back into view. A scroll of the clerk's own (the wheel, the bar, Tab to a field above) ends the following.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_followNewest)
+            QTimer::singleShot(0, this, &ShoppingView::showNewestLine);
+    });
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_showingNewest)
+            m_followNewest = false;
+    });
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(8, 8, 8, dialSize + 2 * dialMargin);
@@ -258,21 +271,34 @@ void ShoppingView::rebuildCart()
     }
     placeOverlays();
     orderTabStops();
-    // A line just added is the one the clerk looks for: the newest line comes into view once laid out.
+    // A line just added is the one the clerk looks for: the newest line comes into view, and stays in view while
+    // the page lays itself out around it, until the clerk scrolls elsewhere.
     const bool added = length > m_shownLines;
     m_shownLines = length;
     if (added && last) {
-        QPointer<CartLineRow> newest(last);
-        QTimer::singleShot(0, this, [this, newest] {
-            if (!newest || !m_scroll)
-                return;
-            // The new row, the list and the scrolling body are laid out one after the other: all of it first, so
-            // the row is brought into view where it ends up.
-            for (int pass = 0; pass < 4; ++pass)
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            m_scroll->ensureWidgetVisible(newest, 0, dialMargin);
-        });
+        m_followNewest = true;
+        QTimer::singleShot(0, this, &ShoppingView::showNewestLine);
     }
+}
+
+void ShoppingView::showNewestLine()
+{
+    const int count = m_cartRows ? m_cartRows->count() : 0;
+    QWidget *newest = count > 0 && m_cartRows->itemAt(count - 1) ? m_cartRows->itemAt(count - 1)->widget() : nullptr;
+    if (!m_followNewest || !newest || !m_scroll || !m_scroll->widget())
+        return;
+    // The whole line in view with the room kept under the list below it, so the dial floats beside no part of it.
+    // (A line already in view may still lie under the dial: the area's own "ensure visible" would leave it there.)
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int top = newest->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+    const int bottom = top + newest->height() + dialSize + 2 * dialMargin;
+    int value = bar->value();
+    if (bottom > value + m_scroll->viewport()->height())
+        value = bottom - m_scroll->viewport()->height();
+    value = std::min(value, top);
+    m_showingNewest = true;
+    bar->setValue(value);
+    m_showingNewest = false;
 }
 
 void ShoppingView::showSpeedDialMenu(bool open)

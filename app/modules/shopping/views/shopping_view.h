@@ -87,6 +87,7 @@ private:
     void openBillChoices();
     void focusPanelSoon();
     void orderTabStops();
+    void showNewestLine();
 
     QPointer<ShoppingController> m_controller;
     toolkit::AutoFitLabel *m_title = nullptr;
@@ -96,6 +97,9 @@ private:
     QScrollArea *m_scroll = nullptr;
     // The lines shown by the last rebuild of the cart: more now means a line was added.
     int m_shownLines = 0;
+    // The newest line is kept in view while the page settles after it was added; m_showingNewest while it is brought.
+    bool m_followNewest = false;
+    bool m_showingNewest = false;
     // Where the keyboard was when the panel's save was last pressed.
     QPointer<QWidget> m_focusBeforeSave;
     QLabel *m_keptNotice = nullptr;
