@@ -217,9 +217,15 @@ void Navigator::run(std::function<void()> operation)
 
 void Navigator::doPush(const QString &name, const PageFactory &factory, const QVariantMap &arguments)
 {
+    // The page below keeps where its keyboard was, for the return to it.
+    if (!m_stack.isEmpty()) {
+        Entry &below = m_stack.last();
+        QWidget *focused = QApplication::focusWidget();
+        below.focus = below.page && below.page->isAncestorOf(focused) ? focused : nullptr;
+    }
     // The route goes in front before its page exists, so the page's lookups are bound to it.
     const RouteId id = m_nextId++;
-    m_stack.append(Entry{id, name, arguments, {}, transitionOf(name)});
+    m_stack.append(Entry{id, name, arguments, {}, {}, transitionOf(name)});
     emit routePushed(id, name);
 
     QWidget *page = factory ? factory() : nullptr;
@@ -343,6 +349,13 @@ void Navigator::showTop()
     if (top) {
         top->show();
         top->raise();
+        // Back on a page: the keyboard is where it was when the page was left.
+        QWidget *kept = m_stack.isEmpty() ? nullptr : m_stack.last().focus.data();
+        if (kept && top->isAncestorOf(kept) && kept->isVisible() && kept->isEnabled() &&
+            !top->isAncestorOf(QApplication::focusWidget()))
+            kept->setFocus(Qt::OtherFocusReason);
+        if (!m_stack.isEmpty())
+            m_stack.last().focus = nullptr;
     }
     for (const Entry &entry : std::as_const(m_stack)) {
         if (entry.page && entry.page != top)

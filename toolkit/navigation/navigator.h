@@ -149,6 +149,8 @@ private:
         QString name;
         QVariantMap arguments;
         QPointer<QWidget> page; // null while the page is being built
+        // What had the keyboard on this page when another was pushed over it; it has it again on return.
+        QPointer<QWidget> focus;
         Transition transition = Transition::None;
         bool entered = false; // shown in front once already: it does not slide in again when uncovered
     };

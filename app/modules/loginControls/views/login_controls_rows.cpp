@@ -89,7 +89,7 @@ StaffRow::StaffRow(QWidget *parent)
     m_call->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_call->setAutoRaise(true);
     m_call->setCursor(Qt::PointingHandCursor);
-    m_call->setIcon(materialSymbol(phoneSymbol, palette().color(QPalette::Text)));
+    showCallIcon();
     connect(m_call, &QToolButton::clicked, this, &StaffRow::callRequested);
     text->addWidget(m_call, 0, Qt::AlignLeft);
     m_row->addLayout(text, 1);
@@ -105,6 +105,19 @@ void StaffRow::setValues(const StaffRowValues &values)
     m_title->setText(values.staffName);
     m_level->setText(values.accessName);
     m_call->setText(values.staffContact);
+}
+
+void StaffRow::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    // The symbol is drawn in the text colour of the theme it was made in: a theme switched while the row is shown
+    // would leave it in the old one, dark on dark or light on light.
+    if (event->type() == QEvent::PaletteChange && m_call)
+        showCallIcon();
+}
+
+void StaffRow::showCallIcon()
+{
     m_call->setIcon(materialSymbol(phoneSymbol, palette().color(QPalette::Text)));
 }
 

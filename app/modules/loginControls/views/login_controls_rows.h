@@ -35,13 +35,18 @@ signals:
     void editRequested();
     void callRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void showCallIcon();
+
     StaffRowValues m_values;
     QHBoxLayout *m_row;
     QWidget *m_leading = nullptr;
     toolkit::AutoFitLabel *m_title;
     QLabel *m_level;
-    QToolButton *m_call;
+    QToolButton *m_call = nullptr;
     ListTrailingIcon *m_edit;
 };
 

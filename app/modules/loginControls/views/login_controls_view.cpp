@@ -1,6 +1,7 @@
 #include "modules/loginControls/views/login_controls_view.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets_password.h"
 #include "lockedFiles/forms/filter_fields.h"
@@ -204,8 +205,8 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
                     common_utils::prepareInputForm(guard, FormMode::Edit, row->values().id);
             });
             connect(row, &StaffRow::callRequested, row, [guard, row] {
-                if (guard && guard->global())
-                    common_utils::makePhoneCall(guard->global()->services().urlLauncher, row->values().staffContact);
+                if (guard)
+                    callOrCopy(guard->global(), row->values().staffContact);
             });
         }
         row->setValues(guard ? guard->staffRow(index) : StaffRowValues{});

@@ -20,6 +20,7 @@
 #include "routes/screen_table.h"
 #include "testlib/frame_support.h"
 #include "testlib/qt_printers.h"
+#include "theme/material_theme.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -574,3 +575,33 @@ TEST_F(StaffTest, TheStaffFormChecksTheContactAndAPasswordOnlyWhileShown)
 }
 
 } // namespace
+
+// Given a staff row shown in one theme, when the theme is switched on that screen, then its phone symbol takes the
+// new theme's text colour at once (it does not stay in the old one, unseen on the new surface).
+TEST(StaffRowLook, ThePhoneSymbolFollowsAThemeSwitch)
+{
+    const MaterialTheme material;
+    // The colour of the symbol's fully opaque pixels.
+    const auto symbolColour = [](const QToolButton *button) {
+        const QImage image = button->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    return QColor::fromRgb(image.pixel(x, y));
+        return QColor();
+    };
+    MaterialTheme::apply(material.light());
+    StaffRow row;
+    StaffRowValues values;
+    values.staffName = u"Ravi Kumar"_s;
+    values.staffContact = u"9822001148"_s;
+    row.setValues(values);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    EXPECT_EQ(symbolColour(row.callButton()), row.palette().color(QPalette::Text));
+    const QColor light = symbolColour(row.callButton());
+
+    MaterialTheme::apply(material.dark());
+    EXPECT_EQ(symbolColour(row.callButton()), MaterialTheme::active().palette.color(QPalette::Text));
+    EXPECT_NE(symbolColour(row.callButton()), light);
+}
