@@ -207,6 +207,8 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
         m_search->setPlaceholderText(QStringLiteral("Search..."));
         m_search->addAction(common_tabs_display::searchSymbol(), QLineEdit::LeadingPosition);
         m_search->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        // A filled box inside the fields' outline (the theme's style paints it).
+        m_search->setProperty("materialRole", QStringLiteral("filledField"));
         if (m_controller)
             m_search->setText(*m_controller->tab(m_tab).searchText);
         connect(m_search, &QLineEdit::textEdited, this, &ListArea::searchEdited);
