@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -134,12 +135,17 @@ void Navigator::start(const QString &routeName, const QVariantMap &arguments)
 
 void Navigator::push(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
-    run([this, name, factory = std::move(factory), arguments] { doPush(name, factory, arguments); });
+    run([this, name, factory = std::move(factory), arguments] {
+        m_fadeFrom = pictureBefore(name);
+        doPush(name, factory, arguments);
+    });
 }
 
 void Navigator::replace(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
     run([this, name, factory = std::move(factory), arguments] {
+        // Taken while the page going away is still whole.
+        m_fadeFrom = pictureBefore(name);
         removeTop();
         doPush(name, factory, arguments);
     });
@@ -148,10 +154,19 @@ void Navigator::replace(const QString &name, PageFactory factory, const QVariant
 void Navigator::clearAndPush(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
     run([this, name, factory = std::move(factory), arguments] {
+        m_fadeFrom = pictureBefore(name);
         while (!m_stack.isEmpty())
             removeTop();
         doPush(name, factory, arguments);
     });
+}
+
+QPixmap Navigator::pictureBefore(const QString &name) const
+{
+    QWidget *top = currentPage();
+    if (transitionOf(name) != Transition::Fade || !top || !top->isVisible() || !isVisible())
+        return {};
+    return top->grab();
 }
 
 void Navigator::back()
@@ -211,6 +226,8 @@ void Navigator::run(std::function<void()> operation)
         next();
         if (currentRoute() != before)
             showTop();
+        // The picture belongs to the operation that took it, whether or not its page came in front.
+        m_fadeFrom = QPixmap();
     }
     m_running = false;
 }
@@ -363,6 +380,8 @@ void Navigator::showTop()
     }
     if (top && !covered.isNull())
         slideIn(top, covered);
+    else if (top && m_stack.constLast().transition == Transition::Fade && !m_fadeFrom.isNull())
+        fadeIn(top, m_fadeFrom);
     updateGeometry();
     emit currentChanged(top, currentName());
 }
@@ -392,15 +411,48 @@ void Navigator::slideIn(QWidget *page, const QPixmap &covered)
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void Navigator::fadeIn(QWidget *page, const QPixmap &before)
+{
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("pageBefore"));
+    picture->setPixmap(before);
+    picture->setGeometry(rect());
+    picture->show();
+    picture->lower();
+    m_slideBack = picture;
+
+    // The page is drawn over the picture at a rising opacity; it fills its background, so the picture is gone from
+    // under it once the page is whole.
+    m_slidePageFilled = page->autoFillBackground();
+    page->setAutoFillBackground(true);
+    auto *opacity = new QGraphicsOpacityEffect(page);
+    opacity->setOpacity(0);
+    page->setGraphicsEffect(opacity);
+    auto *fade = new QPropertyAnimation(opacity, "opacity", this);
+    fade->setDuration(fadeMs);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    m_slide = fade;
+    connect(fade, &QPropertyAnimation::finished, this, &Navigator::finishSlide);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void Navigator::finishSlide()
 {
     if (auto *slide = qobject_cast<QPropertyAnimation *>(m_slide.data())) {
         m_slide = nullptr;
-        if (auto *page = qobject_cast<QWidget *>(slide->targetObject())) {
+        QWidget *page = qobject_cast<QWidget *>(slide->targetObject());
+        if (auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(slide->targetObject()))
+            page = qobject_cast<QWidget *>(opacity->parent());
+        slide->stop();
+        if (page) {
             page->setGeometry(rect());
             page->setAutoFillBackground(m_slidePageFilled);
+            // A fade's effect goes with it (deleting the effect, which stops nothing now).
+            if (qobject_cast<QGraphicsOpacityEffect *>(page->graphicsEffect()))
+                page->setGraphicsEffect(nullptr);
         }
-        slide->stop();
     }
     if (m_slideBack) {
         m_slideBack->hide();

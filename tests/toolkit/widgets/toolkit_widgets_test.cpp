@@ -337,7 +337,7 @@ bool hasVisiblePixels(const QImage &image)
 // The application's own animations must load and draw something that moves.
 TEST(LottieView, PlaysEveryAnimationOfTheAssets)
 {
-    const QDir folder(QStringLiteral(VARNELL_APP_ASSETS "/animations"));
+    const QDir folder(QStringLiteral(VARNELL_APP_ASSETS "/lottie"));
     const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     for (const QString &file : files) {
