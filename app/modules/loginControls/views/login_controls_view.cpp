@@ -9,6 +9,7 @@
 #include "modules/loginControls/views/login_controls_rows.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 
 using record_form::Cell;
 
@@ -68,8 +69,9 @@ StaffForm::StaffForm(LoginControlsController *controller, const StaffFormSetup &
                 guard->togglePasswordField();
         });
     }
-    m_password = put(Cell::Full, passwordKey, new toolkit::FormField(toolkit::FormField::Kind::Password));
-    m_password->setLabel(QStringLiteral("Password"));
+    // Masked while typed; unlike the sign-in field it has no button that shows it.
+    m_password = put(Cell::Full, passwordKey, record_form::textField(QStringLiteral("Password"), {}));
+    m_password->lineEdit()->setEchoMode(QLineEdit::Password);
     m_password->setHint(QStringLiteral("******"));
     if (setup.offersRemoveLogin)
         put(Cell::Full, removeLoginKey, new QCheckBox(QStringLiteral("Remove All Logins")));
