@@ -242,7 +242,7 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
         return content;
     });
 
-    // The drawer: the level whose staff are listed.
+    // The drawer at the start side: the level whose staff are listed.
     m_levelFilter = filter_fields::dropDown(QStringLiteral("Access Level"), QStringLiteral("filter1AccessLevel"),
                                             controller, &LoginControlsController::filterHelper);
     m_levelFilter->setEntries(filterEntries(controller));
@@ -255,7 +255,7 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
     controller->staffFilterAccessLevel.subscribe(this, showFilter);
     controller->tab2Data.subscribe(this, showFilter);
     showFilter();
-    setDrawer(filterPanel({m_levelFilter}));
+    setDrawer(filterPanel({m_levelFilter}), DrawerSide::Start);
 }
 
 ModuleScreen::FormContent LoginControlsView::levelFormContent(LoginControlsController *controller)

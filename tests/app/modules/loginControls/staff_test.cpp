@@ -160,6 +160,9 @@ TEST_F(StaffTest, TheStaffFilterComesBeforeTheSearchAndTheStatus)
         {u"lvl-desk"_s, u"+91"_s, u"Staff Info @ Sales Desk"_s,
          R"({"$and":[{"accessLevel":"lvl-desk"},{"$or":[{"staffName":{"$regex":"\\+91","$options":"i"}},)"
          R"({"staffContact":{"$regex":"\\+91","$options":"i"}}]},{"status":1}]})"},
+        {QString(), u"Meena K"_s, u"Staff Info @ All"_s,
+         R"({"$and":[{"$or":[{"staffName":{"$regex":"Meena K","$options":"i"}},)"
+         R"({"staffContact":{"$regex":"Meena K","$options":"i"}}]},{"status":1}]})"},
         {u"lvl-unknown"_s, {}, u"Staff Info @ All"_s, R"({"$and":[{"status":1}]})"},
         {QString(), {}, u"Staff Info @ All"_s, R"({"$and":[{"status":1}]})"},
     };
@@ -173,12 +176,13 @@ TEST_F(StaffTest, TheStaffFilterComesBeforeTheSearchAndTheStatus)
         EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(), c.where);
     }
 
-    controller->tab2SearchText = u"desk"_s;
+    // Searches go as typed; the server matches them without regard to case.
+    controller->tab2SearchText = u"Desk"_s;
     const std::size_t before = bodies("common/getAll").size();
     common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", before + 1));
     EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(),
-              R"({"$and":[{"accessName":{"$regex":"desk","$options":"i"}},{"status":{"$ne":0}}]})");
+              R"({"$and":[{"accessName":{"$regex":"Desk","$options":"i"}},{"status":{"$ne":0}}]})");
 }
 
 TEST_F(StaffTest, ListedMembersKeepNoPasswordOrCode)
