@@ -173,6 +173,7 @@ Reply insertOne(RequestContext &ctx)
     rights::require(*ctx.repo, ctx.staffId, rights::Right::Add);
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, nullptr, data);
     generic_write_rules::checkInsert(model, data);
+    generic_write_rules::checkValues(model, nullptr, data);
     generic_write_rules::checkAgainstRecords(*ctx.repo, model, nullptr, data);
     const bool account = model == "AdminStaff" || model == "AccessLevel";
     const int administrators = account ? rights::administratorCount(*ctx.repo) : 0;
@@ -209,6 +210,7 @@ Reply updateOne(RequestContext &ctx)
         rights::require(*ctx.repo, ctx.staffId, rights::Right::Edit);
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, &existing, data);
     generic_write_rules::checkUpdate(model, existing, data);
+    generic_write_rules::checkValues(model, &existing, data);
     generic_write_rules::checkAgainstRecords(*ctx.repo, model, &existing, data);
     const bool account = model == "AdminStaff" || model == "AccessLevel";
     const int administrators = account ? rights::administratorCount(*ctx.repo) : 0;
