@@ -69,13 +69,18 @@ signals:
     // "Edit" (the name form), "PAGE_EDIT_CONTROLS" or "EDIT_CONTROLS".
     void optionChosen(const QString &option);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void showMenuIcon();
+
     LevelRowValues m_values;
     QHBoxLayout *m_row;
     QWidget *m_leading = nullptr;
     toolkit::AutoFitLabel *m_title;
     QPushButton *m_kind;
-    QToolButton *m_options;
+    QToolButton *m_options = nullptr;
     QMenu *m_menu;
 };
 

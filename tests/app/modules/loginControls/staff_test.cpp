@@ -2,6 +2,7 @@
 // order, what its staff, name, page and activity saves send, the rights it checks before a form opens, the rows it
 // draws and the forms' rules.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,6 +161,9 @@ TEST_F(StaffTest, TheStaffFilterComesBeforeTheSearchAndTheStatus)
         {u"lvl-desk"_s, u"+91"_s, u"Staff Info @ Sales Desk"_s,
          R"({"$and":[{"accessLevel":"lvl-desk"},{"$or":[{"staffName":{"$regex":"\\+91","$options":"i"}},)"
          R"({"staffContact":{"$regex":"\\+91","$options":"i"}}]},{"status":1}]})"},
+        {QString(), u"Meena K"_s, u"Staff Info @ All"_s,
+         R"({"$and":[{"$or":[{"staffName":{"$regex":"Meena K","$options":"i"}},)"
+         R"({"staffContact":{"$regex":"Meena K","$options":"i"}}]},{"status":1}]})"},
         {u"lvl-unknown"_s, {}, u"Staff Info @ All"_s, R"({"$and":[{"status":1}]})"},
         {QString(), {}, u"Staff Info @ All"_s, R"({"$and":[{"status":1}]})"},
     };
@@ -173,12 +177,13 @@ TEST_F(StaffTest, TheStaffFilterComesBeforeTheSearchAndTheStatus)
         EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(), c.where);
     }
 
-    controller->tab2SearchText = u"desk"_s;
+    // Searches go as typed; the server matches them without regard to case.
+    controller->tab2SearchText = u"Desk"_s;
     const std::size_t before = bodies("common/getAll").size();
     common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", before + 1));
     EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(),
-              R"({"$and":[{"accessName":{"$regex":"desk","$options":"i"}},{"status":{"$ne":0}}]})");
+              R"({"$and":[{"accessName":{"$regex":"Desk","$options":"i"}},{"status":{"$ne":0}}]})");
 }
 
 TEST_F(StaffTest, ListedMembersKeepNoPasswordOrCode)
@@ -479,6 +484,19 @@ TEST_F(StaffTest, ThePageFormListsTheWholeMenuInOrderAndWritesEveryKey)
     EXPECT_EQ(sent["saleStock"], false);
     EXPECT_EQ(sent["loginControls"], false);
     EXPECT_EQ(sent["home"], true);
+
+    // Each title sits on an outlined button: inside its outline the line's own background shows, not a button face.
+    PageControlToggle toggle(choices.front());
+    QPalette colours = toggle.palette();
+    colours.setColor(QPalette::Window, QColor(0, 0, 200));
+    colours.setColor(QPalette::Button, QColor(0, 200, 0));
+    toggle.setPalette(colours);
+    toggle.resize(toggle.sizeHint().expandedTo(QSize(400, 0)));
+    const QImage drawn = toggle.grab().toImage();
+    const auto *title = toggle.findChild<QPushButton *>(u"pageTitle"_s);
+    ASSERT_NE(title, nullptr);
+    const QPoint face(title->geometry().center().x(), title->geometry().top() + 3);
+    EXPECT_EQ(drawn.pixelColor(face), QColor(0, 0, 200)) << "the title's button is filled";
 }
 
 TEST_F(StaffTest, TheNameFormSavesTheNameAloneAndClearsTheControlsForms)
@@ -526,6 +544,21 @@ TEST_F(StaffTest, LevelCardsNameTheKindAndOfferTheMenuOnCustomLevelsOnly)
     ASSERT_EQ(actions.size(), 3);
     actions.at(2)->trigger();
     EXPECT_EQ(chosen.takeFirst().at(0).toString(), u"EDIT_CONTROLS");
+
+    // A theme switched while the row is shown draws the three dots in the new text colour.
+    const QColor newText(0xd0, 0x20, 0x20);
+    QPalette switched = row.palette();
+    switched.setColor(QPalette::Text, newText);
+    row.setPalette(switched);
+    const QImage dots = row.optionsButton()->icon().pixmap(QSize(24, 24)).toImage();
+    bool inNewColour = false;
+    for (int y = 0; y < dots.height(); ++y) {
+        for (int x = 0; x < dots.width(); ++x) {
+            const QColor pixel = dots.pixelColor(x, y);
+            inNewColour = inNewColour || (pixel.alpha() == 255 && pixel.rgb() == newText.rgb());
+        }
+    }
+    EXPECT_TRUE(inNewColour);
 }
 
 TEST_F(StaffTest, TheStaffFormChecksTheContactAndAPasswordOnlyWhileShown)
@@ -560,6 +593,10 @@ TEST_F(StaffTest, TheStaffFormChecksTheContactAndAPasswordOnlyWhileShown)
     form.load(setup.values);
     EXPECT_TRUE(form.validate());
     EXPECT_TRUE(form.passwordField()->text().isEmpty());
+    // Masked, with nothing that shows it.
+    EXPECT_EQ(form.passwordField()->lineEdit()->echoMode(), QLineEdit::Password);
+    const auto *reveal = form.passwordField()->findChild<QToolButton *>(u"formFieldTrailingAction"_s);
+    EXPECT_TRUE(!reveal || !reveal->isVisibleTo(form.passwordField()));
     qobject_cast<QCheckBox *>(form.field(u"enablePassword"_s))->setChecked(true);
     EXPECT_TRUE(controller->showPasswordField());
     EXPECT_FALSE(form.validate());
