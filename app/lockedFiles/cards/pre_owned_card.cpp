@@ -16,6 +16,8 @@
 namespace pre_owned_card_parts {
 
 constexpr char32_t kCallSymbol = 0xE0CD;
+// Material Icons "local_offer": the price tag a sticker number is written on.
+constexpr char32_t kStickerSymbol = 0xE54E;
 
 QLabel *partLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
 {
@@ -56,8 +58,11 @@ PreOwnedCard::PreOwnedCard(const QString &name, QWidget *parent)
     textColumn()->addWidget(m_title);
     textColumn()->addWidget(m_narrowPrice);
     m_priceButton->setObjectName(QStringLiteral("priceButton"));
-    // Shows the price; pressing it does nothing.
+    // A filled button that shows the price; pressing it does nothing.
+    m_priceButton->setProperty("materialRole", QStringLiteral("filledButton"));
     m_priceButton->setFocusPolicy(Qt::NoFocus);
+    // Every unit's date stands in the theme's primary colour.
+    dateBlock()->setFilled(true);
     row()->addWidget(m_priceButton, 0, Qt::AlignVCenter);
 }
 
@@ -126,6 +131,20 @@ QWidget *PreOwnedCard::lineWidget(const PreOwnedLine &line)
             const QString text = part.text;
             connect(phone, &QToolButton::clicked, this, [this, text] { emit callRequested(text); });
             row->addWidget(phone);
+            break;
+        }
+        case PreOwnedPart::Kind::Sticker: {
+            auto *symbol = new QLabel(widget);
+            symbol->setObjectName(QStringLiteral("stickerSymbol"));
+            symbol->setPixmap(
+                toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, pre_owned_card_parts::kStickerSymbol)
+                    .pixmap(14, 14));
+            symbol->setToolTip(QStringLiteral("Sticker #"));
+            row->addWidget(symbol);
+            row->addSpacing(4);
+            row->addWidget(partLabel(widget, QStringLiteral("sticker"), part.text, false));
+            // What follows the number (its status badge, the brand) stands a little apart from it.
+            row->addSpacing(8);
             break;
         }
         case PreOwnedPart::Kind::Status: {
