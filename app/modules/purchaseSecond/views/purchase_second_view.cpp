@@ -13,6 +13,7 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/member_panel.h"
 #include "lockedFiles/rules/line_amount_rule.h"
+#include "theme/app_responsive_widget.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"
@@ -30,8 +31,12 @@ using record_form::Cell;
 namespace {
 
 constexpr int proofTileSize = 110;
-// Windows at least this wide show six proof pictures a row, narrower ones three.
-constexpr int wideProofGrid = 960;
+
+// Six proof pictures a row on desktop-wide windows, three on narrower ones.
+int proofsPerRow(const QWidget *widget)
+{
+    return AppResponsiveWidget::isDesktop(widget) ? 6 : 3;
+}
 
 QList<toolkit::DropDownEntry> typeEntries(const GlobalController *global, bool withAll)
 {
@@ -133,9 +138,7 @@ int ProofPictures::tileCount() const
 void ProofPictures::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QWidget *top = window();
-    const int perRow = top && top->width() >= wideProofGrid ? 6 : 3;
-    if (perRow != m_perRow)
+    if (proofsPerRow(this) != m_perRow)
         redraw();
 }
 
@@ -145,8 +148,7 @@ void ProofPictures::redraw()
         delete item->widget();
         delete item;
     }
-    const QWidget *top = window();
-    m_perRow = top && top->width() >= wideProofGrid ? 6 : 3;
+    m_perRow = proofsPerRow(this);
     if (!m_controller)
         return;
     GlobalController *global = m_controller->global();
@@ -205,9 +207,11 @@ PurchaseSecondForm::PurchaseSecondForm(PurchaseSecondController *controller, QWi
     auto *warranty = new QWidget;
     auto *warrantyRow = new QHBoxLayout(warranty);
     warrantyRow->setContentsMargins(0, 0, 0, 0);
-    auto *valid = new QCheckBox(QStringLiteral("Valid"), warranty);
+    // The check box's label is the date beside it.
+    auto *valid = new QCheckBox(warranty);
     valid->setObjectName(QStringLiteral("validWarranty"));
     valid->setToolTip(QStringLiteral("Warranty Valid"));
+    valid->setAccessibleName(QStringLiteral("Warranty Valid Till"));
     m_warrantyDate->setObjectName(QStringLiteral("warrantyDate"));
     m_warrantyDate->setLabel(QStringLiteral("Warranty Valid Till"));
     m_warrantyDate->setRules({record_form::required()});

@@ -193,8 +193,9 @@ TEST(PreOwnedListBodies, TypedTextIsMatchedLiterallyInEveryField)
     const nlohmann::ordered_json used =
         purchase_second_controller::usedPurchaseWhere(u"PO-1+"_s, u"2026-12-01"_s, u"2026-12-14"_s).toJson();
     ASSERT_EQ(used["$and"].size(), 3u);
-    EXPECT_EQ(used["$and"][0]["purchaseDate"]["$gte"], "2026-12-01");
-    EXPECT_EQ(used["$and"][0]["purchaseDate"]["$lte"], "2026-12-14");
+    // Each bound of the purchase date is a condition of its own.
+    EXPECT_EQ(used["$and"][0].dump(),
+              R"({"$and":[{"purchaseDate":{"$gte":"2026-12-01"}},{"purchaseDate":{"$lte":"2026-12-14"}}]})");
     ASSERT_EQ(used["$and"][1]["$or"].size(), 5u);
     EXPECT_EQ(used["$and"][1]["$or"][0]["invNumberDisplay"]["$regex"], "po-1\\+");
     EXPECT_EQ(used["$and"][2]["status"], 1);
@@ -248,8 +249,9 @@ TEST(PreOwnedSearchCard, ASoldUnitShowsItsSaleAndABuyerlessOneADash)
     EXPECT_EQ(heldCard.dateNote, u"Expired"_s);
 }
 
-// The cards of "Purchase Used": the seller's card calls the seller and shows the status badge beside the sticker;
-// the stock card carries the warranty left over the purchase date, and both show the price.
+// The cards of "Purchase Used": the seller's card calls the seller and shows the status badge beside the sticker
+// number; the stock card carries the warranty left over the purchase date and the brand beside the sticker number,
+// and both show the price.
 TEST(PreOwnedPurchaseCards, UsedPurchaseAndCurrentStock)
 {
     const PreOwnedCardValues used = purchase_second_controller::usedPurchaseCard(unit());
@@ -260,7 +262,7 @@ TEST(PreOwnedPurchaseCards, UsedPurchaseAndCurrentStock)
     EXPECT_EQ(used.price, u"₹6,500.50"_s);
     ASSERT_EQ(used.lines.size(), 3);
     EXPECT_EQ(used.lines[0], (PreOwnedLine{{Kind::Phone, u"9811100001"_s}}));
-    EXPECT_EQ(used.lines[1], (PreOwnedLine{{Kind::Text, u"# PO-7  "_s}, {Kind::Status, u"inStock"_s}}));
+    EXPECT_EQ(used.lines[1], (PreOwnedLine{{Kind::Sticker, u"PO-7"_s}, {Kind::Status, u"inStock"_s}}));
     EXPECT_EQ(used.lines[2], (PreOwnedLine{{Kind::Sku, u"354000111222333"_s}, {Kind::Text, u" | Orbit | A30"_s}}));
 
     const PreOwnedCardValues stock = purchase_second_controller::currentStockCard(unit(), today());
@@ -269,7 +271,7 @@ TEST(PreOwnedPurchaseCards, UsedPurchaseAndCurrentStock)
     EXPECT_EQ(stock.price, u"₹6,500.50"_s);
     ASSERT_EQ(stock.lines.size(), 3);
     EXPECT_EQ(stock.lines[0], (PreOwnedLine{{Kind::Sku, u"354000111222333"_s}}));
-    EXPECT_EQ(stock.lines[1], (PreOwnedLine{{Kind::Text, u"# PO-7 | Orbit"_s}}));
+    EXPECT_EQ(stock.lines[1], (PreOwnedLine{{Kind::Sticker, u"PO-7"_s}, {Kind::Text, u"Orbit"_s}}));
     EXPECT_EQ(stock.lines[2], (PreOwnedLine{{Kind::Phone, u"9811100001"_s}, {Kind::Text, u" | Ravi Menon"_s}}));
 }
 
