@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringList>
+
+#include "toolkit/widgets/toast_host.h"
 
 namespace toolkit::confirmation {
 
@@ -45,17 +48,42 @@ QMessageBox *choose(QWidget *parent, const Question &question, QObject *context,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setIcon(question.destructive ? QMessageBox::Warning : QMessageBox::Question);
     box->setWindowTitle(question.title);
+    // The question is drawn in the dialog as its heading: a window manager may show no title bar at all.
+    box->setText(question.title);
+    QStringList lines;
+    for (const QString &line : {question.message, question.detail}) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    const QString below = lines.join(u'\n');
+    box->setInformativeText(below);
     box->setTextFormat(Qt::PlainText);
-    box->setText(question.message.isEmpty() ? question.title : question.message);
-    box->setInformativeText(question.detail);
-    // The box sets its main text's format only; the detail's label is left to guess, and details name records.
-    if (auto *detail = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
-        detail->setTextFormat(Qt::PlainText);
+    // The box's own text format leaves the informative label guessing (markup or not): the detail may hold what a
+    // customer typed, so every text label of the box is told it is plain text.
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || (label->text() != question.title && label->text() != below))
+            continue;
+        label->setTextFormat(Qt::PlainText);
+        // A short message reads on one or two lines rather than a narrow column under the heading.
+        label->setMinimumWidth(280);
+        if (label->text() == question.title) {
+            QFont font = label->font();
+            font.setBold(true);
+            font.setPointSizeF(font.pointSizeF() * 1.25);
+            label->setFont(font);
+        }
+    }
     QPushButton *cancel = box->addButton(question.cancelText, QMessageBox::RejectRole);
     cancel->setObjectName(question.cancelName.isEmpty() ? question.cancelText : question.cancelName);
     QPushButton *accept = box->addButton(question.acceptText,
                                          question.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
     accept->setObjectName(question.acceptName.isEmpty() ? question.acceptText : question.acceptName);
+    if (question.destructive) {
+        // What cannot be undone reads so on its button too.
+        QPalette warning = accept->palette();
+        warning.setColor(QPalette::ButtonText, defaultMessageColour(MessageKind::Error));
+        accept->setPalette(warning);
+    }
     QPushButton *other = nullptr;
     if (!question.otherText.isEmpty()) {
         other = box->addButton(question.otherText, QMessageBox::AcceptRole);

@@ -13,15 +13,17 @@ namespace toolkit {
 
 // A question that asks the user to confirm an action ("Are you sure?" / "You won't be able to revert this!").
 struct Question {
-    // The window title, and the text when there is no message.
+    // The dialog's heading, drawn in it in bold (and its window title, which a window manager may not show).
     QString title = QStringLiteral("Are you sure?");
+    // The text under the heading; none: the heading alone.
     QString message;
-    // A line under the text, shown as plain text (it may hold what a customer typed).
+    // A line under the message, shown as plain text (it may hold what a customer typed).
     QString detail;
     // The label of the button that goes ahead ("Delete", "Logout").
     QString acceptText = QStringLiteral("Okay");
     QString cancelText = QStringLiteral("Cancel");
-    // The action cannot be undone: the accept button is drawn as destructive and the box warns.
+    // The action cannot be undone: the accept button is drawn as destructive (its text in the error colour) and the
+    // box warns.
     bool destructive = false;
     // Object names of the box and its buttons; an empty button name takes the button's text.
     QString dialogName = QStringLiteral("confirmDialog");

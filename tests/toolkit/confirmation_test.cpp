@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/debouncer.h"
+#include "toolkit/widgets/toast_host.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +56,60 @@ TEST_F(ConfirmationTest, TheDialogDefaultsToTheAnswerThatChangesNothing)
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 2000));
     EXPECT_FALSE(accepted);
+}
+
+// Given a question, the dialog draws its heading ("Are you sure?") in bold inside the box, whatever the window's title
+// bar shows, with the message and the detail under it as plain text; the accept button of what cannot be undone is
+// drawn in the error colour.
+TEST_F(ConfirmationTest, TheHeadingIsDrawnInTheDialogOverItsMessage)
+{
+    const struct {
+        const char *name;
+        QString message;
+        QString detail;
+        bool destructive;
+        QString below;
+    } cases[] = {
+        {"a message", u"You won't be able to revert this!"_s, {}, true, u"You won't be able to revert this!"_s},
+        {"no message", {}, {}, true, {}},
+        {"a detail with markup", {}, u"Send WhatsApp to +91 <b>98</b>"_s, false, u"Send WhatsApp to +91 <b>98</b>"_s},
+        {"a message and a detail", u"Delete it?"_s, u"Ravi & Co"_s, false, u"Delete it?\nRavi & Co"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        toolkit::Question question;
+        question.message = c.message;
+        question.detail = c.detail;
+        question.destructive = c.destructive;
+        question.acceptText = u"Delete"_s;
+        toolkit::confirmation::ask(&parent, question, &parent, [](bool) {});
+        auto *box = parent.findChild<QMessageBox *>(u"confirmDialog"_s);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), u"Are you sure?"_s);
+        EXPECT_EQ(box->informativeText(), c.below);
+        QLabel *heading = nullptr;
+        QStringList plainTexts;
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            if (label->text() == u"Are you sure?")
+                heading = label;
+            if (label->textFormat() == Qt::PlainText && !label->text().isEmpty())
+                plainTexts << label->text();
+        }
+        ASSERT_NE(heading, nullptr);
+        EXPECT_TRUE(heading->isVisible()) << "drawn in the dialog";
+        EXPECT_TRUE(heading->font().bold());
+        EXPECT_TRUE(plainTexts.contains(u"Are you sure?"_s));
+        if (!c.below.isEmpty()) {
+            EXPECT_TRUE(plainTexts.contains(c.below)) << "what is under the heading is shown as typed, never as markup";
+        }
+        QAbstractButton *accept = box->findChild<QPushButton *>(u"Delete"_s);
+        ASSERT_NE(accept, nullptr);
+        EXPECT_EQ(accept->palette().color(QPalette::ButtonText) ==
+                      toolkit::defaultMessageColour(toolkit::MessageKind::Error),
+                  c.destructive);
+        box->reject();
+    }
 }
 
 TEST_F(ConfirmationTest, AnAnswerAfterItsScreenIsGoneIsDropped)

@@ -292,8 +292,8 @@ TEST_F(MastersRelayRoad, GivenAColourWithoutAnswerWhenLeavingOrEditingThenItIsSa
     QMessageBox *box = nullptr;
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"discardConfirmation"_s)); }, 2000));
-    EXPECT_TRUE(box->text().contains(u"may have been saved"_s)) << box->text().toStdString();
-    EXPECT_FALSE(box->text().contains(u"lost"_s)) << box->text().toStdString();
+    EXPECT_TRUE(box->informativeText().contains(u"may have been saved"_s)) << box->informativeText().toStdString();
+    EXPECT_FALSE(box->informativeText().contains(u"lost"_s)) << box->informativeText().toStdString();
     box->findChild<QAbstractButton *>(u"keepEditing"_s)->click();
 
     // Edited and saved again: the server keeps the first, and the clerk is told so.
