@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/cards/pre_owned_card.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
@@ -318,8 +319,7 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
     });
 
     // The floating button adds on the first tab and downloads the stock sheet on the second.
-    disconnect(addButton(), &QToolButton::clicked, this, nullptr);
-    connect(addButton(), &QToolButton::clicked, this, [guard] {
+    setFloatingAction([guard] {
         if (!guard)
             return;
         if (guard->selectedTab() == 0)
@@ -328,33 +328,19 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
             guard->downloadExcel();
     });
 
+    // Each tab filters in a drawer of its own: the purchase dates of "Used Purchase" at the start side, the type
+    // and brand of "Current Stock" at the end side.
     GlobalController *global = controller->global();
-    auto *panel = new QWidget;
-    QVBoxLayout *column = filterColumn(panel);
-
-    m_dateFilters = new QWidget(panel);
-    auto *dates = new QVBoxLayout(m_dateFilters);
-    dates->setContentsMargins(0, 0, 0, 0);
     m_range = filter_fields::dateRange(controller, &PurchaseSecondController::filterFromDate,
-                                       &PurchaseSecondController::filterToDate, &PurchaseSecondController::chooseRange,
-                                       m_dateFilters);
-    dates->addWidget(m_range);
-    column->addWidget(m_dateFilters);
-
-    m_stockFilters = new QWidget(panel);
-    auto *stock = new QVBoxLayout(m_stockFilters);
-    stock->setContentsMargins(0, 0, 0, 0);
+                                       &PurchaseSecondController::filterToDate, &PurchaseSecondController::chooseRange);
+    setDrawer(filterPanel({m_range}), DrawerSide::Start);
     m_type = filter_fields::dropDown(QStringLiteral("Product Type"), QStringLiteral("filter2ProductModel"), controller,
                                      &PurchaseSecondController::setProductTypeFilter);
     m_type->setEntries(typeEntries(global, true));
     m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter2brand"), controller,
                                       &PurchaseSecondController::setBrandFilter);
     m_brand->setEntries(brandEntries(global, true));
-    stock->addWidget(m_type);
-    stock->addWidget(m_brand);
-    column->addWidget(m_stockFilters);
-    column->addStretch(1);
-    setDrawer(panel);
+    setDrawer(filterPanel({m_type, m_brand}), DrawerSide::End);
 
     controller->selectedTab.subscribe(this, [this] { showTabControls(); });
     showTabControls();
@@ -365,10 +351,9 @@ void PurchaseSecondView::showTabControls()
     if (!m_controller)
         return;
     const bool first = m_controller->selectedTab() == 0;
-    m_dateFilters->setVisible(first);
-    m_stockFilters->setVisible(!first);
     addButton()->setToolTip(first ? QStringLiteral("Add New") : QStringLiteral("Download Excel"));
-    addButton()->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, first ? 0xE145 : 0xE2C4));
+    addButton()->setIcon(first ? toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145)
+                               : common_tabs_display::downloadSymbol());
     if (!first) {
         record_form::showChoice(m_type, m_controller->filterProductType());
         record_form::showChoice(m_brand, m_controller->filterBrand());
