@@ -134,12 +134,16 @@ QWidget *PreOwnedCard::lineWidget(const PreOwnedLine &line)
             break;
         }
         case PreOwnedPart::Kind::Sticker: {
-            auto *symbol = new QLabel(widget);
+            // A symbol drawn when painted (not a picture made now), so it takes the colours of a theme switched to
+            // while the card stands; it takes no click: a tap on it is a tap on the card.
+            auto *symbol = new QToolButton(widget);
             symbol->setObjectName(QStringLiteral("stickerSymbol"));
-            symbol->setPixmap(
-                toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, pre_owned_card_parts::kStickerSymbol)
-                    .pixmap(14, 14));
-            symbol->setToolTip(QStringLiteral("Sticker #"));
+            symbol->setAutoRaise(true);
+            symbol->setFocusPolicy(Qt::NoFocus);
+            symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+            symbol->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons,
+                                                    pre_owned_card_parts::kStickerSymbol));
+            symbol->setIconSize({14, 14});
             row->addWidget(symbol);
             row->addSpacing(4);
             row->addWidget(partLabel(widget, QStringLiteral("sticker"), part.text, false));
