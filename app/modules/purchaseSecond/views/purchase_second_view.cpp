@@ -150,6 +150,9 @@ void ProofPictures::redraw()
         delete item;
     }
     m_perRow = proofsPerRow(this);
+    // The grid keeps its columns however few pictures there are: each picture stands in its own share of the row.
+    for (int column = 0; column < 6; ++column)
+        m_grid->setColumnStretch(column, column < m_perRow ? 1 : 0);
     if (!m_controller)
         return;
     GlobalController *global = m_controller->global();

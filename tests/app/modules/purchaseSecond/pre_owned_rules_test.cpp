@@ -13,9 +13,11 @@
 #include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
 #include "testlib/frame_support.h"
 
+#include <QSet>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -455,6 +457,43 @@ TEST_F(PreOwnedScreens, EachTabFiltersInADrawerOfItsOwnSide)
             EXPECT_EQ(c.opens->isAncestorOf(field), c.fields.contains(field)) << field->metaObject()->className();
         EXPECT_TRUE(view.dismissOverlay());
         EXPECT_EQ(view.addButton()->toolTip(), c.floatingTip);
+    }
+}
+
+// Given the proof pictures of the purchase form, then they stand three a row below desktop widths and six a row from
+// them, each in its own share of the row however few pictures there are.
+TEST_F(PreOwnedScreens, ProofPicturesStandThreeOrSixARow)
+{
+    auto controller = made<PurchaseSecondController>();
+    const struct {
+        int width;
+        int pictures;
+        int rows;
+        int perRow;
+    } cases[] = {{800, 4, 2, 3}, {1200, 2, 1, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        QList<QString> names;
+        for (int i = 0; i < c.pictures; ++i)
+            names.append(u"proof%1.jpg"_s.arg(i));
+        controller->proofMedia.clear();
+        controller->proofMedia.append(std::move(names));
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *proofs = new ProofPictures(controller.get());
+        column->addWidget(proofs);
+        window.resize(c.width, 700);
+        window.show();
+        QCoreApplication::processEvents();
+        QList<QWidget *> tiles = proofs->findChildren<QWidget *>(u"proofTile"_s);
+        ASSERT_EQ(tiles.size(), c.pictures);
+        QSet<int> rows;
+        for (QWidget *tile : tiles)
+            rows.insert(tile->mapTo(proofs, QPoint()).y());
+        EXPECT_EQ(rows.size(), c.rows);
+        const int step = tiles.at(1)->mapTo(proofs, QPoint()).x() - tiles.at(0)->mapTo(proofs, QPoint()).x();
+        EXPECT_NEAR(step, c.width / c.perRow, 10);
     }
 }
 
