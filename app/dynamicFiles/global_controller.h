@@ -59,6 +59,18 @@ struct GlobalControllerSeams {
     std::function<void()> prepareMenu;
 };
 
+// The master lists every form offers (product types, colours, brands, finance companies, payment methods), which the
+// global controller holds and fetchRecords loads in one request.
+namespace global_lists {
+
+// The body of that "common/getMultipleAll": one query per list.
+nlohmann::ordered_json request();
+// Whether one of the lists holds records of `model` ("SingleValue", "ProductType", "PaymentMethod"): a screen
+// saving records of another kind has nothing of theirs to reload.
+bool holdRecordsOf(const QString &model);
+
+} // namespace global_lists
+
 // The application-wide state: the signed-in staff member and his rights, the business profile, the version check,
 // the master lists, the connectivity and the values every screen shares. Lives for the whole run, on the UI thread.
 //
@@ -159,11 +171,19 @@ public:
     bool isSignedIn() const { return signedInStaffId().has_value(); }
 
     void renewSharedFormKey() { ++sharedFormKey; }
+    // A save of the form bound to `formKey` (sharedFormKey, or a billing panel's key) was refused before anything was
+    // sent: the form's page puts the keyboard focus on the field filed under `field`, or back where it was before the
+    // save when `field` is empty.
+    void refuseSave(quint64 formKey, const QString &field) { emit saveRefused(formKey, field); }
     void showToast(const QString &message, toolkit::MessageKind kind = toolkit::MessageKind::Success) const;
     // A snack bar at the top: `title` in bold over `message` (may be empty: a notice of one line, "SKU Copied").
     void showSnackBar(const QString &title, const QString &message = {}, int durationMs = snackBarMs) const;
     const toolkit::Services &services() const { return m_seams.services; }
     ApiEnvironment *apiEnvironment() const;
+
+signals:
+    // See refuseSave().
+    void saveRefused(quint64 formKey, const QString &field);
 
 protected:
     void onInit() override;

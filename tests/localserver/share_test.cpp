@@ -2,15 +2,22 @@
 #include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
+#include "core/invoice_pdf.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace localserver::testing {
 namespace {
@@ -23,21 +30,58 @@ std::string pdfBytes(const HttpResult &result)
     return bytes;
 }
 
-// The text of a PDF by pdftotext (poppler-utils); empty when the tool is not installed.
-QString pdfText(const std::string &bytes)
+// The text of a PDF as pdftotext (poppler-utils) reads it; nothing when the tool is not installed. A PDF the tool
+// cannot read (it fails, or finds no text at all) is a failure of the test that reads it, never a skip.
+std::optional<QString> pdfText(const std::string &bytes)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty())
-        return {};
+        return std::nullopt;
     QTemporaryFile file;
-    if (!file.open())
-        return {};
+    if (!file.open()) {
+        ADD_FAILURE() << "no temporary file for the PDF";
+        return QString();
+    }
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     file.flush();
     QProcess process;
     process.start(tool, {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "pdftotext did not finish within 20 s";
+        return QString();
+    }
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext could not read the PDF (exit " << process.exitCode()
+                      << "): " << process.readAllStandardError().toStdString();
+    } else if (text.trimmed().isEmpty()) {
+        ADD_FAILURE() << "pdftotext found no text in the PDF";
+    }
+    return text;
+}
+
+const char *const noPdfToText = "pdftotext (poppler-utils) is not installed";
+
+// The reader the tests below trust: a reply that is no PDF, or one without text, fails them rather than passing.
+TEST(PdfTextReader, AnEmptyOrBrokenPdfIsAFailureNotASkip)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << noPdfToText;
+    for (const std::string &bytes : {std::string(), std::string("%PDF-1.4\ngarbage")}) {
+        SCOPED_TRACE(bytes);
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            EXPECT_TRUE(pdfText(bytes).has_value());
+        }
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.GetTestPartResult(0).failed());
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("pdftotext"), std::string::npos)
+            << failures.GetTestPartResult(0).message();
+    }
 }
 
 class ShareTest : public SharedDemoShop {
@@ -74,9 +118,10 @@ TEST_F(ShareTest, SaleInvoicePdfLoadsAndCarriesTheInvoice)
     EXPECT_EQ(document.status(), QPdfDocument::Status::Ready);
     EXPECT_GE(document.pageCount(), 1);
 
-    const QString text = pdfText(bytes);
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    const std::optional<QString> read = pdfText(bytes);
+    if (!read)
+        GTEST_SKIP() << noPdfToText;
+    const QString &text = *read;
     EXPECT_TRUE(text.contains(QStringLiteral("DUPLICATE")));
     EXPECT_TRUE(text.contains(QStringLiteral("Demo Mobile Store")));
     EXPECT_TRUE(text.contains(QString::fromStdString(invoice["invNumberDisplay"].get<std::string>())));
@@ -102,9 +147,10 @@ TEST_F(ShareTest, HeaderAndSkuFollowTheChoices)
                                                   {"showPrintHeader", false}},
                                              s_token);
     ASSERT_EQ(result.status, 200);
-    const QString text = pdfText(pdfBytes(result));
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    const std::optional<QString> read = pdfText(pdfBytes(result));
+    if (!read)
+        GTEST_SKIP() << noPdfToText;
+    const QString &text = *read;
     EXPECT_TRUE(text.contains(QStringLiteral("ORIGINAL")));
     EXPECT_FALSE(text.contains(QStringLiteral("Phones, tablets and more"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QString::fromStdString(sku))) << text.toStdString();
@@ -121,9 +167,10 @@ TEST_F(ShareTest, OtherSalePdfListsItsLines)
     const HttpResult result =
         s_server->post("share/getPdf", Json{{"selectedId", invoice["_id"]}, {"selectedType", "other_sale"}}, s_token);
     ASSERT_EQ(result.status, 200);
-    const QString text = pdfText(pdfBytes(result));
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    const std::optional<QString> read = pdfText(pdfBytes(result));
+    if (!read)
+        GTEST_SKIP() << noPdfToText;
+    const QString &text = *read;
     for (const Json &line : invoice["stock"])
         EXPECT_TRUE(text.contains(QString::fromStdString(line["otherSku"].get<std::string>())));
 }
@@ -182,13 +229,87 @@ TEST(InvoicePdfGstTest, GstColumnsFollowTheTypeAndHalvesAddUp)
         const HttpResult pdf = server.post(
             "share/getPdf", Json{{"selectedId", saved.json["data"]["_id"]}, {"selectedType", "sale_invoice"}}, token);
         ASSERT_EQ(pdf.status, 200) << pdf.message();
-        const QString text = pdfText(pdfBytes(pdf));
-        if (text.isEmpty())
-            GTEST_SKIP() << "pdftotext is not installed";
+        const std::optional<QString> read = pdfText(pdfBytes(pdf));
+        if (!read)
+            GTEST_SKIP() << noPdfToText;
+        const QString &text = *read;
         for (const std::string &shown : c.shown)
             EXPECT_TRUE(text.contains(QString::fromStdString(shown))) << shown << "\n" << text.toStdString();
         for (const std::string &hidden : c.notShown)
             EXPECT_FALSE(text.contains(QString::fromStdString(hidden))) << hidden << "\n" << text.toStdString();
+    }
+}
+
+// Given invoices within the state whose lines' GST are odd numbers of paise, when each is printed, then every line's
+// CGST and SGST add up to its GST and the two columns add up to the CGST and SGST of the summary, which halve the
+// invoice's GST (CGST the half rounded up).
+TEST(InvoicePdfGstTest, CgstAndSgstColumnsAddUpToTheSummary)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> lineGst;
+        const char *cgst;
+        const char *sgst;
+    };
+    const Case cases[] = {
+        {"three odd lines", {4880.99, 4880.99, 4880.01}, "7321.00", "7320.99"},
+        {"two odd lines", {7321.01, 7321.49}, "7321.25", "7321.25"},
+        {"odd lines around an even one", {0.03, 1800.00, 0.05, 0.07}, "900.08", "900.07"},
+    };
+    const QRegularExpression amount(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+    const auto paise = [](const QString &text) { return std::llround(text.toDouble() * 100); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json invoice = {{"gstType", "SGST"}, {"invNumberDisplay", "DM/2001"}, {"invDate", "2026-12-14"}};
+        Json stock = Json::array();
+        double total = 0;
+        for (std::size_t i = 0; i < c.lineGst.size(); ++i) {
+            stock.push_back({{"product", {{"modelName", "Orbit A30"}, {"brand", {{"valueName", "Orbit"}}}}},
+                             {"sku", "LINE00" + std::to_string(i + 1)},
+                             {"gstPercent", 18},
+                             {"saleBasicPrice", 1000},
+                             {"saleGstAmount", c.lineGst[i]},
+                             {"saleDiscount", 0},
+                             {"sellingPrice", 1000 + c.lineGst[i]}});
+            total += c.lineGst[i];
+        }
+        invoice["stock"] = stock;
+        invoice["finalGstAmount"] = total;
+        const QString text = pdfText(renderInvoicePdf(Json{{"businessName", "Demo Mobile Store"}}, invoice,
+                                                      InvoiceKind::Sale, InvoicePrintOptions{}));
+        if (text.isEmpty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        long long cgstColumn = 0;
+        long long sgstColumn = 0;
+        QString summaryCgst;
+        QString summarySgst;
+        for (const QString &row : text.split(QLatin1Char('\n'))) {
+            const QStringList words = row.simplified().split(QLatin1Char(' '));
+            QStringList amounts;
+            for (const QString &word : words) {
+                if (amount.match(word).hasMatch())
+                    amounts << word;
+            }
+            if (row.contains(QStringLiteral("LINE00"))) {
+                // Taxable, CGST, SGST, discount, amount.
+                ASSERT_EQ(amounts.size(), 5) << row.toStdString();
+                const std::size_t line = row.section(QStringLiteral("LINE00"), 1).left(1).toUInt() - 1;
+                ASSERT_LT(line, c.lineGst.size());
+                EXPECT_EQ(paise(amounts[1]) + paise(amounts[2]), std::llround(c.lineGst[line] * 100))
+                    << row.toStdString();
+                EXPECT_LE(std::abs(paise(amounts[1]) - paise(amounts[2])), 1) << row.toStdString();
+                cgstColumn += paise(amounts[1]);
+                sgstColumn += paise(amounts[2]);
+            } else if (words.size() == 2 && words[0] == QStringLiteral("CGST")) {
+                summaryCgst = words[1];
+            } else if (words.size() == 2 && words[0] == QStringLiteral("SGST")) {
+                summarySgst = words[1];
+            }
+        }
+        EXPECT_EQ(summaryCgst.toStdString(), c.cgst) << text.toStdString();
+        EXPECT_EQ(summarySgst.toStdString(), c.sgst) << text.toStdString();
+        EXPECT_EQ(cgstColumn, paise(summaryCgst)) << text.toStdString();
+        EXPECT_EQ(sgstColumn, paise(summarySgst)) << text.toStdString();
     }
 }
 

@@ -310,6 +310,17 @@ QWidget *inCell(Cell cell, QWidget *child)
     return new ThreePart(child);
 }
 
+toolkit::FormField *shownField(const QString &label, const QString &hint)
+{
+    auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
+    field->setLabel(label);
+    field->setHint(hint);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->lineEdit()->setFocusPolicy(Qt::NoFocus);
+    field->lineEdit()->setCursor(Qt::ArrowCursor);
+    return field;
+}
+
 toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRule> rules, const QString &hint)
 {
     auto *field = new toolkit::FormField;
@@ -364,6 +375,14 @@ toolkit::FormField *digitsField(const QString &label, QList<toolkit::ValidationR
     toolkit::FormField *field = textField(label, std::move(rules));
     field->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field->lineEdit()));
+    return field;
+}
+
+toolkit::FormField *wholeNumberField(const QString &label, int min, int max, QList<toolkit::ValidationRule> rules)
+{
+    rules << form_validators::wholeNumber() << form_validators::between(min, max);
+    toolkit::FormField *field = digitsField(label, std::move(rules));
+    field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     return field;
 }
 

@@ -103,6 +103,9 @@ enum class Cell { Full, Half, Third };
 // `child` in a cell of that width (OnePart, TwoPart or ThreePart), for a form laid out in cards of its own.
 QWidget *inCell(Cell cell, QWidget *child);
 
+// A field that only shows a value the form looked up (a unit's brand, a stored amount): read only, and no stop of
+// Tab, which goes from one field the user fills to the next.
+toolkit::FormField *shownField(const QString &label, const QString &hint = {});
 // A one-line text field.
 toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRule> rules = {},
                               const QString &hint = {});
@@ -113,6 +116,9 @@ toolkit::FormField *wordsField(const QString &label, QList<toolkit::ValidationRu
 toolkit::FormField *wordsArea(const QString &label, int lines);
 // Digits only.
 toolkit::FormField *digitsField(const QString &label, QList<toolkit::ValidationRule> rules = {});
+// A whole number from `min` to `max` (0 to 60 months), digits only, which must be filled in: `rules` (required()
+// for "This field cannot be empty.") and then form_validators::wholeNumber and between(min, max).
+toolkit::FormField *wholeNumberField(const QString &label, int min, int max, QList<toolkit::ValidationRule> rules = {});
 // A decimal number ("1250.50"): the amount field of every form. Taking the focus (by Tab, a click or code) selects
 // its whole text, so a prefilled amount is typed over, not added to.
 toolkit::FormField *decimalField(const QString &label, QList<toolkit::ValidationRule> rules = {});

@@ -1,8 +1,11 @@
 #include "forms_support.h"
 
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
+#include "lockedFiles/forms/master_forms.h"
+#include "testlib/qt_printers.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -113,6 +116,28 @@ TEST_F(FormsTest, PageFormSavesThroughSaveFormDataOnlyWhenValid)
     password->setText(u"secret1"_s);
     EXPECT_TRUE(common_utils::outerPageValidation(&form, module.get()));
     EXPECT_EQ(module->calls, QStringList({u"save"_s}));
+}
+
+// Given a one-tab screen's form factory, every opening (add or edit) builds its form while the controller lives, and
+// none once it is gone.
+TEST_F(FormsTest, AOneTabFormFactoryBuildsItsFormWhileTheControllerLives)
+{
+    int built = 0;
+    const ModuleScreen::FormFactory factory = master_forms::oneTab(module.get(), [&built](FormModule *controller) {
+        ++built;
+        return ModuleScreen::FormContent{new RecordForm, [controller] { controller->saveFormData(); }};
+    });
+    for (const FormMode mode : {FormMode::New, FormMode::Edit}) {
+        ModuleScreen::FormContent content = factory(0, mode);
+        ASSERT_NE(content.form, nullptr);
+        content.save();
+        delete content.form;
+    }
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(module->calls, (QStringList{u"save"_s, u"save"_s}));
+    module.reset();
+    EXPECT_EQ(factory(0, FormMode::New).form, nullptr);
+    EXPECT_EQ(built, 2);
 }
 
 // A typed text goes into the pattern as typed (its case too: "$options" "i" makes the match ignore it), each
@@ -254,18 +279,43 @@ TEST_F(FormsTest, FileSizeLimitRefusesThreeMillionBytesAndMore)
     }
 }
 
-TEST(Links, BrowserFailureIsReportedAndPhoneNumbersOpenAsTelLinks)
+TEST(Links, BrowserFailureIsReported)
 {
     toolkit::FakeUrlLauncher launcher;
     EXPECT_EQ(common_utils::launchInBrowser(&launcher, u"https://shop.example/help"_s), std::nullopt);
     launcher.setResult(false);
     EXPECT_EQ(common_utils::launchInBrowser(&launcher, u"https://shop.example/x"_s),
               std::optional<QString>(u"Could not launch https://shop.example/x"_s));
-    launcher.setResult(true);
-    common_utils::makePhoneCall(&launcher, u"+919876543210"_s);
-    ASSERT_EQ(launcher.opened().size(), 3);
-    EXPECT_EQ(launcher.opened().at(2).toString(), u"tel:+919876543210"_s);
+    ASSERT_EQ(launcher.opened().size(), 2);
     EXPECT_EQ(launcher.opened().at(0).toString(), u"https://shop.example/help"_s);
+}
+
+// A tap on a phone number opens its "tel:" link; where no app takes it, the number goes on the clipboard and the
+// notice names it as the screen shows it. Nothing is copied when the call went out.
+TEST_F(FormsTest, APhoneTapCallsOrCopiesTheNumberWhereNoAppCalls)
+{
+    const struct {
+        bool dialerAnswers;
+        QString shown;
+        QString copied;
+        QStringList said;
+    } cases[] = {
+        {true, {}, {}, {}},
+        {false, u"98220 01148"_s, u"9822001148"_s, {u"toast info: No app to call; 98220 01148 copied"_s}},
+        {false, {}, u"9822001148"_s, {u"toast info: No app to call; 9822001148 copied"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialerAnswers);
+        fakes.clipboard.setText({});
+        fakes.urlLauncher.setResult(c.dialerAnswers);
+        ui.shown.clear();
+        const qsizetype opened = fakes.urlLauncher.opened().size();
+        callOrCopy(global.get(), u"9822001148"_s, c.shown);
+        ASSERT_EQ(fakes.urlLauncher.opened().size(), opened + 1);
+        EXPECT_EQ(fakes.urlLauncher.opened().last().toString(), u"tel:9822001148"_s);
+        EXPECT_EQ(fakes.clipboard.text(), c.copied);
+        EXPECT_EQ(ui.shown, c.said);
+    }
 }
 
 } // namespace
