@@ -1,8 +1,8 @@
 #include "lockedFiles/kit/module_screen.h"
 
 #include "dynamicFiles/global_controller.h"
-#include "lockedFiles/api_service.h"
 #include "lockedFiles/actions/clipboard_notice.h"
+#include "lockedFiles/api_service.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"

@@ -28,7 +28,8 @@ SaveRefusal memberRefusal(const purchase_calculation::PurchasePanel &panel)
 {
     const auto blank = [](const QString &text) { return text.trimmed().isEmpty() || text == QLatin1String("null"); };
     if (panel.memberContact.size() < 10)
-        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact), member_panel::contactKey};
+        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact),
+                member_panel::contactKey};
     if (blank(panel.memberName))
         return {QStringLiteral("Name is Missing"), member_panel::nameKey};
     if (blank(panel.memberCity))

@@ -4,8 +4,8 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/requests/member_lookup.h"
-#include "toolkit/text_direction.h"
 #include "lockedFiles/values/member_values.h"
+#include "toolkit/text_direction.h"
 
 namespace sale_forms {
 
@@ -83,7 +83,8 @@ WhatsAppBox whatsAppBox(qint64 balance, bool rememberedChoice)
 SaveRefusal saveRefusal(const sale_calculation::SalePanel &panel)
 {
     if (panel.memberContact.size() < 10)
-        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact), member_panel::contactKey};
+        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact),
+                member_panel::contactKey};
     if (isBlank(panel.memberName))
         return {QStringLiteral("Name is Missing"), member_panel::nameKey};
     if (isBlank(panel.memberCity))

@@ -18,8 +18,8 @@
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/dashboard/widgets/side_bar_options_list.h"
 #include "theme/app_responsive_widget.h"
-#include "toolkit/widgets/text_label.h"
 #include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/text_label.h"
 
 namespace dashboard_pages {
 

@@ -10,8 +10,8 @@
 #include "lockedFiles/rules/gst_rule.h"
 #include "lockedFiles/rules/line_price.h"
 #include "lockedFiles/rules/money.h"
-#include "toolkit/text_direction.h"
 #include "lockedFiles/values/member_values.h"
+#include "toolkit/text_direction.h"
 
 namespace other_sale_calculation {
 
@@ -90,7 +90,8 @@ SaveRefusal saveRefusal(const Panel &panel)
     if (!number.isEmpty())
         return {number, QStringLiteral("invNumberDisplay")};
     if (panel.memberContact.size() < 10)
-        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact), member_panel::contactKey};
+        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact),
+                member_panel::contactKey};
     if (panel.memberName.trimmed().isEmpty())
         return {QStringLiteral("Name is Missing"), member_panel::nameKey};
     if (panel.memberCity.trimmed().isEmpty())

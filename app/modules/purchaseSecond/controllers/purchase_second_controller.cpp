@@ -14,8 +14,8 @@
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/rules/money.h"
 #include "lockedFiles/rules/pre_owned.h"
-#include "toolkit/text_direction.h"
 #include "lockedFiles/values/member_values.h"
+#include "toolkit/text_direction.h"
 
 namespace purchase_second_controller {
 namespace {

@@ -14,8 +14,8 @@
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/requests/today_range.h"
 #include "lockedFiles/rules/money.h"
-#include "toolkit/text_direction.h"
 #include "lockedFiles/values/member_values.h"
+#include "toolkit/text_direction.h"
 
 namespace sale_second_controller {
 
