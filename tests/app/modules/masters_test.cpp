@@ -23,6 +23,7 @@
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "testlib/frame_support.h"
+#include "testlib/qt_printers.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 

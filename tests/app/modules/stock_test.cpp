@@ -23,6 +23,7 @@
 #include "modules/stockAudit/controllers/stock_audit_details_controller.h"
 #include "modules/stockAudit/views/stock_audit_view.h"
 #include "testlib/frame_support.h"
+#include "testlib/qt_printers.h"
 #include "theme/material_theme.h"
 
 using namespace Qt::StringLiterals;

@@ -115,10 +115,13 @@ ModelBrandView::ModelBrandView(ModelBrandController *controller, QWidget *parent
             return loadedForm(new ModelForm(c->global(), c), c, c->modelForm(), &ModelBrandController::saveFormData1);
         },
         [](ModelBrandController *c) {
-            return master_forms::nameRemarks(
-                c, {QStringLiteral("Brand Name"), QStringLiteral("valueName"), QStringLiteral("Samsung/Apple")},
-                QString::fromUtf16(common_utils::secondImageSlot), c->brandForm(),
-                &ModelBrandController::saveFormData2);
+            return master_forms::nameRemarks(c,
+                                             {.name = QStringLiteral("Brand Name"),
+                                              .nameKey = QStringLiteral("valueName"),
+                                              .hint = QStringLiteral("Samsung/Apple"),
+                                              .remarksInWords = true},
+                                             QString::fromUtf16(common_utils::secondImageSlot), c->brandForm(),
+                                             &ModelBrandController::saveFormData2);
         }));
 
     // The start drawer, opened by the filter button of "Models": the product type whose models are listed. It offers
