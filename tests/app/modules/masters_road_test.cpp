@@ -135,9 +135,10 @@ TEST_F(MastersRoad, AProductTypeIsListedUnderTheRateItWasSavedWith)
     EXPECT_TRUE(listed);
 }
 
-// Typed into the name-and-remarks forms of the master screens, every name starts each word with a capital; the
-// remarks do so on a brand's form alone and stay as typed on a colour's, a finance company's and a payment method's.
-TEST_F(MastersRoad, TypedNamesTakeCapitalsAndOnlyABrandsRemarksDo)
+// Given each name-and-remarks form of the master screens, when it opens, then the name has the keyboard (the picture
+// tile above it is passed over); typed in, every name starts each word with a capital, and the remarks do so on a
+// brand's form alone and stay as typed on a colour's, a finance company's and a payment method's.
+TEST_F(MastersRoad, TheNameTakesTheKeyboardAndCapitalsAndOnlyABrandsRemarksDo)
 {
     struct Case {
         const char *form;
@@ -166,6 +167,9 @@ TEST_F(MastersRoad, TypedNamesTakeCapitalsAndOnlyABrandsRemarksDo)
         toolkit::FormField *remarks = form->formFieldAt(u"remarks"_s);
         ASSERT_NE(name, nullptr);
         ASSERT_NE(remarks, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->window()->focusWidget() == name->lineEdit(); }, 2000))
+            << "in focus: "
+            << (form->window()->focusWidget() ? form->window()->focusWidget()->metaObject()->className() : "nothing");
         QTest::keyClicks(name->lineEdit(), u"city blue"_s);
         QTest::keyClicks(remarks->lineEdit(), u"sold since 2019"_s);
         EXPECT_EQ(form->text(QString::fromUtf16(c.nameKey)), u"City Blue");
