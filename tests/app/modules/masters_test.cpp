@@ -487,11 +487,13 @@ TEST_F(MastersTest, AModelFormGivesBackWhatItWasLoadedWith)
 }
 
 // Given a model form's colours, a click anywhere on a chip or Space on the chip in focus chooses it and the next one
-// lets it go; a chosen chip keeps its width, so the chips after it stay where they were.
+// lets it go; a chosen chip keeps its width, so the chips after it stay where they were; colours chosen are a change
+// of the form (leaving it asks first), and chosen and let go again they are none.
 TEST_F(MastersTest, ColourChipsToggleByClickOrSpaceWithoutMovingTheOthers)
 {
     auto models = started<ModelBrandController>();
     ModelForm form(global.get(), models.get());
+    toolkit::FormChanges changes(&form);
     form.resize(700, 500);
     form.show();
     ChipSelector *chips = form.colors();
@@ -503,6 +505,11 @@ TEST_F(MastersTest, ColourChipsToggleByClickOrSpaceWithoutMovingTheOthers)
     QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, QPoint(first.right() - 3, first.center().y()));
     EXPECT_EQ(form.values().pcolors, QStringList{u"color-b"_s});
     EXPECT_EQ(chips->visualItemRect(chips->item(1)), second);
+    EXPECT_TRUE(changes.hasChanges());
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_TRUE(form.values().pcolors.isEmpty());
+    EXPECT_FALSE(changes.hasChanges());
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, first.center());
 
     chips->setFocus();
     chips->setCurrentItem(chips->item(1));
