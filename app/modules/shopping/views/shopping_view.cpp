@@ -151,14 +151,20 @@ void ShoppingView::build()
     m_speedDialMenu->setObjectName(QStringLiteral("speedDialMenu"));
     new QVBoxLayout(m_speedDialMenu);
     m_speedDialMenu->hide();
+    // The dial shows its label beside its symbol, as its choices do: "Save Bill" is what the clerk looks for.
     m_speedDial = new QToolButton(this);
     m_speedDial->setObjectName(QStringLiteral("speedDial"));
+    m_speedDial->setText(QStringLiteral("Save Bill"));
+    m_speedDial->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_speedDial->setToolTip(QStringLiteral("Save Bill (Ctrl+B)"));
     m_speedDial->setAccessibleName(QStringLiteral("Save Bill"));
     m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
-    m_speedDial->setIconSize({28, 28});
-    m_speedDial->setFixedSize(dialSize, dialSize);
-    m_speedDial->setStyleSheet(QStringLiteral("QToolButton { background: #1565C0; border-radius: 28px; }"));
+    m_speedDial->setIconSize({24, 24});
+    m_speedDial->setStyleSheet(QStringLiteral("QToolButton { background: #1565C0; color: white; border-radius: 28px; "
+                                              "padding: 0px 20px 0px 16px; font-size: 15px; font-weight: 600; }"));
+    m_speedDial->setFixedHeight(dialSize);
+    m_speedDial->setMinimumWidth(dialSize);
+    m_speedDial->adjustSize();
     connect(m_speedDial, &QToolButton::clicked, this, [this] { showSpeedDialMenu(m_speedDialMenu->isHidden()); });
     // The bill from the keyboard: Ctrl+B opens the dial's choices with the first one in focus (Enter takes it),
     // Ctrl+S saves the open billing panel as its button does.
@@ -499,7 +505,7 @@ void ShoppingView::placeOverlays()
     const bool makeRoom = !m_drawer->isHidden() && width() - drawer >= minimumContentWidth;
     if (m_bodyFrame)
         m_bodyFrame->setContentsMargins(0, 0, makeRoom ? drawer : 0, 0);
-    m_speedDial->move(width() - dialSize - dialMargin, height() - dialSize - dialMargin);
+    m_speedDial->move(width() - m_speedDial->width() - dialMargin, height() - dialSize - dialMargin);
     m_speedDial->raise();
     const QSize menu = m_speedDialMenu->sizeHint();
     m_speedDialMenu->setGeometry(width() - menu.width() - 16, m_speedDial->y() - menu.height() - 8, menu.width(),

@@ -301,6 +301,13 @@ TEST_F(ShoppingPageTest, SpeedDialShowsOnlyWhileTheCartHoldsALine)
 
     host.cart.append(u"unit A"_s);
     EXPECT_FALSE(view->speedDialButton()->isHidden());
+    settle();
+    // The dial shows its label beside its symbol, whole and inside the page's corner.
+    QToolButton *dial = view->speedDialButton();
+    EXPECT_EQ(dial->text(), u"Save Bill");
+    EXPECT_EQ(dial->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_GE(dial->width(), dial->iconSize().width() + dial->fontMetrics().horizontalAdvance(u"Save Bill"_s));
+    EXPECT_TRUE(view->rect().contains(dial->geometry())) << "the label is not cut off by the page's edge";
     host.cart.append(u"unit B"_s);
     settle();
     EXPECT_EQ(view->cartList()->findChildren<CartLineRow *>().size(), 2);
