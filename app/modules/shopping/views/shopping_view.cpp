@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_widgets.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr char32_t saveSymbol = 0xE161;
 constexpr char32_t closeSymbol = 0xE5CD;
 constexpr int drawerWidth = 380;
+// How long the billing panel takes to slide in from the page's trailing edge.
+constexpr int drawerSlideMs = 250;
 constexpr int dialSize = 56;
 // The dial's distance from the page's corner; the cart keeps this and the dial's height free under its last line,
 // so at the end of the scroll no line (nor its delete) lies under the dial.
@@ -198,6 +201,17 @@ void ShoppingView::build()
     m_sideBarColumn->addStretch();
     sideScroll->setWidget(sideBody);
     drawerColumn->addWidget(sideScroll, 1);
+    m_drawerSlide = new QVariantAnimation(this);
+    m_drawerSlide->setDuration(drawerSlideMs);
+    m_drawerSlide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_drawerSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_drawerShift = value.toInt();
+        placeOverlays();
+    });
+    connect(m_drawerSlide, &QVariantAnimation::finished, this, [this] {
+        m_drawerShift = 0;
+        placeOverlays();
+    });
     m_saveFooter = new QWidget(m_drawer);
     new QHBoxLayout(m_saveFooter);
     drawerColumn->addWidget(m_saveFooter);
@@ -226,8 +240,13 @@ void ShoppingView::build()
         if (!open)
             m_controller->notePanelWork(m_sideBarChanges && m_sideBarChanges->hasChanges());
         const bool focusInPanel = m_drawer->isAncestorOf(QApplication::focusWidget());
+        const bool opening = open && m_drawer->isHidden();
         m_drawer->setVisible(open);
         m_drawer->raise();
+        if (opening)
+            slideDrawerIn();
+        else if (!open)
+            m_drawerSlide->stop();
         placeOverlays();
         // The panel opens at its first field, and closed gives the keyboard back to the SKU for the next scan.
         if (open)
@@ -306,6 +325,18 @@ void ShoppingView::showNewestLine()
     m_showingNewest = true;
     bar->setValue(value);
     m_showingNewest = false;
+}
+
+void ShoppingView::slideDrawerIn()
+{
+    // From just past the trailing edge to its place; the page makes room for it at once, so nothing under it moves
+    // twice.
+    const int drawer = qMin(drawerWidth, width() * 85 / 100);
+    m_drawerSlide->stop();
+    m_drawerShift = drawer;
+    m_drawerSlide->setStartValue(drawer);
+    m_drawerSlide->setEndValue(0);
+    m_drawerSlide->start();
 }
 
 void ShoppingView::showSpeedDialMenu(bool open)
@@ -436,9 +467,10 @@ void ShoppingView::updateKeptNotice()
         m_keptNotice->hide();
         return;
     }
-    m_keptNotice->setText(QStringLiteral("The cart still holds %1 %2 from before: check them below before billing.")
+    m_keptNotice->setText(QStringLiteral("The cart still holds %1 %2 from before: check %3 below before billing.")
                               .arg(kept)
-                              .arg(kept == 1 ? QStringLiteral("item") : QStringLiteral("items")));
+                              .arg(kept == 1 ? QStringLiteral("item") : QStringLiteral("items"))
+                              .arg(kept == 1 ? QStringLiteral("it") : QStringLiteral("them")));
     m_keptNotice->show();
 }
 
@@ -499,7 +531,7 @@ void ShoppingView::placeOverlays()
     const int drawer = qMin(drawerWidth, width() * 85 / 100);
     // Under the page's top bar: the panel never hides the page's title (centred across the bar) or its way back.
     const int top = m_topBar ? m_topBar->mapTo(this, QPoint(0, m_topBar->height())).y() : 0;
-    m_drawer->setGeometry(width() - drawer, top, drawer, height() - top);
+    m_drawer->setGeometry(width() - drawer + std::clamp(m_drawerShift, 0, drawer), top, drawer, height() - top);
     // The open panel would cover the lines' trailing ends (their delete) and the body's scroll bar, the one way to
     // the lines below on a short window: the body moves out of its way when enough of the page is left beside it.
     const bool makeRoom = !m_drawer->isHidden() && width() - drawer >= minimumContentWidth;
