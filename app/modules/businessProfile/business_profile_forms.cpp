@@ -153,8 +153,9 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
         member_panel::opensByWidthClass(state);
         put(address, Cell::Third, QStringLiteral("state"), state);
     } else {
+        // A typed state takes capitals at the start of each word, as every form's typed state does.
         put(address, Cell::Third, QStringLiteral("state"),
-            textField(QStringLiteral("State"), profile.state, {rules::required()}));
+            filled(record_form::wordsField(QStringLiteral("State"), {rules::required()}), profile.state));
     }
     put(address, Cell::Third, QStringLiteral("country"),
         textField(QStringLiteral("Country"), profile.country, {rules::required()}));

@@ -222,6 +222,25 @@ TEST_F(BusinessProfileTest, LogoRemovalAndPresetsBody)
 
 // Nothing is sent when the edit right is refused ("Limited Access!"), when a rule fails, and a failed request
 // keeps the form open; the busy flag is clear afterwards in every case.
+// Outside India the state is typed, each word taking a capital as it is typed, as a typed state does on every form.
+TEST_F(BusinessProfileTest, ATypedStateTakesCapitalsAtTheStartOfEachWord)
+{
+    nlohmann::ordered_json profile = fixtureJson("dataModels/business_info.json");
+    profile["countryCode"] = "44";
+    profile["state"] = "";
+    useProfile(profile);
+    auto page = openBusiness();
+    ASSERT_TRUE(page);
+    std::unique_ptr<BusinessProfileForm> owner(page->formFields);
+    auto *form = static_cast<BusinessInfoForm *>(owner.get());
+    toolkit::FormField *state = form->field(u"state"_s);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(qobject_cast<toolkit::SearchableDropDownField *>(state), nullptr);
+    QTest::keyClicks(state->lineEdit(), u"greater london"_s);
+    EXPECT_EQ(state->text(), u"Greater London"_s);
+    EXPECT_EQ(form->useData()["state"], "Greater London");
+}
+
 TEST_F(BusinessProfileTest, RefusalsAndFailuresSendNothingOrKeepTheFormOpen)
 {
     signIn("{}", R"({"edit_data":false})");
