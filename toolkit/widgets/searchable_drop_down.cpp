@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -244,8 +245,44 @@ void SearchableDropDownField::setSelectedEntry(std::optional<DropDownEntry> entr
     setText(m_selected ? m_selected->mainValue : QString());
 }
 
+void SearchableDropDownField::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy && !m_busyIndicator) {
+        auto *bar = new QProgressBar(this);
+        bar->setObjectName(QStringLiteral("busyIndicator"));
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedSize(96, 6);
+        m_busyIndicator = bar;
+    }
+    if (m_busyIndicator) {
+        m_busyIndicator->setVisible(busy);
+        placeBusyIndicator();
+    }
+    setEnabled(!busy);
+}
+
+void SearchableDropDownField::resizeEvent(QResizeEvent *event)
+{
+    FormField::resizeEvent(event);
+    placeBusyIndicator();
+}
+
+void SearchableDropDownField::placeBusyIndicator()
+{
+    if (!m_busyIndicator)
+        return;
+    QRect place = m_busyIndicator->rect();
+    place.moveCenter(rect().center());
+    m_busyIndicator->move(place.topLeft());
+    m_busyIndicator->raise();
+}
+
 void SearchableDropDownField::openPopup()
 {
+    if (m_busy)
+        return;
     if (m_popup)
         m_popup->close();
     auto *model = new DropDownModel;

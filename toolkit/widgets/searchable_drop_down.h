@@ -120,6 +120,12 @@ public:
 
     QVariant formValue() const override;
 
+    // While busy (its entries are being fetched) the field shows a centred spinner in place of its text and opens
+    // nothing.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    QWidget *busyIndicator() const { return m_busyIndicator; }
+
     static bool defaultFilter(const DropDownEntry &entry, const QString &query);
     static bool defaultCompare(const std::optional<DropDownEntry> &a, const std::optional<DropDownEntry> &b);
 
@@ -127,8 +133,12 @@ signals:
     // The user chose an entry.
     void entrySelected(const toolkit::DropDownEntry &entry);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void choose(const DropDownEntry &entry);
+    void placeBusyIndicator();
 
     QList<DropDownEntry> m_entries;
     DropDownModel::Filter m_filter;
@@ -136,6 +146,8 @@ private:
     std::optional<DropDownEntry> m_selected;
     QPointer<DropDownPopup> m_popup;
     std::function<Opening()> m_opening;
+    bool m_busy = false;
+    QWidget *m_busyIndicator = nullptr;
 };
 
 } // namespace toolkit

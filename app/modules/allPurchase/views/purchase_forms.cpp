@@ -64,8 +64,8 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use us
     put(row, QStringLiteral("pcolor"), dropDown(QStringLiteral("Color"), QString(), {}));
     auto *sku =
         put(row, QStringLiteral("sku"),
-            record_form::textField(QStringLiteral("SKU"), {form_validators::minLength(PurchaseEntry::skuMinLength)},
-                                   QStringLiteral("IMEI/Unique Code")));
+            record_form::wordsField(QStringLiteral("SKU"), {form_validators::minLength(PurchaseEntry::skuMinLength)},
+                                    QStringLiteral("IMEI/Unique Code")));
     put(row, QStringLiteral("priceFormat"),
         dropDown(QStringLiteral("Price Format"), QString(),
                  {{QStringLiteral("IN"), QStringLiteral("price including gst"), QStringLiteral("Price Including GST"),
@@ -118,8 +118,9 @@ void PurchaseItemForm::showModels()
     }
     model->setEntries(entries);
     model->setSelectedEntry(std::nullopt);
-    model->setEnabled(!m_entry->isModelsLoading());
-    model->setHint(m_entry->isModelsLoading() ? QStringLiteral("Loading…") : QStringLiteral("Select Brand & Model"));
+    // A spinner in the field's place while the type's models are fetched.
+    model->setBusy(m_entry->isModelsLoading());
+    model->setHint(m_entry->isModelsLoading() ? QString() : QStringLiteral("Select Brand & Model"));
     // A new model list empties the colour too: the colours belong to the model that is no longer chosen.
     toolkit::SearchableDropDownField *colour = dropDownAt(QStringLiteral("pcolor"));
     colour->setEntries({});
