@@ -81,7 +81,7 @@ ChartParts pieChart(const PieChartLook &look)
         slice->setColor(section.colour);
         slice->setBorderWidth(0);
         slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         slice->setLabelColor(Qt::white);
         QFont font = slice->labelFont();
         font.setBold(true);
