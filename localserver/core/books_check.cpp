@@ -118,6 +118,10 @@ private:
                       "basic " + amountText(paiseAt(unit, "basicPrice")) + " + GST " +
                           amountText(paiseAt(unit, "gstAmount")) + " is not its cost " +
                           amountText(paiseAt(unit, "costPrice")));
+            // The upload report marks a sale; a unit without one (never sold, or its sale undone) carries no mark.
+            if (unit.value("isUploaded", Json(false)) == true && storedText(unit, "currentStatus") != "soldOut")
+                fault("PurchaseStock", unit,
+                      "is marked uploaded but is " + storedText(unit, "currentStatus") + ", not sold");
             if (!isOnHand(unit))
                 continue;
             const std::string sku = trimmedText(unit, "sku");

@@ -12,7 +12,7 @@ namespace localserver::books {
 
 // One line per broken rule, naming the record ("SaleInvoice 65f…: …"). The rules:
 // - a SKU is on at most one live stock unit (any status but sold, exchanged out or deleted);
-// - each live stock unit's basic + GST is its cost, in paise;
+// - each live stock unit's basic + GST is its cost, in paise, and only a sold one is marked uploaded;
 // - each live invoice (sale, other sale, purchase) has the quantity and totals of its live lines;
 // - each live invoice, exchange and pre-owned unit has exactly the ledger entries of the convention (a sale, other
 //   sale, exchange out or pre-owned sale debits its member the net; a purchase, exchange in or pre-owned purchase

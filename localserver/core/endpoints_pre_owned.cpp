@@ -43,6 +43,18 @@ std::string liveReference(Repository &repo, const Json &body, const char *key, c
     return id;
 }
 
+// The unit's product type: a live one offered for pre-owned units. An edit that sends the type the unit was bought
+// as keeps it, even if that type is no longer offered for pre-owned units.
+std::string preOwnedType(Repository &repo, const Json &body, const Json *existing)
+{
+    const std::string id = liveReference(repo, body, "productType", "ProductType");
+    if (existing && storedText(*existing, "productType") == id)
+        return id;
+    if (repo.storedById("ProductType", id)->value("useInPreOwned", Json(false)) != true)
+        throw badRequest("\"productType\" must name a product type offered for pre-owned units");
+    return id;
+}
+
 // The seller of this contact, brought up to date with what the form shows, or a new customer.
 std::string sellerOf(Repository &repo, const Json &body)
 {
@@ -62,7 +74,8 @@ struct UnitValues {
     Json costPrice;
 };
 
-UnitValues unitValues(Repository &repo, const Json &body)
+// `existing`: the unit an edit changes; null for a new purchase.
+UnitValues unitValues(Repository &repo, const Json &body, const Json *existing)
 {
     UnitValues unit;
     if (textOrRefuse(body, "sku", "SKU is Missing").empty())
@@ -97,7 +110,7 @@ UnitValues unitValues(Repository &repo, const Json &body)
              {"proofMedia", media},
              {"brand", unit_rules::liveMaster(repo, textParam(body, "brand"), "SingleValue", "brand", "brand")},
              {"modelName", model},
-             {"productType", liveReference(repo, body, "productType", "ProductType")}};
+             {"productType", preOwnedType(repo, body, existing)}};
     return unit;
 }
 
@@ -116,7 +129,7 @@ Reply saveSecondPurchase(RequestContext &ctx)
     Repository &repo = *ctx.repo;
     rights::require(repo, ctx.staffId, rights::Right::Add);
     const Json &body = ctx.body;
-    UnitValues unit = unitValues(repo, body);
+    UnitValues unit = unitValues(repo, body, nullptr);
     requireNotInStock(repo, unit.sku, {});
     const std::string sellerId = sellerOf(repo, body);
 
@@ -151,7 +164,7 @@ Reply updateSecondPurchase(RequestContext &ctx)
     if (!found || found->value("status", 0) != 1)
         throw ApiError(404, "Pre-owned unit " + id + " does not exist");
     const Json existing = *found;
-    UnitValues unit = unitValues(repo, body);
+    UnitValues unit = unitValues(repo, body, &existing);
     requireNotInStock(repo, unit.sku, id);
     const std::string sellerId = sellerOf(repo, body);
     const std::string sticker = storedText(existing, "invNumberDisplay");

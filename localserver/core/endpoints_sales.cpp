@@ -145,6 +145,8 @@ void returnToStock(Repository &repo, const std::string &unitId)
     // Units in stock carry their purchase date as sale date, which the record readers require.
     unit["saleDate"] = unit.value("purchaseDate", repo.nowText());
     unit["hideSku"] = false;
+    // The upload mark was the undone sale's: the unit's next sale is still to be uploaded.
+    unit["isUploaded"] = false;
     unit["updatedAt"] = repo.nowText();
     repo.put("PurchaseStock", unit);
 }

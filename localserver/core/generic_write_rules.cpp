@@ -116,6 +116,9 @@ void checkInsert(const std::string &model, const Json &data)
     // Entries of goods are made by the invoices they belong to; the ledger page makes payments and adjustments.
     if (model == "MemberTransaction" && data.is_object() && data.value("entryType", Json()) == "Goods")
         throw badRequest("A ledger entry of goods is made only by its invoice, exchange or pre-owned unit");
+    // The upload report marks the sale of a sold unit; a unit enters the stock unsold.
+    if (model == "PurchaseStock" && data.is_object() && data.value("isUploaded", Json(false)) == true)
+        throw badRequest("A new unit is not sold yet; its sale is marked uploaded once it is sold");
     const Rule *rule = ruleOf(model);
     if (!rule || !data.is_object())
         return;
@@ -170,6 +173,13 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
         throw badRequest("Pre-owned unit " + storedText(existing, "invNumberDisplay") +
                          " paid an invoice as a trade-in; it cannot be deleted");
     if (model == "PurchaseStock") {
+        // The upload report marks the sale of a sold unit; a unit in stock, on hold or exchanged out has no sale to
+        // mark, and a mark set now would pass its next sale off as uploaded.
+        const auto uploaded = data.find("isUploaded");
+        if (uploaded != data.end() && *uploaded == true && existing.value("isUploaded", Json(false)) != true &&
+            existing.value("currentStatus", std::string()) != "soldOut")
+            throw badRequest("SKU " + existing.value("sku", std::string()) +
+                             " is not sold; only a sold unit's sale is marked uploaded");
         // A unit's purchase amounts are its invoice's lines; they change through the invoice.
         for (const char *field :
              {"basicPrice", "gstAmount", "costPrice", "trueValue", "gstPercent", "purchaseSource"}) {
@@ -314,8 +324,14 @@ void requireLiveReferences(Repository &repo, const std::string &model, const Jso
             continue;
         const Json stored = existing ? existing->value(reference.key, Json()) : Json();
         const auto check = [&](const Json &value) {
-            if (!noReference(value))
+            if (noReference(value))
+                return;
+            const std::string id =
                 unit_rules::liveMaster(repo, value, reference.target, reference.valueType, reference.key);
+            // A pre-owned unit is of a type offered for pre-owned units, as its purchase requires.
+            if (model == "SecondStock" && std::string_view(reference.key) == "productType" &&
+                repo.storedById("ProductType", id)->value("useInPreOwned", Json(false)) != true)
+                throw badRequest("\"productType\" must name a product type offered for pre-owned units");
         };
         if (sent->is_array()) {
             // A list of colours: only those it adds.

@@ -195,9 +195,15 @@ void backfill(Store &store, std::int64_t nowMillis)
         std::vector<Json> changed;
         for (const Json &unit : repo.stored("PurchaseStock")) {
             const std::string sku = storedText(unit, "sku");
-            if (unit.contains("purchaseContact") && unit.contains("saleContact") && unit_rules::trimmedSku(sku) == sku)
+            // An older server kept the upload mark of a sale it undid, passing the unit's next sale off as uploaded.
+            const bool staleMark =
+                unit.value("isUploaded", Json(false)) == true && storedText(unit, "currentStatus") != "soldOut";
+            if (unit.contains("purchaseContact") && unit.contains("saleContact") &&
+                unit_rules::trimmedSku(sku) == sku && !staleMark)
                 continue;
             Json next = unit;
+            if (staleMark)
+                next["isUploaded"] = false;
             const std::string id = storedText(unit, "_id");
             if (!unit.contains("purchaseContact"))
                 next.update(purchaseParty(repo, boughtFrom.count(id) ? boughtFrom[id] : std::string()));

@@ -40,8 +40,8 @@ struct UnitMembers {
 std::map<std::string, UnitMembers> unitMembers(Repository &repo);
 
 // Fills the parties of every tenant's units written before units carried them (from their purchase and sale
-// invoices, holds, exchanges and members) and trims their SKUs. Units that carry them already are left alone, so
-// a second start changes nothing.
+// invoices, holds, exchanges and members), trims their SKUs and takes the upload mark off units that are not sold.
+// Units that need none of it are left alone, so a second start changes nothing.
 void backfill(Store &store, std::int64_t nowMillis);
 
 } // namespace unit_parties

@@ -1013,7 +1013,7 @@ TEST_F(BooksTest, UnitsFollowTheirMembersNameAndContact)
 // Given a unit whose customer was renamed behind the server's back, and live customers whose contacts are another's
 // with a zero-width space or in Arabic-Indic digits (as older writes stored them), when the books are checked, then
 // each is reported by its record.
-TEST_F(BooksTest, TheBooksCheckFindsStalePartiesAndTwinContacts)
+TEST_F(BooksTest, TheBooksCheckFindsStalePartiesUploadMarksAndTwinContacts)
 {
     m_booksBrokenOnPurpose = "records written around the server";
     const Json sold =
@@ -1023,6 +1023,8 @@ TEST_F(BooksTest, TheBooksCheckFindsStalePartiesAndTwinContacts)
             return isLive(i) && std::find(i["stock"].begin(), i["stock"].end(), sold["_id"]) != i["stock"].end();
         }).at(0);
     const Json buyer = stored("MemberInfo", invoice["memberId"]);
+    const Json inStock =
+        records("PurchaseStock", [](const Json &u) { return isLive(u) && u["currentStatus"] == "inStock"; }).at(0);
     const std::vector<std::pair<std::string, std::string>> twins = {
         {"00000000aaaaaaaaaaaaaa01", buyer["memberContact"].get<std::string>() + "\u200b"},
         {"00000000aaaaaaaaaaaaaa02", ""},
@@ -1034,6 +1036,9 @@ TEST_F(BooksTest, TheBooksCheckFindsStalePartiesAndTwinContacts)
         Json renamed = buyer;
         renamed["memberName"] = "Renamed Quietly";
         repo.store().putDocument(repo.tenant(), "MemberInfo", renamed);
+        Json marked = inStock;
+        marked["isUploaded"] = true;
+        repo.store().putDocument(repo.tenant(), "PurchaseStock", marked);
         for (const auto &[id, contact] : twins) {
             Json twin = buyer;
             twin["_id"] = id;
@@ -1051,6 +1056,8 @@ TEST_F(BooksTest, TheBooksCheckFindsStalePartiesAndTwinContacts)
     for (const std::string &fault : faults)
         listed += "\n  " + fault;
     EXPECT_TRUE(reported("PurchaseStock " + sold["_id"].get<std::string>(), "\"Renamed Quietly\"")) << listed;
+    EXPECT_TRUE(reported("PurchaseStock " + inStock["_id"].get<std::string>(), "is marked uploaded but is inStock"))
+        << listed;
     for (const auto &[id, contact] : twins) {
         EXPECT_TRUE(reported("MemberInfo " + id, "is the contact of live Customer " + buyer["_id"].get<std::string>()))
             << listed;
@@ -1143,7 +1150,7 @@ protected:
     }
 
     // The steps of the screens, then the hostile ones.
-    static constexpr int screenKinds = 31;
+    static constexpr int screenKinds = 32;
     static constexpr int hostileKinds = 22;
 
     // Amounts of every form a client may send: some are taken (rounded to the paisa), the rest refused.
@@ -1473,6 +1480,13 @@ protected:
                                                     {"transSource", "profile"},
                                                     {"transPaymentMethod", m_methods[0]}});
         }
+        case 31: {
+            what = "sold unit marked uploaded";
+            const std::vector<Json> sold = unitsIn("soldOut");
+            if (sold.empty())
+                return {};
+            return update("PurchaseStock", pick(sold)["_id"], Json{{"isUploaded", true}});
+        }
         default:
             return hostile(kind - screenKinds, what);
         }
@@ -1726,9 +1740,9 @@ TEST_F(RandomBooks, BooksHoldAfterEveryStepOfAMixedRun)
         }
     }
     // The run reached the writes it is meant to exercise.
-    for (const char *what :
-         {"savePurchase", "saveTempPurchase", "saveSale soldOut", "saveSale onHold", "savePayment", "cancelInvoice",
-          "cancelExchange", "saveOtherSale", "saveSecondPurchase", "saveNewMember", "member edit", "member renamed"})
+    for (const char *what : {"savePurchase", "saveTempPurchase", "saveSale soldOut", "saveSale onHold", "savePayment",
+                             "cancelInvoice", "cancelExchange", "saveOtherSale", "saveSecondPurchase", "saveNewMember",
+                             "member edit", "member renamed", "sold unit marked uploaded"})
         EXPECT_GT(accepted[what], 0) << what << " never went through (seed " << seed << ")";
     if (std::getenv("VARNELL_BOOKS_TALLY")) {
         for (const auto &[what, count] : accepted)

@@ -78,6 +78,7 @@ TEST_F(PreOwnedTest, RefusedPurchasesLeaveNothingBehind)
     ASSERT_EQ(post("custom/saveSecondPurchase", body("354000999888777", "9811100002")).status, 200);
     const std::size_t units = find("SecondStock", Json::object()).size();
     const std::size_t entries = find("MemberTransaction", Json::object()).size();
+    const std::string notPreOwned = find("ProductType", Json{{"useInPreOwned", false}, {"status", 1}}).front()["_id"];
     struct Case {
         const char *name;
         std::function<void(Json &)> change;
@@ -104,6 +105,8 @@ TEST_F(PreOwnedTest, RefusedPurchasesLeaveNothingBehind)
          400},
         {"price not a number", [](Json &b) { b["costPrice"] = "12abc"; }, 400},
         {"unknown brand", [](Json &b) { b["brand"] = "ffffffffffffffffffffffff"; }, 400},
+        {"a type not offered for pre-owned units", [&](Json &b) { b["productType"] = notPreOwned; }, 400,
+         "\"productType\" must name a product type offered for pre-owned units"},
         {"same SKU still in stock", [](Json &b) { b["sku"] = "354000999888777"; }, 409},
     };
     for (const Case &c : cases) {
@@ -139,6 +142,24 @@ TEST_F(PreOwnedTest, UpdateCorrectsTheUnitAndItsLedgerEntry)
     EXPECT_EQ(after["invNumberDisplay"], before["invNumberDisplay"]);
     EXPECT_EQ(after["purchaseTransaction"]["_id"], before["purchaseTransaction"]["_id"]);
     EXPECT_EQ(after["purchaseTransaction"]["transAmount"], 7000);
+
+    // Its type no longer offered for pre-owned units, the unit is still edited as it was bought; it is not moved to
+    // another such type, by its form or by a generic write.
+    const std::string type = after["productType"]["_id"];
+    ASSERT_EQ(put("common/updateOne",
+                  Json{{"useModel", "ProductType"}, {"useUpdateWhere", type}, {"useData", {{"useInPreOwned", false}}}})
+                  .status,
+              200);
+    EXPECT_EQ(post("custom/updateSecondPurchase", edit).status, 200);
+    const std::string other =
+        find("ProductType", Json{{"useInPreOwned", false}, {"_id", {{"$ne", type}}}}).front()["_id"];
+    edit["productType"] = other;
+    EXPECT_EQ(post("custom/updateSecondPurchase", edit).status, 400);
+    EXPECT_EQ(put("common/updateOne",
+                  Json{{"useModel", "SecondStock"}, {"useUpdateWhere", id}, {"useData", {{"productType", other}}}})
+                  .status,
+              400);
+    EXPECT_EQ(byId("SecondStock", id)["productType"]["_id"], type);
 }
 
 TEST_F(PreOwnedTest, DeleteVoidsTheLedgerEntryAndASoldUnitStays)

@@ -125,6 +125,20 @@ TEST_F(RulesTest, GenericWritesCannotBreakSalesButTheAppsOwnWritesPass)
              return update("PurchaseStock", fresh["_id"], {{"currentStatus", "soldOut"}});
          },
          "currentStatus"},
+        {"a unit in stock marked uploaded",
+         [&] {
+             return update("PurchaseStock", fresh["_id"], {{"isUploaded", true}});
+         },
+         "is not sold"},
+        {"a unit inserted as uploaded",
+         [&] {
+             Json data = fresh;
+             data.erase("_id");
+             data["sku"] = "NEW-UPLOADED-1";
+             data["isUploaded"] = true;
+             return insert("PurchaseStock", data);
+         },
+         "not sold yet"},
         {"a sale invoice deleted",
          [&] {
              return update("SaleInvoice", invoiceId, {{"status", 0}});

@@ -134,12 +134,26 @@ protected:
         EXPECT_DOUBLE_EQ(unit["sellingPrice"].get<double>(), amounts.selling);
     }
 
-    // The unit is back in stock: no sale amounts, offered at its model's price.
+    // The upload report's mark on a sold unit, as its "Uploaded" action sends it.
+    void markUploaded(const std::string &unitId)
+    {
+        const HttpResult result = put("common/updateOne", Json{{"useModel", "PurchaseStock"},
+                                                               {"useMessage", "Sale Upload Info"},
+                                                               {"useData", {{"isUploaded", true}}},
+                                                               {"useUpdateWhere", unitId},
+                                                               {"skipMiddleWare", true}});
+        ASSERT_EQ(result.status, 200) << result.body;
+        ASSERT_EQ(byId("PurchaseStock", unitId)["isUploaded"], true);
+    }
+
+    // The unit is back in stock: no sale amounts, offered at its model's price, and no upload mark of the sale
+    // undone, so its next sale is uploaded anew.
     static void expectBackInStock(const Json &unit)
     {
         EXPECT_EQ(unit["currentStatus"], "inStock");
         expectAmounts(unit, {0, 0, 0, unit["product"]["sellingPrice"].get<double>()});
         EXPECT_EQ(unit["hideSku"], false);
+        EXPECT_EQ(unit["isUploaded"], false);
     }
 };
 
@@ -426,6 +440,7 @@ TEST_F(SaleTest, RemovingOneUnitRecomputesTheInvoiceAndLedger)
                     Json{{"invDiscount", 100 + c.invoiceDiscount}, {"finalSubTotal", 20199.5 - c.invoiceDiscount}});
             });
         }
+        markUploaded(sale.unitIds[1]);
         const HttpResult result =
             post("custom/deleteSaleSingle",
                  Json{{"skipMiddleWare", true}, {"invId", sale.invoiceId}, {"stockId", sale.unitIds[1]}});
@@ -548,6 +563,7 @@ TEST_F(SaleTest, CancellingReturnsEveryUnitAndRemovesTheSaleFromTheLedger)
 {
     const Sale sale = sellTwo();
     const std::string entryId = byId("SaleInvoice", sale.invoiceId)["transaction"]["_id"];
+    markUploaded(sale.unitIds[0]);
     const HttpResult result = post(
         "custom/cancelInvoice", Json{{"skipMiddleWare", true}, {"invId", sale.invoiceId}, {"stockIds", sale.unitIds}});
     ASSERT_EQ(result.status, 200) << result.body;

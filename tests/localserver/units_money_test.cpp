@@ -700,9 +700,10 @@ TEST_F(UnitsMoneyTest, PreOwnedUnitsAreFoundByTheirSellerAndBuyer)
     EXPECT_EQ(stored("SecondStock", id)["saleContact"], "9811100066");
 }
 
-TEST_F(UnitsMoneyTest, UnitsOfAnOlderFolderGetTheirPartiesAtStart)
+TEST_F(UnitsMoneyTest, UnitsOfAnOlderFolderGetTheirPartiesAndLoseStaleUploadMarksAtStart)
 {
-    // A sold demo unit written as an older server wrote it: no parties, an SKU with a space after it.
+    // A sold demo unit written as an older server wrote it: no parties, an SKU with a space after it, its sale
+    // marked uploaded; and a unit in stock still marked as that server left one whose sale it undid.
     const Json invoice = find("SaleInvoice", Json{{"status", 1}}).front();
     const std::string unitId = invoice["stock"][0].is_object() ? invoice["stock"][0]["_id"].get<std::string>()
                                                                : invoice["stock"][0].get<std::string>();
@@ -714,8 +715,14 @@ TEST_F(UnitsMoneyTest, UnitsOfAnOlderFolderGetTheirPartiesAtStart)
         old.erase(key);
     const std::string sku = old["sku"];
     old["sku"] = sku + " ";
-    m_server.withRepo(demo::tenantName,
-                      [&](Repository &repo) { repo.store().putDocument(repo.tenant(), "PurchaseStock", old); });
+    old["isUploaded"] = true;
+    Json returned = find("PurchaseStock", Json{{"currentStatus", "inStock"}, {"status", 1}}).front();
+    returned = stored("PurchaseStock", returned["_id"]);
+    returned["isUploaded"] = true;
+    m_server.withRepo(demo::tenantName, [&](Repository &repo) {
+        repo.store().putDocument(repo.tenant(), "PurchaseStock", old);
+        repo.store().putDocument(repo.tenant(), "PurchaseStock", returned);
+    });
     m_server.withRepo(demo::tenantName,
                       [&](Repository &repo) { unit_parties::backfill(repo.store(), repo.nowMillis()); });
     const Json filled = stored("PurchaseStock", unitId);
@@ -723,6 +730,8 @@ TEST_F(UnitsMoneyTest, UnitsOfAnOlderFolderGetTheirPartiesAtStart)
     EXPECT_EQ(filled["saleContact"], member["memberContact"]);
     EXPECT_EQ(filled["saleName"], member["memberName"]);
     EXPECT_NE(filled["purchaseContact"], "");
+    EXPECT_EQ(filled["isUploaded"], true);
+    EXPECT_EQ(stored("PurchaseStock", returned["_id"])["isUploaded"], false);
 }
 
 TEST(ShopDay, RecordsAreDatedWithTheShopsDayAndIdsWithTheirSecond)
