@@ -189,11 +189,12 @@ TEST_F(MembersTest, SearchLooksInFiveFieldsForTheTypedTextLiterally)
     auto members = register_();
     ASSERT_TRUE(waitForRequests("common/getAll", 1));
     members->selectedTab.set(1);
-    members->tab2SearchText = u"98+1"_s;
+    // Sent as typed: the sign escaped, the case kept (the server's match ignores it).
+    members->tab2SearchText = u"Mehta+1"_s;
     common_utils::resetThenFetchNewData(members.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 2));
     const auto field = [](const char *key) {
-        return std::string(R"({")") + key + R"(":{"$regex":"98\\+1","$options":"i"}})";
+        return std::string(R"({")") + key + R"(":{"$regex":"Mehta\\+1","$options":"i"}})";
     };
     EXPECT_EQ(bodies("common/getAll").back().dump(),
               R"({"useModel":"MemberInfo","useMessage":"Vendor Info","useWhere":{"$and":[{"$or":[)" +
