@@ -69,7 +69,11 @@ QMessageBox *choose(QWidget *parent, const Question &question, QObject *context,
         if (label->text() == question.title) {
             QFont font = label->font();
             font.setBold(true);
-            font.setPointSizeF(font.pointSizeF() * 1.25);
+            // A style sheet may have sized the font in pixels, leaving no point size to scale.
+            if (font.pointSizeF() > 0)
+                font.setPointSizeF(font.pointSizeF() * 1.25);
+            else if (font.pixelSize() > 0)
+                font.setPixelSize(qRound(font.pixelSize() * 1.25));
             label->setFont(font);
         }
     }

@@ -380,8 +380,10 @@ TEST_P(HeldSaveRoad, GivenASaveOnItsWayWhenTheClerkLeavesOrSignsOutThenTheyAreTo
         QMessageBox *box = nullptr;
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"discardConfirmation"_s)); }, 2000));
-        EXPECT_TRUE(box->text().contains(u"still on its way"_s)) << box->text().toStdString();
-        EXPECT_FALSE(box->text().contains(u"no readable answer"_s)) << box->text().toStdString();
+        // The question is the box's heading; what it says of the save stands under it.
+        const QString said = box->text() + u'\n' + box->informativeText();
+        EXPECT_TRUE(said.contains(u"still on its way"_s)) << said.toStdString();
+        EXPECT_FALSE(said.contains(u"no readable answer"_s)) << said.toStdString();
         box->findChild<QAbstractButton *>(u"keepEditing"_s)->click();
     }
     if (c.goAhead) {
