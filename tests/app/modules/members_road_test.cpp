@@ -24,6 +24,7 @@
 #include "toolkit/widgets/type_ahead_field.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QToolButton>
 
@@ -90,6 +91,24 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
     QTest::mouseClick(view->addButton(), Qt::LeftButton);
     auto *form = openedForm<MemberForm>();
     ASSERT_NE(form, nullptr);
+    // It opens at "Contact", and Tab goes through the fields in reading order, from card to card.
+    const auto focusedKey = [form]() -> QString {
+        QWidget *focused = QApplication::focusWidget();
+        for (const QString &key : form->keys()) {
+            if (focused && (form->field(key) == focused || form->field(key)->isAncestorOf(focused)))
+                return key;
+        }
+        return focused ? u"(%1)"_s.arg(QString::fromLatin1(focused->metaObject()->className())) : u"(none)"_s;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedKey() == u"memberContact"; }, waitMs)) << qPrintable(focusedKey());
+    QStringList walked{focusedKey()};
+    for (int step = 0; step < 5; ++step) {
+        if (QWidget *focused = QApplication::focusWidget())
+            QTest::keyClick(focused, Qt::Key_Tab);
+        walked << focusedKey();
+    }
+    EXPECT_EQ(walked, (QStringList{u"memberContact"_s, u"memberName"_s, u"memberEmail"_s, u"memberGst"_s,
+                                   u"memberAddress"_s, u"memberCity"_s}));
     form->setText(u"memberContact"_s, QString::fromStdString(contact));
     form->setText(u"memberName"_s, QString::fromStdString(name));
     pressSave();

@@ -14,12 +14,29 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/kit/page_parts.h"
 #include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
+
+namespace {
+// Where a form page opens: at the first field to type in. A picture's tile before it stays a Tab stop (Space picks
+// the picture) but is not where the page opens, so what the clerk types first lands in the first field.
+void focusFirstField(QWidget *form)
+{
+    for (QWidget *stop : toolkit::tabStops(form)) {
+        bool inPicture = false;
+        for (QWidget *part = stop; part && part != form && !inPicture; part = part->parentWidget())
+            inPicture = qobject_cast<PictureUploader *>(part) != nullptr;
+        if (!inPicture && toolkit::focusField(stop))
+            return;
+    }
+    toolkit::focusFirstStop(form);
+}
+} // namespace
 
 CommonAreaView::CommonAreaView(CommonAreaController *controller, QWidget *parent)
     : QWidget(parent)
@@ -133,7 +150,7 @@ void CommonAreaView::build()
     // pre-owned sale's SKU, for the scanner).
     QTimer::singleShot(0, this, [this] {
         if (m_form && !m_form->isAncestorOf(QApplication::focusWidget()))
-            toolkit::focusFirstStop(m_form);
+            focusFirstField(m_form);
     });
 }
 
