@@ -1,6 +1,7 @@
 // A customer's ledger on the wired application against the local server's demo shop: the customer is registered
-// through the member form, a sale to that customer is saved, and a payment is recorded on the ledger page; the
-// profile's totals and the ledger's title follow each step.
+// through the member form (opened at its first field, Tab going through its cards in reading order), a sale to that
+// customer is saved, and a payment is recorded on the ledger page; the profile's totals and the ledger's title follow
+// each step.
 #include <algorithm>
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 #include "core/demo_seed.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -25,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
 
@@ -88,6 +91,16 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
     auto *view = openMembers();
     ASSERT_NE(view, nullptr);
     auto *members = qobject_cast<RegisterEnquiryController *>(view->controller());
+    // (The window is active, as a clerk's is, with the keyboard in the register's search box: the page going under
+    // the form hands the keyboard on to the form's first stop, its picture's tile.)
+    QApplication::setActiveWindow(root->window());
+    QLineEdit *search = nullptr;
+    for (ListArea *area : view->findChildren<ListArea *>()) {
+        if (area->tab() == 0)
+            search = area->searchBox();
+    }
+    ASSERT_NE(search, nullptr);
+    search->setFocus(Qt::MouseFocusReason);
     QTest::mouseClick(view->addButton(), Qt::LeftButton);
     auto *form = openedForm<MemberForm>();
     ASSERT_NE(form, nullptr);

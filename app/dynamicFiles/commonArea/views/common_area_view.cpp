@@ -23,15 +23,22 @@
 #include "toolkit/widgets/icon_font.h"
 
 namespace {
+// Whether `widget` is part of a picture's tile in `form`.
+bool inPicture(QWidget *form, QWidget *widget)
+{
+    for (QWidget *part = widget; part && part != form; part = part->parentWidget()) {
+        if (qobject_cast<PictureUploader *>(part))
+            return true;
+    }
+    return false;
+}
+
 // Where a form page opens: at the first field to type in. A picture's tile before it stays a Tab stop (Space picks
 // the picture) but is not where the page opens, so what the clerk types first lands in the first field.
 void focusFirstField(QWidget *form)
 {
     for (QWidget *stop : toolkit::tabStops(form)) {
-        bool inPicture = false;
-        for (QWidget *part = stop; part && part != form && !inPicture; part = part->parentWidget())
-            inPicture = qobject_cast<PictureUploader *>(part) != nullptr;
-        if (!inPicture && toolkit::focusField(stop))
+        if (!inPicture(form, stop) && toolkit::focusField(stop))
             return;
     }
     toolkit::focusFirstStop(form);
@@ -147,9 +154,11 @@ void CommonAreaView::build()
     stops.append(m_save->button());
     toolkit::chainTabOrder(stops);
     // The first field takes the keyboard once the page is up, unless the form has put it on a field of its own (the
-    // pre-owned sale's SKU, for the scanner).
+    // pre-owned sale's SKU, for the scanner). A picture's tile holding it is no choice of the form's: the page going
+    // under hands the keyboard on to the form's first stop.
     QTimer::singleShot(0, this, [this] {
-        if (m_form && !m_form->isAncestorOf(QApplication::focusWidget()))
+        QWidget *focused = QApplication::focusWidget();
+        if (m_form && (!m_form->isAncestorOf(focused) || inPicture(m_form, focused)))
             focusFirstField(m_form);
     });
 }
