@@ -579,6 +579,8 @@ TEST_F(MembersTest, TheDonutShowsDebitCreditAndTheBalanceOnlyOnceThereAreEntries
     EXPECT_EQ(slices.at(1)->value(), 2000.0);
     EXPECT_EQ(slices.at(2)->label(), u"B");
     EXPECT_EQ(slices.at(2)->value(), 1500.0) << "the balance's section is its size, whatever its sign";
+    for (const QPieSlice *slice : slices)
+        EXPECT_EQ(slice->pen().style(), Qt::NoPen) << "no outline around " << slice->label().toStdString();
     auto *balance = view.findChild<QLabel *>(u"netBalance"_s);
     ASSERT_NE(balance, nullptr);
     EXPECT_EQ(balance->text(), u"-₹1,500.00");
