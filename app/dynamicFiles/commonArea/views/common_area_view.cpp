@@ -23,26 +23,17 @@
 #include "toolkit/widgets/icon_font.h"
 
 namespace {
-// Whether `widget` is part of a picture's tile in `form`.
-bool inPicture(QWidget *form, QWidget *widget)
+
+// Whether `widget` is (inside) a form's picture tile.
+bool isInPictureTile(const QWidget *widget)
 {
-    for (QWidget *part = widget; part && part != form; part = part->parentWidget()) {
-        if (qobject_cast<PictureUploader *>(part))
+    for (const QWidget *up = widget; up; up = up->parentWidget()) {
+        if (qobject_cast<const PictureUploader *>(up))
             return true;
     }
     return false;
 }
 
-// Where a form page opens: at the first field to type in. A picture's tile before it stays a Tab stop (Space picks
-// the picture) but is not where the page opens, so what the clerk types first lands in the first field.
-void focusFirstField(QWidget *form)
-{
-    for (QWidget *stop : toolkit::tabStops(form)) {
-        if (!inPicture(form, stop) && toolkit::focusField(stop))
-            return;
-    }
-    toolkit::focusFirstStop(form);
-}
 } // namespace
 
 CommonAreaView::CommonAreaView(CommonAreaController *controller, QWidget *parent)
@@ -154,12 +145,18 @@ void CommonAreaView::build()
     stops.append(m_save->button());
     toolkit::chainTabOrder(stops);
     // The first field takes the keyboard once the page is up, unless the form has put it on a field of its own (the
-    // pre-owned sale's SKU, for the scanner). A picture's tile holding it is no choice of the form's: the page going
-    // under hands the keyboard on to the form's first stop.
+    // pre-owned sale's SKU, for the scanner). A picture tile at the top is passed over, also when the window's own
+    // first focus went to it: what the clerk types first is the name under it (Space on the tile would open the file
+    // picker); Shift+Tab goes back to the tile.
     QTimer::singleShot(0, this, [this] {
         QWidget *focused = QApplication::focusWidget();
-        if (m_form && (!m_form->isAncestorOf(focused) || inPicture(m_form, focused)))
-            focusFirstField(m_form);
+        if (!m_form || (m_form->isAncestorOf(focused) && !isInPictureTile(focused)))
+            return;
+        for (QWidget *stop : toolkit::tabStops(m_form)) {
+            if (!isInPictureTile(stop) && toolkit::focusField(stop))
+                return;
+        }
+        toolkit::focusFirstStop(m_form);
     });
 }
 
