@@ -172,7 +172,9 @@ TEST_F(DashboardViewTest, StaffThatDidNotLoadShowsRetryAndLogout)
     EXPECT_EQ(view->shown(), DashboardView::Shown::Frame);
 }
 
-TEST_F(DashboardViewTest, ReloadApplicationResetsTheVisitsAndTheSaveButton)
+// "Reload Application" puts the save button back to idle and the body back on its first tab, and keeps the menu as it
+// was: a screen shown before is refreshed when chosen again, and the four-hourly check goes on.
+TEST_F(DashboardViewTest, ReloadApplicationKeepsTheVisitsAndResetsTheSaveButton)
 {
     dashboard->prepareMenu();
     showView(1200);
@@ -182,8 +184,9 @@ TEST_F(DashboardViewTest, ReloadApplicationResetsTheVisitsAndTheSaveButton)
     EXPECT_EQ(events, QStringList{QStringLiteral("confirm Reload Application")});
     EXPECT_EQ(global->buttonState(), ButtonState::Idle);
     EXPECT_EQ(dashboard->bodyPage(), QStringLiteral("home"));
+    EXPECT_TRUE(dashboard->isSyncRunning());
     QTest::mouseClick(view->desktopSideBar()->option(QStringLiteral("searchSku")), Qt::LeftButton);
-    EXPECT_TRUE(refreshed.isEmpty());
+    EXPECT_EQ(refreshed, QStringList{QStringLiteral("searchSku")});
 }
 
 TEST_F(DashboardViewTest, EndDrawerShowsNotificationsOrSettings)
@@ -273,6 +276,8 @@ TEST(NoticeDialog, ClosesOnlyThroughOkay)
     auto *dialog = window.findChild<QDialog *>(QStringLiteral("noticeDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("noticeMessage"))->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), MaterialTheme::active().colorScheme.secondaryContainer);
+    EXPECT_TRUE(dialog->autoFillBackground());
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible());
     QPointer<QDialog> guard(dialog);
