@@ -21,6 +21,7 @@
 #include "routes/app_pages.h"
 #include "routes/screen_table.h"
 #include "theme/material_theme.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
@@ -153,9 +154,11 @@ void AppRoot::applyPreferences()
     const bool isSecondLanguage = common_utils::getStyleFlag(&m_context, QStringLiteral("isSecondLanguage"), false);
     const bool isDarkMode = common_utils::getStyleFlag(&m_context, QStringLiteral("isDarkMode"), true);
 
-    const QLocale locale =
-        isSecondLanguage ? QLocale(QLocale::Hindi, QLocale::India) : QLocale(QLocale::English, QLocale::UnitedStates);
-    QLocale::setDefault(locale);
+    // The application's locale picks the translation table's texts; the widgets are localised for US English alone
+    // (month and day names, digits, the calendars), so a hi-IN choice does not turn them Hindi.
+    const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
+    const QLocale locale = isSecondLanguage ? QLocale(QLocale::Hindi, QLocale::India) : usEnglish;
+    QLocale::setDefault(usEnglish);
     m_context.localeName = locale.name();
 
     m_startedDark = isDarkMode;
@@ -189,9 +192,26 @@ void AppRoot::buildServices()
     QPointer<toolkit::SecretStore> tokenStore = m_context.tokenStore;
     m_api->setTokenSource([tokenStore] { return tokenStore ? tokenStore->value() : QString(); });
     m_api->setFailureSink(std::make_shared<ToastFailureSink>(m_context.toasts));
-    // Writes that got no readable answer keep their keys across a restart: the same values saved again are then still
-    // the same write to the server.
+    // Writes that got no readable answer keep their keys across a restart: the same values saved again are then
+    // asked about, and confirmed the same write to the server.
+    m_api->writeKeys().setNow([clock] { return clock->nowMs(); });
     m_api->writeKeys().keepIn(m_store->open(QStringLiteral("writeKeys")));
+    m_api->setRepeatAsker([this, clock](const RepeatQuestion &repeat, std::function<void(RepeatChoice)> answer) {
+        toolkit::Question question;
+        question.title = QStringLiteral("Saved already?");
+        question.message = api_failure::repeatQuestion(repeat, clock->now());
+        question.acceptText = api_failure::sameWriteChoice(repeat.write);
+        question.acceptName = QStringLiteral("sameWrite");
+        question.otherText = api_failure::newWriteChoice(repeat.write);
+        question.otherName = QStringLiteral("newWrite");
+        question.cancelName = QStringLiteral("cancelWrite");
+        question.dialogName = QStringLiteral("repeatQuestion");
+        toolkit::confirmation::choose(this, question, this, [answer = std::move(answer)](toolkit::Choice choice) {
+            answer(choice == toolkit::Choice::Accepted ? RepeatChoice::SameWrite
+                   : choice == toolkit::Choice::Other  ? RepeatChoice::NewWrite
+                                                       : RepeatChoice::Cancel);
+        });
+    });
     ApiEnvironment::setCurrent(m_api);
     // Pictures from the media server travel under the REST client's rules; none stored there is larger than an
     // upload may be.

@@ -13,20 +13,32 @@ namespace toolkit {
 
 // A question that asks the user to confirm an action ("Are you sure?" / "You won't be able to revert this!").
 struct Question {
-    // The window title, and the text when there is no message.
+    // The dialog's heading, drawn in it in bold (and its window title, which a window manager may not show).
     QString title = QStringLiteral("Are you sure?");
+    // The text under the heading; none: the heading alone.
     QString message;
-    // A line under the text, shown as plain text (it may hold what a customer typed).
+    // A line under the message, shown as plain text (it may hold what a customer typed).
     QString detail;
     // The label of the button that goes ahead ("Delete", "Logout").
     QString acceptText = QStringLiteral("Okay");
     QString cancelText = QStringLiteral("Cancel");
-    // The action cannot be undone: the accept button is drawn as destructive and the box warns.
+    // The action cannot be undone: the accept button is drawn as destructive (its text in the error colour) and the
+    // box warns.
     bool destructive = false;
     // Object names of the box and its buttons; an empty button name takes the button's text.
     QString dialogName = QStringLiteral("confirmDialog");
     QString acceptName;
     QString cancelName;
+    // A second way to go ahead, beside the accept button (choose() only); empty: none.
+    QString otherText;
+    QString otherName;
+};
+
+// The answer to a question of choose().
+enum class Choice {
+    Cancelled, // the cancel button, Enter, Escape or the box closed
+    Accepted,
+    Other,
 };
 
 // The one way the application asks for a confirmation. The dialog does not block: `answered` runs later with the
@@ -41,10 +53,17 @@ namespace confirmation {
 QMessageBox *ask(QWidget *parent, const Question &question, QObject *context,
                  std::function<void(bool accepted)> answered);
 
+// A question with two ways to go ahead (Question::otherText) and the cancel button, which Enter, Escape and closing
+// the box give too; otherwise as ask().
+QMessageBox *choose(QWidget *parent, const Question &question, QObject *context,
+                    std::function<void(Choice choice)> answered);
+
 // Only where the action matters: `onAccept` runs when the user goes ahead.
 QMessageBox *confirm(QWidget *parent, const Question &question, QObject *context, std::function<void()> onAccept);
 
 void setNextAnswers(QList<bool> answers);
+// The same for choose(); ask() takes Other as a cancel.
+void setNextChoices(QList<Choice> choices);
 // The questions asked while answers were scripted, oldest first; clearScript() forgets them and the answers left.
 QList<Question> askedQuestions();
 void clearScript();

@@ -75,6 +75,12 @@ void GlobalController::showToast(const QString &message, toolkit::MessageKind ki
         m_seams.ui->showToast(message, kind);
 }
 
+void GlobalController::showSnackBar(const QString &title, const QString &message, int durationMs) const
+{
+    if (m_seams.ui)
+        m_seams.ui->showSnackBar(title, message, durationMs);
+}
+
 void GlobalController::post(const QString &path, const nlohmann::ordered_json &body, bool withToken,
                             ApiReplyHandler onReply, ApiFailureHandler onFailure)
 {

@@ -160,6 +160,8 @@ public:
 
     void renewSharedFormKey() { ++sharedFormKey; }
     void showToast(const QString &message, toolkit::MessageKind kind = toolkit::MessageKind::Success) const;
+    // A snack bar at the top: `title` in bold over `message` (may be empty: a notice of one line, "SKU Copied").
+    void showSnackBar(const QString &title, const QString &message = {}, int durationMs = snackBarMs) const;
     const toolkit::Services &services() const { return m_seams.services; }
     ApiEnvironment *apiEnvironment() const;
 

@@ -12,6 +12,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimeZone>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcApi, "varnell.api", QtInfoMsg)
@@ -43,6 +44,8 @@ struct PendingCall {
     QString label;       // method and path, for the log
     QByteArray writeKey; // the Idempotency-Key of a write, spent by its readable answer
     QByteArray action;   // the clerk's action (WriteAction) the write belongs to, "" for none
+    bool repeat = false; // the key was sent before and given up: an answer the server kept is that send's
+    bool upload = false;
 };
 
 using CallPtr = std::shared_ptr<PendingCall>;
@@ -158,8 +161,10 @@ void handleFinished(QNetworkReply *reply, const CallPtr &call)
         environment->writeKeys().answered(call->writeKey);
     else if (keyedWrite)
         environment->writeKeys().givenUp(call->writeKey);
-    else if (!keyedWrite && replied && !call->writeKey.isEmpty())
+    else if (!call->writeKey.isEmpty() && replied)
         environment->writeKeys().answered(call->writeKey);
+    else if (!call->writeKey.isEmpty())
+        environment->writeKeys().givenUp(call->writeKey);
     if (belongsToEndedSession(*call, *environment)) {
         deliverFailure(call, {ApiFailure::Kind::SessionEnded, status, QString(),
                               QStringLiteral("reply to a session that has ended")});
@@ -167,8 +172,15 @@ void handleFinished(QNetworkReply *reply, const CallPtr &call)
     }
 
     if (keyedWrite && outcome == WriteOutcome::Unknown) {
-        const QString message = QString::fromUtf16(api_failure::outcomeUnknown);
+        const QString message =
+            QString::fromUtf16(call->upload ? api_failure::uploadOutcomeUnknown : api_failure::outcomeUnknown);
         environment->showError(message);
+        if (!call->action.isEmpty()) {
+            const QPointer<ApiEnvironment> alive = environment;
+            emit environment->writeOutcomeUnknown(call->action);
+            if (!alive)
+                return;
+        }
         deliverFailure(call,
                        {ApiFailure::Kind::OutcomeUnknown, status, message,
                         replied ? QStringLiteral("unreadable reply (HTTP %1)").arg(status) : reply->errorString()});
@@ -183,12 +195,21 @@ void handleFinished(QNetworkReply *reply, const CallPtr &call)
     if (keyedWrite && outcome == WriteOutcome::SavedEarlier) {
         const QByteArray firstBody = QByteArray::fromStdString(first.dump());
         const QString firstMessage = QString::fromStdString(first["message"].get<std::string>());
-        deliverReply(call, ApiReply(200, firstBody, api_failure::savedEarlier(firstMessage), true));
+        deliverReply(call, ApiReply(200, firstBody, api_failure::savedEarlier(firstMessage),
+                                    ApiReply::Send::EarlierOtherValues));
         return;
     }
 
     if (status >= 200 && status <= 299) {
-        deliverReply(call, ApiReply(status, body, api_failure::envelopeMessage(body).value_or(QString())));
+        const QString message = api_failure::envelopeMessage(body).value_or(QString());
+        // The server's kept answer to the send that was given up: saved then, not now. (A kept answer to a send the
+        // clerk made once is Qt's own resend of it, whose answer is this save's.)
+        if (keyedWrite && call->repeat && reply->rawHeader(write_keys::replayedHeaderName) == "true") {
+            deliverReply(call,
+                         ApiReply(status, body, api_failure::answeredEarlier(message), ApiReply::Send::EarlierSame));
+            return;
+        }
+        deliverReply(call, ApiReply(status, body, message));
         return;
     }
 
@@ -272,9 +293,9 @@ private:
 
 // --- ApiReply ---------------------------------------------------------------------------------------------------
 
-ApiReply::ApiReply(int status, QByteArray body, QString message, bool savedEarlier)
+ApiReply::ApiReply(int status, QByteArray body, QString message, Send send)
     : m_status(status)
-    , m_savedEarlier(savedEarlier)
+    , m_send(send)
     , m_body(std::move(body))
     , m_message(std::move(message))
 {}
@@ -472,7 +493,8 @@ std::optional<QNetworkRequest> prepareRequest(const CallPtr &call, const QString
 void nameWrite(QNetworkRequest &request, const CallPtr &call, const QByteArray &method, const QString &path,
                const QByteArray &body)
 {
-    call->writeKey = call->environment->writeKeys().keyFor(method, path, call->sentToken, body, call->action);
+    call->writeKey =
+        call->environment->writeKeys().keyFor(method, path, call->sentToken, body, call->action, &call->repeat);
     request.setRawHeader(write_keys::headerName, call->writeKey);
 }
 
@@ -487,6 +509,17 @@ void watch(QNetworkReply *reply, const CallPtr &call)
             return;
         call->progress(std::round(static_cast<double>(sent) / static_cast<double>(total) * 100.0));
     });
+}
+
+// Names and sends a JSON call whose request is ready.
+void sendJson(const CallPtr &call, QNetworkRequest request, const QByteArray &method, const QString &path,
+              const QByteArray &encoded)
+{
+    ApiEnvironment *environment = call->environment;
+    if (!write_keys::isRead(path))
+        nameWrite(request, call, method, path, encoded);
+    QNetworkReply *reply = environment->network()->sendCustomRequest(request, method, encoded);
+    watch(reply, call);
 }
 
 } // namespace
@@ -522,11 +555,39 @@ void BasicApiProvider::jsonApi(const QString &path, HttpMethod method, const nlo
     }
     // Sent with every call, with or without a token; Qt adds the true content length of the encoded body.
     request->setRawHeader("content-type", "application/json");
-    if (!write_keys::isRead(path))
-        nameWrite(*request, call, httpMethodName(method).toLatin1(), path, encoded);
-    QNetworkReply *reply =
-        m_environment->network()->sendCustomRequest(*request, httpMethodName(method).toLatin1(), encoded);
-    watch(reply, call);
+    const QByteArray methodName = httpMethodName(method).toLatin1();
+    WriteKeys &keys = m_environment->writeKeys();
+    const std::optional<WriteKeys::Earlier> earlier =
+        withToken && !write_keys::isRead(path) && m_environment->repeatAsker()
+            ? keys.earlierAlike(methodName, path, call->sentToken, encoded, call->action)
+            : std::nullopt;
+    if (!earlier) {
+        sendJson(call, *request, methodName, path, encoded);
+        return;
+    }
+    // The same values as a write that may have been saved: only the clerk knows whether this is it again.
+    const RepeatQuestion question{m_description, earlier->sentAtMs};
+    m_environment->repeatAsker()(
+        question, [call, request = *request, methodName, path, encoded, key = earlier->key](RepeatChoice choice) {
+            ApiEnvironment *environment = call->environment;
+            if (!environment)
+                return;
+            if (choice == RepeatChoice::Cancel) {
+                failLater(call, {ApiFailure::Kind::Withdrawn, 0, QString(), QStringLiteral("withdrawn by the clerk")});
+                return;
+            }
+            // Signed out (or in anew) while the clerk was asked: nothing of that session is sent any more.
+            if (belongsToEndedSession(*call, *environment)) {
+                failLater(call, {ApiFailure::Kind::SessionEnded, 0, QString(),
+                                 QStringLiteral("the session ended while the clerk was asked")});
+                return;
+            }
+            if (choice == RepeatChoice::SameWrite)
+                environment->writeKeys().adopt(key, call->action);
+            else
+                environment->writeKeys().decline(key, call->action);
+            sendJson(call, request, methodName, path, encoded);
+        });
 }
 
 void BasicApiProvider::formApi(const QString &path, const QByteArray &fileBytes, UploadProgressSink progress,
@@ -536,6 +597,7 @@ void BasicApiProvider::formApi(const QString &path, const QByteArray &fileBytes,
                                  QStringLiteral("POST ") + path);
     // An upload is known by its file alone: another picture is another upload, whichever form it was picked for.
     call->progress = std::move(progress);
+    call->upload = true;
     std::optional<QNetworkRequest> request = prepareRequest(call, path);
     if (!request)
         return;
@@ -596,6 +658,31 @@ QString stripNotAcceptable(const QString &message)
     const qsizetype start = first + marker.size();
     const qsizetype second = message.indexOf(marker, start);
     return second < 0 ? message.mid(start) : message.mid(start, second - start);
+}
+
+QString answeredEarlier(const QString &firstMessage)
+{
+    const QString note = QStringLiteral("Already saved by the earlier Save");
+    return firstMessage.trimmed().isEmpty() ? note : note + QStringLiteral(": ") + firstMessage;
+}
+
+QString repeatQuestion(const RepeatQuestion &question, const QDateTime &now)
+{
+    const QDateTime sent = QDateTime::fromMSecsSinceEpoch(question.sentAtMs, now.timeZone());
+    QString when = QStringLiteral("at ") + sent.toString(QStringLiteral("HH:mm"));
+    if (sent.date() != now.date())
+        when = QStringLiteral("on ") + sent.toString(QStringLiteral("d MMM")) + QStringLiteral(" ") + when;
+    return QStringLiteral("%1 got no answer %2 and may have been saved.").arg(question.write.what, when);
+}
+
+QString sameWriteChoice(const WriteDescription &write)
+{
+    return QStringLiteral("Save it again as the same %1 (it will not be saved twice)").arg(write.noun);
+}
+
+QString newWriteChoice(const WriteDescription &write)
+{
+    return QStringLiteral("Save as a new %1").arg(write.noun);
 }
 
 QString savedEarlier(const QString &firstMessage)

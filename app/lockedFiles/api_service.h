@@ -6,6 +6,7 @@
 #include "toolkit/fetch_policy.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -21,15 +22,23 @@
 
 class QNetworkAccessManager;
 
-// A successful reply (status 200 to 299), or for a write the server's first answer to it (savedEarlier()).
+// A successful reply (status 200 to 299), or for a write sent again after an unknown outcome the answer of its earlier
+// send (savedEarlier(), answeredEarlier()).
 //
 // The body is kept as bytes: list replies can be megabytes and the record parsers read them straight from the
 // bytes. Only the envelope's "message" is decoded up front; envelope() decodes the whole body on first use and is
 // meant for small replies.
 class ApiReply {
 public:
+    // Which send of the write the answer is of.
+    enum class Send {
+        This,               // the answer to this send
+        EarlierSame,        // the server's kept answer to an earlier send with the same values
+        EarlierOtherValues, // the first answer to an earlier send with other values, which were saved, these not
+    };
+
     ApiReply() = default;
-    ApiReply(int status, QByteArray body, QString message, bool savedEarlier = false);
+    ApiReply(int status, QByteArray body, QString message, Send send = Send::This);
 
     int status() const { return m_status; }
     const QByteArray &body() const { return m_body; }
@@ -40,11 +49,15 @@ public:
     // The write had been saved already, by an earlier send of the same action (a form or cart whose Save got no
     // readable answer) with other values: the body is the server's answer to that send, which stands, and the values
     // sent this time were not saved. message() says so.
-    bool savedEarlier() const { return m_savedEarlier; }
+    bool savedEarlier() const { return m_send == Send::EarlierOtherValues; }
+    // The write had been saved already by an earlier send of it whose answer was lost (the clerk's Save pressed again
+    // with the same values, or the same write confirmed after a restart): the server answered with what it kept then,
+    // nothing was saved now, and message() says so.
+    bool answeredEarlier() const { return m_send == Send::EarlierSame; }
 
 private:
     int m_status = 0;
-    bool m_savedEarlier = false;
+    Send m_send = Send::This;
     QByteArray m_body;
     QString m_message;
     mutable std::optional<nlohmann::ordered_json> m_envelope;
@@ -57,6 +70,7 @@ struct ApiFailure {
         NoReply,        // no HTTP reply: refused, unreachable, connection lost, TLS failure, time-out
         OutcomeUnknown, // a write of a signed-in member without a readable answer of the shop's server: it may have
                         // been saved, and its key is kept so that Save again cannot save it twice
+        Withdrawn,      // not sent: asked whether it was an earlier unanswered write, the clerk cancelled
         ServerRefused,  // a reply with a status outside 200 to 299; the toast shows its message
         SessionExpired, // the server rejected the token; the user has been signed out
         Refused,        // not sent: the address is not allowed or the settings are invalid
@@ -74,6 +88,26 @@ using ApiReplyHandler = std::function<void(const ApiReply &)>;
 using ApiFailureHandler = std::function<void(const ApiFailure &)>;
 // Upload progress in percent, a whole number stored as a double (0 to 100).
 using UploadProgressSink = std::function<void(double)>;
+
+// What a write is, in the clerk's words, for the question asked when its values match a write given up without a
+// readable answer: "A ₹400 Cash entry for this member" and "entry".
+struct WriteDescription {
+    QString what = QStringLiteral("A save with these same values");
+    QString noun = QStringLiteral("entry");
+};
+
+// The question asked before a write whose values are exactly those of an earlier write given up without a readable
+// answer (WriteKeys::earlierAlike): it may have been saved, and only the clerk knows whether this is it again.
+struct RepeatQuestion {
+    WriteDescription write;
+    qint64 sentAtMs = 0; // when the earlier write was sent
+};
+enum class RepeatChoice {
+    Cancel,    // nothing is sent
+    SameWrite, // sent under the earlier write's key: saved once whatever became of that one
+    NewWrite,  // sent as a write of its own
+};
+using RepeatAsker = std::function<void(const RepeatQuestion &question, std::function<void(RepeatChoice)> answer)>;
 
 // Where failures are shown: the error toast of the toast host.
 class ApiFailureSink {
@@ -109,6 +143,10 @@ public:
     void setSessionGeneration(std::function<quint64()> generation);
     // Longest stretch without any data moving before a request is given up (and reported as no reply).
     void setTransferTimeout(std::chrono::milliseconds timeout);
+    // Asks the clerk about a write whose values match an earlier unanswered one; `answer` may run later. Without one
+    // such a write is sent as a new write.
+    void setRepeatAsker(RepeatAsker asker) { m_repeatAsker = std::move(asker); }
+    const RepeatAsker &repeatAsker() const { return m_repeatAsker; }
 
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
     QNetworkAccessManager *network() const { return m_network; }
@@ -134,6 +172,10 @@ public:
 signals:
     // After a call has been completely handled (handlers run or dropped). For tests and diagnostics.
     void callSettled();
+    // A write of `action` (WriteAction::id) ended without a readable answer: it may have been saved, so what lists
+    // its records may be out of date. Emitted before the call's failure handler runs, and whether or not its receiver
+    // is still there.
+    void writeOutcomeUnknown(const QByteArray &action);
 
 private:
     ApiSettings m_settings;
@@ -145,6 +187,7 @@ private:
     std::function<quint64()> m_sessionGeneration;
     std::chrono::milliseconds m_transferTimeout = defaultTransferTimeout;
     WriteKeys m_writeKeys;
+    RepeatAsker m_repeatAsker;
 };
 
 // The client of the shop's REST server. Cheap to create: make one right before each call.
@@ -163,13 +206,19 @@ private:
 // with its JSON "message". Anything else leaves the outcome unknown, for the server may have saved the write before
 // the answer was lost: no reply, a time-out, a success whose body is not the envelope (broken JSON, another shape, a
 // page), a gateway's 502, 503 or 504, an error page that is not the server's. Then the toast is
-// api_failure::outcomeUnknown, the failure is Kind::OutcomeUnknown and the key stays (WriteKeys): Qt's network
-// layer sending the request again by itself, once, when its connection drops after it went out, the clerk's Save
-// pressed again on the same form or cart (edited or not), or the same values entered again after a restart, are
-// known to the server as the same write and answered with the first answer. When the clerk edited the values since,
-// the server refuses the new ones (422) and sends the first answer along ("firstAnswer"): it comes to the reply
-// handler as that answer, with savedEarlier() set. A readable answer spends the key. Callers and screens never see a
-// key: WriteKeys in the environment holds them.
+// api_failure::outcomeUnknown (api_failure::uploadOutcomeUnknown for an upload), the failure is Kind::OutcomeUnknown,
+// the environment emits writeOutcomeUnknown and the key stays (WriteKeys): Qt's network layer sending the request
+// again by itself, once, when its connection drops after it went out, and the clerk's Save pressed again on the same
+// form or cart (edited or not) are known to the server as the same write and answered with the first answer. When the
+// clerk edited the values since, the server refuses the new ones (422) and sends the first answer along
+// ("firstAnswer"): it comes to the reply handler as that answer, with savedEarlier() set. When the values are the
+// same and the server marks its answer as kept ("Idempotent-Replayed: true"), the reply has answeredEarlier() set.
+// A readable answer spends the key. Callers and screens never see a key: WriteKeys in the environment holds them.
+//
+// A write of an action whose values are exactly those of a write of another action (or of one before a restart) that
+// got no readable answer is not sent at once: the environment's RepeatAsker asks the clerk whether it is that write
+// again (sent under its key: saved once) or a new one (a key of its own); a cancel fails it as Kind::Withdrawn, with
+// nothing shown.
 //
 // Handlers rather than a QFuture: with Qt 6.4, a continuation attached with QFuture::then(context, ...) whose
 // context is destroyed before the reply arrives is not cancelled (it asserts on the dead context), so "the screen
@@ -193,6 +242,13 @@ public:
     // the live WriteAction::Scope, if any. Uploads belong to none: they are known by their file.
     BasicApiProvider(ApiEnvironment *environment, const WriteAction &action);
 
+    // How the clerk is told what this provider's writes are, should one match an earlier unanswered write.
+    BasicApiProvider &describedAs(WriteDescription description)
+    {
+        m_description = std::move(description);
+        return *this;
+    }
+
     // `body` is sent as UTF-8 JSON in the order it was built.
     void jsonApi(const QString &path, HttpMethod method, const nlohmann::ordered_json &body, bool withToken,
                  QObject *receiver, ApiReplyHandler onReply, ApiFailureHandler onFailure = {}) const;
@@ -207,6 +263,7 @@ public:
 private:
     QPointer<ApiEnvironment> m_environment;
     QByteArray m_action;
+    WriteDescription m_description;
 };
 
 namespace upload_names {
@@ -227,6 +284,21 @@ inline constexpr const char16_t *insecureAddress = u"Insecure Server Address Ref
 // Every screen's word after a write whose outcome is unknown.
 inline constexpr const char16_t *outcomeUnknown =
     u"No readable answer came from the server: this may have been saved. Save again will not save it twice.";
+// The same after an upload, whose retry is picking the file again.
+inline constexpr const char16_t *uploadOutcomeUnknown =
+    u"No readable answer came from the server: this file may have been stored. Pick it again to retry; it will not "
+    u"be stored twice.";
+
+// The word for the server's kept answer to an earlier send of the same write: `firstMessage` after a note that it was
+// saved then, not now.
+QString answeredEarlier(const QString &firstMessage);
+
+// The question before a write whose values match an earlier unanswered write: "A ₹400 Cash entry for this member got
+// no answer at 14:02 and may have been saved." (the day too when it was not today, in `now`'s time zone), and the
+// texts of its two choices.
+QString repeatQuestion(const RepeatQuestion &question, const QDateTime &now);
+QString sameWriteChoice(const WriteDescription &write);
+QString newWriteChoice(const WriteDescription &write);
 
 // The word for a reply that is the first answer to a write sent again with other values: `firstMessage` (the
 // server's text of that answer) after a note that the values sent since were not saved.

@@ -67,6 +67,11 @@ QIcon filterSymbol()
     return toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xF0B0);
 }
 
+QIcon downloadSymbol()
+{
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, downloadCodePoint);
+}
+
 } // namespace common_tabs_display
 
 // ---- MyTabCaption
@@ -501,13 +506,9 @@ void ListArea::showFailure()
     m_failureBar->setVisible(shown);
     if (!shown)
         return;
-    if (failure == ModuleController::LoadFailure::NextPage)
-        m_failureText->setText(QStringLiteral("More rows could not be loaded."));
-    else if (recordCount() > 0)
-        m_failureText->setText(
-            QStringLiteral("The list could not be loaded: the rows below are the ones loaded before."));
-    else
-        m_failureText->setText(QStringLiteral("The list could not be loaded."));
+    m_failureText->setText(failure == ModuleController::LoadFailure::NextPage
+                               ? QStringLiteral("More rows could not be loaded.")
+                               : QStringLiteral("The list could not be loaded."));
 }
 
 void ListArea::onNearEnd()

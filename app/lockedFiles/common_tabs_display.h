@@ -26,6 +26,9 @@ namespace common_tabs_display {
 // The symbols of the search row.
 QIcon searchSymbol();
 QIcon filterSymbol();
+// The download arrow of "Download Excel" (Material Icons "file_download").
+inline constexpr char16_t downloadCodePoint = 0xE2C4;
+QIcon downloadSymbol();
 
 // The floating action button that module screens put over the bottom-right corner of their list areas: its size and
 // its distance from the edges. A list area under such a button keeps a band of floatingButtonRoom (the button with
@@ -88,9 +91,9 @@ private:
 //    into it while a search loads) above either the rows (while loading or when there are records) or
 //    "Content unavailable" / "Content not found";
 //  - a load that failed (ModuleController::tabLoadFailure) never reads as an empty list: a bar under the search row
-//    says so with "Retry" (ModuleController::retryTab), over the rows the tab still shows (those of before a reset
-//    whose first page failed, or the pages loaded before a later one failed), or over "Loading failed" when there
-//    are none. While it stands the area asks for no more pages by itself.
+//    says so with "Retry" (ModuleController::retryTab), over "Loading failed" when the first page of a reset failed
+//    (the rows of before it are gone: they belong to the filter before), or over the pages loaded before a later one
+//    failed. While it stands the area asks for no more pages by itself.
 // The rows live in a virtual list that keeps a band along its bottom clear for a floating button
 // (keepFloatingButtonRoom): only the rows in view (and a small margin) have widgets, built by the area's row builder
 // (setRowBuilder, given by the screen's view) and recycled. While more pages exist and the search box is empty a

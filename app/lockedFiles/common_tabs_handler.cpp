@@ -47,6 +47,17 @@ void ModuleController::saveFormData1() {}
 void ModuleController::saveFormData2() {}
 void ModuleController::saveFormData() {}
 
+bool ModuleController::editSavedRecord(int, const QString &)
+{
+    return false;
+}
+
+void ModuleController::reloadAfterUnknownSave(int tab)
+{
+    if (isTabIndex(tab))
+        common_utils::resetThenFetchNewData(this, tab, QStringLiteral("Server"));
+}
+
 ModuleController::TabMembers ModuleController::tab(int index)
 {
     switch (index) {
@@ -123,11 +134,7 @@ void ModuleController::tabLoadFailed(int index)
 {
     if (!isTabIndex(index))
         return;
-    const bool firstPage = tabDataSize(index) == 0;
-    // Rows of the list before its reset are no page of the new one: nothing is paged on from them.
-    if (firstPage && restoreTabRows(index))
-        tab(index).moreData->set(false);
-    m_loadFailures[index].set(firstPage ? LoadFailure::FirstPage : LoadFailure::NextPage);
+    m_loadFailures[index].set(tabDataSize(index) == 0 ? LoadFailure::FirstPage : LoadFailure::NextPage);
 }
 
 void ModuleController::retryTab(int index)
@@ -138,13 +145,6 @@ void ModuleController::retryTab(int index)
         fetchDataTab(index, QStringLiteral("scroll"));
     else
         common_utils::resetThenFetchNewData(this, index, QStringLiteral("retry"));
-}
-
-void ModuleController::keepTabRows(int) {}
-
-bool ModuleController::restoreTabRows(int)
-{
-    return false;
 }
 
 quint64 ModuleController::tabGeneration(int index) const

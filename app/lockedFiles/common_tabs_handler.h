@@ -147,18 +147,12 @@ public:
     enum class LoadFailure { None, FirstPage, NextPage };
     const toolkit::Rx<LoadFailure> &tabLoadFailure(int index) const;
     // Told by whatever loads the tab (the paging helpers, a module loading by itself) that its current load failed,
-    // after the REST client has reported it. A first page that failed brings back the rows the tab showed before
-    // its reset (restoreTabRows), with no more pages asked for from them; a later page keeps the rows and is asked
-    // for again only by a retry.
+    // after the REST client has reported it. A first page that failed leaves the tab empty, as its reset left it:
+    // rows of the filter before are never shown, nor exported, under the new one; the list area says the load
+    // failed and offers "Retry". A later page keeps the rows and is asked for again only by a retry.
     void tabLoadFailed(int index);
     // The list area's "Retry": a failed first page starts the tab over, a failed later page is asked for again.
     void retryTab(int index);
-    // Keeps the tab's records aside, when it holds any, as a reset empties them (called before clearTabData), and
-    // puts them back into the emptied tab when its first page fails (true when it did). A page taken into the tab
-    // forgets them (TabbedModuleController::forgetKeptRows, for a module loading by itself). The defaults keep
-    // nothing.
-    virtual void keepTabRows(int index);
-    virtual bool restoreTabRows(int index);
 
     // Paging bookkeeping of the helpers. Each tab keeps a LatestReplyGate: the pages of one generation share its
     // newest ticket, and a reset makes them all stale, so a reply to a request of an earlier generation is dropped.
@@ -168,6 +162,15 @@ public:
     void rememberReset(int index, const QString &reason);
     std::optional<QString> pendingReset(int index) const;
     void forgetPendingReset(int index);
+
+    // The open add form of tab `tab` goes on as the edit of the record `savedId`, which an earlier Save of it stored
+    // (its answer was lost and the clerk changed the form since): a screen that saves an edit by formEditReference
+    // alone sets it and returns true, so the form's next Save changes that record. The default keeps the form a new
+    // one and returns false.
+    virtual bool editSavedRecord(int tab, const QString &savedId);
+    // A save of the screen ended without a readable answer, so what the tab lists may no longer be what the server
+    // holds: the tab starts over ("Server"). A screen with figures that follow its records refreshes them too.
+    virtual void reloadAfterUnknownSave(int tab);
 
     // The REST environment of this controller's requests; null (they fail as not configured) unless handed in.
     void setApiEnvironment(ApiEnvironment *environment);
@@ -183,6 +186,8 @@ signals:
     void formRequested(int tab, FormMode mode);
     // The open form has done its work (saved): the view closes the form page it opened for it.
     void formFinished();
+    // The open add form now edits the record an earlier Save of it stored (editSavedRecord): the form page says so.
+    void formTurnedToEdit();
 
 private:
     void runPendingReset(int index);
@@ -273,87 +278,20 @@ public:
     {
         switch (index) {
         case 0:
-            return stage(tab1Data, m_kept1, tab1DataModel, reply);
+            return stage(tab1Data, tab1DataModel, reply);
         case 1:
-            return stage(tab2Data, m_kept2, tab2DataModel, reply);
+            return stage(tab2Data, tab2DataModel, reply);
         case 2:
-            return stage(tab3Data, m_kept3, tab3DataModel, reply);
+            return stage(tab3Data, tab3DataModel, reply);
         default:
             throw std::out_of_range("tab index");
         }
     }
 
-    void keepTabRows(int index) override
-    {
-        switch (index) {
-        case 0:
-            keep(tab1Data, m_kept1);
-            break;
-        case 1:
-            keep(tab2Data, m_kept2);
-            break;
-        case 2:
-            keep(tab3Data, m_kept3);
-            break;
-        default:
-            break;
-        }
-    }
-
-    // A page of the tab came in: the rows kept from before its reset are not needed again.
-    void forgetKeptRows(int index)
-    {
-        switch (index) {
-        case 0:
-            m_kept1.clear();
-            break;
-        case 1:
-            m_kept2.clear();
-            break;
-        case 2:
-            m_kept3.clear();
-            break;
-        default:
-            break;
-        }
-    }
-
-    bool restoreTabRows(int index) override
-    {
-        switch (index) {
-        case 0:
-            return restore(tab1Data, m_kept1);
-        case 1:
-            return restore(tab2Data, m_kept2);
-        case 2:
-            return restore(tab3Data, m_kept3);
-        default:
-            return false;
-        }
-    }
-
 private:
-    // An empty tab keeps nothing new: what it kept stays (a reset that emptied it already kept the rows), and a page
-    // that came in since has forgotten the rows of before.
     template <class Record>
-    static void keep(const toolkit::RxList<Record> &list, QList<Record> &kept)
-    {
-        if (!list.isEmpty())
-            kept = list.items();
-    }
-
-    template <class Record>
-    static bool restore(toolkit::RxList<Record> &list, QList<Record> &kept)
-    {
-        if (!list.isEmpty() || kept.isEmpty())
-            return false;
-        list.reset(std::exchange(kept, {}));
-        return true;
-    }
-
-    template <class Record>
-    std::function<void()> stage(toolkit::RxList<Record> &list, QList<Record> &kept,
-                                const api_utils::ListParser<Record> &parser, const ApiReply &reply)
+    std::function<void()> stage(toolkit::RxList<Record> &list, const api_utils::ListParser<Record> &parser,
+                                const ApiReply &reply)
     {
         QList<Record> page;
         if (parser) {
@@ -364,14 +302,6 @@ private:
         } else {
             throw std::logic_error("this tab has no record parser");
         }
-        return [&list, &kept, page = std::move(page)]() mutable {
-            // The tab shows what the server sent now: the rows kept from before its reset are not needed again.
-            kept.clear();
-            list.append(std::move(page));
-        };
+        return [&list, page = std::move(page)]() mutable { list.append(std::move(page)); };
     }
-
-    QList<Record1> m_kept1;
-    QList<Record2> m_kept2;
-    QList<Record3> m_kept3;
 };

@@ -68,7 +68,7 @@ QString escapeRegex(const QString &text)
 nlohmann::ordered_json regexFilter(const QString &field, const QString &typed)
 {
     nlohmann::ordered_json match = nlohmann::ordered_json::object();
-    match["$regex"] = escapeRegex(typed.toLower()).toStdString();
+    match["$regex"] = escapeRegex(typed).toStdString();
     match["$options"] = "i";
     nlohmann::ordered_json filter = nlohmann::ordered_json::object();
     filter[field.toStdString()] = std::move(match);

@@ -21,9 +21,10 @@ QString indianPriceFormat(double amount);
 // error. Every filter that puts typed text into a pattern goes through this.
 QString escapeRegex(const QString &text);
 
-// {field: {"$regex": the lower-cased text, escaped to match literally, "$options": "i"}}: the one way a text the
-// user typed goes into a server filter, so "+9198" or "(" search for themselves instead of failing or matching
-// something else.
+// {field: {"$regex": the text, escaped to match literally, "$options": "i"}}: the one way a text the user typed goes
+// into a server filter, so "+9198" or "(" search for themselves instead of failing or matching something else. The
+// case is left as typed: "$options" "i" makes the server's match ignore it. (A type-ahead field's suggestions are
+// asked for with its text in lower case: api_utils::typeAheadSource does that before its filter is built.)
 nlohmann::ordered_json regexFilter(const QString &field, const QString &typed);
 
 } // namespace common_utils

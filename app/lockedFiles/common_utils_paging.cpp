@@ -31,8 +31,6 @@ void common_utils::preparePageVariables(ModuleController *controller, int tab)
     if (!controller || !ModuleController::isTabIndex(tab))
         return;
     controller->advanceTabGeneration(tab);
-    // Shown again should this reset's first page fail: a failed load must not empty the list.
-    controller->keepTabRows(tab);
     controller->clearTabData(tab);
     const ModuleController::TabMembers members = controller->tab(tab);
     members.usePage->set(1);

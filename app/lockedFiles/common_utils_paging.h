@@ -22,9 +22,9 @@ struct PageInfo {
 // when more pages exist and "nextPage" is not a page number (a whole number from 1).
 PageInfo readPageInfo(QByteArrayView body);
 
-// Back to an empty first page: clears the tab's records (kept aside, to be shown again should the first page fail),
-// page 1, more pages expected, loading (so the list shows its skeleton at once). Starts a new generation of the tab:
-// replies to requests sent before are dropped.
+// Back to an empty first page: clears the tab's records (none of them is shown again, whatever becomes of the new
+// first page), page 1, more pages expected, loading (so the list shows its skeleton at once). Starts a new generation
+// of the tab: replies to requests sent before are dropped.
 void preparePageVariables(ModuleController *controller, int tab);
 
 // Takes one page reply into the tab: its "data" → "docs" parsed by the tab's data model and appended after the

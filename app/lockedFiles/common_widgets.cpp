@@ -103,15 +103,20 @@ void pressOnEnter(QWidget *widget, std::function<void()> action)
         widget->installEventFilter(new EnterPresses(std::move(action), widget));
 }
 
-void askBeforeDiscarding(QWidget *page, bool changed, std::function<void()> leave, bool mayBeSaved)
+void askBeforeDiscarding(QWidget *page, bool changed, std::function<void()> leave, WriteKeys::State saveState)
 {
-    if (!changed && !mayBeSaved) {
+    if (!changed && saveState == WriteKeys::State::None) {
         if (leave)
             leave();
         return;
     }
     toolkit::Question question;
-    if (mayBeSaved) {
+    if (saveState == WriteKeys::State::OnItsWay) {
+        question.title = QStringLiteral("Leave this form?");
+        question.message = QStringLiteral("Your last Save is still on its way to the server: leaving does not stop "
+                                          "it. Changes made since are not saved if you leave.");
+        question.acceptText = QStringLiteral("Leave");
+    } else if (saveState == WriteKeys::State::NoAnswer) {
         question.title = QStringLiteral("Leave this form?");
         question.message = QStringLiteral("Your last Save got no readable answer from the server: it may have been "
                                           "saved. Changes made since are not saved if you leave.");

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "lockedFiles/requests/write_keys.h"
 #include "lockedFiles/values/button_state.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/rx.h"
@@ -49,9 +50,10 @@ toolkit::Question deleteQuestion(const QString &acceptText, const QString &accep
 // Before the user leaves a page holding unsaved changes: runs `leave` at once when `changed` is false, else asks
 // "Discard changes?" (box "discardConfirmation", buttons "discardChanges" and "keepEditing") and runs `leave` only
 // on "Discard"; Enter, Escape and closing the box keep the page. Nothing runs once `page` is gone.
-// `mayBeSaved`: a Save of the page got no readable answer, so what was typed may be stored already; the question
-// says so instead of calling it lost, and is asked whether or not anything changed since.
-void askBeforeDiscarding(QWidget *page, bool changed, std::function<void()> leave, bool mayBeSaved = false);
+// `saveState`: a Save of the page is still on its way, or got no readable answer (what was typed may be stored
+// already); the question says which instead of calling it lost, and is asked whether or not anything changed since.
+void askBeforeDiscarding(QWidget *page, bool changed, std::function<void()> leave,
+                         WriteKeys::State saveState = WriteKeys::State::None);
 
 // Runs `action` on Enter (Return or the keypad's Enter) in `widget`, which sees the key no further. Unlike a line
 // edit's returnPressed it fires whatever the text holds, so the action decides what an unfinished text means.

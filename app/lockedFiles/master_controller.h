@@ -30,6 +30,14 @@ public:
     GlobalController *global() const { return m_global; }
     int globalListsReloaded() const { return m_masters.globalListsReloaded(); }
 
+    // A master's edit goes by formEditReference alone (MasterRecords::save): an add form whose record an earlier Save
+    // stored goes on as its edit.
+    bool editSavedRecord(int, const QString &savedId) override
+    {
+        this->formEditReference.set(savedId);
+        return true;
+    }
+
 protected:
     explicit MasterListBase(const AppDeps &deps, QObject *parent = nullptr)
         : TabbedModuleController<Record1, Record2>(deps, parent)

@@ -43,9 +43,6 @@ inline constexpr ColourPair checkBoxFillOnCard{"checked box on a card", &ColorSc
                                                &ColorScheme::surfaceContainerHighest, graphicMinimum};
 inline constexpr ColourPair checkBoxFill{"checked box on a page", &ColorScheme::primary, &ColorScheme::surface,
                                          graphicMinimum};
-// A text box's frame (the list areas' search boxes, the e-mail dialog) on a page.
-inline constexpr ColourPair textBoxOutline{"text box outline", &ColorScheme::outline, &ColorScheme::surface,
-                                           graphicMinimum};
 inline constexpr ColourPair checkMark{"check mark", &ColorScheme::onPrimary, &ColorScheme::primary, graphicMinimum};
 
 // Side menu: entries on the menu's secondary colour, the chosen one on a tile of the on-primary colour, the footer's

@@ -75,6 +75,13 @@ void MaterialStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
 void MaterialStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                                        const QWidget *widget) const
 {
+    if (control == CC_ToolButton && widget &&
+        widget->property("materialRole").toString() == QLatin1String("floatingAction")) {
+        if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
+            drawFloatingAction(button, painter, widget);
+            return;
+        }
+    }
     if (control == CC_ToolButton && widget && widget->property("menuGroupHeader").toBool()) {
         if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option)) {
             // No panel, pressed, checked or hovered: only the symbol and the title on the menu's colour.
@@ -121,11 +128,12 @@ int MaterialStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
 
 void MaterialStyle::drawLineEditFrame(const QStyleOption *option, QPainter *painter)
 {
-    // The outline of a text box, as the form fields draw theirs: the outline colour, primary and thicker while the
-    // box has the focus, faint while it is disabled.
-    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    // The outline of a text box, as the form fields draw theirs: the fields' outline colour and corner, primary and
+    // thicker while the box has the focus, faint while it is disabled.
+    const AppTheme &theme = MaterialTheme::active();
+    const ColorScheme &scheme = theme.colorScheme;
     const bool focused = option->state & State_HasFocus;
-    QColor colour = focused ? scheme.primary : colour_pairs::textBoxOutline.foreground(scheme);
+    QColor colour = focused ? scheme.primary : theme.inputDecoration.outlineColor;
     if (!(option->state & State_Enabled)) {
         colour = scheme.onSurface;
         colour.setAlphaF(0.12F);
@@ -135,6 +143,71 @@ void MaterialStyle::drawLineEditFrame(const QStyleOption *option, QPainter *pain
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(colour, width));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(QRectF(option->rect).adjusted(width / 2, width / 2, -width / 2, -width / 2), 4, 4);
+    const qreal radius = theme.inputDecoration.cornerRadius;
+    painter->drawRoundedRect(QRectF(option->rect).adjusted(width / 2, width / 2, -width / 2, -width / 2), radius,
+                             radius);
+    painter->restore();
+}
+
+void MaterialStyle::drawFloatingAction(const QStyleOptionToolButton *option, QPainter *painter, const QWidget *widget)
+{
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    const bool enabled = option->state & State_Enabled;
+    QColor container = scheme.tertiary;
+    QColor content = scheme.onTertiary;
+    if (!enabled) {
+        // Disabled controls: the on-surface colour at 12 % behind, 38 % for the symbol.
+        container = scheme.onSurface;
+        container.setAlphaF(0.12F);
+        content = scheme.onSurface;
+        content.setAlphaF(0.38F);
+    }
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    // The button floats over the list: a soft shadow below it, inside the button's own square.
+    const QRectF body = QRectF(option->rect).adjusted(1, 0, -1, -3);
+    if (enabled) {
+        painter->setPen(Qt::NoPen);
+        for (int step = 3; step >= 1; --step) {
+            QColor shadow = scheme.shadow;
+            shadow.setAlphaF(0.10F);
+            painter->setBrush(shadow);
+            painter->drawRoundedRect(body.translated(0, step).adjusted(-0.5, 0, 0.5, 0), 16, 16);
+        }
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(container);
+    painter->drawRoundedRect(body, 16, 16);
+    // Hovered, pressed or focused: a layer of the content colour over the container.
+    qreal layer = 0;
+    if (enabled && (option->state & (State_Sunken | State_On)))
+        layer = 0.10;
+    else if (enabled && (option->state & State_HasFocus))
+        layer = 0.10;
+    else if (enabled && (option->state & State_MouseOver))
+        layer = 0.08;
+    if (layer > 0) {
+        QColor overlay = content;
+        overlay.setAlphaF(float(layer));
+        painter->setBrush(overlay);
+        painter->drawRoundedRect(body, 16, 16);
+    }
+
+    // The symbol, whatever colour its icon was made in, drawn in the content colour.
+    if (!option->icon.isNull()) {
+        const qreal ratio = widget ? widget->devicePixelRatioF() : painter->device()->devicePixelRatioF();
+        const QPixmap glyph = option->icon.pixmap(option->iconSize, ratio);
+        if (!glyph.isNull()) {
+            QImage tinted = glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter tint(&tinted);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(tinted.rect(), content);
+            tint.end();
+            const QSizeF size = QSizeF(tinted.size()) / tinted.devicePixelRatio();
+            const QPointF at(body.center().x() - size.width() / 2, body.center().y() - size.height() / 2);
+            painter->drawImage(QRectF(at, size), tinted);
+        }
+    }
     painter->restore();
 }

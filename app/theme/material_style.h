@@ -2,13 +2,16 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionToolButton;
+
 // The Fusion style with the controls it draws from fixed shades of the window colour drawn from the active colour
 // scheme instead: a check box is an outline in the on-surface-variant colour, filled with the primary colour and an
 // on-primary tick when checked, and a text box's frame is the outline colour (primary while focused), so both stay
 // visible on every surface of both themes. Cards (a QFrame with the property materialRole "card") are filled with the
 // highest surface container and rounded; tool tips are the inverse surface, without a border; a tool button with the
-// property menuGroupHeader is drawn flat, checked or not. All of it is read at paint time, so a theme switch needs no
-// re-polish.
+// property menuGroupHeader is drawn flat, checked or not; a tool button with the property materialRole
+// "floatingAction" is a floating action button: a rounded square in the tertiary colour with its symbol in the
+// on-tertiary colour. All of it is read at paint time, so a theme switch needs no re-polish.
 class MaterialStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -27,4 +30,5 @@ public:
 
 private:
     static void drawLineEditFrame(const QStyleOption *option, QPainter *painter);
+    static void drawFloatingAction(const QStyleOptionToolButton *option, QPainter *painter, const QWidget *widget);
 };

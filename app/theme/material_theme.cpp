@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QStyle>
 #include <QToolTip>
 
@@ -229,6 +232,10 @@ AppTheme MaterialTheme::theme(const ColorScheme &colorScheme) const
     t.font.setPixelSize(m_textTheme.bodyMedium.pixelSize);
     t.palette = paletteFor(colorScheme);
     t.inputDecoration.errorColor = colorScheme.error;
+    // Every input field is outlined in black. On the dark theme's surface black would leave a field without a visible
+    // edge, so there the outline takes the scheme's outline colour.
+    t.inputDecoration.outlineColor =
+        colorScheme.brightness == Brightness::Light ? QColor(Qt::black) : colorScheme.outline;
     t.inputDecoration.cornerRadius = 5;
     t.inputDecoration.labelGap = 4;
     t.inputDecoration.dense = true;
@@ -268,6 +275,39 @@ void MaterialTheme::apply(const AppTheme &theme)
         repolishStyleSheetWidgets(window, QApplication::style());
     }
     emit notifier()->themeChanged();
+}
+
+void MaterialTheme::switchTo(const AppTheme &theme)
+{
+    // Each window's old look, taken before anything changes.
+    QList<QLabel *> covers;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->size().isEmpty())
+                continue;
+            auto *cover = new QLabel(window);
+            cover->setObjectName(QStringLiteral("themeSwitchCover"));
+            cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+            cover->setPixmap(window->grab());
+            cover->setGeometry(window->rect());
+            cover->hide();
+            covers << cover;
+        }
+    }
+    apply(theme);
+    for (QLabel *cover : covers) {
+        auto *opacity = new QGraphicsOpacityEffect(cover);
+        opacity->setOpacity(1);
+        cover->setGraphicsEffect(opacity);
+        cover->show();
+        cover->raise();
+        auto *fade = new QPropertyAnimation(opacity, "opacity", cover);
+        fade->setDuration(switchDurationMs);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        QObject::connect(fade, &QPropertyAnimation::finished, cover, &QObject::deleteLater);
+        fade->start();
+    }
 }
 
 const AppTheme &MaterialTheme::active()

@@ -138,6 +138,11 @@ public:
     // repaints: the application carries no style sheet, and what the palette cannot say (cards, tool tips) is drawn
     // by MaterialStyle from active(). Needs a QApplication.
     static void apply(const AppTheme &theme);
+    // apply(), seen as a cross-fade: every visible window shows its old look over the new one, fading out over
+    // switchDurationMs. The new colours are in place at once; the cover only hides the change while it fades, and
+    // lets every click through.
+    static void switchTo(const AppTheme &theme);
+    static constexpr int switchDurationMs = 200;
     // The theme last applied; the dark theme before any was applied, as the application starts dark by default.
     static const AppTheme &active();
     // Emits themeChanged() after each apply().

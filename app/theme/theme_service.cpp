@@ -8,6 +8,6 @@
 void ThemeService::changeThemeMode()
 {
     const MaterialTheme themes;
-    MaterialTheme::apply(m_isDarkMode ? themes.light() : themes.dark());
+    MaterialTheme::switchTo(m_isDarkMode ? themes.light() : themes.dark());
     common_utils::setStyleStorage(m_context, QStringLiteral("isDarkMode"), !m_isDarkMode);
 }

@@ -16,8 +16,9 @@ public:
 
     bool isDarkMode() const { return m_isDarkMode; }
 
-    // Applies the light theme when the held value is true, else the dark one, on every open window at once; then
-    // stores the negation of the held value under isDarkMode in the preference container.
+    // Applies the light theme when the held value is true, else the dark one, on every open window at once (the old
+    // look fading out over 200 ms); then stores the negation of the held value under isDarkMode in the preference
+    // container.
     void changeThemeMode();
 
 private:

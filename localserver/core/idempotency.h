@@ -21,10 +21,14 @@ struct Request;
 // (the member's write sent again with edited values) the refusal carries the first request's answer as
 // "firstAnswer". A refused write keeps
 // nothing (its transaction is rolled back with the key), so a corrected request may use the key again. Reads and
-// requests without a token ignore the header; requests without it are served as they always were.
+// requests without a token ignore the header; requests without it are served as they always were. A kept answer goes
+// out with "Idempotent-Replayed: true".
 namespace localserver::idempotency {
 
 inline constexpr const char *headerName = "Idempotency-Key";
+// Set to "true" on a reply that is the answer kept for an earlier request under the key, so the client can tell the
+// user it was saved then and not now.
+inline constexpr const char *replayedHeaderName = "Idempotent-Replayed";
 // A key is 1 to this many visible ASCII characters; the app sends 32 hex digits (128 random bits).
 inline constexpr std::size_t maxKeyLength = 128;
 // How long an answer is kept for a repeat; an older one is as good as forgotten.

@@ -536,6 +536,7 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
 
         std::string replyText;
         int replyStatus = 200;
+        bool replayed = false;
         try {
             Json body;
             bool bodyTaken = false;
@@ -573,6 +574,7 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
                             idempotency::recall(store, ctx.tenant, ctx.staffId, *keyed, nowMillis)) {
                         replyStatus = first->status;
                         replyText = std::move(first->body);
+                        replayed = true;
                         tx.commit();
                         if (reader)
                             giveBackReader(std::move(reader));
@@ -620,6 +622,8 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
         if (isSignIn)
             m_throttle.recordSuccess(account, req.remote_addr);
         res.status = replyStatus;
+        if (replayed)
+            res.set_header(idempotency::replayedHeaderName, "true");
         res.set_content(std::move(replyText), "application/json; charset=utf-8");
     } catch (const ApiError &error) {
         sendRefusal(res, error);
@@ -658,6 +662,7 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
     }
     const auto answerKept = [&res](idempotency::Answer first) {
         res.status = first.status;
+        res.set_header(idempotency::replayedHeaderName, "true");
         res.set_content(std::move(first.body), "application/json; charset=utf-8");
     };
     Json body = Json::object();

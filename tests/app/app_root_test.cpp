@@ -1,3 +1,4 @@
+#include <QDate>
 #include <QEvent>
 #include <QLocale>
 #include <QPointer>
@@ -161,7 +162,10 @@ TEST_F(StartUp, StoredChoicesWinOverTheDefaults)
 
     EXPECT_FALSE(root->startedDark());
     EXPECT_FALSE(MaterialTheme::active().isDark());
-    EXPECT_EQ(QLocale().name(), u"hi_IN"_s);
+    // Hindi picks the translation table's texts; the widgets stay in US English, the one locale they support.
+    EXPECT_EQ(root->context().localeName, u"hi_IN"_s);
+    EXPECT_EQ(QLocale().name(), u"en_US"_s);
+    EXPECT_EQ(QLocale().toString(QDate(2024, 1, 5), u"dd-MMM-yyyy"_s), u"05-Jan-2024"_s);
     EXPECT_EQ(onDisk(styleBox, u"isDarkMode"_s), QJsonValue(false));
     EXPECT_EQ(onDisk(styleBox, u"isSecondLanguage"_s), QJsonValue(true));
     EXPECT_EQ(onDisk(styleBox, u"showDesktopSideBar"_s), QJsonValue(true));

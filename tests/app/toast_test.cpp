@@ -1,6 +1,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include "dynamicFiles/global_ui.h"
@@ -89,6 +91,25 @@ TEST_F(Toasts, TheGlobalSnackBarKeepsItsTitleApartAndCloses3sLater)
     EXPECT_EQ(root->context().toasts->toasts().size(), 1);
     fakes.clock.advance(1);
     EXPECT_TRUE(root->context().toasts->toasts().isEmpty());
+}
+
+// A notice of one line (a copy's "SKU Copied") is a snack bar of its bold title alone: no empty second line and no
+// kind's symbol, unlike an info toast.
+TEST_F(Toasts, ASnackBarWithoutAMessageShowsItsTitleAlone)
+{
+    start();
+    GlobalUiAdapter ui(&root->context());
+    ui.showSnackBar(u"SKU Copied"_s, QString(), 3000);
+    const QList<toolkit::Toast *> shown = root->context().toasts->toasts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0]->objectName(), u"snackBar"_s);
+    auto *title = shown[0]->findChild<QLabel *>(u"snackBarTitle"_s);
+    auto *text = shown[0]->findChild<QLabel *>(u"toastText"_s);
+    ASSERT_TRUE(title && text);
+    EXPECT_FALSE(title->isHidden());
+    EXPECT_EQ(title->text(), u"SKU Copied"_s);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_TRUE(text->isHidden()) << "no empty line under the title";
 }
 
 TEST(ToastsWithoutApplication, ShowNothing)

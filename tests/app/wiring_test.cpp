@@ -1,14 +1,17 @@
 #include <memory>
 
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "dynamicFiles/dynamic_utils.h"
 #include "dynamicFiles/print/print_view.h"
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/kit/module_screen.h"
+#include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/dashboard/widgets/right_side_bar_main.h"
@@ -143,6 +146,39 @@ TEST_F(WiredApp, AMenuScreensRouteOpensTheDashboardShowingThatScreen)
         EXPECT_TRUE(kept->inherits(c.view)) << kept->metaObject()->className();
         EXPECT_NE(kept->controller(), nullptr) << "the screen below is not left over a controller that went";
     }
+}
+
+// Given the dashboard, when the Sale screen is chosen, left and chosen again, then it is the same controller each time
+// (the screen keeps its state while the dashboard stands); when the user is signed out, the controller goes with the
+// dashboard, and after signing in again the Sale screen is built over a new one.
+TEST_F(WiredApp, AMenuScreensControllerLivesAsLongAsTheDashboard)
+{
+    constexpr int homeTab = 0;
+    constexpr int saleTab = 4;
+    DashboardController *dashboardNow = dashboardController();
+    ASSERT_NE(dashboardNow, nullptr);
+    dashboardNow->topBottomSelected(saleTab);
+    QCoreApplication::processEvents();
+    QPointer<AllSaleController> first = root->registry()->existing<AllSaleController>();
+    ASSERT_NE(first, nullptr);
+    dashboardNow->topBottomSelected(homeTab);
+    dashboardNow->topBottomSelected(saleTab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root->registry()->existing<AllSaleController>(), first.data());
+
+    dynamic_utils::localLogoutAction(u"Login Session Expired"_s);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(first, nullptr) << "the Sale screen's controller outlived the dashboard";
+    EXPECT_EQ(root->registry()->existing<AllSaleController>(), nullptr);
+
+    LoginView *login = openLogin();
+    ASSERT_NE(login, nullptr);
+    QTest::mouseClick(login->findChild<QPushButton *>(u"tryDemo"_s), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, 10000));
+    dashboardController()->topBottomSelected(saleTab);
+    QCoreApplication::processEvents();
+    EXPECT_NE(root->registry()->existing<AllSaleController>(), nullptr);
 }
 
 // The settings drawer's profile forms open on the shared form page, as edits, with the edit right only.

@@ -169,13 +169,16 @@ TEST_P(KeyedWriteRepeatsTest, GivenAKeyedWriteWhenItIsSentAgainThenTheFirstAnswe
 
     const HttpResult first = sendKeyed(c.path, body, "4f1c9a0d2b7e4e51a3c86d0f5b2e9a17");
     ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_FALSE(first.replayed);
     const std::string written = keptAnswers();
 
-    // The lost reply asked for again, as the network layer and the user's retry do: byte for byte the first answer.
+    // The lost reply asked for again, as the network layer and the user's retry do: byte for byte the first answer,
+    // marked as kept so that the client does not say it was saved now.
     for (int repeat = 0; repeat < 2; ++repeat) {
         const HttpResult again = sendKeyed(c.path, body, "4f1c9a0d2b7e4e51a3c86d0f5b2e9a17");
         EXPECT_EQ(again.status, 200);
         EXPECT_EQ(again.body, first.body);
+        EXPECT_TRUE(again.replayed);
     }
     EXPECT_EQ(keptAnswers(), written);
 
@@ -392,9 +395,11 @@ TEST_F(KeyRulesTest, GivenAKeyedUploadWhenItIsSentAgainThenTheFirstFileNameComes
     const httplib::Headers key = {{idempotency::headerName, "upload-key"}};
     const HttpResult first = m_server.upload("documents", "picture.jpg", bytes, m_token, key);
     ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_FALSE(first.replayed);
     const HttpResult again = m_server.upload("documents", "picture.jpg", bytes, m_token, key);
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.body, first.body);
+    EXPECT_TRUE(again.replayed);
     EXPECT_EQ(m_server.upload("documents", "picture.jpg", "another picture", m_token, key).status, 422);
 
     const std::filesystem::path folder = std::filesystem::path(m_server.dataDir()) / "media" / "keyshop" / "documents";

@@ -155,7 +155,11 @@ DroppingRelay::DroppingRelay(int serverPort)
 
 DroppingRelay::~DroppingRelay()
 {
-    m_stopping = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_released.notify_all();
     ::shutdown(m_listen, SHUT_RDWR);
     m_acceptor.join();
     ::close(m_listen);
@@ -175,6 +179,27 @@ void DroppingRelay::dropReplies(const std::string &pathEnd, int count)
 {
     std::lock_guard lock(m_mutex);
     m_drops[pathEnd] = count;
+}
+
+void DroppingRelay::holdRequests(const std::string &pathEnd)
+{
+    std::lock_guard lock(m_mutex);
+    m_holds.push_back(pathEnd);
+}
+
+void DroppingRelay::releaseRequests(const std::string &pathEnd)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_holds.erase(std::remove(m_holds.begin(), m_holds.end(), pathEnd), m_holds.end());
+    }
+    m_released.notify_all();
+}
+
+std::size_t DroppingRelay::held() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_held;
 }
 
 void DroppingRelay::keepReplies(const std::string &pathEnd)
@@ -293,6 +318,20 @@ void DroppingRelay::serve(int client, int connection)
             m_seen.push_back(seen);
         }
 
+        {
+            std::unique_lock lock(m_mutex);
+            const auto isHeld = [this, &seen] {
+                return std::any_of(m_holds.begin(), m_holds.end(),
+                                   [&seen](const std::string &pathEnd) { return seen.path.ends_with(pathEnd); });
+            };
+            if (isHeld()) {
+                ++m_held;
+                m_released.wait(lock, [this, &isHeld] { return m_stopping || !isHeld(); });
+                --m_held;
+            }
+        }
+        if (m_stopping)
+            break;
         if (server >= 0 && closedByPeer(server))
             closeSocket(server);
         if (server < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -15,6 +16,8 @@
 // the server's write and before its reply, as a flaky network does it, whatever the client does about it. It can also
 // garble them: the server answers, and the client gets another reply instead (a gateway's 504, a success cut short or
 // rewritten into something that is not the server's answer).
+//
+// It can also hold requests back before they reach the server, as a slow network does, until the test lets them go.
 //
 // Requests are relayed one at a time per connection, each with its body of a known length (Content-Length), and each
 // client connection has a server connection of its own, so keep-alive connections stay what they are on both sides.
@@ -49,6 +52,12 @@ public:
     // reply()) instead of its answer; a negative count replaces every one until keepReplies().
     void replaceReplies(const std::string &pathEnd, int count, const std::string &reply);
 
+    // The requests whose path ends with `pathEnd` wait in the relay, before they reach the server, until
+    // releaseRequests(pathEnd): a save still on its way. held() counts those waiting now.
+    void holdRequests(const std::string &pathEnd);
+    void releaseRequests(const std::string &pathEnd);
+    std::size_t held() const;
+
     std::vector<Seen> seen() const;
     // The requests seen whose path ends with `pathEnd`.
     std::vector<Seen> seen(const std::string &pathEnd) const;
@@ -69,6 +78,9 @@ private:
     std::vector<int> m_openSockets;
     std::map<std::string, int> m_drops;
     std::map<std::string, std::pair<int, std::string>> m_replacements;
+    std::vector<std::string> m_holds;
+    std::size_t m_held = 0;
+    std::condition_variable m_released;
     std::vector<Seen> m_seen;
     int m_connections = 0;
 };

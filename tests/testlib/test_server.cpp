@@ -17,6 +17,7 @@ HttpResult toResult(const httplib::Result &result)
         return out;
     out.status = result->status;
     out.body = result->body;
+    out.replayed = result->get_header_value("Idempotent-Replayed") == "true";
     out.json = Json::parse(result->body, nullptr, false);
     if (out.json.is_discarded())
         out.json = nullptr;

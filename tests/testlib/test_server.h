@@ -18,6 +18,8 @@ struct HttpResult {
     int status = 0; // 0 when no reply came
     Json json;      // the decoded reply, or null when it is not JSON
     std::string body;
+    // The reply was marked as the answer kept for an earlier request under its key (Idempotent-Replayed: true).
+    bool replayed = false;
 
     std::string message() const { return json.is_object() ? json.value("message", std::string()) : std::string(); }
 };

@@ -489,7 +489,7 @@ void FormField::paintEvent(QPaintEvent *)
     const bool focused = editorHasFocus();
     const bool floating = isLabelFloating() && !m_label.isEmpty();
 
-    QColor outline = palette().color(QPalette::Dark);
+    QColor outline = deco.outlineColor.isValid() ? deco.outlineColor : palette().color(QPalette::Dark);
     qreal width = 1;
     if (!isEnabled()) {
         outline = palette().color(QPalette::Disabled, QPalette::WindowText);

@@ -23,6 +23,7 @@ namespace toolkit {
 // fields; colours of text, label, outline and focus come from the field's palette.
 struct FieldDecoration {
     QColor errorColor = QColor(0xBA, 0x1A, 0x1A);
+    QColor outlineColor; // the outline at rest; the palette's Dark colour when invalid
     qreal cornerRadius = 5;
     int labelGap = 4; // space cut out of the outline on either side of the floating label
     bool dense = true;

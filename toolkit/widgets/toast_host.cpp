@@ -120,6 +120,9 @@ Toast::Toast(MessageKind kind, const QString &text, const QColor &colour, QWidge
         layout->addWidget(m_title);
     }
     layout->addWidget(m_text);
+    // A snack bar of one line (a notice such as "SKU Copied") is its bold title alone.
+    if (m_title && text.isEmpty())
+        m_text->hide();
 
     auto *shadow = new QGraphicsDropShadowEffect(this);
     QColor shadowColour = colour;

@@ -29,7 +29,8 @@ void paintMessageSymbol(QPainter &painter, const QRectF &box, MessageKind kind, 
 // a sibling laid over the card (a see-through card would hide a child from the mouse as well); the toast moves,
 // shows, hides and deletes it with itself.
 //
-// A toast given a title is a snack bar: the title in bold over the text, and no kind's symbol.
+// A toast given a title is a snack bar: the title in bold over the text (the title alone when the text is empty),
+// and no kind's symbol.
 class Toast : public QFrame {
     Q_OBJECT
 public:

@@ -3,7 +3,13 @@
 #include <QString>
 
 class GlobalController;
+class QObject;
 
-// Copies a text a row shows (a SKU, a name, a contact) to the application's clipboard and tells the user with a
-// short notice ("SKU Copied"). Nothing happens without a global controller or a clipboard service.
-void copyWithNotice(GlobalController *global, const QString &text, const QString &notice);
+// How long after a copy its notice shows: the copy is done first, then the notice says so.
+inline constexpr int copyNoticeDelayMs = 100;
+
+// Copies a text a row shows (a SKU, a name, a contact) to the application's clipboard at once and, copyNoticeDelayMs
+// later on the global controller's clock, tells the user with a snack bar of `notice` ("SKU Copied"), only while
+// `context` (the row or screen that copied) lives. Nothing is copied without a global controller; nothing is said
+// without a clipboard service, a clock or a context.
+void copyWithNotice(GlobalController *global, QObject *context, const QString &text, const QString &notice);

@@ -4,25 +4,13 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/kit/app_context.h"
 #include "routes/route_names.h"
-#include "toolkit/clipboard.h"
 #include "toolkit/clock.h"
 
 namespace invoice_links {
 
 void copySku(GlobalController *global, QObject *context, const QString &sku)
 {
-    if (!global)
-        return;
-    if (toolkit::Clipboard *clipboard = global->services().clipboard)
-        clipboard->setText(sku);
-    toolkit::Clock *clock = global->services().clock;
-    if (!clock || !context)
-        return;
-    QPointer<GlobalController> shown(global);
-    clock->singleShot(skuCopiedDelayMs, context, [shown] {
-        if (shown)
-            shown->showToast(QStringLiteral("SKU Copied"), toolkit::MessageKind::Success);
-    });
+    copyWithNotice(global, context, sku, QStringLiteral("SKU Copied"));
 }
 
 QVariantMap saleInvoicePrintArguments(const QString &countryCode, const QString &invoiceId, const QString &memberEmail,

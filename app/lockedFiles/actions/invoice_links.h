@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "lockedFiles/actions/clipboard_notice.h"
+
 class GlobalController;
 class QObject;
 struct AppContext;
@@ -16,11 +18,11 @@ class Clock;
 namespace invoice_links {
 
 // How long after a SKU is copied "SKU Copied" shows.
-inline constexpr int skuCopiedDelayMs = 100;
+inline constexpr int skuCopiedDelayMs = copyNoticeDelayMs;
 // How long after a saved bill its print page opens: the cart page closes first.
 inline constexpr int printDelayMs = 800;
 
-// Puts `sku` on the clipboard and shows "SKU Copied" shortly after (on the global controller's clock), only while
+// Puts `sku` on the clipboard and shows the snack bar "SKU Copied" shortly after (copyWithNotice), only while
 // `context` lives.
 void copySku(GlobalController *global, QObject *context, const QString &sku);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -147,8 +148,15 @@ DateRangeField::DateRangeField(QWidget *parent)
     column->addLayout(days);
     const QDate today = date_time_handler::currentDateTime().date();
     setRange(today.toString(Qt::ISODate), today.toString(Qt::ISODate));
-    connect(m_from, &QDateEdit::dateChanged, this, &DateRangeField::chosen);
-    connect(m_to, &QDateEdit::dateChanged, this, &DateRangeField::chosen);
+    for (QDateEdit *edit : {m_from, m_to}) {
+        // Enter, or the focus leaving the day, confirms what was typed or stepped to.
+        connect(edit, &QDateEdit::editingFinished, this, &DateRangeField::chosen);
+        // A day picked in the calendar is a choice at once. Queued: the edit takes the picked day first.
+        if (QCalendarWidget *calendar = edit->calendarWidget()) {
+            connect(calendar, &QCalendarWidget::clicked, this, &DateRangeField::chosen, Qt::QueuedConnection);
+            connect(calendar, &QCalendarWidget::activated, this, &DateRangeField::chosen, Qt::QueuedConnection);
+        }
+    }
 }
 
 void DateRangeField::setRange(const QString &from, const QString &to)
@@ -161,6 +169,7 @@ void DateRangeField::setRange(const QString &from, const QString &to)
         m_from->setDate(first);
     if (last.isValid())
         m_to->setDate(last);
+    m_told = {m_from->date().toString(Qt::ISODate), m_to->date().toString(Qt::ISODate)};
 }
 
 void DateRangeField::chosen()
@@ -171,6 +180,10 @@ void DateRangeField::chosen()
         std::swap(first, last);
     const QStringList days =
         date_time_handler::dateFromRangePicker(first.startOfDay(Qt::UTC), last.startOfDay(Qt::UTC));
-    if (days.size() == 2)
-        emit rangeChosen(days.at(0), days.at(1));
+    const QStringList shown = {m_from->date().toString(Qt::ISODate), m_to->date().toString(Qt::ISODate)};
+    // Enter on a day left as it was, or a calendar opened and closed, chooses nothing new.
+    if (days.size() != 2 || shown == m_told)
+        return;
+    m_told = shown;
+    emit rangeChosen(days.at(0), days.at(1));
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QDateEdit;
 
 // The "Date Range" field of a filter drawer: a first and a last day, each picked from a calendar or typed (a click
 // selects the day, month or year it lands in, so digits replace it one by one), days from 1 January 1970 to
-// 1 January 2030. A choice by the user is told as two "y-MM-dd" texts, the earlier day first
-// whichever edit was changed; showing a range (setRange) tells nothing.
+// 1 January 2030. A range is chosen when a day is picked in the calendar, or when a day typed or stepped with the
+// arrow keys is confirmed (Enter, or the keyboard focus leaving the day): only then is it told, as two "y-MM-dd"
+// texts, the earlier day first whichever edit was changed, and only when it differs from the range told or shown
+// last. The steps on the way (six presses of Down, the digits of a day) tell nothing, so a list asks once for the
+// range it is to show. Showing a range (setRange) tells nothing.
 class DateRangeField : public QWidget {
     Q_OBJECT
 public:
@@ -27,4 +31,6 @@ private:
 
     QDateEdit *m_from;
     QDateEdit *m_to;
+    // The range told or shown last, as its two texts.
+    QStringList m_told;
 };

@@ -170,7 +170,7 @@ toolkit::TypeAheadField::Source typeAheadSource(ApiEnvironment *environment, con
         ApiEnvironment *environment = guardedEnvironment.data();
         if (!guardedReceiver || !where || !environment)
             return;
-        searchTypeaHead(environment, textId, useModel, where(typed), guardedReceiver, reply,
+        searchTypeaHead(environment, textId, useModel, where(typed.toLower()), guardedReceiver, reply,
                         [reply](const QString &) { reply({}); });
     };
 }

@@ -60,9 +60,10 @@ QString trimmedEntry(toolkit::FormField *field);
 
 namespace api_utils {
 
-// The suggestion source of a type-ahead field fed by searchTypeaHead: `where` builds the filter of a typed text
-// (with common_utils::regexFilter). A failed request answers with no suggestions. Requests are dropped with
-// `receiver` (as a rule the field or its controller).
+// The suggestion source of a type-ahead field fed by searchTypeaHead: `where` builds the filter of the typed text in
+// lower case (with common_utils::regexFilter), the one form every field asks for its suggestions in. A failed
+// request answers with no suggestions. Requests are dropped with `receiver` (as a rule the field or its
+// controller).
 toolkit::TypeAheadField::Source typeAheadSource(ApiEnvironment *environment, const QString &textId,
                                                 const QString &useModel,
                                                 std::function<nlohmann::ordered_json(const QString &typed)> where,

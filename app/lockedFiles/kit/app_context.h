@@ -52,7 +52,8 @@ struct AppContext {
     QPointer<toolkit::PhoneVerification> phoneVerification;
     // Platform services (clock, launcher, …); owned by the composition root or the test.
     toolkit::Services services;
-    // "en_US" or "hi_IN", chosen at start.
+    // The application's locale, "en_US" or "hi_IN", chosen at start: the key of the translation table's texts. The
+    // widgets' own locale (QLocale's default) is US English whatever is chosen.
     QString localeName;
     // Runs `then` once the application has started (the sign-in token read, the global controller running): at once
     // when it has, otherwise when it does, and not at all once `receiver` is gone. The first screen shows before

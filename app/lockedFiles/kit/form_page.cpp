@@ -22,6 +22,17 @@ void Handle::close() const
         m_page->closePage();
 }
 
+void Handle::turnToEdit() const
+{
+    if (m_page)
+        m_page->turnToEdit();
+}
+
+QByteArray Handle::writeAction() const
+{
+    return m_page ? m_page->writeAction().id() : QByteArray();
+}
+
 Handle open(const AppContext *context, FormPage page)
 {
     if (!context || !context->routes)

@@ -2,6 +2,7 @@
 
 #include "lockedFiles/values/module_kinds.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -38,6 +39,10 @@ public:
     explicit Handle(CommonAreaController *page);
     bool isOpen() const;
     void close() const;
+    // The add form goes on as the edit of the record an earlier Save of it stored: the page is titled so.
+    void turnToEdit() const;
+    // The id of the page's write (WriteAction): its saves; "" once the page has gone.
+    QByteArray writeAction() const;
 
 private:
     QPointer<CommonAreaController> m_page;

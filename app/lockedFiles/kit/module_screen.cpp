@@ -1,6 +1,7 @@
 #include "lockedFiles/kit/module_screen.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/api_service.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -49,9 +50,8 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
         area.showSearch = shown.showSearch;
         area.showFilter = shown.showFilter;
         area.filterIcon = filter;
-        area.onFilter = [this] { openDrawer(); };
         auto *list = new ListArea(controller, tab, area, global, m_tabs);
-        connect(list, &ListArea::drawerRequested, this, [this] { openDrawer(); });
+        connect(list, &ListArea::drawerRequested, this, [this](DrawerSide side) { openDrawer(side); });
         m_tabs->addWidget(list);
         m_areas << list;
     }
@@ -65,6 +65,7 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
 
     m_add = new QToolButton(this);
     m_add->setObjectName(QStringLiteral("addButton"));
+    m_add->setProperty("materialRole", QStringLiteral("floatingAction"));
     m_add->setToolTip(options.addToolTip);
     m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145));
     m_add->setIconSize({28, 28});
@@ -79,6 +80,17 @@ ModuleScreen::ModuleScreen(ModuleController *controller, GlobalController *globa
     connect(controller, &ModuleController::formRequested, this,
             [this](int tab, FormMode mode) { openForm(tab, mode); });
     connect(controller, &ModuleController::formFinished, this, [this] { m_formPage.close(); });
+    connect(controller, &ModuleController::formTurnedToEdit, this, [this] { m_formPage.turnToEdit(); });
+    // A save without a readable answer may have changed what the list shows: the list behind the form, or the one
+    // the clerk is back on after leaving the form, shows what the server holds.
+    if (ApiEnvironment *environment = controller->apiEnvironment()) {
+        connect(environment, &ApiEnvironment::writeOutcomeUnknown, this, [this](const QByteArray &action) {
+            for (const auto &[write, tab] : std::as_const(m_formWrites)) {
+                if (write == action && m_controller)
+                    m_controller->reloadAfterUnknownSave(tab);
+            }
+        });
+    }
 
     m_scrim = common_widgets::drawerScrim(this, this);
     m_readOnly = options.readOnly;
@@ -170,40 +182,56 @@ QWidget *ModuleScreen::filterPanel(const QList<QWidget *> &fields)
     return panel;
 }
 
-void ModuleScreen::setDrawer(QWidget *content)
+void ModuleScreen::setDrawer(QWidget *content, DrawerSide side)
 {
-    delete m_drawer;
-    m_drawer = content;
-    if (!m_drawer)
+    QWidget *&drawer = m_drawers[sideIndex(side)];
+    delete drawer;
+    drawer = content;
+    if (!drawer)
         return;
-    m_drawer->setParent(this);
-    m_drawer->setAutoFillBackground(true);
-    m_drawer->hide();
+    drawer->setParent(this);
+    drawer->setAutoFillBackground(true);
+    drawer->setProperty("drawerSide", side == DrawerSide::Start ? QStringLiteral("start") : QStringLiteral("end"));
+    drawer->hide();
     place();
 }
 
 bool ModuleScreen::isDrawerOpen() const
 {
-    return m_drawer && m_drawer->isVisibleTo(this);
+    return std::any_of(m_drawers.begin(), m_drawers.end(),
+                       [this](QWidget *drawer) { return drawer && drawer->isVisibleTo(this); });
+}
+
+void ModuleScreen::openDrawer(DrawerSide side)
+{
+    QWidget *drawer = m_drawers[sideIndex(side)];
+    // A screen with one drawer opens it from every button.
+    if (!drawer)
+        drawer = m_drawers[sideIndex(side == DrawerSide::Start ? DrawerSide::End : DrawerSide::Start)];
+    if (!drawer)
+        return;
+    closeDrawer();
+    place();
+    m_scrim->show();
+    m_scrim->raise();
+    drawer->show();
+    drawer->raise();
 }
 
 void ModuleScreen::openDrawer()
 {
-    if (!m_drawer)
-        return;
-    place();
-    m_scrim->show();
-    m_scrim->raise();
-    m_drawer->show();
-    m_drawer->raise();
+    const bool firstTab = !m_controller || m_controller->selectedTab() == 0;
+    openDrawer(firstTab ? DrawerSide::Start : DrawerSide::End);
 }
 
 void ModuleScreen::closeDrawer()
 {
-    if (!m_drawer)
-        return;
-    m_drawer->hide();
-    m_scrim->hide();
+    for (QWidget *drawer : m_drawers) {
+        if (drawer)
+            drawer->hide();
+    }
+    if (m_scrim)
+        m_scrim->hide();
 }
 
 bool ModuleScreen::dismissOverlay()
@@ -251,6 +279,13 @@ void ModuleScreen::openForm(int tab, FormMode mode)
         };
     }
     m_formPage = form_page::open(m_controller->appContext(), std::move(page));
+    if (!m_formPage.writeAction().isEmpty()) {
+        // A few are enough: only a form whose save is still on its way, or was just given up, can be heard of.
+        constexpr qsizetype kept = 8;
+        m_formWrites.append({m_formPage.writeAction(), tab});
+        if (m_formWrites.size() > kept)
+            m_formWrites.removeFirst();
+    }
     // A form the page did not take (no page opened) belongs to nobody.
     if (form && !form->parent())
         delete form.data();
@@ -265,13 +300,16 @@ void ModuleScreen::place()
     }
     if (m_scrim)
         m_scrim->setGeometry(rect());
-    if (m_drawer) {
-        const int panelWidth = std::min(drawerWidth, width());
-        m_drawer->setGeometry(width() - panelWidth, 0, panelWidth, height());
-    }
-    if (isDrawerOpen()) {
-        m_scrim->raise();
-        m_drawer->raise();
+    const int panelWidth = std::min(drawerWidth, width());
+    if (QWidget *start = m_drawers[sideIndex(DrawerSide::Start)])
+        start->setGeometry(0, 0, panelWidth, height());
+    if (QWidget *end = m_drawers[sideIndex(DrawerSide::End)])
+        end->setGeometry(width() - panelWidth, 0, panelWidth, height());
+    for (QWidget *drawer : m_drawers) {
+        if (drawer && drawer->isVisibleTo(this)) {
+            m_scrim->raise();
+            drawer->raise();
+        }
     }
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/kit/form_page.h"
 #include "lockedFiles/kit/record_row.h"
 #include "lockedFiles/values/module_kinds.h"
 #include "toolkit/navigation/navigator.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class GlobalController;
-class ListArea;
 class ModuleController;
 class MyTabBar;
 class QStackedWidget;
@@ -22,13 +25,18 @@ class QVBoxLayout;
 class RecordForm;
 
 // The frame of a list-and-form screen: the tab bar over one list area per tab, the floating add button, the filter
-// drawer at the end side, and the add and edit forms on the shared form page. It holds no state: it redraws from
-// its controller and opens what the controller asks for (ModuleController::formRequested / formFinished). Going
-// back (Escape, the Back keys) while the drawer is open closes the drawer alone.
+// drawers (one at the start side, one at the end side, each where the screen puts it), and the add and edit forms
+// on the shared form page. It holds no state: it redraws from its controller and opens what the controller asks for
+// (ModuleController::formRequested / formFinished). Going back (Escape, the Back keys) while a drawer is open closes
+// the drawer alone.
+//
+// A tab's filter button opens the drawer of its side: tab 1's the start drawer, the other tabs' the end drawer. A
+// screen with one drawer opens it from every button, on the side it was put.
 class ModuleScreen : public QWidget, public toolkit::DismissibleOverlays {
     Q_OBJECT
 public:
     static constexpr int drawerWidth = 300;
+    using DrawerSide = ListArea::DrawerSide;
 
     struct TabOptions {
         bool showSearch = true;
@@ -129,8 +137,9 @@ public:
     static QWidget *filterPanel(const QList<QWidget *> &fields);
     // The column of a drawer panel that lays out its own fields, started with "Filters" and a divider.
     static QVBoxLayout *filterColumn(QWidget *panel);
-    // The drawer's content (the screen takes it); without one the filter buttons do nothing.
-    void setDrawer(QWidget *content);
+    // The content of the drawer at `side` (the screen takes it; it replaces the drawer there); without any drawer the
+    // filter buttons do nothing.
+    void setDrawer(QWidget *content, DrawerSide side = DrawerSide::End);
     // A screen that adds nothing gives the floating button another action (a report's filter or export) and may
     // change the button's icon and tooltip as its tabs change. Without one the button opens the add form.
     void setFloatingAction(std::function<void()> action) { m_floatingAction = std::move(action); }
@@ -140,8 +149,13 @@ public:
     ListArea *area(int tab) const { return m_areas.value(tab); }
     QStackedWidget *tabs() const { return m_tabs; }
     QToolButton *addButton() const { return m_add; }
-    QWidget *drawer() const { return m_drawer; }
+    // The drawer at `side`; null when the screen put none there.
+    QWidget *drawer(DrawerSide side) const { return m_drawers[sideIndex(side)]; }
+    // Whether a drawer is open (either side).
     bool isDrawerOpen() const;
+    // Opens the drawer at `side`, or the screen's one drawer when there is none there.
+    void openDrawer(DrawerSide side);
+    // Opens the drawer of the tab in front, as its filter button does.
     void openDrawer();
     void closeDrawer();
     // toolkit::DismissibleOverlays: the open drawer.
@@ -154,6 +168,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static int sideIndex(DrawerSide side) { return side == DrawerSide::Start ? 0 : 1; }
     void openForm(int tab, FormMode mode);
     void place();
 
@@ -166,7 +181,11 @@ private:
     QList<ListArea *> m_areas;
     QToolButton *m_add = nullptr;
     QWidget *m_scrim = nullptr;
-    QWidget *m_drawer = nullptr;
+    // The start drawer, then the end drawer.
+    std::array<QWidget *, 2> m_drawers{};
     form_page::Handle m_formPage;
     bool m_readOnly = false;
+    // The writes (WriteAction ids) of the form pages opened last, with their tabs: a save of one that ends without a
+    // readable answer reloads its tab, whether or not its page is still open.
+    QList<QPair<QByteArray, int>> m_formWrites;
 };

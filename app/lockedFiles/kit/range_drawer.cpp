@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/forms/date_range_field.h"
 #include "lockedFiles/kit/module_screen.h"
 
@@ -19,8 +20,9 @@ RangeDrawer::RangeDrawer(Binding binding, QWidget *parent)
     m_column->addWidget(m_range);
     connect(m_range, &DateRangeField::rangeChosen, this, &RangeDrawer::rangePicked);
 
-    m_download = new QPushButton(QStringLiteral("Download Excel"), this);
+    m_download = new QPushButton(common_tabs_display::downloadSymbol(), QStringLiteral("Download Excel"), this);
     m_download->setObjectName(QStringLiteral("downloadExcel"));
+    m_download->setIconSize({20, 20});
     connect(m_download, &QPushButton::clicked, this, [this] {
         if (m_binding.download)
             m_binding.download();

@@ -31,6 +31,8 @@ Where &Where::search(const QStringList &fields, const QString &typed)
 {
     if (typed.isEmpty() || fields.isEmpty())
         return *this;
+    if (fields.size() == 1)
+        return condition(common_utils::regexFilter(fields.front(), typed));
     nlohmann::ordered_json any = nlohmann::ordered_json::array();
     for (const QString &field : fields)
         any.push_back(common_utils::regexFilter(field, typed));

@@ -11,7 +11,7 @@
 // their keys in the order the server's screens have always sent them, so two screens never differ in how they ask.
 //
 // Every text a user typed reaches the server through search() or a caller's own common_utils::regexFilter: escaped
-// to match literally and case-insensitively.
+// to match literally, sent as typed and matched case-insensitively.
 namespace list_query {
 
 // The conditions of a list, joined by "$and" in the order they are added.
@@ -25,7 +25,8 @@ public:
     // {key: value} only when the value is a real choice: neither empty nor the text "null" (what a cleared filter
     // drop-down leaves behind).
     Where &equalsChosen(const QString &key, const QString &value);
-    // An "$or" of one case-insensitive literal match per field; nothing when the typed text is empty.
+    // An "$or" of one case-insensitive literal match per field (common_utils::regexFilter), the match alone for a
+    // single field; nothing when the typed text is empty.
     Where &search(const QStringList &fields, const QString &typed);
     // {"status": 1}: only live records.
     Where &live();

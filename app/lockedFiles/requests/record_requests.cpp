@@ -38,9 +38,11 @@ nlohmann::ordered_json softDeleteBody(const nlohmann::ordered_json &listBody, co
 }
 
 void sendSave(ApiEnvironment *environment, const nlohmann::ordered_json &body, const QString &editReference,
-              QObject *receiver, std::function<void(const ApiReply &)> onSaved, std::function<void()> onFailed)
+              QObject *receiver, std::function<void(const ApiReply &)> onSaved, std::function<void()> onFailed,
+              const WriteDescription &description)
 {
     BasicApiProvider(environment)
+        .describedAs(description)
         .jsonApi(savePath(editReference), saveMethod(editReference), body, true, receiver, std::move(onSaved),
                  [onFailed = std::move(onFailed)](const ApiFailure &) {
                      if (onFailed)

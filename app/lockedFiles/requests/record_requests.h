@@ -32,7 +32,9 @@ nlohmann::ordered_json softDeleteBody(const nlohmann::ordered_json &listBody, co
 
 // Sends a save body to the path and with the method of `editReference`, with the token. `onSaved` gets the reply,
 // `onFailed` runs after a failure (which the REST client has shown). Nothing runs once `receiver` is gone.
+// `description` says what the record is, should its values match a save that got no readable answer.
 void sendSave(ApiEnvironment *environment, const nlohmann::ordered_json &body, const QString &editReference,
-              QObject *receiver, std::function<void(const ApiReply &)> onSaved, std::function<void()> onFailed);
+              QObject *receiver, std::function<void(const ApiReply &)> onSaved, std::function<void()> onFailed,
+              const WriteDescription &description = {});
 
 } // namespace record_requests

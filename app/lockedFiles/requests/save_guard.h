@@ -30,6 +30,11 @@ public:
     // The one way a form's save ends well: succeeded(), then the form closes (unless `after` keeps it), the server's
     // message shows as a success and tab `tab` of `screen` loads again from its first page, asked with
     // `reloadReason`. Without a screen only the guard's state changes.
+    //
+    // A reply saying that an earlier Save of the form was saved without the changes made since (savedEarlier) leaves
+    // the form open with those changes, so they can be saved as an edit: an edit form stays the edit of its record,
+    // and an add form goes on as the edit of the record saved (ModuleController::editSavedRecord) where the screen
+    // allows it; otherwise it closes and the clerk is told to open the record from the list.
     void formSaved(ModuleController *screen, int tab, const ApiReply &reply,
                    const QString &reloadReason = QStringLiteral("server"), FormAfterSave after = FormAfterSave::Close);
     bool isRunning() const { return m_running; }

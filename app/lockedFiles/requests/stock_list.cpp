@@ -152,7 +152,6 @@ void StockListController::fetchDataTab1(const QString &)
 void StockListController::stockReceived(QList<CurrentStock> models)
 {
     m_collapsed.clear();
-    forgetKeptRows(0);
     tab1Data.reset(std::move(models));
     relayout();
     stockArrived();
@@ -182,17 +181,6 @@ const NowStock *StockListController::unitOf(int line) const
         return nullptr;
     const int unit = tab1Lines.at(line).unit;
     return unit >= 0 && unit < model->nowStock.size() ? &model->nowStock.at(unit) : nullptr;
-}
-
-bool StockListController::restoreTabRows(int index)
-{
-    if (!TabbedModuleController<CurrentStock>::restoreTabRows(index))
-        return false;
-    if (index == 0) {
-        relayout();
-        stockArrived();
-    }
-    return true;
 }
 
 void StockListController::clearTabData(int index)

@@ -86,8 +86,6 @@ public:
     const NowStock *unitOf(int line) const;
 
     void clearTabData(int index) override;
-    // The models shown before a reset whose load failed, laid out again as the list's lines.
-    bool restoreTabRows(int index) override;
     qsizetype tabDataSize(int index) const override;
     const toolkit::RxListNotifier *tabDataNotifier(int index) const override;
 

@@ -118,29 +118,38 @@ void WriteKeys::save()
     m_box->write(pendingName, pending);
 }
 
-QByteArray WriteKeys::keyFor(const QByteArray &method, const QString &path, const QString &token,
-                             const QByteArray &body, const QByteArray &action)
+QByteArray WriteKeys::identityOf(const QByteArray &method, const QString &path, const QString &token,
+                                 const QByteArray &body) const
 {
-    forgetExpired();
     QMessageAuthenticationCode digest(QCryptographicHash::Sha256, m_secret);
     // Each part with its length first, so that no two different writes read as the same bytes.
     for (const QByteArray &part : {method, path.toUtf8(), token.toUtf8(), body}) {
         digest.addData(QByteArray::number(part.size()) + ':');
         digest.addData(part);
     }
-    const QByteArray identity = digest.result();
+    return digest.result();
+}
+
+QByteArray WriteKeys::keyFor(const QByteArray &method, const QString &path, const QString &token,
+                             const QByteArray &body, const QByteArray &action, bool *repeat)
+{
+    forgetExpired();
+    const QByteArray identity = identityOf(method, path, token, body);
     auto same = m_pending.end();
-    if (!action.isEmpty())
+    if (!action.isEmpty()) {
+        // Only the action's own write: another form's, or one from before a restart, is taken on the clerk's word
+        // alone (adopt), never for having the same values.
         same = std::find_if(m_pending.begin(), m_pending.end(), [&action, &path](const Pending &write) {
             return write.action == action && write.path == path && write.givenUp;
         });
-    if (same == m_pending.end())
+    } else {
         same = std::find_if(m_pending.begin(), m_pending.end(),
                             [&identity](const Pending &write) { return write.identities.contains(identity); });
+    }
+    if (repeat)
+        *repeat = same != m_pending.end() && same->givenUp;
     if (same != m_pending.end()) {
-        // The action that sends it now owns it: its next edits are the same write too.
-        if (!action.isEmpty())
-            same->action = action;
+        ++same->inFlight;
         if (!same->identities.contains(identity)) {
             same->identities << identity;
             if (same->identities.size() > maxIdentities)
@@ -150,7 +159,14 @@ QByteArray WriteKeys::keyFor(const QByteArray &method, const QString &path, cons
         return same->key;
     }
     QByteArray key = randomBytes(16).toHex();
-    m_pending.push_back({{identity}, key, path, action, m_now()});
+    Pending write;
+    write.identities = {identity};
+    write.key = key;
+    write.path = path;
+    write.action = action;
+    write.sentAtMs = m_now();
+    write.inFlight = 1;
+    m_pending.push_back(std::move(write));
     if (m_pending.size() > static_cast<std::size_t>(capacity))
         m_pending.pop_front();
     save();
@@ -170,15 +186,72 @@ void WriteKeys::answered(const QByteArray &key)
 void WriteKeys::givenUp(const QByteArray &key)
 {
     for (Pending &write : m_pending) {
-        if (write.key == key)
+        if (write.key == key) {
             write.givenUp = true;
+            write.inFlight = std::max(0, write.inFlight - 1);
+        }
     }
 }
 
-bool WriteKeys::unanswered(const QByteArray &action) const
+std::optional<WriteKeys::Earlier> WriteKeys::earlierAlike(const QByteArray &method, const QString &path,
+                                                          const QString &token, const QByteArray &body,
+                                                          const QByteArray &action)
 {
-    return !action.isEmpty() && std::any_of(m_pending.begin(), m_pending.end(),
-                                            [&action](const Pending &write) { return write.action == action; });
+    forgetExpired();
+    if (action.isEmpty())
+        return std::nullopt;
+    // The action's own write not answered yet: this is its Save pressed again, the same write by definition.
+    if (std::any_of(m_pending.begin(), m_pending.end(),
+                    [&action, &path](const Pending &write) { return write.action == action && write.path == path; }))
+        return std::nullopt;
+    const QByteArray identity = identityOf(method, path, token, body);
+    for (const Pending &write : m_pending) {
+        if (write.givenUp && write.inFlight == 0 && write.action != action && !write.declinedBy.contains(action) &&
+            write.identities.contains(identity))
+            return Earlier{write.key, write.sentAtMs};
+    }
+    return std::nullopt;
+}
+
+void WriteKeys::adopt(const QByteArray &key, const QByteArray &action)
+{
+    for (Pending &write : m_pending) {
+        if (write.key == key)
+            write.action = action;
+    }
+}
+
+void WriteKeys::decline(const QByteArray &key, const QByteArray &action)
+{
+    for (Pending &write : m_pending) {
+        if (write.key == key && !write.declinedBy.contains(action)) {
+            write.declinedBy << action;
+            // Only the latest few: an action asked again about an earlier write is no harm.
+            if (write.declinedBy.size() > maxIdentities)
+                write.declinedBy.removeFirst();
+        }
+    }
+}
+
+WriteKeys::State WriteKeys::state(const QByteArray &action) const
+{
+    if (action.isEmpty())
+        return State::None;
+    State state = State::None;
+    for (const Pending &write : m_pending) {
+        if (write.action != action)
+            continue;
+        if (write.inFlight > 0)
+            return State::OnItsWay;
+        state = State::NoAnswer;
+    }
+    return state;
+}
+
+int WriteKeys::onItsWay() const
+{
+    return static_cast<int>(
+        std::count_if(m_pending.begin(), m_pending.end(), [](const Pending &write) { return write.inFlight > 0; }));
 }
 
 namespace write_keys {

@@ -18,6 +18,7 @@
 #include "modules/homePage/views/home_page_view.h"
 #include "routes/app_pages.h"
 #include "routes/screen_table.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/navigation/controller_registry.h"
 #include "toolkit/navigation/navigator.h"
 
@@ -125,6 +126,19 @@ void registerDashboardController(toolkit::ControllerRegistry &registry, const Ap
     seams.confirm = [context](const QString &acceptText, bool destructive, std::function<void()> onAccept) {
         dashboard_actions::confirm(dashboard_actions::dialogParent(context), acceptText, destructive,
                                    std::move(onAccept));
+    };
+    seams.ask = [context](const QString &title, const QString &message, const QString &acceptText,
+                          const QString &cancelText, std::function<void()> onAccept) {
+        toolkit::Question question;
+        question.title = title;
+        question.message = message;
+        question.acceptText = acceptText;
+        question.cancelText = cancelText;
+        question.acceptName = QStringLiteral("confirmAccept");
+        question.cancelName = QStringLiteral("confirmCancel");
+        question.destructive = true;
+        toolkit::confirmation::confirm(dashboard_actions::dialogParent(context), question, nullptr,
+                                       std::move(onAccept));
     };
     auto *dashboard = registry.put(new DashboardController(global, std::move(seams)));
 

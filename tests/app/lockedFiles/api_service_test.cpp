@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -789,10 +790,14 @@ TEST_F(LostReplyTest,
         const WriteAction::Scope scope(action);
         return call(qs("common/insertOne"), true, body);
     };
+    QList<QByteArray> heardUnknown;
+    QObject::connect(env.get(), &ApiEnvironment::writeOutcomeUnknown,
+                     [&heardUnknown](const QByteArray &action) { heardUnknown << action; });
     relay.dropReplies("common/insertOne", -1);
     ASSERT_TRUE(saveOnForm(form, colour).failure);
     const std::string key = keysReceived("common/insertOne").back();
-    EXPECT_TRUE(env->writeKeys().unanswered(form.id()));
+    EXPECT_EQ(env->writeKeys().state(form.id()), WriteKeys::State::NoAnswer);
+    EXPECT_EQ(heardUnknown, QList<QByteArray>{form.id()}) << "what lists the form's records is told";
     relay.keepReplies("common/insertOne");
 
     // The server refuses the edited values under the kept key and sends the first answer along, as ours does.
@@ -830,7 +835,11 @@ TEST_F(LostReplyTest, GivenAnUploadWithoutReplyWhenTheSameFileIsSentAgainThenItK
         return outcome;
     };
 
-    ASSERT_TRUE(upload(picture).failure);
+    const Outcome lost = upload(picture);
+    ASSERT_TRUE(lost.failure);
+    EXPECT_EQ(lost.failure->kind, Kind::OutcomeUnknown);
+    // No Save was pressed for it: its retry is picking the file again.
+    EXPECT_EQ(sink->shown, QStringList{QString::fromUtf16(api_failure::uploadOutcomeUnknown)});
     const std::string key = keysReceived("common/media/documents").back();
     relay.keepReplies("common/media/documents");
     ASSERT_TRUE(upload(picture).reply);
@@ -917,13 +926,26 @@ TEST(WriteKeysTest, GivenUnansweredWritesKeptInTheAppsDataWhenTheAppStartsAgainT
         keys->answered(answered);
     }
 
-    // The app started again: the same values are the same write; an answered one is a new write.
+    // The app started again: a write without an action sending the same values is the same write; a form's is asked
+    // about first and is the same only when the clerk says so; an answered one is a new write.
     {
         toolkit::KeyValueStore store(dir.path());
         std::unique_ptr<WriteKeys> keys = opened(store);
         EXPECT_EQ(keys->pending(), 2);
+        EXPECT_EQ(keys->onItsWay(), 0) << "nothing is on its way after a restart";
+        const WriteAction newForm;
+        const std::optional<WriteKeys::Earlier> earlier =
+            keys->earlierAlike("POST", qs("common/insertOne"), qs("tok"), R"({"a":3})", newForm.id());
+        ASSERT_TRUE(earlier);
+        EXPECT_EQ(earlier->key, unanswered);
+        EXPECT_EQ(earlier->sentAtMs, now);
+        EXPECT_NE(keyOf(*keys, R"({"a":3})", WriteAction().id()), unanswered) << "not taken without the clerk";
+        keys->adopt(earlier->key, newForm.id());
+        bool repeat = false;
+        EXPECT_EQ(keys->keyFor("POST", qs("common/insertOne"), qs("tok"), R"({"a":3})", newForm.id(), &repeat),
+                  unanswered);
+        EXPECT_TRUE(repeat);
         EXPECT_EQ(keyOf(*keys, R"({"a":1})"), unanswered);
-        EXPECT_EQ(keyOf(*keys, R"({"a":3})"), unanswered);
         EXPECT_NE(keyOf(*keys, R"({"a":2})"), answered);
     }
 
@@ -933,4 +955,157 @@ TEST(WriteKeysTest, GivenUnansweredWritesKeptInTheAppsDataWhenTheAppStartsAgainT
     std::unique_ptr<WriteKeys> keys = opened(store);
     EXPECT_EQ(keys->pending(), 0);
     EXPECT_NE(keyOf(*keys, R"({"a":1})"), unanswered);
+}
+
+namespace {
+
+// Whose form sends the second save, and what the clerk answers if asked.
+struct RepeatCase {
+    const char *name;
+    bool sameForm;       // the first form's Save pressed again, rather than another form with the same values
+    RepeatChoice choice; // the clerk's answer, should they be asked
+    bool asked;          // whether the clerk is asked
+    bool sameKey;        // whether the second save goes under the first one's key
+    bool sent;           // whether the second save reaches the server
+    const char *said;    // the reply's message ("" for no reply)
+};
+
+class RepeatedValues : public LostReplyTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+const RepeatCase repeatCases[] = {
+    {"TheSameFormAgain", true, RepeatChoice::NewWrite, false, true, true,
+     "Already saved by the earlier Save: Color Added Successfully"},
+    {"AnotherFormTheSameEntry", false, RepeatChoice::SameWrite, true, true, true,
+     "Already saved by the earlier Save: Color Added Successfully"},
+    {"AnotherFormANewEntry", false, RepeatChoice::NewWrite, true, false, true, "Color Added Successfully"},
+    {"AnotherFormCancelled", false, RepeatChoice::Cancel, true, false, false, ""},
+};
+
+} // namespace
+
+// Given a form's save that got no readable answer (the server saved it), when a save with exactly the same values is
+// sent, then it is the same write only when it is the same form's Save again or the clerk, asked, says so; the
+// server's kept answer (marked as such) is then said to be the earlier save's, and a new entry is a write of its own.
+TEST_P(RepeatedValues, GivenASaveWithoutAnswerWhenTheSameValuesAreSavedAgainThenOnlyTheFormOrTheClerkMakesThemOne)
+{
+    const RepeatCase &c = GetParam();
+    QList<RepeatQuestion> asked;
+    env->setRepeatAsker([&asked, &c](const RepeatQuestion &question, std::function<void(RepeatChoice)> answer) {
+        asked << question;
+        answer(c.choice);
+    });
+    const auto saveOnForm = [this](const WriteAction &form, const WriteDescription &what) {
+        Outcome outcome;
+        QObject receiver;
+        const int before = settled;
+        const WriteAction::Scope scope(form);
+        BasicApiProvider(env.get()).describedAs(what).jsonApi(
+            qs("common/insertOne"), HttpMethod::Post,
+            {{"useModel", "MemberTransaction"}, {"useData", {{"transAmount", "400"}, {"transPaymentMethod", "cash"}}}},
+            true, &receiver, [&outcome](const ApiReply &r) { outcome.reply = r; },
+            [&outcome](const ApiFailure &f) { outcome.failure = f; });
+        EXPECT_TRUE(waitSettled(before + 1));
+        return outcome;
+    };
+    const WriteDescription entry{qs("A ₹400 Cash entry for this member"), qs("entry")};
+    const WriteAction first;
+    relay.replaceReplies("common/insertOne", 1, DroppingRelay::reply(504, "text/html", "<h1>504</h1>"));
+    ASSERT_TRUE(saveOnForm(first, entry).failure);
+    ASSERT_TRUE(asked.isEmpty()) << "nothing to ask about before";
+    const std::vector<std::string> keys = keysReceived("common/insertOne");
+    ASSERT_EQ(keys.size(), 1u);
+    // Every answer is marked as kept, as the server marks the answer it kept for a key sent again.
+    Reply kept = Reply::with(200, R"({"message":"Color Added Successfully","data":{"_id":"e-1"}})");
+    kept.headers = {{"Idempotent-Replayed", "true"}};
+    server.script("common/insertOne", kept);
+    sink->shown.clear();
+
+    const Outcome again = saveOnForm(c.sameForm ? first : WriteAction(), entry);
+
+    ASSERT_EQ(asked.size(), c.asked ? 1 : 0);
+    if (c.asked) {
+        EXPECT_EQ(asked.front().write.what, entry.what);
+        EXPECT_GT(asked.front().sentAtMs, 0);
+    }
+    const std::vector<std::string> received = keysReceived("common/insertOne");
+    ASSERT_EQ(received.size(), c.sent ? 2u : 1u);
+    if (c.sent) {
+        EXPECT_EQ(received.back() == keys.front(), c.sameKey) << received.back();
+        ASSERT_TRUE(again.reply);
+        EXPECT_EQ(again.reply->message(), qs(c.said));
+        EXPECT_EQ(again.reply->answeredEarlier(), c.sameKey);
+    } else {
+        ASSERT_TRUE(again.failure);
+        EXPECT_EQ(again.failure->kind, Kind::Withdrawn);
+        EXPECT_TRUE(sink->shown.isEmpty());
+    }
+    EXPECT_EQ(env->writeKeys().onItsWay(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, RepeatedValues, ::testing::ValuesIn(repeatCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A kept answer to a send the clerk made once is Qt's own resend of it after the connection dropped: its answer is
+// this save's, said as it is.
+TEST_F(LostReplyTest, GivenAWriteSentOnceWhenQtResendsItAndTheKeptAnswerComesThenItIsSaidAsTheServerSaysIt)
+{
+    Reply kept = Reply::with(200, R"({"message":"Color Added Successfully","data":{}})");
+    kept.headers = {{"Idempotent-Replayed", "true"}};
+    server.script("common/insertOne", kept);
+    relay.dropReplies("common/insertOne", 1);
+    const WriteAction form;
+    const WriteAction::Scope scope(form);
+    const Outcome outcome = call(qs("common/insertOne"), true, {{"useModel", "SingleValue"}});
+    ASSERT_EQ(relay.seen("common/insertOne").size(), 2u);
+    ASSERT_TRUE(outcome.reply);
+    EXPECT_FALSE(outcome.reply->answeredEarlier());
+    EXPECT_EQ(outcome.reply->message(), qs("Color Added Successfully"));
+}
+
+// Given writes with and without a token whose answers never come, then once they have ended none is still counted as
+// on its way (what signing out asks about), and while one is held it is.
+TEST_F(LostReplyTest, GivenWritesThatEndedWithoutAnswerThenNoneIsOnItsWayAndAHeldOneIs)
+{
+    relay.dropReplies("common/insertOne", -1);
+    for (const bool withToken : {true, false}) {
+        SCOPED_TRACE(withToken);
+        ASSERT_TRUE(call(qs("common/insertOne"), withToken, {{"useModel", "SingleValue"}}).failure);
+        EXPECT_EQ(env->writeKeys().onItsWay(), 0);
+    }
+    relay.keepReplies("common/insertOne");
+    server.script("common/insertOne", Reply::with(200, R"({"message":"Added","data":{}})").heldBack());
+    const WriteAction form;
+    Outcome outcome;
+    QObject receiver;
+    {
+        const WriteAction::Scope scope(form);
+        send(outcome, &receiver, qs("common/insertOne"), true, {{"useModel", "Other"}});
+    }
+    ASSERT_TRUE(waitHeld(1));
+    EXPECT_EQ(env->writeKeys().onItsWay(), 1);
+    EXPECT_EQ(env->writeKeys().state(form.id()), WriteKeys::State::OnItsWay);
+    server.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.done(); }, 10000));
+    EXPECT_EQ(env->writeKeys().onItsWay(), 0);
+    EXPECT_EQ(env->writeKeys().state(form.id()), WriteKeys::State::None);
+}
+
+TEST(RepeatQuestionText, NamesTheWriteAndWhenItWasSentWithTheDayWhenItWasNotToday)
+{
+    const QTimeZone india(QByteArrayLiteral("Asia/Kolkata"));
+    const QDateTime now(QDate(2026, 12, 14), QTime(14, 30), india);
+    const WriteDescription entry{qs("A ₹400 Cash entry for this member"), qs("entry")};
+    const struct {
+        QDateTime sent;
+        const char *said;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 14), QTime(14, 2), india),
+         "A ₹400 Cash entry for this member got no answer at 14:02 and may have been saved."},
+        {QDateTime(QDate(2026, 12, 13), QTime(23, 58), india),
+         "A ₹400 Cash entry for this member got no answer on 13 Dec at 23:58 and may have been saved."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(api_failure::repeatQuestion({entry, c.sent.toMSecsSinceEpoch()}, now), qs(c.said));
+    EXPECT_EQ(api_failure::sameWriteChoice(entry), qs("Save it again as the same entry (it will not be saved twice)"));
+    EXPECT_EQ(api_failure::newWriteChoice(entry), qs("Save as a new entry"));
 }

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,13 @@ public:
 QString shown(const QDateEdit *edit)
 {
     return edit->date().toString(u"yyyy-MM-dd"_s);
+}
+
+// The user puts a day into the edit and confirms it with Enter, as a typed or stepped day is taken.
+void pick(QDateEdit *edit, const QDate &day)
+{
+    edit->setDate(day);
+    QTest::keyClick(edit, Qt::Key_Enter);
 }
 
 TEST(FilterFieldsDateRange, ShowsTheControllersRangeAndHandsItTheUsersChoices)
@@ -65,7 +75,7 @@ TEST(FilterFieldsDateRange, ShowsTheControllersRangeAndHandsItTheUsersChoices)
          u"2024-03-31"_s,
          {}},
         {"the user picks a start after the end: earlier day first",
-         [&] { field->fromEdit()->setDate(QDate(2024, 4, 5)); },
+         [&] { pick(field->fromEdit(), QDate(2024, 4, 5)); },
          u"2024-04-05"_s,
          u"2024-03-31"_s,
          {{u"2024-03-31"_s, u"2024-04-05"_s}}},
@@ -81,12 +91,12 @@ TEST(FilterFieldsDateRange, ShowsTheControllersRangeAndHandsItTheUsersChoices)
 
     // Once the controller has gone, a pick is handed to nobody.
     owner.reset();
-    field->toEdit()->setDate(QDate(2024, 5, 1));
+    pick(field->toEdit(), QDate(2024, 5, 1));
     EXPECT_EQ(shown(field->toEdit()), u"2024-05-01"_s);
 }
 
-// Given the field on its own, a range shown by code tells nothing; each day the user picks tells the range with the
-// earlier day first; days outside 1970 to 2030 are held at those bounds.
+// Given the field on its own, a range shown by code tells nothing; each day the user picks and confirms tells the
+// range with the earlier day first; days outside 1970 to 2030 are held at those bounds.
 TEST(DateRangeField, TellsOnlyTheUsersChoicesEarlierDayFirst)
 {
     DateRangeField field;
@@ -133,7 +143,7 @@ TEST(DateRangeField, TellsOnlyTheUsersChoicesEarlierDayFirst)
     for (const auto &p : picks) {
         SCOPED_TRACE(p.name);
         told.clear();
-        (p.fromEdit ? field.fromEdit() : field.toEdit())->setDate(p.day);
+        pick(p.fromEdit ? field.fromEdit() : field.toEdit(), p.day);
         EXPECT_EQ(shown(field.fromEdit()), p.shownFrom);
         EXPECT_EQ(shown(field.toEdit()), p.shownTo);
         ASSERT_EQ(told.size(), 1);
@@ -145,6 +155,73 @@ TEST(DateRangeField, TellsOnlyTheUsersChoicesEarlierDayFirst)
     EXPECT_EQ(shown(field.fromEdit()), u"2025-01-01"_s);
     EXPECT_EQ(shown(field.toEdit()), u"1970-01-01"_s);
     EXPECT_TRUE(told.isEmpty());
+}
+
+// Given the field over a shown range, when the user steps or types a day, then nothing is told until the day is
+// confirmed (Enter, or the focus leaving it) or picked in the calendar, and then the range is told once: six presses
+// of Down ask for one list, not six. A day confirmed as it was, or a calendar opened and left, tells nothing.
+TEST(DateRangeField, TellsARangeOnceItIsChosenNotOnEveryStep)
+{
+    QWidget window;
+    auto *field = new DateRangeField(&window);
+    auto *other = new QLineEdit(&window);
+    auto *column = new QVBoxLayout(&window);
+    column->addWidget(field);
+    column->addWidget(other);
+    QList<std::pair<QString, QString>> told;
+    QObject::connect(field, &DateRangeField::rangeChosen, [&told](const QString &from, const QString &to) {
+        told.append({from, to});
+    });
+    field->setRange(u"2024-03-10"_s, u"2024-03-31"_s);
+    window.resize(360, 120);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QDateEdit *from = field->fromEdit();
+    auto *text = from->findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+
+    const struct {
+        const char *name;
+        std::function<void()> steps;
+        std::function<void()> confirm;
+        QList<std::pair<QString, QString>> told;
+    } cases[] = {
+        {"six presses of Down, then Enter",
+         [&] {
+             for (int i = 0; i < 6; ++i)
+                 QTest::keyClick(from, Qt::Key_Down);
+         },
+         [&] { QTest::keyClick(from, Qt::Key_Enter); },
+         {{u"2024-03-04"_s, u"2024-03-31"_s}}},
+        {"a day typed, then the focus leaves",
+         [&] { QTest::keyClicks(from, u"12"_s); },
+         [&] { other->setFocus(); },
+         {{u"2024-03-12"_s, u"2024-03-31"_s}}},
+        {"Enter on the day as it was", [] {}, [&] { QTest::keyClick(from, Qt::Key_Enter); }, {}},
+        {"a day picked in the calendar",
+         [] {},
+         [&] {
+             QCalendarWidget *calendar = from->calendarWidget();
+             calendar->setSelectedDate(QDate(2024, 3, 20));
+             QTest::keyClick(calendar->findChild<QAbstractItemView *>(), Qt::Key_Enter);
+         },
+         {{u"2024-03-20"_s, u"2024-03-31"_s}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        from->setFocus();
+        // The day part, as a click into it selects it.
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+        QCoreApplication::processEvents();
+        c.steps();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(told.isEmpty()) << "a step on the way is no choice";
+        c.confirm();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, c.told);
+    }
 }
 
 // A list controller's range that takes each range it is handed, as the screens' controllers do (the field then

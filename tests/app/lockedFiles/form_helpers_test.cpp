@@ -115,7 +115,9 @@ TEST_F(FormsTest, PageFormSavesThroughSaveFormDataOnlyWhenValid)
     EXPECT_EQ(module->calls, QStringList({u"save"_s}));
 }
 
-TEST(FormFilters, TypedTextGoesIntoTheRegexLiterally)
+// A typed text goes into the pattern as typed (its case too: "$options" "i" makes the match ignore it), each
+// metacharacter escaped.
+TEST(FormFilters, TypedTextGoesIntoTheRegexLiterallyAndAsTyped)
 {
     const struct {
         QString typed;
@@ -125,8 +127,8 @@ TEST(FormFilters, TypedTextGoesIntoTheRegexLiterally)
     } cases[] = {
         {u"+9198"_s, R"(\+9198)", u"+919876"_s, u"99198"_s},
         {u"("_s, R"(\()", u"Shop (Main)"_s, u"Shop"_s},
-        {u"A.B"_s, R"(a\.b)", u"xa.by"_s, u"axb"_s},
-        {u"Galaxy S[2]"_s, R"(galaxy s\[2\])", u"GALAXY S[2]"_s, u"galaxy s2"_s},
+        {u"A.B"_s, R"(A\.B)", u"xa.by"_s, u"axb"_s},
+        {u"Galaxy S[2]"_s, R"(Galaxy S\[2\])", u"GALAXY S[2]"_s, u"galaxy s2"_s},
     };
     for (const auto &c : cases) {
         const nlohmann::ordered_json filter = common_utils::regexFilter(u"contact"_s, c.typed);

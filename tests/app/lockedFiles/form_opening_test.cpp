@@ -133,17 +133,41 @@ TEST_F(FormOpeningTest, EveryScreenChecksTheRightOfTheModeBeforeItsFormOpens)
     EXPECT_FALSE(form_opening::rightGranted(nullptr, FormMode::New)) << "no global controller, no form";
 }
 
-// Given a row's text, the copy puts it on the clipboard and shows the notice as information; without a global
-// controller nothing is copied.
-TEST_F(FormOpeningTest, CopyPutsTheTextOnTheClipboardWithItsNotice)
+// Given a row's text, the copy puts it on the clipboard at once and, 100 ms later, shows its notice as a snack bar
+// (not a toast); a row gone before then says nothing; without a global controller nothing is copied.
+TEST_F(FormOpeningTest, CopyPutsTheTextOnTheClipboardAndItsSnackBarFollows100msLater)
 {
-    copyWithNotice(global.get(), u"SKU-0042"_s, u"SKU Copied"_s);
-    EXPECT_EQ(fakes.clipboard.text(), u"SKU-0042"_s);
-    EXPECT_EQ(ui.shown, QStringList{u"toast info: SKU Copied"_s});
+    const struct {
+        QString text;
+        QString notice;
+    } copies[] = {
+        {u"SKU-0042"_s, u"SKU Copied"_s}, {u"Asha Rao"_s, u"Name Copied"_s}, {u"9876543210"_s, u"Contact Copied"_s}};
+    for (const auto &c : copies) {
+        SCOPED_TRACE(c.notice.toStdString());
+        ui.shown.clear();
+        QObject row;
+        copyWithNotice(global.get(), &row, c.text, c.notice);
+        EXPECT_EQ(fakes.clipboard.text(), c.text);
+        fakes.clock.advance(copyNoticeDelayMs - 1);
+        EXPECT_TRUE(ui.shown.isEmpty());
+        fakes.clock.advance(1);
+        EXPECT_EQ(ui.shown, QStringList{u"snack "_s + c.notice + u":  (3000 ms)"_s});
+    }
 
-    copyWithNotice(nullptr, u"other"_s, u"Copied"_s);
-    EXPECT_EQ(fakes.clipboard.text(), u"SKU-0042"_s);
-    EXPECT_EQ(ui.shown.size(), 1);
+    ui.shown.clear();
+    {
+        QObject row;
+        copyWithNotice(global.get(), &row, u"SKU-7"_s, u"SKU Copied"_s);
+    }
+    fakes.clock.advance(copyNoticeDelayMs);
+    EXPECT_EQ(fakes.clipboard.text(), u"SKU-7"_s);
+    EXPECT_TRUE(ui.shown.isEmpty()) << "the row that copied is gone";
+
+    QObject row;
+    copyWithNotice(nullptr, &row, u"other"_s, u"Copied"_s);
+    fakes.clock.advance(copyNoticeDelayMs);
+    EXPECT_EQ(fakes.clipboard.text(), u"SKU-7"_s);
+    EXPECT_TRUE(ui.shown.isEmpty());
 }
 
 } // namespace

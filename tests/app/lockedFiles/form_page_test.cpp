@@ -98,7 +98,8 @@ protected:
         view->deleteButton()->click();
         QMessageBox *box = confirmation(view);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), u"You won't be able to revert this!");
+        EXPECT_EQ(box->text(), u"Are you sure?");
+        EXPECT_EQ(box->informativeText(), u"You won't be able to revert this!");
         EXPECT_EQ(box->windowTitle(), u"Are you sure?");
         box->findChild<QPushButton *>(button)->click();
         settle();

@@ -145,6 +145,26 @@ TEST_F(FormsTest, TypeAheadSendsTheEscapedPatternAndGivesTheSuggestionsAsTexts)
     EXPECT_EQ(*suggestions, QStringList({u"+919876543210"_s, u"98765"_s, u"(x)"_s}));
 }
 
+// Given a type-ahead's suggestion source, when the user has typed a text with capitals, then the suggestions are
+// asked for with that text in lower case (escaped as ever), whatever filter the field builds around it; the list
+// searches send their text as typed.
+TEST_F(FormsTest, TypeAheadAsksForSuggestionsWithTheTypedTextInLowerCase)
+{
+    server.script("common/typeData", Reply::with(200, R"({"message":"Type Data","data":["galaxy s21+"]})"));
+    const toolkit::TypeAheadField::Source source = api_utils::typeAheadSource(
+        env.get(), u"modelName"_s, u"SecondStock"_s,
+        [](const QString &typed) { return common_utils::regexFilter(u"modelName"_s, typed); }, module.get());
+    std::optional<QStringList> suggestions;
+    source(u"Galaxy S21+"_s, [&](QStringList list) { suggestions = list; });
+    ASSERT_TRUE(waitFor([&] { return suggestions.has_value(); }));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].body, R"({"textId":"modelName","useModel":"SecondStock","useWhere":)"
+                                         R"({"modelName":{"$regex":"galaxy s21\\+","$options":"i"}},)"
+                                         R"("useMessage":"Type Data"})");
+    EXPECT_EQ(common_utils::regexFilter(u"sku"_s, u"Galaxy S21+"_s).dump(),
+              R"({"sku":{"$regex":"Galaxy S21\\+","$options":"i"}})");
+}
+
 TEST_F(FormsTest, TypeAheadFailureGivesTheFailureText)
 {
     server.script("common/typeData", Reply::with(500, R"({"message":"Model Not Found"})"));
@@ -270,9 +290,9 @@ TEST_F(FormsTest, UploadReplyWithoutAFileNameIsAFailedUpload)
         {"data null", R"({"message":"Uploaded","data":null})", noFileName},
         {"data blank", R"({"message":"Uploaded","data":"  "})", noFileName},
         {"data an object", R"({"message":"Uploaded","data":{"name":"p1.jpg"}})", noFileName},
-        // Not the server's answer at all: the upload may have been stored, and sending it again will not store it
-        // twice.
-        {"not JSON", "stored", QString::fromUtf16(api_failure::outcomeUnknown)},
+        // Not the server's answer at all: the upload may have been stored, and picking the file again will not
+        // store it twice.
+        {"not JSON", "stored", QString::fromUtf16(api_failure::uploadOutcomeUnknown)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);

@@ -241,6 +241,62 @@ TEST(ModuleScreenFloatingButton, HidesNoRowsButtonAtAnyScrollPosition)
     EXPECT_EQ(list->viewport()->height(), withBand + common_tabs_display::floatingButtonRoom);
 }
 
+// Given a screen's drawers, each where the screen put it, when a tab's filter button is pressed, then tab 1's opens
+// the start drawer (against the left edge) and tab 2's the end drawer (against the right edge), one at a time; a
+// screen with one drawer opens it from either button. Going back closes the open drawer alone.
+TEST(ModuleScreenDrawers, EachFilterButtonOpensTheDrawerOfItsSide)
+{
+    using Side = ModuleScreen::DrawerSide;
+    struct Case {
+        const char *name;
+        bool start;
+        bool end;
+        // What tab 1's and tab 2's buttons open: the start drawer ('s') or the end drawer ('e').
+        char tab1Opens;
+        char tab2Opens;
+    };
+    const Case cases[] = {
+        {"a drawer on each side", true, true, 's', 'e'},
+        {"an end drawer alone", false, true, 'e', 'e'},
+        {"a start drawer alone", true, false, 's', 's'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeModule module;
+        module.loadsOnFetch = false;
+        GlobalController global{idleSeams()};
+        ModuleScreen screen(&module, &global, {.tabs = {{true, true}, {true, true}}});
+        if (c.start)
+            screen.setDrawer(ModuleScreen::filterPanel({}), Side::Start);
+        if (c.end)
+            screen.setDrawer(ModuleScreen::filterPanel({}), Side::End);
+        screen.resize(800, 600);
+        screen.show();
+        QCoreApplication::processEvents();
+        const auto drawerOf = [&screen](char side) { return screen.drawer(side == 's' ? Side::Start : Side::End); };
+        const std::pair<int, char> presses[] = {{0, c.tab1Opens}, {1, c.tab2Opens}};
+        for (const auto &[tab, opens] : presses) {
+            SCOPED_TRACE(tab + 1);
+            module.selectedTab.set(tab);
+            QCoreApplication::processEvents();
+            QToolButton *filter = screen.area(tab)->filterButton();
+            ASSERT_NE(filter, nullptr);
+            filter->click();
+            QWidget *open = drawerOf(opens);
+            ASSERT_NE(open, nullptr);
+            EXPECT_TRUE(open->isVisible());
+            EXPECT_EQ(open->width(), ModuleScreen::drawerWidth);
+            EXPECT_EQ(open->x(), opens == 's' ? 0 : 800 - ModuleScreen::drawerWidth);
+            const char other = opens == 's' ? 'e' : 's';
+            if (QWidget *closed = drawerOf(other)) {
+                EXPECT_FALSE(closed->isVisible()) << "one drawer at a time";
+            }
+            EXPECT_TRUE(screen.dismissOverlay());
+            EXPECT_FALSE(screen.isDrawerOpen());
+        }
+    }
+}
+
 // Given the row builders a screen gave its areas (the kit's record rows, and rows drawn from a part of the controller),
 // when a row is asked for after the controller is gone, then no row is drawn and nothing of the controller is read.
 TEST(ModuleScreenRows, ABuilderThatOutlivesItsControllerDrawsNoRow)
@@ -634,11 +690,11 @@ TEST(TypingIntoFields, AmountsAreTypedOverAndSearchBoxesKeepTheFocusThroughEnter
     }
 }
 
-// Given a tab that shows rows, when its reset's first page fails, then the rows come back under a bar that says the
-// load failed, with "Retry", and nothing is paged on from them; when a later page fails the rows stay, and the area
-// no longer asks for pages by itself; when nothing was shown the area says the load failed, never "Content
-// unavailable". "Retry" starts the tab over, or asks for the failed page again.
-TEST_F(ListAreaTest, AFailedLoadKeepsTheRowsShownAndOffersARetry)
+// Given a tab that shows rows, when its reset's first page fails, then none of those rows comes back (they belong to
+// the filter before the reset): the area says the load failed, never "Content unavailable", under a bar with
+// "Retry"; when a later page fails the rows stay, and the area no longer asks for pages by itself. "Retry" starts the
+// tab over, or asks for the failed page again.
+TEST_F(ListAreaTest, AFailedLoadOffersARetryAndShowsNoRowsOfTheFilterBefore)
 {
     module.tab1Data.reset(FakeModule::records(5));
     module.tab1MoreData.set(false);
@@ -646,19 +702,19 @@ TEST_F(ListAreaTest, AFailedLoadKeepsTheRowsShownAndOffersARetry)
     ASSERT_EQ(area->view(), ListArea::View::Rows);
     EXPECT_FALSE(area->failureBar()->isVisible());
 
-    // The first page after a reset fails.
+    // The first page after a reset (a new search) fails.
     common_utils::resetThenFetchNewData(&module, 0, u"search"_s);
     EXPECT_EQ(area->view(), ListArea::View::Skeleton);
     module.tabLoadFailed(0);
     module.isLoadingTab1.set(false);
     QCoreApplication::processEvents();
-    EXPECT_EQ(area->view(), ListArea::View::Rows);
-    EXPECT_EQ(module.tab1Data.size(), 5) << "the rows shown before the reset are back";
-    EXPECT_FALSE(module.tab1MoreData.value()) << "nothing is paged on from the rows of before";
+    EXPECT_EQ(module.tab1Data.size(), 0) << "the rows of the search before are not shown under the new one";
+    EXPECT_EQ(module.tabLoadFailure(0).value(), ModuleController::LoadFailure::FirstPage);
+    EXPECT_EQ(area->view(), ListArea::View::Failed);
+    EXPECT_TRUE(textsIn(area->placeholder()).contains(u"Loading failed"_s));
+    EXPECT_FALSE(textsIn(area->placeholder()).contains(u"Content unavailable"_s));
     EXPECT_TRUE(area->failureBar()->isVisible());
-    EXPECT_TRUE(textsIn(area->failureBar())
-                    .contains(u"The list could not be loaded: the rows below are the ones loaded before."_s));
-    EXPECT_EQ(list()->rowCount(), 5) << "no loading row under the rows kept";
+    EXPECT_TRUE(textsIn(area->failureBar()).contains(u"The list could not be loaded."_s));
 
     // Retry starts over; the page arrives and the bar goes.
     module.fetches.clear();
@@ -683,19 +739,6 @@ TEST_F(ListAreaTest, AFailedLoadKeepsTheRowsShownAndOffersARetry)
     EXPECT_TRUE(textsIn(area->failureBar()).contains(u"More rows could not be loaded."_s));
     area->failureBar()->findChild<QPushButton *>(u"retryLoad"_s)->click();
     EXPECT_EQ(module.fetches, (QStringList{u"1 scroll"_s, u"1 scroll"_s})) << "Retry asks for the page again";
-    module.tab1MoreData.set(false);
-    module.isLoadingTab1.set(false);
-
-    // Nothing shown and the first page fails: a failure, not an empty list.
-    module.tab1Data.clear();
-    common_utils::resetThenFetchNewData(&module, 0, u"init"_s);
-    module.tabLoadFailed(0);
-    module.isLoadingTab1.set(false);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(area->view(), ListArea::View::Failed);
-    EXPECT_TRUE(textsIn(area->placeholder()).contains(u"Loading failed"_s));
-    EXPECT_FALSE(textsIn(area->placeholder()).contains(u"Content unavailable"_s));
-    EXPECT_TRUE(area->failureBar()->isVisible());
 }
 
 } // namespace

@@ -49,12 +49,11 @@ public:
         return list;
     }
 
-    // A page reply in the order the paging helper takes it in (the rows kept from before a reset are forgotten).
+    // A page reply in the order the paging helper takes it in.
     void deliverPage(int count, bool more)
     {
         tab1MoreData.set(more);
         tab1UsePage.set(tab1UsePage.value() + 1);
-        forgetKeptRows(0);
         tab1Data.append(records(count, int(tab1Data.size())));
         isLoadingTab1.set(false);
     }

@@ -75,8 +75,8 @@ TEST_F(ReadOnlyListTest, GivenAListingWhenReadyThenOneTabAsksForTheLiveRecordsOf
     common_utils::resetThenFetchNewData(list.get(), 0, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 2));
     EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(),
-              R"({"$and":[{"$or":[{"methodName":{"$regex":"upi","$options":"i"}},)"
-              R"({"remarks":{"$regex":"upi","$options":"i"}}]},{"status":1}]})");
+              R"({"$and":[{"$or":[{"methodName":{"$regex":"UPI","$options":"i"}},)"
+              R"({"remarks":{"$regex":"UPI","$options":"i"}}]},{"status":1}]})");
 }
 
 // Given a listing that names a sort direction, then every page asks for that order: a field name for the ascending

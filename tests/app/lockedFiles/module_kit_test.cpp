@@ -38,12 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
                       w.search({u"a"_s, u"b"_s}, QString()).live();
                   },
                   R"({"$and":[{"status":1}]})"},
-        WhereCase{"SearchIsEscapedAndCaseInsensitive",
+        WhereCase{"SearchIsEscapedAsTypedAndCaseInsensitive",
                   [](list_query::Where &w) {
                       w.search({u"sku"_s, u"invNumber"_s}, u"(A.1"_s);
                   },
-                  R"({"$and":[{"$or":[{"sku":{"$regex":"\\(a\\.1","$options":"i"}},)"
-                  R"({"invNumber":{"$regex":"\\(a\\.1","$options":"i"}}]}]})"},
+                  R"({"$and":[{"$or":[{"sku":{"$regex":"\\(A\\.1","$options":"i"}},)"
+                  R"({"invNumber":{"$regex":"\\(A\\.1","$options":"i"}}]}]})"},
+        WhereCase{"SearchOfOneFieldIsTheMatchWithoutOr",
+                  [](list_query::Where &w) { w.search({u"sku"_s}, u"Ab+1"_s).live(); },
+                  R"({"$and":[{"sku":{"$regex":"Ab\\+1","$options":"i"}},{"status":1}]})"},
         WhereCase{"ClearedChoiceIsNoFilter",
                   [](list_query::Where &w) {
                       w.equalsChosen(u"brand"_s, u"null"_s).equalsChosen(u"type"_s, QString()).live();

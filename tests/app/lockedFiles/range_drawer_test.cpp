@@ -8,11 +8,14 @@
 #include <QDateEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/forms/date_range_field.h"
 #include "testlib/qt_printers.h"
+#include "toolkit/widgets/icon_font.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +59,12 @@ TEST(RangeDrawer, ShowsTheControllersRangeAndStartsOverOnTheUsersChoice)
     } steps[] = {
         {"opened", [] {}, QDate(2024, 3, 1), u"2024-03-01"_s, 0},
         {"the controller moves", [&] { owner.fromDate.set(u"2024-02-10"_s); }, QDate(2024, 2, 10), u"2024-02-10"_s, 0},
-        {"the user picks a start", [&] { drawer->range()->fromEdit()->setDate(QDate(2024, 3, 5)); }, QDate(2024, 3, 5),
-         u"2024-03-05"_s, 1},
+        {"the user picks a start",
+         [&] {
+             drawer->range()->fromEdit()->setDate(QDate(2024, 3, 5));
+             QTest::keyClick(drawer->range()->fromEdit(), Qt::Key_Enter);
+         },
+         QDate(2024, 3, 5), u"2024-03-05"_s, 1},
     };
     for (const auto &s : steps) {
         s.step();
@@ -68,11 +75,16 @@ TEST(RangeDrawer, ShowsTheControllersRangeAndStartsOverOnTheUsersChoice)
     }
 }
 
-// The download button runs the export; while one runs the progress bar shows in its place.
+// The download button, "Download Excel" after its download arrow (a glyph the installed icon font has), runs the
+// export; while one runs the progress bar shows in its place.
 TEST(RangeDrawer, DownloadGivesWayToProgressWhileAnExportRuns)
 {
     ListOwner owner;
     std::unique_ptr<RangeDrawer> drawer = drawerOver(&owner);
+    EXPECT_EQ(drawer->downloadButton()->text(), u"Download Excel"_s);
+    EXPECT_FALSE(drawer->downloadButton()->icon().isNull());
+    EXPECT_TRUE(
+        toolkit::IconFont::supports(toolkit::IconFont::Family::MaterialIcons, common_tabs_display::downloadCodePoint));
     for (const bool busy : {false, true, false}) {
         owner.isProcessing.set(busy);
         EXPECT_EQ(drawer->downloadButton()->isHidden(), busy) << busy;
@@ -101,6 +113,7 @@ TEST(RangeDrawer, WithoutADownloadShowsNeitherButtonNorProgress)
         EXPECT_TRUE(drawer.progress()->isHidden()) << busy;
     }
     drawer.range()->toEdit()->setDate(QDate(2024, 4, 2));
+    QTest::keyClick(drawer.range()->toEdit(), Qt::Key_Enter);
     EXPECT_EQ(owner.toDate(), u"2024-04-02"_s);
     EXPECT_EQ(owner.restarts, 1);
 }

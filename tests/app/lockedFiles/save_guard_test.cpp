@@ -76,4 +76,73 @@ TEST_F(SaveGuardFormTest, ASavedFormEndsTheSaveShowsTheMessageAndStartsTheTabOve
     }
 }
 
+// A screen whose edits go by the form's reference alone, or not.
+class EditableFormModule : public FormModule {
+public:
+    bool editsByReference = false;
+
+    bool editSavedRecord(int, const QString &savedId) override
+    {
+        if (!editsByReference)
+            return false;
+        formEditReference.set(savedId);
+        return true;
+    }
+};
+
+// Given a form whose Save got no readable answer and was saved again with changes, when the answer says the earlier
+// Save was stored without them, then the form stays open with the changes as the edit of the saved record where the
+// screen allows it (an edit form stays its record's edit), and otherwise closes and says where to make them.
+TEST_F(SaveGuardFormTest, AFormSavedEarlierWithoutItsChangesStaysOpenAsTheEditOfTheSavedRecordWhereItCan)
+{
+    const QString stays = QStringLiteral(
+        "toast success: Already saved, without the changes made since: Color Added Successfully. Your changes are "
+        "still in the form: Save makes them an edit of it.");
+    const QString closes = QStringLiteral("toast success: Already saved, without the changes made since: Color Added "
+                                          "Successfully. Open it from the list to make your changes.");
+    const struct {
+        const char *name;
+        QString reference; // the form's record before the answer: "0" for an add form
+        bool editsByReference;
+        QByteArray firstAnswer;
+        int closed;
+        int turnedToEdit;
+        QString referenceAfter;
+        QString shown;
+    } cases[] = {
+        {"an edit form stays its record's edit", QStringLiteral("r-9"), false,
+         R"({"message":"Color Added Successfully","data":{"_id":"r-9"}})", 0, 0, QStringLiteral("r-9"), stays},
+        {"an add form goes on as the saved record's edit", QStringLiteral("0"), true,
+         R"({"message":"Color Added Successfully","data":{"_id":"c-1"}})", 0, 1, QStringLiteral("c-1"), stays},
+        {"an add form of a screen that cannot edit it so closes", QStringLiteral("0"), false,
+         R"({"message":"Color Added Successfully","data":{"_id":"c-1"}})", 1, 0, QStringLiteral("0"), closes},
+        {"an answer naming no record closes the add form", QStringLiteral("0"), true,
+         R"({"message":"Color Added Successfully","data":{}})", 1, 0, QStringLiteral("0"), closes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditableFormModule screen;
+        screen.editsByReference = c.editsByReference;
+        screen.formEditReference.set(c.reference);
+        int closed = 0;
+        int turned = 0;
+        QObject::connect(&screen, &ModuleController::formFinished, [&closed] { ++closed; });
+        QObject::connect(&screen, &ModuleController::formTurnedToEdit, [&turned] { ++turned; });
+        ui.shown.clear();
+        SaveGuard guard(global.get());
+        ASSERT_TRUE(guard.begin());
+        guard.formSaved(
+            &screen, 0,
+            ApiReply(200, c.firstAnswer,
+                     QStringLiteral("Already saved, without the changes made since: Color Added Successfully"),
+                     ApiReply::Send::EarlierOtherValues));
+        EXPECT_FALSE(guard.isRunning());
+        EXPECT_EQ(closed, c.closed);
+        EXPECT_EQ(turned, c.turnedToEdit);
+        EXPECT_EQ(screen.formEditReference(), c.referenceAfter);
+        EXPECT_EQ(ui.shown, QStringList{c.shown});
+        EXPECT_EQ(screen.calls, QStringList{QStringLiteral("fetch1 server")}) << "the list shows the record saved";
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/demo_seed.h"
+#include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -23,6 +24,7 @@
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "testlib/demo_shop_fixture.h"
 #include "testlib/test_server.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/widgets/progress_button.h"
 
 using namespace Qt::StringLiterals;
@@ -290,8 +292,8 @@ TEST_F(MastersRelayRoad, GivenAColourWithoutAnswerWhenLeavingOrEditingThenItIsSa
     QMessageBox *box = nullptr;
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"discardConfirmation"_s)); }, 2000));
-    EXPECT_TRUE(box->text().contains(u"may have been saved"_s)) << box->text().toStdString();
-    EXPECT_FALSE(box->text().contains(u"lost"_s)) << box->text().toStdString();
+    EXPECT_TRUE(box->informativeText().contains(u"may have been saved"_s)) << box->informativeText().toStdString();
+    EXPECT_FALSE(box->informativeText().contains(u"lost"_s)) << box->informativeText().toStdString();
     box->findChild<QAbstractButton *>(u"keepEditing"_s)->click();
 
     // Edited and saved again: the server keeps the first, and the clerk is told so.
@@ -299,15 +301,108 @@ TEST_F(MastersRelayRoad, GivenAColourWithoutAnswerWhenLeavingOrEditingThenItIsSa
     fakes.clock.advance(2000);
     QCoreApplication::processEvents();
     pressSave();
-    ASSERT_TRUE(formClosed());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const QStringList shown = toastTexts();
+            return std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
+                return text.startsWith(u"Already saved, without the changes made since"_s);
+            });
+        },
+        waitMs))
+        << toastTexts().join(u" | "_s).toStdString();
     EXPECT_EQ(find("SingleValue", Json{{"valueName", "Gateway Teal"}}).size(), 1u);
     EXPECT_TRUE(find("SingleValue", Json{{"valueName", "Gateway Teal Two"}}).empty());
-    const QStringList shown = toastTexts();
-    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
-        return text.startsWith(u"Already saved, without the changes made since"_s);
-    })) << shown.join(u" | "_s).toStdString();
-    expectNoUntruth();
     const std::vector<DroppingRelay::Seen> sent = relay->seen("common/insertOne");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].idempotencyKey, sent[1].idempotencyKey);
+
+    // The saved colour opens with the change still typed, as its edit: Save makes the change.
+    ASSERT_TRUE(routes().endsWith(u"/common-area"_s));
+    auto *formPage = root->registry()->existing<CommonAreaController>();
+    ASSERT_NE(formPage, nullptr);
+    EXPECT_TRUE(formPage->pageTitle().startsWith(u"Edit "_s)) << formPage->pageTitle().toStdString();
+    EXPECT_EQ(colour->text(u"valueName"_s), u"Gateway Teal Two"_s);
+    pressSave();
+    ASSERT_TRUE(formClosed());
+    EXPECT_TRUE(find("SingleValue", Json{{"valueName", "Gateway Teal"}}).empty());
+    EXPECT_EQ(find("SingleValue", Json{{"valueName", "Gateway Teal Two"}}).size(), 1u);
+    EXPECT_EQ(relay->seen("common/insertOne").size(), 2u) << "the change went as an edit, not a new colour";
+    EXPECT_EQ(relay->seen("common/updateOne").size(), 1u);
+    expectNoUntruth();
 }
+
+namespace {
+
+// What the clerk does while a colour's save is held on its way to the server, and what they answer.
+struct HeldSaveCase {
+    const char *name;
+    bool signOut;       // signs out rather than leaving the form
+    bool goAhead;       // "Sign Out Anyway" rather than "Wait" (leaving the form: always "Keep Editing")
+    bool savedInTheEnd; // the colour is stored once the save goes on
+};
+
+class HeldSaveRoad : public MastersRelayRoad, public ::testing::WithParamInterface<HeldSaveCase> {
+protected:
+    void TearDown() override
+    {
+        toolkit::confirmation::clearScript();
+        MastersRelayRoad::TearDown();
+    }
+};
+
+} // namespace
+
+// Given a colour's save on its way, when the clerk leaves the form or signs out, then they are told that a save is
+// still on its way (not that it got no answer), and nothing goes unsaid: waiting keeps the save, and signing out
+// anyway is their choice.
+TEST_P(HeldSaveRoad, GivenASaveOnItsWayWhenTheClerkLeavesOrSignsOutThenTheyAreToldItIsStillOnItsWay)
+{
+    const HeldSaveCase &c = GetParam();
+    const QString name = u"Held "_s + QString::fromLatin1(c.name);
+    ASSERT_NE(newColour(name), nullptr);
+    relay->holdRequests("common/insertOne");
+    pressSave();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return relay->held() == 1; }, waitMs));
+
+    if (c.signOut) {
+        toolkit::confirmation::setNextAnswers({c.goAhead});
+        dashboard()->serverLogoutAction();
+        const QList<toolkit::Question> asked = toolkit::confirmation::askedQuestions();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.front().title, u"A save is still on its way"_s);
+        EXPECT_EQ(asked.front().acceptText, u"Sign Out Anyway"_s);
+        EXPECT_EQ(asked.front().cancelText, u"Wait"_s);
+    } else {
+        QWidget *page = root->navigator()->currentPage();
+        auto *view = qobject_cast<CommonAreaView *>(page);
+        ASSERT_NE(view, nullptr);
+        view->confirmLeave([] {});
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"discardConfirmation"_s)); }, 2000));
+        // The question is the box's heading; what it says of the save stands under it.
+        const QString said = box->text() + u'\n' + box->informativeText();
+        EXPECT_TRUE(said.contains(u"still on its way"_s)) << said.toStdString();
+        EXPECT_FALSE(said.contains(u"no readable answer"_s)) << said.toStdString();
+        box->findChild<QAbstractButton *>(u"keepEditing"_s)->click();
+    }
+    if (c.goAhead) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !routes().contains(u"/dashboard"_s); }, waitMs));
+    }
+    relay->releaseRequests("common/insertOne");
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return relay->seen("common/insertOne").size() == 1 && relay->held() == 0; }, waitMs));
+    if (c.savedInTheEnd) {
+        ASSERT_TRUE(formClosed());
+    } else {
+        QTest::qWait(300);
+    }
+    EXPECT_EQ(find("SingleValue", Json{{"valueName", name.toStdString()}}).size(), c.savedInTheEnd ? 1u : 0u);
+    EXPECT_EQ(addedSuccessfullyShown(), c.savedInTheEnd) << toastTexts().join(u" | "_s).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clerk, HeldSaveRoad,
+                         ::testing::Values(HeldSaveCase{"LeavesTheForm", false, false, true},
+                                           HeldSaveCase{"SignsOutButWaits", true, false, true},
+                                           HeldSaveCase{"SignsOutAnyway", true, true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });

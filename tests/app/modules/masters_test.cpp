@@ -91,8 +91,8 @@ TEST_F(MastersTest, SearchMatchesEitherFieldCaseInsensitivelyAndLiterally)
     common_utils::resetThenFetchNewData(models.get(), 0, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 2));
     EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(),
-              R"({"$and":[{"productType":"type-mobile"},{"$or":[{"modelName":{"$regex":"s21\\+","$options":"i"}},)"
-              R"({"modelNumber":{"$regex":"s21\\+","$options":"i"}}]},{"status":1}]})");
+              R"({"$and":[{"productType":"type-mobile"},{"$or":[{"modelName":{"$regex":"S21\\+","$options":"i"}},)"
+              R"({"modelNumber":{"$regex":"S21\\+","$options":"i"}}]},{"status":1}]})");
 }
 
 TEST_F(MastersTest, ProductTypesOpenOnEighteenPerCentSentAsText)

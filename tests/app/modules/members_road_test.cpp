@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/demo_seed.h"
+#include "dynamicFiles/commonArea/views/common_area_view.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -19,8 +20,11 @@
 #include "testlib/demo_shop_fixture.h"
 #include "testlib/sale_bodies.h"
 #include "testlib/test_server.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -218,8 +222,11 @@ TEST_P(LedgerLostReplyRoad, GivenAPaymentSavedWhoseReplyIsLostThenTheLedgerHolds
 
     ASSERT_TRUE(onTop(u"/member-accounts"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ledger->tab1Data.size() == entriesBefore + 1; }, waitMs));
-    EXPECT_TRUE(toastTexts().contains(u"Ledger Entry Added Successfully"_s))
-        << toastTexts().join(u" | "_s).toStdString();
+    // Qt's own resend is this Save's; the clerk's Save pressed again gets the answer kept for the first one.
+    const QString said = GetParam() == entry_test::LostReplies::Once
+                             ? u"Ledger Entry Added Successfully"_s
+                             : u"Already saved by the earlier Save: Ledger Entry Added Successfully"_s;
+    EXPECT_TRUE(toastTexts().contains(said)) << toastTexts().join(u" | "_s).toStdString();
     EXPECT_EQ(entriesOf(memberId, amount), 1u);
 }
 
@@ -227,31 +234,103 @@ INSTANTIATE_TEST_SUITE_P(Replies, LedgerLostReplyRoad,
                          ::testing::Values(entry_test::LostReplies::Once, entry_test::LostReplies::UntilNoReply),
                          [](const auto &info) { return entry_test::PrintToString(info.param); });
 
-TEST_F(LedgerRelayRoad, GivenAPaymentWithoutAnswerWhenTheAppIsRestartedAndItIsEnteredAgainThenTheLedgerHoldsItOnce)
+namespace {
+
+// A payment entered again with the same values after the first one's save got no readable answer.
+struct RepeatedPaymentCase {
+    const char *name;
+    bool restart;   // the app is closed and opened again in between, rather than the form left
+    bool sameEntry; // the clerk's answer: the same entry, rather than a new one
+    double amount;
+    std::size_t entries; // stored in the end
+    const char *said;
+};
+
+class RepeatedPaymentRoad : public LedgerRelayRoad, public ::testing::WithParamInterface<RepeatedPaymentCase> {
+protected:
+    void TearDown() override
+    {
+        toolkit::confirmation::clearScript();
+        LedgerRelayRoad::TearDown();
+    }
+};
+
+} // namespace
+
+// Given a payment whose save got no readable answer (the server stored it), when the clerk enters a payment with the
+// same values on a new form, in this run or after a restart, then they are asked first, naming the payment and when it
+// was sent, and their answer decides: a new entry is a second entry, the same entry is stored once and said to have
+// been saved by the earlier Save. The ledger left after the unknown outcome shows what the server holds.
+TEST_P(RepeatedPaymentRoad, GivenAPaymentWithoutAnswerWhenTheSameIsEnteredOnANewFormThenTheClerkSaysWhetherItIsANewOne)
 {
-    const double amount = 506;
+    const RepeatedPaymentCase &c = GetParam();
     QString memberId;
     auto *ledgerView = openCustomerLedger(memberId);
     ASSERT_NE(ledgerView, nullptr);
-    ASSERT_NE(typePayment(ledgerView, amount), nullptr);
-    relay->dropReplies("common/insertOne", -1);
+    auto *ledger = qobject_cast<MemberAccountsController *>(ledgerView->screen()->controller());
+    const QString titleBefore = ledger->tab1Title();
+    ASSERT_NE(typePayment(ledgerView, c.amount), nullptr);
+    relay->replaceReplies("common/insertOne", 1,
+                          DroppingRelay::reply(504, "text/html", "<h1>504 Gateway Time-out</h1>"));
     pressSave();
     ASSERT_TRUE(outcomeUnknownShown());
-    relay->keepReplies("common/insertOne");
-    ASSERT_EQ(entriesOf(memberId, amount), 1u);
+    ASSERT_EQ(entriesOf(memberId, c.amount), 1u);
 
-    // Closed and opened again, the clerk enters the same payment: the server knows it as the one it saved.
-    ASSERT_NO_FATAL_FAILURE(restartApp());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->paymentMethodList.isEmpty(); }, waitMs));
-    ledgerView = openCustomerLedger(memberId);
-    ASSERT_NE(ledgerView, nullptr);
-    ASSERT_NE(typePayment(ledgerView, amount), nullptr);
+    if (c.restart) {
+        ASSERT_NO_FATAL_FAILURE(restartApp());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return global() && !global()->paymentMethodList.isEmpty(); }, waitMs));
+        ledgerView = openCustomerLedger(memberId);
+        ASSERT_NE(ledgerView, nullptr);
+        ledger = qobject_cast<MemberAccountsController *>(ledgerView->screen()->controller());
+    } else {
+        // The clerk leaves the form: the ledger behind it shows the entry the server holds, and its balance.
+        QWidget *page = root->navigator()->currentPage();
+        auto *form = qobject_cast<CommonAreaView *>(page);
+        ASSERT_NE(form, nullptr);
+        form->confirmLeave([form] { form->controller()->closePage(); });
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (box = page->findChild<QMessageBox *>(u"discardConfirmation"_s)); }, 2000));
+        box->findChild<QAbstractButton *>(u"discardChanges"_s)->click();
+        ASSERT_TRUE(onTop(u"/member-accounts"_s));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<MemberTransaction> listed = ledger->tab1Data.items();
+                return !ledger->isLoadingTab1() && std::any_of(listed.begin(), listed.end(), [&](const auto &entry) {
+                    return entry.transAmount == c.amount;
+                });
+            },
+            waitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ledger->tab1Title() != titleBefore; }, waitMs))
+            << "the balance in the title follows: " << titleBefore.toStdString();
+    }
+
+    toolkit::confirmation::setNextChoices({c.sameEntry ? toolkit::Choice::Accepted : toolkit::Choice::Other});
+    ASSERT_NE(typePayment(ledgerView, c.amount), nullptr);
     pressSave();
     ASSERT_TRUE(onTop(u"/member-accounts"_s));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return toastTexts().contains(u"Ledger Entry Added Successfully"_s); }, waitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toastTexts().contains(QString::fromUtf8(c.said)); }, waitMs))
         << toastTexts().join(u" | "_s).toStdString();
-    EXPECT_EQ(entriesOf(memberId, amount), 1u);
+
+    const QList<toolkit::Question> asked = toolkit::confirmation::askedQuestions();
+    ASSERT_EQ(asked.size(), 1);
+    const QString payment = u"A ₹%1 %2 entry for this member got no answer "_s.arg(
+        QString::number(c.amount), global()->paymentMethodList.first().methodName);
+    EXPECT_TRUE(asked.front().message.startsWith(payment)) << asked.front().message.toStdString();
+    EXPECT_TRUE(asked.front().message.endsWith(u" and may have been saved."_s)) << asked.front().message.toStdString();
+    EXPECT_EQ(asked.front().acceptText, u"Save it again as the same entry (it will not be saved twice)"_s);
+    EXPECT_EQ(asked.front().otherText, u"Save as a new entry"_s);
+    EXPECT_EQ(entriesOf(memberId, c.amount), c.entries);
     const std::vector<DroppingRelay::Seen> sent = relay->seen("common/insertOne");
-    ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(sent.front().idempotencyKey, sent.back().idempotencyKey);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent.front().idempotencyKey == sent.back().idempotencyKey, c.sameEntry);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RepeatedPaymentRoad,
+    ::testing::Values(RepeatedPaymentCase{"ANewEntry", false, false, 401, 2, "Ledger Entry Added Successfully"},
+                      RepeatedPaymentCase{"TheSameEntry", false, true, 402, 1,
+                                          "Already saved by the earlier Save: Ledger Entry Added Successfully"},
+                      RepeatedPaymentCase{"TheSameEntryAfterARestart", true, true, 506, 1,
+                                          "Already saved by the earlier Save: Ledger Entry Added Successfully"}),
+    [](const auto &info) { return std::string(info.param.name); });

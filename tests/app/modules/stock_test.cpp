@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "lockedFiles/common_utils.h"
@@ -166,6 +167,38 @@ TEST_F(StockTest, AFilterChangedDuringAFetchIsAppliedAfterItAndTheOldBrandIsNeve
     EXPECT_EQ(std::get<QString>(stock->excelRows().at(3).at(3)), u"NEW001 ");
 }
 
+// Given Current Stock showing a brand's units, when the reload for another brand fails, then the list is empty and
+// says its load failed, and "Download Excel" has nothing of the brand before to write under the new brand's title.
+// Retry loads the new brand.
+TEST_F(StockTest, AFailedReloadShowsAndExportsNothingOfTheBrandBefore)
+{
+    auto stock = started<CurrentStockController>();
+    ASSERT_TRUE(waitFor([&] { return !stock->isLoadingTab1() && stock->tab1Lines.size() == 2; }));
+    ASSERT_EQ(std::get<QString>(stock->excelRows().at(0).at(0)), u"Current Stock @ Samsung | All");
+
+    std::atomic<bool> down{true};
+    server.respond("custom/getCurrentStock", [&down](const LoopbackServer::Request &) {
+        if (down)
+            return LoopbackServer::Reply::with(500, R"({"message":"Server Not Reachable"})");
+        return LoopbackServer::Reply::with(200, stockReply("Orvane One", {"ORV001:0:2024-03-01"}));
+    });
+    stock->filterHelper(u"brand-o"_s);
+    ASSERT_TRUE(waitFor([&] {
+        return !stock->isLoadingTab1() && stock->tabLoadFailure(0).value() == ModuleController::LoadFailure::FirstPage;
+    }));
+    EXPECT_EQ(stock->tab1Title(), u"Current Stock @ Orvane | All");
+    EXPECT_EQ(stock->tab1Data.size(), 0) << "Samsung's models are not shown under Orvane";
+    EXPECT_EQ(stock->tab1Lines.size(), 0);
+    EXPECT_TRUE(stock->excelRows().isEmpty()) << "an empty sheet, as before the first fetch";
+
+    down = false;
+    stock->retryTab(0);
+    ASSERT_TRUE(waitFor([&] { return !stock->isLoadingTab1() && stock->tab1Lines.size() == 2; }));
+    EXPECT_EQ(std::get<QString>(stock->excelRows().at(0).at(0)), u"Current Stock @ Orvane | All");
+    EXPECT_EQ(std::get<QString>(stock->excelRows().at(3).at(3)), u"ORV001 ");
+    server.endResponders();
+}
+
 // ---- current stock: rows and sheet
 
 TEST(StockAgeBadge, CountsWholeCalendarDaysToNow)
@@ -298,6 +331,17 @@ TEST_F(StockTest, ScreenOffersNoDeleteAndItsButtonExports)
     EXPECT_EQ(view.brandFilter()->objectName(), u"filter1Brand");
     ASSERT_TRUE(waitFor([&] { return stock->tab1Lines.size() == 2; }));
     EXPECT_EQ(view.brandFilter()->text(), u"Samsung");
+
+    // The list's filter button opens the filters at the start side.
+    view.resize(900, 600);
+    view.show();
+    view.area(0)->filterButton()->click();
+    QWidget *drawer = view.drawer(ModuleScreen::DrawerSide::Start);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(view.drawer(ModuleScreen::DrawerSide::End), nullptr);
+    EXPECT_TRUE(drawer->isVisible());
+    EXPECT_EQ(drawer->x(), 0);
+    EXPECT_TRUE(drawer->isAncestorOf(view.brandFilter()));
 }
 
 // ---- audit details

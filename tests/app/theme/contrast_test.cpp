@@ -50,7 +50,6 @@ const ScreenPair screenPairs[] = {
     {{"hint and placeholder text", &ColorScheme::onSurfaceVariant, &ColorScheme::surface, textMinimum}},
     {{"text on a card", &ColorScheme::onSurface, &ColorScheme::surfaceContainerHighest, textMinimum}},
     {{"form field outline on a page", &ColorScheme::outline, &ColorScheme::surface, graphicMinimum}},
-    {colour_pairs::textBoxOutline},
     {{"form field outline on a card", &ColorScheme::outline, &ColorScheme::surfaceContainerHighest, graphicMinimum}},
     {{"field error text", &ColorScheme::error, &ColorScheme::surface, textMinimum}},
     {{"field error text on a card", &ColorScheme::error, &ColorScheme::surfaceContainerHighest, textMinimum}},

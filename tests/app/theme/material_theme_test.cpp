@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/icon_font.h"
 
 namespace {
 
@@ -111,6 +113,8 @@ TEST(MaterialTheme, ThemeMapsRolesOntoPaletteTextAndFields)
         EXPECT_EQ(theme.inputDecoration.cornerRadius, 5);
         EXPECT_EQ(theme.inputDecoration.labelGap, 4);
         EXPECT_EQ(theme.inputDecoration.errorColor, s.error);
+        // Outlined in black; on the dark surface, where black would not show, in the outline colour.
+        EXPECT_EQ(theme.inputDecoration.outlineColor, theme.isDark() ? s.outline : QColor(Qt::black));
     }
 }
 
@@ -212,6 +216,117 @@ TEST(MaterialTheme, FieldsShowTheSurfaceTheySitOn)
     const QImage image = panel.grab().toImage();
     const QRect editor = field->lineEdit()->geometry();
     EXPECT_EQ(image.pixelColor(editor.right() - 4, editor.center().y()), card);
+}
+
+// Given a field and a search box at rest, in each theme, then their outline is the one the theme gives input fields:
+// black on the light theme, the outline colour on the dark one.
+TEST(MaterialTheme, InputFieldsAtRestAreOutlinedInTheThemesFieldColour)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const AppTheme theme = dark ? MaterialTheme().dark() : MaterialTheme().light();
+        MaterialTheme::apply(theme);
+        const QColor expected = dark ? theme.colorScheme.outline : QColor(Qt::black);
+        QWidget page;
+        page.setAutoFillBackground(true);
+        auto *field = new toolkit::FormField(&page);
+        field->setLabel(QStringLiteral("Name"));
+        field->setGeometry(10, 10, 240, field->sizeHint().height());
+        // Their look at rest: a focused field is drawn in the focus colour.
+        field->lineEdit()->setFocusPolicy(Qt::NoFocus);
+        auto *search = new QLineEdit(&page);
+        search->setFocusPolicy(Qt::NoFocus);
+        search->setGeometry(10, 100, 240, 30);
+        page.resize(260, 140);
+        page.show();
+        QApplication::processEvents();
+
+        const QImage image = page.grab().toImage();
+        // The first thing drawn on each left edge, halfway down, away from labels and text.
+        const auto leftEdge = [&image](int y) {
+            const QColor background = image.pixelColor(0, y);
+            for (int x = 1; x < 40; ++x) {
+                if (image.pixelColor(x, y) != background)
+                    return image.pixelColor(x, y);
+            }
+            return background;
+        };
+        EXPECT_EQ(leftEdge(field->geometry().center().y()), expected) << "form field";
+        EXPECT_EQ(leftEdge(search->geometry().center().y()), expected) << "search box";
+    }
+    MaterialTheme::apply(MaterialTheme().dark());
+}
+
+// Given a floating action button in each theme, then it is filled with the tertiary colour and its symbol, whatever
+// colour the icon was made in, is drawn in the on-tertiary colour; disabled, it is neither.
+TEST(MaterialTheme, FloatingActionButtonsAreTertiaryWithOnTertiarySymbols)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const AppTheme theme = dark ? MaterialTheme().dark() : MaterialTheme().light();
+        MaterialTheme::apply(theme);
+        QWidget page;
+        auto *button = new QToolButton(&page);
+        button->setProperty("materialRole", QStringLiteral("floatingAction"));
+        // An icon drawn in the page's text colour, as the screens make them.
+        button->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145));
+        button->setIconSize({28, 28});
+        // At rest: focused or hovered (the pointer rests at the screen's corner), a layer of the symbol's colour lies
+        // over the container.
+        button->setGeometry(40, 40, 56, 56);
+        button->setFocusPolicy(Qt::NoFocus);
+        page.resize(100, 100);
+        page.show();
+        QApplication::processEvents();
+
+        const auto colours = [button] {
+            QMap<QRgb, int> count;
+            const QImage image = button->grab().toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ++count[image.pixelColor(x, y).rgba()];
+            return count;
+        };
+        QMap<QRgb, int> drawn = colours();
+        EXPECT_GT(drawn.value(theme.colorScheme.tertiary.rgba()), 56 * 20) << "the container";
+        EXPECT_GT(drawn.value(theme.colorScheme.onTertiary.rgba()), 20) << "the symbol";
+        EXPECT_EQ(drawn.value(theme.colorScheme.onSurface.rgba()), 0) << "no symbol in the text colour";
+
+        button->setEnabled(false);
+        drawn = colours();
+        EXPECT_EQ(drawn.value(theme.colorScheme.tertiary.rgba()), 0);
+        EXPECT_EQ(drawn.value(theme.colorScheme.onTertiary.rgba()), 0);
+    }
+    MaterialTheme::apply(MaterialTheme().dark());
+}
+
+// Given a shown window in the dark theme, when the theme is switched, then the new colours are in place at once
+// while the old look covers the window and fades out over 200 ms, letting clicks through; then the cover is gone.
+TEST(MaterialTheme, SwitchFadesTheOldLookOutOverTwoHundredMilliseconds)
+{
+    MaterialTheme::apply(MaterialTheme().dark());
+    QWidget window;
+    window.setAutoFillBackground(true);
+    window.resize(120, 80);
+    window.show();
+    QApplication::processEvents();
+
+    MaterialTheme::switchTo(MaterialTheme().light());
+    EXPECT_EQ(window.palette().color(QPalette::Window), MaterialTheme::lightScheme().surface);
+    auto *cover = window.findChild<QLabel *>(QStringLiteral("themeSwitchCover"));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_TRUE(cover->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(cover->geometry(), window.rect());
+    EXPECT_EQ(cover->pixmap().toImage().pixelColor(60, 40), MaterialTheme::darkScheme().surface);
+
+    // Still there part way through, gone once the fade is over.
+    QTest::qWait(MaterialTheme::switchDurationMs / 2);
+    EXPECT_NE(window.findChild<QLabel *>(QStringLiteral("themeSwitchCover")), nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&window] { return window.findChild<QLabel *>(QStringLiteral("themeSwitchCover")) == nullptr; },
+                        MaterialTheme::switchDurationMs * 3));
+    MaterialTheme::apply(MaterialTheme().dark());
 }
 
 } // namespace

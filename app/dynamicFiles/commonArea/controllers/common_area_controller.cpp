@@ -117,10 +117,16 @@ void CommonAreaController::commonButtonClick()
         saveButtonTrigger();
 }
 
-bool CommonAreaController::mayBeSaved() const
+WriteKeys::State CommonAreaController::saveState() const
 {
     ApiEnvironment *environment = m_global ? m_global->apiEnvironment() : nullptr;
-    return environment && environment->writeKeys().unanswered(m_writeAction.id());
+    return environment ? environment->writeKeys().state(m_writeAction.id()) : WriteKeys::State::None;
+}
+
+void CommonAreaController::turnToEdit()
+{
+    formMode = QStringLiteral("EDIT");
+    pageTitle.set(QStringLiteral("Edit ") + formTitle);
 }
 
 void CommonAreaController::runDelete()

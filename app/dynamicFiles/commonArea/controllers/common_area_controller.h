@@ -77,9 +77,12 @@ public:
     void runDelete();
     // Closes this page when it is in front; a page pushed over it, or the page below, is never closed instead.
     void closePage();
-    // A save of this page went out and no readable answer has come to it: it may have been saved. The page's saves
-    // are one write (WriteAction) until an answer comes, edited or not.
-    bool mayBeSaved() const;
+    // What became of this page's saves: one on its way, or one ended without a readable answer (it may have been
+    // saved). The page's saves are one write (WriteAction) until an answer comes, edited or not.
+    WriteKeys::State saveState() const;
+    const WriteAction &writeAction() const { return m_writeAction; }
+    // The add form goes on as the edit of the record an earlier Save of it stored: "Edit " and the title.
+    void turnToEdit();
 
 signals:
     // A save passed its guards and runs next, synchronously after this signal.

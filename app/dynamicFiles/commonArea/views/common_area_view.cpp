@@ -127,7 +127,7 @@ void CommonAreaView::confirmLeave(std::function<void()> leave)
     if (m_confirmation)
         return;
     common_widgets::askBeforeDiscarding(this, hasChanges(), std::move(leave),
-                                        m_controller && m_controller->mayBeSaved());
+                                        m_controller ? m_controller->saveState() : WriteKeys::State::None);
 }
 
 void CommonAreaView::updateButtons()

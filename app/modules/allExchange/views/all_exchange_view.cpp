@@ -123,8 +123,9 @@ void AllExchangeView::useRows(int tab)
                 if (guard)
                     guard->callMember(contact);
             });
-            connect(row, &ExchangeRow::skuTapped, row,
-                    [global](const QString &sku) { copyWithNotice(global, sku, QStringLiteral("SKU Copied")); });
+            connect(row, &ExchangeRow::skuTapped, row, [global, row](const QString &sku) {
+                copyWithNotice(global, row, sku, QStringLiteral("SKU Copied"));
+            });
         }
         if (guard)
             row->setValues(tab == all_exchange_controller::inTab ? guard->tab1Row(index) : guard->tab2Row(index));

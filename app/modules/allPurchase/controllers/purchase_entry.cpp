@@ -17,6 +17,8 @@
 #include "modules/shopping/controllers/shopping_controller.h"
 #include "toolkit/text_direction.h"
 
+#include <algorithm>
+
 using purchase_calculation::PurchaseKind;
 
 namespace purchase_entry {
@@ -348,14 +350,47 @@ void PurchaseEntry::savePanel(const purchase_calculation::PurchasePanel &values)
     }
     const QString businessState = g->businessInfo ? g->businessInfo->state : QString();
     const nlohmann::ordered_json body = purchase_calculation::savePurchaseBody(kind, totals, values, businessState);
-    cartSave().post(apiEnvironment(), QStringLiteral("custom/savePurchase"), body,
-                    [this](const ApiReply &reply, ShoppingController *page) {
-                        purchaseCart.clear();
-                        showToast(reply.message(), toolkit::MessageKind::Success);
-                        if (page)
-                            page->closeAfterSave();
-                        refreshList();
-                    });
+    cartSave().post(
+        apiEnvironment(), QStringLiteral("custom/savePurchase"), body, sentLines(),
+        [this](const ApiReply &reply, ShoppingController *page, const QList<CartSave::SentLine> &savedLines) {
+            tookSavedLines(reply, page, savedLines, false);
+        });
+}
+
+QList<CartSave::SentLine> PurchaseEntry::sentLines() const
+{
+    QList<CartSave::SentLine> lines;
+    for (const purchase_calculation::PurchaseCart &line : purchaseCart.items())
+        lines.append({line.sku, QStringLiteral("SKU ") + line.sku});
+    return lines;
+}
+
+void PurchaseEntry::tookSavedLines(const ApiReply &reply, ShoppingController *page,
+                                   const QList<CartSave::SentLine> &savedLines, bool closeAtOnce)
+{
+    const QList<CartSave::SentLine> cartNow = sentLines();
+    // The units of the bill saved are bought; lines added since (a bill saved by an earlier send) stay in the cart.
+    QList<purchase_calculation::PurchaseCart> kept;
+    for (const purchase_calculation::PurchaseCart &line : purchaseCart.items()) {
+        if (std::none_of(savedLines.begin(), savedLines.end(),
+                         [&line](const CartSave::SentLine &saved) { return saved.key == line.sku; }))
+            kept << line;
+    }
+    purchaseCart.reset(std::move(kept));
+    QString said = reply.message();
+    const QString changes = reply.savedEarlier() ? cart_save::changesSince(savedLines, cartNow) : QString();
+    if (!changes.isEmpty())
+        said += QStringLiteral(". ") + changes;
+    showToast(said, toolkit::MessageKind::Success);
+    if (page) {
+        if (!purchaseCart.isEmpty())
+            page->keepForNextBill();
+        else if (closeAtOnce)
+            page->closePage();
+        else
+            page->closeAfterSave();
+    }
+    refreshList();
 }
 
 void PurchaseEntry::saveTempData()
@@ -369,12 +404,10 @@ void PurchaseEntry::saveTempData()
     // Temporary stock has no bill: no discount or charges of an earlier panel are spread over its units.
     const purchase_calculation::PurchaseTotals temp =
         purchase_calculation::finalCalculation(purchaseCart.items(), PurchaseKind::Temp, 0, 0);
-    cartSave().post(apiEnvironment(), QStringLiteral("custom/saveTempPurchase"),
-                    purchase_calculation::saveTempBody(temp), [this](const ApiReply &reply, ShoppingController *page) {
-                        purchaseCart.clear();
-                        showToast(reply.message(), toolkit::MessageKind::Success);
-                        if (page)
-                            page->closePage();
-                        refreshList();
-                    });
+    cartSave().post(
+        apiEnvironment(), QStringLiteral("custom/saveTempPurchase"), purchase_calculation::saveTempBody(temp),
+        sentLines(),
+        [this](const ApiReply &reply, ShoppingController *page, const QList<CartSave::SentLine> &savedLines) {
+            tookSavedLines(reply, page, savedLines, true);
+        });
 }

@@ -151,6 +151,13 @@ private:
     // The line addLine would put in, after its checks (each refusal with its toast).
     std::optional<purchase_calculation::PurchaseCart> checkedLine(const purchase_entry::ItemValues &values) const;
     void refreshList();
+    // The cart's lines as a save sends them: each new unit by its SKU.
+    QList<CartSave::SentLine> sentLines() const;
+    // After a bill is saved: its lines leave the cart (those of an earlier send when the server says it saved that),
+    // the clerk is told what stays, and the page closes (at once, or after the save's success shows) once the cart is
+    // empty.
+    void tookSavedLines(const ApiReply &reply, ShoppingController *page, const QList<CartSave::SentLine> &savedLines,
+                        bool closeAtOnce);
 
     LatestReplyGate m_models;
     LatestReplyGate m_skuChecks;

@@ -105,9 +105,6 @@ void AllSaleController::startListOver()
 {
     m_listReplies.dropAll();
     m_listInFlight.reset();
-    // Shown again should the new list's first page fail: a failed load must not read as a day without sales.
-    keepTabRows(0);
-    keepTabRows(1);
     tab1Data.clear();
     tab1UsePage.set(1);
     tab1MoreData.set(true);
@@ -197,8 +194,6 @@ void AllSaleController::takeListPage(LatestReplyGate::Ticket ticket, const ApiRe
     // A page filtered down to nothing adds no row, so the list would never reach its end to ask for more: the next
     // page is asked for at once (unless a reset waits, which starts over anyway). The loading flags stay set.
     const bool askNext = kept.isEmpty() && info.hasNextPage && !pendingReset(0) && !pendingReset(1);
-    forgetKeptRows(0);
-    forgetKeptRows(1);
     if (!kept.isEmpty()) {
         tab1Data.append(kept);
         tab2Data.append(std::move(kept));
@@ -217,13 +212,14 @@ void AllSaleController::listPageFailed(LatestReplyGate::Ticket ticket)
 {
     if (!m_listReplies.isCurrent(ticket))
         return;
-    // The REST client has shown the failure; both lists keep what they held (or get back what they showed before
-    // the reset) and say the load failed.
+    // The REST client has shown the failure; both lists keep what they held (nothing after a reset) and say the
+    // load failed. The export follows the lists: the invoices of an earlier range are not exported under this one.
     m_listInFlight.reset();
     tabLoadFailed(0);
     tabLoadFailed(1);
     isLoadingTab1.set(false);
     isLoadingTab2.set(false);
+    prepareExcel();
 }
 
 void AllSaleController::prepareExcel()

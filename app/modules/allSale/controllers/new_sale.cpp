@@ -197,47 +197,59 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
     const QString countryCode = business.countryCode;
     const QString contact = values.memberContact;
     const QString email = values.memberEmail;
-    QSet<QString> soldUnits;
-    for (const sale_calculation::SaleCart &line : cartItems.items())
-        soldUnits.insert(line.product.id);
-
-    m_unansweredUnits.unite(soldUnits);
 
     cartSave().post(
-        apiEnvironment(), QStringLiteral("custom/saveSale"), body,
-        [this, kind, countryCode, contact, email, soldUnits](const ApiReply &reply, ShoppingController *page) {
-            // Saved earlier with other values: what that save sold is what is sold, and that invoice is the one to
-            // print; the values sent this time were not saved.
-            const QSet<QString> sold = reply.savedEarlier() ? m_unansweredUnits : soldUnits;
-            m_unansweredUnits.clear();
-            const nlohmann::ordered_json &envelope = reply.envelope();
-            const QString earlierNumber = envelope.is_object() && envelope.contains("data")
-                                              ? textAt(envelope["data"], "invNumberDisplay")
-                                              : QString();
-            // The units are sold whichever page is open now; lines added since stay in the cart.
+        apiEnvironment(), QStringLiteral("custom/saveSale"), body, sentLines(),
+        [this, kind, countryCode, contact, email](const ApiReply &reply, ShoppingController *page,
+                                                  const QList<CartSave::SentLine> &savedLines) {
+            const QList<CartSave::SentLine> cartNow = sentLines();
+            QSet<QString> sold;
+            for (const CartSave::SentLine &line : savedLines)
+                sold.insert(line.key);
+            // The units of the bill saved are sold whichever page is open now; lines added since stay in the cart.
             removeSoldLines(sold);
-            if (reply.savedEarlier() && !earlierNumber.isEmpty())
-                showToast(QStringLiteral("Already saved as %1, without the changes made since").arg(earlierNumber),
-                          toolkit::MessageKind::Success);
-            else
+            const nlohmann::ordered_json &envelope = reply.envelope();
+            const QString savedNumber = envelope.is_object() && envelope.contains("data")
+                                            ? textAt(envelope["data"], "invNumberDisplay")
+                                            : QString();
+            if (reply.savedEarlier()) {
+                // Saved by an earlier send with other values: that bill stands, and the clerk is told what of the
+                // cart it does not hold.
+                QString said =
+                    savedNumber.isEmpty()
+                        ? reply.message()
+                        : QStringLiteral("Already saved as %1, without the changes made since").arg(savedNumber);
+                const QString changes = cart_save::changesSince(savedLines, cartNow);
+                if (!changes.isEmpty())
+                    said += QStringLiteral(". ") + changes;
+                showToast(said, toolkit::MessageKind::Success);
+            } else {
                 showToast(reply.message(), toolkit::MessageKind::Success);
+            }
             if (page) {
-                page->closeAfterSave();
-                const bool printable =
-                    reply.savedEarlier() ? !earlierNumber.isEmpty() : kind == sale_calculation::BillKind::SaleBill;
+                // Lines added since are the next bill's: the cart page stays for them.
+                if (cartItems.isEmpty())
+                    page->closeAfterSave();
+                else
+                    page->keepForNextBill();
+                // The bill saved opens: the one of this send, or the earlier one the server kept.
+                const bool printable = reply.savedEarlier() || reply.answeredEarlier()
+                                           ? !savedNumber.isEmpty()
+                                           : kind == sale_calculation::BillKind::SaleBill;
                 if (printable)
                     openPrintPage(reply, countryCode, contact, email);
             }
             // The list the sale was made from.
-            if (m_list)
-                common_utils::resetThenFetchNewData(m_list, m_list->selectedTab(), QStringLiteral("Server"));
-        },
-        [this](const ApiFailure &failure) {
-            // Refused by the server: nothing of it was saved. Without a readable answer the units stay as possibly
-            // sold.
-            if (failure.kind == ApiFailure::Kind::ServerRefused || failure.kind == ApiFailure::Kind::SessionExpired)
-                m_unansweredUnits.clear();
+            reloadList();
         });
+}
+
+QList<CartSave::SentLine> NewSale::sentLines() const
+{
+    QList<CartSave::SentLine> lines;
+    for (const sale_calculation::SaleCart &line : cartItems.items())
+        lines.append({line.product.id, QStringLiteral("SKU ") + line.product.sku});
+    return lines;
 }
 
 void NewSale::openPrintPage(const ApiReply &reply, const QString &countryCode, const QString &contact,

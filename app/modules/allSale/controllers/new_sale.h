@@ -120,8 +120,6 @@ private:
     void removeSoldLines(const QSet<QString> &unitIds);
     // The print page of the sale bill a save made, shortly after; a warning when the reply names no invoice.
     void openPrintPage(const ApiReply &reply, const QString &countryCode, const QString &contact, const QString &email);
-
-    // The units of the saves sent since the last readable answer: one of them may have been saved, and when the server
-    // says so for a save sent again with other values, these are the units it sold.
-    QSet<QString> m_unansweredUnits;
+    // The cart's lines as a save sends them: each unit by its id, named by its SKU.
+    QList<CartSave::SentLine> sentLines() const;
 };

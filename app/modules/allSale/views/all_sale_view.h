@@ -71,7 +71,7 @@ public:
     ListArea *tab2Area() const { return area(1); }
     AllSaleFilterPanel *filterPanel() const { return m_panel; }
     bool isEndDrawerOpen() const { return isDrawerOpen(); }
-    void openEndDrawer() { openDrawer(); }
+    void openEndDrawer() { openDrawer(DrawerSide::End); }
     void closeEndDrawer() { closeDrawer(); }
 
 private:

@@ -274,8 +274,6 @@ void AllSaleUploadedController::fetchDataTab2(const QString &)
 {
     const LatestReplyGate::Ticket ticket = m_uploadGate.next();
     isLoadingTab2.set(true);
-    // Shown again should this load fail.
-    keepTabRows(1);
     tab2Data.clear();
     tab2UsePage.set(1);
     tab2MoreData.set(false);
@@ -290,7 +288,6 @@ void AllSaleUploadedController::fetchDataTab2(const QString &)
                 try {
                     QList<SaleInvoice> invoices =
                         api_utils::apiSingleJsonHelper(sale_invoice::saleInvoiceFromJson, reply);
-                    self->forgetKeptRows(1);
                     self->tab2Data.append(std::move(invoices));
                 } catch (const std::exception &) {
                     if (self->m_global)

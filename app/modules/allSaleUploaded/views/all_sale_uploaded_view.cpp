@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -210,8 +209,9 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
         auto *row = qobject_cast<ProfitLossRow *>(recycled);
         if (!row) {
             row = new ProfitLossRow;
-            connect(row, &ProfitLossRow::skuTapped, row,
-                    [shown](const QString &sku) { copyWithNotice(shown, sku, QStringLiteral("SKU Copied")); });
+            connect(row, &ProfitLossRow::skuTapped, row, [shown, row](const QString &sku) {
+                copyWithNotice(shown, row, sku, QStringLiteral("SKU Copied"));
+            });
         }
         row->setValues(guard ? guard->tab1Row(index) : ProfitLossRowValues{});
         return row;
@@ -220,12 +220,15 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
         auto *card = qobject_cast<UploadCard *>(recycled);
         if (!card) {
             card = new UploadCard;
-            connect(card, &UploadCard::nameTapped, card,
-                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("Name Copied")); });
-            connect(card, &UploadCard::contactTapped, card,
-                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("Contact Copied")); });
-            connect(card, &UploadCard::skuTapped, card,
-                    [shown](const QString &text) { copyWithNotice(shown, text, QStringLiteral("SKU Copied")); });
+            connect(card, &UploadCard::nameTapped, card, [shown, card](const QString &text) {
+                copyWithNotice(shown, card, text, QStringLiteral("Name Copied"));
+            });
+            connect(card, &UploadCard::contactTapped, card, [shown, card](const QString &text) {
+                copyWithNotice(shown, card, text, QStringLiteral("Contact Copied"));
+            });
+            connect(card, &UploadCard::skuTapped, card, [shown, card](const QString &text) {
+                copyWithNotice(shown, card, text, QStringLiteral("SKU Copied"));
+            });
             connect(card, &UploadCard::invoiceTapped, card, [guard](const QString &id) {
                 if (guard)
                     guard->openPrintPage(id);
@@ -245,9 +248,12 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
         if (m_controller->selectedTab() == 0)
             m_controller->downloadExcel();
         else
-            openDrawer();
+            openDrawer(DrawerSide::End);
     });
-    setDrawer(buildDrawer());
+    // Each tab its own filters: the profit/loss's at the start side (its list's filter button), the checklist's at
+    // the end side (the floating button of its tab).
+    setDrawer(buildProfitDrawer(), DrawerSide::Start);
+    setDrawer(buildUploadDrawer(), DrawerSide::End);
     controller->selectedTab.subscribe(this, [this] { showTab(); });
     for (auto *value : {&controller->brandFilter, &controller->uploadBrand, &controller->uploadMonth})
         value->subscribe(this, [this] { showFilters(); });
@@ -260,30 +266,19 @@ AllSaleUploadedView::AllSaleUploadedView(AllSaleUploadedController *controller, 
     showFilters();
 }
 
-QWidget *AllSaleUploadedView::buildDrawer()
+QWidget *AllSaleUploadedView::buildProfitDrawer()
 {
-    QPointer<AllSaleUploadedController> guard(m_controller);
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("filterDrawer"));
-    QVBoxLayout *column = filterColumn(panel);
-    m_filterPages = new QStackedWidget(panel);
-    column->addWidget(m_filterPages);
-    column->addStretch(1);
-
-    auto *profitPage = new QWidget;
-    auto *profit = new QVBoxLayout(profitPage);
-    profit->setContentsMargins(0, 0, 0, 0);
-    m_range = filter_fields::dateRange(m_controller.data(), profitPage);
+    m_range = filter_fields::dateRange(m_controller.data());
     m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1Brand"), m_controller.data(),
                                       &AllSaleUploadedController::filterHelper);
-    profit->addWidget(m_range);
-    profit->addWidget(m_brand);
-    profit->addStretch(1);
-    m_filterPages->addWidget(profitPage);
+    QWidget *panel = filterPanel({m_range, m_brand});
+    panel->setObjectName(QStringLiteral("profitFilterDrawer"));
+    return panel;
+}
 
-    auto *uploadPage = new QWidget;
-    auto *upload = new QVBoxLayout(uploadPage);
-    upload->setContentsMargins(0, 0, 0, 0);
+QWidget *AllSaleUploadedView::buildUploadDrawer()
+{
+    QPointer<AllSaleUploadedController> guard(m_controller);
     m_uploadBrand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter2Brand"),
                                             m_controller.data(), &AllSaleUploadedController::chooseUploadBrand);
     m_month = filter_fields::dropDown(QStringLiteral("Month"), QStringLiteral("filter2Month"), m_controller.data(),
@@ -298,11 +293,8 @@ QWidget *AllSaleUploadedView::buildDrawer()
         });
     m_status->setEntries(
         textEntries({uploadStatusText(UploadStatus::Pending), uploadStatusText(UploadStatus::Uploaded)}));
-    upload->addWidget(m_uploadBrand);
-    upload->addWidget(m_month);
-    upload->addWidget(m_status);
-    upload->addStretch(1);
-    m_filterPages->addWidget(uploadPage);
+    QWidget *panel = filterPanel({m_uploadBrand, m_month, m_status});
+    panel->setObjectName(QStringLiteral("uploadFilterDrawer"));
     return panel;
 }
 
@@ -311,8 +303,6 @@ void AllSaleUploadedView::showTab()
     if (!m_controller)
         return;
     const bool profitTab = m_controller->selectedTab() == 0;
-    if (m_filterPages)
-        m_filterPages->setCurrentIndex(profitTab ? 0 : 1);
     addButton()->setIcon(profitTab ? spreadsheetSymbol() : common_tabs_display::filterSymbol());
     addButton()->setToolTip(profitTab ? QStringLiteral("Download Excel") : QStringLiteral("Filter"));
     // No second export while one is being written.

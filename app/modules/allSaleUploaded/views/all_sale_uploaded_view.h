@@ -7,7 +7,6 @@
 class DateRangeField;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class TapLabel;
@@ -70,8 +69,9 @@ private:
     QPushButton *m_netButton;
 };
 
-// The "Sale Report" screen: "Profit/Loss" with its search and filter drawer (date range, brand) and the export as
-// floating button; "Sale Uploading" with the checklist's drawer (brand, month, status) behind the floating button.
+// The "Sale Report" screen: "Profit/Loss" with its search, its filter drawer at the start side (date range, brand)
+// and the export as floating button; "Sale Uploading" with the checklist's drawer at the end side (brand, month,
+// status) behind the floating button.
 class AllSaleUploadedView : public ModuleScreen {
     Q_OBJECT
 public:
@@ -84,13 +84,13 @@ public:
     toolkit::SearchableDropDownField *statusField() const { return m_status; }
 
 private:
-    QWidget *buildDrawer();
+    QWidget *buildProfitDrawer();
+    QWidget *buildUploadDrawer();
     void showTab();
     void showFilters();
     void askUpload(const QString &unitId);
 
     QPointer<AllSaleUploadedController> m_controller;
-    QStackedWidget *m_filterPages = nullptr;
     DateRangeField *m_range = nullptr;
     toolkit::SearchableDropDownField *m_brand = nullptr;
     toolkit::SearchableDropDownField *m_uploadBrand = nullptr;

@@ -203,9 +203,6 @@ void AllSaleValueController::filterHelper(const QString &brandId)
     tab1Title.set(QStringLiteral("Brand-Wise @ ") + shown);
     tab2Title.set(QStringLiteral("Model-Wise @ ") + shown);
     brandFilter.set(found ? brandId : QString());
-    // Shown again should the new load fail: a failed load must not read as a range without sales.
-    keepTabRows(0);
-    keepTabRows(1);
     tab1Data.clear();
     tab2Data.clear();
     tab1UsePage.set(1);
@@ -290,8 +287,6 @@ void AllSaleValueController::finishLoad()
 {
     const Grouped grouped =
         groupSales(m_soldUnits, m_global ? m_global->brandValues : QList<SingleValue>{}, productModels, brandFilter());
-    forgetKeptRows(0);
-    forgetKeptRows(1);
     tab1Data.reset(grouped.brands);
     tab2Data.reset(grouped.models);
     isLoadingTab1.set(false);

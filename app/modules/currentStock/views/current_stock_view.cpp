@@ -99,5 +99,5 @@ CurrentStockView::CurrentStockView(CurrentStockController *controller, QWidget *
     controller->filterBrand.subscribe(this, showFilters);
     controller->filterPurchaseSource.subscribe(this, showFilters);
     showFilters();
-    setDrawer(filterPanel({m_brand, m_color, m_source}));
+    setDrawer(filterPanel({m_brand, m_color, m_source}), DrawerSide::Start);
 }

@@ -437,6 +437,14 @@ void DashboardController::serverLogoutAction()
                 QStringLiteral("entry/logOut"), HttpMethod::Post, body, true, guard,
                 [finish](const ApiReply &) { finish(true); }, [finish](const ApiFailure &) { finish(false); });
     };
+    // A save still on its way would reach the server after the session has ended, and be refused unseen.
+    if (m_seams.api && m_seams.api->writeKeys().onItsWay() > 0 && m_seams.ask) {
+        m_seams.ask(QStringLiteral("A save is still on its way"),
+                    QStringLiteral("A save is still on its way to the server. Wait for its answer, or sign out "
+                                   "anyway: it may then not be saved."),
+                    QStringLiteral("Sign Out Anyway"), QStringLiteral("Wait"), signOut);
+        return;
+    }
     if (m_seams.confirm)
         m_seams.confirm(QStringLiteral("Logout"), true, signOut);
     else

@@ -63,6 +63,11 @@ struct DashboardSeams {
     std::function<void(const QString &message, std::function<void()> okay)> showNoticeDialog;
     // "Are you sure?" with "Cancel" and `acceptText`; `onAccept` only when accepted.
     std::function<void(const QString &acceptText, bool destructive, std::function<void()> onAccept)> confirm;
+    // A question of its own: `title`, `message`, the buttons `acceptText` (goes ahead, drawn as destructive) and
+    // `cancelText`; `onAccept` only when accepted. Empty: confirm() asks instead.
+    std::function<void(const QString &title, const QString &message, const QString &acceptText,
+                       const QString &cancelText, std::function<void()> onAccept)>
+        ask;
     // The local sign-out (dynamic_utils::localLogoutAction when empty); called with an empty message, the success
     // toast is shown by the controller.
     std::function<void(const QString &message)> localLogout;

@@ -34,7 +34,7 @@ HomePageView::HomePageView(HomePageController *controller, GlobalController *glo
     m_whatsApp->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 62002));
     m_whatsApp->setIconSize(QSize(34, 34));
     m_whatsApp->setFixedSize(56, 56);
-    m_whatsApp->setProperty("floatingAction", true);
+    m_whatsApp->setProperty("materialRole", QStringLiteral("floatingAction"));
     connect(m_whatsApp, &QToolButton::clicked, this, [this] { openSupportChat(); });
 
     auto redrawLater = [this] { redraw(); };

@@ -69,6 +69,20 @@ std::variant<nlohmann::ordered_json, RefusedEntry> entryData(const LedgerFormVal
     return data;
 }
 
+WriteDescription entryDescription(const LedgerFormValues &values, const QString &transType,
+                                  const QList<PaymentMethods> &methods)
+{
+    QString kind = transType;
+    if (transType == credit) {
+        for (const PaymentMethods &method : methods) {
+            if (method.id == values.transPaymentMethod.trimmed())
+                kind = method.methodName;
+        }
+    }
+    return {QStringLiteral("A ₹%1 %2 entry for this member").arg(values.transAmount.trimmed(), kind),
+            QStringLiteral("entry")};
+}
+
 LedgerRowValues entryRow(const MemberTransaction &entry)
 {
     LedgerRowValues row;
@@ -171,14 +185,29 @@ void MemberAccountsController::saveFormData1(const mac::LedgerFormValues &values
         return;
     }
     QPointer<MemberAccountsController> self(this);
-    sendSave(std::get<nlohmann::ordered_json>(std::move(data)), [self] {
-        // The title carries the balance: it follows the profile's totals once they are in.
-        if (self && self->m_profile) {
-            self->m_profile->fetchInitData([self] {
-                if (self)
-                    self->refreshTitle();
-            });
-        }
+    sendSave(
+        std::get<nlohmann::ordered_json>(std::move(data)),
+        [self] {
+            // The title carries the balance: it follows the profile's totals once they are in.
+            if (self && self->m_profile) {
+                self->m_profile->fetchInitData([self] {
+                    if (self)
+                        self->refreshTitle();
+                });
+            }
+        },
+        mac::entryDescription(values, entryTransType(), paymentMethods()));
+}
+
+void MemberAccountsController::reloadAfterUnknownSave(int tab)
+{
+    ModuleController::reloadAfterUnknownSave(tab);
+    if (!m_profile)
+        return;
+    QPointer<MemberAccountsController> self(this);
+    m_profile->fetchInitData([self] {
+        if (self)
+            self->refreshTitle();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "dataModels/member_transaction.h"
 #include "dataModels/payment_methods.h"
+#include "lockedFiles/api_service.h"
 #include "modules/memberProfile/controllers/profile_page_controller.h"
 #include "toolkit/rx.h"
 
@@ -51,6 +52,12 @@ std::variant<nlohmann::ordered_json, RefusedEntry> entryData(const LedgerFormVal
                                                              const QString &transType, const QString &profileImage,
                                                              const QDate &today);
 
+// How an entry is named to the clerk when its values match an entry whose save got no readable answer: "A ₹400 Cash
+// entry for this member" (the amount as typed, the payment method's name), "A ₹400 Debit entry for this member" for an
+// entry without a method.
+WriteDescription entryDescription(const LedgerFormValues &values, const QString &transType,
+                                  const QList<PaymentMethods> &methods);
+
 // What the card of an entry shows.
 struct LedgerRowValues {
     QString id;
@@ -96,6 +103,8 @@ public:
     member_accounts_controller::LedgerRowValues row(int index) const;
     // Builds the title again from the profile's balance.
     void refreshTitle();
+    // The entries start over, and the title's balance follows the profile's totals once they are in again.
+    void reloadAfterUnknownSave(int tab) override;
 
 protected:
     void onInit() override;

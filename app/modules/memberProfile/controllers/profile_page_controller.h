@@ -61,7 +61,8 @@ protected:
     // Sends the begun save of the form's record with `useData` (insert or update by the form's reference). On success
     // the form closes, the server's message shows, the list starts over and `afterSaved` runs; a failure keeps the
     // form open as typed.
-    void sendSave(nlohmann::ordered_json useData, std::function<void()> afterSaved = {})
+    void sendSave(nlohmann::ordered_json useData, std::function<void()> afterSaved = {},
+                  const WriteDescription &description = {})
     {
         const QString reference = this->formEditReference();
         const nlohmann::ordered_json body = record_requests::saveBody(this->fetchTab1, std::move(useData), reference);
@@ -78,7 +79,16 @@ protected:
             [self] {
                 if (self)
                     self->m_guard.failed();
-            });
+            },
+            description);
+    }
+
+    // The page's edits go by formEditReference alone: an add form whose record an earlier Save stored goes on as its
+    // edit.
+    bool editSavedRecord(int, const QString &savedId) override
+    {
+        this->formEditReference.set(savedId);
+        return true;
     }
 
     QPointer<MemberProfileController> m_profile;

@@ -1,5 +1,7 @@
 #include "modules/otherAllSale/controllers/new_other_sale.h"
 
+#include <algorithm>
+
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/common_utils_paging.h"
@@ -108,27 +110,37 @@ void NewOtherSale::savePanel(const other_sale_calculation::Panel &values)
     const QString businessState = g->businessInfo ? g->businessInfo->state : QString();
     const nlohmann::ordered_json body = other_sale_calculation::saveBody(totals, values, businessState);
     const QString email = values.memberEmail;
-    const QList<other_sale_calculation::OtherSaleCart> sold = cartItems.items();
+    QList<CartSave::SentLine> lines;
+    for (const other_sale_calculation::OtherSaleCart &line : cartItems.items())
+        lines.append({line.otherSku, QStringLiteral("SKU ") + line.otherSku});
 
     cartSave().post(
-        apiEnvironment(), QStringLiteral("custom/saveOtherSale"), body,
-        [this, email, sold](const ApiReply &reply, ShoppingController *page) {
-            // The sold lines leave the cart whatever page is open now; lines added since stay.
+        apiEnvironment(), QStringLiteral("custom/saveOtherSale"), body, lines,
+        [this, email](const ApiReply &reply, ShoppingController *page, const QList<CartSave::SentLine> &savedLines) {
+            QList<CartSave::SentLine> cartNow;
+            for (const auto &line : cartItems.items())
+                cartNow.append({line.otherSku, QStringLiteral("SKU ") + line.otherSku});
+            // The lines of the bill saved leave the cart whatever page is open now; lines added since stay.
             QList<other_sale_calculation::OtherSaleCart> kept;
             for (const auto &line : cartItems.items()) {
-                bool wasSold = false;
-                for (const auto &one : sold)
-                    wasSold = wasSold || one.otherSku == line.otherSku;
-                if (!wasSold)
+                if (std::none_of(savedLines.begin(), savedLines.end(),
+                                 [&line](const CartSave::SentLine &saved) { return saved.key == line.otherSku; }))
                     kept << line;
             }
             cartItems.reset(std::move(kept));
-            showToast(reply.message(), toolkit::MessageKind::Success);
+            QString said = reply.message();
+            const QString changes = reply.savedEarlier() ? cart_save::changesSince(savedLines, cartNow) : QString();
+            if (!changes.isEmpty())
+                said += QStringLiteral(". ") + changes;
+            showToast(said, toolkit::MessageKind::Success);
             if (OtherAllSaleController *screen = list())
                 common_utils::resetThenFetchNewData(screen, screen->selectedTab(), QStringLiteral("Server"));
             if (!page)
                 return;
-            page->closeAfterSave();
+            if (cartItems.isEmpty())
+                page->closeAfterSave();
+            else
+                page->keepForNextBill();
             openPrintOfSaved(reply,
                              [email](const QString &id) { return other_sale_calculation::printArguments(id, email); });
         });

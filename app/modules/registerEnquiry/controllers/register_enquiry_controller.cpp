@@ -361,6 +361,12 @@ void RegisterEnquiryController::save(const rec::MemberFormValues &values)
             });
 }
 
+bool RegisterEnquiryController::editSavedRecord(int, const QString &savedId)
+{
+    formEditReference.set(savedId);
+    return true;
+}
+
 RecordRowValues RegisterEnquiryController::row(int index, int position) const
 {
     const toolkit::RxList<MemberInfo> &list = index == 1 ? tab2Data : index == 2 ? tab3Data : tab1Data;

@@ -138,6 +138,9 @@ public:
     RecordRowValues row(int tab, int index) const;
     // A tap on a member's card: the profile opens for a customer, and only while the Customer tab is shown.
     void rowTapped(const QString &id);
+    // A member's edit goes by formEditReference alone: an add form whose member an earlier Save stored goes on as
+    // that member's edit.
+    bool editSavedRecord(int tab, const QString &savedId) override;
 
 signals:
     // The profile of this member is to be shown.

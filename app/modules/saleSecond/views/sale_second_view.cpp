@@ -4,6 +4,7 @@
 #include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/cards/row_parts.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
@@ -145,7 +146,7 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
         environment, QStringLiteral("sku"), QStringLiteral("SecondStock"),
         [](const QString &typed) {
             list_query::Where where;
-            where.condition(common_utils::regexFilter(QStringLiteral("sku"), typed.toLower()));
+            where.condition(common_utils::regexFilter(QStringLiteral("sku"), typed));
             where.equals(QStringLiteral("currentStatus"), QStringLiteral("inStock")).live();
             return where.toJson();
         },
@@ -279,7 +280,7 @@ SaleSecondView::SaleSecondView(SaleSecondController *controller, QWidget *parent
             return row;
         row = new SaleSecondCard;
         connect(row, &SaleSecondCard::skuTapped, row,
-                [shown](const QString &sku) { copyWithNotice(shown, sku, QStringLiteral("SKU Copied")); });
+                [shown, row](const QString &sku) { copyWithNotice(shown, row, sku, QStringLiteral("SKU Copied")); });
         connect(row, &SaleSecondCard::contactTapped, row, [shown](const QString &contact) {
             if (shown)
                 common_utils::makePhoneCall(shown->services().urlLauncher, contact);
@@ -345,7 +346,7 @@ QWidget *SaleSecondView::buildDrawer()
                                      m_controller.data(), &SaleSecondController::chooseType);
     m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter1brand"), m_controller.data(),
                                       &SaleSecondController::chooseBrand);
-    m_export = new QPushButton(QStringLiteral("Download Excel"));
+    m_export = new QPushButton(common_tabs_display::downloadSymbol(), QStringLiteral("Download Excel"));
     m_export->setObjectName(QStringLiteral("downloadExcel"));
     connect(m_export, &QPushButton::clicked, this, [guard] {
         if (guard)

@@ -43,8 +43,9 @@ SecondProfitLossView::SecondProfitLossView(SecondProfitLossController *controlle
         auto *row = qobject_cast<SecondProfitLossRow *>(recycled);
         if (!row) {
             row = new SecondProfitLossRow;
-            connect(row, &SecondProfitLossRow::skuTapped, row,
-                    [shown](const QString &sku) { copyWithNotice(shown, sku, QStringLiteral("SKU Copied")); });
+            connect(row, &SecondProfitLossRow::skuTapped, row, [shown, row](const QString &sku) {
+                copyWithNotice(shown, row, sku, QStringLiteral("SKU Copied"));
+            });
         }
         row->setValues(guard ? guard->tab1Row(index) : RowValues{});
         return row;

@@ -10,7 +10,7 @@ CartHostBase::CartHostBase(QObject *parent)
     : QObject(parent)
     , m_member(this)
     , m_save(
-          this, [this] { return global(); }, [this] { return shoppingController(); })
+          this, [this] { return global(); }, [this] { return shoppingController(); }, [this] { reloadList(); })
 {}
 
 CartHostBase::~CartHostBase() = default;

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "lockedFiles/actions/page_request.h"
+#include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/requests/member_lookup.h"
 #include "modules/shopping/controllers/cart_host.h"
 #include "modules/shopping/controllers/cart_save.h"
@@ -84,6 +85,8 @@ protected:
 
     // Runs the host's timers (the member look-up, the panel's date); may be null.
     virtual toolkit::Clock *clock() const = 0;
+    // The list the host's bills show in starts over: a save without a readable answer may have changed it.
+    virtual void reloadList() {}
 
     // Shows the billing panel of `kind` on the open cart page. The panel there stays when it was built for the same
     // kind; else the member look-up starts afresh as `memberType` and `build(start)` asks for the new panel (by the
@@ -134,6 +137,11 @@ protected:
     {}
 
     toolkit::Clock *clock() const override { return m_list ? m_list->clock() : nullptr; }
+    void reloadList() override
+    {
+        if (m_list)
+            common_utils::resetThenFetchNewData(m_list, m_list->selectedTab(), QStringLiteral("Server"));
+    }
     void showToast(const QString &message, toolkit::MessageKind kind) const
     {
         if (auto *g = m_list ? m_list->global() : nullptr)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,13 +25,24 @@ class ShoppingController;
 // else sets it back, so the reply does.
 //
 // The saves of one host are one write (WriteAction) until a readable answer comes: a bill saved again after an
-// unknown outcome, edited or not, is known to the server as the same bill.
+// unknown outcome, edited or not, is known to the server as the same bill. The server then keeps the first send that
+// reached it, the one sent first: the lines of that send are the bill saved, whatever the cart held at the last one
+// (Saved's `savedLines`). A save without a readable answer may have changed the host's list: `listMayHaveChanged`
+// reloads it.
 //
 // Belongs to its host (a member of it): the host's part of a reply runs only while the host lives.
 class CartSave {
 public:
+    // One line of a bill as sent: what tells it from the others (a unit's id, an SKU) and how the clerk knows it.
+    struct SentLine {
+        QString key;
+        QString label; // "SKU 3511…"
+        friend bool operator==(const SentLine &, const SentLine &) = default;
+    };
+
     // `host` owns this piece; `global` and `openPage` (the host's cart page while it is open) are asked at each use.
-    CartSave(QObject *host, std::function<GlobalController *()> global, std::function<ShoppingController *()> openPage);
+    CartSave(QObject *host, std::function<GlobalController *()> global, std::function<ShoppingController *()> openPage,
+             std::function<void()> listMayHaveChanged = {});
 
     bool isRunning() const { return m_running; }
     // A save sent through `environment` got no readable answer since the last one that did: it may have been saved.
@@ -41,18 +54,32 @@ public:
     // to "Save".
     void refuse(const QString &message = {}) const;
     // What the host does with a saved bill; `ownPage` is the cart page that sent the save while it is still the open
-    // one, else null.
-    using Saved = std::function<void(const ApiReply &reply, ShoppingController *ownPage)>;
+    // one, else null; `savedLines` the lines of the bill the server saved: those sent now, or, when it says an earlier
+    // send was saved (ApiReply::savedEarlier), those of that send.
+    using Saved =
+        std::function<void(const ApiReply &reply, ShoppingController *ownPage, const QList<SentLine> &savedLines)>;
     // What the host does after a failed save (the REST client has shown it); runs only while the host lives.
     using Failed = std::function<void(const ApiFailure &failure)>;
-    // Sends the started save: `body` POSTed to `path` with the sign-in token.
-    void post(ApiEnvironment *environment, const QString &path, const nlohmann::ordered_json &body, Saved saved,
-              Failed failed = {});
+    // Sends the started save: `body`, the bill of `lines`, POSTed to `path` with the sign-in token.
+    void post(ApiEnvironment *environment, const QString &path, const nlohmann::ordered_json &body,
+              QList<SentLine> lines, Saved saved, Failed failed = {});
 
 private:
     QPointer<QObject> m_host;
     std::function<GlobalController *()> m_global;
     std::function<ShoppingController *()> m_openPage;
+    std::function<void()> m_listMayHaveChanged;
     bool m_running = false;
     WriteAction m_action;
+    // The lines of the first send since the last readable answer, while none has come.
+    std::optional<QList<SentLine>> m_firstUnanswered;
 };
+
+namespace cart_save {
+
+// What the toast adds after a bill saved by an earlier send without the changes made since: the lines added since,
+// which stay in the cart unsold, and the lines removed since, which the saved bill holds all the same. `cartNow` is
+// the cart as it was when the answer came. Empty when the two hold the same lines.
+QString changesSince(const QList<CartSave::SentLine> &savedLines, const QList<CartSave::SentLine> &cartNow);
+
+} // namespace cart_save

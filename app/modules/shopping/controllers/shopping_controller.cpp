@@ -92,8 +92,8 @@ ShoppingController::LeaveQuestion ShoppingController::leaveQuestion(bool itemFor
     if (cartHost && cartHost->isSaving()) {
         question.ask = true;
         question.title = QStringLiteral("The bill is being saved");
-        question.message = QStringLiteral("This bill has been sent and is on its way: it will be saved whether you "
-                                          "stay or leave, and this page closes by itself once it is.");
+        question.message = QStringLiteral("This bill has been sent and is still on its way: leaving does not stop "
+                                          "it, and this page closes by itself once it is saved.");
         question.acceptText = QStringLiteral("Leave");
         question.cancelText = QStringLiteral("Stay");
         return question;
@@ -180,6 +180,13 @@ void ShoppingController::closeAfterSave()
 {
     closeEndDrawer();
     runForPage(closeDelayMs, [this] { closePage(); });
+}
+
+void ShoppingController::keepForNextBill()
+{
+    closeEndDrawer();
+    if (m_global)
+        m_global->buttonState.set(ButtonState::Idle);
 }
 
 void ShoppingController::closePage()

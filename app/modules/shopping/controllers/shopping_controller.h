@@ -114,6 +114,9 @@ public:
     void runForPage(int ms, std::function<void()> action);
     // After a successful save: closes the billing panel now and the page closeDelayMs later (if still in front).
     void closeAfterSave();
+    // After a save whose bill left lines in the cart (lines added since an earlier send that the server saved): the
+    // billing panel closes and the save button is usable again, for the next bill of those lines; the page stays.
+    void keepForNextBill();
     // Closes this page when it is in front; never another page.
     void closePage();
 

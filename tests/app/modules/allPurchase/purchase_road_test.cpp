@@ -349,7 +349,10 @@ TEST_P(PurchaseLostReplyRoad, GivenAVendorBillSavedWhoseReplyIsLostThenOneInvoic
         saveLosingReplies(GetParam(), "custom/savePurchase", [this] { shopping()->saveFromSideBar(); }));
 
     EXPECT_FALSE(invoiceAfterSave(purchase, skus, panel).isEmpty());
-    EXPECT_TRUE(toastTexts().contains(u"Purchase Saved Successfully"_s)) << toastTexts().join(u" | "_s).toStdString();
+    // Qt's own resend is this Save's; the clerk's Save pressed again gets the answer kept for the first one.
+    const QString said =
+        once ? u"Purchase Saved Successfully"_s : u"Already saved by the earlier Save: Purchase Saved Successfully"_s;
+    EXPECT_TRUE(toastTexts().contains(said)) << toastTexts().join(u" | "_s).toStdString();
     EXPECT_EQ(find("PurchaseInvoice", Json{{"invNumber", invNumber.toStdString()}, {"status", 1}}).size(), 1u);
     for (const QString &sku : skus)
         EXPECT_EQ(liveUnits(sku).size(), 1u) << sku.toStdString();

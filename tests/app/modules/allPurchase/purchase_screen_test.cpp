@@ -47,15 +47,15 @@ TEST(PurchaseScreen, PageRequests)
                            {"useSort", {{"createdAt", 1}, {"invDate", 1}}},
                            {"useLimit", 1000},
                            {"useMessage", "Purchase Info"}};
-    EXPECT_EQ(all_purchase_controller::vendorPageBody(previous, u"2026-12-01"_s, u"2026-12-14"_s, u"sgst"_s, 2).dump(),
+    EXPECT_EQ(all_purchase_controller::vendorPageBody(previous, u"2026-12-01"_s, u"2026-12-14"_s, u"SGst"_s, 2).dump(),
               R"({"useModel":"PurchaseInvoice","useSort":{"createdAt":1,"invDate":1},"useMessage":"Purchase Info",)"
               R"("useWhere":{"$and":[{"invDate":{"$gte":"2026-12-01","$lte":"2026-12-14"}},{"$or":[)"
-              R"({"invNumber":{"$regex":"sgst","$options":"i"}},{"gstType":{"$regex":"sgst","$options":"i"}}]},)"
+              R"({"invNumber":{"$regex":"SGst","$options":"i"}},{"gstType":{"$regex":"SGst","$options":"i"}}]},)"
               R"({"status":1}]},"useLimit":1000,"usePage":2})");
-    // Typed text matches literally.
+    // Typed text matches literally and goes as typed; the one field's match needs no "$or".
     const json temp = all_purchase_controller::tempPageBody(
-        {{"useModel", "PurchaseStock"}, {"useSort", nullptr}, {"useMessage", "Temp Purchase Info"}}, u"a.b"_s, 1);
-    EXPECT_EQ(temp["useWhere"].dump(), R"({"$and":[{"$or":[{"sku":{"$regex":"a\\.b","$options":"i"}}]},)"
+        {{"useModel", "PurchaseStock"}, {"useSort", nullptr}, {"useMessage", "Temp Purchase Info"}}, u"A.b"_s, 1);
+    EXPECT_EQ(temp["useWhere"].dump(), R"({"$and":[{"sku":{"$regex":"A\\.b","$options":"i"}},)"
                                        R"({"purchaseSource":"Temp"},{"status":1}]})");
     EXPECT_EQ(all_purchase_controller::tempTitle(3), u"Temp Purchase [3 PC]"_s);
 }

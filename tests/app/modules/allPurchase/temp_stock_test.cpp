@@ -248,7 +248,7 @@ TEST_F(TempStockTest, SkuTapCopiesAndCardTapOpensTheEdit)
     EXPECT_EQ(navigator->currentName(), u"/dashboard");
     EXPECT_EQ(controller->formEditReference(), u"0");
     fakes.clock.advance(100);
-    EXPECT_EQ(ui.shown, QStringList{u"toast success: SKU Copied"_s});
+    EXPECT_EQ(ui.shown, QStringList{u"snack SKU Copied:  (3000 ms)"_s});
 
     QTest::mouseClick(card->title(), Qt::LeftButton);
     settleEvents();

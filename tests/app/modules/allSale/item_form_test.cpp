@@ -248,9 +248,9 @@ TEST_F(ItemFormTest, CartRowsReadRemoveAndCopyTheLinesOfTheCart)
     controller->copySku(u"SKU-R0002"_s);
     EXPECT_EQ(fakes.clipboard.text(), u"SKU-R0002"_s);
     fakes.clock.advance(AllSaleController::skuCopiedDelayMs - 1);
-    EXPECT_FALSE(toasts().join(u'\n').contains(u"SKU Copied"_s));
+    EXPECT_FALSE(ui.shown.join(u'\n').contains(u"SKU Copied"_s));
     fakes.clock.advance(1);
-    EXPECT_EQ(lastToast(), u"toast success: SKU Copied"_s);
+    EXPECT_EQ(ui.shown.constLast(), u"snack SKU Copied:  (3000 ms)"_s);
 
     controller->newSale().removeSaleStockLine(0);
     ASSERT_EQ(controller->newSale().cartItems.size(), 1);

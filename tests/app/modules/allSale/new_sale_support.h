@@ -168,6 +168,8 @@ protected:
     {
         controller->myFormTab1(FormMode::New);
         settle();
+        // The page slides up as it opens: a click aimed at it lands where it will stand only once it is in place.
+        waitFor([&] { return !navigator->isSliding(); });
         return qobject_cast<ShoppingView *>(navigator->currentPage());
     }
 

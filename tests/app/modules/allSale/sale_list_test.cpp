@@ -136,14 +136,14 @@ TEST_F(SaleListTest, TheListRequestCarriesOnlyTheFiltersThatAreSet)
          1},
         {"no from date", {}, u"2024-03-05"_s, {}, {}, 0, 1, R"({"$and":[{"status":1}]})", 1},
         {"no to date", u"2024-03-01"_s, {}, {}, {}, 0, 1, R"({"$and":[{"status":1}]})", 1},
-        {"search text, escaped and lower-cased",
+        {"search text, escaped and as typed",
          u"2024-03-01"_s,
          u"2024-03-05"_s,
          u"VR/(42"_s,
          {},
          0,
          1,
-         R"({"$and":[)" + range + R"(,{"invNumberDisplay":{"$regex":"vr\\/\\(42","$options":"i"}},{"status":1}]})",
+         R"({"$and":[)" + range + R"(,{"invNumberDisplay":{"$regex":"VR\\/\\(42","$options":"i"}},{"status":1}]})",
          1},
         {"search only",
          {},
@@ -444,6 +444,33 @@ TEST_F(SaleListTest, AFailedPageKeepsBothListsAndClearsBothLoadingFlags)
     EXPECT_EQ(ids(controller->tab2Data), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
 }
 
+// Given the invoices of one day on show, when the list is reloaded for another day and that load fails, then both
+// lists are empty and say the load failed, and the export is the new day's empty frame: no invoice of the day
+// before is exported under the new dates.
+TEST_F(SaleListTest, AFailedReloadShowsAndExportsNothingOfTheDayBefore)
+{
+    ready();
+    queue(pageReply({invoiceOf("a", {"brand-x"}, false)}, false, nullptr));
+    controller->filterHelper(QString());
+    ASSERT_TRUE(waitSettled(2));
+    ASSERT_TRUE(idle());
+    ASSERT_EQ(controller->excelRows.size(), 5) << "the day's invoice is in the export";
+
+    controller->fromDate.set(u"2024-03-01"_s);
+    controller->toDate.set(u"2024-03-02"_s);
+    queue(R"({"message":"Query failed"})", 500);
+    controller->filterHelper(QString());
+    ASSERT_TRUE(waitSettled(3));
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(ids(controller->tab1Data).isEmpty());
+    EXPECT_TRUE(ids(controller->tab2Data).isEmpty());
+    EXPECT_EQ(controller->tabLoadFailure(0).value(), ModuleController::LoadFailure::FirstPage);
+    EXPECT_EQ(controller->tabLoadFailure(1).value(), ModuleController::LoadFailure::FirstPage);
+    ASSERT_EQ(controller->excelRows.size(), 4) << "the empty frame alone";
+    EXPECT_EQ(describe(controller->excelRows[0]),
+              (std::vector<std::string>{"t:All Sale", "t:01-Mar-2024 to 02-Mar-2024"}));
+}
+
 TEST_F(SaleListTest, SaleDetailsScrollsOnAndSearchesByInvoiceNumber)
 {
     ready();
@@ -470,7 +497,8 @@ TEST_F(SaleListTest, SaleDetailsScrollsOnAndSearchesByInvoiceNumber)
     ASSERT_TRUE(idle());
     EXPECT_EQ(requestBody(3)["usePage"], 1);
     EXPECT_EQ(requestBody(3)["useWhere"]["$and"][1].dump(),
-              R"({"invNumberDisplay":{"$regex":"vr\\/a","$options":"i"}})");
+              R"({"invNumberDisplay":{"$regex":"VR\\/A","$options":"i"}})")
+        << "the text as typed: the server matches it whatever its case";
     EXPECT_EQ(ids(controller->tab2Data), QStringList{u"a"_s});
 }
 

@@ -389,14 +389,17 @@ TEST_P(SaleLostReplyRoad, GivenASaleBillSavedWhoseReplyIsLostThenOneInvoiceIsKep
     ASSERT_NO_FATAL_FAILURE(
         saveLosingReplies(GetParam(), "custom/saveSale", [this] { shopping()->saveFromSideBar(); }));
 
-    // Saved, as the clerk is told, with no word of the unit being sold already; the cart is empty.
+    // Saved, as the clerk is told, with no word of the unit being sold already; the cart is empty. Qt's own resend is
+    // this Save's; the clerk's Save pressed again is told it was saved by the first.
     const Json invoice = printedInvoice(sale);
     ASSERT_TRUE(invoice.is_object());
     const std::string display = invoice["invNumberDisplay"];
-    EXPECT_TRUE(toastTexts().contains(QString::fromStdString("Invoice " + display + " Saved Successfully")))
-        << toastTexts().join(u" | "_s).toStdString();
+    const std::string said =
+        (GetParam() == entry_test::LostReplies::Once ? "" : "Already saved by the earlier Save: ") +
+        std::string("Invoice ") + display + " Saved Successfully";
+    EXPECT_TRUE(toastTexts().contains(QString::fromStdString(said))) << toastTexts().join(u" | "_s).toStdString();
     for (const QString &shown : toastTexts())
-        EXPECT_FALSE(shown.contains(u"already"_s)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(u"already"_s) || shown.contains(u"sold"_s)) << shown.toStdString();
     EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
     EXPECT_EQ(unitBySku(skus.front())["currentStatus"], "soldOut");
 }
@@ -431,8 +434,9 @@ TEST_P(SaleBadAnswerRoad, GivenASaleBillWhoseAnswerCannotBeReadThenTheCartStaysA
 
     const Json invoice = printedInvoice(sale);
     ASSERT_TRUE(invoice.is_object());
-    EXPECT_TRUE(toastTexts().contains(
-        QString::fromStdString("Invoice " + invoice["invNumberDisplay"].get<std::string>() + " Saved Successfully")))
+    EXPECT_TRUE(toastTexts().contains(QString::fromStdString("Already saved by the earlier Save: Invoice " +
+                                                             invoice["invNumberDisplay"].get<std::string>() +
+                                                             " Saved Successfully")))
         << toastTexts().join(u" | "_s).toStdString();
     EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
     EXPECT_EQ(unitBySku(skus.front())["currentStatus"], "soldOut");
@@ -484,4 +488,79 @@ TEST_F(SaleRelayRoad, GivenASaleBillWithoutAnswerWhenAnEmailIsAddedAndItIsSavedA
     ASSERT_GE(sent.size(), 2u);
     EXPECT_NE(sent.front().body, sent.back().body);
     EXPECT_EQ(sent.front().idempotencyKey, sent.back().idempotencyKey);
+}
+
+// Given a sale bill saved without a readable answer (the server saved it), when the clerk takes its unit out of the
+// cart, puts another in and saves again, then the server keeps the first bill, the unit added since stays in the cart
+// unsold for the next bill, the clerk is told which unit is where, and the saved bill's print page opens.
+TEST_F(SaleRelayRoad, GivenASaleBillWithoutAnswerWhenItsUnitIsSwappedAndSavedAgainThenTheNewUnitStaysInTheCartUnsold)
+{
+    AllSaleController *sale = openSale();
+    ASSERT_NE(sale, nullptr);
+    const std::vector<std::string> skus = freeSkus(2);
+    ASSERT_EQ(skus.size(), 2u);
+    const std::size_t invoicesBefore = liveInvoices();
+    fillSaleBill(sale, {skus[0]});
+    relay->replaceReplies("custom/saveSale", 1,
+                          DroppingRelay::reply(504, "text/html", "<h1>504 Gateway Time-out</h1>"));
+    shopping()->saveFromSideBar();
+    ASSERT_TRUE(outcomeUnknownShown());
+    ASSERT_EQ(liveInvoices(), invoicesBefore + 1) << "the server saved it";
+    fakes.clock.advance(2000);
+    QCoreApplication::processEvents();
+
+    // The first unit out, another in, the sale bill's panel again, Save.
+    sale->newSale().removeCartLine(0);
+    lookUp(sale, QString::fromStdString(skus[1]));
+    sale->newSale().addToCart();
+    ASSERT_EQ(sale->newSale().cartItems.size(), 1);
+    shopping()->speedDialChildren.at(0).action();
+    QCoreApplication::processEvents();
+    shopping()->saveFromSideBar();
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const QStringList shown = toastTexts();
+            return std::any_of(shown.cbegin(), shown.cend(),
+                               [](const QString &text) { return text.startsWith(u"Already saved as "_s); });
+        },
+        waitMs))
+        << toastTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(liveInvoices(), invoicesBefore + 1);
+    EXPECT_EQ(unitBySku(skus[0])["currentStatus"], "soldOut");
+    EXPECT_EQ(unitBySku(skus[1])["currentStatus"], "inStock");
+    // The unit added since is still in the cart, on the cart page, ready for the next bill.
+    ASSERT_EQ(sale->newSale().cartItems.size(), 1);
+    EXPECT_EQ(sale->newSale().cartItems.at(0).product.sku.toStdString(), skus[1]);
+    EXPECT_TRUE(routes().endsWith(u"/shopping"_s));
+
+    // The clerk is told where each unit is, and the bill saved opens.
+    fakes.clock.advance(AllSaleController::printDelayMs);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/print"_s); }, waitMs));
+    auto *print = root->registry()->existing<PrintController>();
+    ASSERT_NE(print, nullptr);
+    const std::vector<Json> printed =
+        find("SaleInvoice", Json{{"_id", print->args().value(u"selectedId"_s).toString().toStdString()}});
+    ASSERT_EQ(printed.size(), 1u);
+    const std::string display = printed.front()["invNumberDisplay"];
+    const QString said = QString::fromStdString(
+        "Already saved as " + display + ", without the changes made since. SKU " + skus[1] +
+        " stays in the cart, not sold; SKU " + skus[0] + ", removed since, is on the saved bill");
+    EXPECT_TRUE(toastTexts().contains(said)) << toastTexts().join(u" | "_s).toStdString();
+    expectNoUntruth();
+    const std::vector<DroppingRelay::Seen> sent = relay->seen("custom/saveSale");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].idempotencyKey, sent[1].idempotencyKey);
+
+    // Back on the cart, the unit kept is the next bill, a write of its own.
+    root->navigator()->back();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return routes().endsWith(u"/shopping"_s); }, waitMs));
+    shopping()->speedDialChildren.at(0).action();
+    QCoreApplication::processEvents();
+    shopping()->saveFromSideBar();
+    ASSERT_TRUE(QTest::qWaitFor([this, &skus] { return unitBySku(skus[1])["currentStatus"] == "soldOut"; }, waitMs));
+    EXPECT_EQ(liveInvoices(), invoicesBefore + 2);
+    ASSERT_TRUE(QTest::qWaitFor([sale] { return sale->newSale().cartItems.isEmpty(); }, waitMs));
+    ASSERT_EQ(relay->seen("custom/saveSale").size(), 3u);
+    EXPECT_NE(relay->seen("custom/saveSale").back().idempotencyKey, sent[0].idempotencyKey);
 }

@@ -125,7 +125,8 @@ protected:
         QMessageBox *box = line->confirmation();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), u"Are you sure?");
-        EXPECT_EQ(box->text(), u"You won't be able to revert this!");
+        EXPECT_EQ(box->text(), u"Are you sure?");
+        EXPECT_EQ(box->informativeText(), u"You won't be able to revert this!");
         // Enter and Escape answer "Cancel".
         EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton *>(QStringLiteral("Cancel")));
         EXPECT_EQ(box->escapeButton(), box->findChild<QPushButton *>(QStringLiteral("Cancel")));

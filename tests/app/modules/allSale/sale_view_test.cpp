@@ -149,7 +149,9 @@ TEST_F(SaleViewTest, NewDateRangeSetsBothDatesAndShowsEveryBrand)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         actions.clear();
-        (c.fromEnd ? panel->fromDate() : panel->toDate())->setDate(c.picked);
+        QDateEdit *edit = c.fromEnd ? panel->fromDate() : panel->toDate();
+        edit->setDate(c.picked);
+        QTest::keyClick(edit, Qt::Key_Enter);
         EXPECT_EQ(controller->fromDate(), QString::fromUtf16(c.from));
         EXPECT_EQ(controller->toDate(), QString::fromUtf16(c.to));
         EXPECT_EQ(actions, QStringList{u"filterHelper "_s});

@@ -5,9 +5,11 @@
 #include "report_records.h"
 
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/forms/date_range_field.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
 #include "modules/allSaleUploaded/views/all_sale_uploaded_view.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -17,6 +19,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace report_records;
@@ -262,6 +267,46 @@ TEST_F(SaleReportTest, OpensOnAllBrandsAndExportsWhatItLoaded)
     EXPECT_EQ(report->tab1Title(), u"Profit/Loss @ All");
 }
 
+// Given the report showing the units of all brands, when the reload for one brand fails, then the list is empty and
+// says its load failed, and the export is that brand's report without a unit: nothing of "All" is exported under
+// "Profit/Loss @ Beta". Retry loads the brand.
+TEST_F(SaleReportTest, AFailedReloadShowsAndExportsNothingOfTheBrandsBefore)
+{
+    auto report = started<AllSaleUploadedController>();
+    ASSERT_TRUE(waitFor([&] { return !report->isLoadingTab1() && report->tab1Data.size() == 1; }));
+    ASSERT_EQ(report->excelRows.size(), 5);
+
+    std::atomic<bool> down{true};
+    const QList<StockProduct> betaUnits = {soldUnit(u"2"_s, model(u"m2"_s, u"B One"_s, beta), 900, 950)};
+    server.respond("custom/getProfitLoss", [&down, &betaUnits](const LoopbackServer::Request &) {
+        if (down)
+            return LoopbackServer::Reply::with(500, R"({"message":"Server Not Reachable"})");
+        return LoopbackServer::Reply::with(200, page(betaUnits));
+    });
+    report->filterHelper(beta.id);
+    ASSERT_TRUE(waitFor([&] {
+        return !report->isLoadingTab1() &&
+               report->tabLoadFailure(0).value() == ModuleController::LoadFailure::FirstPage;
+    }));
+    EXPECT_EQ(report->tab1Data.size(), 0) << "the units of all brands are not shown under Beta";
+    const QString zero = common_utils::indianPriceFormat(0.0);
+    const QList<toolkit::XlsxRow> empty = {
+        {u"Profit/Loss @ Beta"_s},
+        {u"SR #"_s, u"Sale Date"_s, u"Purchase"_s, u"Sale"_s, u"Difference"_s, u"Description"_s, u"Type"_s, u"Color"_s,
+         u"SKU"_s},
+        toolkit::XlsxRow(9, QString()),
+        {u"TOTAL"_s, QString(), zero, zero, zero, QString(), QString(), QString(), QString()},
+    };
+    EXPECT_EQ(report->excelRows, empty);
+
+    down = false;
+    report->retryTab(0);
+    ASSERT_TRUE(waitFor([&] { return !report->isLoadingTab1() && report->tab1Data.size() == 1; }));
+    EXPECT_EQ(report->tab1Data.at(0).sku, betaUnits.first().sku);
+    EXPECT_EQ(report->excelRows.size(), 5);
+    server.endResponders();
+}
+
 TEST_F(SaleReportTest, WithoutProductTypesItSaysSoInsteadOfLoadingNothing)
 {
     global->productTypes.clear();
@@ -284,6 +329,59 @@ TEST_F(SaleReportTest, AStaleChecklistLoadIsDroppedAndTheTitleCountsTheBills)
     EXPECT_EQ(report->tab2Data.size(), 3);
     EXPECT_EQ(report->tab2Title(), u"Sale Uploading [3 Bills]");
     EXPECT_EQ(bodies("custom/getUploadSale").back()["useStatus"], true);
+}
+
+// Given the report on screen, each tab has its own filters: "Profit/Loss"'s list button opens the start drawer
+// (date range and brand), and on "Sale Uploading" the floating button opens the end drawer (brand, month, status).
+TEST_F(SaleReportTest, EachTabHasItsFiltersInADrawerOfItsOwnSide)
+{
+    auto report = started<AllSaleUploadedController>();
+    AllSaleUploadedView view(report.get());
+    view.resize(1000, 600);
+    view.show();
+    using Side = ModuleScreen::DrawerSide;
+    QWidget *start = view.drawer(Side::Start);
+    QWidget *end = view.drawer(Side::End);
+    ASSERT_TRUE(start && end);
+    const struct {
+        const char *name;
+        int tab;
+        std::function<void()> press;
+        QWidget *opens;
+        int x;
+        QList<QWidget *> fields;
+        QList<QWidget *> notThere;
+    } cases[] = {
+        {"profit/loss: the list's filter button",
+         0,
+         [&] { view.area(0)->filterButton()->click(); },
+         start,
+         0,
+         {view.rangeField(), view.brandField()},
+         {view.uploadBrandField(), view.monthField(), view.statusField()}},
+        {"sale uploading: the floating button",
+         1,
+         [&] { view.addButton()->click(); },
+         end,
+         1000 - ModuleScreen::drawerWidth,
+         {view.uploadBrandField(), view.monthField(), view.statusField()},
+         {view.rangeField(), view.brandField()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        report->selectedTab.set(c.tab);
+        QCoreApplication::processEvents();
+        c.press();
+        EXPECT_TRUE(c.opens->isVisible());
+        EXPECT_FALSE((c.opens == start ? end : start)->isVisible());
+        EXPECT_EQ(c.opens->x(), c.x);
+        for (QWidget *field : c.fields)
+            EXPECT_TRUE(c.opens->isAncestorOf(field));
+        for (QWidget *field : c.notThere)
+            EXPECT_FALSE(c.opens->isAncestorOf(field));
+        EXPECT_TRUE(view.dismissOverlay());
+    }
+    EXPECT_EQ(bodies("custom/getProfitLoss").size(), 1u) << "opening a drawer loads nothing";
 }
 
 TEST_F(SaleReportTest, MarkingAUnitNeedsTheEditRightAndReloadsTheSameChecklist)

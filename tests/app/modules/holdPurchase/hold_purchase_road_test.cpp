@@ -268,8 +268,11 @@ TEST_P(PaymentLostReplyRoad, GivenAPaymentSavedWhoseReplyIsLostThenTheInvoiceIsP
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
     const std::string display = invoice["invNumberDisplay"];
-    EXPECT_TRUE(toastTexts().contains(QString::fromStdString("Payment Of Invoice " + display + " Saved")))
-        << toastTexts().join(u" | "_s).toStdString();
+    // Qt's own resend is this Save's; the clerk's Save pressed again gets the answer kept for the first one.
+    const std::string said =
+        (GetParam() == entry_test::LostReplies::Once ? "" : "Already saved by the earlier Save: ") +
+        std::string("Payment Of Invoice ") + display + " Saved";
+    EXPECT_TRUE(toastTexts().contains(QString::fromStdString(said))) << toastTexts().join(u" | "_s).toStdString();
     EXPECT_EQ(find("SaleInvoice", Json{{"_id", invoice["_id"]}}).front()["isPaymentReceived"], true);
     const std::vector<Json> credits =
         find("MemberTransaction", Json{{"memberId", memberId}, {"transType", "Credit"}, {"status", 1}});

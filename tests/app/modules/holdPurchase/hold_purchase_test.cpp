@@ -329,7 +329,7 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
     ASSERT_TRUE(waitForRequests("common/getAll", 2));
     EXPECT_EQ(bodies("common/getAll").at(1).dump(),
               R"({"useModel":"SaleInvoice","useSort":"invNumber","useMessage":"Payment Info","useWhere":{"$and":[)"
-              R"({"invNumberDisplay":{"$regex":"vr\\/\\(2024","$options":"i"}},{"isPaymentReceived":false},)"
+              R"({"invNumberDisplay":{"$regex":"VR\\/\\(2024","$options":"i"}},{"isPaymentReceived":false},)"
               R"({"status":1}]},"useLimit":1000,"usePage":1})");
     EXPECT_EQ(controller->tab2Title(), u"Pending Sale [2 Bills]"_s);
 
@@ -340,13 +340,14 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
     ASSERT_TRUE(waitForRequests("common/getAll", 3));
     EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
 
-    // A load that fails counts nothing: the caption and the bills shown stay, and the tab says it failed.
+    // A load that fails counts nothing: the caption stays, the bills of the search before are gone, and the tab
+    // says it failed.
     server.script("common/getAll", LoopbackServer::Reply::with(500, R"({"message":"Database unavailable"})"));
     common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 4));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return !controller->isLoadingTab2(); }));
     EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
-    EXPECT_EQ(controller->tab2Data.size(), 1);
+    EXPECT_EQ(controller->tab2Data.size(), 0);
     EXPECT_EQ(controller->tabLoadFailure(1).value(), ModuleController::LoadFailure::FirstPage);
 }
 

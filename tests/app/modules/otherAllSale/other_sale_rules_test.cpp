@@ -196,16 +196,16 @@ TEST(OtherSaleRequests, ListAndSearchMatchTypedTextLiterally)
     EXPECT_EQ(calc::listBody(first, u"2026-12-01"_s, u"2026-12-14"_s, u"OS-1"_s, 2).dump(),
               R"({"useModel":"OtherSale","useSort":{"createdAt":1,"invDate":1},"useMessage":"Other Sale Info",)"
               R"("useWhere":{"$and":[{"$and":[{"invDate":{"$gte":"2026-12-01"}},{"invDate":{"$lte":"2026-12-14"}}]},)"
-              R"({"invNumberDisplay":{"$regex":"os-1","$options":"i"}},{"status":1}]},)"
+              R"({"invNumberDisplay":{"$regex":"OS-1","$options":"i"}},{"status":1}]},)"
               R"("useLimit":1000,"usePage":2})");
     // Without a period or a search only the live invoices are asked for, still inside "$and".
     EXPECT_EQ(calc::listBody(first, {}, u"2026-12-14"_s, {}, 1)["useWhere"].dump(), R"({"$and":[{"status":1}]})");
 
     const Json search = Json::parse(R"({"useModel":"OtherSale","useWhere":{},"useLimit":200,"useMessage":"SKU Info"})");
     EXPECT_FALSE(calc::searchBody(search, {}, 1).has_value());
-    const std::optional<Json> body = calc::searchBody(search, u"chg.0"_s, 1);
+    const std::optional<Json> body = calc::searchBody(search, u"Chg.0"_s, 1);
     ASSERT_TRUE(body.has_value());
-    const std::string r = R"({"$regex":"chg\\.0","$options":"i"})";
+    const std::string r = R"({"$regex":"Chg\\.0","$options":"i"})";
     EXPECT_EQ(body->dump(), R"({"useModel":"OtherSale","useMessage":"SKU Info","useWhere":{"$and":[{"$or":[)"
                             R"({"stock.otherProduct":)" +
                                 r + R"(},{"stock.otherDescription":)" + r + R"(},{"stock.otherSku":)" + r +

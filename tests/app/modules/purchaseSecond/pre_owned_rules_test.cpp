@@ -196,7 +196,7 @@ TEST(PreOwnedListBodies, TypedTextIsMatchedLiterallyInEveryField)
     EXPECT_EQ(used["$and"][0]["purchaseDate"]["$gte"], "2026-12-01");
     EXPECT_EQ(used["$and"][0]["purchaseDate"]["$lte"], "2026-12-14");
     ASSERT_EQ(used["$and"][1]["$or"].size(), 5u);
-    EXPECT_EQ(used["$and"][1]["$or"][0]["invNumberDisplay"]["$regex"], "po-1\\+");
+    EXPECT_EQ(used["$and"][1]["$or"][0]["invNumberDisplay"]["$regex"], "PO-1\\+");
     EXPECT_EQ(used["$and"][2]["status"], 1);
 
     const nlohmann::ordered_json stock = purchase_second_controller::currentStockWhere({}, {}, u"b1"_s).toJson();

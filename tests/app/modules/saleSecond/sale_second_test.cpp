@@ -179,7 +179,7 @@ TEST(SaleSecondBodies, OnHoldSendsNoSortAndOnlyItsSearch)
     const json body = onHoldBody(first, QStringLiteral("PO-"), 1);
     EXPECT_TRUE(body.contains("useSort") && body["useSort"].is_null());
     EXPECT_EQ(body["useWhere"],
-              json({{"$and", {fiveFieldSearch("po-"), {{"currentStatus", "onHold"}}, {{"status", 1}}}}}))
+              json({{"$and", {fiveFieldSearch("PO-"), {{"currentStatus", "onHold"}}, {{"status", 1}}}}}))
         << body.dump();
 }
 

@@ -237,4 +237,34 @@ TEST_F(CartHostBaseTest, TheSaveAsksThePanelBuiltLast)
     EXPECT_TRUE(none.isEmpty());
 }
 
+// Given the lines of a bill the server saved by an earlier send and the cart when the answer came, then the clerk is
+// told which lines stay in the cart unsold and which, removed since, are on the saved bill.
+TEST(CartSaveChanges, NamesTheLinesAddedAndRemovedSinceTheBillSaved)
+{
+    using Line = CartSave::SentLine;
+    const Line a{u"u-a"_s, u"SKU A"_s};
+    const Line b{u"u-b"_s, u"SKU B"_s};
+    const Line c{u"u-c"_s, u"SKU C"_s};
+    const struct {
+        const char *name;
+        QList<Line> saved;
+        QList<Line> cartNow;
+        QString said;
+    } cases[] = {
+        {"the same lines", {a, b}, {b, a}, QString()},
+        {"one added", {a}, {a, b}, u"SKU B stays in the cart, not sold"_s},
+        {"one swapped", {a}, {b}, u"SKU B stays in the cart, not sold; SKU A, removed since, is on the saved bill"_s},
+        {"two added, two removed",
+         {a, b},
+         {c, Line{u"u-d"_s, u"SKU D"_s}},
+         u"SKU C, SKU D stay in the cart, not sold; SKU A, SKU B, removed since, are on the saved bill"_s},
+        // A line known by its unit, whatever it is called now.
+        {"a line renamed", {a}, {Line{u"u-a"_s, u"SKU A (hidden)"_s}}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cart_save::changesSince(c.saved, c.cartNow), c.said);
+    }
+}
+
 } // namespace

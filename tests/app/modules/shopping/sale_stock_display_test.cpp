@@ -105,7 +105,8 @@ TEST(CartLineRow, DeleteRemovesTheLineOnlyWhenConfirmed)
         QMessageBox *box = row.confirmation();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), u"Are you sure?");
-        EXPECT_EQ(box->text(), u"You won't be able to revert this!");
+        EXPECT_EQ(box->text(), u"Are you sure?");
+        EXPECT_EQ(box->informativeText(), u"You won't be able to revert this!");
         // Enter and Escape answer "Cancel".
         EXPECT_EQ(box->defaultButton(), box->findChild<QPushButton *>(u"Cancel"_s));
         EXPECT_EQ(box->escapeButton(), box->findChild<QPushButton *>(u"Cancel"_s));

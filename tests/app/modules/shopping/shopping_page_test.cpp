@@ -403,12 +403,12 @@ TEST_F(ShoppingPageTest, TimersStartedForAPageDoNothingOnceItClosed)
 }
 
 // Given the cart page, when the user leaves it, then the question says what is lost (what was typed, and where) and
-// that the cart's lines are kept; with the bill's save on its way it says the bill will be saved and offers no
+// that the cart's lines are kept; with the bill's save on its way it says the save is still on its way and offers no
 // discard; with nothing typed and no save on its way the page just closes. The safe answer keeps the page.
 TEST_F(ShoppingPageTest, LeavingSaysWhatIsLostAndWhatIsKeptAndNeverOffersToDiscardASaveOnItsWay)
 {
-    const QString saving = u"This bill has been sent and is on its way: it will be saved whether you stay or leave, "
-                           u"and this page closes by itself once it is."_s;
+    const QString saving = u"This bill has been sent and is still on its way: leaving does not stop it, and this "
+                           u"page closes by itself once it is saved."_s;
     const struct {
         const char *name;
         int lines;
