@@ -150,7 +150,19 @@ void BarChart::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(m_look.labels);
         const QRectF band(plot.right() + 4, y - axisMetrics.height() / 2, m_look.rightBand - 4, axisMetrics.height());
-        painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, plain.toString(step, 'g', 15));
+        const QString value = plain.toString(step, 'g', 15);
+        // A value wider than the band is written smaller rather than cut: a cut digit would read as another number.
+        const qreal wide = axisMetrics.horizontalAdvance(value);
+        QFont font = m_look.axisFont;
+        if (wide > band.width()) {
+            const qreal scale = band.width() / wide;
+            if (font.pixelSize() > 0)
+                font.setPixelSize(std::max(6, int(std::floor(font.pixelSize() * scale))));
+            else
+                font.setPointSizeF(std::max(5.0, font.pointSizeF() * scale));
+        }
+        painter.setFont(font);
+        painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, value);
     }
 
     const qreal slot = plot.width() / qreal(std::max<qsizetype>(1, m_bars.size()));

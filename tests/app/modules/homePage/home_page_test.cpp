@@ -8,6 +8,7 @@
 #include "toolkit/widgets/icon_font.h"
 
 #include <QChartView>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -155,6 +156,9 @@ TEST_F(HomePageTest, AFailedLoadKeepsTheEarlierFiguresOrShowsThePlaceholder)
         open();
         ASSERT_TRUE(loaded());
         EXPECT_EQ(view->screen(), Screen::Failed);
+        auto *heading = view->currentPage()->findChild<QLabel *>(u"emptyTitle"_s);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), u"Loading failed"_s);
         EXPECT_EQ(controller->figuresState.value(), State::Failed);
         EXPECT_FALSE(controller->dashboardData);
         EXPECT_TRUE(view->findChildren<AnalyticInfoCard *>().isEmpty());
