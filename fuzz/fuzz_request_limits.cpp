@@ -1,21 +1,19 @@
 // Feeds any bytes to what bounds a request before its handler: the Range header parser with the ranges made exact
-// against a body, the scanner of request heads (whole or byte by byte, which must agree) with the marking of a blank
-// Idempotency-Key, and the body parser with its limits. Each must end with an answer (a refusal is one: ApiError
-// 400 from the body parser); a sanitizer report, an exception of another kind, a hang or a disagreement is a crash.
+// against a body, and the body parser with its limits. Each must end with an answer (a refusal is one: ApiError 400
+// from the body parser); a sanitizer report, an exception of another kind or a hang is a crash. (Heads are framed by
+// the HTTP layer, fuzzed by fuzz_request_router.)
 //
-// Input: its first byte chooses the piece (0: ranges, 1: head, 2: body), the rest is the piece's text; for ranges the
-// next two bytes give the body's size.
+// Input: its first byte chooses the piece (0: ranges, anything else: body), the rest is the piece's text; for ranges
+// the next two bytes give the body's size.
 
 #include "core/api_error.h"
 #include "core/request_body.h"
-#include "core/request_head.h"
 #include "core/request_router.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
 namespace {
@@ -48,26 +46,6 @@ void ranges(std::string_view input)
         fault("ranges longer than the body");
 }
 
-void head(std::string_view input)
-{
-    const localserver::HeadLimits limits{10, 5, 2048, 8, 512, 16};
-    const localserver::HeadScan whole = localserver::scanHead(input, limits);
-    localserver::HeadScanner scanner;
-    localserver::HeadScan piecewise;
-    for (std::size_t i = 1; i <= input.size() && piecewise.state == localserver::HeadScan::State::Incomplete; i += 7)
-        piecewise = scanner.feed(input.substr(0, i), limits);
-    if (piecewise.state == localserver::HeadScan::State::Incomplete)
-        piecewise = scanner.feed(input, limits);
-    if (whole.state != piecewise.state || whole.length != piecewise.length)
-        fault("a head read in pieces differs from the head read whole");
-    if (whole.state == localserver::HeadScan::State::Complete) {
-        std::string text(input);
-        const std::size_t length = localserver::markBlankIdempotencyKey(text, whole.length);
-        if (length < whole.length || text.substr(length) != input.substr(whole.length))
-            fault("the marking changed what follows the head");
-    }
-}
-
 void body(std::string_view input)
 {
     try {
@@ -86,16 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view input(reinterpret_cast<const char *>(data) + 1, size - 1);
-    switch (data[0] % 3) {
-    case 0:
+    if (data[0] == 0)
         ranges(input);
-        break;
-    case 1:
-        head(input);
-        break;
-    default:
+    else
         body(input);
-        break;
-    }
     return 0;
 }

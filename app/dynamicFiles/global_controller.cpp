@@ -5,6 +5,7 @@
 #include "lockedFiles/values/sign_in_token.h"
 
 #include <QDebug>
+#include <QStringList>
 
 #include <exception>
 #include <utility>
@@ -192,15 +193,10 @@ void GlobalController::fetchBackgroundRecords(std::function<void()> done)
         [finish](const ApiFailure &) { finish(false); });
 }
 
-void GlobalController::fetchRecords(std::function<void()> done)
+namespace global_lists {
+
+nlohmann::ordered_json request()
 {
-    beginRecordsLoad();
-    auto finish = [this, done = std::move(done)](bool ok) {
-        m_listsFailed = !ok;
-        endRecordsLoad();
-        if (done)
-            done();
-    };
     auto valueQuery = [](const char *valueType) {
         nlohmann::ordered_json query;
         query["useModel"] = "SingleValue";
@@ -219,6 +215,34 @@ void GlobalController::fetchRecords(std::function<void()> done)
     nlohmann::ordered_json body;
     body["useData"] = nlohmann::ordered_json::array(
         {productTypeQuery, valueQuery("color"), valueQuery("brand"), valueQuery("finance"), paymentQuery});
+    return body;
+}
+
+bool holdRecordsOf(const QString &model)
+{
+    // Asked each time a master screen builds a row: the kinds are read from the request once.
+    static const QStringList kinds = [] {
+        QStringList names;
+        const nlohmann::ordered_json body = request();
+        for (const nlohmann::ordered_json &query : body["useData"])
+            names << QString::fromStdString(query.value("useModel", std::string()));
+        return names;
+    }();
+    return !model.isEmpty() && kinds.contains(model);
+}
+
+} // namespace global_lists
+
+void GlobalController::fetchRecords(std::function<void()> done)
+{
+    beginRecordsLoad();
+    auto finish = [this, done = std::move(done)](bool ok) {
+        m_listsFailed = !ok;
+        endRecordsLoad();
+        if (done)
+            done();
+    };
+    const nlohmann::ordered_json body = global_lists::request();
 
     post(
         QStringLiteral("common/getMultipleAll"), body, true,

@@ -59,6 +59,18 @@ struct GlobalControllerSeams {
     std::function<void()> prepareMenu;
 };
 
+// The master lists every form offers (product types, colours, brands, finance companies, payment methods), which the
+// global controller holds and fetchRecords loads in one request.
+namespace global_lists {
+
+// The body of that "common/getMultipleAll": one query per list.
+nlohmann::ordered_json request();
+// Whether one of the lists holds records of `model` ("SingleValue", "ProductType", "PaymentMethod"): a screen
+// saving records of another kind has nothing of theirs to reload.
+bool holdRecordsOf(const QString &model);
+
+} // namespace global_lists
+
 // The application-wide state: the signed-in staff member and his rights, the business profile, the version check,
 // the master lists, the connectivity and the values every screen shares. Lives for the whole run, on the UI thread.
 //

@@ -139,7 +139,7 @@ template <class Record>
 class MasterListController : public MasterListBase<Record> {
 public:
     struct Listing {
-        // The tab's label and the title of its form ("useMessage").
+        // The tab's label ("Warranty Terms").
         QString title;
         // "useModel" and "useSort".
         QString model;
@@ -149,6 +149,9 @@ public:
         QStringList searchFields = {};
         // Ascending by default; Descending lists the newest first by a date field.
         list_query::SortOrder sortOrder = list_query::SortOrder::Ascending;
+        // One record's name ("Warranty Term"): the form's title ("New Warranty Term") and the subject of the
+        // server's answers ("Warranty Term Added Successfully"), sent as "useMessage"; the title when empty.
+        QString singular = {};
     };
 
     RecordRowValues tab1Row(int index)
@@ -174,7 +177,8 @@ protected:
     void onInit() override
     {
         this->tab1Title.set(m_listing.title);
-        this->setUpTab(0, m_listing.model, m_listing.sortField, m_listing.title, m_listing.sortOrder);
+        this->setUpTab(0, m_listing.model, m_listing.sortField,
+                       m_listing.singular.isEmpty() ? m_listing.title : m_listing.singular, m_listing.sortOrder);
     }
     void onReady() override { fetchDataTab1(QStringLiteral("init")); }
 

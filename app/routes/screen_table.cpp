@@ -375,12 +375,15 @@ const ScreenEntry *forMenuKey(const QString &menuKey)
 const QList<MenuEntry> &menuGroups()
 {
     using namespace menu_icons;
+    // One group a line, in menu order.
+    // clang-format off
     static const QList<MenuEntry> groups = {
         group(80, "basicReports", "Reports", reports()),
         group(130, "secondHand", "Pre-Owned", preOwned()),
         group(170, "otherSale", "Other Sale", otherSale()),
         group(200, "master", "Master", settings()),
     };
+    // clang-format on
     return groups;
 }
 

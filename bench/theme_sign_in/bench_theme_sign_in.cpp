@@ -223,11 +223,15 @@ int main(int argc, char **argv)
                 kSignIns);
     std::printf("  %-52s %8.1f ms (median of %d)\n", "\"Let's Try Demo!\" to the dashboard painted", median(signIns),
                 kSignIns);
-    std::printf("  ratio sign-in / request: %.2f (goal: under 500 ms)\n", median(signIns) / median(requests));
+    std::printf("  ratio sign-in / request: %.2f\n", median(signIns) / median(requests));
+    std::printf("  goal: the dashboard painted within 500 ms of \"Let's Try Demo!\": %.1f ms, %s\n", median(signIns),
+                median(signIns) < 500 ? "met" : "NOT met");
     std::printf("  %-52s %8.1f ms (median of %d)\n", "reference: the other palette set alone and painted",
                 median(palettes), kSwitches);
     std::printf("  %-52s %8.1f ms (median of %d)\n", "theme switch on the dashboard, painted", median(switches),
                 kSwitches);
-    std::printf("  ratio switch / palette: %.2f (goal: under 300 ms)\n", median(switches) / median(palettes));
+    std::printf("  ratio switch / palette: %.2f\n", median(switches) / median(palettes));
+    std::printf("  goal: the theme switched and painted within 300 ms: %.1f ms, %s\n", median(switches),
+                median(switches) < 300 ? "met" : "NOT met");
     return 0;
 }

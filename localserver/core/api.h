@@ -14,6 +14,9 @@
 namespace localserver {
 
 struct ServerConfig;
+namespace http {
+class ReplyCharge;
+}
 
 // The reply envelope {"message", "data"}; the status is 200 unless a handler throws ApiError.
 struct Reply {
@@ -36,11 +39,19 @@ struct RequestContext {
     std::string tokenDigest;   // digest of the caller's token, as kept in the staff record's loginToken
     std::string clientAddress; // the address the request came from, for limits per client
     Repository *repo = nullptr;
+    // The reply's share of the server's memory for replies (null: unbounded), see chargeReply.
+    http::ReplyCharge *reply = nullptr;
     // Set by a ReadThenWrite handler that has a write to make: run next in the one write transaction at a time,
     // with a context of its own (the token checked again, a fresh repository on the state then current); its
     // reply is the request's.
     std::function<Reply(RequestContext &)> then;
 };
+
+// Counts a reply of `bytes` as it is built (holding `held` bytes of memory, when more), so that it is refused before
+// more of it is built: past ServerConfig::maxReplyBytes with ApiError 413, and, past 1 MiB, with 503 when the server's
+// memory for replies cannot hold it beside the replies being built (replies waiting for slow readers are closed first
+// to make room; a smaller reply is always taken).
+void chargeReply(RequestContext &ctx, std::size_t bytes, std::size_t held = 0);
 
 enum class Access { Public, Token };
 

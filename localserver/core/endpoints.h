@@ -3,6 +3,7 @@
 #include "core/api.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace localserver {
@@ -57,11 +58,20 @@ void voidPreOwnedPurchaseEntry(Repository &repo, const Json &unit);
 // One page of the documents of a query {useModel, useWhere, useSort, useLimit, usePage}:
 // {"docs": […], "hasNextPage": bool, "nextPage": n or null}. Throws ApiError (400) for a bad query.
 Json listPage(Repository &repo, const Json &query);
-// The same page as its JSON text (byte for byte dumpJson(listPage(…))), written without building it.
-std::string listPageText(Repository &repo, const Json &query);
+// Told the size of a reply's text as it is built and the memory it holds (a string's capacity), after each record; may
+// throw to stop it (see chargeReply).
+using ReplyGrowth = std::function<void(std::size_t bytes, std::size_t held)>;
 
-// The documents of a query in reply form, filtered and sorted, not paged; the first `limit` of them when given.
-std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit = {});
+// The same page as its JSON text (byte for byte dumpJson(listPage(…))), written without building the page, told to
+// `grown` as it grows; `shown`, when given, changes each record (in reply form) before it is written (hidden values
+// blanked).
+std::string listPageText(Repository &repo, const Json &query, const ReplyGrowth &grown = {},
+                         const std::function<void(Json &)> &shown = {});
+
+// The documents of a query in reply form, filtered and sorted, not paged; the first `limit` of them when given; the
+// size of their JSON text told to `grown` after each one.
+std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit = {},
+                                const ReplyGrowth &grown = {});
 
 // Text of a body key that must be a text when present; the fallback when it is absent or null.
 std::string textParam(const Json &body, const char *key, const std::string &fallback = {});

@@ -4,6 +4,7 @@
 #include "core/filter.h"
 #include "core/generic_write_rules.h"
 #include "core/hidden_fields.h"
+#include "core/json_text.h"
 #include "core/query_sql.h"
 #include "core/rights.h"
 #include "core/server_config.h"
@@ -85,17 +86,18 @@ HiddenFields shownOnly(RequestContext &ctx, const Json &query)
     return hidden;
 }
 
-// One page of a query as the member may see it. With nothing hidden it is written as text while the documents
-// are read, as fast as ever; otherwise the documents are built, their hidden values blanked, and written.
-std::string shownPageText(RequestContext &ctx, const Json &query)
+// One page of a query as the member may see it, counted against the reply's bounds (chargeReply) as it grows, after
+// `before` bytes of reply already written (`beforeHeld` of memory). With nothing hidden it is written as text while
+// the documents are read, as fast as ever; otherwise each document is built, its hidden values blanked, and written.
+std::string shownPageText(RequestContext &ctx, const Json &query, std::size_t before = 0, std::size_t beforeHeld = 0)
 {
     const HiddenFields hidden = shownOnly(ctx, query);
+    const auto grown = [&](std::size_t bytes, std::size_t held) {
+        chargeReply(ctx, before + bytes, beforeHeld + held);
+    };
     if (hidden.none())
-        return listPageText(*ctx.repo, query);
-    Json page = listPage(*ctx.repo, query);
-    for (Json &doc : page["docs"])
-        hidden.blank(doc);
-    return dumpJson(page);
+        return listPageText(*ctx.repo, query, grown);
+    return listPageText(*ctx.repo, query, grown, [&](Json &doc) { hidden.blank(doc); });
 }
 
 // A written record in reply form, as the member may see it.
@@ -138,9 +140,12 @@ Reply getMultipleAll(RequestContext &ctx)
             throw badRequest("every query of useData must be an object");
         if (results.size() > 1)
             results += ',';
-        results += "{\"data\":" + shownPageText(ctx, query) + "}";
+        results += "{\"data\":";
+        results += shownPageText(ctx, query, results.size(), results.capacity());
+        results += '}';
     }
-    return {"Success", nullptr, results + "]"};
+    results += ']';
+    return {"Success", nullptr, std::move(results)};
 }
 
 Reply typeData(RequestContext &ctx)
@@ -173,6 +178,7 @@ Reply insertOne(RequestContext &ctx)
     rights::require(*ctx.repo, ctx.staffId, rights::Right::Add);
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, nullptr, data);
     generic_write_rules::checkInsert(model, data);
+    generic_write_rules::checkValues(model, nullptr, data);
     generic_write_rules::checkAgainstRecords(*ctx.repo, model, nullptr, data);
     const bool account = model == "AdminStaff" || model == "AccessLevel";
     const int administrators = account ? rights::administratorCount(*ctx.repo) : 0;
@@ -209,6 +215,7 @@ Reply updateOne(RequestContext &ctx)
         rights::require(*ctx.repo, ctx.staffId, rights::Right::Edit);
     rights::checkAccountWrite(*ctx.repo, ctx.staffId, model, &existing, data);
     generic_write_rules::checkUpdate(model, existing, data);
+    generic_write_rules::checkValues(model, &existing, data);
     generic_write_rules::checkAgainstRecords(*ctx.repo, model, &existing, data);
     const bool account = model == "AdminStaff" || model == "AccessLevel";
     const int administrators = account ? rights::administratorCount(*ctx.repo) : 0;
@@ -391,13 +398,19 @@ Matches matchQuery(Repository &repo, const Json &query, std::optional<std::int64
     return out;
 }
 
-std::vector<Json> replyDocs(Repository &repo, Matches matches)
+// The documents in reply form; `grown`, when given, is told the size of their JSON text so far after each one.
+std::vector<Json> replyDocs(Repository &repo, Matches matches, const ReplyGrowth &grown = {})
 {
     for (const std::string &text : matches.texts)
         matches.docs.push_back(Json::parse(text));
-    if (!matches.expanded) {
-        for (Json &doc : matches.docs)
+    std::size_t bytes = 0;
+    for (Json &doc : matches.docs) {
+        if (!matches.expanded)
             doc = repo.expand(matches.model, doc);
+        if (grown) {
+            bytes += jsonTextSize(doc) + 1;
+            grown(bytes, bytes);
+        }
     }
     return std::move(matches.docs);
 }
@@ -424,11 +437,12 @@ Matches pageMatches(Repository &repo, const Json &query, const PageQuery &paging
 
 } // namespace
 
-std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit)
+std::vector<Json> findDocuments(Repository &repo, const Json &query, std::optional<std::int64_t> limit,
+                                const ReplyGrowth &grown)
 {
     if (!query.is_object())
         throw badRequest("A query must be a JSON object");
-    return replyDocs(repo, matchQuery(repo, query, limit, 0));
+    return replyDocs(repo, matchQuery(repo, query, limit, 0), grown);
 }
 
 Json listPage(Repository &repo, const Json &query)
@@ -443,20 +457,37 @@ Json listPage(Repository &repo, const Json &query)
         {"docs", std::move(docs)}, {"hasNextPage", hasNext}, {"nextPage", hasNext ? Json(paging.page + 1) : Json()}};
 }
 
-std::string listPageText(Repository &repo, const Json &query)
+std::string listPageText(Repository &repo, const Json &query, const ReplyGrowth &grown,
+                         const std::function<void(Json &)> &shown)
 {
     const PageQuery paging = pageOf(query);
-    const Matches matches = pageMatches(repo, query, paging);
+    Matches matches = pageMatches(repo, query, paging);
+    // With `shown`, each record is built, changed and written in turn: never the whole page at once.
+    const auto shownText = [&](Json doc) {
+        shown(doc);
+        return dumpJson(doc);
+    };
     std::string text = "{\"docs\":[";
     for (std::size_t i = 0; i < matches.texts.size(); ++i) {
         if (i > 0)
             text += ',';
-        text += repo.expandStoredText(matches.model, matches.texts[i]);
+        if (shown)
+            text += shownText(repo.expand(matches.model, Json::parse(matches.texts[i])));
+        else
+            text += repo.expandStoredText(matches.model, matches.texts[i]);
+        if (grown)
+            grown(text.size(), text.capacity());
     }
     for (std::size_t i = 0; i < matches.docs.size(); ++i) {
         if (i > 0)
             text += ',';
-        text += matches.expanded ? dumpJson(matches.docs[i]) : repo.expandText(matches.model, matches.docs[i]);
+        if (shown)
+            text +=
+                shownText(matches.expanded ? std::move(matches.docs[i]) : repo.expand(matches.model, matches.docs[i]));
+        else
+            text += matches.expanded ? dumpJson(matches.docs[i]) : repo.expandText(matches.model, matches.docs[i]);
+        if (grown)
+            grown(text.size(), text.capacity());
     }
     text += "],\"hasNextPage\":";
     text += matches.hasNext ? "true,\"nextPage\":" + std::to_string(paging.page + 1) : "false,\"nextPage\":null";

@@ -57,7 +57,9 @@ Reply getProfitLoss(RequestContext &ctx)
     const HiddenFields hidden = HiddenFields::of(*ctx.repo, ctx.staffId, "PurchaseStock");
     hidden.requireShownQuery(query);
     Json docs = Json::array();
-    for (Json &unit : findDocuments(*ctx.repo, query)) {
+    // Every matching unit is one reply: counted as it is built, so that too many are refused before all are.
+    for (Json &unit :
+         findDocuments(*ctx.repo, query, {}, [&](std::size_t bytes, std::size_t) { chargeReply(ctx, bytes); })) {
         if (brand.empty() || brandOfUnit(unit) == brand) {
             hidden.blank(unit);
             docs.push_back(std::move(unit));

@@ -412,6 +412,54 @@ void checkAgainstRecords(Repository &repo, const std::string &model, const Json 
     }
 }
 
+const std::vector<ValueRule> &valueRules()
+{
+    // None of the kinds the app has always written keeps limits here: their forms check their own fields, and the
+    // records already kept were written without them.
+    static const std::vector<ValueRule> table = {};
+    return table;
+}
+
+void checkValues(const std::string &model, const Json *existing, const Json &data, const std::vector<ValueRule> &rules)
+{
+    if (!data.is_object())
+        return;
+    for (const ValueRule &rule : rules) {
+        if (model != rule.model)
+            continue;
+        const auto sent = data.find(rule.field);
+        if (sent == data.end()) {
+            if (existing)
+                continue;
+            throw badRequest("\"" + std::string(rule.field) + "\" of a " + model + " record is missing");
+        }
+        if (rule.kind == ValueRule::Kind::Filled) {
+            std::string text = sent->is_string() ? sent->get<std::string>() : std::string();
+            text.erase(0, text.find_first_not_of(" \t\r\n"));
+            if (text.empty())
+                throw badRequest("\"" + std::string(rule.field) + "\" of a " + model + " record cannot be empty");
+            continue;
+        }
+        std::optional<std::int64_t> whole;
+        if (sent->is_number_integer()) {
+            whole = sent->get<std::int64_t>();
+        } else if (sent->is_string()) {
+            const std::string &text = sent->get_ref<const std::string &>();
+            std::size_t read = 0;
+            try {
+                const long long value = std::stoll(text, &read);
+                if (read == text.size())
+                    whole = value;
+            } catch (...) {
+            }
+        }
+        if (!whole || *whole < rule.min || *whole > rule.max)
+            throw badRequest("\"" + std::string(rule.field) + "\" of a " + model +
+                             " record must be a whole number from " + std::to_string(rule.min) + " to " +
+                             std::to_string(rule.max));
+    }
+}
+
 void applyFollowUps(Repository &repo, const std::string &model, const Json &existing, const Json &doc)
 {
     if (model == "OtherSale" && isLive(existing) && !isLive(doc)) {

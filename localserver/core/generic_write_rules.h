@@ -3,7 +3,9 @@
 #include "core/json.h"
 #include "core/repository.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The server's own rules under the generic writes (common/insertOne, common/updateOne and its soft delete): the
 // fields that only the sale, purchase, payment and hold endpoints keep consistent with each other cannot be
@@ -24,6 +26,25 @@ void checkUpdate(const std::string &model, const Json &existing, const Json &dat
 // type (409); a colour, brand, product type, model, finance
 // company or payment method the write sets must name a live entry of its own list (400). Throws ApiError.
 void checkAgainstRecords(Repository &repo, const std::string &model, const Json *existing, const Json &data);
+
+// A limit on one field of a record kind written by the generic writes: a text that must not be blank, or a whole
+// number within a range (sent as a number or as the text of one). A record kind of its own names its fields' limits
+// in valueRules() (generic_write_rules.cpp), the same limits its form checks in the app.
+struct ValueRule {
+    const char *model;
+    const char *field;
+    enum class Kind { Filled, WholeNumber } kind;
+    std::int64_t min = 0;
+    std::int64_t max = 0;
+};
+
+// The limits kept on the fields of the record kinds.
+const std::vector<ValueRule> &valueRules();
+
+// Throws ApiError (400) naming the field and its limit when `data` breaks one of `rules` for `model`: an insert
+// (`existing` null) must send every limited field, an update is checked on the fields it sends.
+void checkValues(const std::string &model, const Json *existing, const Json &data,
+                 const std::vector<ValueRule> &rules = valueRules());
 
 // What a generic update brings along so that the books stay whole, once `existing` became `doc`: a deleted
 // other-sale invoice retires its customer's ledger entry; a pre-owned unit returned from hold drops the buyer,

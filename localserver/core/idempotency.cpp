@@ -3,7 +3,6 @@
 #include "core/api_error.h"
 #include "core/auth.h"
 
-#include <httplib.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
@@ -25,15 +24,14 @@ std::string bodyDigestOf(std::string_view body)
 
 } // namespace
 
-std::optional<KeyedRequest> keyedWrite(const httplib::Request &req, const std::string &path, std::string_view body)
+std::optional<KeyedRequest> keyedWrite(const std::string *key, const std::string &path, std::string_view body)
 {
-    if (!req.has_header(headerName))
+    if (!key)
         return std::nullopt;
-    std::string key = req.get_header_value(headerName);
-    if (key.empty() || key.size() > maxKeyLength || !std::all_of(key.begin(), key.end(), isVisibleAscii))
+    if (key->empty() || key->size() > maxKeyLength || !std::all_of(key->begin(), key->end(), isVisibleAscii))
         throw badRequest(std::string(headerName) + " must be 1 to " + std::to_string(maxKeyLength) +
                          " visible ASCII characters");
-    return KeyedRequest{std::move(key), path, bodyDigestOf(body)};
+    return KeyedRequest{*key, path, bodyDigestOf(body)};
 }
 
 std::optional<Answer> recall(Store &store, const std::string &tenant, const std::string &staffId,

@@ -8,10 +8,6 @@
 #include <string>
 #include <string_view>
 
-namespace httplib {
-struct Request;
-}
-
 // Writes named by the client: a write sent with an Idempotency-Key has its answer kept with the key, in the write's
 // own transaction, so that a repeat of it (the client's network layer sending it again after a dropped connection, or
 // the user trying again after no reply came) answers what the first one answered instead of writing again.
@@ -54,9 +50,10 @@ struct Answer {
     std::string body;
 };
 
-// The keyed request of a write to `path` whose body (or, for an upload, whatever stands for it) is `body`; nothing
-// when the request carries no key. Throws ApiError 400 for a key that is empty, too long or not visible ASCII.
-std::optional<KeyedRequest> keyedWrite(const httplib::Request &req, const std::string &path, std::string_view body);
+// The keyed request of a write to `path` whose body (or, for an upload, whatever stands for it) is `body`, and whose
+// Idempotency-Key header is `key` (null: the request carries none); nothing without a key. Throws ApiError 400 for a
+// key that is empty (sent blank), too long or not visible ASCII.
+std::optional<KeyedRequest> keyedWrite(const std::string *key, const std::string &path, std::string_view body);
 
 // Inside the request's transaction, once the caller is known: the answer kept for a repeat of the same request by
 // the same member, or nothing when the key is new to the tenant (or its answer has expired). A key kept for another

@@ -3,7 +3,6 @@
 
 #include "core/api_error.h"
 #include "core/auth.h"
-#include "core/connection_gate.h"
 #include "core/date_time.h"
 #include "core/demo_seed.h"
 #include "core/endpoints.h"
@@ -12,27 +11,18 @@
 #include "core/json_text.h"
 #include "core/log_checkpointer.h"
 #include "core/page_access.h"
+#include "core/process_memory.h"
 #include "core/request_body.h"
 #include "core/request_router.h"
 #include "core/rights.h"
 #include "core/shop_dates.h"
 #include "core/tls_cert.h"
 #include "core/upload_form.h"
+#include "http/http_server.h"
 
-#include <httplib.h>
 #include <re2/re2.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <pthread.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -79,53 +69,33 @@ void checkShortFields(const Json &object)
     }
 }
 
-// When the request now served on this thread had its headers read; unset between requests, so a request refused
-// before routing (malformed, too long) is never timed from an earlier one.
-thread_local std::optional<std::chrono::steady_clock::time_point> requestStart;
-
-const char *const bodyTooLarge = "Request body too large";
-
-// The socket of this request's connection, found by its two ends: the library does not hand it to handlers. Each
-// worker serves one connection at a time, so the last one found is tried first.
-int connectionSocket(const httplib::Request &req, int serverPort)
+// The token of an Authorization header ("Bearer <token>"), when it holds one.
+std::optional<std::string> bearerToken(const std::string *header)
 {
-    thread_local int cached = -1;
-    const auto matches = [&](int fd) {
-        sockaddr_in local{};
-        sockaddr_in peer{};
-        socklen_t localLength = sizeof local;
-        socklen_t peerLength = sizeof peer;
-        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 || local.sin_family != AF_INET ||
-            ntohs(local.sin_port) != serverPort)
-            return false;
-        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
-            ntohs(peer.sin_port) != req.remote_port)
-            return false;
-        char address[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
-        return req.remote_addr == address;
-    };
-    if (cached >= 0 && matches(cached))
-        return cached;
-    const int last = static_cast<int>(std::min<long>(::sysconf(_SC_OPEN_MAX), 65536));
-    for (int fd = 3; fd < last; ++fd) {
-        if (matches(fd))
-            return cached = fd;
-    }
-    return -1;
+    static const RE2 bearer(R"((?i)bearer[ ]+(\S+)[ ]*)");
+    std::string token;
+    if (!header || !RE2::FullMatch(*header, bearer, &token))
+        return std::nullopt;
+    return token;
 }
 
-// Acknowledges at once what the client has sent so far. A client that writes its headers and its body in two
-// writes with Nagle's algorithm on holds the body back until the headers are acknowledged, and on a keep-alive
-// connection Linux delays that acknowledgement by up to 40 ms: every request would wait that long.
-void acknowledgeNow(const httplib::Request &req, int serverPort)
+// What is wrong with the caller's token as far as it can be told without the database (its form, signature and
+// age): the refusal's message, or nothing when it may stand.
+std::optional<std::string> tokenFault(const std::string *header, const std::string &secret, std::int64_t nowMillis)
 {
-    if (!req.has_header("Content-Length") && req.get_header_value("Transfer-Encoding").empty())
-        return;
-    const int fd = connectionSocket(req, serverPort);
-    const int yes = 1;
-    if (fd >= 0)
-        ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+    const std::optional<std::string> token = bearerToken(header);
+    if (!token)
+        return std::string(auth::invalidToken);
+    auth::TokenClaims claims;
+    switch (auth::verifyToken(secret, *token, nowMillis / 1000, claims)) {
+    case auth::TokenCheck::Malformed:
+        return std::string(auth::malformedToken);
+    case auth::TokenCheck::Invalid:
+        return std::string(auth::invalidToken);
+    case auth::TokenCheck::Valid:
+        break;
+    }
+    return std::nullopt;
 }
 
 // The account a sign-in body names, for throttling: country code, master contact and user, as sent.
@@ -157,19 +127,18 @@ const std::map<std::string, std::string> &mediaTypes()
     return types;
 }
 
-void sendJson(httplib::Response &res, int status, const Json &body)
+void sendJson(http::Response &res, int status, const Json &body)
 {
-    res.status = status;
-    res.set_content(dumpJson(body), "application/json; charset=utf-8");
+    res.json(status, dumpJson(body));
 }
 
-void sendError(httplib::Response &res, int status, const std::string &message)
+void sendError(http::Response &res, int status, const std::string &message)
 {
     sendJson(res, status, Json{{"message", message}});
 }
 
 // A refusal with what it carries: the first answer of a keyed write sent again otherwise, as it was kept.
-void sendRefusal(httplib::Response &res, const ApiError &error)
+void sendRefusal(http::Response &res, const ApiError &error)
 {
     if (error.firstAnswer().empty()) {
         sendError(res, error.status(), error.what());
@@ -182,14 +151,12 @@ void sendRefusal(httplib::Response &res, const ApiError &error)
 
 // A request that found no memory is refused alone, its transaction rolled back, and the server goes on; the reply is
 // made of texts that need no memory to speak of.
-void refuseForMemory(httplib::Response &res) noexcept
+void refuseForMemory(http::Response &res) noexcept
 {
     try {
-        res.status = 503;
         res.body.clear();
         res.body.shrink_to_fit();
-        res.set_content("{\"message\":\"The server is short of memory; try again\"}",
-                        "application/json; charset=utf-8");
+        res.json(503, "{\"message\":\"The server is short of memory; try again\"}");
     } catch (...) {
         res.status = 503;
     }
@@ -219,6 +186,39 @@ Json loadSoftwareVersion(const std::filesystem::path &dataDir)
     return merged;
 }
 
+// A file whole (no ranges), one range of it, or several as multipart/byteranges; the ranges are exact (fitRanges).
+void serveRanges(http::Response &res, std::string content, const ByteRanges &ranges, const std::string &type)
+{
+    const std::string size = std::to_string(content.size());
+    const auto span = [&](const std::pair<ssize_t, ssize_t> &range) {
+        return "bytes " + std::to_string(range.first) + "-" + std::to_string(range.second) + "/" + size;
+    };
+    const auto part = [&](const std::pair<ssize_t, ssize_t> &range) {
+        return std::string_view(content).substr(static_cast<std::size_t>(range.first),
+                                                static_cast<std::size_t>(range.second - range.first + 1));
+    };
+    res.contentType = type;
+    if (ranges.empty()) {
+        res.status = 200;
+        res.body = std::move(content);
+        return;
+    }
+    res.status = 206;
+    if (ranges.size() == 1) {
+        res.headers.push_back({"Content-Range", span(ranges.front())});
+        res.body = std::string(part(ranges.front()));
+        return;
+    }
+    const std::string boundary = auth::randomHex(16);
+    res.contentType = "multipart/byteranges; boundary=" + boundary;
+    for (const auto &range : ranges) {
+        res.body += "--" + boundary + "\r\nContent-Type: " + type + "\r\nContent-Range: " + span(range) + "\r\n\r\n";
+        res.body += part(range);
+        res.body += "\r\n";
+    }
+    res.body += "--" + boundary + "--\r\n";
+}
+
 std::string lowerExtension(const std::string &filename)
 {
     const std::size_t dot = filename.rfind('.');
@@ -234,6 +234,7 @@ std::string lowerExtension(const std::string &filename)
 
 LocalServer::LocalServer(ServerConfig config)
     : m_config(std::move(config))
+    , m_replyMemory(m_config.maxReplyMemoryBytes)
     , m_throttle(m_config.signInFailuresPerAccount, m_config.signInFailuresPerAddress,
                  m_config.signInWindowSeconds * 1000)
 {
@@ -271,23 +272,35 @@ LocalServer::LocalServer(ServerConfig config)
     registerShareEndpoints(m_endpoints);
     registerCustomEndpoints(m_endpoints);
 
+    http::HttpLimits limits;
+    limits.framing.maxHeadBytes = m_config.maxHeadBytes;
+    limits.framing.maxHeaderLines = m_config.maxHeaderLines;
+    limits.headTimeoutSeconds = m_config.headTimeoutSeconds;
+    limits.keepAliveTimeoutSeconds = m_config.keepAliveTimeoutSeconds;
+    limits.bodyTimeoutSeconds = m_config.bodyTimeoutSeconds;
+    limits.replyTimeoutSeconds = m_config.replyTimeoutSeconds;
+    limits.maxConnections = m_config.maxConnections;
+    limits.maxConnectionsPerAddress = m_config.maxConnectionsPerAddress;
+    limits.keepAliveMaxRequests = m_config.keepAliveMaxRequests;
+    limits.listenBacklog = m_config.listenBacklog;
+    limits.workers = static_cast<std::size_t>(std::max(1, m_config.workerThreads));
+    limits.workersPerAddress = static_cast<std::size_t>(std::max(1, m_config.workersPerAddress));
+    std::optional<http::TlsIdentity> tls;
     if (m_config.tls) {
         const TlsFiles files = ensureSelfSignedCertificate(m_config.dataDir);
-        m_http = std::make_unique<httplib::SSLServer>(files.certificate.c_str(), files.privateKey.c_str());
-    } else {
-        auto gated = std::make_unique<GatedServer>(
-            HeadLimits{m_config.headTimeoutSeconds, m_config.keepAliveTimeoutSeconds, m_config.maxHeadBytes,
-                       m_config.maxHeaderLines, HeadLimits{}.maxRequestLineBytes, m_config.maxConnections},
-            static_cast<std::size_t>(std::max(1, m_config.workerThreads)), m_config.log);
-        m_gated = gated.get();
-        m_http = std::move(gated);
+        tls = http::TlsIdentity{files.certificate, files.privateKey};
     }
-    if (!m_http->is_valid())
-        throw std::runtime_error("cannot start the HTTP server (TLS setup failed?)");
-    setupRoutes();
+    m_http = std::make_unique<http::HttpServer>(limits, static_cast<http::Service &>(*this), m_replyMemory,
+                                                m_config.log, tls);
+    // What a burst of requests freed is given back to the system once it is over, not kept for the next one.
+    m_http->setOnQuiet(releaseFreeMemory);
 }
 
-LocalServer::~LocalServer() = default;
+LocalServer::~LocalServer()
+{
+    // Before the store and the locks its workers use.
+    m_http.reset();
+}
 
 std::int64_t LocalServer::now() const
 {
@@ -296,134 +309,61 @@ std::int64_t LocalServer::now() const
 
 int LocalServer::bind()
 {
-    if (m_config.port == 0) {
-        m_port = m_http->bind_to_any_port("127.0.0.1");
-        if (m_port <= 0)
-            throw std::runtime_error("cannot bind 127.0.0.1");
-    } else {
-        if (!m_http->bind_to_port("127.0.0.1", m_config.port))
-            throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(m_config.port));
-        m_port = m_config.port;
-    }
-    // The listen queue is fixed at bind time by the library; listening again on the bound socket enlarges it.
-    if (m_listenSocket >= 0)
-        ::listen(m_listenSocket, m_config.listenBacklog);
+    m_port = m_http->bind(m_config.port);
     return m_port;
 }
 
 void LocalServer::run()
 {
-    m_http->listen_after_bind();
-    if (m_gated)
-        m_gated->joinWorkers();
+    m_http->run();
 }
 
 void LocalServer::stop()
 {
-    if (m_gated)
-        m_gated->stopServing();
-    else
-        m_http->stop();
+    m_http->stop();
 }
 
-void LocalServer::setupRoutes()
+http::HeadDecision LocalServer::decide(const http::Request &head)
 {
-    m_http->set_payload_max_length(m_config.maxBodyBytes);
-    // Replies go out at once: without this, headers and body leave in two writes and the second waits for the
-    // client's delayed acknowledgement of the first (about 40 ms per request on a keep-alive connection).
-    m_http->set_tcp_nodelay(true);
-    m_http->set_socket_options([this](int socket) {
-        const int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        m_listenSocket = socket;
-    });
-    m_http->set_read_timeout(m_config.readTimeoutSeconds, 0);
-    m_http->set_write_timeout(m_config.readTimeoutSeconds, 0);
-    m_http->set_keep_alive_timeout(m_config.keepAliveTimeoutSeconds);
-    m_http->set_keep_alive_max_count(m_config.keepAliveMaxRequests);
-    // Plain connections wait for their heads at the gate, which has its own workers; with TLS the library gives
-    // each connection a worker of this pool for its whole life.
-    if (!m_gated) {
-        const auto workers = static_cast<std::size_t>(std::max(1, m_config.workerThreads));
-        m_http->new_task_queue = [workers] { return new WorkerPool(workers); };
+    http::HeadDecision decision;
+    const Route route = routeOf(head.method, head.path);
+    switch (route.kind) {
+    case Route::Kind::Refused:
+        sendError(decision.answer, route.status, route.message);
+        return decision;
+    case Route::Kind::Media:
+        decision.serve = [this, rest = route.rest](http::Request &req, http::Response &res) {
+            handleMedia(rest, req, res);
+        };
+        return decision;
+    case Route::Kind::Api:
+        break;
     }
-    // Every request is told apart by the prefix of its path before the library's own routing, which matches by
-    // std::regex; a request with a body reaches its handler under the router's one literal route.
-    m_router = std::make_unique<RequestRouter>(
-        RequestRouter::Handlers{
-            [this](const std::string &path, const std::string &contentType, const httplib::Request &req,
-                   httplib::Response &res,
-                   const httplib::ContentReader &reader) { handleApi(path, contentType, req, res, reader); },
-            [this](const std::string &rest, const httplib::Request &req, httplib::Response &res) {
-                handleMedia(rest, req, res);
-            }},
-        m_config.maxBodyBytes);
-    m_http->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
-        requestStart = std::chrono::steady_clock::now();
-        return m_router->beforeRouting(req, res) ? httplib::Server::HandlerResponse::Handled
-                                                 : httplib::Server::HandlerResponse::Unhandled;
-    });
-    // Called once the reply has been written: the time from the request's headers to its last reply byte, body
-    // reading, waiting for the database and rendering included.
-    m_http->set_logger([this](const httplib::Request &req, const httplib::Response &res) {
-        const auto start = requestStart;
-        requestStart.reset();
-        if (!m_config.log)
-            return;
-        const std::string duration = start ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                std::chrono::steady_clock::now() - *start)
-                                                                .count()) +
-                                                 "ms"
-                                           : std::string("-");
-        // Only the method, the path (never the query or headers, where a token could travel) and the outcome.
-        m_config.log(loggedRequest(req) + " " + std::to_string(res.status) + " " + duration);
-    });
-    // Whatever escapes a handler refuses that request alone.
-    m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::bad_alloc &) {
-            refuseForMemory(res);
-        } catch (...) {
-            try {
-                sendError(res, 500, "Internal Server Error");
-            } catch (...) {
-                res.status = 500;
-            }
+    static const std::string mediaPrefix = "common/media/";
+    const std::string &path = route.rest;
+    const bool upload = path.starts_with(mediaPrefix) && head.method == "POST";
+    const Endpoint *endpoint = upload ? nullptr : m_endpoints.find(path);
+    if (!upload && (!endpoint || endpoint->method != head.method)) {
+        if (endpoint)
+            sendError(decision.answer, 405, "Method Not Allowed");
+        else
+            sendError(decision.answer, 404, "Not Found");
+        return decision;
+    }
+    const bool withToken = upload || endpoint->access == Access::Token;
+    if (withToken) {
+        // Its session is checked again, with the database, in the request's own transaction.
+        if (const std::optional<std::string> fault = tokenFault(head.header("authorization"), m_secret, now())) {
+            sendError(decision.answer, 401, *fault);
+            return decision;
         }
-    });
-    m_http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
-        if (!res.body.empty())
-            return;
-        switch (res.status) {
-        case 400:
-            sendError(res, 400, "Bad Request");
-            break;
-        case 404:
-            sendError(res, 404, "Not Found");
-            break;
-        case 413:
-            sendError(res, 413, "Request body too large");
-            break;
-        case 414:
-            sendError(res, 414, "Request path too long");
-            break;
-        case 500:
-            sendError(res, 500, "Internal Server Error");
-            break;
-        default:
-            sendError(res, res.status, "Request failed");
-            break;
-        }
-    });
-
-    // Bodies are read by the handlers themselves, so that the limit holds for chunked bodies too.
-    const auto withBody = [this](const httplib::Request &req, httplib::Response &res,
-                                 const httplib::ContentReader &reader) { m_router->serveWithBody(req, res, reader); };
-    m_http->Post(RequestRouter::bodyRoute, withBody);
-    m_http->Put(RequestRouter::bodyRoute, withBody);
-    m_http->Patch(RequestRouter::bodyRoute, withBody);
-    m_http->Delete(RequestRouter::bodyRoute, withBody);
+    }
+    // A request without a token (sign-in, sign-up, recovery, codes) sends a few fields: it may not make the server
+    // read and parse megabytes before anyone is known.
+    decision.keepsBody = true;
+    decision.bodyLimit = withToken ? m_config.maxBodyBytes : m_config.maxPublicBodyBytes;
+    decision.serve = [this, path](http::Request &req, http::Response &res) { handleApi(path, req, res); };
+    return decision;
 }
 
 std::unique_ptr<Store> LocalServer::takeReader()
@@ -445,13 +385,12 @@ void LocalServer::giveBackReader(std::unique_ptr<Store> reader)
     m_readers.push_back(std::move(reader));
 }
 
-void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx, Store &store)
+void LocalServer::authenticate(const http::Request &req, RequestContext &ctx, Store &store)
 {
-    const std::string header = req.get_header_value("authorization");
-    static const RE2 bearer(R"((?i)bearer[ ]+(\S+)[ ]*)");
-    std::string token;
-    if (!RE2::FullMatch(header, bearer, &token))
+    const std::optional<std::string> bearer = bearerToken(req.header("authorization"));
+    if (!bearer)
         throw ApiError(401, auth::invalidToken);
+    const std::string &token = *bearer;
     auth::TokenClaims claims;
     switch (auth::verifyToken(m_secret, token, ctx.nowMillis / 1000, claims)) {
     case auth::TokenCheck::Malformed:
@@ -480,31 +419,19 @@ void LocalServer::authenticate(const httplib::Request &req, RequestContext &ctx,
     ctx.tokenDigest = digest;
 }
 
-void LocalServer::handleApi(const std::string &path, const std::string &contentType, const httplib::Request &req,
-                            httplib::Response &res, const httplib::ContentReader &reader)
+void LocalServer::handleApi(const std::string &path, const http::Request &req, http::Response &res)
 {
-    acknowledgeNow(req, m_port);
     try {
         static const std::string mediaPrefix = "common/media/";
         if (path.starts_with(mediaPrefix) && req.method == "POST") {
-            handleUpload(req, res, path.substr(mediaPrefix.size()), contentType, reader);
+            handleUpload(path.substr(mediaPrefix.size()), req, res);
             return;
         }
+        // Found and allowed this method when the head was read.
         const Endpoint *endpoint = m_endpoints.find(path);
-        if (!endpoint || endpoint->method != req.method) {
-            // Its body is read and dropped first, so that the connection serves the next request after the refusal.
-            try {
-                readBody(req, reader, m_config.maxPublicBodyBytes);
-            } catch (const ApiError &) {
-            }
-            throw endpoint ? ApiError(405, "Method Not Allowed") : ApiError(404, "Not Found");
-        }
-        // A request without a token (sign-in, sign-up, recovery, codes) sends a few fields: it may not make the
-        // server read and parse megabytes before anyone is known.
-        const std::optional<std::string> text = readBody(
-            req, reader, endpoint->access == Access::Token ? m_config.maxBodyBytes : m_config.maxPublicBodyBytes);
-        if (!text)
-            throw ApiError(413, bodyTooLarge);
+        if (!endpoint)
+            throw ApiError(404, "Not Found");
+        const std::string *const text = &req.body;
         // Parsed before the database is touched; a token fault still answers before a body fault.
         Json parsed;
         std::optional<ApiError> bodyFault;
@@ -517,7 +444,7 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
         std::optional<idempotency::KeyedRequest> keyed;
         if (!bodyFault && endpoint->access == Access::Token && endpoint->mode != Mode::Read) {
             try {
-                keyed = idempotency::keyedWrite(req, path, *text);
+                keyed = idempotency::keyedWrite(req.header(idempotency::headerName), path, *text);
             } catch (const ApiError &error) {
                 bodyFault = error;
             }
@@ -526,7 +453,7 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
         const bool isSignIn = path == "entry/signIn";
         const std::string account = isSignIn && !bodyFault ? signInAccount(parsed) : std::string();
         if (isSignIn) {
-            const std::int64_t wait = m_throttle.waitMillis(account, req.remote_addr, now());
+            const std::int64_t wait = m_throttle.waitMillis(account, req.remoteAddress, now());
             if (wait > 0) {
                 const std::int64_t minutes = (wait + 59999) / 60000;
                 throw ApiError(429, "Too many failed sign-ins; try again in " + std::to_string(minutes) +
@@ -537,6 +464,8 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
         std::string replyText;
         int replyStatus = 200;
         bool replayed = false;
+        // The reply's bytes count against the server's memory for replies from the first record written.
+        http::ReplyCharge charge(&m_replyMemory);
         try {
             Json body;
             bool bodyTaken = false;
@@ -552,7 +481,8 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
                 const std::int64_t nowMillis = now();
                 Transaction tx(store, write);
                 RequestContext ctx{body, m_config, store, m_secret, nowMillis};
-                ctx.clientAddress = req.remote_addr;
+                ctx.clientAddress = req.remoteAddress;
+                ctx.reply = &charge;
                 std::unique_ptr<Repository> repo;
                 if (endpoint->access == Access::Token) {
                     authenticate(req, ctx, store);
@@ -589,20 +519,25 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
                     return;
                 }
                 // Written as dumpJson would write {"message", "data"}, without its per-character work: a write's reply
-                // holds its record, and the write lock is held until the reply is known to fit.
-                replyText.reserve(32 + reply.message.size() +
-                                  (reply.dataText ? reply.dataText->size() : jsonTextSize(reply.data)));
-                replyText = "{\"message\":";
-                appendJsonString(replyText, reply.message);
-                replyText += ",\"data\":";
-                if (reply.dataText)
-                    replyText += *reply.dataText;
-                else
+                // holds its record, and the write lock is held until the reply is known to fit. Refused before
+                // anything is kept: the request is answered whole or not at all.
+                std::string head = "{\"message\":";
+                appendJsonString(head, reply.message);
+                head += ",\"data\":";
+                const std::size_t size =
+                    head.size() + (reply.dataText ? reply.dataText->size() : jsonTextSize(reply.data)) + 1;
+                chargeReply(ctx, size);
+                if (reply.dataText) {
+                    // The text of a list is megabytes: the envelope goes around it rather than copying it.
+                    replyText = std::move(*reply.dataText);
+                    replyText.insert(0, head);
+                } else {
+                    replyText.reserve(size);
+                    replyText = std::move(head);
                     appendJsonText(replyText, reply.data);
+                }
                 replyText += '}';
-                // Refused before anything is kept: the request is answered whole or not at all.
-                if (replyText.size() > m_config.maxReplyBytes)
-                    throw ApiError(413, "Reply too large; ask for fewer records at a time (useLimit)");
+                chargeReply(ctx, replyText.size(), replyText.capacity());
                 if (keyed && write)
                     idempotency::keep(store, ctx.tenant, ctx.staffId, *keyed, {replyStatus, replyText}, nowMillis);
                 tx.commit();
@@ -616,15 +551,15 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
                 phase(true, then);
         } catch (const ApiError &error) {
             if (isSignIn && error.status() == 401)
-                m_throttle.recordFailure(account, req.remote_addr, now());
+                m_throttle.recordFailure(account, req.remoteAddress, now());
             throw;
         }
         if (isSignIn)
-            m_throttle.recordSuccess(account, req.remote_addr);
-        res.status = replyStatus;
+            m_throttle.recordSuccess(account, req.remoteAddress);
+        res.json(replyStatus, std::move(replyText));
         if (replayed)
-            res.set_header(idempotency::replayedHeaderName, "true");
-        res.set_content(std::move(replyText), "application/json; charset=utf-8");
+            res.headers.push_back({idempotency::replayedHeaderName, "true"});
+        res.charge = std::move(charge);
     } catch (const ApiError &error) {
         sendRefusal(res, error);
     } catch (const std::bad_alloc &) {
@@ -636,12 +571,11 @@ void LocalServer::handleApi(const std::string &path, const std::string &contentT
     }
 }
 
-void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &res, const std::string &folder,
-                               const std::string &contentType, const httplib::ContentReader &reader)
+void LocalServer::handleUpload(const std::string &folder, const http::Request &req, http::Response &res)
 {
-    const std::optional<std::string> text = readBody(req, reader, m_config.maxBodyBytes);
-    if (!text)
-        throw ApiError(413, bodyTooLarge);
+    const std::string *const text = &req.body;
+    const std::string *const typeHeader = req.header("content-type");
+    const std::string contentType = typeHeader ? *typeHeader : std::string();
     UploadForm file;
     if (contentType.starts_with("multipart/form-data")) {
         const std::optional<UploadForm> form = readUploadForm(contentType, *text, maxUploadBytes);
@@ -656,14 +590,13 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
     try {
         std::string digested = file.filename + '\n';
         digested.append(file.content);
-        keyed = idempotency::keyedWrite(req, "common/media/" + folder, digested);
+        keyed = idempotency::keyedWrite(req.header(idempotency::headerName), "common/media/" + folder, digested);
     } catch (const ApiError &error) {
         keyFault = error;
     }
     const auto answerKept = [&res](idempotency::Answer first) {
-        res.status = first.status;
-        res.set_header(idempotency::replayedHeaderName, "true");
-        res.set_content(std::move(first.body), "application/json; charset=utf-8");
+        res.json(first.status, std::move(first.body));
+        res.headers.push_back({idempotency::replayedHeaderName, "true"});
     };
     Json body = Json::object();
     RequestContext ctx{body, m_config, *m_store, m_secret, now()};
@@ -736,12 +669,8 @@ void LocalServer::handleUpload(const httplib::Request &req, httplib::Response &r
     sendJson(res, 200, reply);
 }
 
-void LocalServer::handleMedia(const std::string &rest, const httplib::Request &req, httplib::Response &res)
+void LocalServer::handleMedia(const std::string &rest, const http::Request &req, http::Response &res)
 {
-    // The library cuts whatever reply is made to the request's ranges: they are set again only for a file served.
-    auto &ranges = const_cast<httplib::Request &>(req).ranges;
-    ByteRanges asked = std::move(ranges);
-    ranges.clear();
     // Only <tenant>/<folder>/<file> of names we could have made; anything else is simply not there.
     static const RE2 mediaPath(R"(([A-Za-z0-9_-]{1,64})/([A-Za-z]{1,32})/([A-Za-z0-9_-]{1,64}\.([a-z0-9]{1,5})))");
     std::string tenant;
@@ -791,14 +720,14 @@ void LocalServer::handleMedia(const std::string &rest, const httplib::Request &r
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A few ranges of the file, each at most once; anything else gets the whole file, so a reply is never the file
     // many times over.
-    if (!fitRanges(asked, content.size())) {
+    ByteRanges ranges;
+    const std::string *const rangeHeader = req.header("range");
+    if ((rangeHeader && !readRangeHeader(*rangeHeader, ranges)) || !fitRanges(ranges, content.size())) {
         sendError(res, 416, "Range Not Satisfiable");
-        res.set_header("Content-Range", "bytes */" + std::to_string(content.size()));
+        res.headers.push_back({"Content-Range", "bytes */" + std::to_string(content.size())});
         return;
     }
-    ranges = std::move(asked);
-    res.status = ranges.empty() ? 200 : 206;
-    res.set_content(std::move(content), mediaTypes().at(ext).c_str());
+    serveRanges(res, std::move(content), ranges, mediaTypes().at(ext));
 }
 
 } // namespace localserver

@@ -20,4 +20,9 @@ void configureProcessMemory()
     mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
 }
 
+void releaseFreeMemory()
+{
+    malloc_trim(0);
+}
+
 } // namespace localserver

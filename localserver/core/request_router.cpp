@@ -1,9 +1,5 @@
 #include "core/request_router.h"
 
-#include "core/api_error.h"
-
-#include <httplib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,68 +11,12 @@ namespace {
 constexpr std::string_view apiRoutePrefix = "/varnell/_api/";
 constexpr std::string_view mediaRoutePrefix = "/varnell/_media/";
 
-// A body past its limit is still read (and dropped) up to this many times the limit, so the client gets to read the
-// refusal; a longer one has its connection dropped.
-constexpr std::size_t bodyDrainFactor = 16;
-
-// Of a request's method and path, the log keeps this many bytes.
-constexpr std::size_t loggedMethodBytes = 16;
-constexpr std::size_t loggedPathBytes = 160;
-
-// A body announced longer than the limit is skipped by the library before any of it reaches a handler.
-bool announcedTooLarge(const httplib::Request &req, std::size_t limit)
-{
-    const std::string length = req.get_header_value("Content-Length");
-    return !length.empty() && std::strtoull(length.c_str(), nullptr, 10) > limit;
-}
-
-bool takesBody(std::string_view method)
-{
-    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
-}
-
-// What beforeRouting decided for the request now served on this thread, while the library routes it under
-// RequestRouter::bodyRoute; and the path it came with, for the log.
-struct NotedRequest {
-    Route route;
-    std::string path;
-    std::string contentType;
-};
-thread_local NotedRequest notedRequest;
-
 Route refusal(int status, std::string message)
 {
     Route route;
     route.status = status;
     route.message = std::move(message);
     return route;
-}
-
-void sendRefusal(httplib::Response &res, const Route &route)
-{
-    // Both texts are ours (no client text): the JSON is written as it is.
-    res.status = route.status;
-    res.set_content("{\"message\":\"" + route.message + "\"}", "application/json; charset=utf-8");
-}
-
-// `text` with each control byte as \xNN, cut to `limit` bytes (its whole length said after the cut).
-std::string loggable(std::string_view text, std::size_t limit)
-{
-    std::string out;
-    std::size_t i = 0;
-    for (; i < text.size() && out.size() < limit; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        } else {
-            out += text[i];
-        }
-    }
-    if (i < text.size())
-        out += "...(" + std::to_string(text.size()) + " bytes)";
-    return out;
 }
 
 } // namespace
@@ -95,95 +35,6 @@ Route routeOf(std::string_view method, std::string_view path)
     }
     return route;
 }
-
-std::optional<std::string> readBody(const httplib::Request &req, const httplib::ContentReader &reader,
-                                    std::size_t limit)
-{
-    std::string body;
-    std::size_t seen = 0;
-    bool tooLarge = announcedTooLarge(req, limit);
-    const bool read = reader([&](const char *data, std::size_t length) {
-        seen += length;
-        if (seen > limit) {
-            tooLarge = true;
-            body.clear();
-            body.shrink_to_fit();
-            return seen <= limit * bodyDrainFactor;
-        }
-        body.append(data, length);
-        return true;
-    });
-    if (tooLarge)
-        return std::nullopt;
-    if (!read)
-        throw badRequest("The request body could not be read");
-    return body;
-}
-
-std::string loggedRequest(const httplib::Request &req)
-{
-    const std::string &path =
-        req.path == RequestRouter::bodyRoute && !notedRequest.path.empty() ? notedRequest.path : req.path;
-    return loggable(req.method, loggedMethodBytes) + " " + loggable(path, loggedPathBytes);
-}
-
-RequestRouter::RequestRouter(Handlers handlers, std::size_t maxBodyBytes)
-    : m_handlers(std::move(handlers))
-    , m_maxBodyBytes(maxBodyBytes)
-{}
-
-bool RequestRouter::beforeRouting(const httplib::Request &req, httplib::Response &res) const
-{
-    notedRequest = {};
-    Route route = routeOf(req.method, req.path);
-    // The library's request is not const: only its handlers see it so. Only a media file is served in ranges
-    // (which its handler fits to the file); every other reply goes whole.
-    auto &request = const_cast<httplib::Request &>(req);
-    if (route.kind != Route::Kind::Media)
-        request.ranges.clear();
-    if (route.kind == Route::Kind::Media) {
-        m_handlers.media(route.rest, req, res);
-        return true;
-    }
-    if (!takesBody(req.method)) {
-        sendRefusal(res, route);
-        return true;
-    }
-    // The library hands a body only to the handler of a route it matched, and it matches by std::regex; under the
-    // one literal route the match is as long as that route, whatever the client sent.
-    notedRequest.route = std::move(route);
-    notedRequest.path = std::move(request.path);
-    request.path = bodyRoute;
-    notedRequest.contentType = request.get_header_value("Content-Type");
-    request.headers.erase("Content-Type");
-    request.headers.emplace("Content-Type", "application/octet-stream");
-    return false;
-}
-
-void RequestRouter::serveWithBody(const httplib::Request &req, httplib::Response &res,
-                                  const httplib::ContentReader &reader) const
-{
-    const Route &route = notedRequest.route;
-    switch (route.kind) {
-    case Route::Kind::Api:
-        m_handlers.api(route.rest, notedRequest.contentType, req, res, reader);
-        return;
-    case Route::Kind::Media:
-    case Route::Kind::Refused:
-        break;
-    }
-    // The body is read (and dropped) first, so that the connection can serve the client's next request; the
-    // refusal is the route's, whatever the body.
-    try {
-        readBody(req, reader, m_maxBodyBytes);
-    } catch (const ApiError &) {
-    }
-    sendRefusal(res, route);
-}
-
-} // namespace localserver
-
-namespace localserver {
 
 bool readRangeHeader(std::string_view s, ByteRanges &ranges)
 {
@@ -279,17 +130,3 @@ bool fitRanges(ByteRanges &ranges, std::size_t size)
 }
 
 } // namespace localserver
-
-// The HTTP library reads the Range header of every request before any handler of ours runs, with std::regex, which
-// recurses once per character (some 600 bytes of stack each): a header line of a few kilobytes of digits overflows a
-// worker's stack and ends the process. The library calls its parser through the dynamic linker, so this definition,
-// in the program that serves requests (this file is linked wherever the router is), is the one every request meets:
-// readRangeHeader's loop, which also keeps no more than a few ranges.
-namespace httplib::detail {
-
-bool parse_range_header(const std::string &s, Ranges &ranges)
-{
-    return localserver::readRangeHeader(s, ranges);
-}
-
-} // namespace httplib::detail

@@ -21,21 +21,31 @@ struct ServerConfig {
     std::size_t maxBodyBytes = 4 * 1024 * 1024;
     // Largest body of a request without a token: the sign-in, sign-up, recovery and code forms send a few fields.
     std::size_t maxPublicBodyBytes = 16 * 1024;
-    // Largest reply; a longer one is refused with 413 (a smaller page, useLimit, answers).
+    // Largest reply; a reply is refused with 413 as soon as it grows past this while it is built (a smaller page,
+    // useLimit, answers).
     std::size_t maxReplyBytes = 64 * 1024 * 1024;
-    // Connections. A worker serves one request at a time, from its whole head on; a client that sends nothing of
-    // its body for readTimeoutSeconds is dropped.
+    // Bytes of replies held at once over the whole server, built or waiting for slow readers; past it the connections
+    // whose replies have waited longest are closed, and a reply that cannot fit beside those being built is refused
+    // with 503 (see http::ReplyMemory).
+    std::size_t maxReplyMemoryBytes = 256 * 1024 * 1024;
+    // Connections (see http::HttpLimits, which holds their bounds). Workers serve requests once their bodies are in,
+    // at most workersPerAddress of one client address at once; a connection holds no worker while it sends its head
+    // or body, idles, or reads its reply.
     int workerThreads = 64;
-    int readTimeoutSeconds = 5;
-    int keepAliveTimeoutSeconds = 5;
-    // A request head (request line and header lines) must come whole within headTimeoutSeconds, however slowly,
-    // in at most maxHeadBytes and maxHeaderLines header lines (431 otherwise); until it has, the connection waits
-    // without a worker. At most maxConnections are open at once. Plain connections only: with TLS the library
-    // serves each connection on a worker of its own.
+    int workersPerAddress = 16;
+    // A request head (request line and header lines) must come whole within headTimeoutSeconds, however slowly, in at
+    // most maxHeadBytes and maxHeaderLines header lines (431 otherwise); a body within bodyTimeoutSeconds and a
+    // second more per 64 KiB of its length; a reply written within replyTimeoutSeconds and a second more per 64 KiB.
     int headTimeoutSeconds = 10;
+    int bodyTimeoutSeconds = 10;
+    int replyTimeoutSeconds = 10;
+    int keepAliveTimeoutSeconds = 5;
     std::size_t maxHeadBytes = 32 * 1024;
     std::size_t maxHeaderLines = 100;
+    // At most maxConnections are open at once, and maxConnectionsPerAddress from one client address (each loopback
+    // address its own); more are closed as they come.
     std::size_t maxConnections = 512;
+    std::size_t maxConnectionsPerAddress = 128;
     std::size_t keepAliveMaxRequests = 1000;
     int listenBacklog = 128;
     // Failed sign-ins allowed per account (country code, master contact and user) from one client address, and per

@@ -248,18 +248,27 @@ TEST(ScreenTable, EveryMenuEntryHasItsScreenAndEveryMenuScreenItsEntry)
             << " menuGroups() has a screen's key too; give the screen a key of its own";
     }
     QStringList tableKeys;
+    QStringList listedGroups;
+    for (const MenuEntry &group : screen_table::menuGroups())
+        listedGroups << group.key;
     for (const ScreenEntry &screen : screen_table::screens()) {
         if (screen.menu.isSet())
             tableKeys << screen.menu.key;
         else
             EXPECT_FALSE(screen.menuBody) << screen.controllerName.toStdString()
                                           << " has a body for the dashboard but no menu entry to show it by";
-    }
-    for (const QString &key : std::as_const(tableKeys)) {
-        EXPECT_TRUE(pageKeys.contains(key))
-            << "menu entry '" << key.toStdString() << "' of " << screenTableFile
-            << " screens() is not in the menu: its subMenu names a group missing from menuGroups(), or its place "
-               "has no group; add the group to menuGroups() or name one of its groups";
+        if (!screen.menu.isSet() || pageKeys.contains(screen.menu.key))
+            continue;
+        if (screen.menu.place == MenuPlace::SubMenu && !listedGroups.contains(screen.menu.parent)) {
+            ADD_FAILURE() << "menu entry '" << screen.menu.key.toStdString() << "' of " << screenTableFile
+                          << " screens() names the group '" << screen.menu.parent.toStdString()
+                          << "', which menuGroups() does not list; add group(order, \""
+                          << screen.menu.parent.toStdString() << "\", \"<Group Title>\", <icon>()) to menuGroups()";
+        } else {
+            ADD_FAILURE() << "menu entry '" << screen.menu.key.toStdString() << "' of " << screenTableFile
+                          << " screens() is not in the menu; give it a place (topBar, sideBar, or subMenu of a group "
+                             "of menuGroups())";
+        }
     }
     EXPECT_EQ(repeated(pageKeys), QStringList()) << "menu entries shown twice";
     EXPECT_EQ(repeated(tableKeys), QStringList())

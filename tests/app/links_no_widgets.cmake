@@ -1,7 +1,7 @@
-# Fails when one of the libraries or test executables links a library that draws: Qt Widgets or Gui, the toolkit's
-# widget library or the application's screens. Reads each file's dynamic section (its NEEDED entries); a library whose
-# own links are clean and that may leave no symbol undefined (app_controllers) reaches nothing that draws, and a test
-# whose own links are clean runs without them.
+# Fails when one of the libraries or test executables reaches a library that draws: Qt Widgets or Gui, the toolkit's
+# widget library or the application's screens, linked directly or through any library it links. Reads each file's
+# dynamic section (its NEEDED entries and run paths) and follows every library found there, the system's too, so a
+# library that draws behind one of another name is seen.
 #
 #   cmake -DLIBRARIES=<file|file|…> -DOBJDUMP=<objdump> -P links_no_widgets.cmake
 
@@ -11,29 +11,87 @@ if(NOT LIBRARIES OR NOT OBJDUMP)
     message(FATAL_ERROR "LIBRARIES and OBJDUMP are required")
 endif()
 
-string(REPLACE "|" ";" libraries "${LIBRARIES}")
-set(faults "")
-foreach(library IN LISTS libraries)
-    execute_process(COMMAND "${OBJDUMP}" -p "${library}" OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "cannot read ${library}")
+# Where the loader looks after a file's run paths.
+set(system_dirs /lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu /lib64 /usr/lib64 /lib /usr/lib)
+
+function(draws out name)
+    if(name MATCHES "Qt6(Widgets|Gui)|^libtoolkit\\.so|^app\\.so")
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
     endif()
+endfunction()
+
+# The NEEDED library `name` of a file in `dir` with the run paths `paths`: its file, or "" when not found.
+function(locate out name dir paths)
+    foreach(path IN LISTS paths system_dirs)
+        string(REPLACE "$ORIGIN" "${dir}" path "${path}")
+        if(EXISTS "${path}/${name}")
+            get_filename_component(found "${path}/${name}" REALPATH)
+            set(${out} "${found}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# The chain of libraries by which `file` reaches one that draws ("libfoo.so, libQt6Widgets.so.6"); "" when none. Each
+# library is read once.
+function(reach out file)
+    string(MAKE_C_IDENTIFIER "reach_${file}" key)
+    get_property(known GLOBAL PROPERTY "${key}" SET)
+    if(known)
+        get_property(chain GLOBAL PROPERTY "${key}")
+        set(${out} "${chain}" PARENT_SCOPE)
+        return()
+    endif()
+    set_property(GLOBAL PROPERTY "${key}" "")
+    execute_process(COMMAND "${OBJDUMP}" -p "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cannot read ${file}")
+    endif()
+    get_filename_component(dir "${file}" DIRECTORY)
+    set(paths "")
+    string(REGEX MATCHALL "(RUNPATH|RPATH) +[^\n]+" runpaths "${dump}")
+    foreach(entry IN LISTS runpaths)
+        string(REGEX REPLACE "^(RUNPATH|RPATH) +" "" entry "${entry}")
+        string(STRIP "${entry}" entry)
+        string(REPLACE ":" ";" entry "${entry}")
+        list(APPEND paths ${entry})
+    endforeach()
     string(REGEX MATCHALL "NEEDED +[^\n]+" needed "${dump}")
-    set(drawing "")
+    set(chain "")
     foreach(entry IN LISTS needed)
         string(REGEX REPLACE "^NEEDED +" "" name "${entry}")
         string(STRIP "${name}" name)
-        if(name MATCHES "Qt6(Widgets|Gui)|^libtoolkit\\.so|^app\\.so")
-            list(APPEND drawing "${name}")
+        draws(direct "${name}")
+        if(direct)
+            set(chain "${name}")
+            break()
+        endif()
+        locate(library "${name}" "${dir}" "${paths}")
+        if(library)
+            reach(deeper "${library}")
+            if(deeper)
+                set(chain "${name}, ${deeper}")
+                break()
+            endif()
         endif()
     endforeach()
-    if(drawing)
+    set_property(GLOBAL PROPERTY "${key}" "${chain}")
+    set(${out} "${chain}" PARENT_SCOPE)
+endfunction()
+
+string(REPLACE "|" ";" libraries "${LIBRARIES}")
+set(faults "")
+foreach(library IN LISTS libraries)
+    reach(chain "${library}")
+    if(chain)
         get_filename_component(shown "${library}" NAME)
-        list(JOIN drawing ", " drawing)
-        string(APPEND faults "\n  ${shown} links ${drawing}")
+        string(APPEND faults "\n  ${shown} links ${chain}")
     endif()
 endforeach()
 
 if(faults)
-    message(FATAL_ERROR "libraries and tests without widgets must not link what draws:${faults}")
+    message(FATAL_ERROR "libraries and tests without widgets must not reach what draws:${faults}")
 endif()

@@ -1,10 +1,74 @@
 // Bad input gets a 4xx with a message, and nothing of a refused request is kept.
 #include "testlib/test_server.h"
 
+#include "core/api_error.h"
+#include "core/generic_write_rules.h"
+
 #include <gtest/gtest.h>
 
 namespace localserver::testing {
 namespace {
+
+// The limits a record kind of its own keeps on its fields under the generic writes: every limited field on an
+// insert, the fields sent on an update, whole numbers as numbers or texts of them.
+TEST(GenericValueLimits, RefuseABlankTextAndAWholeNumberOutOfItsRangeNamingTheField)
+{
+    using generic_write_rules::ValueRule;
+    const std::vector<ValueRule> rules = {{"WarrantyTerm", "termName", ValueRule::Kind::Filled},
+                                          {"WarrantyTerm", "months", ValueRule::Kind::WholeNumber, 0, 60}};
+    const Json stored = {{"_id", "w1"}, {"termName", "Screen"}, {"months", 6}, {"status", 1}};
+    struct Case {
+        const char *name;
+        const char *model;
+        bool insert;
+        Json data;
+        const char *refusal; // "" when it passes
+    };
+    const std::vector<Case> cases = {
+        {"a whole term", "WarrantyTerm", true, {{"termName", "Screen"}, {"months", 12}}, ""},
+        {"months as text, at both ends", "WarrantyTerm", true, {{"termName", "A"}, {"months", "60"}}, ""},
+        {"zero months", "WarrantyTerm", true, {{"termName", "A"}, {"months", 0}}, ""},
+        {"no name", "WarrantyTerm", true, {{"months", 12}}, "\"termName\" of a WarrantyTerm record is missing"},
+        {"a blank name",
+         "WarrantyTerm",
+         true,
+         {{"termName", " \t"}, {"months", 1}},
+         "\"termName\" of a WarrantyTerm record cannot be empty"},
+        {"too many months",
+         "WarrantyTerm",
+         true,
+         {{"termName", "A"}, {"months", 61}},
+         "\"months\" of a WarrantyTerm record must be a whole number from 0 to 60"},
+        {"below the range",
+         "WarrantyTerm",
+         false,
+         {{"months", "-1"}},
+         "\"months\" of a WarrantyTerm record must be a whole number from 0 to 60"},
+        {"a fraction",
+         "WarrantyTerm",
+         false,
+         {{"months", 6.5}},
+         "\"months\" of a WarrantyTerm record must be a whole number from 0 to 60"},
+        {"no number",
+         "WarrantyTerm",
+         false,
+         {{"months", "6 months"}},
+         "\"months\" of a WarrantyTerm record must be a whole number from 0 to 60"},
+        {"an update of another field", "WarrantyTerm", false, {{"remarks", ""}}, ""},
+        {"a delete", "WarrantyTerm", false, {{"status", 0}}, ""},
+        {"another kind", "PaymentMethod", true, {{"methodName", ""}}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            generic_write_rules::checkValues(c.model, c.insert ? nullptr : &stored, c.data, rules);
+            EXPECT_STREQ(c.refusal, "");
+        } catch (const ApiError &error) {
+            EXPECT_EQ(error.status(), 400);
+            EXPECT_EQ(std::string(error.what()), c.refusal);
+        }
+    }
+}
 
 class BadInputTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace localserver::testing {
 namespace {
@@ -188,6 +189,17 @@ TEST_F(HoldsPaymentTest, APaymentWithATradeInAndTwoMethodsPaysTheInvoiceAndUsesT
     const std::string unitId = tradeInUnit(memberId, 5000);
     const std::size_t creditsBefore = creditsOf(memberId).size();
     const Split split{{{unitId, 5000}}, 1000, 200, {{m_methods[0], 9000.5}, {m_methods[1], 4999.5}}};
+    // The units the payment form offers the customer as trade-in: this one, until it has paid an invoice.
+    const Json offerable = {{"$and", Json::array({{{"purchaseMember", memberId}},
+                                                  {{"currentStatus", "inStock"}},
+                                                  {{"tradeInInvoice", {{"$in", {"", nullptr}}}}}})}};
+    const auto offered = [&] {
+        std::set<std::string> ids;
+        for (const Json &unit : find("SecondStock", offerable))
+            ids.insert(unit["_id"].get<std::string>());
+        return ids;
+    };
+    ASSERT_TRUE(offered().contains(unitId)) << "the trade-in unit is not offered before it pays anything";
 
     const HttpResult result = post("custom/savePayment", paymentBody(invoice, split));
     ASSERT_EQ(result.status, 200) << result.body;
@@ -208,11 +220,7 @@ TEST_F(HoldsPaymentTest, APaymentWithATradeInAndTwoMethodsPaysTheInvoiceAndUsesT
     EXPECT_EQ(stored("SecondStock", unitId)["tradeInInvoice"], invoice["_id"]);
 
     // The unit is no longer offered, and cannot settle another invoice of the same customer.
-    const Json offerable = {{"$and", Json::array({{{"purchaseMember", memberId}},
-                                                  {{"currentStatus", "inStock"}},
-                                                  {{"tradeInInvoice", {{"$in", {"", nullptr}}}}}})}};
-    for (const Json &offered : find("SecondStock", offerable))
-        EXPECT_NE(offered["_id"], unitId);
+    EXPECT_FALSE(offered().contains(unitId));
     m_server.withRepo(demo::tenantName, [&](Repository &repo) {
         Json again = *repo.storedById("SaleInvoice", invoice["_id"]);
         again["_id"] = repo.newId();

@@ -2,13 +2,10 @@
 // and idle connections, paths, queries and headers as long as a request may be, on any route), every request is
 // refused or answered with a JSON message, nothing of a refused request is kept, and the server keeps answering
 // everyone else promptly.
+#include "core/auth.h"
 #include "core/request_router.h"
+#include "localserver/raw_connection.h"
 #include "testlib/test_server.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -23,83 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A raw loopback connection, for what an ordinary client library would not send.
-class RawConnection {
-public:
-    explicit RawConnection(int port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-        timeval timeout{10, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    }
-    ~RawConnection() { ::close(m_fd); }
-    RawConnection(const RawConnection &) = delete;
-    RawConnection &operator=(const RawConnection &) = delete;
-
-    bool connected() const { return m_connected; }
-    bool send(const std::string &bytes) { return ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0; }
-
-    // One reply with a Content-Length body; empty when the connection closed or timed out first.
-    std::string readReply()
-    {
-        while (true) {
-            const std::size_t headerEnd = m_buffer.find("\r\n\r\n");
-            if (headerEnd != std::string::npos) {
-                std::string lower = m_buffer.substr(0, headerEnd);
-                std::transform(lower.begin(), lower.end(), lower.begin(),
-                               [](unsigned char c) { return std::tolower(c); });
-                const std::size_t at = lower.find("content-length:");
-                const std::size_t length = at == std::string::npos ? 0 : std::stoul(lower.substr(at + 15));
-                if (m_buffer.size() >= headerEnd + 4 + length) {
-                    std::string reply = m_buffer.substr(0, headerEnd + 4 + length);
-                    m_buffer.erase(0, reply.size());
-                    return reply;
-                }
-            }
-            char chunk[65536];
-            const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
-            if (got <= 0)
-                return {};
-            m_buffer.append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-    std::string m_buffer;
-};
-
-// The status of a raw reply; 0 when none came.
-int statusOf(const std::string &reply)
-{
-    return reply.starts_with("HTTP/1.1 ") ? std::atoi(reply.c_str() + 9) : 0;
-}
-
-// The body of a raw reply.
-std::string bodyOf(const std::string &reply)
-{
-    const std::size_t headerEnd = reply.find("\r\n\r\n");
-    return headerEnd == std::string::npos ? std::string() : reply.substr(headerEnd + 4);
-}
-
-// A request as written on the wire: `headers` are whole lines, a POST carries `body` as JSON.
-std::string wireRequest(const std::string &method, const std::string &target, const std::string &token,
-                        const std::string &body = {}, const std::string &headers = {})
-{
-    std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
-    if (!token.empty())
-        request += "Authorization: Bearer " + token + "\r\n";
-    if (method != "GET")
-        request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    return request + "\r\n" + body;
-}
-
 // A multipart upload of `content` as the part "mediaFile", with the given Content-Disposition parameters.
 std::string uploadRequest(const std::string &target, const std::string &token, const std::string &disposition,
                           const std::string &content)
@@ -108,15 +28,6 @@ std::string uploadRequest(const std::string &target, const std::string &token, c
     const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; " + disposition +
                              "\r\nContent-Type: image/png\r\n\r\n" + content + "\r\n--" + boundary + "--\r\n";
     return wireRequest("POST", target, token, body, "Content-Type: multipart/form-data; boundary=" + boundary + "\r\n");
-}
-
-// The longest request line the HTTP library reads (its CRLF included); a longer one is refused with 414.
-constexpr std::size_t requestLineLimit = 8192;
-
-std::string versionRequest()
-{
-    return "POST /varnell/_api/common/getSoftwareVersion HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-           "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
 }
 
 class HostileTest : public ::testing::Test {
@@ -423,8 +334,8 @@ TEST_F(HostileTest, LongPathsAndQueriesOnEveryPrefixAreAnswered)
     };
     const std::string body = R"({"useModel": "SingleValue"})";
     for (const Prefix &prefix : prefixes) {
-        // The longest target the library reads after "<method> " and before " HTTP/1.1\r\n".
-        const std::size_t limit = requestLineLimit - std::string(prefix.method).size() - 1 - 11;
+        // The longest target of a request line: after "<method> " and before " HTTP/1.1".
+        const std::size_t limit = requestLineLimit - std::string(prefix.method).size() - 1 - 9;
         for (const std::size_t length :
              {std::size_t{1024}, std::size_t{1025}, std::size_t{1800}, std::size_t{4096}, limit, limit + 1}) {
             for (const bool withToken : {true, false}) {
@@ -464,9 +375,9 @@ TEST_F(HostileTest, LongPathsAndQueriesOnEveryPrefixAreAnswered)
     EXPECT_LT(longestLogLine(), 300u);
 }
 
-// Given headers and bodies the HTTP library's own std::regex readers would recurse on once per character (a Range
-// header of 8 KiB, an upload whose part headers are as long), on every prefix, when they are sent, then each is
-// answered without a server error and the server goes on serving.
+// Given headers and bodies a reader by std::regex would recurse on once per character (a Range header of 8 KiB, an
+// upload whose part headers are as long), on every prefix, when they are sent, then each is answered without a
+// server error and the server goes on serving.
 TEST_F(HostileTest, LongHeadersAndPartHeadersAreAnswered)
 {
     const std::string digits(8000, '0');
@@ -490,8 +401,8 @@ TEST_F(HostileTest, LongHeadersAndPartHeadersAreAnswered)
                      "Range: bytes=" + digits + "-\r\n"),
          0},
         {"Range of 8 KiB on the root", wireRequest("GET", "/", "", {}, "Range: bytes=-" + digits + "\r\n"), 0},
-        {"Range too large a number", wireRequest("GET", "/", "", {}, "Range: bytes=" + std::string(40, '9') + "-\r\n"),
-         416},
+        {"Range of too large a number, ignored but for media",
+         wireRequest("GET", "/", "", {}, "Range: bytes=" + std::string(40, '9') + "-\r\n"), 404},
         {"upload named at length, without a token",
          uploadRequest("/varnell/_api/common/media/documents", "", "name=\"mediaFile\"; filename=\"" + name + ".png\"",
                        "PNG"),
@@ -504,8 +415,8 @@ TEST_F(HostileTest, LongHeadersAndPartHeadersAreAnswered)
          uploadRequest("/elsewhere/upload", "", "name=\"" + name + "\"; filename=\"a.png\"", "PNG"), 404},
         {"part headers at length on an endpoint of JSON",
          uploadRequest("/varnell/_api/common/getAll", m_token, "name=\"" + name + "\"", "PNG"), 400},
-        {"a header line as long as the library reads",
-         wireRequest("GET", "/", "", {}, "X-Filler: " + std::string(8100, 'f') + "\r\n"), 404},
+        {"a header line of 8 KiB", wireRequest("GET", "/", "", {}, "X-Filler: " + std::string(8100, 'f') + "\r\n"),
+         404},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -642,13 +553,14 @@ TEST_F(HostileTest, AHeadTricklingInIsDroppedWhenItsTimeIsUp)
     EXPECT_LT(waited, std::chrono::milliseconds(3500));
 }
 
-// Given 200 clients trickling their heads a byte at a time (more than there are workers), when another client asks
-// for the version, then it is answered within a second, each time.
+// Given 200 clients of two addresses trickling their heads a byte at a time (more than there are workers, each
+// address within its share of the connections), when another client asks for the version, then it is answered
+// within a second, each time.
 TEST_F(HostileTest, ClientsTricklingTheirHeadsHoldNoWorker)
 {
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 200; ++i) {
-        slow.push_back(std::make_unique<RawConnection>(m_server.port()));
+        slow.push_back(std::make_unique<RawConnection>(m_server.port(), i % 2 ? "127.0.0.2" : "127.0.0.3"));
         ASSERT_TRUE(slow.back()->connected());
         slow.back()->send("POST /varnell/_api/common/getAll HTTP/1.1\r\nX-Slow: ");
     }
@@ -709,6 +621,114 @@ TEST_F(HostileTest, AnEmptyOrBlankIdempotencyKeyIsRefused)
     EXPECT_EQ(documentCount(), before + 1);
 }
 
+// Given requests framed in ways two readers could take apart differently (RFC 9112 sections 5 and 6), each with a
+// write smuggled after it, when each is sent on a connection of its own, then it is refused with 400 (a head past
+// its limit 431) and its connection closed, and the smuggled write never runs; the body of a route that takes none
+// is dropped, never served as requests.
+TEST_F(HostileTest, AmbiguousFramingIsRefusedAndWhatFollowsIsNeverServed)
+{
+    const std::string smuggled = wireRequest(
+        "POST", "/varnell/_api/common/insertOne", m_token,
+        Json{{"useModel", "SingleValue"}, {"useData", {{"valueType", "brand"}, {"valueName", "Smuggled"}}}}.dump());
+    const std::string post = "POST /varnell/_api/common/getSoftwareVersion HTTP/1.1\r\nHost: x\r\n";
+    const std::string bodyOfTwo =
+        "Content-Length: " + std::to_string(2 * smuggled.size()) + "\r\n\r\n" + smuggled + smuggled;
+    struct Case {
+        const char *what;
+        std::string request;
+        int status;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"Content-Length with Transfer-Encoding",
+         post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled, 400, true},
+        {"Transfer-Encoding with Content-Length",
+         post + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n" + smuggled, 400, true},
+        {"two different lengths",
+         post + "Content-Length: 2\r\nContent-Length: " + std::to_string(2 + smuggled.size()) + "\r\n\r\n{}" + smuggled,
+         400, true},
+        {"a length with letters", post + "Content-Length: 2abc\r\n\r\n{}" + smuggled, 400, true},
+        {"a length with a sign", post + "Content-Length: +2\r\n\r\n{}" + smuggled, 400, true},
+        {"a coding other than chunked", post + "Transfer-Encoding: identity\r\n\r\n" + smuggled, 400, true},
+        {"a line without a colon", post + "X-Note smuggled\r\nContent-Length: 2\r\n\r\n{}" + smuggled, 400, true},
+        {"a folded line", post + "X-Note: a\r\n b\r\nContent-Length: 2\r\n\r\n{}" + smuggled, 400, true},
+        {"a NUL in a value", post + std::string("X-Note: a\0b\r\n", 13) + "Content-Length: 2\r\n\r\n{}" + smuggled, 400,
+         true},
+        {"a bare CR in a value", post + "X-Note: a\rb\r\nContent-Length: 2\r\n\r\n{}" + smuggled, 400, true},
+        {"a header line past the head's limit", post + "X-Long: " + std::string(40000, 'l') + "\r\n" + smuggled, 431,
+         true},
+        {"GET of media with a body of two writes",
+         "GET /varnell/_media/shop/profilePicture/missing.jpg HTTP/1.1\r\nHost: x\r\n" + bodyOfTwo, 404, false},
+        {"an unknown endpoint with a body of two writes",
+         "POST /varnell/_api/common/nothingHere HTTP/1.1\r\nHost: x\r\n" + bodyOfTwo, 404, false},
+    };
+    const std::size_t before = documentCount();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection connection(m_server.port());
+        ASSERT_TRUE(connection.send(c.request));
+        const std::string reply = connection.readReply();
+        EXPECT_EQ(statusOf(reply), c.status) << reply.substr(0, 300);
+        if (c.closes) {
+            EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply.substr(0, 300);
+            EXPECT_TRUE(connection.closedWithin(std::chrono::seconds(2)));
+            EXPECT_EQ(connection.received(), 0u) << "a second reply came";
+        } else {
+            // The next reply is the next request's: nothing of the body was answered as a request.
+            ASSERT_TRUE(connection.send(versionRequest()));
+            const std::string next = connection.readReply();
+            EXPECT_EQ(statusOf(next), 200) << next.substr(0, 300);
+            EXPECT_NE(bodyOf(next).find("softVersion"), std::string::npos) << next.substr(0, 300);
+        }
+    }
+    EXPECT_EQ(documentCount(), before);
+    expectAnswering();
+}
+
+// Given a request to an endpoint that takes a token, with none or with one this server did not sign, when its head
+// announces a body of 4 MiB and not a byte of it is sent, then it is answered 401 at once: no body byte is waited
+// for, read or parsed, and the connection is closed. A small body sent with such a request is dropped, and the
+// connection serves the next request.
+TEST_F(HostileTest, ACallerWithoutAValidTokenIsRefusedFromTheHeadAlone)
+{
+    const std::int64_t now = m_now / 1000;
+    const std::string otherKey =
+        auth::issueToken("another key of at least thirty-two chars", {"staff", "shop", now, now + 3600});
+    struct Case {
+        const char *what;
+        std::string target;
+        std::string authorization; // a header line, or nothing
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a read without a token", "/varnell/_api/common/getAll", "", auth::invalidToken},
+        {"a write with a malformed token", "/varnell/_api/common/insertOne", "Authorization: Bearer abc.def\r\n",
+         auth::malformedToken},
+        {"an upload without a token", "/varnell/_api/common/media/documents", "", auth::invalidToken},
+        {"an upload with another key's token", "/varnell/_api/common/media/profilePicture",
+         "Authorization: Bearer " + otherKey + "\r\n", auth::invalidToken},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string head = "POST " + c.target + " HTTP/1.1\r\nHost: x\r\n" + c.authorization;
+        RawConnection large(m_server.port());
+        const auto start = Clock::now();
+        ASSERT_TRUE(large.send(head + "Content-Length: 4194304\r\n\r\n"));
+        const std::string refused = large.readReply();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(statusOf(refused), 401) << refused.substr(0, 300);
+        EXPECT_EQ(Json::parse(bodyOf(refused), nullptr, false).value("message", ""), c.message);
+        EXPECT_TRUE(large.closedWithin(std::chrono::seconds(2)));
+
+        RawConnection small(m_server.port());
+        const std::string body = R"({"useModel": "Brand"})";
+        ASSERT_TRUE(
+            small.send(head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body + versionRequest()));
+        EXPECT_EQ(statusOf(small.readReply()), 401);
+        EXPECT_EQ(statusOf(small.readReply()), 200);
+    }
+}
+
 // Given a picture of 10,000 bytes, when it is asked for in byte ranges, then a few ranges are served as asked and
 // anything else (many ranges, overlapping ones) as the whole file, never as the file many times over; ranges past
 // its end are refused with 416, and a reply of the API is always whole.
@@ -754,10 +774,15 @@ TEST_F(HostileTest, FewRangesAreServedAndManyGetTheWholeFile)
         }
         EXPECT_LT(body.size(), picture.size() + 1000);
     }
-    const std::string version = rawReply(wireRequest("POST", "/varnell/_api/common/getSoftwareVersion", "", "{}",
-                                                     "Range: " + repeated("0-", 100) + "\r\n"));
-    EXPECT_EQ(statusOf(version), 200);
-    EXPECT_TRUE(Json::parse(bodyOf(version), nullptr, false).is_object()) << version.substr(0, 300);
+    // Any Range on the API, well formed or not, is ignored: the reply goes whole.
+    for (const std::string &range : {repeated("0-", 100), std::string("bytes=0-1"), std::string("bytes=abc"),
+                                     std::string("bytes=0-1;2-3"), std::string("bytes=5-1")}) {
+        SCOPED_TRACE(range);
+        const std::string version = rawReply(
+            wireRequest("POST", "/varnell/_api/common/getSoftwareVersion", "", "{}", "Range: " + range + "\r\n"));
+        EXPECT_EQ(statusOf(version), 200);
+        EXPECT_TRUE(Json::parse(bodyOf(version), nullptr, false).is_object()) << version.substr(0, 300);
+    }
 }
 
 // Given slow clients, a request waiting for the rest of its body and idle connections, when the server is stopped,

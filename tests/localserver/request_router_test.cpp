@@ -1,15 +1,13 @@
 // The pieces that meet a request before any handler: the route told from its method and path prefix, the Range
-// header and uploads read without std::regex, the bounded log line.
+// header and uploads read by loops, the bounded log line, bodies parsed in linear time.
 #include "core/api_error.h"
 #include "core/json.h"
 #include "core/request_body.h"
-#include "core/request_head.h"
 #include "core/request_router.h"
 #include "core/upload_form.h"
+#include "http/exchange.h"
 
 #include <httplib.h>
-
-#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -63,121 +61,10 @@ TEST(RequestRouterTest, RouteIsToldByMethodAndPathPrefix)
     }
 }
 
-// A router whose handlers note what they were given.
-class RouterStepsTest : public ::testing::Test {
-protected:
-    RouterStepsTest()
-        : m_router(RequestRouter::Handlers{
-                       [this](const std::string &rest, const std::string &contentType, const httplib::Request &,
-                              httplib::Response &res, const httplib::ContentReader &reader) {
-                           m_api = rest;
-                           m_contentType = contentType;
-                           m_body = readBody(m_request, reader, 1024).value_or("(too large)");
-                           res.status = 200;
-                       },
-                       [this](const std::string &rest, const httplib::Request &, httplib::Response &res) {
-                           m_media = rest;
-                           res.status = 200;
-                       }},
-                   1024)
-    {}
-
-    // The request as the library would hold it, and a reader of `body` in pieces of 7 bytes.
-    void request(const std::string &method, const std::string &path, const std::string &contentType,
-                 const std::string &body)
-    {
-        m_request = httplib::Request();
-        m_request.method = method;
-        m_request.path = path;
-        m_request.headers.emplace("Content-Type", contentType);
-        m_request.headers.emplace("Content-Length", std::to_string(body.size()));
-        m_sent = body;
-        m_read = false;
-    }
-    httplib::ContentReader reader()
-    {
-        return httplib::ContentReader(
-            [this](const httplib::ContentReceiver &receiver) {
-                m_read = true;
-                for (std::size_t at = 0; at < m_sent.size(); at += 7) {
-                    if (!receiver(m_sent.data() + at, std::min<std::size_t>(7, m_sent.size() - at)))
-                        return false;
-                }
-                return true;
-            },
-            [](const httplib::MultipartContentHeader &, const httplib::ContentReceiver &) { return false; });
-    }
-
-    RequestRouter m_router;
-    httplib::Request m_request;
-    httplib::Response m_response;
-    std::string m_sent;
-    bool m_read = false;
-    std::optional<std::string> m_api;
-    std::optional<std::string> m_media;
-    std::string m_contentType;
-    std::string m_body;
-};
-
-TEST_F(RouterStepsTest, GivenAnUploadWhenRoutedThenItsHandlerGetsItsPathBodyAndContentTypeAsSent)
-{
-    const std::string contentType = "multipart/form-data; boundary=abc";
-    request("POST", "/varnell/_api/common/media/documents", contentType, "--abc\r\n\r\nx\r\n--abc--\r\n");
-    // Left to the library's routing under the literal route, which reads its body as plain bytes.
-    ASSERT_FALSE(m_router.beforeRouting(m_request, m_response));
-    EXPECT_EQ(m_request.path, RequestRouter::bodyRoute);
-    EXPECT_FALSE(m_request.is_multipart_form_data());
-    EXPECT_EQ(loggedRequest(m_request), "POST /varnell/_api/common/media/documents");
-
-    m_router.serveWithBody(m_request, m_response, reader());
-    EXPECT_EQ(m_api, "common/media/documents");
-    EXPECT_EQ(m_contentType, contentType);
-    EXPECT_EQ(m_body, m_sent);
-    EXPECT_EQ(m_response.status, 200);
-}
-
-TEST_F(RouterStepsTest, GivenARefusedRequestWhenRoutedThenItIsAnsweredAndItsBodyReadFirst)
-{
-    struct Case {
-        const char *method;
-        std::string path;
-        bool answeredBeforeRouting; // no body to read
-        int status;
-    };
-    const std::vector<Case> cases = {
-        {"GET", "/", true, 404},
-        {"GET", "/varnell/_api/common/getAll", true, 404},
-        {"TRACE", "/" + std::string(2000, 't'), true, 414},
-        {"POST", "/elsewhere", false, 404},
-        {"DELETE", "/varnell/_api/common/getAll", false, 404},
-        {"PUT", "/" + std::string(2000, 'p'), false, 414},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.method) + " " + c.path.substr(0, 40));
-        request(c.method, c.path, "application/json", std::string(100, 'b'));
-        m_response = httplib::Response();
-        const bool answered = m_router.beforeRouting(m_request, m_response);
-        EXPECT_EQ(answered, c.answeredBeforeRouting);
-        if (!answered)
-            m_router.serveWithBody(m_request, m_response, reader());
-        EXPECT_EQ(m_read, !c.answeredBeforeRouting);
-        EXPECT_EQ(m_response.status, c.status);
-        const Json answer = Json::parse(m_response.body, nullptr, false);
-        EXPECT_EQ(answer.value("message", ""), c.status == 414 ? "Request path too long" : "Not Found");
-        EXPECT_FALSE(m_api.has_value());
-    }
-    // A media path is served before routing.
-    request("GET", "/varnell/_media/shop/documents/a.jpg", "", "");
-    EXPECT_TRUE(m_router.beforeRouting(m_request, m_response));
-    EXPECT_EQ(m_media, "shop/documents/a.jpg");
-}
-
 TEST(RequestLogTest, LoggedRequestIsBoundedAndOnOneLine)
 {
-    httplib::Request req;
-    req.method = "GET";
-    req.path = "/varnell/_media/a\nGET /forged 200 1ms\r";
-    EXPECT_EQ(loggedRequest(req), "GET /varnell/_media/a\\x0aGET /forged 200 1ms\\x0d");
+    EXPECT_EQ(http::loggedRequest("GET", "/varnell/_media/a\nGET /forged 200 1ms\r"),
+              "GET /varnell/_media/a\\x0aGET /forged 200 1ms\\x0d");
     struct Case {
         std::string method;
         std::string path;
@@ -188,30 +75,20 @@ TEST(RequestLogTest, LoggedRequestIsBoundedAndOnOneLine)
         {"GET", "/" + std::string(1000, '\x16'), "(1001 bytes)"},
     };
     for (const Case &c : cases) {
-        req.method = c.method;
-        req.path = c.path;
-        const std::string logged = loggedRequest(req);
+        const std::string logged = http::loggedRequest(c.method, c.path);
         EXPECT_LT(logged.size(), 250u) << logged;
         EXPECT_NE(logged.find(c.lengths), std::string::npos) << logged;
     }
 }
 
-using RangeParser = bool (*)(const std::string &, httplib::Ranges &);
-
-// The HTTP library's own parser, which the server program's replaces: the next definition after ours.
-RangeParser libraryRangeParser()
-{
-    return reinterpret_cast<RangeParser>(
-        ::dlsym(RTLD_NEXT, "_ZN7httplib6detail18parse_range_headerERKNSt7__cxx1112basic_stringIcSt11char_"
-                           "traitsIcESaIcEEERSt6vectorISt4pairIllESaISB_EE"));
-}
-
-TEST(RangeHeaderTest, RangesAreReadAsTheLibraryReadThem)
+// Given Range headers of every shape, they are read as a well-kept HTTP library reads them (its grammar, minus its
+// std::regex), with numbers that overflow refused.
+TEST(RangeHeaderTest, RangesAreReadAsAnHttpLibraryReadsThem)
 {
     struct Case {
         std::string header;
         bool valid;
-        httplib::Ranges ranges; // when valid
+        ByteRanges ranges; // when valid
     };
     const std::vector<Case> cases = {
         {"bytes=0-99", true, {{0, 99}}},
@@ -238,25 +115,24 @@ TEST(RangeHeaderTest, RangesAreReadAsTheLibraryReadThem)
         {"items=0-1", false, {}},
         {"", false, {}},
     };
-    const RangeParser library = libraryRangeParser();
-    ASSERT_NE(library, nullptr) << "the HTTP library's own Range parser is not found";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.header);
-        httplib::Ranges ranges;
-        const bool valid = httplib::detail::parse_range_header(c.header, ranges);
+        ByteRanges ranges;
+        const bool valid = readRangeHeader(c.header, ranges);
         EXPECT_EQ(valid, c.valid);
         if (c.valid) {
             EXPECT_EQ(ranges, c.ranges);
         }
+        // The library the tests' clients use reads the same.
         httplib::Ranges libraryRanges;
-        EXPECT_EQ(library(c.header, libraryRanges), valid);
+        EXPECT_EQ(httplib::detail::parse_range_header(c.header, libraryRanges), valid);
         if (valid) {
             EXPECT_EQ(libraryRanges, ranges);
         }
     }
-    // A header as long as a header line may be is read in one pass, on a worker's own stack.
-    httplib::Ranges ranges;
-    EXPECT_TRUE(httplib::detail::parse_range_header("bytes=" + std::string(8180, '0') + "-", ranges));
+    // A header as long as a head may hold is read in one pass, on a worker's own stack.
+    ByteRanges ranges;
+    EXPECT_TRUE(readRangeHeader("bytes=" + std::string(30000, '0') + "-", ranges));
 }
 
 TEST(UploadFormTest, FilePartIsReadFromWellFormedBodiesOnly)
@@ -358,73 +234,6 @@ TEST(RangeHeaderTest, FewRangesAreKeptAndMadeExact)
         if (c.satisfiable) {
             EXPECT_EQ(ranges, c.served);
         }
-    }
-}
-
-// Given a head's bytes as they come, in any pieces, it is whole at its empty line; a head of too many lines or bytes
-// and a request line past its limit are told as soon as they are seen.
-TEST(RequestHeadTest, HeadsAreToldWholeOrRefusedAsTheyCome)
-{
-    const HeadLimits limits{10, 5, 1024, 4, 64, 16};
-    const auto lines = [](int count) {
-        std::string out;
-        for (int i = 0; i < count; ++i)
-            out += "X-" + std::to_string(i) + ": v\r\n";
-        return out;
-    };
-    struct Case {
-        const char *what;
-        std::string received;
-        HeadScan::State state;
-        std::size_t length; // when whole
-    };
-    const std::string head = "GET / HTTP/1.1\r\n" + lines(4) + "\r\n";
-    const std::vector<Case> cases = {
-        {"whole", head, HeadScan::State::Complete, head.size()},
-        {"whole, a body after it", head + "{\"a\":1}", HeadScan::State::Complete, head.size()},
-        {"bare line feeds", "GET / HTTP/1.1\nA: b\n\n", HeadScan::State::Complete, 21},
-        {"not yet whole", "GET / HTTP/1.1\r\n" + lines(4), HeadScan::State::Incomplete, 0},
-        {"five header lines", "GET / HTTP/1.1\r\n" + lines(5), HeadScan::State::TooLarge, 0},
-        {"more bytes than a head", "GET / HTTP/1.1\r\nX: " + std::string(2000, 'v'), HeadScan::State::TooLarge, 0},
-        {"a request line past its limit", "GET /" + std::string(100, 'p'), HeadScan::State::LineTooLong, 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const HeadScan whole = scanHead(c.received, limits);
-        EXPECT_EQ(whole.state, c.state);
-        EXPECT_EQ(whole.length, c.length);
-        // The same when the bytes come one at a time.
-        HeadScanner scanner;
-        HeadScan piecewise;
-        for (std::size_t i = 1; i <= c.received.size() && piecewise.state == HeadScan::State::Incomplete; ++i)
-            piecewise = scanner.feed(std::string_view(c.received).substr(0, i), limits);
-        EXPECT_EQ(piecewise.state, c.state);
-        EXPECT_EQ(piecewise.length, c.length);
-    }
-}
-
-// Given an Idempotency-Key of nothing or of blanks, it is given a value its check refuses; any other is kept as sent.
-TEST(RequestHeadTest, ABlankIdempotencyKeyIsMarkedForItsCheck)
-{
-    struct Case {
-        std::string line;
-        std::string marked;
-    };
-    const std::vector<Case> cases = {
-        {"Idempotency-Key:", "Idempotency-Key:\x7f"},
-        {"idempotency-key:   ", "idempotency-key:\x7f   "},
-        {"Idempotency-Key: k1", "Idempotency-Key: k1"},
-        {"X-Idempotency-Key:", "X-Idempotency-Key:"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.line);
-        std::string head = "POST /a HTTP/1.1\r\n" + c.line + "\r\nHost: x\r\n\r\n";
-        const std::string body = "Idempotency-Key:\r\n";
-        std::string received = head + body;
-        const std::size_t length = markBlankIdempotencyKey(received, head.size());
-        const std::string expected = "POST /a HTTP/1.1\r\n" + c.marked + "\r\nHost: x\r\n\r\n";
-        EXPECT_EQ(received.substr(0, length), expected);
-        EXPECT_EQ(received.substr(length), body) << "the body is not read as a head";
     }
 }
 

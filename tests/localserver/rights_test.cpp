@@ -1,7 +1,8 @@
 // What a staff token may do on the server, whatever the app shows: the pages of its level decide which requests it
-// may send (the table of which screen sends which request checked against the app's own screens and the server's
-// endpoints), no one reaches a stronger level, the shop keeps an administrator, a deleted level or member ends at
-// once, uploads, WhatsApp sends and the release note need their rights, and no single client can lock others out.
+// may send (the table of which screen sends which request checked against the server's endpoints here, and against
+// what the app's screens send in tests/app/page_table_test.cpp), no one reaches a stronger level, the shop keeps an
+// administrator, a deleted level or member ends at once, uploads, WhatsApp sends and the release note need their
+// rights, and no single client can lock others out.
 #include "demo_shop_server.h"
 #include "testlib/sale_bodies.h"
 
@@ -19,32 +20,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 
 namespace localserver::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 const char *const pageRefusal = "This is on a page your access level does not show";
 
 bool listed(const std::vector<std::string_view> &list, std::string_view item)
 {
     return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-const page_access::Screen *screenNamed(std::string_view name)
-{
-    for (const page_access::Screen &screen : page_access::screens()) {
-        if (screen.name == name)
-            return &screen;
-    }
-    return nullptr;
 }
 
 std::set<std::string> allRequestKeys()
@@ -72,38 +58,6 @@ const char *const pageTableFile = "localserver/core/page_access.cpp";
 
 // ---- the table itself
 
-fs::path appModules()
-{
-    const char *fixtures = std::getenv("VARNELL_FIXTURES");
-    return fixtures ? fs::path(fixtures) / ".." / ".." / "app" / "modules" : fs::path();
-}
-
-std::string sourcesOf(const fs::path &dir)
-{
-    std::string text;
-    for (const auto &entry : fs::recursive_directory_iterator(dir)) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        text += buffer.str();
-    }
-    return text;
-}
-
-std::set<std::string> matches(const std::string &text, const std::regex &pattern)
-{
-    std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
-        found.insert((*it)[1].str());
-    return found;
-}
-
-// Screens shown before anyone is signed in; they send no token.
-const std::set<std::string> signedOutScreens = {"login", "signUp", "forget", "splash", "walkthrough", "appUpdate"};
-
 TEST(PageRequestTable, NamesEveryPageKeyAndEveryEndpointThatTakesAToken)
 {
     std::set<std::string_view> keys;
@@ -122,6 +76,18 @@ TEST(PageRequestTable, NamesEveryPageKeyAndEveryEndpointThatTakesAToken)
                 << "screen '" << screen.name << "' of " << pageTableFile << " screens() names the page '" << page
                 << "', which menuPages() does not list; add it there";
         }
+        // A read or write of a kind the server does not keep is refused whatever the table says.
+        for (std::string_view request : screen.requests) {
+            for (std::string_view verb : {"read ", "write "}) {
+                if (request.starts_with(verb) && request != page_access::ownStaffRecord) {
+                    const std::string_view model = request.substr(verb.size());
+                    EXPECT_NE(findSchema(model), nullptr)
+                        << "screen '" << screen.name << "' of " << pageTableFile << " screens() lists '" << request
+                        << "', but localserver/core/schema.cpp keeps no record kind '" << model
+                        << "'; add the kind to buildSchemas() there";
+                }
+            }
+        }
     }
 
     // A new endpoint is refused to everyone until a screen that sends it is listed.
@@ -137,86 +103,6 @@ TEST(PageRequestTable, NamesEveryPageKeyAndEveryEndpointThatTakesAToken)
         if (endpoint.access == Access::Token && !generic.contains(path)) {
             EXPECT_TRUE(requests.contains(path)) << path << " is sent by no screen of " << pageTableFile
                                                  << " screens(); add it to the requests of the screens that send it";
-        }
-    }
-}
-
-// The table against the app's own sources: each screen's folder sends only what its row lists (the endpoints it
-// names, and the models its list requests, typeahead searches and master tabs name), and every endpoint the app's
-// kit or frame sends is listed somewhere.
-TEST(PageRequestTable, CoversWhatTheAppsScreensSend)
-{
-    const fs::path modules = appModules();
-    if (modules.empty() || !fs::is_directory(modules))
-        GTEST_SKIP() << "the app's sources are not beside the fixtures (VARNELL_FIXTURES unset)";
-    const std::regex endpoint(R"re("((?:custom|share|entry)/[A-Za-z]+)")re");
-    const std::regex useModel(R"re(\["useModel"\]\s*=\s*"([A-Za-z]+)")re");
-    const std::regex listRequest(R"re((?:initialRequest|setUpTab\(\d+,)\s*\(?\s*QStringLiteral\("([A-Za-z]+)"\))re");
-    const std::regex typeahead(R"re(QStringLiteral\("[A-Za-z]+"\),\s*QStringLiteral\("([A-Z][A-Za-z]+)"\),)re");
-    const std::regex ternaryModel(R"re(\["useModel"\]\s*=\s*[a-z]+\s*\?\s*"([A-Za-z]+)"\s*:\s*"([A-Za-z]+)")re");
-
-    std::set<std::string> everyEndpoint;
-    for (const auto &entry : fs::directory_iterator(modules)) {
-        if (!entry.is_directory())
-            continue;
-        const std::string name = entry.path().filename().string();
-        const std::string text = sourcesOf(entry.path());
-        for (const std::string &path : matches(text, endpoint))
-            everyEndpoint.insert(path);
-        if (signedOutScreens.contains(name))
-            continue;
-        SCOPED_TRACE(name);
-        const page_access::Screen *screen = screenNamed(name);
-        ASSERT_NE(screen, nullptr) << "app/modules/" << name << " has no row in " << pageTableFile
-                                   << " screens(); add {\"" << name
-                                   << "\", {its menu pages}, {the requests it sends}} there";
-        const std::string addTo =
-            std::string(" to the requests of \"") + name + "\" in " + pageTableFile + " screens()";
-        for (const std::string &path : matches(text, endpoint))
-            EXPECT_TRUE(listed(screen->requests, path)) << "sends " << path << "; add \"" << path << '"' << addTo;
-        std::set<std::string> models = matches(text, useModel);
-        for (const std::regex *pattern : {&listRequest, &typeahead})
-            models.merge(matches(text, *pattern));
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), ternaryModel); it != std::sregex_iterator();
-             ++it) {
-            models.insert((*it)[1].str());
-            models.insert((*it)[2].str());
-        }
-        // A screen whose forms offer "Delete Data" (the form page's default) deletes the records of its lists.
-        const bool deletes =
-            (text.find("FormContent") != std::string::npos || text.find("master_forms::") != std::string::npos ||
-             text.find("commonDeleteFormData") != std::string::npos ||
-             text.find("commonDeleteListedRecord") != std::string::npos) &&
-            text.find("offersDelete = false") == std::string::npos;
-        for (const std::string &model : matches(text, listRequest)) {
-            // The purchase screen deletes only on its temporary-stock tab; its invoices are cancelled by their
-            // endpoint.
-            if (deletes && findSchema(model) && !(name == "allPurchase" && model == "PurchaseInvoice")) {
-                EXPECT_TRUE(listed(screen->requests, page_access::writeKey(model)))
-                    << "deletes " << model << "; add \"" << page_access::writeKey(model) << '"' << addTo;
-            }
-        }
-        for (const std::string &model : models) {
-            // Labels of a form that happen to stand beside a field name are no models; the frame reads its own
-            // staff record alone.
-            if (!findSchema(model) || (model == "AdminStaff" && name == "dashboard"))
-                continue;
-            EXPECT_TRUE(listed(screen->requests, page_access::readKey(model)) ||
-                        listed(screen->requests, page_access::writeKey(model)))
-                << "names " << model << "; add \"" << page_access::readKey(model) << '"' << addTo;
-        }
-    }
-    for (const char *kit : {"lockedFiles", "dynamicFiles"}) {
-        for (const std::string &path : matches(sourcesOf(modules / ".." / kit), endpoint))
-            everyEndpoint.insert(path);
-    }
-    const std::set<std::string> requests = allRequestKeys();
-    const std::set<std::string> signedOut = {"entry/signIn", "entry/createOtp", "entry/signUp", "entry/createForgotOtp",
-                                             "entry/saveForgotPassword"};
-    for (const std::string &path : everyEndpoint) {
-        if (!signedOut.contains(path)) {
-            EXPECT_TRUE(requests.contains(path)) << path << " is sent by the app but listed for no screen of "
-                                                 << pageTableFile << " screens(); add it to the screens that send it";
         }
     }
 }

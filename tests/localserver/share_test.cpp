@@ -10,7 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace localserver::testing {
 namespace {
@@ -23,21 +26,58 @@ std::string pdfBytes(const HttpResult &result)
     return bytes;
 }
 
-// The text of a PDF by pdftotext (poppler-utils); empty when the tool is not installed.
-QString pdfText(const std::string &bytes)
+// The text of a PDF as pdftotext (poppler-utils) reads it; nothing when the tool is not installed. A PDF the tool
+// cannot read (it fails, or finds no text at all) is a failure of the test that reads it, never a skip.
+std::optional<QString> pdfText(const std::string &bytes)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty())
-        return {};
+        return std::nullopt;
     QTemporaryFile file;
-    if (!file.open())
-        return {};
+    if (!file.open()) {
+        ADD_FAILURE() << "no temporary file for the PDF";
+        return QString();
+    }
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     file.flush();
     QProcess process;
     process.start(tool, {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "pdftotext did not finish within 20 s";
+        return QString();
+    }
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext could not read the PDF (exit " << process.exitCode()
+                      << "): " << process.readAllStandardError().toStdString();
+    } else if (text.trimmed().isEmpty()) {
+        ADD_FAILURE() << "pdftotext found no text in the PDF";
+    }
+    return text;
+}
+
+const char *const noPdfToText = "pdftotext (poppler-utils) is not installed";
+
+// The reader the tests below trust: a reply that is no PDF, or one without text, fails them rather than passing.
+TEST(PdfTextReader, AnEmptyOrBrokenPdfIsAFailureNotASkip)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << noPdfToText;
+    for (const std::string &bytes : {std::string(), std::string("%PDF-1.4\ngarbage")}) {
+        SCOPED_TRACE(bytes);
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            EXPECT_TRUE(pdfText(bytes).has_value());
+        }
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.GetTestPartResult(0).failed());
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("pdftotext"), std::string::npos)
+            << failures.GetTestPartResult(0).message();
+    }
 }
 
 class ShareTest : public SharedDemoShop {
@@ -74,9 +114,10 @@ TEST_F(ShareTest, SaleInvoicePdfLoadsAndCarriesTheInvoice)
     EXPECT_EQ(document.status(), QPdfDocument::Status::Ready);
     EXPECT_GE(document.pageCount(), 1);
 
-    const QString text = pdfText(bytes);
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    const std::optional<QString> read = pdfText(bytes);
+    if (!read)
+        GTEST_SKIP() << noPdfToText;
+    const QString &text = *read;
     EXPECT_TRUE(text.contains(QStringLiteral("DUPLICATE")));
     EXPECT_TRUE(text.contains(QStringLiteral("Demo Mobile Store")));
     EXPECT_TRUE(text.contains(QString::fromStdString(invoice["invNumberDisplay"].get<std::string>())));
@@ -102,9 +143,10 @@ TEST_F(ShareTest, HeaderAndSkuFollowTheChoices)
                                                   {"showPrintHeader", false}},
                                              s_token);
     ASSERT_EQ(result.status, 200);
-    const QString text = pdfText(pdfBytes(result));
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    const std::optional<QString> read = pdfText(pdfBytes(result));
+    if (!read)
+        GTEST_SKIP() << noPdfToText;
+    const QString &text = *read;
     EXPECT_TRUE(text.contains(QStringLiteral("ORIGINAL")));
     EXPECT_FALSE(text.contains(QStringLiteral("Phones, tablets and more"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QString::fromStdString(sku))) << text.toStdString();
@@ -121,9 +163,10 @@ TEST_F(ShareTest, OtherSalePdfListsItsLines)
     const HttpResult result =
         s_server->post("share/getPdf", Json{{"selectedId", invoice["_id"]}, {"selectedType", "other_sale"}}, s_token);
     ASSERT_EQ(result.status, 200);
-    const QString text = pdfText(pdfBytes(result));
-    if (text.isEmpty())
-        GTEST_SKIP() << "pdftotext is not installed";
+    const std::optional<QString> read = pdfText(pdfBytes(result));
+    if (!read)
+        GTEST_SKIP() << noPdfToText;
+    const QString &text = *read;
     for (const Json &line : invoice["stock"])
         EXPECT_TRUE(text.contains(QString::fromStdString(line["otherSku"].get<std::string>())));
 }
@@ -182,9 +225,10 @@ TEST(InvoicePdfGstTest, GstColumnsFollowTheTypeAndHalvesAddUp)
         const HttpResult pdf = server.post(
             "share/getPdf", Json{{"selectedId", saved.json["data"]["_id"]}, {"selectedType", "sale_invoice"}}, token);
         ASSERT_EQ(pdf.status, 200) << pdf.message();
-        const QString text = pdfText(pdfBytes(pdf));
-        if (text.isEmpty())
-            GTEST_SKIP() << "pdftotext is not installed";
+        const std::optional<QString> read = pdfText(pdfBytes(pdf));
+        if (!read)
+            GTEST_SKIP() << noPdfToText;
+        const QString &text = *read;
         for (const std::string &shown : c.shown)
             EXPECT_TRUE(text.contains(QString::fromStdString(shown))) << shown << "\n" << text.toStdString();
         for (const std::string &hidden : c.notShown)

@@ -57,9 +57,10 @@ inline std::string PrintToString(const BadAnswer &answer)
     return answer.name;
 }
 
-// The wired application signed in to the local server's demo shop with "Let's Try Demo!", on its dashboard. One
-// server serves a whole suite; `token` is a session of the demo login for reading the server's records directly.
-// The helpers walk the screens as staff do: a menu entry opened, a list waited for, a form saved.
+// The wired application signed in to the local server's demo shop with "Let's Try Demo!" (an administrator), or as
+// the demo's restricted Sales Desk (SalesDeskApp), on its dashboard. One server serves a whole suite; `token` is a
+// session of the demo login for reading the server's records directly, whoever the app is signed in as. The helpers
+// walk the screens as staff do: a menu entry opened, a list waited for, a form saved.
 class DemoShopApp : public EntryApp {
 protected:
     static constexpr int waitMs = 15000;
@@ -82,6 +83,23 @@ protected:
         token = server->signIn(demo::countryCode, demo::masterContact, demo::demoUser, demo::demoPassword);
         if (throughRelay)
             relay = std::make_unique<DroppingRelay>(server->port());
+        if (signedInAs == SignedInAs::SalesDesk) {
+            // The desk's own sign-in, kept as the app keeps one: the app starts on its dashboard with it.
+            const std::string desk =
+                server->signIn(demo::countryCode, demo::masterContact, demo::salesDeskUser, demo::salesDeskPassword);
+            ASSERT_FALSE(desk.empty());
+            seedToken(QString::fromStdString(desk));
+            start(relay ? relay->port() : server->port());
+            // The splash waits on the app's clock before it goes on.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [this] {
+                    fakes.clock.advance(100);
+                    auto *view = routes() == QStringList{QStringLiteral("/dashboard")} ? dashboardView() : nullptr;
+                    return view && view->shown() == DashboardView::Shown::Frame;
+                },
+                waitMs));
+            return;
+        }
         start(relay ? relay->port() : server->port());
         LoginView *login = openLogin();
         ASSERT_NE(login, nullptr);
@@ -314,6 +332,9 @@ protected:
 
     // Set before SetUp: the app then reaches the server through `relay`, which can lose its replies.
     bool throughRelay = false;
+    // Set before SetUp: whom the app signs in as.
+    enum class SignedInAs { Demo, SalesDesk };
+    SignedInAs signedInAs = SignedInAs::Demo;
     std::unique_ptr<DroppingRelay> relay;
 
     static inline std::unique_ptr<localserver::testing::TestServer> server;
@@ -336,6 +357,34 @@ protected:
                        !shop->colorValues.isEmpty();
             },
             waitMs));
+    }
+};
+
+// The demo shop signed in as its Sales Desk (9123456781): a level that hides Accounts, Purchase, the Sale Value and
+// Sale Report reports, the Pre-Owned pages and the Master group, and may add but not edit or delete. A screen's
+// rights are tried here in the app as the server's tests try them on the server.
+class SalesDeskApp : public DemoShopApp {
+protected:
+    void SetUp() override
+    {
+        signedInAs = SignedInAs::SalesDesk;
+        DemoShopApp::SetUp();
+    }
+
+    // The keys of the menu the desk is shown: main tabs, side entries and the entries of the groups shown.
+    QStringList shownMenuKeys() const
+    {
+        QStringList keys;
+        if (const DashboardController *menu = dashboard()) {
+            for (const ConnectedScreen &tab : menu->mainTabs)
+                keys << tab.accessKey;
+            for (const ConnectedScreen &entry : menu->sideMenu) {
+                keys << entry.accessKey;
+                for (const ConnectedScreen &child : entry.children)
+                    keys << child.accessKey;
+            }
+        }
+        return keys;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/auth.h"
 #include "core/date_time.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ HttpResult toResult(const httplib::Result &result)
 TestServer::TestServer(bool demo, std::function<std::int64_t()> clock,
                        const std::function<void(ServerConfig &)> &adjust)
 {
+    // The tests' HTTP client writes without MSG_NOSIGNAL: a request whose body the server stops reading (past its
+    // limit) and whose connection it closes must fail with EPIPE, not end the test run with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     m_dataDirPath = m_dir.path().toStdString();
     ServerConfig config;
     config.dataDir = m_dataDirPath;

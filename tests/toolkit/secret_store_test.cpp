@@ -73,7 +73,6 @@ private:
 };
 
 constexpr char kChildVariable[] = "VARNELL_KEYCHAIN_CHILD";
-constexpr int kNoKeychainExit = 77;
 
 } // namespace
 
@@ -116,8 +115,6 @@ TEST(FileSecretStore, AnswerIsDroppedWhenTheAskerIsGone)
 // Without a session bus no credential service can answer: the secret goes to the container file.
 TEST(KeychainSecretStore, FallsBackToTheContainerFileWithoutACredentialService)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
-        GTEST_SKIP() << "runs outside the private session bus only";
     const NoSessionBus noBus;
     QTemporaryDir dir;
     KeyValueStore store(dir.path());
@@ -144,8 +141,6 @@ TEST(KeychainSecretStore, FallsBackToTheContainerFileWithoutACredentialService)
 
 TEST(KeychainSecretStore, SaveWhileTheFirstLoadIsUnderWayWins)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
-        GTEST_SKIP() << "runs outside the private session bus only";
     const NoSessionBus noBus;
     QTemporaryDir dir;
     KeyValueStore store(dir.path());
@@ -165,12 +160,12 @@ TEST(KeychainSecretStore, SaveWhileTheFirstLoadIsUnderWayWins)
     EXPECT_EQ(fileObject(box).value(u"token"_s).toString(), u"new"_s);
 }
 
-// The part below runs in a child process of this test, inside a private session bus with an unlocked
-// gnome-keyring: the secret must reach the keyring and never the file.
-TEST(KeychainSecretStore, RealKeyringChild)
+// The part below runs in a child process of RealKeyringUnderPrivateSessionBus, inside a private session bus with an
+// unlocked gnome-keyring: the secret must reach the keyring and never the file. Disabled, so that a run of this
+// executable never counts it; the parent runs it by name.
+TEST(KeychainSecretStore, DISABLED_RealKeyringChild)
 {
-    if (!qEnvironmentVariableIsSet(kChildVariable))
-        GTEST_SKIP() << "runs as the child of RealKeyringUnderPrivateSessionBus";
+    ASSERT_TRUE(qEnvironmentVariableIsSet(kChildVariable)) << "runs as the child of RealKeyringUnderPrivateSessionBus";
     QTemporaryDir dir;
     KeyValueStore store(dir.path());
     KeyValueContainer *box = store.open(u"dataBox"_s);
@@ -178,10 +173,9 @@ TEST(KeychainSecretStore, RealKeyringChild)
     KeychainSecretStore secrets(service, u"token"_s, box, 10000);
 
     ASSERT_TRUE(await([&](QObject *c, SecretStore::Done d) { secrets.load(c, d); }));
-    if (secrets.backend() != KeychainSecretStore::Backend::Keychain) {
-        std::fprintf(stderr, "keyring unreachable in the child\n");
-        std::exit(kNoKeychainExit);
-    }
+    // A store that fell back to the file (the keyring unreachable) would keep the secret in the clear.
+    ASSERT_EQ(secrets.backend(), KeychainSecretStore::Backend::Keychain)
+        << "the keyring of the private session was not used: the secret would go to the container file";
     EXPECT_TRUE(await([&](QObject *c, SecretStore::Done d) { secrets.save(u"tok-3"_s, c, d); }));
     EXPECT_FALSE(fileObject(box).contains(u"token"_s));
 
@@ -205,10 +199,10 @@ TEST(KeychainSecretStore, RealKeyringChild)
     EXPECT_TRUE(forgotten);
 }
 
+// Skipped only when the tools are not installed; a keyring that cannot be started or reached, a child that hangs
+// and a secret that reaches the file all fail.
 TEST(KeychainSecretStore, RealKeyringUnderPrivateSessionBus)
 {
-    if (qEnvironmentVariableIsSet(kChildVariable))
-        GTEST_SKIP() << "already the child";
     const QString busRunner = QStandardPaths::findExecutable(u"dbus-run-session"_s);
     const QString keyring = QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s);
     if (busRunner.isEmpty() || keyring.isEmpty())
@@ -223,23 +217,45 @@ TEST(KeychainSecretStore, RealKeyringUnderPrivateSessionBus)
     env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
     env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
     env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    env.remove(u"GTEST_FILTER"_s);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString script = u"printf test | \"$1\" --unlock --components=secrets >/dev/null 2>&1 || exit 77; "
-                           "exec \"$2\" --gtest_filter=KeychainSecretStore.RealKeyringChild"_s;
+    const QString script = u"printf test | \"$1\" --unlock --components=secrets >/dev/null 2>&1 || "
+                           "{ echo 'gnome-keyring-daemon --unlock failed'; exit 1; }; "
+                           "exec \"$2\" --gtest_also_run_disabled_tests "
+                           "--gtest_filter=KeychainSecretStore.DISABLED_RealKeyringChild"_s;
     child.start(busRunner,
                 {u"--"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, keyring, QCoreApplication::applicationFilePath()});
-    if (!child.waitForStarted(10000))
-        GTEST_SKIP() << "dbus-run-session did not start";
+    ASSERT_TRUE(child.waitForStarted(10000)) << "dbus-run-session did not start: " << child.errorString().toStdString();
     if (!child.waitForFinished(120000)) {
         child.kill();
         child.waitForFinished();
-        GTEST_SKIP() << "the private session did not finish in time";
+        FAIL() << "the private session did not finish within 120 s:\n" << child.readAll().toStdString();
     }
     const QByteArray output = child.readAll();
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == kNoKeychainExit)
-        GTEST_SKIP() << "no keyring could be started in a private session bus:\n" << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// The child's own check, without a keyring to reach: the store falls back to the file, and the child fails saying so.
+TEST(KeychainSecretStore, TheKeyringChildFailsWhenTheSecretWouldGoToTheFile)
+{
+    QTemporaryDir home;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildVariable), u"1"_s);
+    env.insert(u"HOME"_s, home.path());
+    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/varnell-test-bus"_s);
+    env.remove(u"GTEST_FILTER"_s);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter=KeychainSecretStore.DISABLED_RealKeyringChild"_s});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_NE(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("the secret would go to the container file")) << output.toStdString();
 }

@@ -15,10 +15,11 @@
 #include "lockedFiles/requests/reply_gate.h"
 #include "toolkit/controller.h"
 #include "toolkit/download_saver.h"
+#include "toolkit/message_kind.h"
 #include "toolkit/rx.h"
-#include "toolkit/widgets/toast_host.h"
 
 class ApiEnvironment;
+class QWidget;
 
 // The three server calls of the print page, so tests can answer them in any order.
 class PrintRequests {

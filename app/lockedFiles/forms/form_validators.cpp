@@ -64,4 +64,36 @@ toolkit::ValidationRule maxLength(int length)
     };
 }
 
+namespace {
+
+const QRegularExpression &wholeNumberPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
+    return pattern;
+}
+
+} // namespace
+
+toolkit::ValidationRule wholeNumber()
+{
+    return [](const QString &text) -> std::optional<QString> {
+        if (!wholeNumberPattern().match(text).hasMatch())
+            return QStringLiteral("Value must be a whole number.");
+        return std::nullopt;
+    };
+}
+
+toolkit::ValidationRule between(qint64 min, qint64 max)
+{
+    return [min, max](const QString &text) -> std::optional<QString> {
+        if (!wholeNumberPattern().match(text).hasMatch())
+            return std::nullopt;
+        bool ok = false;
+        const qint64 value = text.trimmed().toLongLong(&ok);
+        if (!ok || value < min || value > max)
+            return QStringLiteral("Value must be from %1 to %2.").arg(min).arg(max);
+        return std::nullopt;
+    };
+}
+
 } // namespace form_validators

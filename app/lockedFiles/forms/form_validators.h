@@ -6,8 +6,9 @@
 
 // The validation rules of the application's forms, with the messages every form shows. Each rule checks the text
 // of one field; a field with several rules shows the first failing one, so the order of the rules decides the
-// message. `required`, `numeric` and `minLength` refuse an empty text (an empty number is no number); `email` and
-// `maxLength` let it pass, so an optional field may stay empty and a required one adds `required` first.
+// message. `required`, `numeric`, `wholeNumber` and `minLength` refuse an empty text (an empty number is no number);
+// `email`, `maxLength` and `between` let it pass, so an optional field may stay empty and a required one adds
+// `required` first.
 namespace form_validators {
 
 // "This field cannot be empty." for an empty text or one of blanks only.
@@ -22,5 +23,11 @@ toolkit::ValidationRule email();
 toolkit::ValidationRule minLength(int length);
 // "Value must have a length less than or equal to " followed by `length`, for a text longer than that.
 toolkit::ValidationRule maxLength(int length);
+// "Value must be a whole number." for a text that is not one ("12", "-3", "007"; blanks around it allowed), the empty
+// text included.
+toolkit::ValidationRule wholeNumber();
+// "Value must be from `min` to `max`." for a whole number outside that range (a number too long to read included);
+// a text that is no whole number passes, for `wholeNumber` (put first) to refuse.
+toolkit::ValidationRule between(qint64 min, qint64 max);
 
 } // namespace form_validators

@@ -40,6 +40,19 @@ ModuleScreen::FormFactory perTab(Controller *controller, First first, Second sec
     };
 }
 
+// The form factory of a one-tab screen with a form (a MasterListController's): `make` builds the form content, given
+// the controller while it lives.
+template <class Controller, class Make>
+ModuleScreen::FormFactory oneTab(Controller *controller, Make make)
+{
+    QPointer<Controller> guard(controller);
+    return [guard, make](int, FormMode) -> ModuleScreen::FormContent {
+        if (!guard)
+            return {};
+        return make(guard.data());
+    };
+}
+
 // The content of a name-and-remarks form page: the picture of `pictureSlot` ("" for a form without one), the fields
 // loaded with `values`, and `save` with the typed values while the controller lives.
 template <class Controller>

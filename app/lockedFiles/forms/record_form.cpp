@@ -367,6 +367,14 @@ toolkit::FormField *digitsField(const QString &label, QList<toolkit::ValidationR
     return field;
 }
 
+toolkit::FormField *wholeNumberField(const QString &label, int min, int max, QList<toolkit::ValidationRule> rules)
+{
+    rules << form_validators::wholeNumber() << form_validators::between(min, max);
+    toolkit::FormField *field = digitsField(label, std::move(rules));
+    field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    return field;
+}
+
 toolkit::FormField *decimalField(const QString &label, QList<toolkit::ValidationRule> rules)
 {
     toolkit::FormField *field = textField(label, std::move(rules));

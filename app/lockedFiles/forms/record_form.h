@@ -113,6 +113,9 @@ toolkit::FormField *wordsField(const QString &label, QList<toolkit::ValidationRu
 toolkit::FormField *wordsArea(const QString &label, int lines);
 // Digits only.
 toolkit::FormField *digitsField(const QString &label, QList<toolkit::ValidationRule> rules = {});
+// A whole number from `min` to `max` (0 to 60 months), digits only, which must be filled in: `rules` (required()
+// for "This field cannot be empty.") and then form_validators::wholeNumber and between(min, max).
+toolkit::FormField *wholeNumberField(const QString &label, int min, int max, QList<toolkit::ValidationRule> rules = {});
 // A decimal number ("1250.50"): the amount field of every form. Taking the focus (by Tab, a click or code) selects
 // its whole text, so a prefilled amount is typed over, not added to.
 toolkit::FormField *decimalField(const QString &label, QList<toolkit::ValidationRule> rules = {});

@@ -13,9 +13,22 @@ MasterRecords::MasterRecords(ModuleController *controller, GlobalController *glo
     , m_guard(global)
 {}
 
+bool MasterRecords::feedsGlobalLists() const
+{
+    if (!m_controller)
+        return false;
+    for (int tab = 0; tab < m_controller->totalTabs && ModuleController::isTabIndex(tab); ++tab) {
+        const nlohmann::ordered_json &body = *m_controller->tab(tab).fetchBody;
+        if (body.is_object() &&
+            global_lists::holdRecordsOf(QString::fromStdString(body.value("useModel", std::string()))))
+            return true;
+    }
+    return false;
+}
+
 void MasterRecords::rowBuilt()
 {
-    if (m_globalListsReloaded != 0 || !m_global)
+    if (m_globalListsReloaded != 0 || !m_global || !feedsGlobalLists())
         return;
     m_globalListsReloaded = 1;
     m_global->fetchRecords();

@@ -15,16 +15,20 @@
 // that keeps the master lists of every other screen current. Their controllers' base is MasterController
 // (lockedFiles/master_controller.h); their rows' values are in lockedFiles/values/record_row_values.h.
 //
-// Every drop-down of the application reads the master lists from GlobalController. A master screen reloads them
+// Every drop-down of the application reads the master lists from GlobalController. A screen listing a kind those
+// lists hold (global_lists::holdRecordsOf: values, product types, payment methods) reloads them
 // (GlobalController::fetchRecords) the first time one of its rows is built after the screen was created, after an
-// edit form was opened and after each save, so a saved or deleted record shows in every drop-down at once.
+// edit form was opened and after each save, so a saved or deleted record shows in every drop-down at once. A screen
+// whose tabs list other kinds only (a record kind of its own) feeds none of them and never reloads them.
 class MasterRecords {
 public:
     // Neither is owned; `controller` owns this object.
     MasterRecords(ModuleController *controller, GlobalController *global);
 
-    // 0: the lists are reloaded when the next row is built; 1: done.
+    // 0: the lists are reloaded when the next row is built (never, for a screen that feeds none); 1: done.
     int globalListsReloaded() const { return m_globalListsReloaded; }
+    // Whether a tab of the screen lists a kind the master lists hold (its list request's "useModel").
+    bool feedsGlobalLists() const;
     // Called by every row as it is built.
     void rowBuilt();
 

@@ -3,6 +3,8 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
+#include "lockedFiles/forms/master_forms.h"
+#include "testlib/qt_printers.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -113,6 +115,28 @@ TEST_F(FormsTest, PageFormSavesThroughSaveFormDataOnlyWhenValid)
     password->setText(u"secret1"_s);
     EXPECT_TRUE(common_utils::outerPageValidation(&form, module.get()));
     EXPECT_EQ(module->calls, QStringList({u"save"_s}));
+}
+
+// Given a one-tab screen's form factory, every opening (add or edit) builds its form while the controller lives, and
+// none once it is gone.
+TEST_F(FormsTest, AOneTabFormFactoryBuildsItsFormWhileTheControllerLives)
+{
+    int built = 0;
+    const ModuleScreen::FormFactory factory = master_forms::oneTab(module.get(), [&built](FormModule *controller) {
+        ++built;
+        return ModuleScreen::FormContent{new RecordForm, [controller] { controller->saveFormData(); }};
+    });
+    for (const FormMode mode : {FormMode::New, FormMode::Edit}) {
+        ModuleScreen::FormContent content = factory(0, mode);
+        ASSERT_NE(content.form, nullptr);
+        content.save();
+        delete content.form;
+    }
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(module->calls, (QStringList{u"save"_s, u"save"_s}));
+    module.reset();
+    EXPECT_EQ(factory(0, FormMode::New).form, nullptr);
+    EXPECT_EQ(built, 2);
 }
 
 // A typed text goes into the pattern as typed (its case too: "$options" "i" makes the match ignore it), each

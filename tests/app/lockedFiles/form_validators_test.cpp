@@ -66,4 +66,32 @@ TEST(FormValidators, LengthBoundaries)
                {{"", true}, {"9876543210", true}, {"98765432101", false}});
 }
 
+TEST(FormValidators, WholeNumberAndItsRange)
+{
+    expectRule(form_validators::wholeNumber(), QStringLiteral("Value must be a whole number."),
+               {{"", false},
+                {"0", true},
+                {"60", true},
+                {" 12 ", true},
+                {"007", true},
+                {"-3", true},
+                {"+4", true},
+                {"6.5", false},
+                {"6.", false},
+                {"1e2", false},
+                {"six", false},
+                {"6 months", false},
+                {"-", false}});
+    // The range judges whole numbers only: anything else is the whole-number rule's to refuse.
+    expectRule(form_validators::between(0, 60), QStringLiteral("Value must be from 0 to 60."),
+               {{"", true},
+                {"abc", true},
+                {"0", true},
+                {"60", true},
+                {" 30 ", true},
+                {"61", false},
+                {"-1", false},
+                {"99999999999999999999", false}});
+}
+
 } // namespace

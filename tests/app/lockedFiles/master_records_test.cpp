@@ -180,4 +180,41 @@ TEST_F(MasterRecordsTest, FirstRowAndEachEditReloadTheMasterLists)
     EXPECT_EQ(masters.globalListsReloaded(), 1);
 }
 
+// Given a screen's tabs, the master lists are reloaded when one of them lists a kind the lists hold (the master
+// screens: values, product types, payment methods), and never by a screen of other kinds only.
+TEST_F(MasterRecordsTest, OnlyAScreenListingAKindOfTheMasterListsReloadsThem)
+{
+    signInWith(nlohmann::ordered_json::object());
+    module->totalTabs = 2;
+    struct Case {
+        const char *name;
+        const char *tab1;
+        const char *tab2;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"colours and product types", "SingleValue", "ProductType", true},
+        {"models and brands", "ProductModel", "SingleValue", true},
+        {"payment methods", "PaymentMethod", "StockAudit", true},
+        {"a kind of its own", "WarrantyTerm", "MemberMedia", false},
+    };
+    int sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        module->fetchTab1 = {{"useModel", c.tab1}};
+        module->fetchTab2 = {{"useModel", c.tab2}};
+        MasterRecords masters(module.get(), global.get());
+        EXPECT_EQ(masters.feedsGlobalLists(), c.reloads);
+        masters.rowBuilt();
+        EXPECT_EQ(masters.globalListsReloaded(), c.reloads ? 1 : 0);
+        ASSERT_TRUE(masters.openForm(FormMode::Edit, u"x1"_s, QString(), QString()));
+        masters.rowBuilt();
+        EXPECT_EQ(masters.globalListsReloaded(), c.reloads ? 1 : 0);
+        sent += c.reloads ? 2 : 0;
+        ASSERT_TRUE(waitFor([&] { return int(bodies("common/getMultipleAll").size()) >= sent; }));
+        ASSERT_TRUE(waitSettled(int(server.requestCount())));
+        EXPECT_EQ(int(bodies("common/getMultipleAll").size()), sent);
+    }
+}
+
 } // namespace

@@ -140,4 +140,39 @@ TEST(RecordForm, SaveIsAskedForOnlyWhenEveryRulePasses)
     }
 }
 
+// Given a whole-number field of 0 to 60 that must be filled, only such a number lets the form save, and the message
+// under the field is the first rule that fails; its line edit takes digits alone.
+TEST(RecordForm, AWholeNumberFieldSavesOnlyANumberOfItsRange)
+{
+    const struct {
+        const char *name;
+        QString text;
+        QString message; // "" when the form saves
+    } cases[] = {
+        {"empty", {}, u"This field cannot be empty."_s},
+        {"the lowest", u"0"_s, {}},
+        {"the highest", u"60"_s, {}},
+        {"above the range", u"61"_s, u"Value must be from 0 to 60."_s},
+        {"no number", u"x"_s, u"Value must be a whole number."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordForm form;
+        toolkit::FormField *months =
+            form.put(record_form::Cell::Half, u"months"_s,
+                     record_form::wholeNumberField(u"Months"_s, 0, 60, {record_form::required()}));
+        QSignalSpy saves(&form, &RecordForm::saveRequested);
+        // Set as code sets it: the validator of the line edit is checked on its own below.
+        months->lineEdit()->setText(c.text);
+        EXPECT_EQ(form.requestSave(), c.message.isEmpty());
+        EXPECT_EQ(saves.count(), c.message.isEmpty() ? 1 : 0);
+        EXPECT_EQ(months->errorText(), c.message);
+    }
+    RecordForm form;
+    toolkit::FormField *months =
+        form.put(record_form::Cell::Half, u"months"_s, record_form::wholeNumberField(u"Months"_s, 0, 60));
+    QTest::keyClicks(months->lineEdit(), u"1a.2"_s);
+    EXPECT_EQ(months->lineEdit()->text(), u"12");
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 
 #include <QBuffer>
 #include <QDir>
@@ -280,17 +281,30 @@ TEST(NetworkImageView, FailsOnAnErrorReplyOrBytesThatAreNoImage)
     }
 }
 
-// Given a fetch in flight, when the view is deleted and the reply then arrives, nothing touches the dead view.
+// Given a fetch in flight, when the view is deleted and the reply then arrives, nothing touches the dead view: the
+// view's fetch was given up with it, and its end has been handled by the time the manager reports it.
 TEST(NetworkImageView, SurvivesDeletionWhileTheFetchIsInFlight)
 {
+    QNetworkAccessManager network;
+    const toolkit::FetchPolicy before = NetworkImageView::fetchPolicy();
+    toolkit::FetchPolicy policy = before;
+    policy.network = &network;
+    NetworkImageView::setFetchPolicy(policy);
+    std::optional<QNetworkReply::NetworkError> ended;
+    QObject::connect(&network, &QNetworkAccessManager::finished, &network,
+                     [&ended](QNetworkReply *reply) { ended = reply->error(); });
+
     ImageServer server;
     auto *view = new NetworkImageView;
     view->setUrl(server.url());
     ASSERT_TRUE(server.waitForRequest());
     delete view;
     server.answer(200, ImageServer::png(QSize(10, 10)));
-    QTest::qWait(100);
-    SUCCEED();
+    const bool finished = QTest::qWaitFor([&ended] { return ended.has_value(); }, 5000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NetworkImageView::setFetchPolicy(before);
+    ASSERT_TRUE(finished) << "the deleted view's fetch never ended";
+    EXPECT_EQ(*ended, QNetworkReply::OperationCanceledError) << "the deleted view's fetch ran on to its reply";
 }
 
 TEST(NetworkImageView, ANewAddressDropsTheOldFetch)

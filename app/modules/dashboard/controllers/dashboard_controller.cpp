@@ -112,7 +112,17 @@ bool DashboardController::isKeyAllowed(const QString &key) const
 
 bool DashboardController::mayShowPage(const QString &key) const
 {
-    return !key.isEmpty() && isKeyAllowed(key);
+    if (key.isEmpty() || !isKeyAllowed(key))
+        return false;
+    // A page inside a group the level hides is hidden with it, as the menu leaves it out and the server refuses
+    // what it sends: its route must not show it either.
+    for (const ConnectedScreen &entry : menuTemplate) {
+        for (const ConnectedScreen &child : entry.children) {
+            if (child.accessKey == key)
+                return isKeyAllowed(entry.accessKey);
+        }
+    }
+    return true;
 }
 
 void DashboardController::prepareMenu()

@@ -165,7 +165,7 @@ public:
 
     // Whether the page controls allow `key` (absent or true); nothing is allowed before the staff member is loaded.
     bool isKeyAllowed(const QString &key) const;
-    // Whether the body may show the page of `key` now.
+    // Whether the body may show the page of `key` now: its key allowed, and the key of the group it sits in.
     bool mayShowPage(const QString &key) const;
     bool isSyncRunning() const { return m_syncTimer != 0; }
     bool isNoticeDialogOpen() const { return m_noticeDialogOpen; }

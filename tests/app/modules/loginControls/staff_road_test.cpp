@@ -28,6 +28,7 @@
 #include "modules/dashboard/widgets/dashboard_bars.h"
 #include "modules/loginControls/views/login_controls_rows.h"
 #include "modules/loginControls/views/login_controls_view.h"
+#include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "routes/screen_table.h"
 #include "testlib/demo_shop_fixture.h"
@@ -62,6 +63,35 @@ std::vector<AppMenuPage> appMenuPages()
             pages.push_back({child.accessKey.toStdString(), entry.accessKey.toStdString(), child.isGroup});
     }
     return pages;
+}
+
+// Why the server's menu page `key` is no key of the app's menu, and what to change: a group the app's entries name
+// but menuGroups() lacks, an entry sitting in such a group, or a page the app no longer has.
+std::string missingFromTheAppsMenu(const std::string &key)
+{
+    const QString appKey = QString::fromStdString(key);
+    const auto groupListed = [](const QString &group) {
+        const QList<MenuEntry> &groups = screen_table::menuGroups();
+        return std::any_of(groups.begin(), groups.end(),
+                           [&group](const MenuEntry &entry) { return entry.key == group; });
+    };
+    for (const ScreenEntry &entry : screen_table::screens()) {
+        if (entry.menu.parent == appKey && !groupListed(appKey)) {
+            return "menu group '" + key + "' of " + serverPagesFile + " menuPages() holds the app's entry '" +
+                   entry.menu.key.toStdString() +
+                   "', but app/routes/screen_table.cpp menuGroups() does not list the group; add group(order, \"" +
+                   key + "\", \"<Group Title>\", <icon>()) there";
+        }
+        if (entry.menu.key == appKey && !entry.menu.parent.isEmpty() && !groupListed(entry.menu.parent)) {
+            return "menu page '" + key + "' of " + serverPagesFile + " menuPages() sits in the app's group '" +
+                   entry.menu.parent.toStdString() +
+                   "', which app/routes/screen_table.cpp menuGroups() does not list; add group(order, \"" +
+                   entry.menu.parent.toStdString() + "\", \"<Group Title>\", <icon>()) there";
+        }
+    }
+    return "page '" + key + "' of " + serverPagesFile +
+           " menuPages() is no menu key of the app: remove it there (with its rows of screens()), or give the app "
+           "its entry in app/routes/screen_table.cpp";
 }
 
 // The server decides what a member may send by the pages of the level, from a table of its own: a menu entry the app
@@ -106,9 +136,9 @@ TEST(AppMenuAndServerPages, NameTheSamePagesInTheSameGroupsAndOrder)
     std::vector<std::string> serverOrder;
     for (const page_access::MenuPage &page : server) {
         serverOrder.emplace_back(page.key);
-        EXPECT_NE(std::find(appOrder.begin(), appOrder.end(), serverOrder.back()), appOrder.end())
-            << "page '" << page.key << "' of " << serverPagesFile
-            << " menuPages() is no menu key of the app (app/routes/screen_table.cpp); remove it there";
+        const std::string key(page.key);
+        if (std::find(appOrder.begin(), appOrder.end(), key) == appOrder.end())
+            ADD_FAILURE() << missingFromTheAppsMenu(key);
     }
     // The order matters once both name the same pages: the server lists a level's pages in it.
     if (sameKeys) {
@@ -512,6 +542,42 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
         },
         waitMs));
     EXPECT_FALSE(routes().contains(u"/dashboard"_s));
+}
+
+} // namespace
+
+namespace {
+
+class SalesDeskRoad : public entry_test::SalesDeskApp {};
+
+// Given the demo's Sales Desk signed in, then its menu leaves out every page its level hides and keeps the rest, a
+// hidden page's route shows none of its screen, and it may add but neither edit nor delete ("Limited Access!").
+TEST_F(SalesDeskRoad, TheMenuHidesTheLevelsPagesAndOnlyAddingIsAllowed)
+{
+    // The main tabs stay, disabled when refused; the side menu leaves out what the level hides.
+    const QStringList keys = shownMenuKeys();
+    for (const char *hidden : {"registerEnquiry", "purchaseStock", "allSaleValue", "allSaleUploaded", "secondHand",
+                               "purchaseSecond", "searchPreOwned", "master", "modelBrand", "loginControls"}) {
+        EXPECT_FALSE(dashboard()->mayShowPage(QString::fromLatin1(hidden))) << hidden;
+        if (keys.contains(QString::fromLatin1(hidden))) {
+            for (const ConnectedScreen &tab : dashboard()->mainTabs)
+                EXPECT_TRUE(tab.accessKey != QString::fromLatin1(hidden) || !tab.enabled) << hidden;
+        }
+    }
+    for (const char *shown : {"home", "saleStock", "currentStock", "searchSku", "holdPurchase", "otherAllSale"}) {
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(shown))) << shown;
+        EXPECT_TRUE(dashboard()->mayShowPage(QString::fromLatin1(shown))) << shown;
+    }
+
+    // The Model & Brand screen's route, its key ticked but its group hidden: the body does not show it.
+    dashboard()->showMenuScreen(QStringLiteral("modelBrand"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qobject_cast<ModelBrandView *>(dashboardView()->bodyWidget()), nullptr);
+
+    EXPECT_TRUE(global()->isAddAllowed());
+    EXPECT_FALSE(global()->isEditAllowed());
+    EXPECT_FALSE(global()->isDeleteAllowed());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return toastTexts().contains(u"Limited Access!"_s); }, waitMs));
 }
 
 } // namespace
