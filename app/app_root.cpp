@@ -28,6 +28,7 @@
 #include "toolkit/phone_verification.h"
 #include "toolkit/secret_store.h"
 #include "toolkit/widgets/connection_banner.h"
+#include "toolkit/widgets/focus_ring.h"
 #include "toolkit/widgets/network_image.h"
 #include "toolkit/widgets/toast_host.h"
 
@@ -71,6 +72,8 @@ AppRoot::AppRoot(AppRootOptions options, QWidget *parent)
     }
     AppContext::setCurrent(&m_context);
 
+    // Where the keyboard focus is, on the buttons and tiles that show none of their own.
+    new toolkit::FocusRing(this);
     openContainers();
     // Values already stored are never overwritten, so a user's choice survives restarts.
     if (!dynamic_utils::setupDefaultStyleStorage(&m_context))

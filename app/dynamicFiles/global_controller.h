@@ -171,11 +171,19 @@ public:
     bool isSignedIn() const { return signedInStaffId().has_value(); }
 
     void renewSharedFormKey() { ++sharedFormKey; }
+    // A save of the form bound to `formKey` (sharedFormKey, or a billing panel's key) was refused before anything was
+    // sent: the form's page puts the keyboard focus on the field filed under `field`, or back where it was before the
+    // save when `field` is empty.
+    void refuseSave(quint64 formKey, const QString &field) { emit saveRefused(formKey, field); }
     void showToast(const QString &message, toolkit::MessageKind kind = toolkit::MessageKind::Success) const;
     // A snack bar at the top: `title` in bold over `message` (may be empty: a notice of one line, "SKU Copied").
     void showSnackBar(const QString &title, const QString &message = {}, int durationMs = snackBarMs) const;
     const toolkit::Services &services() const { return m_seams.services; }
     ApiEnvironment *apiEnvironment() const;
+
+signals:
+    // See refuseSave().
+    void saveRefused(quint64 formKey, const QString &field);
 
 protected:
     void onInit() override;

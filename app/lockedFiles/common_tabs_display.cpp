@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_handler.h"
@@ -207,6 +209,8 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
         m_search->setPlaceholderText(QStringLiteral("Search..."));
         m_search->addAction(common_tabs_display::searchSymbol(), QLineEdit::LeadingPosition);
         m_search->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        // A filled box inside the fields' outline (the theme's style paints it).
+        m_search->setProperty("materialRole", QStringLiteral("filledField"));
         if (m_controller)
             m_search->setText(*m_controller->tab(m_tab).searchText);
         connect(m_search, &QLineEdit::textEdited, this, &ListArea::searchEdited);
@@ -264,7 +268,13 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
     keepFloatingButtonRoom(true);
     m_list->setRowKind([this](int index) { return index < recordCount() ? recordKind : loadingKind; });
     m_list->setRowBuilder([this](int index, QWidget *recycled) { return buildRow(index, recycled); });
-    connect(m_list, &toolkit::VirtualList::nearEnd, this, &ListArea::onNearEnd);
+    connect(m_list, &toolkit::VirtualList::nearEnd, this, &ListArea::arrivedAtEnd);
+    // Leaving the end after a later page failed makes the next arrival there ask for that page again.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_list->distanceToEnd() > m_list->nearEndThreshold())
+            m_leftEndSinceFailure = true;
+    });
+    m_list->viewport()->installEventFilter(this);
     m_stack->addWidget(m_list);
 
     if (!m_controller)
@@ -274,7 +284,11 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
     members.isLoading->subscribe(this, redraw);
     members.usePage->subscribe(this, redraw);
     members.moreData->subscribe(this, redraw);
-    m_controller->tabLoadFailure(m_tab).subscribe(this, redraw);
+    m_controller->tabLoadFailure(m_tab).subscribe(this, [this] {
+        // A failure just told: the user is at the end that asked for the page; only a new arrival asks again.
+        m_leftEndSinceFailure = false;
+        refresh();
+    });
     if (m_global)
         m_global->connectionStatus.subscribe(this, redraw);
     if (const toolkit::RxListNotifier *records = m_controller->tabDataNotifier(m_tab)) {
@@ -292,6 +306,7 @@ ListArea::ListArea(ModuleController *controller, int tab, Options options, Globa
 ListArea::~ListArea()
 {
     // The list calls back into this area for its rows: it goes while the area is still whole.
+    m_list->viewport()->removeEventFilter(this);
     delete m_list;
 }
 
@@ -527,9 +542,37 @@ void ListArea::onNearEnd()
         Qt::QueuedConnection);
 }
 
+void ListArea::arrivedAtEnd()
+{
+    // Only an arrival of the user's: the list also reports its end when its rows change under a failure.
+    if (m_leftEndSinceFailure && retryFailedPage())
+        return;
+    onNearEnd();
+}
+
+bool ListArea::retryFailedPage()
+{
+    if (!m_controller || loadFailure() != ModuleController::LoadFailure::NextPage || isLoading() ||
+        !m_controller->tab(m_tab).moreData->value())
+        return false;
+    m_leftEndSinceFailure = false;
+    m_controller->retryTab(m_tab);
+    return true;
+}
+
+bool ListArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // A wheel turned down at the very end pulls the list beyond it: after a failed later page, that asks again.
+    if (event->type() == QEvent::Wheel && watched == m_list->viewport() &&
+        static_cast<QWheelEvent *>(event)->angleDelta().y() < 0 && m_list->distanceToEnd() <= 0)
+        retryFailedPage();
+    return QWidget::eventFilter(watched, event);
+}
+
 void ListArea::askForMore()
 {
-    // After a failed page the user retries: asking again by itself would repeat the failure without end.
+    // After a failed page only the user asks again (Retry, or a new arrival at the end, arrivedAtEnd): asking by itself
+    // would repeat the failure without end.
     if (!m_controller || m_view != View::Rows || isLoading() || m_askedForMore ||
         loadFailure() != ModuleController::LoadFailure::None)
         return;
@@ -545,8 +588,8 @@ void ListArea::searchEdited(const QString &text)
 {
     if (!m_controller)
         return;
+    // The text alone redraws nothing (the loading row follows it at the tab's next change).
     *m_controller->tab(m_tab).searchText = text;
-    syncLoadingRow();
     // An emptied box shows the whole list again at once; typed text waits for Enter.
     if (text.isEmpty())
         common_utils::resetThenFetchNewData(m_controller, m_tab, QStringLiteral("search"));

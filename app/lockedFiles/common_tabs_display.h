@@ -93,7 +93,9 @@ private:
 //  - a load that failed (ModuleController::tabLoadFailure) never reads as an empty list: a bar under the search row
 //    says so with "Retry" (ModuleController::retryTab), over "Loading failed" when the first page of a reset failed
 //    (the rows of before it are gone: they belong to the filter before), or over the pages loaded before a later one
-//    failed. While it stands the area asks for no more pages by itself.
+//    failed. While it stands the area asks for no more pages by itself; the failed later page is asked for again by
+//    "Retry", or when the user comes back to the end of the list (scrolled away and back, or the wheel turned down at
+//    its very end: pulled beyond it).
 // The rows live in a virtual list that keeps a band along its bottom clear for a floating button
 // (keepFloatingButtonRoom): only the rows in view (and a small margin) have widgets, built by the area's row builder
 // (setRowBuilder, given by the screen's view) and recycled. While more pages exist and the search box is empty a
@@ -159,6 +161,9 @@ public:
 signals:
     void drawerRequested(ListArea::DrawerSide side);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildRow(int index, QWidget *recycled);
     int recordCount() const;
@@ -171,6 +176,10 @@ private:
     void onRemoved(int row);
     void syncLoadingRow();
     void onNearEnd();
+    // The list came to its end (scrolled there): a failed later page is asked for again, else as onNearEnd.
+    void arrivedAtEnd();
+    // Asks again for the later page that failed, when that is what the tab stands at; false otherwise.
+    bool retryFailedPage();
     void askForMore();
     void searchEdited(const QString &text);
     void filterPressed();
@@ -201,6 +210,8 @@ private:
     bool m_shownLoadingRow = false;
     bool m_askedForMore = false;
     bool m_checkQueued = false;
+    // The list has left its end since the tab's load failed.
+    bool m_leftEndSinceFailure = false;
 };
 
 class MyTab1DisplayArea : public ListArea {

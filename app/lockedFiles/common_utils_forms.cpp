@@ -283,12 +283,6 @@ QUrl phoneUrl(const QString &number)
     return url;
 }
 
-void makePhoneCall(toolkit::UrlLauncher *launcher, const QString &number)
-{
-    if (launcher)
-        launcher->openUrl(phoneUrl(number));
-}
-
 QString splashImage(const AppContext *context)
 {
     return getStyleFlag(context, QStringLiteral("isDarkMode"), false) ? QStringLiteral("assets/images/logoDark.png")

@@ -128,8 +128,6 @@ QString prepareMediaPath(const MediaSource &source, const QString &folder, const
 // Opens the URI with the default browser; the failure text "Could not launch " followed by the URI when the
 // platform cannot open it (the callers show nothing).
 std::optional<QString> launchInBrowser(toolkit::UrlLauncher *launcher, const QString &uri);
-// Opens the "tel:" link of the number with the system's handler; the outcome is ignored.
-void makePhoneCall(toolkit::UrlLauncher *launcher, const QString &number);
 // The "tel:" link of a number.
 QUrl phoneUrl(const QString &number);
 

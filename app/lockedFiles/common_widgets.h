@@ -39,9 +39,9 @@ bool hasSymbol(Symbol which);
 void setAssetsFolder(const QString &folder);
 QString assetPath(const QString &name);
 // The animations of EmptyFailureNoInternetView, relative to the assets folder.
-inline constexpr char kEmptyAnimation[] = "animations/empty.json";
-inline constexpr char kFailureAnimation[] = "animations/failure.json";
-inline constexpr char kNoInternetAnimation[] = "animations/no_internet.json";
+inline constexpr char kEmptyAnimation[] = "lottie/empty_lottie.json";
+inline constexpr char kFailureAnimation[] = "lottie/failure_lottie.json";
+inline constexpr char kNoInternetAnimation[] = "lottie/no_internet_lottie.json";
 
 // "Are you sure?" / "You won't be able to revert this!" before a destructive action with the button `acceptText`
 // (named `acceptName`, or by its text when empty), in a box named "deleteConfirmation".

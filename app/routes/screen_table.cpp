@@ -146,6 +146,13 @@ ScreenEntry slidingUp(ScreenEntry entry)
     return entry;
 }
 
+// A page that takes over the window from whatever was in front (the forced update): it fades in over a second.
+ScreenEntry fadingIn(ScreenEntry entry)
+{
+    entry.transition = toolkit::Transition::Fade;
+    return entry;
+}
+
 // Menu entries. `order` is the entry's place in the menu read from top to bottom, each group before its entries;
 // the entries are numbered in tens, so a new one fits between two without renumbering the rest.
 MenuEntry menuEntry(MenuPlace place, int order, const char *key, const char *title, MenuIcon icon)
@@ -272,7 +279,7 @@ QList<ScreenEntry> buildScreens()
 
     return {
         lazyScreen<NotFoundController>(),
-        routedScreen<AppUpdateController, AppUpdateView>(AppPages::appUpdate()),
+        fadingIn(routedScreen<AppUpdateController, AppUpdateView>(AppPages::appUpdate())),
         routedScreen<SplashController, SplashView>(AppPages::splash()),
         routedScreen<WalkthroughController, WalkthroughView>(AppPages::walkthrough()),
         routedScreen<LoginController, LoginView>(AppPages::login()),

@@ -19,6 +19,11 @@ void MaterialStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
         drawLineEditFrame(option, painter);
         return;
     }
+    if (element == PE_PanelLineEdit && widget &&
+        widget->property("materialRole").toString() == QLatin1String("filledField")) {
+        drawFilledLineEdit(option, painter);
+        return;
+    }
     if (element == PE_PanelTipLabel) {
         painter->fillRect(option->rect, option->palette.toolTipBase());
         return;
@@ -147,6 +152,21 @@ void MaterialStyle::drawLineEditFrame(const QStyleOption *option, QPainter *pain
     painter->drawRoundedRect(QRectF(option->rect).adjusted(width / 2, width / 2, -width / 2, -width / 2), radius,
                              radius);
     painter->restore();
+}
+
+void MaterialStyle::drawFilledLineEdit(const QStyleOption *option, QPainter *painter)
+{
+    // Inside the outline, the filled field's colour of the scheme (the highest surface container), whatever the
+    // page under it; the outline and its corners are the other fields'.
+    const AppTheme &theme = MaterialTheme::active();
+    const qreal radius = theme.inputDecoration.cornerRadius;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(theme.colorScheme.surfaceContainerHighest);
+    painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter->restore();
+    drawLineEditFrame(option, painter);
 }
 
 void MaterialStyle::drawFloatingAction(const QStyleOptionToolButton *option, QPainter *painter, const QWidget *widget)

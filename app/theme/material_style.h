@@ -11,7 +11,9 @@ class QStyleOptionToolButton;
 // highest surface container and rounded; tool tips are the inverse surface, without a border; a tool button with the
 // property menuGroupHeader is drawn flat, checked or not; a tool button with the property materialRole
 // "floatingAction" is a floating action button: a rounded square in the tertiary colour with its symbol in the
-// on-tertiary colour. All of it is read at paint time, so a theme switch needs no re-polish.
+// on-tertiary colour. A text box with the property materialRole "filledField" (the search boxes of the lists) is filled
+// with the highest surface container inside its outline. All of it is read at paint time, so a theme switch needs no
+// re-polish.
 class MaterialStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -30,5 +32,6 @@ public:
 
 private:
     static void drawLineEditFrame(const QStyleOption *option, QPainter *painter);
+    static void drawFilledLineEdit(const QStyleOption *option, QPainter *painter);
     static void drawFloatingAction(const QStyleOptionToolButton *option, QPainter *painter, const QWidget *widget);
 };

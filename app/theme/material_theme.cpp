@@ -27,6 +27,13 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+// `color` at `alpha` laid on the opaque `under`.
+QColor blended(const QColor &color, qreal alpha, const QColor &under)
+{
+    const auto mix = [alpha](int top, int bottom) { return qRound(top * alpha + bottom * (1 - alpha)); };
+    return QColor(mix(color.red(), under.red()), mix(color.green(), under.green()), mix(color.blue(), under.blue()));
+}
+
 QPalette paletteFor(const ColorScheme &s)
 {
     QPalette p;
@@ -57,7 +64,13 @@ QPalette paletteFor(const ColorScheme &s)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
                                      QPalette::PlaceholderText, QPalette::HighlightedText})
         p.setColor(QPalette::Disabled, role, disabledContent);
-    p.setColor(QPalette::Disabled, QPalette::Button, withAlpha(s.onSurface, 0.12));
+    // A disabled button's face is that container laid on the surface already: the style works its bevel and
+    // gradient out of an opaque colour, and a translucent one came out as a face of the text's own colour (a
+    // dialog's disabled "Open" was blank).
+    const QColor disabledFace = blended(s.onSurface, 0.12, s.surface);
+    p.setColor(QPalette::Disabled, QPalette::Button, disabledFace);
+    // Its caption dimmed, yet still read at 3:1 against that face.
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, blended(s.onSurface, 0.5, disabledFace));
     p.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(s.onSurface, 0.12));
     return p;
 }

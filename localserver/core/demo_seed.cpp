@@ -7,6 +7,7 @@
 #include "core/repository.h"
 #include "core/unit_parties.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -85,11 +86,21 @@ private:
                       static_cast<unsigned long long>(++m_counter));
         return buffer;
     }
-    // A moment of a day counted back from today, in local time.
+    // A moment of a day counted back from today, in local time. Today's moments all lie before the moment of
+    // seeding, in the order of their hours: what the shop did today is done, and a bill the clerk makes now lists
+    // after it. Those still ahead at seeding are drawn, in order, into the time just before it (the two hours
+    // before, or since midnight when the day is younger); earlier ones keep their time.
     std::string at(int daysBack, int hour, int minute = 0) const
     {
         const int day = date_time::localDayKey(m_todayNoon - daysBack * dayMillis);
-        return date_time::formatUtc(date_time::localMidnight(day) + (hour * 60LL + minute) * 60 * 1000);
+        const std::int64_t midnight = date_time::localMidnight(day);
+        std::int64_t moment = midnight + (hour * 60LL + minute) * 60 * 1000;
+        const std::int64_t now = m_repo.nowMillis();
+        const std::int64_t squeezeFrom = std::max<std::int64_t>(midnight, now - 2 * 60 * 60 * 1000LL);
+        const std::int64_t dayEnd = midnight + dayMillis;
+        if (day == m_today && moment >= squeezeFrom && dayEnd > squeezeFrom)
+            moment = squeezeFrom + (moment - squeezeFrom) * (now - squeezeFrom) / (dayEnd - squeezeFrom);
+        return date_time::formatUtc(moment);
     }
     // The day of such a moment, as a date field holds it: the app sends every date field as a bare day, so the
     // demo's records carry their days the same way (their stamps keep the time), and a new bill of today sorts

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace localserver {
 namespace {
@@ -69,20 +70,6 @@ QString val(const QString &value)
 long long paiseOf(double rupees)
 {
     return std::llround(money::roundTo(rupees, 2) * 100.0);
-}
-
-// The central and state shares of a GST split in two: the central half rounded to the paisa (halves away from
-// zero), the state share the rest, so the two printed amounts always add up to the GST.
-struct GstHalves {
-    long long central = 0;
-    long long state = 0;
-};
-
-GstHalves halvesOf(double gst)
-{
-    const long long paise = paiseOf(gst);
-    const long long central = paise < 0 ? -((-paise + 1) / 2) : (paise + 1) / 2;
-    return {central, paise - central};
 }
 
 QString amountText(long long paise)
@@ -249,18 +236,28 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     else
         html += QStringLiteral("<th>%1</th>").arg(esc(gstType));
     html += QStringLiteral("<th>Discount</th><th>Amount</th></tr>");
-    int index = 1;
-    for (const Line &line : lines) {
+    // The lines' CGST and SGST columns add up to the invoice's CGST and SGST below them, each line's halves to its GST.
+    const double gstTotal = number(invoice, "finalGstAmount");
+    std::vector<money::GstHalves> lineHalves;
+    if (split) {
+        std::vector<money::Paise> lineGst;
+        lineGst.reserve(lines.size());
+        for (const Line &line : lines)
+            lineGst.push_back(paiseOf(line.gst));
+        lineHalves = money::lineHalves(lineGst, paiseOf(gstTotal));
+    }
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const Line &line = lines[index];
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td style=\"white-space: nowrap;\">%3</td>"
                                "<td style=\"white-space: nowrap;\">%4</td><td align=\"right\">%5</td>"
                                "<td align=\"right\">%6</td>")
                     // In one pass: a "%1" in a stored name is text, not a place for the next number.
-                    .arg(QString::number(index++), esc(line.item), esc(line.sku), esc(line.hsn),
+                    .arg(QString::number(index + 1), esc(line.item), esc(line.sku), esc(line.hsn),
                          QStringLiteral("%1").arg(line.gstPercent), shownAmount(line.basic));
         if (split) {
-            const GstHalves halves = halvesOf(line.gst);
+            const money::GstHalves &halves = lineHalves[index];
             html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td>")
-                        .arg(amountText(halves.central), amountText(halves.state));
+                        .arg(amountText(halves.cgst), amountText(halves.sgst));
         } else
             html += QStringLiteral("<td align=\"right\">%1</td>").arg(shownAmount(line.gst));
         html += QStringLiteral("<td align=\"right\">%1</td><td align=\"right\">%2</td></tr>")
@@ -268,7 +265,6 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     }
     html += QStringLiteral("</table><br/>");
 
-    const double gstTotal = number(invoice, "finalGstAmount");
     const double net = number(invoice, "finalNetAmount");
     html += QStringLiteral("<table align=\"right\" cellpadding=\"2\">");
     const auto row = [&html](const QString &label, const QString &value) {
@@ -276,9 +272,9 @@ QString buildHtml(const Json &business, const Json &invoice, InvoiceKind kind, c
     };
     row(QStringLiteral("Taxable Amount"), shownAmount(number(invoice, "finalBasicPrice")));
     if (split) {
-        const GstHalves halves = halvesOf(gstTotal);
-        row(QStringLiteral("CGST"), amountText(halves.central));
-        row(QStringLiteral("SGST"), amountText(halves.state));
+        const money::GstHalves halves = money::halvesOf(paiseOf(gstTotal));
+        row(QStringLiteral("CGST"), amountText(halves.cgst));
+        row(QStringLiteral("SGST"), amountText(halves.sgst));
     } else {
         row(esc(gstType), shownAmount(gstTotal));
     }

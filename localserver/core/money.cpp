@@ -125,6 +125,36 @@ GstHalves halvesOf(Paise gst)
     return {cgst, gst - cgst};
 }
 
+std::vector<GstHalves> lineHalves(const std::vector<Paise> &lineGst, Paise billGst)
+{
+    std::vector<GstHalves> halves;
+    halves.reserve(lineGst.size());
+    std::vector<std::size_t> odd;
+    Paise cgstColumn = 0;
+    for (const Paise gst : lineGst) {
+        halves.push_back(halvesOf(gst));
+        cgstColumn += halves.back().cgst;
+        if (gst % 2 != 0)
+            odd.push_back(halves.size() - 1);
+    }
+    // Every odd line starts with its paisa on CGST; they give it up in turn (the second, fourth, … then the first,
+    // third, …) until the column is the bill's half. A line of a negative GST gives back the other way.
+    Paise surplus = cgstColumn - halvesOf(billGst).cgst;
+    for (const std::size_t start : {std::size_t{1}, std::size_t{0}}) {
+        for (std::size_t k = start; k < odd.size() && surplus != 0; k += 2) {
+            const Paise gst = lineGst[odd[k]];
+            const Paise step = gst > 0 ? -1 : 1; // what the trade does to the CGST column
+            if ((surplus > 0) != (step < 0))
+                continue;
+            GstHalves &line = halves[odd[k]];
+            line.cgst += step;
+            line.sgst = gst - line.cgst;
+            surplus += step;
+        }
+    }
+    return halves;
+}
+
 namespace {
 
 // A decimal text ("-12", "12.5", ".5", "12.") as paise, the third decimal on deciding the rounding of the second

@@ -91,6 +91,11 @@ struct GstHalves {
     Paise sgst = 0;
 };
 GstHalves halvesOf(Paise gst);
+// The halves of each line of such a bill, printed in columns over the bill's own halves (halvesOf(billGst)): each
+// line's two add up to its GST and differ by at most a paisa, and its odd paisa goes to CGST or to SGST as the
+// columns need to add up to the bill's halves: of the lines with an odd paisa the first keeps it on CGST, the second
+// gives it to SGST, and so on in turn. Lines that do not add up to the bill's GST come as close as the odd paise allow.
+std::vector<GstHalves> lineHalves(const std::vector<Paise> &lineGst, Paise billGst);
 
 // An amount as a request gives it, in paise: a JSON number, or a text holding a plain decimal number ("1250",
 // "1250.5", "-0.49", "+0.5"); more than two decimals are rounded once, halves away from zero, on the exact decimal

@@ -254,7 +254,7 @@ TEST(HostLayout, TheBuildTreeHoldsTheProgramBesideDataWithTheRealAppWhoseEntryBu
     EXPECT_NE(root->findChild<QWidget *>(QStringLiteral("splashPage")), nullptr);
     // The application finds its bundled files in the folder it was handed, not in the working directory.
     const QString animation = common_widgets::assetPath(QString::fromLatin1(common_widgets::kEmptyAnimation));
-    EXPECT_EQ(animation.toStdString(), assets.toStdString() + "/animations/empty.json");
+    EXPECT_EQ(animation.toStdString(), assets.toStdString() + "/lottie/empty_lottie.json");
     EXPECT_TRUE(QFileInfo::exists(animation));
 }
 

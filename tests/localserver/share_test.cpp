@@ -2,18 +2,22 @@
 #include "demo_shop_server.h"
 
 #include "core/demo_seed.h"
+#include "core/invoice_pdf.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <vector>
 
 namespace localserver::testing {
 namespace {
@@ -233,6 +237,79 @@ TEST(InvoicePdfGstTest, GstColumnsFollowTheTypeAndHalvesAddUp)
             EXPECT_TRUE(text.contains(QString::fromStdString(shown))) << shown << "\n" << text.toStdString();
         for (const std::string &hidden : c.notShown)
             EXPECT_FALSE(text.contains(QString::fromStdString(hidden))) << hidden << "\n" << text.toStdString();
+    }
+}
+
+// Given invoices within the state whose lines' GST are odd numbers of paise, when each is printed, then every line's
+// CGST and SGST add up to its GST and the two columns add up to the CGST and SGST of the summary, which halve the
+// invoice's GST (CGST the half rounded up).
+TEST(InvoicePdfGstTest, CgstAndSgstColumnsAddUpToTheSummary)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> lineGst;
+        const char *cgst;
+        const char *sgst;
+    };
+    const Case cases[] = {
+        {"three odd lines", {4880.99, 4880.99, 4880.01}, "7321.00", "7320.99"},
+        {"two odd lines", {7321.01, 7321.49}, "7321.25", "7321.25"},
+        {"odd lines around an even one", {0.03, 1800.00, 0.05, 0.07}, "900.08", "900.07"},
+    };
+    const QRegularExpression amount(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+    const auto paise = [](const QString &text) { return std::llround(text.toDouble() * 100); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json invoice = {{"gstType", "SGST"}, {"invNumberDisplay", "DM/2001"}, {"invDate", "2026-12-14"}};
+        Json stock = Json::array();
+        double total = 0;
+        for (std::size_t i = 0; i < c.lineGst.size(); ++i) {
+            stock.push_back({{"product", {{"modelName", "Orbit A30"}, {"brand", {{"valueName", "Orbit"}}}}},
+                             {"sku", "LINE00" + std::to_string(i + 1)},
+                             {"gstPercent", 18},
+                             {"saleBasicPrice", 1000},
+                             {"saleGstAmount", c.lineGst[i]},
+                             {"saleDiscount", 0},
+                             {"sellingPrice", 1000 + c.lineGst[i]}});
+            total += c.lineGst[i];
+        }
+        invoice["stock"] = stock;
+        invoice["finalGstAmount"] = total;
+        const QString text = pdfText(renderInvoicePdf(Json{{"businessName", "Demo Mobile Store"}}, invoice,
+                                                      InvoiceKind::Sale, InvoicePrintOptions{}));
+        if (text.isEmpty())
+            GTEST_SKIP() << "pdftotext is not installed";
+        long long cgstColumn = 0;
+        long long sgstColumn = 0;
+        QString summaryCgst;
+        QString summarySgst;
+        for (const QString &row : text.split(QLatin1Char('\n'))) {
+            const QStringList words = row.simplified().split(QLatin1Char(' '));
+            QStringList amounts;
+            for (const QString &word : words) {
+                if (amount.match(word).hasMatch())
+                    amounts << word;
+            }
+            if (row.contains(QStringLiteral("LINE00"))) {
+                // Taxable, CGST, SGST, discount, amount.
+                ASSERT_EQ(amounts.size(), 5) << row.toStdString();
+                const std::size_t line = row.section(QStringLiteral("LINE00"), 1).left(1).toUInt() - 1;
+                ASSERT_LT(line, c.lineGst.size());
+                EXPECT_EQ(paise(amounts[1]) + paise(amounts[2]), std::llround(c.lineGst[line] * 100))
+                    << row.toStdString();
+                EXPECT_LE(std::abs(paise(amounts[1]) - paise(amounts[2])), 1) << row.toStdString();
+                cgstColumn += paise(amounts[1]);
+                sgstColumn += paise(amounts[2]);
+            } else if (words.size() == 2 && words[0] == QStringLiteral("CGST")) {
+                summaryCgst = words[1];
+            } else if (words.size() == 2 && words[0] == QStringLiteral("SGST")) {
+                summarySgst = words[1];
+            }
+        }
+        EXPECT_EQ(summaryCgst.toStdString(), c.cgst) << text.toStdString();
+        EXPECT_EQ(summarySgst.toStdString(), c.sgst) << text.toStdString();
+        EXPECT_EQ(cgstColumn, paise(summaryCgst)) << text.toStdString();
+        EXPECT_EQ(sgstColumn, paise(summarySgst)) << text.toStdString();
     }
 }
 

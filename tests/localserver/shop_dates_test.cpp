@@ -248,6 +248,44 @@ TEST_F(DataFolderTest, TheDemoSeedDatesItsRecordsWithTheShopsDays)
     }
 }
 
+// Given a shop in India seeded early in the night and just past noon (13:37), then everything the demo
+// did today (sales, their ledger entries, other sales, an exchange) happened before the moment of seeding and since
+// the day's midnight, and today's sales keep the order of their numbers: a bill the clerk makes now lists after them.
+TEST_F(DataFolderTest, TheDemosDoingsOfTodayAllEndBeforeTheMomentOfSeeding)
+{
+    const ShopZoneScope india(330);
+    for (const char *seededAt : {"2026-12-14T20:00:00.000Z", "2026-12-15T08:07:00.000Z"}) {
+        SCOPED_TRACE(seededAt);
+        const std::int64_t now = *date_time::parseMillis(seededAt);
+        const std::int64_t midnight = date_time::localMidnight(date_time::localDayKey(now));
+        QTemporaryDir dir;
+        Store store(dir.path().toStdString() + "/varnell.sqlite");
+        {
+            Transaction tx(store);
+            demo::seed(store, now);
+            tx.commit();
+        }
+        Transaction tx(store, false);
+        std::size_t today = 0;
+        for (const char *model : {"SaleInvoice", "MemberTransaction", "OtherSale", "Barter"}) {
+            std::vector<std::pair<std::int64_t, std::int64_t>> sales; // number, moment
+            for (const Json &doc : store.documents(demo::tenantName, model)) {
+                const std::int64_t created = *date_time::parseMillis(storedText(doc, "createdAt"));
+                if (created < midnight)
+                    continue;
+                ++today;
+                EXPECT_LT(created, now) << model << " " << doc["_id"];
+                if (std::string(model) == "SaleInvoice")
+                    sales.emplace_back(doc["invNumber"].get<std::int64_t>(), created);
+            }
+            std::sort(sales.begin(), sales.end());
+            for (std::size_t i = 1; i < sales.size(); ++i)
+                EXPECT_LT(sales[i - 1].second, sales[i].second) << "sale " << sales[i].first;
+        }
+        EXPECT_GE(today, 4u) << "the demo did something today";
+    }
+}
+
 // The moment every shop of the table works at: 20:00 UTC on 14 December, already the 15th east of +04:00.
 std::int64_t shopDatesNow()
 {

@@ -61,6 +61,50 @@ TEST(GstSplitRule, EveryWholeRupeePriceSplitsIntoPartsThatAddUp)
     }
 }
 
+// The lines of a bill within the state, printed in CGST and SGST columns over the bill's halves: each line's halves
+// add up to its GST, and the columns to the bill's halves, the odd paise going to CGST and SGST in turn.
+TEST(GstSplitRule, LineHalvesAddUpToTheBillsHalves)
+{
+    struct Case {
+        const char *name;
+        std::vector<money::Paise> lines;
+        std::vector<money::GstHalves> halves;
+    };
+    const Case cases[] = {
+        {"two odd lines of an even bill: one paisa each way", {732101, 732099}, {{366051, 366050}, {366049, 366050}}},
+        {"three odd lines: the middle one gives its paisa to SGST",
+         {244053, 105, 1},
+         {{122027, 122026}, {52, 53}, {1, 0}}},
+        {"even lines keep their halves; the odd ones alternate",
+         {180000, 7, 9, 11},
+         {{90000, 90000}, {4, 3}, {4, 5}, {6, 5}}},
+        {"one line", {105}, {{53, 52}}},
+        {"a GST taken back alternates away from zero", {-105, -3}, {{-53, -52}, {-1, -2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        money::Paise bill = 0;
+        for (const money::Paise gst : c.lines)
+            bill += gst;
+        const std::vector<money::GstHalves> halves = money::lineHalves(c.lines, bill);
+        ASSERT_EQ(halves.size(), c.halves.size());
+        money::Paise cgst = 0;
+        money::Paise sgst = 0;
+        for (std::size_t i = 0; i < halves.size(); ++i) {
+            EXPECT_EQ(halves[i].cgst, c.halves[i].cgst) << "line " << i + 1;
+            EXPECT_EQ(halves[i].sgst, c.halves[i].sgst) << "line " << i + 1;
+            cgst += halves[i].cgst;
+            sgst += halves[i].sgst;
+        }
+        EXPECT_EQ(cgst, money::halvesOf(bill).cgst);
+        EXPECT_EQ(sgst, money::halvesOf(bill).sgst);
+    }
+    // Lines that do not make the bill's GST come as close as their odd paise allow.
+    const std::vector<money::GstHalves> apart = money::lineHalves({3, 3}, 2);
+    EXPECT_EQ(apart[0].cgst + apart[1].cgst, 2);
+    EXPECT_EQ(apart[0].sgst + apart[1].sgst, 4);
+}
+
 TEST(AmountOf, ReadsNumbersAndNumericTextsExactlyAndNothingElse)
 {
     const struct {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -239,6 +240,60 @@ TEST(Navigator, ASlidingPageComesUpFromTheBottomOverAPictureOfThePageItCovers)
     navigator.resize(500, 400);
     QCoreApplication::processEvents();
     EXPECT_FALSE(navigator.isSliding());
+    EXPECT_EQ(navigator.currentPage()->geometry(), QRect(0, 0, 500, 400));
+    EXPECT_EQ(picture(), nullptr);
+}
+
+// A route of the fading kind that replaces the page in front comes in over a still picture of that page, at a rising
+// opacity, for a second; then it stands alone and whole. Anything else meanwhile ends the fade at once.
+TEST(Navigator, AFadingPageReplacesThePageInFrontOverItsPictureForASecond)
+{
+    Navigator navigator;
+    PageBook book;
+    navigator.setRoutes(
+        {{u"/home"_s, book.factory(u"/home"_s)}, {u"/update"_s, book.factory(u"/update"_s), toolkit::Transition::Fade}},
+        u"/home"_s);
+    navigator.resize(400, 300);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    const auto picture = [&navigator] {
+        auto *label = navigator.findChild<QLabel *>(u"pageBefore"_s);
+        return label && label->isVisible() ? label : nullptr;
+    };
+    const auto opacityOf = [](QWidget *page) {
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(page->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+
+    navigator.routeStack()->push(u"/home"_s);
+    const QPointer<QWidget> home = navigator.currentPage();
+    navigator.replace(u"/update"_s, book.factory(u"/update"_s));
+    QWidget *update = navigator.currentPage();
+    EXPECT_EQ(navigator.routeNames(), QStringList{u"/update"_s});
+    EXPECT_TRUE(navigator.isSliding());
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_EQ(update->pos(), QPoint(0, 0)) << "a fade does not move the page";
+    ASSERT_NE(picture(), nullptr) << "the replaced page stays in sight under the new one";
+    EXPECT_EQ(picture()->pixmap().size(), QSize(400, 300) * navigator.devicePixelRatio());
+    EXPECT_LT(opacityOf(update), 0.2);
+    QTest::qWait(Navigator::fadeMs / 2);
+    EXPECT_TRUE(navigator.isSliding()) << "still fading half-way through the second";
+    EXPECT_GT(opacityOf(update), 0.2);
+    EXPECT_LT(opacityOf(update), 0.9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator.isSliding(); }, Navigator::fadeMs * 3));
+    EXPECT_EQ(update->graphicsEffect(), nullptr);
+    EXPECT_EQ(picture(), nullptr);
+    EXPECT_TRUE(home.isNull() || !home->isVisible());
+
+    // A new size in the middle of a fade puts the page in front whole at once.
+    navigator.clearAndPush(u"/home"_s, book.factory(u"/home"_s));
+    EXPECT_FALSE(navigator.isSliding()) << "only the fading route fades";
+    navigator.replace(u"/update"_s, book.factory(u"/update"_s));
+    ASSERT_TRUE(navigator.isSliding());
+    navigator.resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(navigator.isSliding());
+    EXPECT_EQ(navigator.currentPage()->graphicsEffect(), nullptr);
     EXPECT_EQ(navigator.currentPage()->geometry(), QRect(0, 0, 500, 400));
     EXPECT_EQ(picture(), nullptr);
 }

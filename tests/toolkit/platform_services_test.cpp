@@ -17,6 +17,7 @@
 #include "toolkit/printer.h"
 #include "toolkit/share_service.h"
 #include "toolkit/system_colours.h"
+#include "toolkit/url_launcher.h"
 #include "toolkit/window_control.h"
 
 using namespace Qt::StringLiterals;
@@ -300,6 +301,59 @@ TEST(DesktopShareService, NoAnswerAndNothingOpenedOnceTheContextIsGone)
 
     EXPECT_FALSE(answered);
     EXPECT_TRUE(opened->opened().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A scheme counts as handled only where the desktop's MIME associations name an application for it: a default or an
+// added association of mimeapps.list, or an entry of an application's mimeinfo.cache; an association the user removed
+// does not count, nor does another scheme's.
+TEST(SchemeHandlers, AreReadFromTheDesktopsMimeAssociations)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(u"config"_s);
+    const QString data = home.filePath(u"data"_s);
+    ASSERT_TRUE(QDir().mkpath(config) && QDir().mkpath(data + u"/applications"_s));
+    // The desktop's folders point into the temporary home for this test only.
+    struct Variable {
+        const char *name;
+        std::optional<QByteArray> before;
+        Variable(const char *key, const QString &value)
+            : name(key)
+            , before(qEnvironmentVariableIsSet(key) ? std::optional<QByteArray>(qgetenv(key)) : std::nullopt)
+        {
+            qputenv(name, value.toUtf8());
+        }
+        ~Variable()
+        {
+            if (before)
+                qputenv(name, *before);
+            else
+                qunsetenv(name);
+        }
+    };
+    const Variable variables[] = {
+        {"XDG_CONFIG_HOME", config}, {"XDG_CONFIG_DIRS", config}, {"XDG_DATA_HOME", data}, {"XDG_DATA_DIRS", data}};
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+
+    EXPECT_FALSE(toolkit::hasSchemeHandler(u"tel"_s)) << "no associations at all";
+    write(config + u"/mimeapps.list"_s, "[Default Applications]\nx-scheme-handler/https=browser.desktop\n"
+                                        "[Removed Associations]\nx-scheme-handler/tel=dialer.desktop\n");
+    EXPECT_FALSE(toolkit::hasSchemeHandler(u"tel"_s));
+    EXPECT_TRUE(toolkit::hasSchemeHandler(u"https"_s));
+    write(data + u"/applications/mimeinfo.cache"_s, "[MIME Cache]\nx-scheme-handler/tel=dialer.desktop;\n");
+    EXPECT_TRUE(toolkit::hasSchemeHandler(u"TEL"_s));
+    write(data + u"/applications/mimeinfo.cache"_s, "[MIME Cache]\nx-scheme-handler/tel=\n");
+    EXPECT_FALSE(toolkit::hasSchemeHandler(u"tel"_s)) << "an entry naming no application";
+    write(config + u"/mimeapps.list"_s, "[Added Associations]\nx-scheme-handler/tel=dialer.desktop;\n");
+    EXPECT_TRUE(toolkit::hasSchemeHandler(u"tel"_s));
 }
 
 } // namespace

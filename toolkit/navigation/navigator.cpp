@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -134,12 +135,17 @@ void Navigator::start(const QString &routeName, const QVariantMap &arguments)
 
 void Navigator::push(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
-    run([this, name, factory = std::move(factory), arguments] { doPush(name, factory, arguments); });
+    run([this, name, factory = std::move(factory), arguments] {
+        m_fadeFrom = pictureBefore(name);
+        doPush(name, factory, arguments);
+    });
 }
 
 void Navigator::replace(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
     run([this, name, factory = std::move(factory), arguments] {
+        // Taken while the page going away is still whole.
+        m_fadeFrom = pictureBefore(name);
         removeTop();
         doPush(name, factory, arguments);
     });
@@ -148,10 +154,19 @@ void Navigator::replace(const QString &name, PageFactory factory, const QVariant
 void Navigator::clearAndPush(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
     run([this, name, factory = std::move(factory), arguments] {
+        m_fadeFrom = pictureBefore(name);
         while (!m_stack.isEmpty())
             removeTop();
         doPush(name, factory, arguments);
     });
+}
+
+QPixmap Navigator::pictureBefore(const QString &name) const
+{
+    QWidget *top = currentPage();
+    if (transitionOf(name) != Transition::Fade || !top || !top->isVisible() || !isVisible())
+        return {};
+    return top->grab();
 }
 
 void Navigator::back()
@@ -211,15 +226,23 @@ void Navigator::run(std::function<void()> operation)
         next();
         if (currentRoute() != before)
             showTop();
+        // The picture belongs to the operation that took it, whether or not its page came in front.
+        m_fadeFrom = QPixmap();
     }
     m_running = false;
 }
 
 void Navigator::doPush(const QString &name, const PageFactory &factory, const QVariantMap &arguments)
 {
+    // The page below keeps where its keyboard was, for the return to it.
+    if (!m_stack.isEmpty()) {
+        Entry &below = m_stack.last();
+        QWidget *focused = QApplication::focusWidget();
+        below.focus = below.page && below.page->isAncestorOf(focused) ? focused : nullptr;
+    }
     // The route goes in front before its page exists, so the page's lookups are bound to it.
     const RouteId id = m_nextId++;
-    m_stack.append(Entry{id, name, arguments, {}, transitionOf(name)});
+    m_stack.append(Entry{id, name, arguments, {}, {}, transitionOf(name)});
     emit routePushed(id, name);
 
     QWidget *page = factory ? factory() : nullptr;
@@ -343,6 +366,13 @@ void Navigator::showTop()
     if (top) {
         top->show();
         top->raise();
+        // Back on a page: the keyboard is where it was when the page was left.
+        QWidget *kept = m_stack.isEmpty() ? nullptr : m_stack.last().focus.data();
+        if (kept && top->isAncestorOf(kept) && kept->isVisible() && kept->isEnabled() &&
+            !top->isAncestorOf(QApplication::focusWidget()))
+            kept->setFocus(Qt::OtherFocusReason);
+        if (!m_stack.isEmpty())
+            m_stack.last().focus = nullptr;
     }
     for (const Entry &entry : std::as_const(m_stack)) {
         if (entry.page && entry.page != top)
@@ -350,6 +380,8 @@ void Navigator::showTop()
     }
     if (top && !covered.isNull())
         slideIn(top, covered);
+    else if (top && m_stack.constLast().transition == Transition::Fade && !m_fadeFrom.isNull())
+        fadeIn(top, m_fadeFrom);
     updateGeometry();
     emit currentChanged(top, currentName());
 }
@@ -379,15 +411,48 @@ void Navigator::slideIn(QWidget *page, const QPixmap &covered)
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void Navigator::fadeIn(QWidget *page, const QPixmap &before)
+{
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("pageBefore"));
+    picture->setPixmap(before);
+    picture->setGeometry(rect());
+    picture->show();
+    picture->lower();
+    m_slideBack = picture;
+
+    // The page is drawn over the picture at a rising opacity; it fills its background, so the picture is gone from
+    // under it once the page is whole.
+    m_slidePageFilled = page->autoFillBackground();
+    page->setAutoFillBackground(true);
+    auto *opacity = new QGraphicsOpacityEffect(page);
+    opacity->setOpacity(0);
+    page->setGraphicsEffect(opacity);
+    auto *fade = new QPropertyAnimation(opacity, "opacity", this);
+    fade->setDuration(fadeMs);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    m_slide = fade;
+    connect(fade, &QPropertyAnimation::finished, this, &Navigator::finishSlide);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void Navigator::finishSlide()
 {
     if (auto *slide = qobject_cast<QPropertyAnimation *>(m_slide.data())) {
         m_slide = nullptr;
-        if (auto *page = qobject_cast<QWidget *>(slide->targetObject())) {
+        QWidget *page = qobject_cast<QWidget *>(slide->targetObject());
+        if (auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(slide->targetObject()))
+            page = qobject_cast<QWidget *>(opacity->parent());
+        slide->stop();
+        if (page) {
             page->setGeometry(rect());
             page->setAutoFillBackground(m_slidePageFilled);
+            // A fade's effect goes with it (deleting the effect, which stops nothing now).
+            if (qobject_cast<QGraphicsOpacityEffect *>(page->graphicsEffect()))
+                page->setGraphicsEffect(nullptr);
         }
-        slide->stop();
     }
     if (m_slideBack) {
         m_slideBack->hide();

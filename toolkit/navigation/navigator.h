@@ -39,9 +39,10 @@ public:
 // is built (its controller, Navigator::currentArguments()) already belongs to that route.
 using PageFactory = std::function<QWidget *()>;
 
-// How a page comes in front when it is pushed: at once, or sliding up from the window's bottom edge over a still
-// picture of the page it covers (the pages the user fills in and then leaves, such as a form).
-enum class Transition { None, FromBottom };
+// How a page comes in front when it is pushed: at once; sliding up from the window's bottom edge over a still
+// picture of the page it covers (the pages the user fills in and then leaves, such as a form); or fading in over a
+// still picture of the page that was in front, the one it covers or replaces (a page that takes over the window).
+enum class Transition { None, FromBottom, Fade };
 
 // A named page of the route table. The transition is the page's own: it is used however the page is pushed (from
 // the table or with a factory of the caller's), as long as the name is the route's.
@@ -124,9 +125,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // How long a page takes to slide in (Transition::FromBottom).
+    // How long a page takes to slide in (Transition::FromBottom), and to fade in (Transition::Fade).
     static constexpr int slideMs = 300;
-    // Whether a page is sliding in now; the page in front is shown and takes input meanwhile.
+    static constexpr int fadeMs = 1000;
+    // Whether a page is sliding or fading in now; the page in front is shown and takes input meanwhile.
     bool isSliding() const { return !m_slide.isNull(); }
 
 signals:
@@ -149,6 +151,8 @@ private:
         QString name;
         QVariantMap arguments;
         QPointer<QWidget> page; // null while the page is being built
+        // What had the keyboard on this page when another was pushed over it; it has it again on return.
+        QPointer<QWidget> focus;
         Transition transition = Transition::None;
         bool entered = false; // shown in front once already: it does not slide in again when uncovered
     };
@@ -161,6 +165,11 @@ private:
     void showTop();
     // Slides `page` up from the bottom edge over a picture of `covered`.
     void slideIn(QWidget *page, const QPixmap &covered);
+    // Fades `page` in over a picture of the page that was in front.
+    void fadeIn(QWidget *page, const QPixmap &before);
+    // A picture of the page in front, taken before an operation that brings `name` in front removes or covers it,
+    // when `name` fades in; a null picture otherwise.
+    QPixmap pictureBefore(const QString &name) const;
     // Ends a slide at once: the page in its place, the picture gone.
     void finishSlide();
     Transition transitionOf(const QString &name) const;
@@ -178,6 +187,7 @@ private:
     Routes *m_routeStack;
     QPointer<QObject> m_slide;      // the running slide's animation
     QPointer<QWidget> m_slideBack;  // the picture of the covered page under it
+    QPixmap m_fadeFrom;             // the page in front before the operation running now, for a page that fades in
     bool m_slidePageFilled = false; // the sliding page's own autoFillBackground, given back when it is in place
 };
 

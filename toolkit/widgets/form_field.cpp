@@ -204,14 +204,15 @@ QString FormField::text() const
 
 void FormField::setText(const QString &text)
 {
-    if (text == this->text())
-        return;
-    m_settingText = true;
-    if (m_textEdit)
-        m_textEdit->setPlainText(text);
-    else
-        m_lineEdit->setText(text);
-    m_settingText = false;
+    if (text != this->text()) {
+        m_settingText = true;
+        if (m_textEdit)
+            m_textEdit->setPlainText(text);
+        else
+            m_lineEdit->setText(text);
+        m_settingText = false;
+    }
+    emit textSet(text);
 }
 
 void FormField::reset()

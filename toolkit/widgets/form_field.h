@@ -108,6 +108,8 @@ signals:
     void textChanged(const QString &text);
     // Changes made by the user only.
     void textEdited(const QString &text);
+    // Every setText(), also one that leaves the text as it was (a look-up filling in what the user typed).
+    void textSet(const QString &text);
     void trailingActionTriggered();
     void passwordVisibleChanged(bool visible);
     // A press (or Enter or Space) on a read-only field, for fields that open a picker.

@@ -68,6 +68,59 @@ bool validateForm(QWidget *form)
     return false;
 }
 
+QList<QWidget *> tabStops(QWidget *container)
+{
+    QList<QWidget *> stops;
+    if (!container)
+        return stops;
+    // The chain runs through the whole window and back to where it started.
+    for (QWidget *widget = container->nextInFocusChain(); widget && widget != container;
+         widget = widget->nextInFocusChain()) {
+        if (!container->isAncestorOf(widget) || widget->focusProxy())
+            continue;
+        if ((widget->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || stops.contains(widget))
+            continue;
+        stops.append(widget);
+    }
+    return stops;
+}
+
+void chainTabOrder(const QList<QWidget *> &stops)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *stop : stops) {
+        if (!stop)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+bool focusFirstStop(QWidget *container, Qt::FocusReason reason)
+{
+    for (QWidget *stop : tabStops(container)) {
+        if (focusField(stop, reason))
+            return true;
+    }
+    return false;
+}
+
+bool focusField(QWidget *field, Qt::FocusReason reason)
+{
+    if (!field)
+        return false;
+    QWidget *target = field;
+    if (auto *formField = qobject_cast<FormField *>(field))
+        target = formField->lineEdit() ? static_cast<QWidget *>(formField->lineEdit())
+                                       : static_cast<QWidget *>(formField->textEdit());
+    if (!target || !target->isVisible() || !target->isEnabled() || target->focusPolicy() == Qt::NoFocus)
+        return false;
+    target->setFocus(reason);
+    scrollIntoView(target);
+    return true;
+}
+
 QVariantMap formValues(QWidget *form)
 {
     QVariantMap values;
@@ -114,9 +167,35 @@ QVariantMap FormChanges::snapshot() const
     return values;
 }
 
+namespace {
+// The property holding the text a field's form refused.
+constexpr char refusedTextProperty[] = "formChangesRefusedText";
+} // namespace
+
+void FormChanges::markRefused(FormField *field)
+{
+    if (field)
+        field->setProperty(refusedTextProperty, field->text());
+}
+
 bool FormChanges::hasChanges() const
 {
-    return m_touched && m_form && snapshot() != m_start;
+    if (!m_touched || !m_form)
+        return false;
+    QVariantMap now = snapshot();
+    // A field still holding the text its form refused stands as it started.
+    int index = 0;
+    for (FormField *field : m_form->findChildren<FormField *>()) {
+        const QString key = QStringLiteral("%1/%2").arg(index++).arg(field->objectName());
+        const QVariant refused = field->property(refusedTextProperty);
+        if (!refused.isValid() || refused.toString() != field->text())
+            continue;
+        if (m_start.contains(key))
+            now.insert(key, m_start.value(key));
+        else
+            now.remove(key);
+    }
+    return now != m_start;
 }
 
 void FormChanges::markUnchanged()

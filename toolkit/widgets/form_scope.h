@@ -9,6 +9,8 @@
 
 namespace toolkit {
 
+class FormField;
+
 // A form field whose value in the form's value map is not its shown text (a drop-down shows a name and stands for
 // an id). Implemented by the fields that need it; plain FormFields give their text.
 class FormValueProvider {
@@ -29,6 +31,18 @@ QWidget *formForKey(quint64 key);
 // does not validate.
 bool validateForm(QWidget *form);
 
+// The widgets inside `container` that Tab stops on (a field's editor, a button), in the order Tab visits them now;
+// hidden and disabled ones are listed too, as Tab passes them over only while they are so.
+QList<QWidget *> tabStops(QWidget *container);
+// Makes Tab visit `stops` in the order given, each after the one before it (null entries are passed over).
+void chainTabOrder(const QList<QWidget *> &stops);
+// Gives the focus to the first shown and enabled tab stop of `container` (tabStops()): a page or panel just opened
+// starts at its first field. False when it has none.
+bool focusFirstStop(QWidget *container, Qt::FocusReason reason = Qt::OtherFocusReason);
+// Gives the focus to `field` (a form field's editor, or the widget itself) and scrolls it into view: after a refused
+// save, the field at fault. False when it cannot take the focus (null, hidden or disabled).
+bool focusField(QWidget *field, Qt::FocusReason reason = Qt::OtherFocusReason);
+
 // The values of the fields inside `form` by field name (the field's objectName; fields without one are left out):
 // a FormValueProvider's value, else the field's text.
 QVariantMap formValues(QWidget *form);
@@ -45,6 +59,9 @@ public:
     bool hasChanges() const;
     // What the fields hold now becomes the starting point again (after the form was saved or reset).
     void markUnchanged();
+    // The text `field` holds now was refused by its form (a scanned code that names no unit to take): while the field
+    // still holds it, it is no work of the user's and counts as unchanged. Any other text it takes counts again.
+    static void markRefused(FormField *field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

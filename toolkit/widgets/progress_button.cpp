@@ -1,9 +1,12 @@
 #include "toolkit/widgets/progress_button.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+
+#include "toolkit/widgets/focus_ring.h"
 
 namespace toolkit {
 
@@ -13,6 +16,8 @@ ProgressButton::ProgressButton(QWidget *parent)
     , m_spinner(new QTimer(this))
 {
     setCursor(Qt::PointingHandCursor);
+    // Its focus ring is drawn inside its fill (paintEvent), not around it.
+    setProperty(FocusRing::ownFocusProperty, true);
     m_spinner->setInterval(40);
     connect(m_spinner, &QTimer::timeout, this, [this] {
         m_angle = (m_angle + 20) % 360;
@@ -52,6 +57,30 @@ QSize ProgressButton::sizeHint() const
     return {metrics.horizontalAdvance(m_look.text) + iconSide + 48, iconSide + 20};
 }
 
+void ProgressButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter press it as Space does: a save button is the end of a form filled from the keyboard.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !event->isAutoRepeat() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ProgressButton::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void ProgressButton::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
 void ProgressButton::updateSpinner()
 {
     if (m_look.busy && isVisible())
@@ -83,6 +112,12 @@ void ProgressButton::paintEvent(QPaintEvent *)
     if (isDown() && m_acceptsPresses)
         background = background.darker(115);
     painter.fillPath(shape, background);
+    if (hasFocus()) {
+        // Inside the fill, in the text's colour: it shows on every look the button takes, in either theme.
+        const QRectF ring = box.adjusted(3, 3, -3, -3);
+        painter.setPen(QPen(m_look.foreground, 2));
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 
     const QFontMetrics metrics(m_labelFont);
     const int side = metrics.height();

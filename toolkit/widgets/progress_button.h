@@ -9,7 +9,8 @@ class QTimer;
 namespace toolkit {
 
 // A filled, rounded button that shows the progress of the work it starts: its look (text, symbol or spinner,
-// colours) is set by its owner for each stage, and while it refuses presses a click is swallowed.
+// colours) is set by its owner for each stage, and while it refuses presses a click is swallowed. It is pressed from
+// the keyboard with Space, Return or Enter, and draws a ring in its text colour while it has the focus.
 class ProgressButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -37,6 +38,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

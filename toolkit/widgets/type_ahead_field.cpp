@@ -26,14 +26,15 @@ TypeAheadField::TypeAheadField(QWidget *parent)
     m_completer->setWidget(lineEdit());
     connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this, &TypeAheadField::chooseSuggestion);
     connect(this, &FormField::textEdited, this, &TypeAheadField::ask);
-    // Text set by code (a form cleared after a scan was taken, a record loaded) is not what the open list answers:
-    // the list closes, and an answer still on its way is dropped. A user's change was asked about just before.
+    // Text set by code (a form cleared after a scan was taken, a record loaded, a look-up that filled the field in
+    // with what the user had typed) is not what the open list answers: the list closes, and an answer still on its
+    // way is dropped. A user's change was asked about just before.
     connect(this, &FormField::textChanged, this, [this](const QString &text) {
         if (text == m_askedFor)
             return;
-        ++m_generation;
-        m_completer->popup()->hide();
+        closeSuggestions();
     });
+    connect(this, &FormField::textSet, this, &TypeAheadField::closeSuggestions);
     // The completer filters its popup's events once the popup exists; a filter installed later runs first, so this
     // one sees a press outside the list before the completer swallows it. Qt's own replay of such a press is off:
     // it happens on some platforms only, and would then come twice.
@@ -60,11 +61,16 @@ bool TypeAheadField::offersLongerThan(const QString &text) const
     });
 }
 
-void TypeAheadField::chooseSuggestion(const QString &suggestion)
+void TypeAheadField::closeSuggestions()
 {
     // A new generation, so an answer still on its way for the typed text does not reopen the popup.
     ++m_generation;
     m_completer->popup()->hide();
+}
+
+void TypeAheadField::chooseSuggestion(const QString &suggestion)
+{
+    closeSuggestions();
     // Set as code, so it asks no question of its own; a choice is still the user's change and is checked.
     setText(suggestion);
     validate();

@@ -24,7 +24,8 @@ namespace toolkit {
 // button beside the field is never spent on closing the list. Enter takes a suggestion only when the user has moved
 // to one with the arrow keys; otherwise it closes the list and reaches the field as if the list had not been open,
 // so the text typed (or scanned) is what Enter acts on. The list never shows for a field that is hidden or no longer
-// holds the text it was asked for, hides with its field, and closes when code sets another text.
+// holds the text it was asked for, hides with its field, and closes whenever code sets the text, the same text too
+// (a look-up that filled in the field).
 class TypeAheadField : public FormField {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ public:
     QCompleter *completer() const { return m_completer; }
     // Takes a suggestion as if the user had chosen it from the popup.
     void chooseSuggestion(const QString &suggestion);
+    // Closes the list, dropping an answer still on its way.
+    void closeSuggestions();
 
 signals:
     void suggestionSelected(const QString &suggestion);

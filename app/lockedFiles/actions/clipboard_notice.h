@@ -13,3 +13,8 @@ inline constexpr int copyNoticeDelayMs = 100;
 // `context` (the row or screen that copied) lives. Nothing is copied without a global controller; nothing is said
 // without a clipboard service, a clock or a context.
 void copyWithNotice(GlobalController *global, QObject *context, const QString &text, const QString &notice);
+
+// A tap on a phone number: calls it through the platform's dialer (its "tel:" link); where no app takes the link (a
+// computer without a dialer) the number goes on the clipboard and "No app to call; <number> copied" says so, with
+// the number as the screen shows it (`shown`; the number itself when empty). Nothing without a global controller.
+void callOrCopy(GlobalController *global, const QString &number, const QString &shown = {});

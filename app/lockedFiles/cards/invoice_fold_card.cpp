@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
 
 namespace {
@@ -58,6 +59,10 @@ void InvoiceFoldCard::show(const InvoiceFoldValues &values)
     m_body->show(values.body);
     // Shown now, not when the layout gets to it, so the list measures the card with its body.
     m_body->show();
+    // Tab goes from the arrow into what it unfolded (the lines, "Payment Info"), made after the rest of the list.
+    QList<QWidget *> stops{m_expand};
+    stops += toolkit::tabStops(m_body);
+    toolkit::chainTabOrder(stops);
 }
 
 void InvoiceFoldCard::dropBody()

@@ -7,6 +7,8 @@ TapLabel::TapLabel(QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setTextInteractionFlags(Qt::NoTextInteraction);
+    // As wide as its text and no wider: a press beside the text belongs to the row around it.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 }
 
 void TapLabel::mousePressEvent(QMouseEvent *event)

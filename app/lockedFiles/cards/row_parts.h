@@ -10,6 +10,7 @@
 
 // A text in a row that reacts to a tap (copy a SKU, open an invoice): a pointing-hand cursor and `tapped` on a
 // left-button release inside it. The left button's clicks are its own: the row or card around it is not tapped too.
+// It is only as wide as its text, so a press beside the text is the row's.
 class TapLabel : public toolkit::TextLabel {
     Q_OBJECT
 public:

@@ -310,6 +310,17 @@ QWidget *inCell(Cell cell, QWidget *child)
     return new ThreePart(child);
 }
 
+toolkit::FormField *shownField(const QString &label, const QString &hint)
+{
+    auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
+    field->setLabel(label);
+    field->setHint(hint);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->lineEdit()->setFocusPolicy(Qt::NoFocus);
+    field->lineEdit()->setCursor(Qt::ArrowCursor);
+    return field;
+}
+
 toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRule> rules, const QString &hint)
 {
     auto *field = new toolkit::FormField;

@@ -103,6 +103,9 @@ enum class Cell { Full, Half, Third };
 // `child` in a cell of that width (OnePart, TwoPart or ThreePart), for a form laid out in cards of its own.
 QWidget *inCell(Cell cell, QWidget *child);
 
+// A field that only shows a value the form looked up (a unit's brand, a stored amount): read only, and no stop of
+// Tab, which goes from one field the user fills to the next.
+toolkit::FormField *shownField(const QString &label, const QString &hint = {});
 // A one-line text field.
 toolkit::FormField *textField(const QString &label, QList<toolkit::ValidationRule> rules = {},
                               const QString &hint = {});

@@ -1,6 +1,7 @@
 #include "lockedFiles/kit/module_screen.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
@@ -123,15 +124,15 @@ void ModuleScreen::useRecordRows(int tab, std::function<RecordRowValues(int inde
 {
     if (!m_controller || !ModuleController::isTabIndex(tab))
         return;
-    // The platform's services outlive every screen.
-    AppContext *context = m_controller->appContext();
-    toolkit::UrlLauncher *launcher = context ? context->services.urlLauncher : nullptr;
     setRowBuilder(
-        tab, rowsFrom(m_controller.data(), [launcher, rowValues = std::move(rowValues), onTap = std::move(onTap)](
-                                               ModuleController *source, int index, QWidget *recycled) {
+        tab,
+        rowsFrom(m_controller.data(), [global = m_global, rowValues = std::move(rowValues), onTap = std::move(onTap)](
+                                          ModuleController *source, int index, QWidget *recycled) {
             auto *row = qobject_cast<RecordRow *>(recycled);
             if (!row) {
-                row = new RecordRow(launcher);
+                row = new RecordRow;
+                QObject::connect(row, &RecordRow::callRequested, row,
+                                 [global](const QString &number) { callOrCopy(global, number); });
                 QObject::connect(row, &RecordRow::editRequested, row,
                                  [controller = QPointer<ModuleController>(source), row] {
                                      if (controller)

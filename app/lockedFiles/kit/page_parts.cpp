@@ -35,6 +35,8 @@ QScrollArea *scrollArea(QWidget *parent)
     auto *scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // No stop of Tab's own: the keyboard goes from field to field, and the area scrolls to the field in focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 

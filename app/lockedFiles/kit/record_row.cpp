@@ -1,6 +1,5 @@
 #include "lockedFiles/kit/record_row.h"
 
-#include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -24,7 +23,7 @@ QPixmap priceSymbol(const QColor &colour)
 
 } // namespace
 
-RecordRow::RecordRow(toolkit::UrlLauncher *launcher, QWidget *parent)
+RecordRow::RecordRow(QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("recordRow"));
@@ -58,8 +57,7 @@ RecordRow::RecordRow(toolkit::UrlLauncher *launcher, QWidget *parent)
     m_phone->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE0B0));
     m_phone->setIconSize({14, 14});
     m_phone->setCursor(Qt::PointingHandCursor);
-    connect(m_phone, &QToolButton::clicked, this,
-            [this, launcher] { common_utils::makePhoneCall(launcher, m_values.phone); });
+    connect(m_phone, &QToolButton::clicked, this, [this] { emit callRequested(m_values.phone); });
     m_phone->hide();
     m_text->addWidget(m_phone, 0, Qt::AlignLeft);
     m_row->addLayout(m_text, 1);

@@ -16,7 +16,6 @@ class QToolButton;
 
 namespace toolkit {
 class AutoFitLabel;
-class UrlLauncher;
 } // namespace toolkit
 
 // One row of a master list on a card: picture or initials, title and lines, "Edit Data". A list recycles it for
@@ -25,8 +24,8 @@ class RecordRow : public QFrame {
     Q_OBJECT
 public:
     static constexpr int pictureSize = 40;
-    // The phone line calls through `launcher` (null: it does nothing); it must outlive the row.
-    explicit RecordRow(toolkit::UrlLauncher *launcher, QWidget *parent = nullptr);
+    // A press on the phone line asks for a call (callRequested).
+    explicit RecordRow(QWidget *parent = nullptr);
 
     void setValues(const RecordRowValues &values);
     const RecordRowValues &values() const { return m_values; }
@@ -42,6 +41,8 @@ signals:
     void editRequested();
     // A tap on the row of a record whose tap does not open the edit form (a member's profile, a document's picture).
     void tapped();
+    // A press on the phone line: the number shown on it.
+    void callRequested(const QString &number);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

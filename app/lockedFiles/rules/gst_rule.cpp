@@ -36,4 +36,46 @@ GstSplit splitGst(const QString &gstType, double gstAmount)
     return split;
 }
 
+QList<GstSplit> splitColumns(const QList<GstRow> &rows)
+{
+    QList<GstSplit> splits;
+    splits.reserve(rows.size());
+    // The rows whose halves may trade their odd paisa, and the CGST the column holds before any trade.
+    QList<qsizetype> odd;
+    money::Paise total = 0;
+    money::Paise cgstColumn = 0;
+    for (const GstRow &row : rows) {
+        splits.append(splitGst(row.gstType, row.gstAmount));
+        if (row.gstType != sgst)
+            continue;
+        const std::optional<money::Paise> gst = money::toPaise(row.gstAmount);
+        if (!gst)
+            continue;
+        total += *gst;
+        cgstColumn += *money::toPaise(splits.last().cgst);
+        if (*gst % 2 != 0)
+            odd.append(splits.size() - 1);
+    }
+    const std::optional<money::Paise> wanted = money::scaled(total, 1, 2);
+    if (!wanted)
+        return splits;
+    // Every odd row starts with its paisa on CGST; they give it up in turn (the second, fourth, … first) until the
+    // column is the half it must be. A row of a negative GST gives back the other way.
+    money::Paise surplus = cgstColumn - *wanted;
+    for (const int start : {1, 0}) {
+        for (qsizetype k = start; k < odd.size() && surplus != 0; k += 2) {
+            GstSplit &split = splits[odd.at(k)];
+            const money::Paise gst = *money::toPaise(rows.at(odd.at(k)).gstAmount);
+            const money::Paise step = gst > 0 ? -1 : 1; // what the trade does to the CGST column
+            if ((surplus > 0) != (step < 0))
+                continue;
+            const money::Paise cgst = *money::toPaise(split.cgst) + step;
+            split.cgst = money::fromPaise(cgst);
+            split.sgst = money::fromPaise(gst - cgst);
+            surplus += step;
+        }
+    }
+    return splits;
+}
+
 } // namespace gst_rule

@@ -19,6 +19,12 @@ struct MemberValues {
 
 namespace member_panel {
 
+// The keys of the member fields a save may refuse (MemberPanel files its fields under them).
+inline const QString contactKey = QStringLiteral("memberContactHelp");
+inline const QString nameKey = QStringLiteral("memberNameHelp");
+inline const QString cityKey = QStringLiteral("memberCityHelp");
+inline const QString gstKey = QStringLiteral("memberGst");
+
 // The values a found member fills in.
 MemberValues valuesOf(const MemberInfo &member);
 // The filter of the contact and name suggestions: `field` holds the typed text, members of `memberType`, live.

@@ -81,11 +81,48 @@ TEST(RmButton, LooksAndPressesByState)
             EXPECT_EQ(solidColourOf(look.icon), c.symbol);
         }
 
-        const int before = presses;
-        QTest::mouseClick(button.button(), Qt::LeftButton);
-        EXPECT_EQ(presses - before, c.runsAction ? 1 : 0);
+        // A click, and Space, Return and the keypad's Enter on the focused button: each presses it once, in the
+        // idle state only.
+        for (const Qt::Key key : {Qt::Key_unknown, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(key);
+            const int before = presses;
+            if (key == Qt::Key_unknown)
+                QTest::mouseClick(button.button(), Qt::LeftButton);
+            else
+                QTest::keyClick(button.button(), key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(presses - before, c.runsAction ? 1 : 0);
+        }
     }
     EXPECT_EQ(button.button()->size(), QSize(200, 45));
+}
+
+// The focused button shows a ring in its text colour inside its fill, in every look and either theme; without the
+// focus the fill is plain there.
+TEST(RmButton, TheFocusedButtonDrawsARing)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(other);
+    auto *button = new RmButton(
+        QStringLiteral("Save"), [] {}, nullptr, 45, 200, 16, &window);
+    layout->addWidget(button);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    toolkit::ProgressButton *face = button->button();
+    // On the ring's top edge, halfway along.
+    const QPoint probe(face->width() / 2, 3);
+    const auto colourAt = [face, probe] { return face->grab().toImage().pixelColor(probe); };
+
+    other->setFocus();
+    const QColor plain = colourAt();
+    EXPECT_EQ(plain, face->look().background);
+    face->setFocus();
+    ASSERT_TRUE(face->hasFocus());
+    EXPECT_EQ(colourAt(), face->look().foreground);
+    other->setFocus();
+    EXPECT_EQ(colourAt(), plain);
 }
 
 TEST(RmButton, EmptyLabelShowsTheSendSymbolAloneAndUnboundStaysIdle)

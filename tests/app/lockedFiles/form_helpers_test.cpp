@@ -1,5 +1,6 @@
 #include "forms_support.h"
 
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
@@ -278,18 +279,43 @@ TEST_F(FormsTest, FileSizeLimitRefusesThreeMillionBytesAndMore)
     }
 }
 
-TEST(Links, BrowserFailureIsReportedAndPhoneNumbersOpenAsTelLinks)
+TEST(Links, BrowserFailureIsReported)
 {
     toolkit::FakeUrlLauncher launcher;
     EXPECT_EQ(common_utils::launchInBrowser(&launcher, u"https://shop.example/help"_s), std::nullopt);
     launcher.setResult(false);
     EXPECT_EQ(common_utils::launchInBrowser(&launcher, u"https://shop.example/x"_s),
               std::optional<QString>(u"Could not launch https://shop.example/x"_s));
-    launcher.setResult(true);
-    common_utils::makePhoneCall(&launcher, u"+919876543210"_s);
-    ASSERT_EQ(launcher.opened().size(), 3);
-    EXPECT_EQ(launcher.opened().at(2).toString(), u"tel:+919876543210"_s);
+    ASSERT_EQ(launcher.opened().size(), 2);
     EXPECT_EQ(launcher.opened().at(0).toString(), u"https://shop.example/help"_s);
+}
+
+// A tap on a phone number opens its "tel:" link; where no app takes it, the number goes on the clipboard and the
+// notice names it as the screen shows it. Nothing is copied when the call went out.
+TEST_F(FormsTest, APhoneTapCallsOrCopiesTheNumberWhereNoAppCalls)
+{
+    const struct {
+        bool dialerAnswers;
+        QString shown;
+        QString copied;
+        QStringList said;
+    } cases[] = {
+        {true, {}, {}, {}},
+        {false, u"98220 01148"_s, u"9822001148"_s, {u"toast info: No app to call; 98220 01148 copied"_s}},
+        {false, {}, u"9822001148"_s, {u"toast info: No app to call; 9822001148 copied"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dialerAnswers);
+        fakes.clipboard.setText({});
+        fakes.urlLauncher.setResult(c.dialerAnswers);
+        ui.shown.clear();
+        const qsizetype opened = fakes.urlLauncher.opened().size();
+        callOrCopy(global.get(), u"9822001148"_s, c.shown);
+        ASSERT_EQ(fakes.urlLauncher.opened().size(), opened + 1);
+        EXPECT_EQ(fakes.urlLauncher.opened().last().toString(), u"tel:9822001148"_s);
+        EXPECT_EQ(fakes.clipboard.text(), c.copied);
+        EXPECT_EQ(ui.shown, c.said);
+    }
 }
 
 } // namespace

@@ -180,6 +180,16 @@ TEST(FormChangesWidget, OnlyWhatTheUserChangedSinceTheFirstTouchCounts)
     EXPECT_TRUE(changes.hasChanges());
     changes.markUnchanged();
     EXPECT_FALSE(changes.hasChanges());
+
+    // A code the form refused (a scan of no unit to take) is no work while the field still holds it; once the user
+    // types on, it counts again
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(name->lineEdit(), u"NO-SUCH-SKU"_s);
+    ASSERT_TRUE(changes.hasChanges());
+    toolkit::FormChanges::markRefused(name);
+    EXPECT_FALSE(changes.hasChanges());
+    QTest::keyClicks(name->lineEdit(), u"2"_s);
+    EXPECT_TRUE(changes.hasChanges());
 }
 
 TEST(FormFieldWidget, AMessageTakesTheLineKeptForItAndMovesNothingBelow)

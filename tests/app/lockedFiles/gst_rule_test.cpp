@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -86,6 +87,71 @@ TEST(GstSplit, HalvesFollowTheSharedTable)
         const gst_rule::GstSplit gst = gst_rule::splitGst(gst_rule::sgst, money::fromPaise(row["gst"].get<qint64>()));
         EXPECT_EQ(money::toPaise(gst.cgst), row["cgst"].get<qint64>());
         EXPECT_EQ(money::toPaise(gst.sgst), row["sgst"].get<qint64>());
+    }
+}
+
+// Rows shown one under the other with their totals: each SGST row's halves add up to its GST, and the SGST and CGST
+// columns add up to the halves of all the SGST rows' GST, the odd paise going to CGST and SGST in turn.
+TEST(GstColumns, OddPaiseGoWhereTheColumnTotalsNeedThem)
+{
+    struct Row {
+        const char *type;
+        double gst;
+        double cgst, sgst;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Row> rows;
+        double cgstTotal, sgstTotal;
+    };
+    const Case cases[] = {
+        {"three odd rows: the middle one gives its paisa to SGST",
+         {{"SGST", 2440.53, 1220.27, 1220.26}, {"SGST", 1.05, 0.52, 0.53}, {"SGST", 0.01, 0.01, 0}},
+         1220.80,
+         1220.79},
+        {"two odd rows of an even total: one paisa each way",
+         {{"SGST", 14643.01, 7321.51, 7321.50}, {"SGST", 0.03, 0.01, 0.02}},
+         7321.52,
+         7321.52},
+        {"even rows and other types keep their split; the odd rows alternate",
+         {{"SGST", 1800.0, 900.0, 900.0},
+          {"IGST", 0.03, 0, 0},
+          {"SGST", 0.07, 0.04, 0.03},
+          {"UGST", 0.05, 0, 0},
+          {"SGST", 0.09, 0.04, 0.05}},
+         900.08,
+         900.08},
+        {"a GST taken back alternates away from zero",
+         {{"SGST", -1.05, -0.53, -0.52}, {"SGST", -0.03, -0.01, -0.02}},
+         -0.54,
+         -0.54},
+        {"one odd row keeps its paisa on CGST", {{"SGST", 0.01, 0.01, 0}}, 0.01, 0},
+        {"no rows", {}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<gst_rule::GstRow> rows;
+        for (const Row &row : c.rows)
+            rows.append({QString::fromUtf8(row.type), row.gst});
+        const QList<gst_rule::GstSplit> splits = gst_rule::splitColumns(rows);
+        ASSERT_EQ(splits.size(), rows.size());
+        money::Paise cgst = 0;
+        money::Paise sgst = 0;
+        for (qsizetype i = 0; i < splits.size(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i + 1));
+            const Row &row = c.rows.at(std::size_t(i));
+            const gst_rule::GstSplit alone = gst_rule::splitGst(rows.at(i).gstType, row.gst);
+            if (rows.at(i).gstType != gst_rule::sgst) {
+                EXPECT_EQ(splits.at(i).igst, alone.igst);
+                EXPECT_EQ(splits.at(i).ugst, alone.ugst);
+            }
+            EXPECT_EQ(money::toPaise(splits.at(i).cgst), money::toPaise(row.cgst));
+            EXPECT_EQ(money::toPaise(splits.at(i).sgst), money::toPaise(row.sgst));
+            cgst += *money::toPaise(splits.at(i).cgst);
+            sgst += *money::toPaise(splits.at(i).sgst);
+        }
+        EXPECT_EQ(cgst, money::toPaise(c.cgstTotal));
+        EXPECT_EQ(sgst, money::toPaise(c.sgstTotal));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -515,6 +516,17 @@ TEST_F(ListAreaTest, SearchWritesTheTextAndStartsOverOnEnterOrWhenEmptied)
     QTest::keyClick(area->searchBox(), Qt::Key_Backspace);
     EXPECT_EQ(module.tab1SearchText, u"");
     EXPECT_EQ(module.fetches, (QStringList{u"1 search"_s, u"1 search"_s}));
+
+    // Typed text alone redraws nothing: the loading row under the rows of an unfiltered list stays until the tab
+    // changes.
+    module.deliverPage(3, true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list()->rowCount(), 4);
+    QTest::keyClicks(area->searchBox(), QStringLiteral("x"));
+    EXPECT_EQ(list()->rowCount(), 4);
+    module.tab1UsePage.set(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list()->rowCount(), 3) << "with the text in the box, the next redraw has no loading row";
 }
 
 TEST(ListAreaFilter, TheFilterButtonOpensTheTabsDrawerOrRunsItsAction)
@@ -726,19 +738,43 @@ TEST_F(ListAreaTest, AFailedLoadOffersARetryAndShowsNoRowsOfTheFilterBefore)
     EXPECT_EQ(module.tab1Data.size(), 30);
 
     // A later page fails: the rows stay and the end of the list asks no more by itself.
+    const auto failPage = [this] {
+        module.tabLoadFailed(0);
+        module.isLoadingTab1.set(false);
+        QCoreApplication::processEvents();
+    };
     module.fetches.clear();
     scrollTo(list()->verticalScrollBar()->maximum());
     ASSERT_EQ(module.fetches, QStringList{u"1 scroll"_s});
-    module.tabLoadFailed(0);
-    module.isLoadingTab1.set(false);
-    QCoreApplication::processEvents();
-    scrollTo(0);
+    failPage();
     scrollTo(list()->verticalScrollBar()->maximum());
     EXPECT_EQ(module.fetches.size(), 1) << "a failed page is not asked for again and again";
     EXPECT_EQ(module.tab1Data.size(), 30);
     EXPECT_TRUE(textsIn(area->failureBar()).contains(u"More rows could not be loaded."_s));
     area->failureBar()->findChild<QPushButton *>(u"retryLoad"_s)->click();
     EXPECT_EQ(module.fetches, (QStringList{u"1 scroll"_s, u"1 scroll"_s})) << "Retry asks for the page again";
+
+    // The user coming back to the end asks for the failed page again: scrolled away and back, or the wheel turned
+    // down at the very end (pulled beyond it).
+    failPage();
+    scrollTo(0);
+    EXPECT_EQ(module.fetches.size(), 2) << "leaving the end asks nothing";
+    scrollTo(list()->verticalScrollBar()->maximum());
+    EXPECT_EQ(module.fetches.size(), 3) << "arriving at the end again asks for the page again";
+    failPage();
+    const auto wheel = [this](int delta) {
+        const QPointF at = list()->viewport()->rect().center();
+        QWheelEvent event(at, list()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        QCoreApplication::processEvents();
+    };
+    wheel(120);
+    scrollTo(list()->verticalScrollBar()->maximum());
+    EXPECT_EQ(module.fetches.size(), 3) << "a wheel turned up, and a move back that never left the end, ask nothing";
+    wheel(-120);
+    EXPECT_EQ(module.fetches.size(), 4) << "the wheel pulling beyond the end asks for the page again";
+    EXPECT_FALSE(area->failureBar()->isVisible()) << "the page is on its way again";
 }
 
 } // namespace

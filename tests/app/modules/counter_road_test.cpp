@@ -1,7 +1,9 @@
 // The counter as a clerk works it, on the wired application against the local server's demo shop: a scanner types
 // a SKU and presses Enter once in each of the four SKU forms; Escape and the back arrow close the innermost thing
 // first and ask before typed work is lost; the billing panel keeps what was typed in it; a cart left with lines says
-// so when it is opened again; a list comes back with the search its box shows; Enter on the sign-in page signs in.
+// so when it is opened again; a list comes back with the search its box shows; Enter on the sign-in page signs in;
+// each form is filled and saved from the keyboard (Tab's order, Ctrl+B, Ctrl+S, Enter, the field at fault after a
+// refusal); the cart shows its newest line clear of the dial; a refused scan is no work to ask about.
 #include <functional>
 #include <string>
 
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -19,6 +23,7 @@
 
 #include "core/demo_seed.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_tabs_handler.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/kit/module_screen.h"
@@ -28,6 +33,7 @@
 #include "modules/allSale/controllers/all_sale_controller.h"
 #include "modules/allSale/views/all_sale_view.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
+#include "modules/holdPurchase/controllers/hold_purchase_controller.h"
 #include "modules/holdPurchase/views/hold_purchase_view.h"
 #include "modules/login/views/login_view.h"
 #include "modules/otherAllSale/controllers/other_all_sale_controller.h"
@@ -36,8 +42,10 @@
 #include "modules/saleSecond/controllers/sale_second_controller.h"
 #include "modules/saleSecond/views/sale_second_view.h"
 #include "modules/shopping/controllers/shopping_controller.h"
+#include "modules/shopping/views/sale_stock_display.h"
 #include "modules/shopping/views/shopping_view.h"
 #include "testlib/demo_shop_fixture.h"
+#include "testlib/qt_printers.h"
 #include "testlib/test_server.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/form_scope.h"
@@ -108,6 +116,48 @@ protected:
         return sale;
     }
 
+    AllPurchaseController *openPurchaseCart()
+    {
+        dashboard()->topBottomSelected(purchaseTab);
+        QCoreApplication::processEvents();
+        auto *view = qobject_cast<AllPurchaseView *>(dashboardView()->bodyWidget());
+        AllPurchaseController *purchase = view ? view->purchaseController() : nullptr;
+        if (!purchase)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !purchase->isLoadingTab1(); }, waitMs));
+        purchase->myFormTab1(FormMode::New);
+        EXPECT_TRUE(onTop(u"/shopping"_s));
+        QCoreApplication::processEvents();
+        return purchase;
+    }
+
+    // Fills the purchase item form with the first model of the demo shop that has a colour, by code (the clerk's
+    // choices; the scanner's work is the SKU), and empties its SKU.
+    void choosePurchaseItem(AllPurchaseController *purchase)
+    {
+        ASSERT_NE(purchase, nullptr);
+        PurchaseEntry &entry = purchase->entry();
+        auto *form = page()->findChild<PurchaseItemForm *>();
+        ASSERT_NE(form, nullptr);
+        for (const ProductType &type : global()->productTypes) {
+            entry.fetchDropData(type.id);
+            ASSERT_TRUE(QTest::qWaitFor([&entry] { return !entry.isModelsLoading(); }, waitMs));
+            for (const ProductModel &model : entry.typeModels.items()) {
+                entry.pickModel(model.id);
+                if (entry.colourEntries().isEmpty())
+                    continue;
+                QCoreApplication::processEvents();
+                form->choose(u"productType"_s, type.id);
+                form->choose(u"model"_s, model.id);
+                form->choose(u"pcolor"_s, entry.colourEntries().first().first);
+                form->setText(u"dealerPrice"_s, u"1180"_s);
+                form->setText(u"sku"_s, QString());
+                return;
+            }
+        }
+        FAIL() << "no model with a colour in the demo shop";
+    }
+
     std::string freeStockSku(int skip = 0)
     {
         for (const Json &unit : find("PurchaseStock", Json{{"currentStatus", "inStock"}, {"status", 1}})) {
@@ -160,38 +210,11 @@ TEST_F(CounterRoad, EverySkuFormOpensWithTheSkuFieldInFocusAndOneEnterTakesTheUn
          u"CTR-OS-0001"_s, [&] { return other && other->newSale().cartItems.size() == 1; }},
         {"purchase", u"sku"_s,
          [&] {
-             dashboard()->topBottomSelected(purchaseTab);
-             QCoreApplication::processEvents();
-             auto *view = qobject_cast<AllPurchaseView *>(dashboardView()->bodyWidget());
-             purchase = view ? view->purchaseController() : nullptr;
+             purchase = openPurchaseCart();
              ASSERT_NE(purchase, nullptr);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return !purchase->isLoadingTab1(); }, waitMs));
-             purchase->myFormTab1(FormMode::New);
-             ASSERT_TRUE(onTop(u"/shopping"_s));
          },
-         [&] {
-             PurchaseEntry &entry = purchase->entry();
-             auto *form = page()->findChild<PurchaseItemForm *>();
-             ASSERT_NE(form, nullptr);
-             for (const ProductType &type : global()->productTypes) {
-                 entry.fetchDropData(type.id);
-                 ASSERT_TRUE(QTest::qWaitFor([&entry] { return !entry.isModelsLoading(); }, waitMs));
-                 for (const ProductModel &model : entry.typeModels.items()) {
-                     entry.pickModel(model.id);
-                     if (entry.colourEntries().isEmpty())
-                         continue;
-                     QCoreApplication::processEvents();
-                     form->choose(u"productType"_s, type.id);
-                     form->choose(u"model"_s, model.id);
-                     form->choose(u"pcolor"_s, entry.colourEntries().first().first);
-                     form->setText(u"dealerPrice"_s, u"1180"_s);
-                     form->setText(u"sku"_s, QString());
-                     return;
-                 }
-             }
-             FAIL() << "no model with a colour in the demo shop";
-         },
-         u"CTR-PU-0001"_s, [&] { return purchase && purchase->entry().purchaseCart.size() == 1; }},
+         [&] { choosePurchaseItem(purchase); }, u"CTR-PU-0001"_s,
+         [&] { return purchase && purchase->entry().purchaseCart.size() == 1; }},
         {"pre-owned sale", u"skuHelp"_s,
          [&] {
              auto *view = openSideEntry<SaleSecondView>(u"saleSecond"_s);
@@ -455,6 +478,297 @@ TEST_F(CounterRoad, ASearchScreenChosenAgainRepeatsItsSearch)
         EXPECT_EQ(box->text(), c.text);
         EXPECT_GE(list->tabDataSize(0), 1);
     }
+}
+
+// The name a Tab stop goes by: the field or button it belongs to (a field's editor and a save button's face are parts
+// of their field and button).
+QString stopName(const QWidget *widget)
+{
+    for (const QWidget *part = widget; part; part = part->parentWidget()) {
+        const QString name = part->objectName();
+        if (!name.isEmpty() && name != u"formFieldEditor"_s && name != u"rmButton"_s)
+            return name;
+    }
+    return {};
+}
+
+// The stop in focus and the next `count - 1` that Tab goes to.
+// The keyboard's window is the active one again (the offscreen platform activates a suggestion list it shows, and
+// does not hand the activation back as a desktop does).
+void activateFocusWindow()
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        QApplication::setActiveWindow(focused->window());
+}
+
+QStringList tabWalk(int count)
+{
+    activateFocusWindow();
+    QStringList names{stopName(QApplication::focusWidget())};
+    for (int step = 1; step < count; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        names << stopName(QApplication::focusWidget());
+    }
+    return names;
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    activateFocusWindow();
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+// Given each form the counter fills (the sale and purchase carts and their billing panels, the payment of a pending
+// bill, the pre-owned sale), when it opens, then its first field has the keyboard and Tab visits only what takes input,
+// in reading order, then its save (the looked-up brand, model, colour and SKU are passed over); and when it is saved
+// from the keyboard (Enter on the save, Enter in a field, Ctrl+S) and refused before sending, then the field at fault
+// has the keyboard, or the one the clerk was in when no one field is.
+TEST_F(CounterRoad, TabVisitsTheFieldsThatTakeInputInOrderAndTheKeyboardSavesEachForm)
+{
+    const QStringList billMember = {u"memberContactHelp"_s, u"memberNameHelp"_s, u"memberEmail"_s, u"memberGst"_s,
+                                    u"memberAddress"_s,     u"memberCityHelp"_s, u"memberState"_s};
+    const auto focusedField = [] { return stopName(QApplication::focusWidget()); };
+    const auto saidLast = [this](const QString &start) {
+        const QStringList said = toastTexts();
+        return !said.isEmpty() && said.last().startsWith(start);
+    };
+    const auto panelOpened = [this] {
+        return QTest::qWaitFor(
+            [this] {
+                auto *view = qobject_cast<ShoppingView *>(page());
+                return view && view->sideBarForm() && view->sideBarForm()->isAncestorOf(QApplication::focusWidget());
+            },
+            waitMs);
+    };
+    const auto choosePaymentMethods = [this] {
+        QStringList ids;
+        for (const PaymentMethods &method : global()->paymentMethodList)
+            ids << method.id;
+        return ids;
+    };
+    const QString preOwnedSku = u"359876000007705"_s;
+
+    struct Case {
+        const char *form;
+        // Opens the form; the focus is then where the form puts it.
+        std::function<void()> open;
+        QStringList stops;
+        // Saves from the keyboard with a field left wrong, and checks where the keyboard went.
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"sale cart",
+         [&] {
+             ASSERT_NE(openSaleCart(), nullptr);
+             scan(QString::fromStdString(freeStockSku(3)));
+             ASSERT_TRUE(QTest::qWaitFor([this] { return shopping()->baseCart.size() == 1; }, waitMs));
+             fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
+             QCoreApplication::processEvents();
+         },
+         {u"skuHelp"_s, u"sellingPrice"_s, u"discount"_s, u"hideSku"_s, u"addToCart"_s, u"deleteItem"_s,
+          u"speedDial"_s},
+         [&] {
+             // Ctrl+B: the dial's choices, "Sale Bill" in focus; Enter takes it and the panel opens at its date.
+             pressKey(Qt::Key_B, Qt::ControlModifier);
+             EXPECT_EQ(focusedField(), u"Sale Bill"_s);
+             pressKey(Qt::Key_Return);
+             ASSERT_TRUE(panelOpened());
+             EXPECT_EQ(tabWalk(12), QStringList({u"invDate"_s, u"financeCompany"_s, u"isGstBilling"_s}) + billMember +
+                                        QStringList({u"whatsAppOnSale"_s, u"sideBarSave"_s}));
+             // Enter on the focused save, with no contact: refused, and the contact has the keyboard.
+             auto *view = qobject_cast<ShoppingView *>(page());
+             view->sideBarForm()->findChild<toolkit::FormField *>(u"memberAddress"_s)->setText(u"5 Mill Road"_s);
+             ASSERT_EQ(focusedField(), u"sideBarSave"_s);
+             pressKey(Qt::Key_Return);
+             EXPECT_TRUE(saidLast(u"Invalid Contact Number"_s)) << toastTexts().join(u'|').toStdString();
+             EXPECT_EQ(focusedField(), u"memberContactHelp"_s);
+         }},
+        {"purchase cart",
+         [&] {
+             AllPurchaseController *purchase = openPurchaseCart();
+             ASSERT_NE(purchase, nullptr);
+             ASSERT_NO_FATAL_FAILURE(choosePurchaseItem(purchase));
+             page()->findChild<toolkit::FormField *>(u"sku"_s)->lineEdit()->setFocus();
+             scan(u"CTR-KB-0001"_s);
+             ASSERT_TRUE(QTest::qWaitFor([this] { return shopping()->baseCart.size() == 1; }, waitMs));
+             fakes.clock.advance(ShoppingController::speedDialFillDelayMs);
+             QCoreApplication::processEvents();
+             // From the top of the form.
+             page()->findChild<toolkit::FormField *>(u"productType"_s)->lineEdit()->setFocus();
+         },
+         {u"productType"_s, u"model"_s, u"pcolor"_s, u"sku"_s, u"priceFormat"_s, u"dealerPrice"_s, u"addToCart"_s,
+          u"deleteItem"_s, u"speedDial"_s},
+         [&] {
+             pressKey(Qt::Key_B, Qt::ControlModifier);
+             EXPECT_EQ(focusedField(), u"Vendor Bill"_s);
+             pressKey(Qt::Key_Enter, Qt::KeypadModifier);
+             ASSERT_TRUE(panelOpened());
+             EXPECT_EQ(tabWalk(12), QStringList({u"invDate"_s, u"invNumber"_s, u"invDiscount"_s, u"invAddCharges"_s}) +
+                                        billMember + QStringList({u"sideBarSave"_s}));
+             // Ctrl+S from the invoice number, with no contact: refused, and the contact has the keyboard.
+             auto *view = qobject_cast<ShoppingView *>(page());
+             view->sideBarForm()->findChild<toolkit::FormField *>(u"memberAddress"_s)->setText(u"5 Mill Road"_s);
+             auto *number = view->sideBarForm()->findChild<toolkit::FormField *>(u"invNumber"_s);
+             number->lineEdit()->setFocus();
+             QTest::keyClicks(number->lineEdit(), u"VB-9"_s);
+             pressKey(Qt::Key_S, Qt::ControlModifier);
+             EXPECT_TRUE(saidLast(u"Invalid Contact Number"_s)) << toastTexts().join(u'|').toStdString();
+             EXPECT_EQ(focusedField(), u"memberContactHelp"_s);
+         }},
+        {"payment of a pending bill",
+         [&] {
+             auto *view = openSideEntry<HoldPurchaseView>(u"holdPurchase"_s);
+             ASSERT_NE(view, nullptr);
+             auto *holds = qobject_cast<HoldPurchaseController *>(view->controller());
+             QTest::mouseClick(view->tabBar()->caption(1), Qt::LeftButton);
+             ASSERT_TRUE(settled(holds));
+             ASSERT_FALSE(holds->tab2Data.isEmpty());
+             holds->showPaymentInfo(holds->tab2Data.at(0).id);
+             ASSERT_TRUE(onTop(u"/common-area"_s));
+             // The trade-in choice shows once the customer's pre-owned units have come.
+             ASSERT_TRUE(QTest::qWaitFor([holds] { return !holds->secondLoading(); }, waitMs));
+             QCoreApplication::processEvents();
+             ASSERT_TRUE(QTest::qWaitFor([this] { return page()->isAncestorOf(QApplication::focusWidget()); }, waitMs));
+         },
+         QStringList({u"creditAmount"_s, u"additionalDiscount"_s, u"secondPurchase"_s}) + choosePaymentMethods() +
+             QStringList({u"saveButton"_s}),
+         [&] {
+             // Enter in the second method's field, the amounts short of the bill: refused, and the keyboard stays in
+             // that field for the clerk to put it right.
+             auto *form = page()->findChild<PaymentForm *>();
+             ASSERT_NE(form, nullptr);
+             const QStringList methods = choosePaymentMethods();
+             ASSERT_GE(methods.size(), 2);
+             auto *second = form->formFieldAt(methods.at(1));
+             second->lineEdit()->setFocus();
+             QTest::keyClicks(second->lineEdit(), u"100"_s);
+             pressKey(Qt::Key_Return);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return saidLast(u"Amount Mismatch by"_s); }, waitMs))
+                 << toastTexts().join(u'|').toStdString();
+             EXPECT_EQ(focusedField(), methods.at(1));
+         }},
+        {"pre-owned sale",
+         [&] {
+             const Json seller = find("MemberInfo", Json{{"memberType", "Customer"}}).front();
+             buyPreOwned("Orbit A30", preOwnedSku.toStdString(), 4000, seller["memberContact"], seller["memberName"],
+                         "4 Lake View");
+             auto *view = openSideEntry<SaleSecondView>(u"saleSecond"_s);
+             auto *preOwned = view ? qobject_cast<SaleSecondController *>(view->controller()) : nullptr;
+             ASSERT_NE(preOwned, nullptr);
+             ASSERT_TRUE(settled(preOwned));
+             preOwned->addNew();
+             ASSERT_TRUE(onTop(u"/common-area"_s));
+             QCoreApplication::processEvents();
+         },
+         {u"skuHelp"_s, u"sellingPrice"_s, u"saleRemarks"_s, u"saleDate"_s, u"memberContactHelp"_s, u"memberNameHelp"_s,
+          u"memberEmail"_s, u"memberAddress"_s, u"memberCityHelp"_s, u"memberState"_s, u"saveButton"_s},
+         [&] {
+             // The unit scanned, then Enter in the price: the form is saved, refused for its contact, which takes
+             // the keyboard.
+             auto *sku = page()->findChild<toolkit::FormField *>(u"skuHelp"_s);
+             sku->lineEdit()->setFocus();
+             scan(preOwnedSku);
+             ASSERT_TRUE(
+                 QTest::qWaitFor([] { return stopName(QApplication::focusWidget()) == u"sellingPrice"_s; }, waitMs))
+                 << "the scan's Enter takes the unit and saves nothing";
+             EXPECT_FALSE(saidLast(u"Invalid Contact Number"_s));
+             page()->findChild<toolkit::FormField *>(u"memberAddress"_s)->setText(u"5 Mill Road"_s);
+             QTest::keyClicks(QApplication::focusWidget(), u"5000"_s);
+             pressKey(Qt::Key_Return);
+             EXPECT_TRUE(saidLast(u"Invalid Contact Number"_s)) << toastTexts().join(u'|').toStdString();
+             EXPECT_EQ(focusedField(), u"memberContactHelp"_s);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        toolkit::confirmation::setNextAnswers({true, true});
+        c.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page()->isAncestorOf(QApplication::focusWidget()); }, waitMs))
+            << "the form opened with the keyboard elsewhere";
+        EXPECT_EQ(tabWalk(int(c.stops.size())), c.stops);
+        c.save();
+        ASSERT_FALSE(HasFatalFailure());
+        backToDashboard();
+        toolkit::confirmation::clearScript();
+    }
+}
+
+// Given a sale cart on a short window, when units are scanned one after another, then each new line comes into view
+// as it is added, above the "Save Bill" dial (which would cover its delete), and at the end of the scroll the last
+// line ends above the dial too.
+TEST_F(CounterRoad, TheCartShowsItsNewestLineAndKeepsRoomUnderItsLastOne)
+{
+    root->resize(1000, 600);
+    AllSaleController *sale = openSaleCart();
+    ASSERT_NE(sale, nullptr);
+    auto *view = qobject_cast<ShoppingView *>(page());
+    ASSERT_NE(view, nullptr);
+    auto *scroll = view->cartList()->parentWidget()->parentWidget()->parentWidget();
+    auto *area = qobject_cast<QScrollArea *>(scroll);
+    ASSERT_NE(area, nullptr);
+    const auto shownInArea = [area](const QWidget *row) {
+        const QRect inViewport(row->mapTo(area->viewport(), QPoint(0, 0)), row->size());
+        return area->viewport()->rect().contains(inViewport);
+    };
+    for (int line = 0; line < 7; ++line) {
+        SCOPED_TRACE(line + 1);
+        QApplication::setActiveWindow(root->window());
+        scan(QString::fromStdString(freeStockSku(4 + line)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sale->newSale().cartItems.size() == line + 1; }, waitMs));
+        const auto newestRow = [view] {
+            CartLineRow *newest = nullptr;
+            for (CartLineRow *row : view->cartList()->findChildren<CartLineRow *>()) {
+                if (!newest || row->index() > newest->index())
+                    newest = row;
+            }
+            return newest;
+        };
+        // The page lays itself out around the new line in a few steps; the line ends in view, clear of the dial.
+        const auto clearOfTheDial = [&] {
+            CartLineRow *newest = newestRow();
+            return newest && newest->index() == line && shownInArea(newest) &&
+                   newest->mapTo(view, QPoint(0, newest->height())).y() < view->speedDialButton()->y();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(clearOfTheDial, 2000));
+    }
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "seven lines fill more than the window";
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    CartLineRow *last = nullptr;
+    for (CartLineRow *row : view->cartList()->findChildren<CartLineRow *>()) {
+        if (!last || row->index() > last->index())
+            last = row;
+    }
+    ASSERT_NE(last, nullptr);
+    const int lastBottom = last->mapTo(view, QPoint(0, last->height())).y();
+    EXPECT_LT(lastBottom, view->speedDialButton()->y()) << "the dial lies over the last line";
+}
+
+// Given a sale cart whose scan was refused (a SKU of no unit in stock), when Escape is pressed, then the page closes
+// asking nothing: the refused SKU left in the field is no work of the clerk's. A SKU typed on from there is.
+TEST_F(CounterRoad, EscapeAfterARefusedScanAsksNothing)
+{
+    ASSERT_NE(openSaleCart(), nullptr);
+    auto *sku = field(page(), u"skuHelp"_s);
+    ASSERT_NE(sku, nullptr);
+    scan(u"NO-SUCH-SKU-77"_s);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return toastTexts().join(u'|').contains(u"NO-SUCH-SKU-77"_s); }, waitMs));
+    ASSERT_EQ(sku->lineEdit()->selectedText(), u"NO-SUCH-SKU-77"_s) << "offered for the next scan";
+    toolkit::confirmation::setNextAnswers({false});
+
+    QTest::keyClicks(sku->lineEdit(), u"NO-SUCH-SKU-78"_s);
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(toolkit::confirmation::askedQuestions().size(), 1) << "a SKU typed by hand is work";
+    EXPECT_EQ(root->navigator()->currentName(), u"/shopping"_s);
+
+    sku->lineEdit()->selectAll();
+    scan(u"NO-SUCH-SKU-77"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sku->lineEdit()->selectedText() == u"NO-SUCH-SKU-77"_s; }, waitMs));
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(toolkit::confirmation::askedQuestions().size(), 1) << "nothing more asked";
+    EXPECT_EQ(root->navigator()->currentName(), u"/dashboard"_s);
 }
 
 // The sign-in page before any sign-in, over the demo shop.

@@ -143,6 +143,10 @@ TEST_F(ForcedUpdate, ADifferentForcedVersionReplacesThePageInFrontTenSecondsLate
     EXPECT_EQ(routes(), QStringList{u"/walkthrough"_s});
     fakes.clock.advance(1);
     ASSERT_EQ(routes(), QStringList{u"/app-update"_s});
+    // It fades in over the page it replaced, for a second.
+    EXPECT_TRUE(root->navigator()->isSliding());
+    EXPECT_NE(root->navigator()->findChild<QLabel *>(u"pageBefore"_s), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !root->navigator()->isSliding(); }, 3 * toolkit::Navigator::fadeMs));
 
     QWidget *page = root->navigator()->currentPage();
     ASSERT_NE(page, nullptr);

@@ -323,7 +323,8 @@ TEST_F(PhoneEntryPages, SignUpSendsTheFormWithoutATokenAndLeadsToTheSignIn)
     };
     type(field(u"businessName"), u"Corner Phones"_s);
     type(field(u"businessEmail"), u"corner@shop.example"_s);
-    type(field(u"businessAddress"), u"High Street"_s);
+    // Sent as typed, the space after the street too.
+    type(field(u"businessAddress"), u"High Street "_s);
     type(field(u"businessState"), u"Kent"_s);
     type(field(u"businessCountry"), u"United Kingdom"_s);
     press(view, u"signUpButton"_s);
@@ -333,7 +334,7 @@ TEST_F(PhoneEntryPages, SignUpSendsTheFormWithoutATokenAndLeadsToTheSignIn)
     EXPECT_FALSE(sent[0].hasHeader("authorization"));
     EXPECT_EQ(sent[0].body,
               R"({"otpId":"req-1","businessName":"Corner Phones","businessEmail":"corner@shop.example",)"
-              R"("businessAddress":"High Street","businessState":"Kent","businessCountry":"United Kingdom",)"
+              R"("businessAddress":"High Street ","businessState":"Kent","businessCountry":"United Kingdom",)"
               R"("referralCode":"","countryCode":"44","regContact":"7400123456","verificationProof":"proof-1"})");
     EXPECT_TRUE(toastTexts().contains(u"Business Registered Successfully!"_s));
     EXPECT_EQ(button(), ButtonState::Idle);

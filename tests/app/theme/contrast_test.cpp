@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
@@ -303,6 +305,38 @@ TEST_F(DrawnContrast, StockAgeBadgesReadInBothThemes)
                 const QColor fill = image.pixelColor(image.width() / 2, 1);
                 QRect words = row.badgeAge()->geometry();
                 EXPECT_GE(strongestContrast(image, words, fill), textMinimum) << "fill " << fill.name().toStdString();
+            }
+        }
+    }
+}
+
+// Given a dialog's buttons, the default one and another, enabled and disabled (a file dialog's "Open" before a file is
+// chosen), in each theme, then each caption stands out from its button's face by at least 3:1: a disabled button
+// is dimmed, never blank.
+TEST_F(DrawnContrast, DialogButtonCaptionsReadEnabledOrNotInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        const AppTheme theme = dark ? MaterialTheme().dark() : MaterialTheme().light();
+        MaterialTheme::apply(theme);
+        for (const bool isDefault : {true, false}) {
+            for (const bool enabled : {true, false}) {
+                SCOPED_TRACE(std::string(dark ? "dark" : "light") + (isDefault ? ", default" : ", other") +
+                             (enabled ? ", enabled" : ", disabled"));
+                QDialog dialog;
+                auto *button = new QPushButton(QStringLiteral("Open"), &dialog);
+                button->setDefault(isDefault);
+                button->setEnabled(enabled);
+                button->setFixedSize(120, 36);
+                auto *layout = new QVBoxLayout(&dialog);
+                layout->addWidget(button);
+                dialog.show();
+                QApplication::processEvents();
+
+                const QImage image = button->grab().toImage();
+                // The face beside the caption, and the caption across the middle.
+                const QColor face = image.pixelColor(8, image.height() / 2);
+                const QRect caption(20, image.height() / 3, image.width() - 40, image.height() / 3);
+                EXPECT_GE(strongestContrast(image, caption, face), graphicMinimum);
             }
         }
     }

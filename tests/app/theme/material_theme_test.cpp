@@ -218,8 +218,9 @@ TEST(MaterialTheme, FieldsShowTheSurfaceTheySitOn)
     EXPECT_EQ(image.pixelColor(editor.right() - 4, editor.center().y()), card);
 }
 
-// Given a field and a search box at rest, in each theme, then their outline is the one the theme gives input fields:
-// black on the light theme, the outline colour on the dark one.
+// Given a field and a list's search box at rest, in each theme, then their outline is the one the theme gives input
+// fields: black on the light theme, the outline colour on the dark one; inside it the search box is filled with the
+// highest surface container, the field is not.
 TEST(MaterialTheme, InputFieldsAtRestAreOutlinedInTheThemesFieldColour)
 {
     for (const bool dark : {false, true}) {
@@ -235,6 +236,7 @@ TEST(MaterialTheme, InputFieldsAtRestAreOutlinedInTheThemesFieldColour)
         // Their look at rest: a focused field is drawn in the focus colour.
         field->lineEdit()->setFocusPolicy(Qt::NoFocus);
         auto *search = new QLineEdit(&page);
+        search->setProperty("materialRole", QStringLiteral("filledField"));
         search->setFocusPolicy(Qt::NoFocus);
         search->setGeometry(10, 100, 240, 30);
         page.resize(260, 140);
@@ -253,6 +255,11 @@ TEST(MaterialTheme, InputFieldsAtRestAreOutlinedInTheThemesFieldColour)
         };
         EXPECT_EQ(leftEdge(field->geometry().center().y()), expected) << "form field";
         EXPECT_EQ(leftEdge(search->geometry().center().y()), expected) << "search box";
+        const auto inside = [&image](const QWidget *box) {
+            return image.pixelColor(box->geometry().right() - 6, box->geometry().center().y());
+        };
+        EXPECT_EQ(inside(search), theme.colorScheme.surfaceContainerHighest) << "the search box is filled";
+        EXPECT_NE(inside(field), theme.colorScheme.surfaceContainerHighest) << "a form field is not";
     }
     MaterialTheme::apply(MaterialTheme().dark());
 }

@@ -1,23 +1,29 @@
 #include <memory>
 #include <optional>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "toolkit/clock.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/bar_chart.h"
+#include "toolkit/widgets/focus_ring.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/liquid_gauge.h"
 #include "toolkit/widgets/lottie_view.h"
@@ -393,7 +399,7 @@ bool hasVisiblePixels(const QImage &image)
 // The application's own animations must load and draw something that moves.
 TEST(LottieView, PlaysEveryAnimationOfTheAssets)
 {
-    const QDir folder(QStringLiteral(VARNELL_APP_ASSETS "/animations"));
+    const QDir folder(QStringLiteral(VARNELL_APP_ASSETS "/lottie"));
     const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     for (const QString &file : files) {
@@ -462,6 +468,70 @@ TEST(IconFont, CommunityIconsOfTheLaterNumberingDrawFromTheInstalledFont)
     }
     // Other families keep their code points.
     EXPECT_EQ(uint(IconFont::resolve(Family::MaterialIcons, 0xF0004)), 0xF0004U);
+}
+
+} // namespace
+
+namespace {
+
+// Given a window of a text field, a plain button, a tool button and a button that draws its own focus, when the user
+// moves the focus with Tab, then the ring surrounds each button that draws none and shows on nothing else; it
+// follows its button when the button moves and goes when it hides.
+TEST(FocusRing, SurroundsTheKeyboardFocusWhereNothingElseShowsIt)
+{
+    toolkit::FocusRing focusRing;
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *plain = new QPushButton(QStringLiteral("Hold"), &window);
+    auto *tool = new QToolButton(&window);
+    tool->setFocusPolicy(Qt::TabFocus);
+    auto *own = new QPushButton(QStringLiteral("Save"), &window);
+    own->setProperty(toolkit::FocusRing::ownFocusProperty, true);
+    auto *column = new QVBoxLayout(&window);
+    for (QWidget *widget : std::initializer_list<QWidget *>{field, plain, tool, own})
+        column->addWidget(widget);
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // A click's focus shows no ring: the pointer is where the user looks.
+    QTest::mouseClick(plain, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), plain);
+    EXPECT_EQ(focusRing.ring(), nullptr);
+
+    field->setFocus();
+    const struct {
+        QWidget *focused;
+        QWidget *ringed;
+    } steps[] = {{plain, plain}, {tool, tool}, {own, nullptr}, {field, nullptr}};
+    for (const auto &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), step.focused) << step.focused->metaObject()->className();
+        EXPECT_EQ(focusRing.target(), step.ringed) << step.focused->metaObject()->className();
+        if (step.ringed) {
+            ASSERT_NE(focusRing.ring(), nullptr);
+            EXPECT_TRUE(focusRing.ring()->geometry().contains(step.ringed->geometry()));
+            EXPECT_NE(focusRing.ring()->geometry(), step.ringed->geometry());
+            EXPECT_TRUE(focusRing.ring()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        } else {
+            EXPECT_EQ(focusRing.ring(), nullptr);
+        }
+    }
+
+    // Following its widget.
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(focusRing.target(), plain);
+    column->removeWidget(plain);
+    plain->setGeometry(40, 40, 100, 30);
+    EXPECT_TRUE(focusRing.ring()->geometry().contains(plain->geometry()));
+    // At the edge of what it sits on, the ring stays inside it, along the button's own edge.
+    plain->move(0, 0);
+    EXPECT_TRUE(focusRing.ring()->geometry().contains(plain->geometry()));
+    EXPECT_TRUE(window.rect().contains(focusRing.ring()->geometry()));
+    plain->hide();
+    EXPECT_NE(focusRing.target(), plain);
+    EXPECT_EQ(focusRing.target(), QApplication::focusWidget()) << "the focus went on to the next button";
 }
 
 } // namespace

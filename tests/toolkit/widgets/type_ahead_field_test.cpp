@@ -140,6 +140,14 @@ TEST_F(TypeAheadPopupTest, TheListNeverOutlivesItsFieldOrTheTextItWasAskedFor)
     EXPECT_FALSE(list()->isVisible());
     QApplication::setActiveWindow(&window);
 
+    // A look-up that fills the field in with the very text typed (a contact found) closes the list too.
+    field->lineEdit()->clear();
+    openList();
+    field->setText(field->text());
+    EXPECT_EQ(field->text(), u"ab"_s);
+    EXPECT_FALSE(list()->isVisible());
+    QApplication::setActiveWindow(&window);
+
     // An answer that arrives after the form was reset by code opens nothing.
     toolkit::TypeAheadField::Reply late;
     field->setSuggestionSource([&late](const QString &, const toolkit::TypeAheadField::Reply &reply) { late = reply; });

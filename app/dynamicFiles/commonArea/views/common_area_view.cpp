@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,8 +61,10 @@ void CommonAreaView::build()
     scroll->setWidget(m_form);
     parts.column->addWidget(scroll, 1);
     // The save helpers validate and read this page's form through the shared key.
-    if (global)
-        toolkit::bindFormKey(global->sharedFormKey, m_form);
+    if (global) {
+        m_formKey = global->sharedFormKey;
+        toolkit::bindFormKey(m_formKey, m_form);
+    }
     m_changes = new toolkit::FormChanges(m_form);
 
     auto *footer = new QHBoxLayout;
@@ -79,6 +84,10 @@ void CommonAreaView::build()
         controller->isDeleting.subscribe(this, [this] { updateButtons(); });
         updateButtons();
         page_parts::fillView(this, page);
+        QTimer::singleShot(0, this, [this] {
+            if (m_close && !isAncestorOf(QApplication::focusWidget()))
+                m_close->setFocus(Qt::OtherFocusReason);
+        });
         return;
     }
 
@@ -101,20 +110,66 @@ void CommonAreaView::build()
             focused->clearFocus();
     });
     m_save = new RmButton(
-        QStringLiteral("Save"),
-        [this] {
-            if (m_controller)
-                m_controller->commonButtonClick();
-        },
-        &m_saveState, 45, 160, 16, page);
+        QStringLiteral("Save"), [this] { save(); }, &m_saveState, 45, 160, 16, page);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setToolTip(QStringLiteral("Save"));
+    m_save->setToolTip(QStringLiteral("Save (Ctrl+S)"));
+    m_save->button()->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     footer->addWidget(m_save);
+    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, m_save->button(), &QAbstractButton::click);
+    if (global)
+        connect(global, &GlobalController::saveRefused, this, &CommonAreaView::showRefusal);
 
     controller->isDeleting.subscribe(this, [this] { updateButtons(); });
     updateButtons();
 
     page_parts::fillView(this, page);
+    // Tab goes through the fields, then to Save, whenever the form's cells were made.
+    QList<QWidget *> stops = toolkit::tabStops(m_form);
+    stops.append(m_save->button());
+    toolkit::chainTabOrder(stops);
+    // The first field takes the keyboard once the page is up, unless the form has put it on a field of its own (the
+    // pre-owned sale's SKU, for the scanner).
+    QTimer::singleShot(0, this, [this] {
+        if (m_form && !m_form->isAncestorOf(QApplication::focusWidget()))
+            toolkit::focusFirstStop(m_form);
+    });
+}
+
+void CommonAreaView::save()
+{
+    if (!m_controller)
+        return;
+    m_focusBeforeSave = QApplication::focusWidget();
+    m_controller->commonButtonClick();
+}
+
+void CommonAreaView::showRefusal(quint64 formKey, const QString &field)
+{
+    if (formKey != m_formKey || !m_form)
+        return;
+    QWidget *atFault = field.isEmpty() ? nullptr : m_form->findChild<QWidget *>(field);
+    if (toolkit::focusField(atFault))
+        return;
+    // No one field is at fault: the keyboard goes back where it was, so the clerk carries on from there (a field
+    // that failed its own rule has taken it already).
+    if (!m_form->isAncestorOf(QApplication::focusWidget()) && m_focusBeforeSave && isAncestorOf(m_focusBeforeSave))
+        toolkit::focusField(m_focusBeforeSave);
+}
+
+void CommonAreaView::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no field took (a one-line field passes it on; a list, a picker or a scanned SKU keep theirs) saves
+    // the form, as in a dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_save && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_form &&
+        m_form->isAncestorOf(QApplication::focusWidget())) {
+        event->accept();
+        m_save->button()->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool CommonAreaView::hasChanges() const

@@ -9,6 +9,7 @@
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/rx.h"
 
+class QKeyEvent;
 class QPushButton;
 class QToolButton;
 class RmButton;
@@ -25,6 +26,11 @@ class FormChanges;
 // "Are you sure?" first and is not offered again while a delete runs. A click beside the fields takes the focus away.
 // A page that only shows values has "Close" where Save would be. Going back from fields the user has changed asks
 // "Discard changes?" first.
+//
+// From the keyboard: the page opens with its first field in focus (unless the form put the focus on a field of its
+// own), Tab goes from field to field and then to Save, and Enter in a one-line field or Ctrl+S anywhere on the page
+// saves, as Save does. A save refused before it is sent puts the focus on the field at fault (GlobalController::
+// refuseSave), or back where it was.
 class CommonAreaView : public QWidget, public toolkit::LeaveGuard {
     Q_OBJECT
 public:
@@ -47,10 +53,15 @@ public:
     // The open delete confirmation, if any.
     QMessageBox *confirmation() const { return m_confirmation; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void build();
     void askDelete();
     void updateButtons();
+    void save();
+    void showRefusal(quint64 formKey, const QString &field);
 
     QPointer<CommonAreaController> m_controller;
     toolkit::Rx<ButtonState> m_saveState;
@@ -61,4 +72,7 @@ private:
     QWidget *m_form = nullptr;
     toolkit::FormChanges *m_changes = nullptr;
     QPointer<QMessageBox> m_confirmation;
+    // The key this page's form is bound under, and where the focus was when Save was last pressed.
+    quint64 m_formKey = 0;
+    QPointer<QWidget> m_focusBeforeSave;
 };

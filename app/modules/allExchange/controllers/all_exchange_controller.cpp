@@ -1,6 +1,7 @@
 #include "modules/allExchange/controllers/all_exchange_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -233,8 +234,7 @@ void AllExchangeController::cancelExchange(int index, const QString &entryId)
 
 void AllExchangeController::callMember(const QString &contact) const
 {
-    if (m_global)
-        common_utils::makePhoneCall(m_global->services().urlLauncher, contact);
+    callOrCopy(m_global, contact);
 }
 
 ExchangeRowValues AllExchangeController::tab1Row(int index) const

@@ -11,6 +11,7 @@
 #include "lockedFiles/requests/sku_lookup.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/rules/money.h"
+#include "lockedFiles/values/member_values.h"
 #include "lockedFiles/values/record_row_values.h"
 #include "lockedFiles/values/stock_status.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
@@ -23,15 +24,16 @@ using purchase_calculation::PurchaseKind;
 
 namespace purchase_entry {
 
-QString memberRefusal(const purchase_calculation::PurchasePanel &panel)
+SaveRefusal memberRefusal(const purchase_calculation::PurchasePanel &panel)
 {
     const auto blank = [](const QString &text) { return text.trimmed().isEmpty() || text == QLatin1String("null"); };
     if (panel.memberContact.size() < 10)
-        return QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact);
+        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact),
+                member_panel::contactKey};
     if (blank(panel.memberName))
-        return QStringLiteral("Name is Missing");
+        return {QStringLiteral("Name is Missing"), member_panel::nameKey};
     if (blank(panel.memberCity))
-        return QStringLiteral("City is Missing");
+        return {QStringLiteral("City is Missing"), member_panel::cityKey};
     return {};
 }
 
@@ -337,15 +339,21 @@ void PurchaseEntry::savePanel(const purchase_calculation::PurchasePanel &values)
         cartSave().refuse();
         return;
     }
-    QString refusal = purchase_entry::memberRefusal(values);
+    SaveRefusal refusal = purchase_entry::memberRefusal(values);
     // The totals of the cart as it is now: a line may have been removed since the panel was built.
     finalCalculation();
-    if (refusal.isEmpty())
-        refusal = purchase_calculation::panelAmountFault(panelDiscount, panelCharges, totals.finalSubTotal);
-    if (refusal.isEmpty() && purchaseCart.isEmpty())
-        refusal = QStringLiteral("No Items In Cart");
-    if (!refusal.isEmpty()) {
-        cartSave().refuse(refusal);
+    if (!refusal.refuses()) {
+        const double subTotal = totals.finalSubTotal;
+        refusal.message = purchase_calculation::panelAmountFault(panelDiscount, panelCharges, subTotal);
+        // The charges are checked first: they are at fault when they fail on their own.
+        refusal.field = purchase_calculation::panelAmountFault(0, panelCharges, subTotal).isEmpty()
+                            ? QStringLiteral("invDiscount")
+                            : QStringLiteral("invAddCharges");
+    }
+    if (!refusal.refuses() && purchaseCart.isEmpty())
+        refusal = {QStringLiteral("No Items In Cart"), {}};
+    if (refusal.refuses()) {
+        cartSave().refuse(refusal.message, refusal.field);
         return;
     }
     const QString businessState = g->businessInfo ? g->businessInfo->state : QString();

@@ -10,6 +10,7 @@
 
 #include "dataModels/product_model.h"
 #include "lockedFiles/requests/reply_gate.h"
+#include "lockedFiles/values/save_refusal.h"
 #include "modules/allPurchase/controllers/purchase_calculation.h"
 #include "modules/shopping/controllers/cart_host_base.h"
 #include "toolkit/message_kind.h"
@@ -39,8 +40,9 @@ struct PanelSetup : BillPanelStart {
     purchase_calculation::PurchaseKind kind = purchase_calculation::PurchaseKind::Vendor;
 };
 
-// The checks of the panel's member before a save, in this order; "" when all pass. A text "null" counts as empty.
-QString memberRefusal(const purchase_calculation::PurchasePanel &panel);
+// The checks of the panel's member before a save, in this order, with the member field at fault; refuses nothing when
+// all pass. A text "null" counts as empty.
+SaveRefusal memberRefusal(const purchase_calculation::PurchasePanel &panel);
 
 // The drop-down entry of a model: id, lower-case model name and brand, model name, "brand [number]".
 struct ModelEntry {

@@ -35,8 +35,14 @@ QList<XlsxRow> purchaseBillsRows(const QList<PurchaseInvoice> &invoices, const Q
     qint64 quantity = 0;
     // Each column's total is the exact sum of its cells as written.
     money::ExactSum taxable(2), sgst(2), cgst(2), igst(2), ugst(2), discount(2), charges(2), net(2);
-    for (const PurchaseInvoice &invoice : invoices) {
-        const gst_rule::GstSplit split = gst_rule::splitGst(invoice.gstType, invoice.finalGstAmount);
+    QList<gst_rule::GstRow> gstRows;
+    gstRows.reserve(invoices.size());
+    for (const PurchaseInvoice &invoice : invoices)
+        gstRows.append({invoice.gstType, invoice.finalGstAmount});
+    const QList<gst_rule::GstSplit> splits = gst_rule::splitColumns(gstRows);
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        const PurchaseInvoice &invoice = invoices.at(i);
+        const gst_rule::GstSplit &split = splits.at(i);
         const double basic = money::dec2(invoice.finalBasicPrice);
         const double invDiscount = money::dec2(invoice.invDiscount);
         const double addCharges = money::dec2(invoice.invAddCharges);

@@ -14,8 +14,9 @@ namespace purchase_export {
 
 // "purchaseBills": the title row ("All Purchase", "<from> to <to>"), the 13-column header, one row per invoice in
 // list order, a row of 13 empty texts and the TOTAL row (the sums of the columns as written). SGST and CGST are the
-// halves of an SGST invoice's GST by gst_rule::splitGst(), which add up to it; an IGST invoice fills IGST and any
-// other type UGST.
+// halves of an SGST invoice's GST, which add up to it, its odd paisa where the totals need it
+// (gst_rule::splitColumns(), so the two totals are the halves of the list's SGST-type GST); an IGST invoice fills
+// IGST and any other type UGST.
 QList<toolkit::XlsxRow> purchaseBillsRows(const QList<PurchaseInvoice> &invoices, const QString &fromDate,
                                           const QString &toDate);
 

@@ -1,6 +1,7 @@
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_service.h"
 #include "lockedFiles/common_utils.h"
@@ -231,7 +232,7 @@ void PurchaseInvoiceChanges::deleteLine(const QString &invoiceId, const QString 
 void PurchaseInvoiceChanges::callContact(const QString &contact)
 {
     if (GlobalController *g = global())
-        common_utils::makePhoneCall(g->services().urlLauncher, contact);
+        callOrCopy(g, contact);
 }
 
 void PurchaseInvoiceChanges::copySku(const QString &sku)

@@ -182,6 +182,9 @@ void PurchaseItemForm::addToCart()
             // The next unit starts with a fresh SKU field: an emptied one is not yet a mistake to point out.
             sku->reset();
             sku->setText(self->m_entry->skuAfterAdd());
+        } else {
+            // A SKU refused is no work to ask about when the page is left.
+            toolkit::FormChanges::markRefused(sku);
         }
         offerSku(sku);
     });

@@ -1,6 +1,7 @@
 #include "modules/allSale/controllers/invoice_changes.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -270,5 +271,5 @@ void InvoiceChanges::openPrintPage(const SaleInvoice &invoice)
 void InvoiceChanges::callContact(const QString &contact)
 {
     if (GlobalController *g = global())
-        common_utils::makePhoneCall(g->services().urlLauncher, contact);
+        callOrCopy(g, contact);
 }

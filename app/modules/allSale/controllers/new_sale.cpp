@@ -178,9 +178,9 @@ void NewSale::savePanel(const sale_calculation::SalePanel &values)
 {
     if (!cartSave().begin())
         return;
-    const QString refusal = sale_forms::saveRefusal(values);
-    if (!refusal.isEmpty()) {
-        cartSave().refuse(refusal);
+    const SaveRefusal refusal = sale_forms::saveRefusal(values);
+    if (refusal.refuses()) {
+        cartSave().refuse(refusal.message, refusal.field);
         return;
     }
     // The totals of the cart as it is now: a line may have been removed since the panel was built.

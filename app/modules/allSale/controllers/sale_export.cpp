@@ -118,8 +118,14 @@ QList<XlsxRow> saleRecordsRows(const QList<SaleInvoice> &invoices, const QList<P
     money::ExactSum taxable(2), sgst(2), cgst(2), igst(2), ugst(2), discount(2), net(2);
     std::vector<money::ExactSum> payments(keys.size(), money::ExactSum(2));
     UserDates userDate;
-    for (const SaleInvoice &invoice : invoices) {
-        const gst_rule::GstSplit gst = gst_rule::splitGst(invoice.gstType, invoice.finalGstAmount);
+    QList<gst_rule::GstRow> gstRows;
+    gstRows.reserve(invoices.size());
+    for (const SaleInvoice &invoice : invoices)
+        gstRows.append({invoice.gstType, invoice.finalGstAmount});
+    const QList<gst_rule::GstSplit> gstSplits = gst_rule::splitColumns(gstRows);
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        const SaleInvoice &invoice = invoices.at(i);
+        const gst_rule::GstSplit &gst = gstSplits.at(i);
         const double taxableCell = money::dec2(invoice.finalBasicPrice);
         const double discountCell = money::dec2(invoice.invDiscount);
         const double netCell = money::dec2(invoice.finalNetAmount);

@@ -13,10 +13,11 @@
 // export can be checked and timed on its own.
 //
 // Cells are typed: texts stay texts (invoice numbers, contacts, the stored round-off), counts are whole numbers and
-// amounts are reals. Amounts are written at 2 decimals, the SGST and CGST halves by gst_rule::splitGst() (they add up
-// to the GST), so a stored 762.5599999999999 is written 762.56; each TOTAL is the exact sum of the cells above it as
-// written. Dates are shown as "dd-MMM-y" through date_time_handler; a date that cannot be read is shown as an empty
-// text rather than failing the export.
+// amounts are reals. Amounts are written at 2 decimals, so a stored 762.5599999999999 is written 762.56; each TOTAL is
+// the exact sum of the cells above it as written. An SGST invoice's GST is written in two halves that add up to it,
+// its odd paisa where the totals need it (gst_rule::splitColumns()), so the SGST and CGST totals are the halves of the
+// list's SGST-type GST. Dates are shown as "dd-MMM-y" through date_time_handler; a date that cannot be read is shown as
+// an empty text rather than failing the export.
 namespace sale_export {
 
 // The date range of the list as the title rows show it: "y-MM-dd" texts, either may be empty.

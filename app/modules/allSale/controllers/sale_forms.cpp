@@ -4,6 +4,7 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/requests/member_lookup.h"
+#include "lockedFiles/values/member_values.h"
 #include "toolkit/text_direction.h"
 
 namespace sale_forms {
@@ -79,16 +80,17 @@ WhatsAppBox whatsAppBox(qint64 balance, bool rememberedChoice)
     return {balance > 0, balance >= 1 && rememberedChoice, balance < 0};
 }
 
-QString saveRefusal(const sale_calculation::SalePanel &panel)
+SaveRefusal saveRefusal(const sale_calculation::SalePanel &panel)
 {
     if (panel.memberContact.size() < 10)
-        return QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact);
+        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact),
+                member_panel::contactKey};
     if (isBlank(panel.memberName))
-        return QStringLiteral("Name is Missing");
+        return {QStringLiteral("Name is Missing"), member_panel::nameKey};
     if (isBlank(panel.memberCity))
-        return QStringLiteral("City is Missing");
+        return {QStringLiteral("City is Missing"), member_panel::cityKey};
     if (panel.isGstBilling && isBlank(panel.memberGst))
-        return QStringLiteral("GST is Made Compulsory");
+        return {QStringLiteral("GST is Made Compulsory"), member_panel::gstKey};
     return {};
 }
 

@@ -9,6 +9,7 @@
 
 #include "dataModels/single_type.h"
 #include "dataModels/stock_product.h"
+#include "lockedFiles/values/save_refusal.h"
 #include "modules/allSale/controllers/sale_calculation.h"
 #include "modules/shopping/controllers/cart_host.h"
 
@@ -71,7 +72,7 @@ struct WhatsAppBox {
 };
 WhatsAppBox whatsAppBox(qint64 balance, bool rememberedChoice);
 
-// Why the panel cannot be saved (the first failed check), or an empty text.
-QString saveRefusal(const sale_calculation::SalePanel &panel);
+// Why the panel cannot be saved (the first failed check) and its member field at fault; refuses nothing when all pass.
+SaveRefusal saveRefusal(const sale_calculation::SalePanel &panel);
 
 } // namespace sale_forms

@@ -31,10 +31,8 @@ toolkit::ValidationRule numberRule()
 
 toolkit::FormField *readOnlyField(const QString &name, const QString &label)
 {
-    auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
+    toolkit::FormField *field = record_form::shownField(label, QStringLiteral("-"));
     field->setObjectName(name);
-    field->setLabel(label);
-    field->setHint(QStringLiteral("-"));
     return field;
 }
 
@@ -181,7 +179,9 @@ void SaleItemForm::clearUnit()
 
 void SaleItemForm::offerSkuAgain()
 {
-    // The SKU refused stays in view, selected, so the next scan replaces it rather than joining it.
+    // The SKU refused stays in view, selected, so the next scan replaces it rather than joining it; it is no work to
+    // ask about when the page is left.
+    toolkit::FormChanges::markRefused(m_sku);
     m_sku->lineEdit()->setFocus(Qt::OtherFocusReason);
     m_sku->lineEdit()->selectAll();
 }

@@ -95,9 +95,8 @@ form_page::Handle openShown(const AppContext *context, const QString &title, con
     auto cells = [shown] {
         QList<QWidget *> out;
         for (const Shown &one : shown) {
-            auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
+            toolkit::FormField *field = record_form::shownField(one.label);
             field->setObjectName(one.key);
-            field->setLabel(one.label);
             field->setText(one.value);
             out.append(new TwoPart(field));
         }

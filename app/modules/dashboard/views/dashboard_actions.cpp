@@ -11,6 +11,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "dynamicFiles/project_constants.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/common_utils_storage.h"
 #include "lockedFiles/kit/app_context.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -111,11 +112,7 @@ void reloadApplication(DashboardController *controller)
 
 void callSupport(DashboardController *controller)
 {
-    const QString number = project_constants::supportPhone();
-    toolkit::UrlLauncher *launcher = controller->global()->services().urlLauncher;
-    if (number.isEmpty() || !launcher)
-        return;
-    launcher->openUrl(QUrl(QStringLiteral("tel:") + number));
+    callOrCopy(controller->global(), project_constants::supportPhone());
 }
 
 bool isDarkMode(const AppContext *context)

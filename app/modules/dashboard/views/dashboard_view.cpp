@@ -1,11 +1,14 @@
 #include "modules/dashboard/views/dashboard_view.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
@@ -15,6 +18,7 @@
 #include "modules/dashboard/widgets/right_side_bar_main.h"
 #include "modules/dashboard/widgets/side_bar_options_list.h"
 #include "theme/app_responsive_widget.h"
+#include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/text_label.h"
 
 namespace dashboard_pages {
@@ -214,7 +218,18 @@ void DashboardView::showBody()
         m_body->addWidget(page);
         m_pages.insert(key, page);
     }
+    // A screen chosen from the keyboard (a tab or a menu entry in focus) takes the keyboard with it: Tab goes on
+    // from the screen's first stop, not through the rest of the menu.
+    QWidget *focused = QApplication::focusWidget();
+    const bool chosenByKeyboard = focused && isAncestorOf(focused) && !m_body->isAncestorOf(focused);
     m_body->setCurrentWidget(page);
+    if (chosenByKeyboard) {
+        QPointer<QWidget> shown(page);
+        QTimer::singleShot(0, this, [shown] {
+            if (shown && shown->isVisible())
+                toolkit::focusFirstStop(shown, Qt::TabFocusReason);
+        });
+    }
 }
 
 bool DashboardView::isBehindAnotherPage() const

@@ -1,6 +1,7 @@
 #include "modules/dashboard/widgets/side_bar_options_list.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 #include "modules/dashboard/views/dashboard_actions.h"
 #include "theme/colour_pairs.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/text_label.h"
 
@@ -71,6 +73,9 @@ LeftMenuOption::LeftMenuOption(const ConnectedScreen &entry, DashboardController
     setObjectName(QStringLiteral("menuOption_") + entry.accessKey);
     setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab and chosen with Enter or Space, as a click chooses it.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(entry.title);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(10);
@@ -118,14 +123,30 @@ void LeftMenuOption::showHighlight()
 void LeftMenuOption::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        // Choosing may close the drawer this option sits in; the option must not be used after that.
-        const ConnectedScreen entry = m_entry;
-        const QString groupKey = m_groupKey;
-        DashboardController *controller = m_controller;
-        controller->sideEntrySelected(entry, groupKey);
+        choose();
         return;
     }
     QFrame::mouseReleaseEvent(event);
+}
+
+void LeftMenuOption::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        event->accept();
+        choose();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void LeftMenuOption::choose()
+{
+    // Choosing may close the drawer this option sits in; the option must not be used after that.
+    const ConnectedScreen entry = m_entry;
+    const QString groupKey = m_groupKey;
+    DashboardController *controller = m_controller;
+    controller->sideEntrySelected(entry, groupKey);
 }
 
 SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget *parent)
@@ -143,6 +164,8 @@ SideBarOptionsList::SideBarOptionsList(DashboardController *controller, QWidget 
     scroll->setObjectName(QStringLiteral("sideBarScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from entry to entry, and the list scrolls to the one in focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     // The menu's colour shows through the scrolling list.
     scroll->viewport()->setAutoFillBackground(false);
     m_items = new QWidget(scroll);
@@ -257,4 +280,9 @@ void SideBarOptionsList::rebuild()
         m_itemsLayout->addWidget(group);
     }
     m_itemsLayout->addStretch(1);
+    // Tab reads the menu from the top, then its foot; the entries are made after the foot.
+    QList<QWidget *> stops = toolkit::tabStops(m_items);
+    for (QToolButton *button : std::as_const(m_footerButtons))
+        stops.append(button);
+    toolkit::chainTabOrder(stops);
 }

@@ -33,9 +33,11 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showHighlight();
+    void choose();
 
     ConnectedScreen m_entry;
     DashboardController *m_controller;

@@ -24,14 +24,14 @@ std::optional<money::Paise> holdTypedPaise(const QString &typed)
     return ok ? money::toPaise(value) : std::nullopt;
 }
 
-// The amount of a field, refusing a text that is no amount or a negative one.
-std::variant<Refusal, money::Paise> holdFieldPaise(const QString &label, const QString &typed)
+// The amount of the field of `key`, refusing a text that is no amount or a negative one.
+std::variant<Refusal, money::Paise> holdFieldPaise(const QString &key, const QString &label, const QString &typed)
 {
     const std::optional<money::Paise> paise = holdTypedPaise(typed);
     if (!paise)
-        return Refusal{label + QStringLiteral(" must be a number")};
+        return Refusal{label + QStringLiteral(" must be a number"), key};
     if (*paise < 0)
-        return Refusal{label + QStringLiteral(" cannot be negative")};
+        return Refusal{label + QStringLiteral(" cannot be negative"), key};
     return *paise;
 }
 
@@ -41,25 +41,31 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
                                                           const std::optional<TradeIn> &tradeIn)
 {
     // Every amount is read once, as paise, before anything is added up.
-    const auto credit = holdFieldPaise(QStringLiteral("Credit Amount"), form.creditAmount);
+    const auto credit =
+        holdFieldPaise(QStringLiteral("creditAmount"), QStringLiteral("Credit Amount"), form.creditAmount);
     if (const auto *refused = std::get_if<Refusal>(&credit))
         return *refused;
-    const auto discount = holdFieldPaise(QStringLiteral("Additional Discount"), form.additionalDiscount);
+    const auto discount = holdFieldPaise(QStringLiteral("additionalDiscount"), QStringLiteral("Additional Discount"),
+                                         form.additionalDiscount);
     if (const auto *refused = std::get_if<Refusal>(&discount))
         return *refused;
     QList<money::Paise> methodPaise;
     for (const MethodAmount &method : form.methods) {
-        const auto amount = holdFieldPaise(method.methodName, method.typed);
+        const auto amount = holdFieldPaise(method.methodId, method.methodName, method.typed);
         if (const auto *refused = std::get_if<Refusal>(&amount))
             return *refused;
         methodPaise.append(std::get<money::Paise>(amount));
     }
     if (form.financed) {
-        const std::pair<QString, QString> financeFields[] = {{QStringLiteral("Down Payment"), form.downPayment},
-                                                             {QStringLiteral("EMI Amount"), form.emiAmount},
-                                                             {QStringLiteral("Total Emi's"), form.totalEmis}};
-        for (const auto &[label, typed] : financeFields) {
-            const auto amount = holdFieldPaise(label, typed);
+        const struct {
+            QString key;
+            QString label;
+            QString typed;
+        } financeFields[] = {{QStringLiteral("downPayment"), QStringLiteral("Down Payment"), form.downPayment},
+                             {QStringLiteral("emiAmount"), QStringLiteral("EMI Amount"), form.emiAmount},
+                             {QStringLiteral("totalEmis"), QStringLiteral("Total Emi's"), form.totalEmis}};
+        for (const auto &[key, label, typed] : financeFields) {
+            const auto amount = holdFieldPaise(key, label, typed);
             if (const auto *refused = std::get_if<Refusal>(&amount))
                 return *refused;
         }
@@ -69,7 +75,7 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
     const std::optional<money::Paise> oldSubTotal = money::toPaise(invoice.finalSubTotal);
     const std::optional<money::Paise> oldDiscount = money::toPaise(invoice.invDiscount);
     if (!tradeInPaise || !oldSubTotal || !oldDiscount)
-        return Refusal{QStringLiteral("The invoice's amounts cannot be read; reload the list")};
+        return Refusal{QStringLiteral("The invoice's amounts cannot be read; reload the list"), {}};
 
     // The totals the invoice will have: the additional discount comes off the subtotal, the net is that subtotal in
     // whole rupees. The payment is checked against this net, the one that will be stored.
@@ -77,9 +83,10 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
     // A discount above the bill would leave a negative bill, which no payment can match: say so, not a mismatch.
     if (additional > *oldSubTotal)
         return Refusal{QStringLiteral("Additional Discount ") +
-                       common_utils::indianPriceFormat(money::fromPaise(additional)) +
-                       QStringLiteral(" is more than the bill of ") +
-                       common_utils::indianPriceFormat(money::fromPaise(*oldSubTotal))};
+                           common_utils::indianPriceFormat(money::fromPaise(additional)) +
+                           QStringLiteral(" is more than the bill of ") +
+                           common_utils::indianPriceFormat(money::fromPaise(*oldSubTotal)),
+                       QStringLiteral("additionalDiscount")};
     const money::Paise subTotal = *oldSubTotal - additional;
     // Whole rupees, halves away from zero, on the exact paise.
     const money::Paise net = (subTotal >= 0 ? (subTotal + 50) / 100 : -((50 - subTotal) / 100)) * 100;
@@ -87,8 +94,8 @@ std::variant<Refusal, nlohmann::ordered_json> paymentBody(const SaleInvoice &inv
     for (const money::Paise amount : methodPaise)
         paid += amount;
     if (paid != net)
-        return Refusal{QStringLiteral("Amount Mismatch by ") +
-                       common_utils::indianPriceFormat(money::fromPaise(net - paid))};
+        return Refusal{
+            QStringLiteral("Amount Mismatch by ") + common_utils::indianPriceFormat(money::fromPaise(net - paid)), {}};
 
     const QString transDate = date_time_handler::myDateForInput(invoice.invDate.toLocalTime());
     const std::string memberId = holdUtf8(invoice.memberId.id);

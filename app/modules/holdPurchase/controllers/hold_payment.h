@@ -49,9 +49,11 @@ struct TradeIn {
     double costPrice = 0;
 };
 
-// A payment the screen refuses, with the error it shows; nothing is sent.
+// A payment the screen refuses, with the error it shows and the key of the payment form's field at fault (empty when
+// no one field is: the amounts together miss the net); nothing is sent.
 struct Refusal {
     QString message;
+    QString field;
     friend bool operator==(const Refusal &, const Refusal &) = default;
 };
 

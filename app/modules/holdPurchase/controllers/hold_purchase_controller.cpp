@@ -1,6 +1,7 @@
 #include "modules/holdPurchase/controllers/hold_purchase_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
@@ -203,8 +204,7 @@ void HoldPurchaseController::toggleExpanded(int index)
 
 void HoldPurchaseController::callContact(const QString &contact)
 {
-    if (m_global)
-        common_utils::makePhoneCall(m_global->services().urlLauncher, contact);
+    callOrCopy(m_global, contact);
 }
 
 void HoldPurchaseController::copySku(const QString &sku)
@@ -331,6 +331,7 @@ void HoldPurchaseController::saveFormData2(const hold_payment::PaymentFormValues
     if (const auto *refused = std::get_if<hold_payment::Refusal>(&outcome)) {
         m_global->showToast(refused->message, toolkit::MessageKind::Error);
         m_guard.failed();
+        m_global->refuseSave(m_global->sharedFormKey, refused->field);
         return;
     }
     const LatestReplyGate::Ticket ticket = m_formTicket;

@@ -13,6 +13,8 @@ EntryPageColumn::EntryPageColumn(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No stop of Tab's own: the keyboard goes from field to field, and the column scrolls to the field in focus.
+    setFocusPolicy(Qt::NoFocus);
     auto *outer = new QWidget;
     auto *centring = new QHBoxLayout(outer);
     centring->setContentsMargins(25, 0, 25, 0);

@@ -1,10 +1,12 @@
 #include "modules/login/views/login_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "dynamicFiles/global_controller.h"
@@ -131,6 +133,11 @@ LoginView::LoginView(LoginController *controller, QWidget *parent)
 
     QPointer<LoginView> self(this);
     m_controller->builderFormKey = [self] { return self ? self->validateForm() : false; };
+    // The keyboard starts in the master contact, the first thing typed (the country comes chosen), once the page is up.
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->isAncestorOf(QApplication::focusWidget()))
+            self->m_phone->numberField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 LoginView::~LoginView()

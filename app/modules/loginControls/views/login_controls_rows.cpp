@@ -2,10 +2,12 @@
 
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/common_widgets_images.h"
+#include "theme/material_theme.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/text_label.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -89,7 +91,7 @@ StaffRow::StaffRow(QWidget *parent)
     m_call->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_call->setAutoRaise(true);
     m_call->setCursor(Qt::PointingHandCursor);
-    m_call->setIcon(materialSymbol(phoneSymbol, palette().color(QPalette::Text)));
+    showCallIcon();
     connect(m_call, &QToolButton::clicked, this, &StaffRow::callRequested);
     text->addWidget(m_call, 0, Qt::AlignLeft);
     m_row->addLayout(text, 1);
@@ -105,6 +107,19 @@ void StaffRow::setValues(const StaffRowValues &values)
     m_title->setText(values.staffName);
     m_level->setText(values.accessName);
     m_call->setText(values.staffContact);
+}
+
+void StaffRow::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    // The symbol is drawn in the text colour of the theme it was made in: a theme switched while the row is shown
+    // would leave it in the old one, dark on dark or light on light.
+    if (event->type() == QEvent::PaletteChange && m_call)
+        showCallIcon();
+}
+
+void StaffRow::showCallIcon()
+{
     m_call->setIcon(materialSymbol(phoneSymbol, palette().color(QPalette::Text)));
 }
 
@@ -144,6 +159,7 @@ LevelRow::LevelRow(QWidget *parent)
     m_options->setPopupMode(QToolButton::InstantPopup);
     m_options->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     m_options->setMenu(m_menu);
+    showMenuIcon();
     m_row->addWidget(m_options, 0, Qt::AlignVCenter);
 }
 
@@ -153,8 +169,21 @@ void LevelRow::setValues(const LevelRowValues &values)
     m_leading = replaceLeading(m_row, m_leading, QUrl(), values.accessName, pictureSize, this);
     m_title->setText(values.accessName);
     m_kind->setText(values.kind);
-    m_options->setIcon(materialSymbol(moreSymbol, palette().color(QPalette::Text)));
     m_options->setVisible(values.offersEditMenu);
+}
+
+void LevelRow::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    // The symbol is drawn in the text colour it was made with: after a theme switch on this screen the old colour
+    // would stay, light on light or dark on dark.
+    if (event->type() == QEvent::PaletteChange && m_options)
+        showMenuIcon();
+}
+
+void LevelRow::showMenuIcon()
+{
+    m_options->setIcon(materialSymbol(moreSymbol, palette().color(QPalette::Text)));
 }
 
 // ---- PageControlToggle
@@ -175,8 +204,9 @@ PageControlToggle::PageControlToggle(const PageControlChoice &choice, QWidget *p
     title->setFocusPolicy(Qt::NoFocus);
     row->addWidget(title);
     const QString where = choice.position + QStringLiteral(" Menu");
+    QToolButton *place = nullptr;
     if (isSub) {
-        auto *place = new QToolButton(this);
+        place = new QToolButton(this);
         place->setText(where);
         place->setAutoRaise(true);
         place->setFocusPolicy(Qt::NoFocus);
@@ -189,6 +219,19 @@ PageControlToggle::PageControlToggle(const PageControlChoice &choice, QWidget *p
     }
     row->addStretch(1);
     setAccessibleName(choice.title);
+    // The title on an outlined button (an outline round a clear face) and the place of a group's entry on a text
+    // button, both lettered in the primary colour, redrawn when the theme changes.
+    const auto recolour = [title, place] {
+        const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+        // Rounded to just under half the button's height: a larger radius is drawn with square corners.
+        title->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                            " border-radius: 11px; padding: 4px 14px; }")
+                                 .arg(scheme.primary.name(), scheme.outline.name()));
+        if (place)
+            place->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(scheme.primary.name()));
+    };
+    recolour();
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, recolour);
 }
 
 QSize PageControlToggle::sizeHint() const

@@ -35,13 +35,18 @@ signals:
     void editRequested();
     void callRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void showCallIcon();
+
     StaffRowValues m_values;
     QHBoxLayout *m_row;
     QWidget *m_leading = nullptr;
     toolkit::AutoFitLabel *m_title;
     QLabel *m_level;
-    QToolButton *m_call;
+    QToolButton *m_call = nullptr;
     ListTrailingIcon *m_edit;
 };
 
@@ -64,13 +69,18 @@ signals:
     // "Edit" (the name form), "PAGE_EDIT_CONTROLS" or "EDIT_CONTROLS".
     void optionChosen(const QString &option);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void showMenuIcon();
+
     LevelRowValues m_values;
     QHBoxLayout *m_row;
     QWidget *m_leading = nullptr;
     toolkit::AutoFitLabel *m_title;
     QPushButton *m_kind;
-    QToolButton *m_options;
+    QToolButton *m_options = nullptr;
     QMenu *m_menu;
 };
 

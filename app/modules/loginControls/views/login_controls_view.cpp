@@ -1,6 +1,7 @@
 #include "modules/loginControls/views/login_controls_view.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets_password.h"
 #include "lockedFiles/forms/filter_fields.h"
@@ -9,6 +10,7 @@
 #include "modules/loginControls/views/login_controls_rows.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 
 using record_form::Cell;
 
@@ -68,8 +70,9 @@ StaffForm::StaffForm(LoginControlsController *controller, const StaffFormSetup &
                 guard->togglePasswordField();
         });
     }
-    m_password = put(Cell::Full, passwordKey, new toolkit::FormField(toolkit::FormField::Kind::Password));
-    m_password->setLabel(QStringLiteral("Password"));
+    // Masked while typed; unlike the sign-in field it has no button that shows it.
+    m_password = put(Cell::Full, passwordKey, record_form::textField(QStringLiteral("Password"), {}));
+    m_password->lineEdit()->setEchoMode(QLineEdit::Password);
     m_password->setHint(QStringLiteral("******"));
     if (setup.offersRemoveLogin)
         put(Cell::Full, removeLoginKey, new QCheckBox(QStringLiteral("Remove All Logins")));
@@ -204,8 +207,8 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
                     common_utils::prepareInputForm(guard, FormMode::Edit, row->values().id);
             });
             connect(row, &StaffRow::callRequested, row, [guard, row] {
-                if (guard && guard->global())
-                    common_utils::makePhoneCall(guard->global()->services().urlLauncher, row->values().staffContact);
+                if (guard)
+                    callOrCopy(guard->global(), row->values().staffContact);
             });
         }
         row->setValues(guard ? guard->staffRow(index) : StaffRowValues{});
@@ -240,7 +243,7 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
         return content;
     });
 
-    // The drawer: the level whose staff are listed.
+    // The drawer at the start side: the level whose staff are listed.
     m_levelFilter = filter_fields::dropDown(QStringLiteral("Access Level"), QStringLiteral("filter1AccessLevel"),
                                             controller, &LoginControlsController::filterHelper);
     m_levelFilter->setEntries(filterEntries(controller));
@@ -253,7 +256,7 @@ LoginControlsView::LoginControlsView(LoginControlsController *controller, QWidge
     controller->staffFilterAccessLevel.subscribe(this, showFilter);
     controller->tab2Data.subscribe(this, showFilter);
     showFilter();
-    setDrawer(filterPanel({m_levelFilter}));
+    setDrawer(filterPanel({m_levelFilter}), DrawerSide::Start);
 }
 
 ModuleScreen::FormContent LoginControlsView::levelFormContent(LoginControlsController *controller)

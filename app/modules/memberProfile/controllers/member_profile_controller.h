@@ -90,6 +90,7 @@ public:
     ApiEnvironment *apiEnvironment() const;
     // The running application's context the controller was built with; null without one (tests).
     AppContext *context() const { return m_context; }
+    GlobalController *global() const { return m_global; }
     // The media address of the member's stored picture; none without a member or a picture.
     QUrl pictureUrl() const;
 

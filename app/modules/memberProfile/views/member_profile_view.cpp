@@ -2,6 +2,7 @@
 
 #include "dynamicFiles/global_controller.h"
 #include "lazy/charts_module.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
@@ -163,8 +164,8 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
     call->setIcon(profileIcon(0xE0B0));
     call->setText(member.memberContact);
     connect(call, &QToolButton::clicked, this, [this, contact = member.memberContact] {
-        AppContext *context = m_controller ? m_controller->context() : nullptr;
-        common_utils::makePhoneCall(context ? context->services.urlLauncher : nullptr, contact);
+        if (m_controller)
+            callOrCopy(m_controller->global(), contact);
     });
     contactRow->addWidget(call);
     contactRow->addStretch(1);

@@ -100,9 +100,9 @@ void NewOtherSale::savePanel(const other_sale_calculation::Panel &values)
 {
     if (!cartSave().begin())
         return;
-    const QString refusal = other_sale_calculation::saveRefusal(values);
-    if (!refusal.isEmpty() || cartItems.isEmpty()) {
-        cartSave().refuse(refusal);
+    const SaveRefusal refusal = other_sale_calculation::saveRefusal(values);
+    if (refusal.refuses() || cartItems.isEmpty()) {
+        cartSave().refuse(refusal.message, refusal.field);
         return;
     }
     finalCalculation();

@@ -10,6 +10,7 @@
 #include "lockedFiles/rules/gst_rule.h"
 #include "lockedFiles/rules/line_price.h"
 #include "lockedFiles/rules/money.h"
+#include "lockedFiles/values/member_values.h"
 #include "toolkit/text_direction.h"
 
 namespace other_sale_calculation {
@@ -83,19 +84,20 @@ QString invoiceNumberFault(const QString &number)
     return {};
 }
 
-QString saveRefusal(const Panel &panel)
+SaveRefusal saveRefusal(const Panel &panel)
 {
     const QString number = invoiceNumberFault(panel.invNumberDisplay);
     if (!number.isEmpty())
-        return number;
+        return {number, QStringLiteral("invNumberDisplay")};
     if (panel.memberContact.size() < 10)
-        return QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact);
+        return {QStringLiteral("Invalid Contact Number : ") + toolkit::isolated(panel.memberContact),
+                member_panel::contactKey};
     if (panel.memberName.trimmed().isEmpty())
-        return QStringLiteral("Name is Missing");
+        return {QStringLiteral("Name is Missing"), member_panel::nameKey};
     if (panel.memberCity.trimmed().isEmpty())
-        return QStringLiteral("City is Missing");
+        return {QStringLiteral("City is Missing"), member_panel::cityKey};
     if (panel.isGstBilling && panel.memberGst.trimmed().isEmpty())
-        return QStringLiteral("GST is Made Compulsory");
+        return {QStringLiteral("GST is Made Compulsory"), member_panel::gstKey};
     return {};
 }
 

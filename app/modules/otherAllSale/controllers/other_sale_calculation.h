@@ -9,6 +9,7 @@
 #include "dataModels/other_sale.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/rules/line_price.h"
+#include "lockedFiles/values/save_refusal.h"
 #include "toolkit/xlsx_writer.h"
 
 // The sale of goods that are not stock units, apart from any widget or request: the cart line made from the item
@@ -83,10 +84,10 @@ struct Panel {
 // Why a typed invoice number cannot be saved, or an empty text: required, at most invoiceNumberMaxLength
 // characters, only letters, digits, "-" and "/" (it is shown on the bill and matched by the search).
 QString invoiceNumberFault(const QString &number);
-// Why the panel cannot be saved, or an empty text, checked in this order: the invoice number, a contact shorter
+// Why the panel cannot be saved and the field at fault, checked in this order: the invoice number, a contact shorter
 // than 10 characters ("Invalid Contact Number : " + contact), "Name is Missing", "City is Missing", "GST is Made
-// Compulsory" (a GST bill without a GST number).
-QString saveRefusal(const Panel &panel);
+// Compulsory" (a GST bill without a GST number); refuses nothing when all pass.
+SaveRefusal saveRefusal(const Panel &panel);
 // The body of "custom/saveOtherSale", keys in the order the server's save reads them; the GST type by the panel's
 // state against the business's.
 nlohmann::ordered_json saveBody(const Totals &totals, const Panel &panel, const QString &businessState);

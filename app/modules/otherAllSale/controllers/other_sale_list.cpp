@@ -1,6 +1,7 @@
 #include "modules/otherAllSale/controllers/other_sale_list.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/kit/app_context.h"
@@ -50,8 +51,7 @@ void OtherSaleList::openPrintPage(const OtherSale &invoice)
 
 void OtherSaleList::callContact(const QString &contact)
 {
-    if (m_global)
-        common_utils::makePhoneCall(m_global->services().urlLauncher, contact);
+    callOrCopy(m_global, contact);
 }
 
 void OtherSaleList::copySku(const QString &sku)

@@ -1,6 +1,7 @@
 #include "modules/purchaseSecond/controllers/purchase_second_controller.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/actions/form_opening.h"
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/api_utils.h"
@@ -13,6 +14,7 @@
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/rules/money.h"
 #include "lockedFiles/rules/pre_owned.h"
+#include "lockedFiles/values/member_values.h"
 #include "toolkit/text_direction.h"
 
 namespace purchase_second_controller {
@@ -90,18 +92,18 @@ QList<toolkit::XlsxRow> stockSheet(const QString &title, const QList<SecondStock
     return rows;
 }
 
-QString saveRefusal(const PurchaseSecondValues &values)
+SaveRefusal saveRefusal(const PurchaseSecondValues &values)
 {
     if (isBlank(values.modelName))
-        return QStringLiteral("Model Details Missing");
+        return {QStringLiteral("Model Details Missing"), QStringLiteral("productModelHelp")};
     if (isBlank(values.member.contact))
-        return QStringLiteral("Contact Number is Missing");
+        return {QStringLiteral("Contact Number is Missing"), member_panel::contactKey};
     if (values.member.contact.trimmed().size() < MemberLookup::contactLength)
-        return QStringLiteral("Invalid Contact Number : ") + values.member.contact;
+        return {QStringLiteral("Invalid Contact Number : ") + values.member.contact, member_panel::contactKey};
     if (isBlank(values.member.name))
-        return QStringLiteral("Name is Missing");
+        return {QStringLiteral("Name is Missing"), member_panel::nameKey};
     if (isBlank(values.member.city))
-        return QStringLiteral("City is Missing");
+        return {QStringLiteral("City is Missing"), member_panel::cityKey};
     return {};
 }
 
@@ -361,11 +363,13 @@ void PurchaseSecondController::saveFormData1(const PurchaseSecondValues &values)
 {
     if (!m_guard.begin())
         return;
-    const QString refusal = purchase_second_controller::saveRefusal(values);
-    if (!refusal.isEmpty()) {
-        if (m_global)
-            m_global->showToast(refusal, toolkit::MessageKind::Error);
+    const SaveRefusal refusal = purchase_second_controller::saveRefusal(values);
+    if (refusal.refuses()) {
         m_guard.failed();
+        if (m_global) {
+            m_global->showToast(refusal.message, toolkit::MessageKind::Error);
+            m_global->refuseSave(m_global->sharedFormKey, refusal.field);
+        }
         return;
     }
     const QString reference = formEditReference();
@@ -414,8 +418,7 @@ PreOwnedCardValues PurchaseSecondController::tab2Card(int index) const
 
 void PurchaseSecondController::callContact(const QString &contact)
 {
-    if (m_global)
-        common_utils::makePhoneCall(m_global->services().urlLauncher, contact);
+    callOrCopy(m_global, contact);
 }
 
 void PurchaseSecondController::copySku(const QString &sku)

@@ -7,6 +7,7 @@
 #include "lockedFiles/requests/save_guard.h"
 #include "lockedFiles/values/member_values.h"
 #include "lockedFiles/values/pre_owned_card_values.h"
+#include "lockedFiles/values/save_refusal.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 
@@ -49,9 +50,10 @@ list_query::Where currentStockWhere(const QString &search, const QString &produc
 // empty row and the total of the purchase prices, summed in paise.
 QList<toolkit::XlsxRow> stockSheet(const QString &title, const QList<SecondStock> &units, const QDateTime &now);
 
-// The first thing missing from a form that passed its field rules, as the error toast says it; "" when nothing is.
-// The contact must be complete (10 digits) like every other member contact of the shop.
-QString saveRefusal(const PurchaseSecondValues &values);
+// The first thing missing from a form that passed its field rules, as the error toast says it, and the field at
+// fault; refuses nothing when nothing is missing. The contact must be complete (10 digits) like every other member
+// contact of the shop.
+SaveRefusal saveRefusal(const PurchaseSecondValues &values);
 
 // The body of custom/saveSecondPurchase (no `stockId`) or custom/updateSecondPurchase (with it). The price goes as
 // a number; the e-mail only when given; `transaction` (an edit's ledger entry) as the whole record under "transId".

@@ -14,6 +14,7 @@
 #include "lockedFiles/requests/record_requests.h"
 #include "lockedFiles/requests/today_range.h"
 #include "lockedFiles/rules/money.h"
+#include "lockedFiles/values/member_values.h"
 #include "toolkit/text_direction.h"
 
 namespace sale_second_controller {
@@ -88,22 +89,23 @@ nlohmann::ordered_json unitLookupBody(const QString &sku)
     return body;
 }
 
-QString saveRefusal(const SaleFormValues &values, bool locked)
+SaveRefusal saveRefusal(const SaleFormValues &values, bool locked)
 {
     if (locked)
         return {};
+    const QString price = QStringLiteral("sellingPrice");
     // "." or "abc" is no price: it is refused here rather than sent as ₹0.
-    const std::optional<money::Paise> price = money::amountFromText(values.sellingPrice);
-    if (!price)
-        return QStringLiteral("Value must be numeric.");
-    if (*price < 0 || *price > money::lineCeiling)
-        return QStringLiteral("Sale Price must be between 0 and 10,00,00,000");
+    const std::optional<money::Paise> paise = money::amountFromText(values.sellingPrice);
+    if (!paise)
+        return {QStringLiteral("Value must be numeric."), price};
+    if (*paise < 0 || *paise > money::lineCeiling)
+        return {QStringLiteral("Sale Price must be between 0 and 10,00,00,000"), price};
     if (values.member.contact.trimmed().size() < MemberLookup::contactLength)
-        return QStringLiteral("Invalid Contact Number");
+        return {QStringLiteral("Invalid Contact Number"), member_panel::contactKey};
     if (values.member.name.trimmed().isEmpty())
-        return QStringLiteral("Name is Missing");
+        return {QStringLiteral("Name is Missing"), member_panel::nameKey};
     if (values.member.city.trimmed().isEmpty())
-        return QStringLiteral("City is Missing");
+        return {QStringLiteral("City is Missing"), member_panel::cityKey};
     return {};
 }
 
@@ -226,6 +228,7 @@ SaleSecondController::SaleSecondController(const AppDeps &deps, QObject *parent)
     });
     connect(&m_units, &SkuLookupBase::unitForgotten, this, &SaleSecondController::unitForgotten);
     connect(&m_units, &SkuLookupBase::unitEntered, this, &SaleSecondController::unitEntered);
+    connect(&m_units, &SkuLookupBase::entryRefused, this, &SaleSecondController::entryRefused);
 }
 
 SaleSecondController::~SaleSecondController() = default;
@@ -406,10 +409,11 @@ void SaleSecondController::save(const SaleFormValues &values)
     if (!m_global)
         return;
     const bool locked = isLocked();
-    const QString refusal = saveRefusal(values, locked);
-    if (!refusal.isEmpty()) {
-        m_global->showToast(refusal, toolkit::MessageKind::Error);
+    const SaveRefusal refusal = saveRefusal(values, locked);
+    if (refusal.refuses()) {
+        m_global->showToast(refusal.message, toolkit::MessageKind::Error);
         m_guard.failed();
+        m_global->refuseSave(m_global->sharedFormKey, refusal.field);
         return;
     }
     const std::optional<SecondStock> &unit = selectedUnit();

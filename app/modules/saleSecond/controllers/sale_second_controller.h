@@ -5,6 +5,7 @@
 #include "lockedFiles/requests/save_guard.h"
 #include "lockedFiles/requests/sku_lookup.h"
 #include "lockedFiles/values/member_values.h"
+#include "lockedFiles/values/save_refusal.h"
 #include "toolkit/rx.h"
 #include "toolkit/xlsx_writer.h"
 
@@ -54,8 +55,8 @@ struct SaleFormValues {
     MemberValues member;
 };
 
-// Why a save is refused before anything is sent; empty when it may go.
-QString saveRefusal(const SaleFormValues &values, bool locked);
+// Why a save is refused before anything is sent, and the form's field at fault; refuses nothing when it may go.
+SaveRefusal saveRefusal(const SaleFormValues &values, bool locked);
 // The body of "custom/saveSecondSale". `locked` (a paid sale being edited): the price and the customer cannot change,
 // so they are left out and the server keeps what it holds. The price goes as a number.
 nlohmann::ordered_json saveBody(const QString &unitId, const QString &status, bool isEditing,
@@ -164,6 +165,8 @@ signals:
     void unitForgotten();
     // The unit of the SKU entered with Enter is the form's now.
     void unitEntered();
+    // No unit of the SKU entered with Enter can be sold (the reason has been shown).
+    void entryRefused();
 
 protected:
     void onInit() override;

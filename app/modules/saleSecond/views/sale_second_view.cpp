@@ -43,10 +43,7 @@ const ModuleScreen::Options saleSecondOptions = {{{true, true}, {true, false}}, 
 
 toolkit::FormField *readOnly(const QString &label)
 {
-    auto *field = new toolkit::FormField(toolkit::FormField::Kind::ReadOnly);
-    field->setLabel(label);
-    field->setHint(QStringLiteral("-"));
-    return field;
+    return record_form::shownField(label, QStringLiteral("-"));
 }
 
 QString priceText(double amount)
@@ -210,8 +207,9 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     };
     connect(sku, &toolkit::FormField::textEdited, this, edited);
     connect(sku, &toolkit::TypeAheadField::suggestionSelected, this, edited);
-    // Enter (a scanner's end of code) takes the unit of the SKU at once; the price is what is typed next.
-    connect(sku->lineEdit(), &QLineEdit::returnPressed, this, [guard, sku] {
+    // Enter (a scanner's end of code) takes the unit of the SKU at once, and nothing more (it does not save the
+    // form); the price is what is typed next.
+    common_widgets::pressOnEnter(sku->lineEdit(), [guard, sku] {
         if (guard)
             guard->skuEntered(common_utils::trimmedEntry(sku));
     });
@@ -219,6 +217,12 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     connect(controller, &SaleSecondController::unitEntered, this, [price] {
         if (price->isEnabled())
             price->lineEdit()->setFocus(Qt::OtherFocusReason);
+    });
+    // A SKU refused stays selected for the next scan to replace, and is no work to ask about on leaving.
+    connect(controller, &SaleSecondController::entryRefused, this, [sku] {
+        toolkit::FormChanges::markRefused(sku);
+        sku->lineEdit()->setFocus(Qt::OtherFocusReason);
+        sku->lineEdit()->selectAll();
     });
     QPointer<toolkit::TypeAheadField> offered(sku);
     controller->setSkuStillTyping(
@@ -281,10 +285,8 @@ SaleSecondView::SaleSecondView(SaleSecondController *controller, QWidget *parent
         row = new SaleSecondCard;
         connect(row, &SaleSecondCard::skuTapped, row,
                 [shown, row](const QString &sku) { copyWithNotice(shown, row, sku, QStringLiteral("SKU Copied")); });
-        connect(row, &SaleSecondCard::contactTapped, row, [shown](const QString &contact) {
-            if (shown)
-                common_utils::makePhoneCall(shown->services().urlLauncher, contact);
-        });
+        connect(row, &SaleSecondCard::contactTapped, row,
+                [shown](const QString &contact) { callOrCopy(shown, contact); });
         connect(row, &SaleSecondCard::tapped, row, std::move(onTap));
         return row;
     };

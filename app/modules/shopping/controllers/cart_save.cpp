@@ -29,12 +29,14 @@ bool CartSave::begin()
     return true;
 }
 
-void CartSave::refuse(const QString &message) const
+void CartSave::refuse(const QString &message, const QString &field) const
 {
     GlobalController *g = m_global ? m_global() : nullptr;
     if (g && !message.isEmpty())
         g->showToast(message, toolkit::MessageKind::Error);
     common_utils::apiFailButtonWork(g, QStringLiteral("Save"));
+    if (ShoppingController *page = m_openPage ? m_openPage() : nullptr; g && page)
+        g->refuseSave(page->sideBarFormKey.value(), field);
 }
 
 void CartSave::post(ApiEnvironment *environment, const QString &path, const nlohmann::ordered_json &body,

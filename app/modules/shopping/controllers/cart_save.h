@@ -51,8 +51,9 @@ public:
     // controller.
     bool begin();
     // Ends a started save before anything is sent: `message`, when there is one, as an error, and the button back
-    // to "Save".
-    void refuse(const QString &message = {}) const;
+    // to "Save"; the open cart page's billing panel puts the focus on the field of key `field` (GlobalController::
+    // refuseSave), or back where it was when `field` is empty.
+    void refuse(const QString &message = {}, const QString &field = {}) const;
     // What the host does with a saved bill; `ownPage` is the cart page that sent the save while it is still the open
     // one, else null; `savedLines` the lines of the bill the server saved: those sent now, or, when it says an earlier
     // send was saved (ApiReply::savedEarlier), those of that send.

@@ -1,10 +1,16 @@
 #include "modules/shopping/views/shopping_view.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +32,9 @@ constexpr char32_t saveSymbol = 0xE161;
 constexpr char32_t closeSymbol = 0xE5CD;
 constexpr int drawerWidth = 380;
 constexpr int dialSize = 56;
+// The dial's distance from the page's corner; the cart keeps this and the dial's height free under its last line,
+// so at the end of the scroll no line (nor its delete) lies under the dial.
+constexpr int dialMargin = 16;
 // The narrowest the form and the cart lines are laid out beside the open billing panel.
 constexpr int minimumContentWidth = 360;
 
@@ -93,9 +102,20 @@ void ShoppingView::build()
 
     // Body: the item form over the cart rows, scrolling together.
     QScrollArea *scroll = page_parts::scrollArea(page);
+    m_scroll = scroll;
+    // The body grows after a line is added, in steps, as its parts are laid out: each step brings the newest line
+    // back into view. A scroll of the clerk's own (the wheel, the bar, Tab to a field above) ends the following.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_followNewest)
+            QTimer::singleShot(0, this, &ShoppingView::showNewestLine);
+    });
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_showingNewest)
+            m_followNewest = false;
+    });
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(8, 8, 8, 8);
+    bodyColumn->setContentsMargins(8, 8, 8, dialSize + 2 * dialMargin);
     m_keptNotice = new toolkit::TextLabel(body);
     m_keptNotice->setObjectName(QStringLiteral("cartKeptNotice"));
     m_keptNotice->setWordWrap(true);
@@ -133,18 +153,23 @@ void ShoppingView::build()
     m_speedDialMenu->hide();
     m_speedDial = new QToolButton(this);
     m_speedDial->setObjectName(QStringLiteral("speedDial"));
-    m_speedDial->setToolTip(QStringLiteral("Save Bill"));
+    m_speedDial->setToolTip(QStringLiteral("Save Bill (Ctrl+B)"));
+    m_speedDial->setAccessibleName(QStringLiteral("Save Bill"));
     m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
     m_speedDial->setIconSize({28, 28});
     m_speedDial->setFixedSize(dialSize, dialSize);
     m_speedDial->setStyleSheet(QStringLiteral("QToolButton { background: #1565C0; border-radius: 28px; }"));
-    connect(m_speedDial, &QToolButton::clicked, this, [this] {
-        const bool opening = m_speedDialMenu->isHidden();
-        m_speedDialMenu->setVisible(opening);
-        m_speedDial->setIcon(materialIcon(opening ? closeSymbol : saveSymbol, Qt::white));
-        if (opening)
-            m_speedDialMenu->raise();
-        placeOverlays();
+    connect(m_speedDial, &QToolButton::clicked, this, [this] { showSpeedDialMenu(m_speedDialMenu->isHidden()); });
+    // The bill from the keyboard: Ctrl+B opens the dial's choices with the first one in focus (Enter takes it),
+    // Ctrl+S saves the open billing panel as its button does.
+    auto *openBill = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this);
+    openBill->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(openBill, &QShortcut::activated, this, &ShoppingView::openBillChoices);
+    auto *saveBill = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveBill->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveBill, &QShortcut::activated, this, [this] {
+        if (m_controller && m_controller->endDrawerOpen.value() && m_saveButton)
+            m_saveButton->button()->click();
     });
 
     // Billing panel: the end drawer, opened by the host only.
@@ -194,10 +219,30 @@ void ShoppingView::build()
         const bool open = m_controller->endDrawerOpen.value();
         if (!open)
             m_controller->notePanelWork(m_sideBarChanges && m_sideBarChanges->hasChanges());
+        const bool focusInPanel = m_drawer->isAncestorOf(QApplication::focusWidget());
         m_drawer->setVisible(open);
         m_drawer->raise();
         placeOverlays();
+        // The panel opens at its first field, and closed gives the keyboard back to the SKU for the next scan.
+        if (open)
+            focusPanelSoon();
+        else if (focusInPanel || !QApplication::focusWidget())
+            toolkit::focusFirstStop(m_itemForm);
     });
+
+    // A save refused before it was sent: the panel's field at fault takes the keyboard, or it goes back where it was.
+    if (global)
+        connect(global, &GlobalController::saveRefused, this, [this](quint64 formKey, const QString &field) {
+            if (!m_controller || !m_sideBarForm || formKey != m_controller->sideBarFormKey.value())
+                return;
+            QWidget *atFault = field.isEmpty() ? nullptr : m_sideBarForm->findChild<QWidget *>(field);
+            if (toolkit::focusField(atFault))
+                return;
+            // A field that failed its own rule has taken the focus already; else it goes back where it was.
+            if (!m_sideBarForm->isAncestorOf(QApplication::focusWidget()) && m_focusBeforeSave &&
+                isAncestorOf(m_focusBeforeSave))
+                toolkit::focusField(m_focusBeforeSave);
+        });
 
     if (controller->baseCart.notifier)
         QObject::connect(controller->baseCart.notifier.data(), &toolkit::RxListNotifier::changed, this,
@@ -213,8 +258,11 @@ void ShoppingView::rebuildCart()
         return;
     clearLayout(m_cartRows);
     const int length = m_controller->baseCart.size();
-    for (int index = 0; m_controller->host() && index < length; ++index)
-        m_cartRows->addWidget(new CartLineRow(index, m_controller->baseController, m_cartList));
+    CartLineRow *last = nullptr;
+    for (int index = 0; m_controller->host() && index < length; ++index) {
+        last = new CartLineRow(index, m_controller->baseController, m_cartList);
+        m_cartRows->addWidget(last);
+    }
     const bool empty = length == 0;
     updateKeptNotice();
     m_speedDial->setVisible(!empty);
@@ -223,6 +271,78 @@ void ShoppingView::rebuildCart()
         m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
     }
     placeOverlays();
+    orderTabStops();
+    // A line just added is the one the clerk looks for: the newest line comes into view, and stays in view while
+    // the page lays itself out around it, until the clerk scrolls elsewhere.
+    const bool added = length > m_shownLines;
+    m_shownLines = length;
+    if (added && last) {
+        m_followNewest = true;
+        QTimer::singleShot(0, this, &ShoppingView::showNewestLine);
+    }
+}
+
+void ShoppingView::showNewestLine()
+{
+    const int count = m_cartRows ? m_cartRows->count() : 0;
+    QWidget *newest = count > 0 && m_cartRows->itemAt(count - 1) ? m_cartRows->itemAt(count - 1)->widget() : nullptr;
+    if (!m_followNewest || !newest || !m_scroll || !m_scroll->widget())
+        return;
+    // The whole line in view with the room kept under the list below it, so the dial floats beside no part of it.
+    // (A line already in view may still lie under the dial: the area's own "ensure visible" would leave it there.)
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int top = newest->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+    const int bottom = top + newest->height() + dialSize + 2 * dialMargin;
+    int value = bar->value();
+    if (bottom > value + m_scroll->viewport()->height())
+        value = bottom - m_scroll->viewport()->height();
+    value = std::min(value, top);
+    m_showingNewest = true;
+    bar->setValue(value);
+    m_showingNewest = false;
+}
+
+void ShoppingView::showSpeedDialMenu(bool open)
+{
+    m_speedDialMenu->setVisible(open);
+    m_speedDial->setIcon(materialIcon(open ? closeSymbol : saveSymbol, Qt::white));
+    if (open)
+        m_speedDialMenu->raise();
+    placeOverlays();
+}
+
+void ShoppingView::openBillChoices()
+{
+    if (!m_speedDial || m_speedDial->isHidden())
+        return;
+    if (m_speedDialMenu->isHidden())
+        showSpeedDialMenu(true);
+    toolkit::focusFirstStop(m_speedDialMenu, Qt::ShortcutFocusReason);
+}
+
+void ShoppingView::focusPanelSoon()
+{
+    // After the panel's form is laid out and shown (a new panel's form is built just after it opens).
+    QTimer::singleShot(0, this, [this] {
+        if (m_controller && m_controller->endDrawerOpen.value() && m_sideBarForm &&
+            !m_drawer->isAncestorOf(QApplication::focusWidget()))
+            toolkit::focusFirstStop(m_sideBarForm);
+    });
+}
+
+void ShoppingView::orderTabStops()
+{
+    // Reading order: the way back, the item form, the lines, the dial and its choices, then the open panel's fields
+    // and its save. The parts are built at different times, so Tab would otherwise follow the order they were made.
+    QList<QWidget *> stops;
+    for (QWidget *part : {m_topBar, m_itemForm, m_cartList})
+        stops += toolkit::tabStops(part);
+    stops.append(m_speedDial);
+    stops += toolkit::tabStops(m_speedDialMenu);
+    stops += toolkit::tabStops(m_sideBarForm);
+    if (m_saveButton)
+        stops.append(m_saveButton->button());
+    toolkit::chainTabOrder(stops);
 }
 
 void ShoppingView::rebuildSpeedDial()
@@ -238,14 +358,20 @@ void ShoppingView::rebuildSpeedDial()
         auto *button = new QPushButton(icon, entry.label, m_speedDialMenu);
         button->setObjectName(entry.label);
         QColor background = QColor::fromRgb(entry.background.value_or(0x1565C0));
+        // The focus shows as the ring around the choice (FocusRing), not as a mark inside it.
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; padding: 8px 14px; "
-                                             "border-radius: 6px; }")
+                                             "border-radius: 6px; outline: none; }")
                                   .arg(background.name()));
+        // Enter takes the choice in focus, as Space does.
+        button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, action = entry.action] {
             if (m_controller)
                 m_controller->notePanelWork(m_sideBarChanges && m_sideBarChanges->hasChanges());
+            const bool focusInMenu = m_speedDialMenu->isAncestorOf(QApplication::focusWidget());
             m_speedDialMenu->hide();
             m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
+            if (focusInMenu)
+                m_speedDial->setFocus(Qt::OtherFocusReason);
             if (action)
                 action();
         });
@@ -253,6 +379,7 @@ void ShoppingView::rebuildSpeedDial()
     }
     m_speedDialMenu->adjustSize();
     placeOverlays();
+    orderTabStops();
 }
 
 void ShoppingView::rebuildSideBarForm()
@@ -266,6 +393,9 @@ void ShoppingView::rebuildSideBarForm()
     m_sideBarChanges = new toolkit::FormChanges(m_sideBarForm);
     // The host's save validates and reads the panel through this key.
     toolkit::bindFormKey(m_controller->sideBarFormKey.value(), m_sideBarForm);
+    orderTabStops();
+    if (m_controller->endDrawerOpen.value())
+        focusPanelSoon();
 }
 
 void ShoppingView::rebuildSaveButton()
@@ -279,12 +409,16 @@ void ShoppingView::rebuildSaveButton()
     m_saveButton = new RmButton(
         host ? host->sideBarSaveBtn().value() : QString(),
         [this] {
-            if (m_controller)
-                m_controller->saveFromSideBar();
+            if (!m_controller)
+                return;
+            m_focusBeforeSave = QApplication::focusWidget();
+            m_controller->saveFromSideBar();
         },
         global ? &global->buttonState : nullptr, 45, 0, 16, m_saveFooter);
     m_saveButton->setObjectName(QStringLiteral("sideBarSave"));
+    m_saveButton->button()->setToolTip(QStringLiteral("Save the bill (Ctrl+S)"));
     m_saveFooter->layout()->addWidget(m_saveButton);
+    orderTabStops();
 }
 
 void ShoppingView::updateKeptNotice()
@@ -337,8 +471,10 @@ bool ShoppingView::dismissOverlay()
         return true;
     }
     if (m_speedDialMenu && !m_speedDialMenu->isHidden()) {
-        m_speedDialMenu->hide();
-        m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
+        const bool focusInMenu = m_speedDialMenu->isAncestorOf(QApplication::focusWidget());
+        showSpeedDialMenu(false);
+        if (focusInMenu)
+            m_speedDial->setFocus(Qt::OtherFocusReason);
         return true;
     }
     return false;
@@ -363,7 +499,7 @@ void ShoppingView::placeOverlays()
     const bool makeRoom = !m_drawer->isHidden() && width() - drawer >= minimumContentWidth;
     if (m_bodyFrame)
         m_bodyFrame->setContentsMargins(0, 0, makeRoom ? drawer : 0, 0);
-    m_speedDial->move(width() - dialSize - 16, height() - dialSize - 16);
+    m_speedDial->move(width() - dialSize - dialMargin, height() - dialSize - dialMargin);
     m_speedDial->raise();
     const QSize menu = m_speedDialMenu->sizeHint();
     m_speedDialMenu->setGeometry(width() - menu.width() - 16, m_speedDial->y() - menu.height() - 8, menu.width(),

@@ -11,6 +11,7 @@
 #include "toolkit/navigation/navigator.h"
 
 class QHBoxLayout;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class RmButton;
@@ -30,7 +31,13 @@ class FormChanges;
 // leaving while the bill's save is on its way says so instead of offering to discard it
 // (ShoppingController::leaveQuestion). While the panel is open the page's content makes room
 // for it on wide pages, so every cart line (and its delete) stays in reach. Lines the cart still holds from an
-// earlier visit are pointed out above the form.
+// earlier visit are pointed out above the form. A line added comes into view, and room is kept under the last line
+// so that the dial never covers it.
+//
+// From the keyboard: Tab goes from the way back through the item form, the lines' deletes, the dial and its choices
+// to the open panel's fields and its save; Ctrl+B opens the dial's choices with the first in focus (Enter takes it),
+// an opened panel starts at its first field, Ctrl+S saves it, and a save refused before it is sent puts the focus on
+// the panel's field at fault (or back where it was). Closing the panel gives the keyboard back to the item form.
 class ShoppingView : public QWidget, public toolkit::DismissibleOverlays, public toolkit::LeaveGuard {
     Q_OBJECT
 public:
@@ -75,12 +82,26 @@ private:
     void rebuildSaveButton();
     void placeOverlays();
     void updateKeptNotice();
+    void showSpeedDialMenu(bool open);
+    // Ctrl+B: the dial's choices, the first in focus.
+    void openBillChoices();
+    void focusPanelSoon();
+    void orderTabStops();
+    void showNewestLine();
 
     QPointer<ShoppingController> m_controller;
     toolkit::AutoFitLabel *m_title = nullptr;
     QWidget *m_topBar = nullptr;
     QWidget *m_itemForm = nullptr;
     QHBoxLayout *m_bodyFrame = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    // The lines shown by the last rebuild of the cart: more now means a line was added.
+    int m_shownLines = 0;
+    // The newest line is kept in view while the page settles after it was added; m_showingNewest while it is brought.
+    bool m_followNewest = false;
+    bool m_showingNewest = false;
+    // Where the keyboard was when the panel's save was last pressed.
+    QPointer<QWidget> m_focusBeforeSave;
     QLabel *m_keptNotice = nullptr;
     toolkit::FormChanges *m_itemChanges = nullptr;
     QPointer<toolkit::FormChanges> m_sideBarChanges;

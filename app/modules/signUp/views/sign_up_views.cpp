@@ -87,14 +87,15 @@ SignUpForm::SignUpForm(bool stateList, QWidget *parent)
 
 SignUpFormValues SignUpForm::values() const
 {
+    // As typed, like every other form of the business's details.
     SignUpFormValues values;
-    values.businessName = text(QStringLiteral("businessName")).trimmed();
-    values.businessEmail = text(QStringLiteral("businessEmail")).trimmed();
-    values.businessAddress = text(QStringLiteral("businessAddress")).trimmed();
+    values.businessName = text(QStringLiteral("businessName"));
+    values.businessEmail = text(QStringLiteral("businessEmail"));
+    values.businessAddress = text(QStringLiteral("businessAddress"));
     values.businessState =
-        (m_stateList ? chosenId(QStringLiteral("businessState")) : text(QStringLiteral("businessState"))).trimmed();
-    values.businessCountry = text(QStringLiteral("businessCountry")).trimmed();
-    values.referralCode = text(QStringLiteral("referralCode")).trimmed();
+        m_stateList ? chosenId(QStringLiteral("businessState")) : text(QStringLiteral("businessState"));
+    values.businessCountry = text(QStringLiteral("businessCountry"));
+    values.referralCode = text(QStringLiteral("referralCode"));
     return values;
 }
 

@@ -9,6 +9,7 @@
 #include "modules/allExchange/views/all_exchange_view.h"
 #include "toolkit/confirmation.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -280,6 +281,43 @@ TEST_F(ExchangeTest, ACancelIsAskedThenNeedsTheDeleteRightAndReloadsItsTab)
     ASSERT_TRUE(waitFor([&] { return pagesOf("IN").size() == loadsBefore + 1; }));
     EXPECT_TRUE(pagesOf("OUT").empty());
     EXPECT_TRUE(ui.shown.join(u'\n').contains(u"Cancelled"));
+}
+
+} // namespace
+
+namespace {
+
+// Given a row that can be cancelled on a wide window, when the contact line is pressed far to the right of the number,
+// then the row's cancel is asked and no call is placed; a press on the number itself calls it, and with no app to
+// call the number is copied and the notice names it.
+TEST_F(ExchangeTest, ThePhoneNumbersTapAreaIsAsWideAsItsText)
+{
+    auto register_ = started<AllExchangeController>();
+    AllExchangeView view(register_.get());
+    view.resize(1400, 700);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return rowOf(view, 0, u"in1"_s) != nullptr && !register_->isLoadingTab1(); }));
+    ExchangeRow *row = rowOf(view, 0, u"in1"_s);
+    auto *contact = row->findChild<QLabel *>(u"contact"_s);
+    ASSERT_NE(contact, nullptr);
+    EXPECT_LE(contact->width(), contact->sizeHint().width());
+    EXPECT_LT(contact->width(), row->width() / 2);
+
+    toolkit::confirmation::setNextAnswers({false});
+    const QPoint beside = contact->mapTo(row, QPoint(contact->width() + 400, contact->height() / 2));
+    ASSERT_LT(beside.x(), row->width());
+    QTest::mouseClick(row, Qt::LeftButton, {}, beside);
+    EXPECT_EQ(toolkit::confirmation::askedQuestions().size(), 1) << "the row's own question";
+    EXPECT_TRUE(fakes.urlLauncher.opened().isEmpty());
+
+    fakes.urlLauncher.setResult(false);
+    QTest::mouseClick(contact, Qt::LeftButton, {}, QPoint(contact->width() / 2, contact->height() / 2));
+    ASSERT_EQ(fakes.urlLauncher.opened().size(), 1);
+    EXPECT_EQ(fakes.urlLauncher.opened().first().scheme(), u"tel"_s);
+    EXPECT_EQ(toolkit::confirmation::askedQuestions().size(), 1);
+    EXPECT_EQ(fakes.clipboard.text(), row->values().contact);
+    EXPECT_TRUE(ui.shown.contains(u"toast info: No app to call; %1 copied"_s.arg(row->values().contact)))
+        << ui.shown.join(u'\n').toStdString();
 }
 
 } // namespace

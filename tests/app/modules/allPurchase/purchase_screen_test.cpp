@@ -1,4 +1,5 @@
 // The Purchase screen's requests, rows and spreadsheets, from records alone.
+#include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
 #include "modules/allPurchase/controllers/purchase_entry.h"
 #include "modules/allPurchase/controllers/purchase_export.h"
@@ -93,6 +94,37 @@ TEST(PurchaseScreen, BillRegisterExport)
     EXPECT_EQ(number(none[3][11]), 0.0);
 }
 
+// Bills whose GST is an odd number of paise: each bill's halves add up to its GST, and the SGST and CGST totals are the
+// halves of the bills' GST, whatever the number of odd bills.
+TEST(PurchaseScreen, BillRegisterSgstAndCgstTotalsAreTheHalvesOfTheGst)
+{
+    struct Case {
+        std::vector<double> gst;
+        double sgstTotal, cgstTotal;
+    };
+    const Case cases[] = {
+        {{100.01, 100.01}, 100.01, 100.01},
+        {{100.01, 0.03, 7.77}, 53.90, 53.91},
+        {{100.01, 200.0, 0.01, 0.01, 0.01}, 150.02, 150.02},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.gst));
+        QList<PurchaseInvoice> invoices;
+        for (const double gst : c.gst)
+            invoices.append(invoice(u"SGST"_s, gst));
+        const QList<toolkit::XlsxRow> rows =
+            purchase_export::purchaseBillsRows(invoices, u"2026-12-01"_s, u"2026-12-14"_s);
+        ASSERT_EQ(rows.size(), qsizetype(c.gst.size()) + 4);
+        for (std::size_t i = 0; i < c.gst.size(); ++i) {
+            const toolkit::XlsxRow &row = rows.at(qsizetype(i) + 2);
+            EXPECT_EQ(*money::toPaise(number(row[5])) + *money::toPaise(number(row[6])), *money::toPaise(c.gst[i]))
+                << "bill " << i + 1;
+        }
+        EXPECT_EQ(money::toPaise(number(rows.last()[5])), money::toPaise(c.sgstTotal));
+        EXPECT_EQ(money::toPaise(number(rows.last()[6])), money::toPaise(c.cgstTotal));
+    }
+}
+
 TEST(PurchaseScreen, TemporaryStockExportAndRows)
 {
     StockProduct unit;
@@ -120,20 +152,21 @@ TEST(PurchaseScreen, TemporaryStockExportAndRows)
     EXPECT_EQ(card.unit, (UnitInfoValues{u"PT0001"_s, u"₹1,180.00"_s}));
 }
 
-// The supplier checks before a save, in order; "null" counts as empty.
+// The supplier checks before a save, in order, each naming the panel's field at fault; "null" counts as empty.
 TEST(PurchaseScreen, MemberRefusals)
 {
     purchase_calculation::PurchasePanel panel;
     panel.memberContact = u"98111 2223"_s; // ten characters, a space among them
     panel.memberName = u"Metro"_s;
     panel.memberCity = u"Ludhiana"_s;
-    EXPECT_EQ(purchase_entry::memberRefusal(panel), QString());
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), SaveRefusal());
     panel.memberCity = u"null"_s;
-    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"City is Missing"_s);
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), (SaveRefusal{u"City is Missing"_s, u"memberCityHelp"_s}));
     panel.memberName = QString();
-    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"Name is Missing"_s);
+    EXPECT_EQ(purchase_entry::memberRefusal(panel), (SaveRefusal{u"Name is Missing"_s, u"memberNameHelp"_s}));
     panel.memberContact = u"981112222"_s;
-    EXPECT_EQ(purchase_entry::memberRefusal(panel), u"Invalid Contact Number : 981112222"_s);
+    EXPECT_EQ(purchase_entry::memberRefusal(panel),
+              (SaveRefusal{u"Invalid Contact Number : 981112222"_s, u"memberContactHelp"_s}));
 }
 
 } // namespace

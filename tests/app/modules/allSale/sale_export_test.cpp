@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lockedFiles/rules/money.h"
 #include "modules/allSale/controllers/sale_export.h"
 #include "sale_list_support.h"
 #include "testlib/qt_printers.h"
@@ -163,6 +164,49 @@ TEST(SaleExport, AmountsAreWrittenAtTheirDecimalsAndTotalledExactly)
     const Rows details = describe(sale_export::saleDetailsRows(invoices, kRange));
     ASSERT_FALSE(details.empty());
     EXPECT_EQ(details.back()[7], "r:5414.8");
+}
+
+// Given SGST invoices whose GST is an odd number of paise, when the sale records are exported, then each invoice's
+// SGST and CGST add up to its GST and the two TOTAL cells are the halves of the invoices' GST (CGST the half rounded
+// up), not each invoice's odd paisa piled on CGST.
+TEST(SaleExport, SgstAndCgstTotalsAreTheHalvesOfTheListsGst)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, double>> invoices; // GST type and amount
+        double sgstTotal, cgstTotal;
+    };
+    const Case cases[] = {
+        {"three odd invoices", {{"SGST", 7321.01}, {"SGST", 6940.39}, {"SGST", 0.03}}, 7130.71, 7130.72},
+        {"two odd invoices, an even one and an IGST one between them",
+         {{"SGST", 2440.53}, {"IGST", 0.05}, {"SGST", 1800.0}, {"SGST", 1.05}},
+         2120.79,
+         2120.79},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<SaleInvoice> invoices;
+        for (const auto &[type, gst] : c.invoices) {
+            json invoice = invoiceB();
+            invoice["gstType"] = type;
+            invoice["finalGstAmount"] = gst;
+            invoices.append(readInvoice(invoice));
+        }
+        const QList<toolkit::XlsxRow> rows = sale_export::saleRecordsRows(invoices, methods(), kRange);
+        ASSERT_EQ(rows.size(), qsizetype(c.invoices.size()) + 4);
+        const auto cell = [](const toolkit::XlsxRow &row, int column) { return std::get<double>(row.at(column)); };
+        for (std::size_t i = 0; i < c.invoices.size(); ++i) {
+            const toolkit::XlsxRow &row = rows.at(qsizetype(i) + 2);
+            if (std::string(c.invoices[i].first) != "SGST")
+                continue;
+            EXPECT_EQ(money::toPaise(cell(row, 8)).value() + money::toPaise(cell(row, 9)).value(),
+                      money::toPaise(c.invoices[i].second).value())
+                << "invoice " << i + 1;
+        }
+        const toolkit::XlsxRow &total = rows.last();
+        EXPECT_EQ(money::toPaise(cell(total, 8)), money::toPaise(c.sgstTotal));
+        EXPECT_EQ(money::toPaise(cell(total, 9)), money::toPaise(c.cgstTotal));
+    }
 }
 
 TEST(SaleExport, PaymentAmountIsTheFirstEntryHoldingTheKey)

@@ -189,6 +189,36 @@ TEST(HoldPaymentRules, AmountsMustComeToTheNetThatWillBeStoredCountedInPaise)
     }
 }
 
+// A refused payment names the payment form's field at fault (its key), so the form can put the keyboard there; a
+// mismatch of the amounts together names none.
+TEST(HoldPaymentRules, ARefusalNamesTheFieldAtFault)
+{
+    auto financed = form(u"0"_s, u"0"_s, {{u"Cash"_s, u"10000"_s}});
+    financed.financed = true;
+    financed.downPayment = u"0"_s;
+    financed.emiAmount = u"x"_s;
+    financed.totalEmis = u"10"_s;
+    const struct {
+        const char *name;
+        hold_payment::PaymentFormValues values;
+        const char16_t *field;
+    } cases[] = {
+        {"credit", form(u"-1"_s, u"0"_s, {{u"Cash"_s, u"10001"_s}}), u"creditAmount"},
+        {"discount", form(u"0"_s, u"abc"_s, {{u"Cash"_s, u"10000"_s}}), u"additionalDiscount"},
+        {"discount above the bill", form(u"0"_s, u"10001"_s, {}), u"additionalDiscount"},
+        {"second method", form(u"0"_s, u"0"_s, {{u"Cash"_s, u"6000"_s}, {u"UPI"_s, u"4k"_s}}), u"pm-2"},
+        {"EMI amount", financed, u"emiAmount"},
+        {"amounts together", form(u"0"_s, u"0"_s, {{u"Cash"_s, u"6000"_s}, {u"UPI"_s, u"3007"_s}}), u""},
+    };
+    const SaleInvoice invoice = readInvoice(pendingJson(10000, 10000));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = hold_payment::paymentBody(invoice, c.values, std::nullopt);
+        ASSERT_TRUE(std::holds_alternative<hold_payment::Refusal>(outcome));
+        EXPECT_EQ(std::get<hold_payment::Refusal>(outcome).field, QString::fromUtf16(c.field));
+    }
+}
+
 TEST(HoldPaymentRules, TheSavePaymentBodyHasEveryKeyInOrderWithTheTradeInsId)
 {
     // Net 20200 from a subtotal of 20199.5; a trade-in of 5000, credit 0, discount 200, cash 15000, UPI left at 0.

@@ -366,6 +366,14 @@ TEST_F(StaffRoad, ALevelWithoutSaleAndDeleteLimitsItsMemberUntilTheLoginsAreRemo
     ASSERT_NE(screen, nullptr);
     auto *controls = qobject_cast<LoginControlsController *>(screen->controller());
     ASSERT_TRUE(settled(controls));
+    // The staff list's filter button opens the level filter at the start side.
+    screen->area(0)->filterButton()->click();
+    QWidget *drawer = screen->drawer(ModuleScreen::DrawerSide::Start);
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(screen->drawer(ModuleScreen::DrawerSide::End), nullptr);
+    EXPECT_TRUE(screen->isDrawerOpen());
+    EXPECT_TRUE(drawer->isAncestorOf(screen->levelFilter()));
+    screen->closeDrawer();
     QTest::mouseClick(screen->tabBar()->caption(1), Qt::LeftButton);
     ASSERT_TRUE(settled(controls));
     QTest::mouseClick(screen->addButton(), Qt::LeftButton);

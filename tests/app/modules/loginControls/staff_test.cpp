@@ -2,6 +2,7 @@
 // order, what its staff, name, page and activity saves send, the rights it checks before a form opens, the rows it
 // draws and the forms' rules.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include "routes/screen_table.h"
 #include "testlib/frame_support.h"
 #include "testlib/qt_printers.h"
+#include "theme/material_theme.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -159,6 +161,9 @@ TEST_F(StaffTest, TheStaffFilterComesBeforeTheSearchAndTheStatus)
         {u"lvl-desk"_s, u"+91"_s, u"Staff Info @ Sales Desk"_s,
          R"({"$and":[{"accessLevel":"lvl-desk"},{"$or":[{"staffName":{"$regex":"\\+91","$options":"i"}},)"
          R"({"staffContact":{"$regex":"\\+91","$options":"i"}}]},{"status":1}]})"},
+        {QString(), u"Meena K"_s, u"Staff Info @ All"_s,
+         R"({"$and":[{"$or":[{"staffName":{"$regex":"Meena K","$options":"i"}},)"
+         R"({"staffContact":{"$regex":"Meena K","$options":"i"}}]},{"status":1}]})"},
         {u"lvl-unknown"_s, {}, u"Staff Info @ All"_s, R"({"$and":[{"status":1}]})"},
         {QString(), {}, u"Staff Info @ All"_s, R"({"$and":[{"status":1}]})"},
     };
@@ -172,12 +177,13 @@ TEST_F(StaffTest, TheStaffFilterComesBeforeTheSearchAndTheStatus)
         EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(), c.where);
     }
 
-    controller->tab2SearchText = u"desk"_s;
+    // Searches go as typed; the server matches them without regard to case.
+    controller->tab2SearchText = u"Desk"_s;
     const std::size_t before = bodies("common/getAll").size();
     common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", before + 1));
     EXPECT_EQ(bodies("common/getAll").back()["useWhere"].dump(),
-              R"({"$and":[{"accessName":{"$regex":"desk","$options":"i"}},{"status":{"$ne":0}}]})");
+              R"({"$and":[{"accessName":{"$regex":"Desk","$options":"i"}},{"status":{"$ne":0}}]})");
 }
 
 TEST_F(StaffTest, ListedMembersKeepNoPasswordOrCode)
@@ -478,6 +484,19 @@ TEST_F(StaffTest, ThePageFormListsTheWholeMenuInOrderAndWritesEveryKey)
     EXPECT_EQ(sent["saleStock"], false);
     EXPECT_EQ(sent["loginControls"], false);
     EXPECT_EQ(sent["home"], true);
+
+    // Each title sits on an outlined button: inside its outline the line's own background shows, not a button face.
+    PageControlToggle toggle(choices.front());
+    QPalette colours = toggle.palette();
+    colours.setColor(QPalette::Window, QColor(0, 0, 200));
+    colours.setColor(QPalette::Button, QColor(0, 200, 0));
+    toggle.setPalette(colours);
+    toggle.resize(toggle.sizeHint().expandedTo(QSize(400, 0)));
+    const QImage drawn = toggle.grab().toImage();
+    const auto *title = toggle.findChild<QPushButton *>(u"pageTitle"_s);
+    ASSERT_NE(title, nullptr);
+    const QPoint face(title->geometry().center().x(), title->geometry().top() + 3);
+    EXPECT_EQ(drawn.pixelColor(face), QColor(0, 0, 200)) << "the title's button is filled";
 }
 
 TEST_F(StaffTest, TheNameFormSavesTheNameAloneAndClearsTheControlsForms)
@@ -525,6 +544,21 @@ TEST_F(StaffTest, LevelCardsNameTheKindAndOfferTheMenuOnCustomLevelsOnly)
     ASSERT_EQ(actions.size(), 3);
     actions.at(2)->trigger();
     EXPECT_EQ(chosen.takeFirst().at(0).toString(), u"EDIT_CONTROLS");
+
+    // A theme switched while the row is shown draws the three dots in the new text colour.
+    const QColor newText(0xd0, 0x20, 0x20);
+    QPalette switched = row.palette();
+    switched.setColor(QPalette::Text, newText);
+    row.setPalette(switched);
+    const QImage dots = row.optionsButton()->icon().pixmap(QSize(24, 24)).toImage();
+    bool inNewColour = false;
+    for (int y = 0; y < dots.height(); ++y) {
+        for (int x = 0; x < dots.width(); ++x) {
+            const QColor pixel = dots.pixelColor(x, y);
+            inNewColour = inNewColour || (pixel.alpha() == 255 && pixel.rgb() == newText.rgb());
+        }
+    }
+    EXPECT_TRUE(inNewColour);
 }
 
 TEST_F(StaffTest, TheStaffFormChecksTheContactAndAPasswordOnlyWhileShown)
@@ -559,6 +593,10 @@ TEST_F(StaffTest, TheStaffFormChecksTheContactAndAPasswordOnlyWhileShown)
     form.load(setup.values);
     EXPECT_TRUE(form.validate());
     EXPECT_TRUE(form.passwordField()->text().isEmpty());
+    // Masked, with nothing that shows it.
+    EXPECT_EQ(form.passwordField()->lineEdit()->echoMode(), QLineEdit::Password);
+    const auto *reveal = form.passwordField()->findChild<QToolButton *>(u"formFieldTrailingAction"_s);
+    EXPECT_TRUE(!reveal || !reveal->isVisibleTo(form.passwordField()));
     qobject_cast<QCheckBox *>(form.field(u"enablePassword"_s))->setChecked(true);
     EXPECT_TRUE(controller->showPasswordField());
     EXPECT_FALSE(form.validate());
@@ -574,3 +612,33 @@ TEST_F(StaffTest, TheStaffFormChecksTheContactAndAPasswordOnlyWhileShown)
 }
 
 } // namespace
+
+// Given a staff row shown in one theme, when the theme is switched on that screen, then its phone symbol takes the
+// new theme's text colour at once (it does not stay in the old one, unseen on the new surface).
+TEST(StaffRowLook, ThePhoneSymbolFollowsAThemeSwitch)
+{
+    const MaterialTheme material;
+    // The colour of the symbol's fully opaque pixels.
+    const auto symbolColour = [](const QToolButton *button) {
+        const QImage image = button->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    return QColor::fromRgb(image.pixel(x, y));
+        return QColor();
+    };
+    MaterialTheme::apply(material.light());
+    StaffRow row;
+    StaffRowValues values;
+    values.staffName = u"Ravi Kumar"_s;
+    values.staffContact = u"9822001148"_s;
+    row.setValues(values);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    EXPECT_EQ(symbolColour(row.callButton()), row.palette().color(QPalette::Text));
+    const QColor light = symbolColour(row.callButton());
+
+    MaterialTheme::apply(material.dark());
+    EXPECT_EQ(symbolColour(row.callButton()), MaterialTheme::active().palette.color(QPalette::Text));
+    EXPECT_NE(symbolColour(row.callButton()), light);
+}

@@ -126,20 +126,23 @@ TEST(OtherSalePanel, RefusesInOrderWhatTheServerCouldNotBill)
 {
     struct Case {
         std::function<void(calc::Panel &)> change;
-        QString refusal;
+        SaveRefusal refusal;
     };
-    const QString badNumber = u"Invalid Invoice Number : use up to 16 letters, digits, - or /"_s;
+    const SaveRefusal badNumber{u"Invalid Invoice Number : use up to 16 letters, digits, - or /"_s,
+                                u"invNumberDisplay"_s};
     const Case cases[] = {
         {[](calc::Panel &) {}, {}},
         {[](calc::Panel &p) { p.invNumberDisplay = u"ABCDEFGHIJ-123/45"_s; }, badNumber}, // 17 characters
         {[](calc::Panel &p) { p.invNumberDisplay = u"ABCDEFGHIJ-12/45"_s; }, {}},         // 16
         {[](calc::Panel &p) { p.invNumberDisplay = u"INV 1"_s; }, badNumber},
         {[](calc::Panel &p) { p.invNumberDisplay = u"INV.*"_s; }, badNumber},
-        {[](calc::Panel &p) { p.invNumberDisplay = QString(); }, u"Invoice Number is Missing"_s},
-        {[](calc::Panel &p) { p.memberContact = u"987650123"_s; }, u"Invalid Contact Number : 987650123"_s},
-        {[](calc::Panel &p) { p.memberName = QString(); }, u"Name is Missing"_s},
-        {[](calc::Panel &p) { p.memberCity = u" "_s; }, u"City is Missing"_s},
-        {[](calc::Panel &p) { p.isGstBilling = true; }, u"GST is Made Compulsory"_s},
+        {[](calc::Panel &p) { p.invNumberDisplay = QString(); },
+         {u"Invoice Number is Missing"_s, u"invNumberDisplay"_s}},
+        {[](calc::Panel &p) { p.memberContact = u"987650123"_s; },
+         {u"Invalid Contact Number : 987650123"_s, u"memberContactHelp"_s}},
+        {[](calc::Panel &p) { p.memberName = QString(); }, {u"Name is Missing"_s, u"memberNameHelp"_s}},
+        {[](calc::Panel &p) { p.memberCity = u" "_s; }, {u"City is Missing"_s, u"memberCityHelp"_s}},
+        {[](calc::Panel &p) { p.isGstBilling = true; }, {u"GST is Made Compulsory"_s, u"memberGst"_s}},
         {[](calc::Panel &p) {
              p.isGstBilling = true;
              p.memberGst = u"27ABCDE1234F1Z5"_s;

@@ -164,21 +164,28 @@ TEST(PreOwnedPurchaseBody, TheFirstMissingThingRefusesTheSave)
     struct Case {
         const char *name;
         std::function<void(PurchaseSecondValues &)> change;
-        QString refusal;
+        SaveRefusal refusal;
     };
     const std::vector<Case> cases = {
-        {"complete", [](PurchaseSecondValues &) {}, QString()},
+        {"complete", [](PurchaseSecondValues &) {}, {}},
         {"no model",
          [](PurchaseSecondValues &v) {
              v.modelName = u" "_s;
              v.member.name.clear();
          },
-         u"Model Details Missing"_s},
-        {"no contact", [](PurchaseSecondValues &v) { v.member.contact.clear(); }, u"Contact Number is Missing"_s},
-        {"part of a contact", [](PurchaseSecondValues &v) { v.member.contact = u"98111"_s; },
-         u"Invalid Contact Number : 98111"_s},
-        {"no name", [](PurchaseSecondValues &v) { v.member.name = u"null"_s; }, u"Name is Missing"_s},
-        {"no city", [](PurchaseSecondValues &v) { v.member.city.clear(); }, u"City is Missing"_s},
+         {u"Model Details Missing"_s, u"productModelHelp"_s}},
+        {"no contact",
+         [](PurchaseSecondValues &v) { v.member.contact.clear(); },
+         {u"Contact Number is Missing"_s, u"memberContactHelp"_s}},
+        {"part of a contact",
+         [](PurchaseSecondValues &v) { v.member.contact = u"98111"_s; },
+         {u"Invalid Contact Number : 98111"_s, u"memberContactHelp"_s}},
+        {"no name",
+         [](PurchaseSecondValues &v) { v.member.name = u"null"_s; },
+         {u"Name is Missing"_s, u"memberNameHelp"_s}},
+        {"no city",
+         [](PurchaseSecondValues &v) { v.member.city.clear(); },
+         {u"City is Missing"_s, u"memberCityHelp"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

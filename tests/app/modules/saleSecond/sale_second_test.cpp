@@ -221,13 +221,13 @@ TEST(SaleSecondSave, ChecksBeforeSending)
         QString name;
         QString city;
         bool locked;
-        QString refusal;
+        SaveRefusal refusal;
     };
     const std::vector<Case> cases = {
         {u"9811122233"_s, u"Kavya"_s, u"Pune"_s, false, {}},
-        {u"981112223"_s, u"Kavya"_s, u"Pune"_s, false, u"Invalid Contact Number"_s},
-        {u"9811122233"_s, u" "_s, u"Pune"_s, false, u"Name is Missing"_s},
-        {u"9811122233"_s, u"Kavya"_s, {}, false, u"City is Missing"_s},
+        {u"981112223"_s, u"Kavya"_s, u"Pune"_s, false, {u"Invalid Contact Number"_s, u"memberContactHelp"_s}},
+        {u"9811122233"_s, u" "_s, u"Pune"_s, false, {u"Name is Missing"_s, u"memberNameHelp"_s}},
+        {u"9811122233"_s, u"Kavya"_s, {}, false, {u"City is Missing"_s, u"memberCityHelp"_s}},
         // A paid sale's customer is not sent, so it is not checked either.
         {{}, {}, {}, true, {}},
     };
@@ -261,7 +261,9 @@ TEST(SaleSecondSave, PriceMustBeANumberWithinItsBounds)
     for (const auto &c : cases) {
         SaleFormValues values = formValues();
         values.sellingPrice = c.price;
-        EXPECT_EQ(saveRefusal(values, false), c.refusal) << c.price.toStdString();
+        const SaveRefusal refusal = saveRefusal(values, false);
+        EXPECT_EQ(refusal.message, c.refusal) << c.price.toStdString();
+        EXPECT_EQ(refusal.field, c.refusal.isEmpty() ? QString() : u"sellingPrice"_s) << c.price.toStdString();
     }
 }
 
