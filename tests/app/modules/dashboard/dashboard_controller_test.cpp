@@ -422,11 +422,12 @@ TEST_F(DashboardFixture, SignOutIsLocalOnlyOnceTheServerHasSignedOut)
         int status; // 0: no server answers
         const char *reply;
         bool signedOut;
+        const char *shown; // what the REST client says when the server did not sign out
     } cases[] = {
-        {"server signs out", 200, R"({"message":"Logged out"})", true},
-        {"server refuses", 500, R"({"message":"Database busy"})", false},
-        {"token rejected", 401, R"({"message":"Invalid Token"})", false},
-        {"no server", 0, "", false},
+        {"server signs out", 200, R"({"message":"Logged out"})", true, ""},
+        {"server refuses", 500, R"({"message":"Database busy"})", false, "Database busy"},
+        {"token rejected", 401, R"({"message":"Invalid Token"})", false, "signed out: Login Session Expired"},
+        {"no server", 0, "", false, "Server Not Available!"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,6 +461,7 @@ TEST_F(DashboardFixture, SignOutIsLocalOnlyOnceTheServerHasSignedOut)
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !sink->shown.isEmpty(); }, 10000))
                 << "the REST client says why the server did not sign out, or signs out itself on a rejected token";
+            EXPECT_EQ(sink->shown, QStringList{QString::fromUtf8(c.shown)});
             QTest::qWait(20);
             fakes.clock.advance(5000);
             EXPECT_EQ(events, (QStringList{QStringLiteral("confirm Logout !"), QStringLiteral("confirm Logout !")}));
