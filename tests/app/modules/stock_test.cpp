@@ -328,6 +328,7 @@ TEST_F(StockTest, ScreenOffersNoDeleteAndItsButtonExports)
     auto stock = started<CurrentStockController>();
     CurrentStockView view(stock.get());
     EXPECT_EQ(view.addButton()->toolTip(), u"Download Excel");
+    EXPECT_EQ(view.addButton()->iconSize(), QSize(34, 34));
     EXPECT_EQ(view.brandFilter()->objectName(), u"filter1Brand");
     ASSERT_TRUE(waitFor([&] { return stock->tab1Lines.size() == 2; }));
     EXPECT_EQ(view.brandFilter()->text(), u"Samsung");

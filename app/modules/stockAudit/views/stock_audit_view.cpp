@@ -26,8 +26,9 @@ using stock_audit_controller::AuditFormValues;
 
 namespace {
 
-// The app bar over a screen on a page of its own; its title follows `title`.
-QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> &title, QWidget *action)
+// The app bar over a screen on a page of its own, for the navigator's back arrow; its title follows `title` (none
+// without one).
+QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> *title, QWidget *action)
 {
     auto *page = new QWidget;
     page->setObjectName(screen->objectName() + QStringLiteral("Page"));
@@ -35,8 +36,8 @@ QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> &title, QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *bar = new toolkit::AppBar(page);
-    QLabel *caption = titled_list_page::barTitle(title, QStringLiteral("pageTitle"));
-    bar->setTitle(caption);
+    if (title)
+        bar->setTitle(titled_list_page::barTitle(*title, QStringLiteral("pageTitle")));
     if (action)
         bar->addAction(action);
     column->addWidget(bar);
@@ -97,11 +98,10 @@ AuditRow::AuditRow(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
-    m_box = new QWidget(this);
+    m_box = new DateBadge({{18, true}, {9, false}}, this);
     m_box->setObjectName(QStringLiteral("auditDateBox"));
-    const QList<QLabel *> box = stock_lines::fillDateBox(m_box, {{18, true}, {9, false}});
-    m_day = box.at(0);
-    m_monthYear = box.at(1);
+    m_day = m_box->line(0);
+    m_monthYear = m_box->line(1);
     row->addWidget(m_box, 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
     m_title = new toolkit::TextLabel(this);
@@ -124,9 +124,10 @@ void AuditRow::show(const StockAudit &audit, const QString &brandName)
 {
     m_audit = audit;
     m_brandName = brandName;
+    // The words take the theme's ink on its primary colour: white on the light theme's, dark on the dark theme's
+    // light one, where white could not be read.
     const ColorScheme &scheme = MaterialTheme::active().colorScheme;
-    m_box->setStyleSheet(QStringLiteral("#auditDateBox { background: %1; border-radius: 8px; } QLabel { color: %2; }")
-                             .arg(scheme.primary.name(), scheme.onPrimary.name()));
+    m_box->setColours(scheme.primary, scheme.onPrimary);
     const QString date = audit.auditDate.toIsoString();
     m_day->setText(date_time_handler::myNowOnlyDateForUser(date).value_or(QString()));
     m_monthYear->setText(date_time_handler::myNowOnlyMonthForUser(date).value_or(QString()) + QStringLiteral(" - ") +
@@ -147,7 +148,7 @@ void AuditRow::mouseReleaseEvent(QMouseEvent *event)
 
 StockAuditView::StockAuditView(StockAuditController *controller, QWidget *parent)
     : ModuleScreen(controller, controller ? controller->global() : nullptr,
-                   {{{false, false}}, QStringLiteral("Add New"), false}, parent)
+                   {{{false, false}}, QStringLiteral("Add New")}, parent)
 {
     setObjectName(QStringLiteral("StockAuditView"));
     if (!controller)
@@ -196,12 +197,14 @@ StockAuditDetailsView::StockAuditDetailsView(StockAuditDetailsController *contro
     setFloatingAction(0xE145, QStringLiteral("Add New"), [] {});
     if (!controller)
         return;
+    addButton()->setIconSize({34, 34});
     StockLineRow::Look look;
     look.auditColours = true;
     look.auditButtons = true;
     look.showValue = false;
     look.badgeEdits = false;
     look.demoBesideColour = true;
+    look.unitsOnPanel = true;
     setRowBuilder(0, stock_lines::rowBuilder(controller, look, [](int, bool) {}));
     m_color = stock_lines::colorFilter(controller);
     setDrawer(filterPanel({m_color}));
@@ -214,7 +217,8 @@ QWidget *auditPage(StockAuditController *controller)
     auto *screen = new StockAuditView(controller);
     if (!controller)
         return screen;
-    return pageWithBar(screen, controller->tab1Title, nullptr);
+    // The screen's own tab bar holds its caption: the bar above it only leads back.
+    return pageWithBar(screen, nullptr, nullptr);
 }
 
 QWidget *detailsPage(StockAuditDetailsController *controller)
@@ -229,7 +233,7 @@ QWidget *detailsPage(StockAuditDetailsController *controller)
     filters->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE152));
     filters->setIconSize({24, 24});
     QObject::connect(filters, &QToolButton::clicked, screen, [screen] { screen->openDrawer(); });
-    QWidget *page = pageWithBar(screen, controller->tab1Title, filters);
+    QWidget *page = pageWithBar(screen, &controller->tab1Title, filters);
     QPointer<QWidget> shown(page);
     QObject::connect(controller, &StockAuditDetailsController::closeRequested, page,
                      [shown, context = controller->appContext()] {

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 
+class DateBadge;
 class QLabel;
 class ListTrailingIcon;
 
@@ -41,7 +42,7 @@ protected:
 private:
     StockAudit m_audit;
     QString m_brandName;
-    QWidget *m_box;
+    DateBadge *m_box;
     QLabel *m_day;
     QLabel *m_monthYear;
     QLabel *m_title;
