@@ -1,5 +1,6 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QKeyEvent>
@@ -265,14 +266,22 @@ void SearchableDropDownField::openPopup()
     } else {
         const QRect area(top->mapToGlobal(QPoint(0, 0)), top->size());
         if (opening == Opening::Dialog) {
-            // A dialog's size, kept inside the window.
-            const QSize size(std::min(480, std::max(area.width() - 48, 240)),
-                             std::min(480, std::max(area.height() - 48, 240)));
+            // A dialog's size, kept inside the window: as high as its entries need, up to the limit.
+            int wanted = popup->contentsMargins().top() + popup->contentsMargins().bottom() + 8 +
+                         popup->searchBox()->sizeHint().height() + popup->layout()->spacing() +
+                         2 * popup->list()->frameWidth();
+            for (int row = 0; row < model->rowCount() && wanted < m_limits.dialogHeight; ++row)
+                wanted += popup->list()->sizeHintForRow(row);
+            const QSize size(
+                std::min(m_limits.dialogWidth, std::max(area.width() - 48, 240)),
+                std::min({m_limits.dialogHeight, std::max(area.height() - 48, 240), std::max(wanted, 240)}));
             popup->resize(size);
             popup->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         } else {
             // The window's width, rising from its foot.
-            const int height = std::min(area.height(), std::max(area.height() / 2, 240));
+            int height = std::min(area.height(), std::max(area.height() / 2, 240));
+            if (m_limits.sheetHeight > 0)
+                height = std::min(height, m_limits.sheetHeight);
             popup->resize(area.width(), height);
             popup->move(area.left(), area.top() + area.height() - height);
         }

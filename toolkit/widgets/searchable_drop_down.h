@@ -113,6 +113,14 @@ public:
     // Asked each time the list opens (a form that follows the window's width class decides then); none: below the
     // field.
     void setOpening(std::function<Opening()> opening) { m_opening = std::move(opening); }
+    // The largest size of the list opened as a dialog, and the highest a sheet rises (0: half the window, at least
+    // 240 pixels); both stay inside the window.
+    struct PopupLimits {
+        int dialogWidth = 480;
+        int dialogHeight = 480;
+        int sheetHeight = 0;
+    };
+    void setPopupLimits(PopupLimits limits) { m_limits = limits; }
 
     // Opens the popup where setOpening() says; it closes when an entry is chosen or the user clicks elsewhere.
     void openPopup();
@@ -136,6 +144,7 @@ private:
     std::optional<DropDownEntry> m_selected;
     QPointer<DropDownPopup> m_popup;
     std::function<Opening()> m_opening;
+    PopupLimits m_limits;
 };
 
 } // namespace toolkit

@@ -8,13 +8,15 @@
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/stock_lines.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "theme/material_theme.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/text_label.h"
 
 TempUnitCard::TempUnitCard(QWidget *parent)
     : QFrame(parent)
-    , m_date(new InvoiceDateBlock(this))
+    , m_date(new DateBadge({{20, true}, {9, false}}, this))
     , m_title(new toolkit::AutoFitLabel(this))
     , m_details(new toolkit::TextLabel(this))
     , m_status(new StockCurrentStatus(QString(), this))
@@ -55,12 +57,22 @@ TempUnitCard::TempUnitCard(QWidget *parent)
     row->addLayout(texts, 1);
 
     connect(m_unit, &UnitInfoBar::skuCopyRequested, this, &TempUnitCard::skuCopyRequested);
+    m_date->setObjectName(QStringLiteral("dateBadge"));
+    paintDate();
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] { paintDate(); });
+}
+
+void TempUnitCard::paintDate()
+{
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    m_date->setColours(scheme.primary, scheme.onPrimary);
 }
 
 void TempUnitCard::show(const temp_stock::CardValues &values)
 {
     m_values = values;
-    m_date->show(values.date);
+    m_date->line(0)->setText(values.date.day);
+    m_date->line(1)->setText(values.date.monthYear);
     m_title->setText(values.title);
     m_details->setText(values.details);
     m_status->setStatus(values.currentStatus);

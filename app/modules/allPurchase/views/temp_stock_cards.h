@@ -8,6 +8,7 @@
 #include "modules/allPurchase/controllers/temp_stock_edit.h"
 
 class AllPurchaseController;
+class DateBadge;
 class QLabel;
 class StockCurrentStatus;
 
@@ -15,7 +16,7 @@ namespace toolkit {
 class AutoFitLabel;
 }
 
-// The card of a temporary unit on "Temp Purchase": the date block of its purchase date, the model name, "brand |
+// The card of a temporary unit on "Temp Purchase": the date badge of its purchase date, the model name, "brand |
 // colour | " with the status badge, and the SKU with the landed cost. A tap on the SKU asks for a copy of it; a tap
 // anywhere else asks for the unit's edit form. Recycled for other units: show() redraws it whole.
 class TempUnitCard : public QFrame {
@@ -26,7 +27,7 @@ public:
     void show(const temp_stock::CardValues &values);
     const temp_stock::CardValues &values() const { return m_values; }
 
-    InvoiceDateBlock *dateBlock() const { return m_date; }
+    DateBadge *dateBadge() const { return m_date; }
     toolkit::AutoFitLabel *title() const { return m_title; }
     QLabel *details() const { return m_details; }
     StockCurrentStatus *status() const { return m_status; }
@@ -40,8 +41,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void paintDate();
     temp_stock::CardValues m_values;
-    InvoiceDateBlock *m_date;
+    DateBadge *m_date;
     toolkit::AutoFitLabel *m_title;
     QLabel *m_details;
     StockCurrentStatus *m_status;
