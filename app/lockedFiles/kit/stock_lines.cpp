@@ -201,6 +201,9 @@ void StockLineRow::showHeading(const CurrentStock &model, bool collapsed)
     bold.setBold(true);
     m_title->setFont(bold);
     m_title->setPalette(QPalette());
+    // A row that showed a unit before carries the SKU's ink in its title's sheet: the model name takes the page's.
+    if (!m_title->styleSheet().isEmpty())
+        m_title->setStyleSheet(QString());
     m_title->setText(model.modelName);
     m_subtitle->setText(toolkit::isolated(model.brand) + QStringLiteral(" | ") + toolkit::isolated(model.productType));
     m_fold->setText(collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
