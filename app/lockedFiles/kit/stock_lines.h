@@ -48,9 +48,10 @@ toolkit::SearchableDropDownField *colorFilter(StockListController *controller);
 
 } // namespace stock_lines
 
-// A date box of 60 × 50 painted in one colour with rounded corners (radius 8), its lines centred in one ink: the age
-// badge of a stock unit, the purchase date of a temporary unit, the date of an audit. Painted, not styled: a style
-// sheet set on every recycled row would be parsed again each time, which costs more than the rest of the row.
+// A date box of 60 × 50 painted in any colour with rounded corners (radius 8), its lines centred in one ink: the age
+// badge of a stock unit, whose colour follows the unit (demo or not) and the page (the audit's blue and black). A box
+// in the theme's primary colour alone is InvoiceDateBlock::setFilled. Painted, not styled: a style sheet set on every
+// recycled row would be parsed again each time, which costs more than the rest of the row.
 class DateBadge : public QWidget {
     Q_OBJECT
 public:

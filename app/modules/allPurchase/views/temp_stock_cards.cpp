@@ -16,7 +16,7 @@
 
 TempUnitCard::TempUnitCard(QWidget *parent)
     : QFrame(parent)
-    , m_date(new DateBadge({{20, true}, {9, false}}, this))
+    , m_date(new InvoiceDateBlock(this))
     , m_title(new toolkit::AutoFitLabel(this))
     , m_details(new toolkit::TextLabel(this))
     , m_status(new StockCurrentStatus(QString(), this))
@@ -57,22 +57,21 @@ TempUnitCard::TempUnitCard(QWidget *parent)
     row->addLayout(texts, 1);
 
     connect(m_unit, &UnitInfoBar::skuCopyRequested, this, &TempUnitCard::skuCopyRequested);
-    m_date->setObjectName(QStringLiteral("dateBadge"));
-    paintDate();
-    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] { paintDate(); });
-}
-
-void TempUnitCard::paintDate()
-{
-    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
-    m_date->setColours(scheme.primary, scheme.onPrimary);
+    // The purchase date on the theme's primary colour: the day large over the month and year.
+    m_date->setFilled(true);
+    QFont day = m_date->day()->font();
+    day.setPixelSize(20);
+    day.setBold(true);
+    m_date->day()->setFont(day);
+    QFont monthYear = m_date->monthYear()->font();
+    monthYear.setPixelSize(9);
+    m_date->monthYear()->setFont(monthYear);
 }
 
 void TempUnitCard::show(const temp_stock::CardValues &values)
 {
     m_values = values;
-    m_date->line(0)->setText(values.date.day);
-    m_date->line(1)->setText(values.date.monthYear);
+    m_date->show(values.date);
     m_title->setText(values.title);
     m_details->setText(values.details);
     m_status->setStatus(values.currentStatus);

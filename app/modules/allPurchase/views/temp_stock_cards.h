@@ -8,7 +8,6 @@
 #include "modules/allPurchase/controllers/temp_stock_edit.h"
 
 class AllPurchaseController;
-class DateBadge;
 class QLabel;
 class StockCurrentStatus;
 
@@ -27,7 +26,7 @@ public:
     void show(const temp_stock::CardValues &values);
     const temp_stock::CardValues &values() const { return m_values; }
 
-    DateBadge *dateBadge() const { return m_date; }
+    InvoiceDateBlock *dateBlock() const { return m_date; }
     toolkit::AutoFitLabel *title() const { return m_title; }
     QLabel *details() const { return m_details; }
     StockCurrentStatus *status() const { return m_status; }
@@ -41,9 +40,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void paintDate();
     temp_stock::CardValues m_values;
-    DateBadge *m_date;
+    InvoiceDateBlock *m_date;
     toolkit::AutoFitLabel *m_title;
     QLabel *m_details;
     StockCurrentStatus *m_status;

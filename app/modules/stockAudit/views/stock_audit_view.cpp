@@ -1,15 +1,14 @@
 #include "modules/stockAudit/views/stock_audit_view.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/date_form_field.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/kit/stock_lines.h"
 #include "lockedFiles/kit/titled_list_page.h"
-#include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/text_label.h"
@@ -98,10 +97,11 @@ AuditRow::AuditRow(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
-    m_box = new DateBadge({{18, true}, {9, false}}, this);
+    // The audit's date on the theme's primary colour, its words in the ink that reads on it (white on the light
+    // theme's, dark on the dark theme's light one).
+    m_box = new InvoiceDateBlock(this);
     m_box->setObjectName(QStringLiteral("auditDateBox"));
-    m_day = m_box->line(0);
-    m_monthYear = m_box->line(1);
+    m_box->setFilled(true);
     row->addWidget(m_box, 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
     m_title = new toolkit::TextLabel(this);
@@ -117,21 +117,11 @@ AuditRow::AuditRow(QWidget *parent)
     m_edit = new ListTrailingIcon([this] { emit editRequested(); }, this);
     m_edit->setObjectName(QStringLiteral("editData"));
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
-    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] { show(m_audit, m_brandName); });
 }
 
 void AuditRow::show(const StockAudit &audit, const QString &brandName)
 {
-    m_audit = audit;
-    m_brandName = brandName;
-    // The words take the theme's ink on its primary colour: white on the light theme's, dark on the dark theme's
-    // light one, where white could not be read.
-    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
-    m_box->setColours(scheme.primary, scheme.onPrimary);
-    const QString date = audit.auditDate.toIsoString();
-    m_day->setText(date_time_handler::myNowOnlyDateForUser(date).value_or(QString()));
-    m_monthYear->setText(date_time_handler::myNowOnlyMonthForUser(date).value_or(QString()) + QStringLiteral(" - ") +
-                         date_time_handler::myNowOnlyYearForUser(date).value_or(QString()));
+    m_box->show(DateBlockValues::fromDateText(audit.auditDate.toIsoString()));
     m_title->setText(brandName);
     m_remarks->setText(audit.auditRemarks);
     m_edit->setVisible(!audit.isComplete);

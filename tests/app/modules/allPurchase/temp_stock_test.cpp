@@ -21,8 +21,6 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/kit/app_context.h"
-#include "lockedFiles/kit/stock_lines.h"
-#include "theme/material_theme.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_field.h"
 #include "toolkit/widgets/searchable_drop_down.h"
@@ -226,12 +224,12 @@ TEST_F(TempStockTest, CardShowsTheUnitAndItsStatus)
             EXPECT_EQ(card, recycled);
         }
         recycled = card;
-        EXPECT_EQ(card->dateBadge()->line(0)->text(), u"14");
-        EXPECT_EQ(card->dateBadge()->line(0)->font().pixelSize(), 20);
-        EXPECT_EQ(card->dateBadge()->line(1)->text(), u"Dec - 2026");
-        EXPECT_EQ(card->dateBadge()->line(1)->font().pixelSize(), 9);
+        EXPECT_EQ(card->dateBlock()->day()->text(), u"14");
+        EXPECT_EQ(card->dateBlock()->day()->font().pixelSize(), 20);
+        EXPECT_EQ(card->dateBlock()->monthYear()->text(), u"Dec - 2026");
+        EXPECT_EQ(card->dateBlock()->monthYear()->font().pixelSize(), 9);
         // Filled with the theme's primary colour, as the other stock badges are.
-        EXPECT_EQ(card->dateBadge()->fill(), MaterialTheme::active().colorScheme.primary);
+        EXPECT_TRUE(card->dateBlock()->isFilled());
         EXPECT_EQ(card->title()->text(), u"Kestrel A12");
         EXPECT_EQ(card->details()->text(), QString::fromUtf16(c.details));
         EXPECT_EQ(card->status()->text(), QString::fromUtf16(c.status));
