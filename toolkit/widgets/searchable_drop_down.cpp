@@ -266,22 +266,19 @@ void SearchableDropDownField::openPopup()
     } else {
         const QRect area(top->mapToGlobal(QPoint(0, 0)), top->size());
         if (opening == Opening::Dialog) {
-            // A dialog's size, kept inside the window: as high as its entries need, up to the limit.
+            // A dialog 500 wide, as high as its entries need up to 600, kept inside the window.
             int wanted = popup->contentsMargins().top() + popup->contentsMargins().bottom() + 8 +
                          popup->searchBox()->sizeHint().height() + popup->layout()->spacing() +
                          2 * popup->list()->frameWidth();
-            for (int row = 0; row < model->rowCount() && wanted < m_limits.dialogHeight; ++row)
+            for (int row = 0; row < model->rowCount() && wanted < dialogMaximumHeight; ++row)
                 wanted += popup->list()->sizeHintForRow(row);
-            const QSize size(
-                std::min(m_limits.dialogWidth, std::max(area.width() - 48, 240)),
-                std::min({m_limits.dialogHeight, std::max(area.height() - 48, 240), std::max(wanted, 240)}));
+            const QSize size(std::min(dialogWidth, std::max(area.width() - 48, 240)),
+                             std::min({dialogMaximumHeight, std::max(area.height() - 48, 240), std::max(wanted, 240)}));
             popup->resize(size);
             popup->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         } else {
-            // The window's width, rising from its foot.
-            int height = std::min(area.height(), std::max(area.height() / 2, 240));
-            if (m_limits.sheetHeight > 0)
-                height = std::min(height, m_limits.sheetHeight);
+            // The window's width, rising from its foot, at most 500 high.
+            const int height = std::min({area.height(), sheetMaximumHeight, std::max(area.height() / 2, 240)});
             popup->resize(area.width(), height);
             popup->move(area.left(), area.top() + area.height() - height);
         }

@@ -110,17 +110,13 @@ public:
     // Where the list opens: below the field, centred over the window like a dialog, or across the foot of the window
     // like a sheet.
     enum class Opening { BelowField, Dialog, Sheet };
+    // The dialog's width and greatest height, and the sheet's greatest height (each kept inside the window).
+    static constexpr int dialogWidth = 500;
+    static constexpr int dialogMaximumHeight = 600;
+    static constexpr int sheetMaximumHeight = 500;
     // Asked each time the list opens (a form that follows the window's width class decides then); none: below the
     // field.
     void setOpening(std::function<Opening()> opening) { m_opening = std::move(opening); }
-    // The largest size of the list opened as a dialog, and the highest a sheet rises (0: half the window, at least
-    // 240 pixels); both stay inside the window.
-    struct PopupLimits {
-        int dialogWidth = 480;
-        int dialogHeight = 480;
-        int sheetHeight = 0;
-    };
-    void setPopupLimits(PopupLimits limits) { m_limits = limits; }
 
     // Opens the popup where setOpening() says; it closes when an entry is chosen or the user clicks elsewhere.
     void openPopup();
@@ -144,7 +140,6 @@ private:
     std::optional<DropDownEntry> m_selected;
     QPointer<DropDownPopup> m_popup;
     std::function<Opening()> m_opening;
-    PopupLimits m_limits;
 };
 
 } // namespace toolkit

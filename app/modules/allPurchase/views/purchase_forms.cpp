@@ -61,10 +61,8 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use us
                       dropDown(QStringLiteral("Brand & Model"), QStringLiteral("Select Brand & Model"), {}));
     // On a form page of its own the two lists open as a dialog on desktop widths, else as a sheet from the foot.
     if (use == Use::SingleUnit) {
-        for (toolkit::SearchableDropDownField *list : {type, model}) {
+        for (toolkit::SearchableDropDownField *list : {type, model})
             member_panel::opensByWidthClass(list);
-            list->setPopupLimits({500, 600, 500});
-        }
     }
     // Three to a row with "Add To Cart" among them on the cart page; two to a row on a form page of its own.
     const Cell row = use == Use::Cart ? Cell::Third : Cell::Half;
