@@ -504,6 +504,14 @@ TEST_F(HoldPurchaseTest, APaymentIsSentWithTheAddRightOnlyWhenItAddsUp)
 
     PaymentForm paymentForm(controller.get(), controller->paymentForm());
     ASSERT_EQ(paymentForm.tradeIn()->entries().size(), 3); // "No Trade-In" and the two units
+    // Nothing is chosen at first: the field shows its hint, and "No Trade-In" stays shown once picked.
+    EXPECT_FALSE(paymentForm.tradeIn()->selectedEntry().has_value());
+    EXPECT_EQ(paymentForm.tradeIn()->text(), QString());
+    EXPECT_EQ(paymentForm.tradeIn()->hint(), u"Select Second Purchase"_s);
+    paymentForm.tradeIn()->setSelectedEntry(paymentForm.tradeIn()->entries().at(0));
+    emit paymentForm.tradeIn()->entrySelected(paymentForm.tradeIn()->entries().at(0));
+    controller->secondOptions.reset(controller->secondOptions.items());
+    EXPECT_EQ(paymentForm.tradeIn()->text(), u"No Trade-In"_s);
     paymentForm.tradeIn()->setSelectedEntry(paymentForm.tradeIn()->entries().at(1));
     paymentForm.setText(u"pm-cash"_s, u"1000"_s);
     hold_payment::PaymentFormValues values = paymentForm.values();
