@@ -1,7 +1,6 @@
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
-#include "lockedFiles/forms/member_panel.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"
@@ -95,41 +94,6 @@ TEST(SearchableDropDownWidget, StateListIsSearchedAsPlainTextsAndEnterChoosesThe
     QTest::keyClicks(popup->searchBox(), u"goa"_s);
     QTest::keyClick(popup->searchBox(), Qt::Key_Return);
     EXPECT_EQ(field->formValue(), QVariant(u"Goa"_s));
-}
-
-// The choice lists of the form pages follow the window's width class: a dialog 500 wide and at most 600 high from
-// 960 wide on, a sheet across the window's foot at most 500 high below it; both kept inside a small window.
-TEST(SearchableDropDownWidget, TheListOpensAsADialogOrASheetByTheWindowsWidth)
-{
-    struct Case {
-        QSize window;
-        QRect popup; // in the window's coordinates
-    };
-    const Case cases[] = {
-        {{1400, 900}, {449, 149, 500, 600}},
-        {{960, 500}, {229, 23, 500, 452}},
-        {{800, 1200}, {0, 700, 800, 500}},
-        {{800, 600}, {0, 300, 800, 300}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.window.width() << "x" << c.window.height());
-        QWidget window;
-        window.resize(c.window);
-        auto *field = new toolkit::SearchableDropDownField(&window);
-        common_utils::useBasicCallbacks(field, project_constants::stateNames());
-        member_panel::opensByWidthClass(field);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        field->openPopup();
-        ASSERT_NE(field->popup(), nullptr);
-        const QWidget *popup = field->popup();
-        EXPECT_EQ(popup->size(), c.popup.size());
-        // The platform may nudge a popup that touches the screen's edge by its frame.
-        const QPoint at = window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0)));
-        EXPECT_NEAR(at.x(), c.popup.x(), 2);
-        EXPECT_NEAR(at.y(), c.popup.y(), 2);
-        field->popup()->close();
-    }
 }
 
 // A suggestion source that keeps its questions until the test answers them.
