@@ -1,5 +1,6 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QKeyEvent>
@@ -7,7 +8,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -245,44 +245,8 @@ void SearchableDropDownField::setSelectedEntry(std::optional<DropDownEntry> entr
     setText(m_selected ? m_selected->mainValue : QString());
 }
 
-void SearchableDropDownField::setBusy(bool busy)
-{
-    m_busy = busy;
-    if (busy && !m_busyIndicator) {
-        auto *bar = new QProgressBar(this);
-        bar->setObjectName(QStringLiteral("busyIndicator"));
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedSize(96, 6);
-        m_busyIndicator = bar;
-    }
-    if (m_busyIndicator) {
-        m_busyIndicator->setVisible(busy);
-        placeBusyIndicator();
-    }
-    setEnabled(!busy);
-}
-
-void SearchableDropDownField::resizeEvent(QResizeEvent *event)
-{
-    FormField::resizeEvent(event);
-    placeBusyIndicator();
-}
-
-void SearchableDropDownField::placeBusyIndicator()
-{
-    if (!m_busyIndicator)
-        return;
-    QRect place = m_busyIndicator->rect();
-    place.moveCenter(rect().center());
-    m_busyIndicator->move(place.topLeft());
-    m_busyIndicator->raise();
-}
-
 void SearchableDropDownField::openPopup()
 {
-    if (m_busy)
-        return;
     if (m_popup)
         m_popup->close();
     auto *model = new DropDownModel;
@@ -302,9 +266,14 @@ void SearchableDropDownField::openPopup()
     } else {
         const QRect area(top->mapToGlobal(QPoint(0, 0)), top->size());
         if (opening == Opening::Dialog) {
-            // A dialog 500 wide and at most 600 high, kept inside the window.
+            // A dialog 500 wide, as high as its entries need up to 600, kept inside the window.
+            int wanted = popup->contentsMargins().top() + popup->contentsMargins().bottom() + 8 +
+                         popup->searchBox()->sizeHint().height() + popup->layout()->spacing() +
+                         2 * popup->list()->frameWidth();
+            for (int row = 0; row < model->rowCount() && wanted < dialogMaximumHeight; ++row)
+                wanted += popup->list()->sizeHintForRow(row);
             const QSize size(std::min(dialogWidth, std::max(area.width() - 48, 240)),
-                             std::min(dialogMaximumHeight, std::max(area.height() - 48, 240)));
+                             std::min({dialogMaximumHeight, std::max(area.height() - 48, 240), std::max(wanted, 240)}));
             popup->resize(size);
             popup->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         } else {

@@ -124,12 +124,6 @@ public:
 
     QVariant formValue() const override;
 
-    // While busy (its entries are being fetched) the field shows a centred spinner in place of its text and opens
-    // nothing.
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
-    QWidget *busyIndicator() const { return m_busyIndicator; }
-
     static bool defaultFilter(const DropDownEntry &entry, const QString &query);
     static bool defaultCompare(const std::optional<DropDownEntry> &a, const std::optional<DropDownEntry> &b);
 
@@ -137,12 +131,8 @@ signals:
     // The user chose an entry.
     void entrySelected(const toolkit::DropDownEntry &entry);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void choose(const DropDownEntry &entry);
-    void placeBusyIndicator();
 
     QList<DropDownEntry> m_entries;
     DropDownModel::Filter m_filter;
@@ -150,8 +140,6 @@ private:
     std::optional<DropDownEntry> m_selected;
     QPointer<DropDownPopup> m_popup;
     std::function<Opening()> m_opening;
-    bool m_busy = false;
-    QWidget *m_busyIndicator = nullptr;
 };
 
 } // namespace toolkit

@@ -96,28 +96,6 @@ TEST(SearchableDropDownWidget, StateListIsSearchedAsPlainTextsAndEnterChoosesThe
     EXPECT_EQ(field->formValue(), QVariant(u"Goa"_s));
 }
 
-// While its entries are fetched the field is a centred spinner that opens nothing; once they are there it opens again.
-TEST(SearchableDropDownWidget, BusyFieldShowsACentredSpinnerAndOpensNothing)
-{
-    QWidget window;
-    window.resize(400, 120);
-    auto *field = new toolkit::SearchableDropDownField(&window);
-    field->setGeometry(0, 0, 300, 60);
-    field->setEntries({{u"m1"_s, u"note 12"_s, u"Note 12"_s, QString()}});
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    field->setBusy(true);
-    ASSERT_NE(field->busyIndicator(), nullptr);
-    EXPECT_TRUE(field->busyIndicator()->isVisible());
-    EXPECT_LE((field->busyIndicator()->geometry().center() - field->rect().center()).manhattanLength(), 1);
-    field->openPopup();
-    EXPECT_EQ(field->popup(), nullptr);
-    field->setBusy(false);
-    EXPECT_FALSE(field->busyIndicator()->isVisible());
-    field->openPopup();
-    EXPECT_NE(field->popup(), nullptr);
-}
-
 // A suggestion source that keeps its questions until the test answers them.
 struct PendingSource {
     QStringList asked;

@@ -59,6 +59,11 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use us
                               common_utils::toDropDownEntries(types)));
     auto *model = put(Cell::Half, QStringLiteral("model"),
                       dropDown(QStringLiteral("Brand & Model"), QStringLiteral("Select Brand & Model"), {}));
+    // On a form page of its own the two lists open as a dialog on desktop widths, else as a sheet from the foot.
+    if (use == Use::SingleUnit) {
+        for (toolkit::SearchableDropDownField *list : {type, model})
+            member_panel::opensByWidthClass(list);
+    }
     // Three to a row with "Add To Cart" among them on the cart page; two to a row on a form page of its own.
     const Cell row = use == Use::Cart ? Cell::Third : Cell::Half;
     put(row, QStringLiteral("pcolor"), dropDown(QStringLiteral("Color"), QString(), {}));
@@ -118,9 +123,9 @@ void PurchaseItemForm::showModels()
     }
     model->setEntries(entries);
     model->setSelectedEntry(std::nullopt);
-    // A spinner in the field's place while the type's models are fetched.
-    model->setBusy(m_entry->isModelsLoading());
-    model->setHint(m_entry->isModelsLoading() ? QString() : QStringLiteral("Select Brand & Model"));
+    model->setEnabled(!m_entry->isModelsLoading());
+    model->setHint(m_entry->isModelsLoading() ? QStringLiteral("Loading…") : QStringLiteral("Select Brand & Model"));
+    common_utils::showLoadingInPlace(model, m_entry->isModelsLoading());
     // A new model list empties the colour too: the colours belong to the model that is no longer chosen.
     toolkit::SearchableDropDownField *colour = dropDownAt(QStringLiteral("pcolor"));
     colour->setEntries({});

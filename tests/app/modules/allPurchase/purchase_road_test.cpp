@@ -97,6 +97,13 @@ protected:
         QTest::keyClicks(input->lineEdit(), text);
     }
 
+    // Whether a progress indicator stands in the field's place.
+    static bool loadingShown(QWidget *field)
+    {
+        auto *cover = field->findChild<QWidget *>(u"loadingIndicator"_s, Qt::FindDirectChildrenOnly);
+        return cover && cover->isVisible();
+    }
+
     // A model of the demo shop with a colour the shop keeps, loaded into the entry's item lists.
     void pickAModel(PurchaseEntry &entry)
     {
@@ -109,11 +116,11 @@ protected:
             entry.fetchDropData(productType.id);
             // The item form's "Brand & Model" is a spinner while the type's models are fetched.
             if (modelField) {
-                EXPECT_TRUE(modelField->isBusy());
+                EXPECT_TRUE(loadingShown(modelField));
             }
             ASSERT_TRUE(QTest::qWaitFor([&entry] { return !entry.isModelsLoading(); }, waitMs));
             if (modelField) {
-                EXPECT_FALSE(modelField->isBusy());
+                EXPECT_FALSE(loadingShown(modelField));
             }
             for (const ProductModel &model : entry.typeModels.items()) {
                 entry.pickModel(model.id);
