@@ -40,7 +40,12 @@ ExchangeRow::ExchangeRow(QWidget *parent)
     m_sku->setObjectName(QStringLiteral("sku"));
     m_details->setWordWrap(true);
     textColumn()->addWidget(m_name);
-    textColumn()->addWidget(m_contact);
+    auto *contact = new QHBoxLayout;
+    contact->setSpacing(4);
+    contact->addWidget(new SymbolMark(row_parts::callSymbol, this), 0, Qt::AlignVCenter);
+    contact->addWidget(m_contact);
+    contact->addStretch(1);
+    textColumn()->addLayout(contact);
     auto *amount = new QHBoxLayout;
     amount->setSpacing(12);
     amount->addWidget(m_amount);
@@ -61,7 +66,7 @@ void ExchangeRow::setValues(const ExchangeRowValues &values)
     m_values = values;
     showDay(values.day, values.monthYear);
     m_name->setText(values.name);
-    m_contact->setText(QStringLiteral("☎ ") + values.contact);
+    m_contact->setText(values.contact);
     m_amount->setText(values.amount);
     m_status->setText(values.status);
     m_status->setVisible(!values.status.isEmpty());
