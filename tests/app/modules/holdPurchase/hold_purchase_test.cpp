@@ -514,13 +514,14 @@ TEST_F(HoldPurchaseTest, APaymentIsSentWithTheAddRightOnlyWhenItAddsUp)
     emit paymentForm.tradeIn()->entrySelected(paymentForm.tradeIn()->entries().at(0));
     controller->secondOptions.reset(controller->secondOptions.items());
     EXPECT_EQ(paymentForm.tradeIn()->text(), u"No Trade-In"_s);
-    // On a desktop-wide window the choices open as a dialog.
+    // On a desktop-wide window the choices open as a dialog 500 wide, as high as its three entries need.
     paymentForm.resize(1280, 700);
     paymentForm.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&paymentForm));
     paymentForm.tradeIn()->openPopup();
     ASSERT_NE(paymentForm.tradeIn()->popup(), nullptr);
-    EXPECT_EQ(paymentForm.tradeIn()->popup()->size(), QSize(500, 600));
+    EXPECT_EQ(paymentForm.tradeIn()->popup()->width(), toolkit::SearchableDropDownField::dialogWidth);
+    EXPECT_LT(paymentForm.tradeIn()->popup()->height(), toolkit::SearchableDropDownField::dialogMaximumHeight);
     paymentForm.tradeIn()->popup()->close();
     paymentForm.hide();
     paymentForm.tradeIn()->setSelectedEntry(paymentForm.tradeIn()->entries().at(1));
