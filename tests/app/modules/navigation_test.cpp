@@ -143,15 +143,16 @@ TEST_F(Walkthrough, ADragSwipesToThePageWhichSlidesInWhileItsDotGrows)
         drag(c.fromX, c.toX);
         EXPECT_EQ(view->controller()->currentPage(), c.page);
         if (c.page != before) {
-            // Still on its way: the page in view and the dots are those of the page left.
-            EXPECT_EQ(view->pageInView(), before);
+            // Still on its way: the pages move, and the dots are those of the page left.
+            EXPECT_EQ(view->pageInView(), -1);
             EXPECT_DOUBLE_EQ(view->dotSides().at(before), 9.0);
         }
         EXPECT_TRUE(QTest::qWaitFor([&] { return view->pageInView() == c.page; }, 2000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return view->dotSides().at(c.page) == 9.0; }, 2000));
         for (int i = 0; i < 3; ++i) {
-            if (i != c.page)
+            if (i != c.page) {
                 EXPECT_DOUBLE_EQ(view->dotSides().at(i), 6.0) << i;
+            }
         }
     }
 }

@@ -113,15 +113,17 @@ void CommonAreaView::build()
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();
     });
-    m_save = new toolkit::ProgressButton(this);
+    // A child of the page, after the fields, so the keyboard comes to it from the last field.
+    m_save = new toolkit::ProgressButton(page);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setToolTip(QStringLiteral("Save (Ctrl+S)"));
-    m_save->setAccessibleName(QStringLiteral("Save"));
     m_save->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
     connect(m_save, &toolkit::ProgressButton::activated, this, &CommonAreaView::save);
     // The symbol is drawn in the theme's colours: a new theme draws it again.
     connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &CommonAreaView::updateSaveButton);
     updateSaveButton();
+    m_page = page;
+    page->installEventFilter(this);
     // The last field can scroll clear of the button.
     if (QLayout *grid = m_form->layout()) {
         QMargins margins = grid->contentsMargins();
@@ -167,15 +169,19 @@ void CommonAreaView::updateSaveButton()
     look.iconSize = busy ? 24 : 34;
     look.cornerRadius = 16;
     m_save->setLook(look);
+    m_save->setAccessibleName(QStringLiteral("Save"));
     m_save->setAcceptsPresses(!busy);
 }
 
-void CommonAreaView::resizeEvent(QResizeEvent *event)
+bool CommonAreaView::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    if (m_save)
-        m_save->move(width() - m_save->width() - common_tabs_display::floatingButtonMargin,
-                     height() - m_save->height() - common_tabs_display::floatingButtonMargin);
+    // The floating Save keeps to the page's bottom-right corner.
+    if (watched == m_page && event->type() == QEvent::Resize && m_save) {
+        m_save->move(m_page->width() - m_save->width() - common_tabs_display::floatingButtonMargin,
+                     m_page->height() - m_save->height() - common_tabs_display::floatingButtonMargin);
+        m_save->raise();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CommonAreaView::save()

@@ -11,7 +11,6 @@
 class QKeyEvent;
 class QPushButton;
 class QToolButton;
-class QResizeEvent;
 
 namespace toolkit {
 class AutoFitLabel;
@@ -56,7 +55,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
@@ -72,6 +71,7 @@ private:
     toolkit::ProgressButton *m_save = nullptr;
     QPushButton *m_close = nullptr;
     QWidget *m_form = nullptr;
+    QWidget *m_page = nullptr;
     toolkit::FormChanges *m_changes = nullptr;
     QPointer<QMessageBox> m_confirmation;
     // The key this page's form is bound under, and where the focus was when Save was last pressed.

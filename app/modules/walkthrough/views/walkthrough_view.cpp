@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -105,7 +106,7 @@ public:
     QList<qreal> dotSides() const
     {
         QList<qreal> sides;
-        const QList<WalkthroughController::Dot> dots = m_controller->buildWalkthroughDots();
+        const QList<WalkthroughController::Dot> dots = m_controller->buildDotIndicator();
         const qreal t = progress();
         for (int i = 0; i < dots.size(); ++i) {
             const qreal before = i == m_previousPage ? 9 : 6;
@@ -120,7 +121,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        const QList<WalkthroughController::Dot> dots = m_controller->buildWalkthroughDots();
+        const QList<WalkthroughController::Dot> dots = m_controller->buildDotIndicator();
         const QList<qreal> sides = dotSides();
         const QColor current = MaterialTheme::active().colorScheme.primary;
         const QColor other(Qt::gray);
@@ -189,8 +190,13 @@ public:
     }
     QWidget *page(int index) const { return m_pages.value(index); }
     int count() const { return int(m_pages.size()); }
-    // The page that fills the view once the row has come to rest.
-    int pageInView() const { return width() > 0 ? int(std::lround(-m_offset / width())) : m_target; }
+    // The page that fills the view; -1 while the row moves or is dragged.
+    int pageInView() const
+    {
+        if (m_dragging || m_slide.state() == QAbstractAnimation::Running)
+            return -1;
+        return width() > 0 ? int(std::lround(-m_offset / width())) : m_target;
+    }
 
     void showPage(int index, bool animated)
     {
@@ -211,8 +217,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        m_slide.stop();
-        m_offset = -qreal(m_target) * width();
+        // A new height (the button under the dots changing) leaves a slide on its way; a new width puts the page in
+        // place at once.
+        if (event->oldSize().width() != width()) {
+            m_slide.stop();
+            m_offset = -qreal(m_target) * width();
+        }
         placePages();
     }
     void mousePressEvent(QMouseEvent *event) override

@@ -19,7 +19,7 @@ public:
     explicit WalkthroughView(WalkthroughController *controller, QWidget *parent = nullptr);
 
     WalkthroughController *controller() const { return m_controller; }
-    // The page that fills the view once a slide has ended.
+    // The page that fills the view; -1 while the pages move.
     int pageInView() const;
     // The dots' sides as drawn now.
     QList<qreal> dotSides() const;

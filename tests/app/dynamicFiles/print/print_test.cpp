@@ -365,8 +365,9 @@ TEST_P(PrintActions, WhatsAppIsOfferedOnlyWithACustomerContact)
     EXPECT_EQ(child<QToolButton>("whatsAppAction") != nullptr, whatsApp);
     // Each action shows its symbol; the copy action's changes between the original and the duplicate.
     for (const char *name : {"emailAction", "copyAction", "whatsAppAction"}) {
-        if (auto *button = child<QToolButton>(name))
+        if (auto *button = child<QToolButton>(name)) {
             EXPECT_FALSE(button->icon().isNull()) << name;
+        }
     }
     if (auto *copy = child<QToolButton>("copyAction")) {
         const QImage original = copy->icon().pixmap(22, 22).toImage();
