@@ -66,5 +66,10 @@ inline constexpr ColourPair stockAgeBadge{"stock age badge", &ColorScheme::onPri
                                           textMinimum};
 inline constexpr ColourPair demoStockAgeBadge{"demo stock age badge", &ColorScheme::onTertiary, &ColorScheme::tertiary,
                                               textMinimum};
+// Cards: a date badge filled in the theme's primary colour (the pre-owned units' cards; the palette carries the pair
+// as Highlight and HighlightedText), and a filled button (MaterialStyle's "filledButton": a card's price).
+inline constexpr ColourPair filledDateBadge{"filled date badge", &ColorScheme::onPrimary, &ColorScheme::primary,
+                                            textMinimum};
+inline constexpr ColourPair filledButton{"filled button", &ColorScheme::onPrimary, &ColorScheme::primary, textMinimum};
 
 } // namespace colour_pairs

@@ -1,5 +1,7 @@
 #include "theme/material_style.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleFactory>
@@ -7,6 +9,15 @@
 #include <QWidget>
 
 #include "theme/colour_pairs.h"
+
+namespace {
+
+bool isFilledButton(const QWidget *widget)
+{
+    return widget && widget->property("materialRole").toString() == QLatin1String("filledButton");
+}
+
+} // namespace
 
 MaterialStyle::MaterialStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -111,6 +122,29 @@ void MaterialStyle::drawControl(ControlElement element, const QStyleOption *opti
         painter->restore();
         return;
     }
+    if ((element == CE_PushButtonBevel || element == CE_PushButtonLabel) && isFilledButton(widget)) {
+        if (element == CE_PushButtonBevel) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            QColor fill = colour_pairs::filledButton.background();
+            if (!(option->state & State_Enabled)) {
+                fill = MaterialTheme::active().colorScheme.onSurface;
+                fill.setAlphaF(0.12F);
+            }
+            painter->setBrush(fill);
+            const QRectF pill = QRectF(option->rect).adjusted(1, 1, -1, -1);
+            painter->drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+            painter->restore();
+            return;
+        }
+        if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
+            QStyleOptionButton label = *button;
+            label.palette.setColor(QPalette::ButtonText, colour_pairs::filledButton.foreground());
+            QProxyStyle::drawControl(element, &label, painter, widget);
+            return;
+        }
+    }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
@@ -120,6 +154,11 @@ QSize MaterialStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
     // A flat group header has no panel, so only a small margin is kept around its symbol and title.
     if (type == CT_ToolButton && widget && widget->property("menuGroupHeader").toBool())
         return contentsSize + QSize(3, 3);
+    // A filled button keeps room for its rounded ends beside the text.
+    if (type == CT_PushButton && isFilledButton(widget)) {
+        const QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+        return {size.width() + 16, std::max(size.height(), 36)};
+    }
     return QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
 }
 

@@ -11,9 +11,10 @@ class QStyleOptionToolButton;
 // highest surface container and rounded; tool tips are the inverse surface, without a border; a tool button with the
 // property menuGroupHeader is drawn flat, checked or not; a tool button with the property materialRole
 // "floatingAction" is a floating action button: a rounded square in the tertiary colour with its symbol in the
-// on-tertiary colour. A text box with the property materialRole "filledField" (the search boxes of the lists) is filled
-// with the highest surface container inside its outline. All of it is read at paint time, so a theme switch needs no
-// re-polish.
+// on-tertiary colour; a push button with the property materialRole "filledButton" is a filled button: a pill in the
+// primary colour with its text in the on-primary colour (colour_pairs::filledButton). A text box with the property
+// materialRole "filledField" (the search boxes of the lists) is filled with the highest surface container inside its
+// outline. All of it is read at paint time, so a theme switch needs no re-polish.
 class MaterialStyle : public QProxyStyle {
     Q_OBJECT
 public:

@@ -177,12 +177,12 @@ TEST_F(ConnectionBoundsTest, SlowReadersOfLargeRepliesAreClosedWhenTheirMemoryRu
     for (int i = 0; i < 6; ++i) {
         slow.push_back(std::make_unique<RawConnection>(m_server.port(), attacker, 4096));
         ASSERT_TRUE(slow.back()->send(request));
-        // One after another, so that their order is known.
-        std::this_thread::sleep_for(milliseconds(200));
+        // One after another, each asked once the one before has its reply on the way, so that their order is known
+        // however long a reply takes to build on a busy machine.
+        ASSERT_TRUE(slow.back()->sentWithin(seconds(10)));
     }
-    // Once the latest reply is on its way, the memory it took was made by closing older ones: of the first four, at
-    // most one can still be held, and those closed got only what the sockets' buffers took of their replies.
-    ASSERT_TRUE(slow.back()->sentWithin(seconds(10)));
+    // The latest reply is on its way: the memory it took was made by closing older ones. Of the first four, at most
+    // one can still be held, and those closed got only what the sockets' buffers took of their replies.
     int closed = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

@@ -264,16 +264,13 @@ TEST(RequestBodyTest, BodiesParseInLinearTimeWithinTheirLimits)
             out += (i ? "," : "") + nest;
         return out + "]}";
     };
+    // Each size is timed five times, the two sizes in turn, and the best of each is compared: a busy machine slows
+    // some rounds of both, not one size only.
     const auto millisToParse = [](const std::string &text) {
-        double best = 1e9;
-        for (int round = 0; round < 3; ++round) {
-            const auto start = std::chrono::steady_clock::now();
-            const Json body = parseRequestBody(text);
-            best = std::min(
-                best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            EXPECT_TRUE(body.is_object());
-        }
-        return best;
+        const auto start = std::chrono::steady_clock::now();
+        const Json body = parseRequestBody(text);
+        EXPECT_TRUE(body.is_object());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
     const std::vector<std::pair<const char *, std::function<std::string(std::size_t)>>> shapes = {
         {"an array of empty objects", arrayOfObjects},
@@ -284,8 +281,12 @@ TEST(RequestBodyTest, BodiesParseInLinearTimeWithinTheirLimits)
         SCOPED_TRACE(what);
         const std::string small = shape(20000);
         const std::string large = shape(80000);
-        const double smallMillis = millisToParse(small);
-        const double largeMillis = millisToParse(large);
+        double smallMillis = 1e9;
+        double largeMillis = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            smallMillis = std::min(smallMillis, millisToParse(small));
+            largeMillis = std::min(largeMillis, millisToParse(large));
+        }
         EXPECT_LT(largeMillis, 8 * smallMillis + 20) << small.size() << " bytes: " << smallMillis << " ms; "
                                                      << large.size() << " bytes: " << largeMillis << " ms";
     }

@@ -275,10 +275,11 @@ TEST(InvoicePdfGstTest, CgstAndSgstColumnsAddUpToTheSummary)
         }
         invoice["stock"] = stock;
         invoice["finalGstAmount"] = total;
-        const QString text = pdfText(renderInvoicePdf(Json{{"businessName", "Demo Mobile Store"}}, invoice,
-                                                      InvoiceKind::Sale, InvoicePrintOptions{}));
-        if (text.isEmpty())
-            GTEST_SKIP() << "pdftotext is not installed";
+        const std::optional<QString> read = pdfText(renderInvoicePdf(
+            Json{{"businessName", "Demo Mobile Store"}}, invoice, InvoiceKind::Sale, InvoicePrintOptions{}));
+        if (!read)
+            GTEST_SKIP() << noPdfToText;
+        const QString &text = *read;
         long long cgstColumn = 0;
         long long sgstColumn = 0;
         QString summaryCgst;

@@ -137,11 +137,29 @@ void InvoiceDateBlock::show(const DateBlockValues &values, const QString &note)
     m_monthYear->setText(values.monthYear);
 }
 
+void InvoiceDateBlock::setFilled(bool filled)
+{
+    if (filled == m_filled)
+        return;
+    m_filled = filled;
+    // The palette maps the scheme's primary and on-primary colours to Highlight and HighlightedText: roles, not
+    // colours, so a theme switch repaints the block without anything set on each recycled card.
+    for (QLabel *label : {m_gst, m_day, m_monthYear})
+        label->setForegroundRole(filled ? QPalette::HighlightedText : QPalette::WindowText);
+    update();
+}
+
 void InvoiceDateBlock::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Highlight));
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        return;
+    }
     painter.setPen(QPen(palette().color(QPalette::Mid), 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }

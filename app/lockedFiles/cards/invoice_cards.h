@@ -39,6 +39,11 @@ public:
     // an empty note shows the mark as the values say.
     void show(const DateBlockValues &values, const QString &note);
 
+    // Filled: the block is painted in the theme's primary colour with its words in the on-primary colour
+    // (colour_pairs::filledDateBadge); otherwise it is an outlined box on the card. Both follow a theme switch.
+    void setFilled(bool filled);
+    bool isFilled() const { return m_filled; }
+
     QLabel *gstMark() const { return m_gst; }
     QLabel *day() const { return m_day; }
     QLabel *monthYear() const { return m_monthYear; }
@@ -50,6 +55,7 @@ private:
     QLabel *m_gst;
     QLabel *m_day;
     QLabel *m_monthYear;
+    bool m_filled = false;
 };
 
 // ---- invoice head

@@ -16,6 +16,8 @@
 namespace pre_owned_card_parts {
 
 constexpr char32_t kCallSymbol = 0xE0CD;
+// Material Icons "local_offer": the price tag a sticker number is written on.
+constexpr char32_t kStickerSymbol = 0xE54E;
 
 QLabel *partLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
 {
@@ -56,8 +58,11 @@ PreOwnedCard::PreOwnedCard(const QString &name, QWidget *parent)
     textColumn()->addWidget(m_title);
     textColumn()->addWidget(m_narrowPrice);
     m_priceButton->setObjectName(QStringLiteral("priceButton"));
-    // Shows the price; pressing it does nothing.
+    // A filled button that shows the price; pressing it does nothing.
+    m_priceButton->setProperty("materialRole", QStringLiteral("filledButton"));
     m_priceButton->setFocusPolicy(Qt::NoFocus);
+    // Every unit's date stands in the theme's primary colour.
+    dateBlock()->setFilled(true);
     row()->addWidget(m_priceButton, 0, Qt::AlignVCenter);
 }
 
@@ -126,6 +131,24 @@ QWidget *PreOwnedCard::lineWidget(const PreOwnedLine &line)
             const QString text = part.text;
             connect(phone, &QToolButton::clicked, this, [this, text] { emit callRequested(text); });
             row->addWidget(phone);
+            break;
+        }
+        case PreOwnedPart::Kind::Sticker: {
+            // A symbol drawn when painted (not a picture made now), so it takes the colours of a theme switched to
+            // while the card stands; it takes no click: a tap on it is a tap on the card.
+            auto *symbol = new QToolButton(widget);
+            symbol->setObjectName(QStringLiteral("stickerSymbol"));
+            symbol->setAutoRaise(true);
+            symbol->setFocusPolicy(Qt::NoFocus);
+            symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+            symbol->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons,
+                                                    pre_owned_card_parts::kStickerSymbol));
+            symbol->setIconSize({14, 14});
+            row->addWidget(symbol);
+            row->addSpacing(4);
+            row->addWidget(partLabel(widget, QStringLiteral("sticker"), part.text, false));
+            // What follows the number (its status badge, the brand) stands a little apart from it.
+            row->addSpacing(8);
             break;
         }
         case PreOwnedPart::Kind::Status: {

@@ -22,6 +22,7 @@ protected:
     void showDay(const QString &day, const QString &monthYear);
     // The whole date block, with a note on top in the mark's place when it is not empty.
     void showDate(const DateBlockValues &values, const QString &note);
+    InvoiceDateBlock *dateBlock() const { return m_date; }
     QHBoxLayout *row() const { return m_row; }
     QVBoxLayout *textColumn() const { return m_text; }
     // A line of the card named `name`, in bold when asked.

@@ -16,6 +16,8 @@ struct PreOwnedPart {
         Sku,
         // A contact behind a telephone symbol: a tap asks for a call to it.
         Phone,
+        // The unit's sticker number (invNumberDisplay) behind a small tag symbol.
+        Sticker,
         // The unit's status badge; `text` is its currentStatus ("inStock"…), shown in its word and colour.
         Status,
     };

@@ -291,7 +291,7 @@ TEST(Links, BrowserFailureIsReported)
 }
 
 // A tap on a phone number opens its "tel:" link; where no app takes it, the number goes on the clipboard and the
-// notice names it as the screen shows it. Nothing is copied when the call went out.
+// notice (the copy notice's snack bar) names it as the screen shows it. Nothing is copied when the call went out.
 TEST_F(FormsTest, APhoneTapCallsOrCopiesTheNumberWhereNoAppCalls)
 {
     const struct {
@@ -301,8 +301,8 @@ TEST_F(FormsTest, APhoneTapCallsOrCopiesTheNumberWhereNoAppCalls)
         QStringList said;
     } cases[] = {
         {true, {}, {}, {}},
-        {false, u"98220 01148"_s, u"9822001148"_s, {u"toast info: No app to call; 98220 01148 copied"_s}},
-        {false, {}, u"9822001148"_s, {u"toast info: No app to call; 9822001148 copied"_s}},
+        {false, u"98220 01148"_s, u"9822001148"_s, {u"snack No app to call; 98220 01148 copied:  (3000 ms)"_s}},
+        {false, {}, u"9822001148"_s, {u"snack No app to call; 9822001148 copied:  (3000 ms)"_s}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dialerAnswers);
@@ -311,6 +311,7 @@ TEST_F(FormsTest, APhoneTapCallsOrCopiesTheNumberWhereNoAppCalls)
         ui.shown.clear();
         const qsizetype opened = fakes.urlLauncher.opened().size();
         callOrCopy(global.get(), u"9822001148"_s, c.shown);
+        fakes.clock.advance(copyNoticeDelayMs);
         ASSERT_EQ(fakes.urlLauncher.opened().size(), opened + 1);
         EXPECT_EQ(fakes.urlLauncher.opened().last().toString(), u"tel:9822001148"_s);
         EXPECT_EQ(fakes.clipboard.text(), c.copied);

@@ -1,6 +1,7 @@
 // The kit's invoice cards fed by values alone: what a recycled card keeps of its earlier values (nothing), the ids its
 // signals carry, and where the head puts the amount for the window's width.
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "lockedFiles/cards/pre_owned_card.h"
 #include "lockedFiles/common_widgets.h"
 #include "testlib/events.h"
+#include "theme/material_theme.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/network_image.h"
@@ -360,7 +362,7 @@ TEST_F(InvoiceCardsTest, PreOwnedCardShowsItsLinesAndReportsItsTaps)
     PreOwnedCardValues held{
         u"u2"_s, {false, u"03"_s, u"Dec - 2026"_s}, u"Expired"_s, u"Ravi Menon"_s, {}, u"₹6,500.50"_s, 1};
     held.lines = {{{Kind::Phone, u"9811100001"_s}},
-                  {{Kind::Text, u"# PO-8  "_s}, {Kind::Status, u"onHold"_s}},
+                  {{Kind::Sticker, u"PO-8"_s}, {Kind::Status, u"onHold"_s}},
                   {{Kind::Sku, u"354000111222444"_s}, {Kind::Text, u" | Orbit | A31"_s}}};
     card->show(held);
     settleEvents();
@@ -371,6 +373,13 @@ TEST_F(InvoiceCardsTest, PreOwnedCardShowsItsLinesAndReportsItsTaps)
     auto *badge = card->lineWidgets().at(1)->findChild<StockCurrentStatus *>();
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->status(), u"onHold");
+    // The sticker number stands behind its symbol.
+    auto *sticker = card->lineWidgets().at(1)->findChild<QLabel *>(u"sticker"_s);
+    auto *stickerSymbol = card->lineWidgets().at(1)->findChild<QToolButton *>(u"stickerSymbol"_s);
+    ASSERT_TRUE(sticker && stickerSymbol);
+    EXPECT_EQ(sticker->text(), u"PO-8");
+    EXPECT_FALSE(stickerSymbol->icon().isNull());
+    EXPECT_LT(stickerSymbol->geometry().right(), sticker->geometry().left());
     // Narrow: the price is its own line after the first.
     EXPECT_TRUE(card->narrowPrice()->isVisible());
     EXPECT_FALSE(card->priceButton()->isVisible());
@@ -392,6 +401,63 @@ TEST_F(InvoiceCardsTest, PreOwnedCardShowsItsLinesAndReportsItsTaps)
     EXPECT_FALSE(card->narrowPrice()->isVisible());
     EXPECT_TRUE(card->priceButton()->isVisible());
     EXPECT_EQ(card->priceButton()->text(), u"₹6,500.50");
+}
+
+// Given a pre-owned unit's card on a desktop-wide window, in each theme it is switched to while it stands, then its
+// date stands on a badge filled in the primary colour with on-primary words, its price on a filled button (a pill in
+// the primary colour with the price in the on-primary colour), and its sticker symbol in the theme's text colour.
+TEST_F(InvoiceCardsTest, PreOwnedCardDrawsItsDateAndPriceFilledInThePrimaryColour)
+{
+    const MaterialTheme material;
+    MaterialTheme::apply(material.dark());
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *card = new PreOwnedCard(u"preOwnedCard"_s, &window);
+    column->addWidget(card);
+    window.resize(1200, 300);
+    window.show();
+    card->show(PreOwnedCardValues{
+        u"u1"_s,
+        {false, u"01"_s, u"Dec - 2026"_s},
+        u"10 Days"_s,
+        u"A30"_s,
+        {{{PreOwnedPart::Kind::Sku, u"354000111222333"_s}}, {{PreOwnedPart::Kind::Sticker, u"PO-7"_s}}},
+        u"₹6,500.50"_s,
+        1});
+    settleEvents();
+    ASSERT_TRUE(card->priceButton()->isVisible());
+    auto *date = card->findChild<InvoiceDateBlock *>(u"dateBlock"_s);
+    auto *sticker = card->findChild<QToolButton *>(u"stickerSymbol"_s);
+    ASSERT_TRUE(date && sticker);
+
+    const auto count = [](QWidget *widget) {
+        QMap<QRgb, int> colours;
+        const QImage image = widget->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ++colours[image.pixelColor(x, y).rgba()];
+        return colours;
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "to dark" : "to light");
+        const AppTheme theme = dark ? material.dark() : material.light();
+        MaterialTheme::apply(theme);
+        settleEvents();
+        const ColorScheme &scheme = theme.colorScheme;
+
+        const QMap<QRgb, int> badge = count(date);
+        EXPECT_GT(badge.value(scheme.primary.rgba()), 60 * 50 / 2) << "the badge's fill";
+        EXPECT_GT(badge.value(scheme.onPrimary.rgba()), 10) << "the day and month in the on-primary colour";
+        EXPECT_EQ(badge.value(scheme.onSurface.rgba()), 0) << "no word in the page's text colour";
+
+        const QMap<QRgb, int> price = count(card->priceButton());
+        const QSize size = card->priceButton()->size();
+        EXPECT_GT(price.value(scheme.primary.rgba()), size.width() * size.height() / 2) << "the button's fill";
+        EXPECT_GT(price.value(scheme.onPrimary.rgba()), 10) << "the price in the on-primary colour";
+        EXPECT_EQ(price.value(scheme.onSurface.rgba()), 0) << "no price in the page's text colour";
+
+        EXPECT_GT(count(sticker).value(scheme.onSurface.rgba()), 5) << "the sticker symbol in the theme's text colour";
+    }
 }
 
 TEST(InvoiceLinks, SalePrintArguments)

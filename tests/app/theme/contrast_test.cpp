@@ -95,6 +95,9 @@ const ScreenPair screenPairs[] = {
     {colour_pairs::printHeaderToggle},
     {colour_pairs::stockAgeBadge},
     {colour_pairs::demoStockAgeBadge},
+    // Cards of pre-owned units.
+    {colour_pairs::filledDateBadge},
+    {colour_pairs::filledButton},
 };
 
 } // namespace

@@ -49,7 +49,7 @@ list_query::Where usedPurchaseWhere(const QString &search, const QString &fromDa
 {
     list_query::Where where;
     if (!fromDate.isEmpty() && !toDate.isEmpty())
-        where.between(QStringLiteral("purchaseDate"), fromDate, toDate);
+        where.bounds(QStringLiteral("purchaseDate"), fromDate, toDate);
     where.search(searchFields(), search).live();
     return where;
 }
@@ -171,8 +171,7 @@ PreOwnedCardValues usedPurchaseCard(const SecondStock &unit)
     card.date = DateBlockValues::fromDateText(unit.purchaseDate.toIsoString());
     card.title = unit.purchaseMember.memberName;
     card.lines = {{{Kind::Phone, unit.purchaseMember.memberContact}},
-                  {{Kind::Text, QStringLiteral("# ") + toolkit::isolated(unit.invNumberDisplay) + QStringLiteral("  ")},
-                   {Kind::Status, unit.currentStatus}},
+                  {{Kind::Sticker, unit.invNumberDisplay}, {Kind::Status, unit.currentStatus}},
                   {{Kind::Sku, unit.sku}, {Kind::Text, QStringLiteral(" | ") + pre_owned::productText(unit)}}};
     card.price = common_utils::indianPriceFormat(unit.costPrice);
     card.narrowPriceAfter = 1;
@@ -184,8 +183,7 @@ PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &no
     using Kind = PreOwnedPart::Kind;
     PreOwnedCardValues card = preOwnedUnitCard(unit, now);
     card.lines = {{{Kind::Sku, unit.sku}},
-                  {{Kind::Text, QStringLiteral("# ") + toolkit::isolated(unit.invNumberDisplay) +
-                                    QStringLiteral(" | ") + toolkit::isolated(unit.brand.valueName)}},
+                  {{Kind::Sticker, unit.invNumberDisplay}, {Kind::Text, unit.brand.valueName}},
                   {{Kind::Phone, unit.purchaseMember.memberContact},
                    {Kind::Text, QStringLiteral(" | ") + toolkit::isolated(unit.purchaseMember.memberName)}}};
     card.price = common_utils::indianPriceFormat(unit.costPrice);

@@ -41,7 +41,8 @@ inline constexpr int pageSize = 1000;
 
 // The fields the search boxes of both tabs look in.
 const QStringList &searchFields();
-// "Used Purchase": bought between the two "y-MM-dd" dates (both given), matching the search, live.
+// "Used Purchase": bought between the two "y-MM-dd" dates (both given; each bound a condition of its own), matching
+// the search, live.
 list_query::Where usedPurchaseWhere(const QString &search, const QString &fromDate, const QString &toDate);
 // "Current Stock": matching the search, of the chosen type and brand ("" for all), in stock, live.
 list_query::Where currentStockWhere(const QString &search, const QString &productType, const QString &brand);
@@ -67,8 +68,8 @@ PurchaseSecondValues formValues(const SecondStock &unit);
 // The cards. "Used Purchase": the purchase date, the seller, a call to the seller's contact, the price, the sticker
 // number with the status badge and "<SKU> | <brand> | <model>" (a tap on the SKU copies it).
 PreOwnedCardValues usedPurchaseCard(const SecondStock &unit);
-// "Current Stock": the warranty left over the purchase date, the model, the SKU, the price, "# <sticker> | <brand>"
-// and a call to the seller's contact followed by the seller's name.
+// "Current Stock": the warranty left over the purchase date, the model, the SKU, the price, the sticker number with
+// the brand, and a call to the seller's contact followed by the seller's name.
 PreOwnedCardValues currentStockCard(const SecondStock &unit, const QDateTime &now);
 
 } // namespace purchase_second_controller

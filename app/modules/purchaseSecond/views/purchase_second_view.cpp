@@ -3,6 +3,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/cards/pre_owned_card.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
@@ -13,6 +14,7 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/member_panel.h"
 #include "lockedFiles/rules/line_amount_rule.h"
+#include "theme/app_responsive_widget.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/network_image.h"
@@ -30,8 +32,12 @@ using record_form::Cell;
 namespace {
 
 constexpr int proofTileSize = 110;
-// Windows at least this wide show six proof pictures a row, narrower ones three.
-constexpr int wideProofGrid = 960;
+
+// Six proof pictures a row on desktop-wide windows, three on narrower ones.
+int proofsPerRow(const QWidget *widget)
+{
+    return AppResponsiveWidget::isDesktop(widget) ? 6 : 3;
+}
 
 QList<toolkit::DropDownEntry> typeEntries(const GlobalController *global, bool withAll)
 {
@@ -133,9 +139,7 @@ int ProofPictures::tileCount() const
 void ProofPictures::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QWidget *top = window();
-    const int perRow = top && top->width() >= wideProofGrid ? 6 : 3;
-    if (perRow != m_perRow)
+    if (proofsPerRow(this) != m_perRow)
         redraw();
 }
 
@@ -145,8 +149,10 @@ void ProofPictures::redraw()
         delete item->widget();
         delete item;
     }
-    const QWidget *top = window();
-    m_perRow = top && top->width() >= wideProofGrid ? 6 : 3;
+    m_perRow = proofsPerRow(this);
+    // The grid keeps its columns however few pictures there are: each picture stands in its own share of the row.
+    for (int column = 0; column < 6; ++column)
+        m_grid->setColumnStretch(column, column < m_perRow ? 1 : 0);
     if (!m_controller)
         return;
     GlobalController *global = m_controller->global();
@@ -205,9 +211,11 @@ PurchaseSecondForm::PurchaseSecondForm(PurchaseSecondController *controller, QWi
     auto *warranty = new QWidget;
     auto *warrantyRow = new QHBoxLayout(warranty);
     warrantyRow->setContentsMargins(0, 0, 0, 0);
-    auto *valid = new QCheckBox(QStringLiteral("Valid"), warranty);
+    // The check box's label is the date beside it.
+    auto *valid = new QCheckBox(warranty);
     valid->setObjectName(QStringLiteral("validWarranty"));
     valid->setToolTip(QStringLiteral("Warranty Valid"));
+    valid->setAccessibleName(QStringLiteral("Warranty Valid Till"));
     m_warrantyDate->setObjectName(QStringLiteral("warrantyDate"));
     m_warrantyDate->setLabel(QStringLiteral("Warranty Valid Till"));
     m_warrantyDate->setRules({record_form::required()});
@@ -314,8 +322,7 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
     });
 
     // The floating button adds on the first tab and downloads the stock sheet on the second.
-    disconnect(addButton(), &QToolButton::clicked, this, nullptr);
-    connect(addButton(), &QToolButton::clicked, this, [guard] {
+    setFloatingAction([guard] {
         if (!guard)
             return;
         if (guard->selectedTab() == 0)
@@ -324,33 +331,19 @@ PurchaseSecondView::PurchaseSecondView(PurchaseSecondController *controller, QWi
             guard->downloadExcel();
     });
 
+    // Each tab filters in a drawer of its own: the purchase dates of "Used Purchase" at the start side, the type
+    // and brand of "Current Stock" at the end side.
     GlobalController *global = controller->global();
-    auto *panel = new QWidget;
-    QVBoxLayout *column = filterColumn(panel);
-
-    m_dateFilters = new QWidget(panel);
-    auto *dates = new QVBoxLayout(m_dateFilters);
-    dates->setContentsMargins(0, 0, 0, 0);
     m_range = filter_fields::dateRange(controller, &PurchaseSecondController::filterFromDate,
-                                       &PurchaseSecondController::filterToDate, &PurchaseSecondController::chooseRange,
-                                       m_dateFilters);
-    dates->addWidget(m_range);
-    column->addWidget(m_dateFilters);
-
-    m_stockFilters = new QWidget(panel);
-    auto *stock = new QVBoxLayout(m_stockFilters);
-    stock->setContentsMargins(0, 0, 0, 0);
+                                       &PurchaseSecondController::filterToDate, &PurchaseSecondController::chooseRange);
+    setDrawer(filterPanel({m_range}), DrawerSide::Start);
     m_type = filter_fields::dropDown(QStringLiteral("Product Type"), QStringLiteral("filter2ProductModel"), controller,
                                      &PurchaseSecondController::setProductTypeFilter);
     m_type->setEntries(typeEntries(global, true));
     m_brand = filter_fields::dropDown(QStringLiteral("Brand"), QStringLiteral("filter2brand"), controller,
                                       &PurchaseSecondController::setBrandFilter);
     m_brand->setEntries(brandEntries(global, true));
-    stock->addWidget(m_type);
-    stock->addWidget(m_brand);
-    column->addWidget(m_stockFilters);
-    column->addStretch(1);
-    setDrawer(panel);
+    setDrawer(filterPanel({m_type, m_brand}), DrawerSide::End);
 
     controller->selectedTab.subscribe(this, [this] { showTabControls(); });
     showTabControls();
@@ -361,10 +354,9 @@ void PurchaseSecondView::showTabControls()
     if (!m_controller)
         return;
     const bool first = m_controller->selectedTab() == 0;
-    m_dateFilters->setVisible(first);
-    m_stockFilters->setVisible(!first);
     addButton()->setToolTip(first ? QStringLiteral("Add New") : QStringLiteral("Download Excel"));
-    addButton()->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, first ? 0xE145 : 0xE2C4));
+    addButton()->setIcon(first ? toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145)
+                               : common_tabs_display::downloadSymbol());
     if (!first) {
         record_form::showChoice(m_type, m_controller->filterProductType());
         record_form::showChoice(m_brand, m_controller->filterBrand());

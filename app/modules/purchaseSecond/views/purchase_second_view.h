@@ -46,8 +46,9 @@ private:
     MemberPanel *m_member;
 };
 
-// "Purchase Used": the two lists, the drawer (the date range of "Used Purchase", or the type and brand of "Current
-// Stock") and the floating button ("Add New" on the first tab, "Download Excel" on the second).
+// "Purchase Used": the two lists, a drawer for each (the date range of "Used Purchase" at the start side, the type and
+// brand of "Current Stock" at the end side) and the floating button ("Add New" on the first tab, "Download Excel" on
+// the second).
 class PurchaseSecondView : public ModuleScreen {
     Q_OBJECT
 public:
@@ -56,8 +57,6 @@ public:
 private:
     void showTabControls();
     QPointer<PurchaseSecondController> m_controller;
-    QWidget *m_dateFilters = nullptr;
-    QWidget *m_stockFilters = nullptr;
     DateRangeField *m_range = nullptr;
     toolkit::SearchableDropDownField *m_type = nullptr;
     toolkit::SearchableDropDownField *m_brand = nullptr;

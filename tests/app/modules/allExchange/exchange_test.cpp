@@ -3,6 +3,7 @@
 // cancelled, and a cancel is sent only after the confirmation and with the delete right.
 #include "report_records.h"
 
+#include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
 #include "modules/allExchange/controllers/all_exchange_controller.h"
@@ -316,7 +317,8 @@ TEST_F(ExchangeTest, ThePhoneNumbersTapAreaIsAsWideAsItsText)
     EXPECT_EQ(fakes.urlLauncher.opened().first().scheme(), u"tel"_s);
     EXPECT_EQ(toolkit::confirmation::askedQuestions().size(), 1);
     EXPECT_EQ(fakes.clipboard.text(), row->values().contact);
-    EXPECT_TRUE(ui.shown.contains(u"toast info: No app to call; %1 copied"_s.arg(row->values().contact)))
+    fakes.clock.advance(copyNoticeDelayMs);
+    EXPECT_TRUE(ui.shown.contains(u"snack No app to call; %1 copied:  (3000 ms)"_s.arg(row->values().contact)))
         << ui.shown.join(u'\n').toStdString();
 }
 

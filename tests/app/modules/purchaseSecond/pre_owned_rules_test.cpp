@@ -1,13 +1,23 @@
 // The rules of the pre-owned screens as values: the warranty left (card and sheet), the current-stock sheet, the
-// purchase body the server receives and the bodies of the two searches.
+// purchase body the server receives and the bodies of the two searches; then the two screens' controllers against
+// the loopback server: the list bodies they send as their filters change, and the stock sheet across reloads.
 #include <gtest/gtest.h>
 
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/date_time_handler.h"
+#include "lockedFiles/forms/date_range_field.h"
 #include "lockedFiles/rules/pre_owned.h"
 #include "modules/purchaseSecond/controllers/purchase_second_controller.h"
+#include "modules/purchaseSecond/views/purchase_second_view.h"
 #include "modules/searchPreOwned/controllers/search_pre_owned_controller.h"
+#include "testlib/frame_support.h"
 
+#include <QSet>
+#include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -200,8 +210,9 @@ TEST(PreOwnedListBodies, TypedTextIsMatchedLiterallyInEveryField)
     const nlohmann::ordered_json used =
         purchase_second_controller::usedPurchaseWhere(u"PO-1+"_s, u"2026-12-01"_s, u"2026-12-14"_s).toJson();
     ASSERT_EQ(used["$and"].size(), 3u);
-    EXPECT_EQ(used["$and"][0]["purchaseDate"]["$gte"], "2026-12-01");
-    EXPECT_EQ(used["$and"][0]["purchaseDate"]["$lte"], "2026-12-14");
+    // Each bound of the purchase date is a condition of its own.
+    EXPECT_EQ(used["$and"][0].dump(),
+              R"({"$and":[{"purchaseDate":{"$gte":"2026-12-01"}},{"purchaseDate":{"$lte":"2026-12-14"}}]})");
     ASSERT_EQ(used["$and"][1]["$or"].size(), 5u);
     EXPECT_EQ(used["$and"][1]["$or"][0]["invNumberDisplay"]["$regex"], "PO-1\\+");
     EXPECT_EQ(used["$and"][2]["status"], 1);
@@ -255,8 +266,9 @@ TEST(PreOwnedSearchCard, ASoldUnitShowsItsSaleAndABuyerlessOneADash)
     EXPECT_EQ(heldCard.dateNote, u"Expired"_s);
 }
 
-// The cards of "Purchase Used": the seller's card calls the seller and shows the status badge beside the sticker;
-// the stock card carries the warranty left over the purchase date, and both show the price.
+// The cards of "Purchase Used": the seller's card calls the seller and shows the status badge beside the sticker
+// number; the stock card carries the warranty left over the purchase date and the brand beside the sticker number,
+// and both show the price.
 TEST(PreOwnedPurchaseCards, UsedPurchaseAndCurrentStock)
 {
     const PreOwnedCardValues used = purchase_second_controller::usedPurchaseCard(unit());
@@ -267,7 +279,7 @@ TEST(PreOwnedPurchaseCards, UsedPurchaseAndCurrentStock)
     EXPECT_EQ(used.price, u"₹6,500.50"_s);
     ASSERT_EQ(used.lines.size(), 3);
     EXPECT_EQ(used.lines[0], (PreOwnedLine{{Kind::Phone, u"9811100001"_s}}));
-    EXPECT_EQ(used.lines[1], (PreOwnedLine{{Kind::Text, u"# PO-7  "_s}, {Kind::Status, u"inStock"_s}}));
+    EXPECT_EQ(used.lines[1], (PreOwnedLine{{Kind::Sticker, u"PO-7"_s}, {Kind::Status, u"inStock"_s}}));
     EXPECT_EQ(used.lines[2], (PreOwnedLine{{Kind::Sku, u"354000111222333"_s}, {Kind::Text, u" | Orbit | A30"_s}}));
 
     const PreOwnedCardValues stock = purchase_second_controller::currentStockCard(unit(), today());
@@ -276,8 +288,250 @@ TEST(PreOwnedPurchaseCards, UsedPurchaseAndCurrentStock)
     EXPECT_EQ(stock.price, u"₹6,500.50"_s);
     ASSERT_EQ(stock.lines.size(), 3);
     EXPECT_EQ(stock.lines[0], (PreOwnedLine{{Kind::Sku, u"354000111222333"_s}}));
-    EXPECT_EQ(stock.lines[1], (PreOwnedLine{{Kind::Text, u"# PO-7 | Orbit"_s}}));
+    EXPECT_EQ(stock.lines[1], (PreOwnedLine{{Kind::Sticker, u"PO-7"_s}, {Kind::Text, u"Orbit"_s}}));
     EXPECT_EQ(stock.lines[2], (PreOwnedLine{{Kind::Phone, u"9811100001"_s}, {Kind::Text, u" | Ravi Menon"_s}}));
+}
+
+// ---- the controllers against the loopback server
+
+using json = nlohmann::ordered_json;
+
+class PreOwnedScreens : public ScreenTest {
+protected:
+    json units = fixtureJson("dataModels/second_stock.json");
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        date_time_handler::setClock([] { return today(); });
+        server.script("common/getAll", LoopbackServer::Reply::with(200, page(json::array())));
+    }
+
+    void TearDown() override
+    {
+        date_time_handler::setClock({});
+        ScreenTest::TearDown();
+    }
+
+    static std::string page(const json &docs)
+    {
+        return json({{"message", "OK"}, {"data", {{"docs", docs}, {"hasNextPage", false}, {"nextPage", nullptr}}}})
+            .dump();
+    }
+
+    // The unit of the fixture that is in stock.
+    json inStock() const { return units.at(1); }
+
+    // {field: {"$regex": text, "$options": "i"}} for each field, in an "$or".
+    static json anyOf(std::initializer_list<const char *> fields, const char *text)
+    {
+        json any = json::array();
+        for (const char *field : fields)
+            any.push_back({{field, {{"$regex", text}, {"$options", "i"}}}});
+        return {{"$or", any}};
+    }
+    static json fiveFields(const char *text)
+    {
+        return anyOf({"invNumberDisplay", "modelName", "sku", "purchaseContact", "saleContact"}, text);
+    }
+};
+
+// Given "Purchase Used" opened on 14 Dec 2026, as the clerk searches, picks a range, changes tab and picks a type and a
+// brand (then "All" again), then each list request carries the tab's own filters, the purchase date as two bounds
+// joined by "$and", the search as typed and no condition of the other tab.
+TEST_F(PreOwnedScreens, PurchaseUsedListsAskWithTheirTabsFilters)
+{
+    const json live = {{"status", 1}};
+    const json stocked = {{"currentStatus", "inStock"}};
+    const auto range = [](const char *from, const char *to) {
+        return json{{"$and", {{{"purchaseDate", {{"$gte", from}}}}, {{"purchaseDate", {{"$lte", to}}}}}}};
+    };
+    const auto used = [](const json &where) {
+        return json{{"useModel", "SecondStock"}, {"useSort", "purchaseDate"}, {"useMessage", "Purchase Info"},
+                    {"useWhere", where},         {"useLimit", 1000},          {"usePage", 1}};
+    };
+    const auto stock = [](const json &where) {
+        return json{{"useModel", "SecondStock"}, {"useSort", "invNumber"}, {"useMessage", "Stock Info"},
+                    {"useWhere", where},         {"useLimit", 1000},       {"usePage", 1}};
+    };
+    struct Step {
+        const char *name;
+        std::function<void(PurchaseSecondController &)> act;
+        json body;
+    };
+    const std::vector<Step> steps = {
+        {"opened: today's purchases", [](PurchaseSecondController &) {},
+         used({{"$and", {range("2026-12-14", "2026-12-14"), live}}})},
+        {"a range and a search typed with capitals",
+         [](PurchaseSecondController &c) {
+             c.tab1SearchText = u"PO-7+"_s;
+             c.chooseRange(u"2026-12-01"_s, u"2026-12-14"_s);
+         },
+         used({{"$and", {range("2026-12-01", "2026-12-14"), fiveFields("PO-7\\+"), live}}})},
+        {"Current Stock: in stock, no date",
+         [](PurchaseSecondController &c) {
+             c.selectedTab.set(1);
+             c.filterHelper();
+         },
+         stock({{"$and", {stocked, live}}})},
+        {"a product type", [](PurchaseSecondController &c) { c.setProductTypeFilter(u"t1"_s); },
+         stock({{"$and", {{{"productType", "t1"}}, stocked, live}}})},
+        {"a brand and a search",
+         [](PurchaseSecondController &c) {
+             c.tab2SearchText = u"Ravi"_s;
+             c.setBrandFilter(u"b1"_s);
+         },
+         stock({{"$and", {fiveFields("Ravi"), {{"productType", "t1"}}, {{"brand", "b1"}}, stocked, live}}})},
+        {"\"All\" types", [](PurchaseSecondController &c) { c.setProductTypeFilter(QString()); },
+         stock({{"$and", {fiveFields("Ravi"), {{"brand", "b1"}}, stocked, live}}})},
+    };
+    auto controller = started<PurchaseSecondController>();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].name);
+        steps[i].act(*controller);
+        ASSERT_TRUE(waitForRequests("common/getAll", i + 1));
+        EXPECT_EQ(bodies("common/getAll").at(i).dump(), steps[i].body.dump());
+    }
+}
+
+// Given "Current Stock" loaded with one unit, when another brand is chosen and its first page fails, then while the
+// new page is on its way the sheet still holds the unit loaded before, and once the load has failed neither the list
+// nor the sheet holds it: "Download Excel" never writes the units of the brand before under the new choice.
+TEST_F(PreOwnedScreens, StockSheetFollowsTheLoadedPagesAndAFailedReloadEmptiesIt)
+{
+    server.script("common/getAll", LoopbackServer::Reply::with(200, page(json::array({inStock()}))));
+    auto controller = started<PurchaseSecondController>();
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    controller->selectedTab.set(1);
+    controller->filterHelper();
+    ASSERT_TRUE(waitForRequests("common/getAll", 2));
+    ASSERT_EQ(controller->tab2Data.size(), 1);
+    ASSERT_EQ(controller->excelRows.size(), 5) << "title, header, the unit, an empty row and the total";
+    EXPECT_EQ(std::get<QString>(controller->excelRows[2][1]), u"350123456780013");
+
+    server.script("common/getAll", LoopbackServer::Reply::with(500, R"({"message":"Stock not readable"})").heldBack());
+    controller->setBrandFilter(u"b2"_s);
+    ASSERT_TRUE(waitFor([this] { return server.heldCount() == 1; }));
+    EXPECT_EQ(controller->tab2Data.size(), 0);
+    EXPECT_EQ(controller->excelRows.size(), 5) << "the sheet changes only when the new page has come";
+
+    server.release();
+    ASSERT_TRUE(waitFor([&] { return !controller->isLoadingTab2(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->tabLoadFailure(1)(), ModuleController::LoadFailure::FirstPage);
+    EXPECT_EQ(controller->tab2Data.size(), 0) << "the units of the brand before came back";
+    ASSERT_EQ(controller->excelRows.size(), 4) << "title, header, the empty row and the total: no unit";
+    EXPECT_EQ(std::get<QString>(controller->excelRows[3][3]), common_utils::indianPriceFormat(0.0));
+}
+
+// Given "Purchase Used" on screen, each tab has its filters in a drawer of its own side: "Used Purchase"'s filter
+// button opens the start drawer with the date range, "Current Stock"'s the end drawer with the type and the brand; the
+// floating button adds on the first tab and downloads the sheet on the second.
+TEST_F(PreOwnedScreens, EachTabFiltersInADrawerOfItsOwnSide)
+{
+    auto controller = started<PurchaseSecondController>();
+    PurchaseSecondView view(controller.get());
+    view.resize(1000, 600);
+    view.show();
+    using Side = ModuleScreen::DrawerSide;
+    QWidget *start = view.drawer(Side::Start);
+    QWidget *end = view.drawer(Side::End);
+    ASSERT_TRUE(start && end);
+    auto *range = view.findChild<DateRangeField *>();
+    auto *type = view.findChild<QWidget *>(u"filter2ProductModel"_s);
+    auto *brand = view.findChild<QWidget *>(u"filter2brand"_s);
+    ASSERT_TRUE(range && type && brand);
+    const struct {
+        const char *name;
+        int tab;
+        QWidget *opens;
+        int x;
+        QList<QWidget *> fields;
+        QString floatingTip;
+    } cases[] = {
+        {"Used Purchase", 0, start, 0, {range}, u"Add New"_s},
+        {"Current Stock", 1, end, 1000 - ModuleScreen::drawerWidth, {type, brand}, u"Download Excel"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->selectedTab.set(c.tab);
+        QCoreApplication::processEvents();
+        view.area(c.tab)->filterButton()->click();
+        EXPECT_TRUE(c.opens->isVisible());
+        EXPECT_FALSE((c.opens == start ? end : start)->isVisible());
+        EXPECT_EQ(c.opens->x(), c.x);
+        for (QWidget *field : {static_cast<QWidget *>(range), type, brand})
+            EXPECT_EQ(c.opens->isAncestorOf(field), c.fields.contains(field)) << field->metaObject()->className();
+        EXPECT_TRUE(view.dismissOverlay());
+        EXPECT_EQ(view.addButton()->toolTip(), c.floatingTip);
+    }
+}
+
+// Given the proof pictures of the purchase form, then they stand three a row below desktop widths and six a row from
+// them, each in its own share of the row however few pictures there are.
+TEST_F(PreOwnedScreens, ProofPicturesStandThreeOrSixARow)
+{
+    auto controller = made<PurchaseSecondController>();
+    const struct {
+        int width;
+        int pictures;
+        int rows;
+        int perRow;
+    } cases[] = {{800, 4, 2, 3}, {1200, 2, 1, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        QList<QString> names;
+        for (int i = 0; i < c.pictures; ++i)
+            names.append(u"proof%1.jpg"_s.arg(i));
+        controller->proofMedia.clear();
+        controller->proofMedia.append(std::move(names));
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *proofs = new ProofPictures(controller.get());
+        column->addWidget(proofs);
+        window.resize(c.width, 700);
+        window.show();
+        QCoreApplication::processEvents();
+        QList<QWidget *> tiles = proofs->findChildren<QWidget *>(u"proofTile"_s);
+        ASSERT_EQ(tiles.size(), c.pictures);
+        QSet<int> rows;
+        for (QWidget *tile : tiles)
+            rows.insert(tile->mapTo(proofs, QPoint()).y());
+        EXPECT_EQ(rows.size(), c.rows);
+        const int step = tiles.at(1)->mapTo(proofs, QPoint()).x() - tiles.at(0)->mapTo(proofs, QPoint()).x();
+        EXPECT_NEAR(step, c.width / c.perRow, 10);
+    }
+}
+
+// Given "Search Pre-Owned", then nothing is asked for while the box is empty; a typed text goes into all seven fields
+// as typed, among live units, 200 a page and without an order; an emptied box asks for nothing again.
+TEST_F(PreOwnedScreens, SearchPreOwnedAsksOnlyForATypedText)
+{
+    auto controller = started<SearchPreOwnedController>();
+    QTest::qWait(50);
+    EXPECT_TRUE(bodies("common/getAll").empty()) << "asked with an empty search box";
+
+    controller->tab1SearchText = u"Ravi K"_s;
+    common_utils::resetThenFetchNewData(controller.get(), 0, u"search"_s);
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    const json expected = {{"useModel", "SecondStock"},
+                           {"useMessage", "SKU Info"},
+                           {"useWhere",
+                            {{"$and",
+                              {anyOf({"invNumberDisplay", "modelName", "sku", "purchaseContact", "saleContact",
+                                      "purchaseName", "saleName"},
+                                     "Ravi K"),
+                               {{"status", 1}}}}}},
+                           {"useLimit", 200},
+                           {"usePage", 1}};
+    EXPECT_EQ(bodies("common/getAll").front().dump(), expected.dump());
+
+    controller->tab1SearchText.clear();
+    common_utils::resetThenFetchNewData(controller.get(), 0, u"search"_s);
+    QTest::qWait(50);
+    EXPECT_EQ(bodies("common/getAll").size(), 1u);
+    EXPECT_FALSE(controller->isLoadingTab1());
 }
 
 } // namespace
