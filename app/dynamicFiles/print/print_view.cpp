@@ -220,6 +220,10 @@ void PrintView::updateActionButtons()
         m_copyButton->setToolTip(m_copyButton->text());
         m_copyButton->setIcon(print_page::copySymbol(original, symbolColour));
     }
+    m_printButton->setIcon(
+        toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE8AD /* print */, symbolColour));
+    m_shareButton->setIcon(
+        toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE80D /* share */, symbolColour));
     if (m_emailButton)
         m_emailButton->setIcon(
             toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE0BE /* email */, symbolColour));

@@ -26,27 +26,31 @@
 namespace {
 
 struct PageContent {
-    // The Material symbol the page's picture is drawn from.
+    // The page's picture in the assets folder.
+    const char16_t *asset;
+    // The Material symbol the picture is drawn from when its file is missing.
     char32_t symbol;
     const char16_t *text;
 };
 
 constexpr PageContent pageContents[WalkthroughController::pageCount] = {
-    {0xE7FD, u"Very User \nfriendly"},      // person
-    {0xE85C, u"Monthly report \n on hand"}, // assessment
-    {0xE14F, u"Management made easy"},      // content_paste
+    {u"images/sduser.png", 0xE7FD, u"Very User \nfriendly"},        // person
+    {u"images/sdreport.png", 0xE85C, u"Monthly report \n on hand"}, // assessment
+    {u"images/sdclip.png", 0xE14F, u"Management made easy"},        // content_paste
 };
 
-// A page's picture, drawn rather than shipped as a bitmap so that it is always in the build, sharp at any scale
-// and in the colours of the theme shown: the symbol on a round badge with two smaller rings about it.
+// A page's picture: the shipped image, fitted inside the box; without the file, the same picture drawn in the colours
+// of the theme shown (the symbol on a round badge with two smaller rings about it), so no page is ever empty.
 class WalkthroughPicture : public QWidget {
 public:
-    WalkthroughPicture(char32_t symbol, QWidget *parent)
+    WalkthroughPicture(const PageContent &content, QWidget *parent)
         : QWidget(parent)
-        , m_symbol(symbol)
+        , m_symbol(content.symbol)
+        , m_image(common_widgets::assetPath(QString::fromUtf16(content.asset)))
     {
         setObjectName(QStringLiteral("walkthroughPicture"));
-        setMinimumSize(160, 160);
+        setProperty("fromAsset", !m_image.isNull());
+        setMinimumSize(80, 80);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, qOverload<>(&QWidget::update));
     }
@@ -54,9 +58,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const ColorScheme &scheme = MaterialTheme::active().colorScheme;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (!m_image.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+            painter.drawPixmap(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
+                               m_image);
+            return;
+        }
+        const ColorScheme &scheme = MaterialTheme::active().colorScheme;
         const int side = std::min({width(), height(), 220});
         const QRectF badge((width() - side) / 2.0, (height() - side) / 2.0, side, side);
         painter.setPen(Qt::NoPen);
@@ -75,6 +86,7 @@ protected:
 
 private:
     char32_t m_symbol;
+    QPixmap m_image;
 };
 
 } // namespace
@@ -283,10 +295,17 @@ QWidget *makePage(const PageContent &content, QWidget *parent)
     const AppTheme &theme = MaterialTheme::active();
     auto *page = new QWidget(parent);
     auto *layout = new QVBoxLayout(page);
+    // The page is 70 % of the window's height: the picture's box starts 10 % of the window's height from the top
+    // and is 30 % high; the text comes 40 pixels under it.
     layout->setContentsMargins(10, 0, 10, 0);
-    layout->addStretch(1);
-    layout->addWidget(new WalkthroughPicture(content.symbol, page), 3);
-    layout->addSpacing(40);
+    layout->setSpacing(0);
+    layout->addStretch(10);
+    layout->addWidget(new WalkthroughPicture(content, page), 30);
+    auto *below = new QWidget(page);
+    auto *belowLayout = new QVBoxLayout(below);
+    belowLayout->setContentsMargins(0, 40, 0, 0);
+    belowLayout->setSpacing(0);
+    layout->addWidget(below, 30);
     auto *text = new toolkit::TextLabel(QString::fromUtf16(content.text), page);
     text->setObjectName(QStringLiteral("walkthroughText"));
     text->setAlignment(Qt::AlignCenter);
@@ -297,8 +316,8 @@ QWidget *makePage(const PageContent &content, QWidget *parent)
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, theme.colorScheme.primary);
     text->setPalette(palette);
-    layout->addWidget(text);
-    layout->addStretch(1);
+    belowLayout->addWidget(text);
+    belowLayout->addStretch(1);
     return page;
 }
 
@@ -324,11 +343,12 @@ WalkthroughView::WalkthroughView(WalkthroughController *controller, QWidget *par
     m_pages = new WalkthroughPageRow(m_controller, this);
     for (const PageContent &content : pageContents)
         m_pages->addPage(makePage(content, m_pages));
-    layout->addWidget(m_pages, 7);
+    // 70 % of the window's height (resizeEvent).
+    layout->addWidget(m_pages);
 
     m_dots = new WalkthroughDots(m_controller, this);
     layout->addWidget(m_dots);
-    layout->addStretch(2);
+    layout->addStretch(1);
 
     m_next = new QToolButton(this);
     m_next->setObjectName(QStringLiteral("walkthroughNext"));
@@ -370,6 +390,12 @@ void WalkthroughView::showPage(int index, bool animated)
     const bool last = index == WalkthroughController::pageCount - 1;
     m_next->setVisible(!last);
     m_getStarted->setVisible(last);
+}
+
+void WalkthroughView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_pages->setFixedHeight(qRound(height() * 0.7));
 }
 
 void WalkthroughView::keyPressEvent(QKeyEvent *event)

@@ -364,7 +364,7 @@ TEST_P(PrintActions, WhatsAppIsOfferedOnlyWithACustomerContact)
     const bool whatsApp = std::find(c.expected.begin(), c.expected.end(), Kind::WhatsApp) != c.expected.end();
     EXPECT_EQ(child<QToolButton>("whatsAppAction") != nullptr, whatsApp);
     // Each action shows its symbol; the copy action's changes between the original and the duplicate.
-    for (const char *name : {"emailAction", "copyAction", "whatsAppAction"}) {
+    for (const char *name : {"printButton", "shareButton", "emailAction", "copyAction", "whatsAppAction"}) {
         if (auto *button = child<QToolButton>(name)) {
             EXPECT_FALSE(button->icon().isNull()) << name;
         }
