@@ -189,6 +189,11 @@ TEST_F(ForcedUpdate, ADifferentForcedVersionReplacesThePageInFrontTenSecondsLate
 
     fakes.clock.advance(3000);
     ASSERT_EQ(routes(), QStringList{u"/walkthrough"_s});
+    // After the splash the next page moves in from the right as it fades in.
+    EXPECT_TRUE(root->navigator()->isSliding());
+    EXPECT_GT(root->navigator()->currentPage()->x(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !root->navigator()->isSliding(); }, 3 * toolkit::Navigator::fadeMs));
+    EXPECT_EQ(root->navigator()->currentPage()->x(), 0);
     fakes.clock.advance(6999);
     EXPECT_EQ(routes(), QStringList{u"/walkthrough"_s});
     fakes.clock.advance(1);
