@@ -19,7 +19,7 @@ struct LogoutSteps {
     std::function<void()> eraseMainContainer;
     // Shared save-button state back to "idle".
     std::function<void()> resetButtonState;
-    // DashboardController::logOutHelper: back to the first tab and the home page.
+    // DashboardController::endSession: back to the first tab and the home page; its check and notices stop.
     std::function<void()> dashboardLogOutHelper;
     // Remove every page and show the splash screen.
     std::function<void()> showSplash;

@@ -1,19 +1,13 @@
-// The charts of the home page and the member profile, a module loaded when the first chart is drawn: Qt Charts
+// The chart of the member profile, a module loaded when the first chart is drawn: Qt Charts
 // brings OpenGL, and neither is needed before the dashboard.
 #include "lazy/charts_module.h"
 
-#include <algorithm>
-
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QValueAxis>
 
 #include "toolkit/lazy_module.h"
 
@@ -26,49 +20,6 @@ void animate(QChart *chart)
     chart->setAnimationOptions(QChart::SeriesAnimations);
     chart->setAnimationDuration(150);
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
-}
-
-ChartParts barChart(const BarChartLook &look, QWidget *parent)
-{
-    auto *set = new QBarSet(QString());
-    set->setColor(look.barColour);
-    set->setBorderColor(look.barColour);
-    qint64 highest = 0;
-    for (const qint64 count : look.counts) {
-        set->append(qreal(count));
-        highest = std::max(highest, count);
-    }
-    auto *series = new QBarSeries;
-    series->append(set);
-    series->setBarWidth(0.6);
-
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    animate(chart);
-
-    auto *days = new QBarCategoryAxis;
-    days->append(look.labels);
-    days->setLabelsFont(look.labelFont);
-    days->setLabelsBrush(look.labelColour);
-    days->setLinePenColor(look.lineColour);
-    days->setGridLineVisible(false);
-    chart->addAxis(days, Qt::AlignBottom);
-    series->attachAxis(days);
-
-    auto *counts = new QValueAxis;
-    counts->setRange(0, qreal(highest));
-    counts->setLabelFormat(QStringLiteral("%d"));
-    counts->setLabelsBrush(look.labelColour);
-    counts->setLinePenColor(look.lineColour);
-    counts->setGridLineColor(look.gridColour);
-    chart->addAxis(counts, Qt::AlignRight);
-    series->attachAxis(counts);
-
-    auto *view = new QChartView(chart, parent);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setStyleSheet(QStringLiteral("background: transparent;"));
-    return {view, view, nullptr};
 }
 
 ChartParts pieChart(const PieChartLook &look)
@@ -103,6 +54,6 @@ ChartParts pieChart(const PieChartLook &look)
 
 VARNELL_MODULE_EXPORT const void *varnell_charts_module()
 {
-    static const ChartsModule table{&barChart, &pieChart};
+    static const ChartsModule table{&pieChart};
     return &table;
 }

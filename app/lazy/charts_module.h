@@ -9,17 +9,6 @@ class QChartView;
 class QPieSeries;
 class QWidget;
 
-// What the bar chart of the home page shows: one bar per label, in the card's colours.
-struct BarChartLook {
-    QStringList labels;
-    QList<qint64> counts; // one per label
-    QColor barColour;
-    QColor labelColour;
-    QColor lineColour;
-    QColor gridColour;
-    QFont labelFont; // of the labels under the bars
-};
-
 // What the ledger's doughnut chart shows: one slice per entry, labelled inside in bold white.
 struct PieChartLook {
     struct Slice {
@@ -43,8 +32,6 @@ struct ChartParts {
 // The charts (Qt Charts, with OpenGL behind it), a module loaded when the first chart is drawn
 // (toolkit/lazy_module.h). The charts animate their series over 150 ms and draw no background of their own.
 struct ChartsModule {
-    // The bar chart, counts on a right-hand axis from 0 to the highest; its view is a child of parent.
-    ChartParts (*barChart)(const BarChartLook &look, QWidget *parent);
     // The doughnut chart, its view without a parent.
     ChartParts (*pieChart)(const PieChartLook &look);
 };

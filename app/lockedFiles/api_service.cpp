@@ -516,7 +516,7 @@ void sendJson(const CallPtr &call, QNetworkRequest request, const QByteArray &me
               const QByteArray &encoded)
 {
     ApiEnvironment *environment = call->environment;
-    if (!write_keys::isRead(path))
+    if (!write_keys::takesNoKey(path))
         nameWrite(request, call, method, path, encoded);
     QNetworkReply *reply = environment->network()->sendCustomRequest(request, method, encoded);
     watch(reply, call);
@@ -558,7 +558,7 @@ void BasicApiProvider::jsonApi(const QString &path, HttpMethod method, const nlo
     const QByteArray methodName = httpMethodName(method).toLatin1();
     WriteKeys &keys = m_environment->writeKeys();
     const std::optional<WriteKeys::Earlier> earlier =
-        withToken && !write_keys::isRead(path) && m_environment->repeatAsker()
+        withToken && !write_keys::takesNoKey(path) && m_environment->repeatAsker()
             ? keys.earlierAlike(methodName, path, call->sentToken, encoded, call->action)
             : std::nullopt;
     if (!earlier) {

@@ -74,6 +74,11 @@ QIcon downloadSymbol()
     return toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, downloadCodePoint);
 }
 
+QIcon spreadsheetSymbol()
+{
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xF1C3);
+}
+
 } // namespace common_tabs_display
 
 // ---- MyTabCaption

@@ -29,6 +29,8 @@ QIcon filterSymbol();
 // The download arrow of "Download Excel" (Material Icons "file_download").
 inline constexpr char16_t downloadCodePoint = 0xE2C4;
 QIcon downloadSymbol();
+// The spreadsheet of a report's export button (FontAwesome "file-excel").
+QIcon spreadsheetSymbol();
 
 // The floating action button that module screens put over the bottom-right corner of their list areas: its size and
 // its distance from the edges. A list area under such a button keeps a band of floatingButtonRoom (the button with

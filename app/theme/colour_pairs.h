@@ -30,8 +30,6 @@ double contrastRatio(const QColor &a, const QColor &b);
 // Home page: the collections chart sits on its card (secondary container).
 inline constexpr ColourPair chartAxisLabels{"chart axis labels", &ColorScheme::onSecondaryContainer,
                                             &ColorScheme::secondaryContainer, textMinimum};
-inline constexpr ColourPair chartAxisLines{"chart axis lines", &ColorScheme::onSurfaceVariant,
-                                           &ColorScheme::secondaryContainer, graphicMinimum};
 // Home page: the symbol inside the round badge of an info card.
 inline constexpr ColourPair infoCardSymbol{"info card symbol", &ColorScheme::onPrimary, &ColorScheme::primary,
                                            graphicMinimum};

@@ -15,10 +15,12 @@
 #include "modules/businessProfile/business_profile_forms.h"
 #include "modules/dashboard/views/dashboard_view.h"
 #include "modules/dashboard/widgets/right_side_bar_main.h"
+#include "modules/dashboard/widgets/side_bar_options_list.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/login/views/login_view.h"
 #include "testlib/entry_fixture.h"
 #include "testlib/test_server.h"
+#include "toolkit/confirmation.h"
 #include "toolkit/navigation/route_stack.h"
 
 using namespace Qt::StringLiterals;
@@ -200,10 +202,12 @@ TEST_F(WiredApp, ProfileFormsFromTheDrawerOpenTheFormPageOnlyWithTheEditRight)
         controller->endDrawerMode.set(u"setting"_s);
         dashboard()->openEndDrawer();
         QCoreApplication::processEvents();
-        auto *row = dashboard()->endDrawer()->findChild<QPushButton *>(option);
+        DashboardView *frame = dashboard();
+        auto *row = frame->endDrawer()->findChild<QPushButton *>(option);
         ASSERT_NE(row, nullptr) << option.toStdString();
         row->click();
         QCoreApplication::processEvents();
+        EXPECT_TRUE(frame->isEndDrawerOpen()) << "the drawer stays open beneath the form page";
         if (!c.editAllowed) {
             EXPECT_EQ(routes(), QStringList{u"/dashboard"_s}) << option.toStdString();
             EXPECT_TRUE(toastTexts().contains(u"Limited Access!"_s)) << option.toStdString();
@@ -228,6 +232,61 @@ TEST_F(WiredApp, ProfileFormsFromTheDrawerOpenTheFormPageOnlyWithTheEditRight)
             },
             10000));
     }
+}
+
+// Given a screen shown before "Reload Application", the new dashboard keeps its menu and visited marks: choosing the
+// screen again makes its controller anew, which asks for its first page once (no refresh on top of it), and choosing
+// it once more refreshes it; the four-hourly check goes on.
+TEST_F(WiredApp, ReloadApplicationKeepsTheVisitsAndAScreenShownBeforeLoadsItsFirstPageOnce)
+{
+    // How many loads of its first tab a screen's controller starts from now on, while `probe` lives.
+    const auto countLoads = [](ModuleController *module, QObject *probe, int *loads) {
+        module->tab(0).isLoading->subscribe(probe, [module, loads] {
+            if (module->tab(0).isLoading->value())
+                ++*loads;
+        });
+    };
+    const auto shownModule = [this]() -> ModuleController * {
+        auto *screen = qobject_cast<ModuleScreen *>(dashboard()->bodyWidget());
+        return screen ? screen->controller() : nullptr;
+    };
+    DashboardController *controller = dashboardController();
+    controller->topBottomSelected(1);
+    ModuleController *before = shownModule();
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([before] { return before->isReady() && !before->tab(0).isLoading->value(); }, 10000));
+
+    toolkit::confirmation::setNextAnswers({true});
+    QTest::mouseClick(dashboard()->desktopSideBar()->findChild<QToolButton *>(u"reloadButton"_s), Qt::LeftButton);
+    toolkit::confirmation::clearScript();
+    ASSERT_EQ(routes(), QStringList{AppPages::splash()});
+    // The splash screen waits its 3 s from when it is ready.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            fakes.clock.advance(3000);
+            return routes() == QStringList{u"/dashboard"_s};
+        },
+        10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return dashboard() && dashboard()->shown() == DashboardView::Shown::Frame; }, 10000));
+    ASSERT_EQ(controller, dashboardController());
+    EXPECT_TRUE(controller->mainTabs.at(1).visited);
+    EXPECT_TRUE(controller->isSyncRunning());
+
+    controller->topBottomSelected(1);
+    ModuleController *after = shownModule();
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->tab(0).isLoading->value()) << "no refresh before its own first load";
+    QObject probe;
+    int loads = 0;
+    countLoads(after, &probe, &loads);
+    ASSERT_TRUE(QTest::qWaitFor([after] { return after->isReady() && !after->tab(0).isLoading->value(); }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(loads, 1);
+
+    controller->topBottomSelected(1);
+    EXPECT_TRUE(QTest::qWaitFor([after, &loads] { return loads == 2 && !after->tab(0).isLoading->value(); }, 10000))
+        << "chosen again, it is refreshed (" << loads << " loads)";
 }
 
 TEST_F(WiredApp, SupportCallDialsTheBuiltInContactOfTheWhatsAppChat)

@@ -196,11 +196,13 @@ TEST_F(ConnectionBoundsTest, SlowReadersOfLargeRepliesAreClosedWhenTheirMemoryRu
     EXPECT_EQ(statusOf(latest), 200);
     EXPECT_GT(latest.size(), 3'600'000u);
 
+    // Building and reading 3.6 MB takes a sanitized build on a loaded machine a few seconds; the bound is for a
+    // client left waiting behind the slow readers, which would take their 10 s reply deadline.
     const auto start = Clock::now();
     const HttpResult whole = m_server.post("common/getAll", Json{{"useModel", "MemberInfo"}}, m_token);
     EXPECT_EQ(whole.status, 200);
     EXPECT_EQ(whole.json["data"]["docs"].size(), 4u);
-    EXPECT_LT(Clock::now() - start, seconds(2));
+    EXPECT_LT(Clock::now() - start, seconds(6));
 }
 
 // Given a write queued behind others while its address's share of the workers is taken, when its client closes the

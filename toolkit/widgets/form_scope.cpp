@@ -164,6 +164,13 @@ QVariantMap FormChanges::snapshot() const
         if (button->isCheckable())
             values.insert(QStringLiteral("%1/%2").arg(index++).arg(button->objectName()), button->isChecked());
     }
+    // Choices that are no field of text but give the form a value (the chips of a model's colours).
+    for (QWidget *widget : m_form->findChildren<QWidget *>()) {
+        if (qobject_cast<FormField *>(widget))
+            continue;
+        if (const auto *provider = dynamic_cast<const FormValueProvider *>(widget))
+            values.insert(QStringLiteral("%1/%2").arg(index++).arg(widget->objectName()), provider->formValue());
+    }
     return values;
 }
 

@@ -47,7 +47,8 @@ bool focusField(QWidget *field, Qt::FocusReason reason = Qt::OtherFocusReason);
 // a FormValueProvider's value, else the field's text.
 QVariantMap formValues(QWidget *form);
 
-// Whether the user has changed a form: what its fields hold now (texts, chosen values, ticks) against what they held
+// Whether the user has changed a form: what its fields hold now (texts, chosen values, ticks, the value of any other
+// widget that gives the form one) against what they held
 // when the user first pressed a key or a mouse button in it. Values that code puts in before that (a record loaded
 // for editing, defaults filled in by a reply) are the starting point, not changes; a field changed and changed back
 // is no change. Fields added to the form later count from the same first touch. Watches the form from the moment it

@@ -265,14 +265,14 @@ void SearchableDropDownField::openPopup()
     } else {
         const QRect area(top->mapToGlobal(QPoint(0, 0)), top->size());
         if (opening == Opening::Dialog) {
-            // A dialog's size, kept inside the window.
-            const QSize size(std::min(480, std::max(area.width() - 48, 240)),
-                             std::min(480, std::max(area.height() - 48, 240)));
+            // A dialog 500 wide and at most 600 high, kept inside the window.
+            const QSize size(std::min(dialogWidth, std::max(area.width() - 48, 240)),
+                             std::min(dialogMaximumHeight, std::max(area.height() - 48, 240)));
             popup->resize(size);
             popup->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         } else {
-            // The window's width, rising from its foot.
-            const int height = std::min(area.height(), std::max(area.height() / 2, 240));
+            // The window's width, rising from its foot, at most 500 high.
+            const int height = std::min({area.height(), sheetMaximumHeight, std::max(area.height() / 2, 240)});
             popup->resize(area.width(), height);
             popup->move(area.left(), area.top() + area.height() - height);
         }

@@ -110,6 +110,10 @@ public:
     // Where the list opens: below the field, centred over the window like a dialog, or across the foot of the window
     // like a sheet.
     enum class Opening { BelowField, Dialog, Sheet };
+    // The dialog's width and greatest height, and the sheet's greatest height (each kept inside the window).
+    static constexpr int dialogWidth = 500;
+    static constexpr int dialogMaximumHeight = 600;
+    static constexpr int sheetMaximumHeight = 500;
     // Asked each time the list opens (a form that follows the window's width class decides then); none: below the
     // field.
     void setOpening(std::function<Opening()> opening) { m_opening = std::move(opening); }

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "lockedFiles/cards/row_parts.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
@@ -25,36 +26,15 @@ namespace invoice_card_parts {
 
 using toolkit::IconFont;
 
-constexpr char32_t kCallSymbol = 0xE0CD;
-constexpr char32_t kReceiptSymbol = 0xE8B0;
-constexpr char32_t kCartSymbol = 0xE8CC;
+using row_parts::callSymbol;
+using row_parts::cartSymbol;
+using row_parts::receiptSymbol;
 constexpr char32_t kDeleteSymbol = 0xE872;
 
 QIcon materialIcon(char32_t codePoint)
 {
     return IconFont::icon(IconFont::Family::MaterialIcons, codePoint);
 }
-
-// A small symbol drawn only when painted (a pixmap made up front would be drawn for every card the list builds).
-class SymbolMark : public QWidget {
-public:
-    SymbolMark(char32_t codePoint, QWidget *parent)
-        : QWidget(parent)
-        , m_icon(materialIcon(codePoint))
-    {
-        setFixedSize(14, 14);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        m_icon.paint(&painter, rect());
-    }
-
-private:
-    QIcon m_icon;
-};
 
 void makeBold(QWidget *widget)
 {
@@ -180,7 +160,7 @@ InvoiceHead::InvoiceHead(QWidget *parent)
     texts->setSpacing(2);
     m_title = fitLabel(this, 16, true, QStringLiteral("memberName"));
     texts->addWidget(m_title);
-    m_contact = linkButton(this, QStringLiteral("contact"), kCallSymbol);
+    m_contact = linkButton(this, QStringLiteral("contact"), callSymbol);
     connect(m_contact, &QToolButton::clicked, this, [this] { emit callRequested(m_values.contact); });
     texts->addWidget(m_contact, 0, Qt::AlignLeft);
     m_inlineAmount = plainLabel(this, QStringLiteral("inlineAmount"), true);
@@ -188,13 +168,13 @@ InvoiceHead::InvoiceHead(QWidget *parent)
 
     auto *info = new QHBoxLayout;
     info->setSpacing(8);
-    m_invoiceLink = linkButton(this, QStringLiteral("invoiceLink"), kReceiptSymbol);
+    m_invoiceLink = linkButton(this, QStringLiteral("invoiceLink"), receiptSymbol);
     connect(m_invoiceLink, &QToolButton::clicked, this, [this] {
         if (!m_values.id.isEmpty())
             emit numberActivated(m_values.id);
     });
     info->addWidget(m_invoiceLink);
-    m_quantityIcon = new SymbolMark(kCartSymbol, this);
+    m_quantityIcon = new SymbolMark(cartSymbol, this);
     m_quantityIcon->setObjectName(QStringLiteral("quantityIcon"));
     info->addWidget(m_quantityIcon);
     m_quantity = plainLabel(this, QStringLiteral("quantity"));

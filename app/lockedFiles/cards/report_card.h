@@ -34,8 +34,9 @@ private:
     QVBoxLayout *m_text;
 };
 
-// A sold unit with what it cost and what it sold for: the model in bold, the SKU (a tap tells skuTapped) and a line
-// of details, "Purchase … Sale …", and the difference at the end, green for a gain and red for a loss.
+// A sold unit with what it cost and what it sold for: the model in bold, the SKU (a tap tells skuTapped), a line of
+// details (after a symbol when the card has one), the purchase and sale prices each after its symbol, and the
+// difference at the end on a grey plate, green for a gain and red for a loss.
 class ProfitLossCard : public ReportCard {
     Q_OBJECT
 public:
@@ -45,6 +46,8 @@ public:
         QString title;
         QString sku;
         QString details;
+        // Said after the details symbol (a sticker number), when the card has a symbol there.
+        QString detailsLead;
         QString purchase; // price format
         QString sale;
         QString difference;
@@ -53,19 +56,26 @@ public:
     enum class DetailsPlace { AboveSku, BelowSku };
 
     QLabel *differenceLabel() const { return m_difference; }
+    QLabel *purchaseLabel() const { return m_purchase; }
+    QLabel *saleLabel() const { return m_sale; }
+    QLabel *detailsLabel() const { return m_details; }
 
 signals:
     void skuTapped(const QString &sku);
 
 protected:
-    // `detailsName` names the details line.
-    ProfitLossCard(const QString &name, const QString &detailsName, DetailsPlace place, QWidget *parent = nullptr);
+    // `detailsName` names the details line; `detailsSymbol` (a Material Icons code point, 0 for none) stands before
+    // the line's lead, `detailsLead` of the values.
+    ProfitLossCard(const QString &name, const QString &detailsName, DetailsPlace place, char32_t detailsSymbol = 0,
+                   QWidget *parent = nullptr);
     void showValues(const Values &values);
 
 private:
     QLabel *m_title;
     TapLabel *m_sku;
+    QLabel *m_lead = nullptr;
     QLabel *m_details;
-    QLabel *m_prices;
+    QLabel *m_purchase;
+    QLabel *m_sale;
     QLabel *m_difference;
 };

@@ -1,6 +1,9 @@
 #include "lockedFiles/cards/row_parts.h"
 
+#include "toolkit/widgets/icon_font.h"
+
 #include <QMouseEvent>
+#include <QPainter>
 
 TapLabel::TapLabel(QWidget *parent)
     : toolkit::TextLabel(parent)
@@ -26,6 +29,23 @@ void TapLabel::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (rect().contains(event->position().toPoint()))
         emit tapped();
+}
+
+SymbolMark::SymbolMark(char32_t codePoint, QWidget *parent, const QString &toolTip)
+    : QWidget(parent)
+    , m_icon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, codePoint))
+{
+    setFixedSize(14, 14);
+    if (!toolTip.isEmpty()) {
+        setToolTip(toolTip);
+        setAccessibleName(toolTip);
+    }
+}
+
+void SymbolMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_icon.paint(&painter, rect());
 }
 
 namespace row_parts {

@@ -9,7 +9,9 @@ NameRemarksForm::NameRemarksForm(const Labels &labels, QWidget *picture, QWidget
     if (picture)
         putWidget(Cell::Full, picture);
     put(Cell::Full, labels.nameKey, record_form::wordsField(labels.name, {record_form::required()}, labels.hint));
-    put(Cell::Full, QStringLiteral("remarks"), record_form::wordsField(QStringLiteral("Remarks")));
+    put(Cell::Full, QStringLiteral("remarks"),
+        labels.remarksInWords ? record_form::wordsField(QStringLiteral("Remarks"))
+                              : record_form::textField(QStringLiteral("Remarks")));
 }
 
 void NameRemarksForm::load(const master_records::NameRemarks &values)

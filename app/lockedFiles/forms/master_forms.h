@@ -6,7 +6,8 @@
 #include "lockedFiles/requests/master_records.h"
 
 // The name-and-remarks form of the master screens: an optional picture, the name (required, words capitalised)
-// and the remarks, each across the whole width.
+// and the remarks (words capitalised only where the screen asks: a brand's, not a colour's, a finance company's or a
+// payment method's), each across the whole width.
 class NameRemarksForm : public RecordForm {
     Q_OBJECT
 public:
@@ -14,6 +15,8 @@ public:
         QString name;    // "Brand Name"
         QString nameKey; // "valueName" or "methodName"
         QString hint;    // "Samsung/Apple"
+        // Whether the remarks start each word with a capital as they are typed; otherwise they stay as typed.
+        bool remarksInWords = false;
     };
     // `picture` (may be null) is put first and taken over.
     NameRemarksForm(const Labels &labels, QWidget *picture, QWidget *parent = nullptr);

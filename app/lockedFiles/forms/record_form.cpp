@@ -7,6 +7,7 @@
 #include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/forms/date_pick_field.h"
 #include "lockedFiles/forms/form_validators.h"
+#include "theme/material_theme.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/icon_font.h"
 
@@ -14,15 +15,16 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -43,25 +45,73 @@ QString capitaliseWords(const QString &text)
     return out;
 }
 
-// The round initials avatar at the start of a chip.
-QIcon chipAvatar(const QString &name, int size, const QPalette &palette)
-{
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette.color(QPalette::Highlight));
-    painter.drawEllipse(QRectF(0, 0, size, size));
-    QFont font;
-    font.setPixelSize(size / 2);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(palette.color(QPalette::HighlightedText));
-    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, MyTextAvatar::lettersOf(name));
-    return QIcon(pixmap);
-}
+// How a choice of a ChipSelector is drawn: a rounded chip with a round avatar of the name's initials at its start
+// and the name at size 16. A chosen chip is filled and shows a check mark in place of the initials; one not chosen
+// is outlined only. The chip keeps its width either way, so choosing one moves no other.
+class ChipDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int chipHeight = 32;
+    static constexpr int avatarSize = 24;
+    static constexpr int inset = 4;
+    static constexpr int gap = 8;
+    static constexpr int endPadding = 12;
+
+    static QFont labelFont(const QFont &base)
+    {
+        QFont font = base;
+        font.setPixelSize(16);
+        return font;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int text = QFontMetrics(labelFont(option.font)).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        return {inset + avatarSize + gap + text + endPadding, chipHeight};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+        const bool chosen = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        const QRectF chip = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(chosen ? scheme.secondaryContainer : scheme.outline, 1));
+        painter->setBrush(chosen ? QBrush(scheme.secondaryContainer) : QBrush(Qt::NoBrush));
+        painter->drawRoundedRect(chip, 8, 8);
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(scheme.primary, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(chip.adjusted(1, 1, -1, -1), 7, 7);
+        }
+
+        const QRectF avatar(chip.left() + inset, chip.center().y() - avatarSize / 2.0, avatarSize, avatarSize);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(scheme.primary);
+        painter->drawEllipse(avatar);
+        if (chosen) {
+            const QPixmap mark =
+                toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE5CA, scheme.onPrimary)
+                    .pixmap(18, 18);
+            painter->drawPixmap(QRectF(avatar.center() - QPointF(9, 9), QSizeF(18, 18)), mark, QRectF(mark.rect()));
+        } else {
+            QFont letters = option.font;
+            letters.setPixelSize(avatarSize / 2);
+            letters.setBold(true);
+            painter->setFont(letters);
+            painter->setPen(scheme.onPrimary);
+            painter->drawText(avatar, Qt::AlignCenter, MyTextAvatar::lettersOf(index.data(Qt::DisplayRole).toString()));
+        }
+
+        painter->setFont(labelFont(option.font));
+        painter->setPen(chosen ? scheme.onSecondaryContainer : scheme.onSurface);
+        const QRectF label(avatar.right() + gap, chip.top(), chip.right() - avatar.right() - gap, chip.height());
+        painter->drawText(label, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+};
 
 // Selects an amount's whole text whenever its field takes the focus, so what is typed next replaces a prefilled
 // amount ("9449.0") instead of joining it ("9449.010000"). Tab, Enter and a jump by code select at once; a click
@@ -159,12 +209,24 @@ ChipSelector::ChipSelector(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setItemDelegate(new ChipDelegate(this));
     connect(this, &QListWidget::itemChanged, this, [this] { emit selectionChanged(); });
     // The chips are not user-checkable items: the view would toggle only on the check mark. A click anywhere on a
-    // chip toggles it, and the mark shows the state.
+    // chip toggles it, as Space does on the chip with the focus, and the chip's fill and mark show the state.
     connect(this, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
+}
+
+void ChipSelector::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && currentItem()) {
+        QListWidgetItem *chip = currentItem();
+        chip->setCheckState(chip->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void ChipSelector::setChoices(const QList<toolkit::DropDownEntry> &choices)
@@ -177,10 +239,6 @@ void ChipSelector::setChoices(const QList<toolkit::DropDownEntry> &choices)
         item->setData(Qt::UserRole, choice.id);
         item->setFlags(Qt::ItemIsEnabled);
         item->setCheckState(chosen.contains(choice.id) ? Qt::Checked : Qt::Unchecked);
-        QFont font = item->font();
-        font.setPixelSize(16);
-        item->setFont(font);
-        item->setIcon(chipAvatar(choice.mainValue, 24, palette()));
     }
     updateGeometry();
 }
@@ -217,11 +275,36 @@ void ChipSelector::toggle(const QString &id)
     }
 }
 
+int ChipSelector::rowsAt(int width) const
+{
+    // The chips wrapped as the view wraps them: each takes its own width and the spacing around it.
+    const int step = spacing();
+    int rows = 1;
+    int used = 0;
+    for (int row = 0; row < count(); ++row) {
+        const int chip = sizeHintForIndex(model()->index(row, 0)).width() + 2 * step;
+        if (used > 0 && used + chip > width) {
+            ++rows;
+            used = 0;
+        }
+        used += chip;
+    }
+    return rows;
+}
+
 QSize ChipSelector::sizeHint() const
 {
     // Tall enough for every chip at the current width, so the form scrolls instead of the chips.
-    const int rows = std::max(1, int(std::ceil(count() * 140.0 / std::max(width(), 140))));
-    return {QListWidget::sizeHint().width(), rows * 40 + 8};
+    const int rows = rowsAt(std::max(viewport()->width(), 1));
+    return {QListWidget::sizeHint().width(), rows * (ChipDelegate::chipHeight + 2 * spacing()) + 2 * frameWidth()};
+}
+
+void ChipSelector::resizeEvent(QResizeEvent *event)
+{
+    QListWidget::resizeEvent(event);
+    // A width that wraps the chips onto another number of rows needs another height.
+    if (event->oldSize().width() != event->size().width())
+        updateGeometry();
 }
 
 // ---- PictureUploader

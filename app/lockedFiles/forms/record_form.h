@@ -44,8 +44,9 @@ private:
     QStringList m_values;
 };
 
-// A set of choices shown as chips that each toggle on and off (the colours a model comes in). In a form its value is
-// the list of chosen ids, in the order of the choices.
+// A set of choices shown as chips that each toggle on and off by a click or Space (the colours a model comes in): an
+// outlined chip with the name's initials, a filled one with a check mark once chosen. In a form its value is the
+// list of chosen ids, in the order of the choices.
 class ChipSelector : public QListWidget, public toolkit::FormValueProvider {
     Q_OBJECT
 public:
@@ -60,6 +61,14 @@ public:
 
 signals:
     void selectionChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // How many rows the chips take at `width`.
+    int rowsAt(int width) const;
 };
 
 // What the picture tile does instead of the shared upload helpers, each where set (tests): picking and uploading a

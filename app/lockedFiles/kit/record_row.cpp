@@ -83,6 +83,7 @@ void RecordRow::setValues(const RecordRowValues &values)
     m_row->insertWidget(0, m_leading, 0, Qt::AlignVCenter);
 
     m_title->setText(values.title);
+    m_title->setPixelSizes(16, values.titleShrinks ? 8 : 16);
     const QStringList &texts = values.lines;
     while (m_lines.size() > texts.size())
         delete m_lines.takeLast();

@@ -272,4 +272,9 @@ bool isRead(const QString &path)
     return std::any_of(reads.begin(), reads.end(), [&path](const char16_t *read) { return path == read; });
 }
 
+bool takesNoKey(const QString &path)
+{
+    return isRead(path) || path == u"entry/logOut";
+}
+
 } // namespace write_keys

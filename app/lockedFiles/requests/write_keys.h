@@ -150,5 +150,8 @@ inline constexpr const char *replayedHeaderName = "Idempotent-Replayed";
 // Whether a request to `path` (below the API base) only reads, and so carries no key: the list, record and value
 // reads, the software version, the home page's figures and the reports.
 bool isRead(const QString &path);
+// Whether a request to `path` carries no key: the reads, and the sign-out, which ends the session however often it
+// is sent (its failure without an answer is "Server Not Available!", never a save that may have been made).
+bool takesNoKey(const QString &path);
 
 } // namespace write_keys

@@ -26,6 +26,7 @@ RecordRowValues valueEntryRow(const common_utils::MediaSource &media, const Sing
     RecordRowValues row;
     row.id = entry.id;
     row.title = entry.valueName;
+    row.titleShrinks = false;
     row.lines = {entry.remarks};
     row.picture = pictureUrl(media, entry.profileImage);
     return row;

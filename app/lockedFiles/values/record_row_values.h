@@ -15,8 +15,11 @@ struct MediaSource;
 struct RecordRowValues {
     // The record's "_id": what "Edit Data" opens.
     QString id;
-    // Bold, one line, shrinking to fit.
+    // Bold, size 16, one line.
     QString title;
+    // A title too long for its line shrinks down to size 8 to fit; otherwise it keeps size 16 and is cut short with
+    // an ellipsis.
+    bool titleShrinks = true;
     // Lines under the title, one line each, in order.
     QStringList lines;
     // Prices shown on one line after the other lines, each after a price-tag symbol (already formatted).
@@ -43,8 +46,8 @@ QUrl pictureUrl(const common_utils::MediaSource &media, const QString &profileIm
 // initials), else its media address in "profilePicture" of `media` (empty when none can be formed).
 std::optional<QUrl> modelPicture(const common_utils::MediaSource &media, const QString &profileImage);
 
-// The row of a value entry (brand, colour, finance company): its picture or initials, the name, the remarks, "Edit
-// Data".
+// The row of a value entry (brand, colour, finance company): its picture or initials, the name (cut short, not
+// shrunk, when too long), the remarks, "Edit Data".
 RecordRowValues valueEntryRow(const common_utils::MediaSource &media, const SingleValue &entry);
 
 // `row` as a list that only reads shows it: no "Edit Data", and a tap opens no form.

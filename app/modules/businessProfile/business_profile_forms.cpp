@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
@@ -50,19 +51,6 @@ toolkit::FormField *textField(const QString &label, const QString &value, QList<
 toolkit::FormField *digitsField(const QString &label, const QString &value, QList<toolkit::ValidationRule> fieldRules)
 {
     return filled(record_form::digitsField(label, std::move(fieldRules)), value);
-}
-
-// The stock age is stored as a whole number of days; a text that is numeric but not whole would be sent as
-// something else than the field shows.
-toolkit::ValidationRule wholeNumber()
-{
-    return [](const QString &text) -> std::optional<QString> {
-        bool ok = false;
-        text.trimmed().toLongLong(&ok);
-        if (ok)
-            return std::nullopt;
-        return QStringLiteral("Value must be numeric.");
-    };
 }
 
 // The rules of this form refuse an empty or blank field with their own message, so a field with any rule must
@@ -153,8 +141,9 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
         member_panel::opensByWidthClass(state);
         put(address, Cell::Third, QStringLiteral("state"), state);
     } else {
+        // A typed state takes capitals at the start of each word, as every form's typed state does.
         put(address, Cell::Third, QStringLiteral("state"),
-            textField(QStringLiteral("State"), profile.state, {rules::required()}));
+            filled(record_form::wordsField(QStringLiteral("State"), {rules::required()}), profile.state));
     }
     put(address, Cell::Third, QStringLiteral("country"),
         textField(QStringLiteral("Country"), profile.country, {rules::required()}));
@@ -186,7 +175,7 @@ BusinessInfoForm::BusinessInfoForm(const BusinessInfo &profile, ModuleController
     MyCard *helper = section(QStringLiteral("Helper"), 0xf085);
     put(helper, Cell::Half, QStringLiteral("stockAge"),
         digitsField(QStringLiteral("Stock Age"), QString::number(profile.stockAge),
-                    {rules::numeric(), rules::minLength(1), wholeNumber()}));
+                    {rules::numeric(), rules::minLength(1)}));
     put(helper, Cell::Half, QStringLiteral("regPrefix"),
         textField(QStringLiteral("Registration Prefix"), profile.regPrefix, {}));
 
@@ -284,9 +273,19 @@ PresetsInfoForm::PresetsInfoForm(const BusinessInfo &profile, QWidget *parent)
     sample->setIcon(awesome(0xf232));
     sample->setAutoRaise(true);
     connect(sample, &QToolButton::clicked, this, [this] {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("New Invoice"), sampleInvoiceMessage,
-                                    QMessageBox::Ok, this);
+        // The title is drawn in the box too: a window title alone is not seen where no window manager draws one.
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("New Invoice"),
+                                    QStringLiteral("New Invoice"), QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("whatsAppSampleDialog"));
         box->setTextFormat(Qt::PlainText);
+        box->setInformativeText(sampleInvoiceMessage);
+        if (auto *sample = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            sample->setTextFormat(Qt::PlainText);
+        if (auto *title = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+        }
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
         box->open();

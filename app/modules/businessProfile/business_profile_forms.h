@@ -47,7 +47,7 @@ public:
     QString kind() const override { return QStringLiteral("Business"); }
     bool validate() override;
     // "profileImage" first (the logo slot's file name, "" when removed), then every field under its key in the
-    // order shown; "stockAge" as a whole number, every other field as its text.
+    // order shown, each as the text it holds ("stockAge" too: its digits as typed).
     nlohmann::ordered_json useData() const override;
 
     // The field of a BusinessInfo key; null for keys the form does not edit.

@@ -26,16 +26,15 @@ namespace {
 
 using ProfileDisplay = std::function<std::optional<BusinessFormPage>(std::function<void()> closeFormPage)>;
 
-// Opens a business-profile form on the shared form page. A successful save closes that page only, never the one
-// below it.
+// Opens a business-profile form on the shared form page, over the dashboard and its open settings drawer. A
+// successful save closes that page only, never the one below it.
 void openProfileForm(DashboardController *dashboard, const ProfileDisplay &display)
 {
     auto formPage = std::make_shared<form_page::Handle>();
     std::optional<BusinessFormPage> page = display([formPage] { formPage->close(); });
     if (!page)
         return;
-    if (dashboard->scaffoldKey)
-        dashboard->scaffoldKey->closeEndDrawer();
+    // The form page opens over the dashboard; the settings drawer stays open beneath it, as it was left.
     QPointer<BusinessProfileForm> form = page->formFields;
     form_page::FormPage opening;
     opening.title = page->formTitle;
@@ -106,7 +105,9 @@ void registerDashboardController(toolkit::ControllerRegistry &registry, const Ap
             return;
         const ScreenEntry *screen = screen_table::forMenuKey(menuKey);
         auto *module = screen ? qobject_cast<ModuleController *>(screen->findController(*registryGuard)) : nullptr;
-        if (!module)
+        // A controller made just now for the screen being shown (after "Reload Application" the screens keep their
+        // visited marks) is about to fetch its first page by itself: a refresh now would fetch that page twice.
+        if (!module || !module->isReady())
             return;
         // The searches stay as they were left: the selected tab starts over with the text its box still shows (the
         // list area puts the search in force back in the box whenever the list starts over).
@@ -163,7 +164,7 @@ void registerDashboardController(toolkit::ControllerRegistry &registry, const Ap
 void logOutHelper(toolkit::ControllerRegistry &registry)
 {
     if (auto *dashboard = registry.existing<DashboardController>())
-        dashboard->logOutHelper();
+        dashboard->endSession();
 }
 
 std::function<void()> prepareMenuHook(toolkit::ControllerRegistry &registry)

@@ -641,6 +641,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyedPathCase{"SavePayment", "custom/savePayment", HttpMethod::Post, true, true},
                       KeyedPathCase{"SendSms", "share/sendSms", HttpMethod::Post, true, true},
                       KeyedPathCase{"ChangePassword", "entry/changePassword", HttpMethod::Post, true, true},
+                      KeyedPathCase{"LogOut", "entry/logOut", HttpMethod::Post, true, false},
                       KeyedPathCase{"SignUp", "entry/signUp", HttpMethod::Post, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -84,8 +84,8 @@ public:
     using ProfitLossCard::showValues;
 };
 
-// Given a sold unit's prices and its gain or loss, the card shows the prices and the difference, in one colour for a
-// gain and another for a loss, and a tap on the SKU names the unit shown.
+// Given a sold unit's prices and its gain or loss, the card shows each price after its named symbol and the difference,
+// in one colour for a gain and another for a loss, and a tap on the SKU names the unit shown.
 TEST(ProfitLossCard, ShowsTheUnitAndColoursTheDifferenceByGainOrLoss)
 {
     ShownProfitLossCard card;
@@ -108,7 +108,8 @@ TEST(ProfitLossCard, ShowsTheUnitAndColoursTheDifferenceByGainOrLoss)
         values.gain = c.gain;
         card.showValues(values);
         EXPECT_EQ(card.differenceLabel()->text(), QString::fromUtf16(c.difference));
-        EXPECT_EQ(card.findChild<QLabel *>(u"prices"_s)->text(), u"Purchase ₹100.00   Sale ₹90.00"_s);
+        EXPECT_EQ(card.purchaseLabel()->text(), u"₹100.00"_s);
+        EXPECT_EQ(card.saleLabel()->text(), u"₹90.00"_s);
         QSignalSpy taps(&card, &ProfitLossCard::skuTapped);
         QLabel *sku = card.findChild<QLabel *>(u"sku"_s);
         ASSERT_NE(sku, nullptr);
@@ -120,6 +121,12 @@ TEST(ProfitLossCard, ShowsTheUnitAndColoursTheDifferenceByGainOrLoss)
     EXPECT_TRUE(gainColour.isValid());
     EXPECT_TRUE(lossColour.isValid());
     EXPECT_NE(gainColour, lossColour);
+    // Each price stands after its symbol, which names it.
+    QStringList named;
+    for (const QWidget *child : card.findChildren<QWidget *>())
+        if (!child->toolTip().isEmpty())
+            named.append(child->toolTip());
+    EXPECT_EQ(named, (QStringList{u"Purchase"_s, u"Sale"_s}));
 }
 
 // A frame standing for a card whose own tap does something (opens a form, asks to return a hold).

@@ -91,6 +91,7 @@ TEST_F(MasterRecordsTest, ValueEntryDataAndRow)
     RecordRowValues expected;
     expected.id = u"b1"_s;
     expected.title = u"Acme"_s;
+    expected.titleShrinks = false;
     expected.lines = {u"since 2019"_s};
     EXPECT_EQ(record_rows::valueEntryRow(media(), entry), expected);
 

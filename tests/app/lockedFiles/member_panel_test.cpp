@@ -376,13 +376,17 @@ TEST_F(MemberPanelTest, TheStateListOpensAsADialogOnADesktopWindowAndAsASheetOth
 {
     struct Case {
         int windowWidth;
+        int windowHeight;
         bool dialog;
+        QSize size; // the dialog's; the sheet's height (its width is the window's)
     };
-    for (const Case c : {Case{1280, true}, Case{AppResponsiveWidget::kDesktopFrom, true},
-                         Case{AppResponsiveWidget::kDesktopFrom - 1, false}, Case{600, false}}) {
-        SCOPED_TRACE(c.windowWidth);
+    for (const Case c :
+         {Case{1280, 700, true, {500, 600}}, Case{AppResponsiveWidget::kDesktopFrom, 700, true, {500, 600}},
+          Case{1280, 400, true, {500, 352}}, Case{AppResponsiveWidget::kDesktopFrom - 1, 700, false, {0, 350}},
+          Case{600, 700, false, {0, 350}}, Case{600, 1200, false, {0, 500}}}) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight));
         QWidget window;
-        window.resize(c.windowWidth, 700);
+        window.resize(c.windowWidth, c.windowHeight);
         MemberPanel::Setup setup;
         setup.memberType = u"Customer"_s;
         setup.countryCode = u"91"_s;
@@ -400,14 +404,15 @@ TEST_F(MemberPanelTest, TheStateListOpensAsADialogOnADesktopWindowAndAsASheetOth
         // The test platform draws a frame of a few pixels around each window, which may shift a popup by as much.
         const int frameSlack = 4;
         if (c.dialog) {
-            // Centred over the window, smaller than it.
+            // Centred over the window: 500 wide, at most 600 high, and inside the window.
             EXPECT_NEAR(popup.center().x(), area.center().x(), frameSlack);
             EXPECT_NEAR(popup.center().y(), area.center().y(), frameSlack);
-            EXPECT_LT(popup.width(), area.width());
+            EXPECT_EQ(popup.size(), c.size);
         } else {
-            // Across the whole width, resting on the window's foot.
+            // Across the whole width, resting on the window's foot, at most 500 high.
             EXPECT_NEAR(popup.left(), area.left(), frameSlack);
             EXPECT_EQ(popup.width(), area.width());
+            EXPECT_EQ(popup.height(), c.size.height());
             EXPECT_NEAR(popup.bottom(), area.bottom(), frameSlack);
         }
         state->popup()->close();

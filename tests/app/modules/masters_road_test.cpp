@@ -23,6 +23,7 @@
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "testlib/demo_shop_fixture.h"
+#include "testlib/qt_printers.h"
 #include "testlib/test_server.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/progress_button.h"
@@ -132,6 +133,50 @@ TEST_F(MastersRoad, AProductTypeIsListedUnderTheRateItWasSavedWith)
     const auto listed = std::any_of(types->tab1Data.items().begin(), types->tab1Data.items().end(),
                                     [](const ProductType &type) { return type.typeName == u"Smart Band"; });
     EXPECT_TRUE(listed);
+}
+
+// Given each name-and-remarks form of the master screens, when it opens, then the name has the keyboard (the picture
+// tile above it is passed over); typed in, every name starts each word with a capital, and the remarks do so on a
+// brand's form alone and stay as typed on a colour's, a finance company's and a payment method's.
+TEST_F(MastersRoad, TheNameTakesTheKeyboardAndCapitalsAndOnlyABrandsRemarksDo)
+{
+    struct Case {
+        const char *form;
+        const char16_t *entry;
+        int tab;
+        const char16_t *nameKey;
+        const char16_t *remarksShown;
+    };
+    const Case cases[] = {
+        {"brand", u"modelBrand", 1, u"valueName", u"Sold Since 2019"},
+        {"colour", u"productTypeColor", 1, u"valueName", u"sold since 2019"},
+        {"finance company", u"financePayment", 0, u"valueName", u"sold since 2019"},
+        {"payment method", u"financePayment", 1, u"methodName", u"sold since 2019"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        auto *view = openSideEntry<ModuleScreen>(QString::fromUtf16(c.entry));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(settled(view->controller()));
+        QTest::mouseClick(view->tabBar()->caption(c.tab), Qt::LeftButton);
+        ASSERT_TRUE(settled(view->controller()));
+        QTest::mouseClick(view->addButton(), Qt::LeftButton);
+        auto *form = openedForm<NameRemarksForm>();
+        ASSERT_NE(form, nullptr);
+        toolkit::FormField *name = form->formFieldAt(QString::fromUtf16(c.nameKey));
+        toolkit::FormField *remarks = form->formFieldAt(u"remarks"_s);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(remarks, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->window()->focusWidget() == name->lineEdit(); }, 2000))
+            << "in focus: "
+            << (form->window()->focusWidget() ? form->window()->focusWidget()->metaObject()->className() : "nothing");
+        QTest::keyClicks(name->lineEdit(), u"city blue"_s);
+        QTest::keyClicks(remarks->lineEdit(), u"sold since 2019"_s);
+        EXPECT_EQ(form->text(QString::fromUtf16(c.nameKey)), u"City Blue");
+        EXPECT_EQ(form->text(u"remarks"_s), QString::fromUtf16(c.remarksShown));
+        root->navigator()->back();
+        ASSERT_TRUE(formClosed());
+    }
 }
 
 TEST_F(MastersRoad, AnEditChangesOnlyTheRecordEditedAndADeleteHidesIt)

@@ -17,11 +17,15 @@
 #include "lockedFiles/kit/record_row.h"
 #include "lockedFiles/master_controller.h"
 #include "modules/financePayment/controllers/finance_payment_controller.h"
+#include "modules/financePayment/views/finance_payment_view.h"
 #include "modules/modelBrand/controllers/model_brand_controller.h"
 #include "modules/modelBrand/views/model_brand_view.h"
 #include "modules/productTypeColor/controllers/product_type_color_controller.h"
 #include "modules/productTypeColor/views/product_type_color_view.h"
 #include "testlib/frame_support.h"
+#include "testlib/qt_printers.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -118,6 +122,67 @@ TEST_F(MastersTest, FinanceCompaniesOpenWithoutASearchPart)
               R"("useWhere":{"$and":[{"valueType":"finance"},{"status":1}]},"useLimit":1000,"usePage":1})");
 }
 
+// ---- the filter drawers
+
+// Given the two master screens with a filter, each puts its drawer at the start side, and the filter button of its
+// first tab opens it there; the screen without a filter has no drawer at all.
+TEST_F(MastersTest, TheFilterDrawerOfTheFirstTabOpensAtTheStartSide)
+{
+    auto models = started<ModelBrandController>();
+    auto types = started<ProductTypeColorController>();
+    auto finance = started<FinancePaymentController>();
+    ModelBrandView modelView(models.get());
+    ProductTypeColorView typeView(types.get());
+    FinancePaymentView financeView(finance.get());
+    for (ModuleScreen *view : std::initializer_list<ModuleScreen *>{&modelView, &typeView}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        view->resize(1000, 600);
+        view->show();
+        EXPECT_EQ(view->drawer(ModuleScreen::DrawerSide::End), nullptr);
+        QWidget *drawer = view->drawer(ModuleScreen::DrawerSide::Start);
+        ASSERT_NE(drawer, nullptr);
+        ASSERT_NE(view->area(0)->filterButton(), nullptr);
+        QTest::mouseClick(view->area(0)->filterButton(), Qt::LeftButton);
+        EXPECT_TRUE(drawer->isVisible());
+        EXPECT_EQ(drawer->geometry().left(), 0);
+        view->closeDrawer();
+    }
+    EXPECT_EQ(financeView.drawer(ModuleScreen::DrawerSide::Start), nullptr);
+    EXPECT_EQ(financeView.drawer(ModuleScreen::DrawerSide::End), nullptr);
+}
+
+// Given "Model & Brand" opened before the master lists had loaded (no product type, no request), when the lists
+// load, then its drawer offers the product types, and choosing one lists that type's models under its name.
+TEST_F(MastersTest, TheTypeFilterOffersTheProductTypesLoadedAfterTheScreenOpened)
+{
+    global->productTypes.clear();
+    auto models = started<ModelBrandController>();
+    ModelBrandView view(models.get());
+    EXPECT_TRUE(view.typeFilter()->entries().isEmpty());
+    QTest::qWait(50);
+    EXPECT_TRUE(bodies("common/getAll").empty());
+
+    // The master lists as common/getMultipleAll answers them: the product types first, then four empty lists.
+    const std::string types =
+        records::toJsonArray(QList<ProductType>{productType(u"type-tab"_s, u"Tablet"_s, 12)}).dump();
+    const std::string none = R"({"data":{"docs":[]}})";
+    server.script("common/getMultipleAll",
+                  LoopbackServer::Reply::with(200, R"({"message":"OK","data":[{"data":{"docs":)" + types + "}}," +
+                                                       none + "," + none + "," + none + "," + none + "]}"));
+    global->fetchRecords();
+    ASSERT_TRUE(waitFor([&] { return view.typeFilter()->entries().size() == 1; }));
+    EXPECT_EQ(view.typeFilter()->entries().front().mainValue, u"Tablet [12%]");
+
+    view.typeFilter()->openPopup();
+    ASSERT_NE(view.typeFilter()->popup(), nullptr);
+    view.typeFilter()->popup()->choose(0);
+    ASSERT_TRUE(waitForRequests("common/getAll", 1));
+    EXPECT_EQ(models->tab1Title(), u"Models @ Tablet");
+    EXPECT_EQ(bodies("common/getAll").front()["useWhere"].dump(),
+              R"({"$and":[{"productType":"type-tab"},{"status":1}]})");
+    EXPECT_EQ(view.typeFilter()->text(), u"Tablet [12%]");
+}
+
 // ---- saves and deletes
 
 TEST_F(MastersTest, ABrandInsertSendsTheListRequestWithTheBrandAsUseData)
@@ -145,7 +210,7 @@ TEST_F(MastersTest, ABrandInsertSendsTheListRequestWithTheBrandAsUseData)
     EXPECT_FALSE(global->isProcessing());
 }
 
-TEST_F(MastersTest, AModelSendsItsPricesAndQuantityAsNumbersAndAnEditTouchesOneRecord)
+TEST_F(MastersTest, AModelSendsItsPricesAndQuantityAsTypedAndAnEditTouchesOneRecord)
 {
     auto models = started<ModelBrandController>();
     ASSERT_TRUE(waitForRequests("common/getAll", 1));
@@ -327,6 +392,59 @@ TEST(MasterRows, AProductTypeShowsItsHsnAndRate)
     EXPECT_FALSE(row.tapEdits);
 }
 
+// Given a name too long for its line, only a model's row shrinks it to fit (down to size 8); the rows of brands,
+// colours, finance companies, product types and payment methods keep size 16 and cut it short.
+TEST(MasterRows, OnlyAModelsNameShrinksToFitItsLine)
+{
+    const QString longName = u"Galaxy Tab S9 Ultra Enterprise Edition With Keyboard Cover"_s;
+    ProductModel model;
+    model.modelName = longName;
+    SingleValue entry;
+    entry.valueName = longName;
+    ProductType type = productType(u"t"_s, longName, 18);
+    PaymentMethods method;
+    method.methodName = longName;
+    struct Case {
+        const char *row;
+        RecordRowValues values;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"model", model_brand_controller::modelRow({}, model), true},
+        {"brand, colour, finance company", record_rows::valueEntryRow({}, entry), false},
+        {"product type", product_type_color_controller::productTypeRow({}, type), false},
+        {"payment method", finance_payment_controller::paymentMethodRow(method), false},
+    };
+    RecordRow row(nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        row.setValues(c.values);
+        const int fitted = row.titleLabel()->fittedPixelSize(120);
+        if (c.shrinks)
+            EXPECT_LT(fitted, 16);
+        else
+            EXPECT_EQ(fitted, 16);
+    }
+}
+
+// Given a stored model, its edit form opens with the amounts as their shortest decimal texts and the stock alert
+// quantity as a whole number.
+TEST(MasterRows, AStoredModelOpensItsFormWithItsAmountsAsStored)
+{
+    ProductModel model;
+    model.productType.id = u"type-mobile"_s;
+    model.brand.id = u"brand-s"_s;
+    model.pcolors = {u"color-b"_s};
+    model.dealerPrice = 13049;
+    model.sellingPrice = 54999.5;
+    model.minQty = 3;
+    const ModelFormValues values = model_brand_controller::modelFormValues(model);
+    EXPECT_EQ(values.dealerPrice, u"13049.0");
+    EXPECT_EQ(values.sellingPrice, u"54999.5");
+    EXPECT_EQ(values.minQty, u"3");
+    EXPECT_EQ(values.pcolors, QStringList{u"color-b"_s});
+}
+
 // ---- forms
 
 TEST_F(MastersTest, ANewModelFormPresetsTheAlertQuantityAndRefusesAnEmptyPrice)
@@ -366,6 +484,39 @@ TEST_F(MastersTest, AModelFormGivesBackWhatItWasLoadedWith)
     QSignalSpy saved(&form, &RecordForm::saveRequested);
     EXPECT_TRUE(form.requestSave());
     EXPECT_EQ(saved.size(), 1);
+}
+
+// Given a model form's colours, a click anywhere on a chip or Space on the chip in focus chooses it and the next one
+// lets it go; a chosen chip keeps its width, so the chips after it stay where they were; colours chosen are a change
+// of the form (leaving it asks first), and chosen and let go again they are none.
+TEST_F(MastersTest, ColourChipsToggleByClickOrSpaceWithoutMovingTheOthers)
+{
+    auto models = started<ModelBrandController>();
+    ModelForm form(global.get(), models.get());
+    toolkit::FormChanges changes(&form);
+    form.resize(700, 500);
+    form.show();
+    ChipSelector *chips = form.colors();
+    ASSERT_EQ(chips->count(), 2);
+    const QRect first = chips->visualItemRect(chips->item(0));
+    const QRect second = chips->visualItemRect(chips->item(1));
+    ASSERT_FALSE(first.isEmpty());
+
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, QPoint(first.right() - 3, first.center().y()));
+    EXPECT_EQ(form.values().pcolors, QStringList{u"color-b"_s});
+    EXPECT_EQ(chips->visualItemRect(chips->item(1)), second);
+    EXPECT_TRUE(changes.hasChanges());
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_TRUE(form.values().pcolors.isEmpty());
+    EXPECT_FALSE(changes.hasChanges());
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, first.center());
+
+    chips->setFocus();
+    chips->setCurrentItem(chips->item(1));
+    QTest::keyClick(chips, Qt::Key_Space);
+    EXPECT_EQ(form.values().pcolors, (QStringList{u"color-b"_s, u"color-w"_s}));
+    QTest::keyClick(chips, Qt::Key_Space);
+    EXPECT_EQ(form.values().pcolors, QStringList{u"color-b"_s});
 }
 
 TEST_F(MastersTest, ANewProductTypeWithoutARateIsRefusedUnderTheDropDown)

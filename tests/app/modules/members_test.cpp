@@ -373,6 +373,37 @@ TEST_F(MembersTest, EmailAndAdditionalContactMayStayEmpty)
     }
 }
 
+// The state list opens as a dialog over the middle of a desktop-wide window and as a sheet across the foot of a
+// narrower one, decided each time it opens.
+TEST_F(MembersTest, TheStateListOpensAsADialogOnDesktopWidthsAndAsASheetBelowThem)
+{
+    auto members = register_();
+    MemberForm form(members.get());
+    ASSERT_TRUE(form.statesListed());
+    auto *state = qobject_cast<toolkit::SearchableDropDownField *>(form.field(u"memberState"_s));
+    ASSERT_NE(state, nullptr);
+    form.resize(1400, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto opened = [&] {
+        state->openPopup();
+        const QRect shown = state->popup() ? state->popup()->geometry() : QRect();
+        if (state->popup())
+            state->popup()->close();
+        return std::pair{shown, QRect(form.mapToGlobal(QPoint(0, 0)), form.size())};
+    };
+
+    const auto [dialog, wide] = opened();
+    EXPECT_LT(dialog.width(), wide.width() / 2);
+    EXPECT_LE(std::abs(dialog.center().x() - wide.center().x()), 1) << "centred over the window";
+
+    form.resize(800, 900);
+    QTest::qWait(0);
+    const auto [sheet, narrow] = opened();
+    EXPECT_EQ(sheet.width(), narrow.width());
+    EXPECT_LE(std::abs(sheet.bottom() - narrow.bottom()), 4) << "rising from the window's foot";
+}
+
 TEST_F(MembersTest, StoredValuesTheDropDownsDoNotOfferShowEmptyAndFailRequired)
 {
     auto members = register_();

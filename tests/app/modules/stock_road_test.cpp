@@ -101,7 +101,9 @@ TEST_F(StockRoad, ADemoUnitIsMarkedFoundByItsSkuWithItsPurchaseInvoice)
     ASSERT_FALSE(invoices.empty());
     auto *number = search->invoiceDialog()->findChild<QLabel *>(u"invoiceNumber"_s);
     ASSERT_NE(number, nullptr);
-    EXPECT_EQ(number->text(), u"# "_s + QString::fromStdString(invoices.front()["invNumber"].get<std::string>()));
+    EXPECT_EQ(number->text(), QString::fromStdString(invoices.front()["invNumber"].get<std::string>()));
+    // The contact, the number and the quantity each after its symbol.
+    EXPECT_EQ(search->invoiceDialog()->findChildren<QLabel *>(u"dialogSymbol"_s).size(), 3);
     search->invoiceDialog()->close();
 }
 

@@ -12,15 +12,19 @@
 
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/date_form_field.h"
 #include "lockedFiles/kit/stock_lines.h"
 #include "modules/currentStock/controllers/current_stock_controller.h"
 #include "modules/currentStock/views/current_stock_view.h"
 #include "modules/searchSku/controllers/search_sku_controller.h"
+#include "modules/searchSku/views/search_sku_view.h"
 #include "modules/stockAudit/controllers/stock_audit_controller.h"
 #include "modules/stockAudit/controllers/stock_audit_details_controller.h"
 #include "modules/stockAudit/views/stock_audit_view.h"
 #include "testlib/frame_support.h"
+#include "testlib/qt_printers.h"
+#include "theme/material_theme.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -512,15 +516,49 @@ TEST(SkuCard, TheMenuFollowsTheSourceAndWhetherTheUnitIsSold)
     EXPECT_EQ(demo.line1, u"Samsung | Black");
 }
 
+// Given the cards of a demo unit in stock and of a sold unit not yet uploaded, the row fills the date box with the
+// theme's tertiary colour for the demo unit and its primary colour for the other, shows the status in the shared
+// badge, and the sale line with the upload mark for the sold unit alone.
+TEST_F(StockTest, ASkuRowDrawsTheDemoBoxTheStatusBadgeAndTheSaleLine)
+{
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    struct Case {
+        const char *name;
+        StockProduct unit;
+        QColor fill;
+        const char16_t *status;
+        bool sold;
+    };
+    const Case cases[] = {
+        {"demo in stock", unit(u"Vendor"_s, u"inStock"_s, true, true), scheme.tertiary, u"In-Stock", false},
+        {"sold, not uploaded", unit(u"Vendor"_s, u"soldOut"_s, false, false), scheme.primary, u"Sold Out", true},
+    };
+    ASSERT_NE(scheme.tertiary, scheme.primary);
+    SkuRow row;
+    row.resize(700, 140);
+    row.QWidget::show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        row.show(search_sku_controller::skuCard(c.unit));
+        QCoreApplication::processEvents();
+        // A point of the box's fill inside its rounded corners, clear of the date's text.
+        EXPECT_EQ(row.dateBox()->grab().toImage().pixelColor(4, 25), c.fill);
+        EXPECT_EQ(row.status()->text(), QString::fromUtf16(c.status));
+        EXPECT_EQ(row.saleLine()->isVisibleTo(&row), c.sold);
+        EXPECT_EQ(row.uploadMark()->isVisibleTo(&row), c.sold);
+    }
+}
+
 TEST_F(StockTest, SkuSearchAsksOnlyForTypedTextAcrossFiveFields)
 {
     auto search = started<SearchSkuController>();
     QTest::qWait(50);
     EXPECT_TRUE(bodies("common/getAll").empty());
-    search->tab1SearchText = u"abc"_s;
+    // As typed: the case and the blank kept, matched case-insensitively by the server.
+    search->tab1SearchText = u"Ab c"_s;
     common_utils::resetThenFetchNewData(search.get(), 0, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 1));
-    const std::string r = R"({"$regex":"abc","$options":"i"})";
+    const std::string r = R"({"$regex":"Ab c","$options":"i"})";
     EXPECT_EQ(bodies("common/getAll").front().dump(),
               R"({"useModel":"PurchaseStock","useMessage":"SKU Info","useWhere":{"$and":[{"$or":[{"sku":)" + r +
                   R"(},{"purchaseContact":)" + r + R"(},{"saleContact":)" + r + R"(},{"purchaseName":)" + r +

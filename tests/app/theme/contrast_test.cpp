@@ -2,9 +2,6 @@
 #include <string>
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
@@ -16,7 +13,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +23,7 @@
 #include "modules/homePage/widgets/home_widgets.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
+#include "toolkit/widgets/bar_chart.h"
 
 using colour_pairs::contrastRatio;
 using colour_pairs::graphicMinimum;
@@ -81,6 +78,12 @@ const ScreenPair screenPairs[] = {
     {colour_pairs::sideMenuSelectedEntry},
     {colour_pairs::sideMenuSelectedTile},
     {colour_pairs::sideMenuFooter},
+    // Dashboard: the menu and date chip in primary on the top bar, the notification tabs' captions on the drawer,
+    // the staff member's name on the settings panel, the top bar's symbols.
+    {{"top bar primary symbol", &ColorScheme::primary, &ColorScheme::secondaryContainer, graphicMinimum}},
+    {{"top bar tab symbol", &ColorScheme::onSecondaryContainer, &ColorScheme::secondaryContainer, graphicMinimum}},
+    {{"notification tab caption", &ColorScheme::primary, &ColorScheme::surface, textMinimum}},
+    {{"settings staff name", &ColorScheme::primary, &ColorScheme::surfaceContainerHighest, textMinimum}},
     {{"card title", &ColorScheme::onSecondaryContainer, &ColorScheme::surfaceContainerHighest, textMinimum}},
     {{"dialog on the secondary container", &ColorScheme::onSecondaryContainer, &ColorScheme::secondaryContainer,
       textMinimum}},
@@ -88,7 +91,6 @@ const ScreenPair screenPairs[] = {
     {{"progress button symbol", &ColorScheme::secondaryContainer, &ColorScheme::secondary, graphicMinimum}},
     // Home page.
     {colour_pairs::chartAxisLabels},
-    {colour_pairs::chartAxisLines},
     {colour_pairs::infoCardSymbol},
     {{"info card text", &ColorScheme::onSurface, &ColorScheme::secondaryContainer, textMinimum}},
     // Print page and Current Stock.
@@ -222,7 +224,7 @@ TEST_F(DrawnContrast, TextBoxFramesStandOutInBothThemes)
     }
 }
 
-// Given the home page's chart in each theme, its axis labels and lines are drawn in the colours meant for its card.
+// Given the home page's chart in each theme, its labels and bars are drawn in colours that stand out on its card.
 TEST_F(DrawnContrast, ChartAxesOfTheHomePageAreReadableInBothThemes)
 {
     QList<VisitGraph> graph;
@@ -235,12 +237,8 @@ TEST_F(DrawnContrast, ChartAxesOfTheHomePageAreReadableInBothThemes)
         BarChartUsers chart(graph);
         ASSERT_NE(chart.chartView(), nullptr);
         const QColor card = colour_pairs::chartAxisLabels.background(theme.colorScheme);
-        const QList<QAbstractAxis *> axes = chart.chartView()->chart()->axes();
-        ASSERT_EQ(axes.size(), 2);
-        for (const QAbstractAxis *axis : axes) {
-            EXPECT_GE(contrastRatio(axis->labelsBrush().color(), card), textMinimum);
-            EXPECT_GE(contrastRatio(axis->linePenColor(), card), graphicMinimum);
-        }
+        EXPECT_GE(contrastRatio(chart.chartView()->look().labels, card), textMinimum);
+        EXPECT_GE(contrastRatio(chart.chartView()->look().bar, card), graphicMinimum);
     }
 }
 

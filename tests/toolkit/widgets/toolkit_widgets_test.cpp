@@ -22,6 +22,7 @@
 
 #include "toolkit/clock.h"
 #include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/bar_chart.h"
 #include "toolkit/widgets/focus_ring.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/liquid_gauge.h"
@@ -44,6 +45,67 @@ TEST(LiquidGauge, WritesThePercentWithOneDecimal)
         gauge.setProgress(c.progress);
         EXPECT_EQ(gauge.text(), QLatin1String(c.text)) << c.progress;
     }
+}
+
+// Given seven bars on charts of several widths, each bar is 20 wide, stands on the plot's floor as high as its share of
+// the axis, sits in an even share of the width with at least 15 between bars where the width allows, and the axis
+// ends at a round number above the highest bar.
+TEST(BarChart, BarsKeepTheirWidthAndSpreadEvenlyOverTheWidth)
+{
+    const QList<toolkit::BarChart::Bar> bars = {{1, 10, QStringLiteral("02-Mar")}, {2, 0, QStringLiteral("03-Mar")},
+                                                {3, 45, QStringLiteral("04-Mar")}, {4, 3, QStringLiteral("05-Mar")},
+                                                {5, 7, QStringLiteral("06-Mar")},  {6, 1, QStringLiteral("07-Mar")},
+                                                {7, 38, QStringLiteral("08-Mar")}};
+    toolkit::BarChart chart;
+    chart.setBars(bars);
+    EXPECT_EQ(chart.axisMaximum(), 50);
+    EXPECT_EQ(chart.axisSteps(), (QList<qreal>{0, 10, 20, 30, 40, 50}));
+    const int spaced = 7 * 20 + 6 * 15 + 44;
+    EXPECT_GE(chart.sizeHint().width(), spaced);
+    EXPECT_LE(chart.minimumSizeHint().width(), 7 * 20 + 44) << "a narrow page closes the bars up, never scrolls";
+    for (const int width : {250, 700, 1200}) {
+        SCOPED_TRACE(width);
+        chart.resize(width, 360);
+        const QRectF plot = chart.plotArea();
+        EXPECT_EQ(plot.top(), 30) << "the positions' band";
+        EXPECT_EQ(plot.right(), width - 44) << "the values' band";
+        for (int i = 0; i < bars.size(); ++i) {
+            const QRectF bar = chart.barRect(i);
+            EXPECT_EQ(bar.width(), 20);
+            EXPECT_DOUBLE_EQ(bar.bottom(), plot.bottom());
+            EXPECT_NEAR(bar.height(), plot.height() * bars.at(i).value / 50, 0.01);
+            EXPECT_NEAR(bar.center().x(), plot.left() + plot.width() / 7 * (i + 0.5), 0.01);
+            if (i > 0 && width >= spaced) {
+                EXPECT_GE(bar.left() - chart.barRect(i - 1).right(), 15);
+            }
+        }
+    }
+}
+
+// Given a chart drawn once its animation has ended, a bar's top corners are rounded (the chart's colour shows there)
+// while its middle is the bar's colour; a chart of bars all at 0 still has an axis to draw.
+TEST(BarChart, DrawsRoundedBarsAndAnAxisForNothingButZeros)
+{
+    toolkit::BarChart::Look look;
+    look.bar = QColor(0x00, 0x66, 0x88);
+    look.animationMs = 1;
+    toolkit::BarChart chart;
+    chart.setLook(look);
+    chart.setBars({{1, 10, QStringLiteral("a")}, {2, 10, QStringLiteral("b")}});
+    chart.resize(300, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&chart] { return !chart.isAnimating(); }, 2000));
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    chart.render(&image);
+    const QRect bar = chart.barRect(0).toAlignedRect();
+    EXPECT_EQ(image.pixelColor(bar.center()), look.bar);
+    EXPECT_EQ(image.pixelColor(bar.center().x(), bar.top() + 2), look.bar);
+    EXPECT_NE(image.pixelColor(bar.left(), bar.top()), look.bar) << "the top left corner is rounded off";
+    EXPECT_NE(image.pixelColor(bar.right(), bar.top()), look.bar) << "the top right corner is rounded off";
+
+    chart.setBars({{1, 0, QStringLiteral("a")}});
+    EXPECT_EQ(chart.axisMaximum(), 1);
+    EXPECT_TRUE(chart.barRect(0).isEmpty());
 }
 
 TEST(AutoFitLabel, ShrinksToFitButNotBelowTheSmallestSize)

@@ -15,6 +15,7 @@
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/kit/page_parts.h"
 #include "theme/material_theme.h"
@@ -27,6 +28,20 @@ namespace {
 
 // Material Icons "save".
 constexpr char16_t saveSymbol = 0xE161;
+
+} // namespace
+
+namespace {
+
+// Whether `widget` is (inside) a form's picture tile.
+bool isInPictureTile(const QWidget *widget)
+{
+    for (const QWidget *up = widget; up; up = up->parentWidget()) {
+        if (qobject_cast<const PictureUploader *>(up))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -146,10 +161,18 @@ void CommonAreaView::build()
     stops.append(m_save);
     toolkit::chainTabOrder(stops);
     // The first field takes the keyboard once the page is up, unless the form has put it on a field of its own (the
-    // pre-owned sale's SKU, for the scanner).
+    // pre-owned sale's SKU, for the scanner). A picture tile at the top is passed over, also when the window's own
+    // first focus went to it: what the clerk types first is the name under it (Space on the tile would open the file
+    // picker); Shift+Tab goes back to the tile.
     QTimer::singleShot(0, this, [this] {
-        if (m_form && !m_form->isAncestorOf(QApplication::focusWidget()))
-            toolkit::focusFirstStop(m_form);
+        QWidget *focused = QApplication::focusWidget();
+        if (!m_form || (m_form->isAncestorOf(focused) && !isInPictureTile(focused)))
+            return;
+        for (QWidget *stop : toolkit::tabStops(m_form)) {
+            if (!isInPictureTile(stop) && toolkit::focusField(stop))
+                return;
+        }
+        toolkit::focusFirstStop(m_form);
     });
 }
 

@@ -62,7 +62,7 @@ public:
     std::optional<StockProduct> &selectedUnit;
     toolkit::RxList<sale_calculation::SaleCart> cartItems;
     QString defaultCity;
-    // Whether a member filled the panel; forgotten as soon as the contact changes.
+    // Whether a member filled the panel; nothing more is looked up until the next panel is built.
     bool memberFound() const { return m_member.isFound(); }
     sale_calculation::SaleTotals totals;
     sale_calculation::BillKind billKind = sale_calculation::BillKind::SaleBill;

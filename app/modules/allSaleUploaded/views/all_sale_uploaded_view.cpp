@@ -27,11 +27,6 @@ namespace {
 
 const ModuleScreen::Options saleReportOptions = {{{true, true}, {false, false}}, QStringLiteral("Download Excel")};
 
-QIcon spreadsheetSymbol()
-{
-    return toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xF1C3); // file-excel
-}
-
 QLabel *plainLabel(QWidget *parent, const QString &name)
 {
     auto *label = new toolkit::TextLabel(parent);
@@ -67,14 +62,22 @@ QList<toolkit::DropDownEntry> textEntries(const QStringList &texts)
 // ---- ProfitLossRow
 
 ProfitLossRow::ProfitLossRow(QWidget *parent)
-    : ProfitLossCard(QStringLiteral("profitLossRow"), QStringLiteral("brandColour"), DetailsPlace::AboveSku, parent)
+    : ProfitLossCard(QStringLiteral("profitLossRow"), QStringLiteral("brandColour"), DetailsPlace::AboveSku, 0, parent)
 {}
 
 void ProfitLossRow::setValues(const ProfitLossRowValues &values)
 {
     m_values = values;
-    showValues({values.day, values.monthYear, values.title, values.sku, values.brandColour, values.purchase,
-                values.sale, values.difference, values.gain});
+    showValues({values.day,
+                values.monthYear,
+                values.title,
+                values.sku,
+                values.brandColour,
+                {},
+                values.purchase,
+                values.sale,
+                values.difference,
+                values.gain});
 }
 
 // ---- UploadCard
@@ -85,7 +88,7 @@ UploadCard::UploadCard(QWidget *parent)
     , m_contact(new TapLabel(this))
     , m_net(textLabel(QStringLiteral("netAmount"), true))
     , m_invoice(new TapLabel(this))
-    , m_quantityIcon(new toolkit::TextLabel(this))
+    , m_quantityIcon(new SymbolMark(row_parts::cartSymbol, this))
     , m_quantity(plainLabel(this, QStringLiteral("quantity")))
     , m_units(new QWidget(this))
     , m_unitColumn(new QVBoxLayout(m_units))
@@ -95,8 +98,6 @@ UploadCard::UploadCard(QWidget *parent)
     m_contact->setObjectName(QStringLiteral("contact"));
     m_invoice->setObjectName(QStringLiteral("invoiceNumber"));
     m_quantityIcon->setObjectName(QStringLiteral("quantityIcon"));
-    m_quantityIcon->setPixmap(
-        toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE8CC).pixmap(QSize(14, 14)));
     m_netButton->setObjectName(QStringLiteral("netAmountButton"));
     // Shows the amount; pressing it does nothing.
     m_netButton->setFocusPolicy(Qt::NoFocus);
@@ -107,11 +108,19 @@ UploadCard::UploadCard(QWidget *parent)
     m_invoice->setPalette(link);
 
     textColumn()->addWidget(m_name);
-    textColumn()->addWidget(m_contact);
+    // A tap on the contact copies it: this report starts no call.
+    auto *contact = new QHBoxLayout;
+    contact->setSpacing(4);
+    contact->addWidget(new SymbolMark(row_parts::callSymbol, this), 0, Qt::AlignVCenter);
+    contact->addWidget(m_contact);
+    contact->addStretch(1);
+    textColumn()->addLayout(contact);
     textColumn()->addWidget(m_net);
     auto *invoice = new QHBoxLayout;
-    invoice->setSpacing(12);
+    invoice->setSpacing(4);
+    invoice->addWidget(new SymbolMark(row_parts::receiptSymbol, this), 0, Qt::AlignVCenter);
     invoice->addWidget(m_invoice);
+    invoice->addSpacing(8);
     auto *quantity = new QHBoxLayout;
     quantity->setSpacing(4);
     quantity->addWidget(m_quantityIcon);
@@ -148,8 +157,8 @@ void UploadCard::setValues(const UploadCardValues &values)
     m_values = values;
     showDay(values.day, values.monthYear);
     m_name->setText(values.name);
-    m_contact->setText(QStringLiteral("☎ ") + values.contact);
-    m_invoice->setText(QStringLiteral("# ") + values.invoiceNumber);
+    m_contact->setText(values.contact);
+    m_invoice->setText(values.invoiceNumber);
     m_quantity->setText(values.finance.isEmpty() ? values.quantity
                                                  : values.quantity + QStringLiteral("   ") + values.finance);
     m_net->setText(values.netAmount);
@@ -303,7 +312,7 @@ void AllSaleUploadedView::showTab()
     if (!m_controller)
         return;
     const bool profitTab = m_controller->selectedTab() == 0;
-    addButton()->setIcon(profitTab ? spreadsheetSymbol() : common_tabs_display::filterSymbol());
+    addButton()->setIcon(profitTab ? common_tabs_display::spreadsheetSymbol() : common_tabs_display::filterSymbol());
     addButton()->setToolTip(profitTab ? QStringLiteral("Download Excel") : QStringLiteral("Filter"));
     // No second export while one is being written.
     GlobalController *global = m_controller->global();

@@ -42,7 +42,7 @@ public:
     QList<QToolButton *> uploadButtons() const;
     QLabel *netAmount() const { return m_net; }
     QPushButton *netAmountButton() const { return m_netButton; }
-    QLabel *quantityIcon() const { return m_quantityIcon; }
+    QWidget *quantityIcon() const { return m_quantityIcon; }
 
 signals:
     void nameTapped(const QString &name);
@@ -62,7 +62,7 @@ private:
     TapLabel *m_contact;
     QLabel *m_net;
     TapLabel *m_invoice;
-    QLabel *m_quantityIcon;
+    QWidget *m_quantityIcon;
     QLabel *m_quantity;
     QWidget *m_units;
     QVBoxLayout *m_unitColumn;

@@ -174,14 +174,11 @@ void AllSaleValueController::fetchDropData()
                 self->filterHelper(QString());
             },
             [self](const ApiFailure &) {
-                // The REST client has shown why; the tabs say the load failed and offer the retry, which asks for the
-                // models again.
+                // The REST client has shown why (once); the tabs say the load failed and offer the retry, which asks
+                // for the models again.
                 if (!self)
                     return;
                 self->m_modelsAsked = false;
-                if (self->m_global)
-                    self->m_global->showToast(QStringLiteral("Product models not loaded: the sale values stay empty"),
-                                              toolkit::MessageKind::Warning);
                 self->endLoading();
             });
 }
@@ -302,6 +299,9 @@ void AllSaleValueController::endLoading()
     tabLoadFailed(1);
     isLoadingTab1.set(false);
     isLoadingTab2.set(false);
+    // Nothing of the range or brand before may be exported under the one chosen now: the export is the empty
+    // lists' until a load of this filter comes in.
+    prepareExcel();
 }
 
 void AllSaleValueController::prepareExcel()

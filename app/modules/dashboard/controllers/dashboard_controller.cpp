@@ -264,30 +264,14 @@ void DashboardController::logOutHelper()
     selectedMenuKey.set(QString());
     if (!mainTabs.isEmpty())
         bodyPage.set(mainTabs.first().accessKey);
+}
+
+void DashboardController::endSession()
+{
+    logOutHelper();
     // Nobody is signed in any more: no check and no notice may run until the next sign-in builds the menu again.
     stopTimers();
     m_noticeDialogOpen = false;
-}
-
-void DashboardController::reloadHelper()
-{
-    if (!mainTabs.isEmpty())
-        tabControllerMainBar.set(0);
-    selectedMenuKey.set(QString());
-    if (!mainTabs.isEmpty())
-        bodyPage.set(mainTabs.first().accessKey);
-    // The screens' controllers go with the dashboard that is being replaced; the new ones make their own first
-    // fetch, so a mark left from before would fetch that first page a second time.
-    for (ConnectedScreen &tab : mainTabs)
-        tab.visited = false;
-    for (ConnectedScreen &item : sideMenu) {
-        item.visited = false;
-        for (ConnectedScreen &child : item.children)
-            child.visited = false;
-    }
-    if (!mainTabs.isEmpty())
-        mainTabs.first().visited = true;
-    emit visitedChanged();
 }
 
 void DashboardController::showWarningPop()
@@ -438,13 +422,14 @@ void DashboardController::serverLogoutAction()
         if (!guard || guard->m_logoutRunning)
             return;
         guard->m_logoutRunning = true;
-        // Whatever the server says, the user asked to leave: the local sign-out always follows. The server call
-        // only lets it forget the session; its failure has been shown by the REST client already.
-        auto finish = [guard](bool sessionAlreadyEnded) {
+        // The session ends here only once the server has ended it: until then its token stays valid there, so a
+        // refused or unanswered request leaves the staff member signed in (the REST client has said why). A
+        // rejected token has signed the user out already, with its own message.
+        auto finish = [guard](bool serverSignedOut) {
             if (!guard)
                 return;
             guard->m_logoutRunning = false;
-            if (sessionAlreadyEnded)
+            if (!serverSignedOut)
                 return;
             if (guard->m_seams.localLogout)
                 guard->m_seams.localLogout(QString());
@@ -460,12 +445,7 @@ void DashboardController::serverLogoutAction()
         BasicApiProvider(guard->m_seams.api)
             .jsonApi(
                 QStringLiteral("entry/logOut"), HttpMethod::Post, body, true, guard,
-                [finish](const ApiReply &) { finish(false); },
-                [finish](const ApiFailure &failure) {
-                    // A rejected token has signed the user out already, with its own message.
-                    finish(failure.kind == ApiFailure::Kind::SessionExpired ||
-                           failure.kind == ApiFailure::Kind::SessionEnded);
-                });
+                [finish](const ApiReply &) { finish(true); }, [finish](const ApiFailure &) { finish(false); });
     };
     // A save still on its way would reach the server after the session has ended, and be refused unseen.
     if (m_seams.api && m_seams.api->writeKeys().onItsWay() > 0 && m_seams.ask) {

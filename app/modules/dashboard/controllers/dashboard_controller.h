@@ -143,11 +143,12 @@ public:
     // menu chooses it. Before the menu is built the body is only set to it, and shows it once the staff member may
     // see it; a screen the staff member is refused is not shown.
     void showMenuScreen(const QString &key);
-    // Sign-out: back to the first tab and its page; the four-hourly check and pending notices stop.
+    // Back to the first tab and its page ("Reload Application", and the first step of a sign-out). The menu, its
+    // visited marks, the four-hourly check and pending notices stay as they are.
     void logOutHelper();
-    // "Reload Application": back to the first tab; every screen counts as not yet shown again (their controllers
-    // are made anew and make their own first fetch); the check keeps running.
-    void reloadHelper();
+    // Sign-out: logOutHelper, then the four-hourly check and pending notices stop, since nobody is signed in to
+    // check for; the next sign-in builds the menu and starts them again.
+    void endSession();
     // Shows the first queued notice 6 s from now (one dialog at a time).
     void showWarningPop();
     // One tick of the four-hourly check.
@@ -157,7 +158,9 @@ public:
     void changeValue();
     void fetchDataSideBarTab1();
     void fetchDataSideBarTab2();
-    // Asks, signs out on the server (best effort) and always signs out locally.
+    // Asks, then signs out on the server and, once the server has answered, locally. A refused or unanswered
+    // request keeps the staff member signed in (the REST client has shown why); a rejected token has signed out
+    // already.
     void serverLogoutAction();
 
     // Whether the page controls allow `key` (absent or true); nothing is allowed before the staff member is loaded.

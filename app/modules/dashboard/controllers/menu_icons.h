@@ -107,8 +107,8 @@ inline MenuIcon financeMethods()
 } // money, for Font Awesome 5's finance symbol
 inline MenuIcon lockOutlined()
 {
-    return material(0xE897);
-} // the filled lock; no outlined set is installed
+    return material(0xE899);
+} // lock_outline: the outlined style of the lock
 // A main tab the page controls refuse (no_encryption).
 inline MenuIcon refused()
 {
@@ -129,8 +129,8 @@ inline MenuIcon reload()
 }
 inline MenuIcon call()
 {
-    return material(0xE0B0);
-}
+    return material(61666);
+} // support_agent
 inline MenuIcon darkTheme()
 {
     return material(0xE3A9);
@@ -141,11 +141,28 @@ inline MenuIcon lightTheme()
 } // wb_sunny, for the Ionicons sun
 inline MenuIcon logout()
 {
-    return material(0xE879);
-} // exit_to_app
+    return material(0xEA77);
+} // login: the footer's sign-out button
 inline MenuIcon arrowRight()
 {
     return material(0xE315);
 }
+// The settings drawer's options.
+inline MenuIcon businessInfo()
+{
+    return material(0xE8D1);
+} // store
+inline MenuIcon softwarePreset()
+{
+    return material(0xE429);
+} // tune
+inline MenuIcon changePassword()
+{
+    return material(0xF042);
+} // password
+inline MenuIcon signOut()
+{
+    return material(0xE9BA);
+} // logout
 
 } // namespace menu_icons

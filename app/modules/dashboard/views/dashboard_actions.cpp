@@ -16,6 +16,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
 #include "routes/app_pages.h"
+#include "theme/material_theme.h"
 #include "theme/theme_service.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/text_label.h"
@@ -56,7 +57,12 @@ void showNoticeDialog(QWidget *parent, const QString &message, std::function<voi
     dialog->setObjectName(QStringLiteral("noticeDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
-    dialog->setBackgroundRole(QPalette::AlternateBase);
+    // On the theme's secondary container, its texts in the colour drawn on it.
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, scheme.secondaryContainer);
+    palette.setColor(QPalette::WindowText, scheme.onSecondaryContainer);
+    dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
     auto *column = new QVBoxLayout(dialog);
     auto *title = new toolkit::TextLabel(QStringLiteral("ACTION REQUIRED"), dialog);
@@ -93,7 +99,7 @@ void reloadApplication(DashboardController *controller)
         if (!guard)
             return;
         guard->global()->buttonState.set(ButtonState::Idle);
-        guard->reloadHelper();
+        guard->logOutHelper();
         AppContext *context = guard->seams().context;
         if (context && context->navigator)
             context->navigator->clearAndPush(AppPages::splash(), AppPages::factory(AppPages::splash()));

@@ -19,8 +19,9 @@ void confirm(QWidget *parent, const QString &acceptText, bool destructive, std::
 // it. A click outside does not close it.
 void showNoticeDialog(QWidget *parent, const QString &message, std::function<void()> okay);
 
-// Asks, then: the save button back to idle, the dashboard back to its first tab with every screen not yet shown,
-// and the splash screen in place of every page (of the navigator of the controller's context).
+// Asks, then: the save button back to idle, the dashboard back to its first tab (its menu and visited marks kept),
+// and the splash screen in place of every page (of the navigator of the controller's context), whose new dashboard
+// makes the screens' controllers anew as they are shown.
 void reloadApplication(DashboardController *controller);
 
 // Calls the support contact (project_constants::supportPhone()); does nothing without a URL launcher.

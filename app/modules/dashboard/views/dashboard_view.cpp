@@ -131,6 +131,8 @@ DashboardView::DashboardView(DashboardController *controller, QWidget *parent)
     m_bottomBar->setFixedHeight(50);
     bottomColumn->addWidget(m_bottomBar);
     frameColumn->addWidget(m_bottomSlot);
+    // The top bar casts its shadow onto the body: it is drawn above its siblings.
+    m_appBar->raise();
     m_states->addWidget(
         new WrapPageWithUnfocusSafeArea(true, m_frame, m_states)); // the wrapper takes the frame into its layout
 

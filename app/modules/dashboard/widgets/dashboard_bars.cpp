@@ -5,8 +5,10 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,20 +24,104 @@
 
 namespace {
 
+const ColorScheme &barScheme()
+{
+    return MaterialTheme::active().colorScheme;
+}
+
 QIcon iconOf(const MenuIcon &icon, const QColor &colour = {})
 {
     return toolkit::IconFont::icon(icon.family, icon.codePoint, colour);
 }
 
-QToolButton *roundButton(const MenuIcon &icon, const QString &name, QWidget *parent)
+// A circular button on the primary colour, its symbol (23 pixels) in the colour drawn on it.
+class RoundIconButton : public QToolButton {
+public:
+    RoundIconButton(const MenuIcon &icon, const QString &name, QWidget *parent)
+        : QToolButton(parent)
+        , m_icon(icon)
+    {
+        setObjectName(name);
+        setIconSize(QSize(23, 23));
+        setFixedSize(40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor fill = barScheme().primary;
+        if (isDown())
+            fill = fill.darker(115);
+        else if (underMouse())
+            fill = fill.lighter(108);
+        painter.setBrush(fill);
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        if (hasFocus()) {
+            painter.setPen(QPen(barScheme().onSecondaryContainer, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+        const QRect symbol(QPoint(0, 0), iconSize());
+        iconOf(m_icon, barScheme().onPrimary).paint(&painter, QRect(rect().center() - symbol.center(), iconSize()));
+    }
+
+private:
+    MenuIcon m_icon;
+};
+
+// One tab of the main tab bar: its symbol (30 pixels) and, while chosen, a line 3 pixels thick in the primary colour
+// along the edge that faces the body (the bottom in the top bar, the top at the bottom of the window).
+class MainTabButton : public QToolButton {
+public:
+    MainTabButton(const MenuIcon &icon, bool lineBelow, QWidget *parent)
+        : QToolButton(parent)
+        , m_icon(icon)
+        , m_lineBelow(lineBelow)
+    {
+        setIconSize(QSize(30, 30));
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    static constexpr int lineWidth = 3;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (underMouse() || hasFocus()) {
+            QColor hover = barScheme().onSecondaryContainer;
+            hover.setAlpha(hasFocus() ? 40 : 20);
+            painter.fillRect(rect(), hover);
+        }
+        const QRect symbol(QPoint(0, 0), iconSize());
+        iconOf(m_icon, barScheme().onSecondaryContainer)
+            .paint(&painter, QRect(rect().center() - symbol.center(), iconSize()));
+        if (isChecked()) {
+            const int y = m_lineBelow ? height() - lineWidth : 0;
+            painter.fillRect(QRect(0, y, width(), lineWidth), barScheme().primary);
+        }
+    }
+
+private:
+    MenuIcon m_icon;
+    bool m_lineBelow;
+};
+
+// A bar's own colour: the theme's secondary container.
+void fillWithSecondaryContainer(QWidget *widget)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(iconOf(icon));
-    button->setIconSize(QSize(23, 23));
-    button->setFixedSize(40, 40);
-    button->setAutoRaise(true);
-    return button;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, barScheme().secondaryContainer);
+    palette.setColor(QPalette::WindowText, barScheme().onSecondaryContainer);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -51,6 +137,14 @@ CustomTabBar::CustomTabBar(DashboardController *controller, std::function<void(i
     setObjectName(inTopBar ? QStringLiteral("topTabBar") : QStringLiteral("bottomTabBar"));
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
+    // At the bottom the bar is a surface of its own; in the top bar it shows the bar's colour through.
+    if (!inTopBar)
+        fillWithSecondaryContainer(this);
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] {
+        if (!m_inTopBar)
+            fillWithSecondaryContainer(this);
+        update();
+    });
     rebuild();
     connect(controller, &DashboardController::menuChanged, this, &CustomTabBar::rebuild);
     controller->tabControllerMainBar.subscribe(this, [this] { showSelection(); });
@@ -67,19 +161,14 @@ void CustomTabBar::rebuild()
     m_buttons.clear();
     const QList<MenuIcon> &icons = m_controller->mainTabIcons;
     for (int i = 0; i < icons.size(); ++i) {
-        auto *button = new QToolButton(this);
+        auto *button = new MainTabButton(icons.at(i), m_inTopBar, this);
         button->setObjectName(QStringLiteral("mainTab%1").arg(i));
-        button->setIcon(iconOf(icons.at(i)));
-        button->setIconSize(QSize(30, 30));
         // The tabs show only their icons: the menu title says what each one opens.
         if (i < m_controller->mainTabs.size()) {
             const QString title = m_controller->mainTabs.at(i).title;
             button->setToolTip(title);
             button->setAccessibleName(title);
         }
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QToolButton::clicked, this, [this, i] {
             // The selection moves to the tab even when its page is refused.
             m_controller->tabControllerMainBar.set(i);
@@ -96,13 +185,8 @@ void CustomTabBar::rebuild()
 void CustomTabBar::showSelection()
 {
     const int selected = m_controller->tabControllerMainBar();
-    const QString line = m_inTopBar ? QStringLiteral("border-bottom") : QStringLiteral("border-top");
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        QToolButton *button = m_buttons.at(i);
-        button->setChecked(i == selected);
-        button->setStyleSheet(
-            i == selected ? QStringLiteral("QToolButton { %1: 3px solid palette(highlight); }").arg(line) : QString());
-    }
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setChecked(i == selected);
 }
 
 CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(int)> onTab, QWidget *parent)
@@ -111,13 +195,24 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
 {
     setObjectName(QStringLiteral("customAppBar"));
     setFixedHeight(50);
-    setAutoFillBackground(true);
+    fillWithSecondaryContainer(this);
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 2);
+    QColor shade = barScheme().shadow;
+    shade.setAlpha(110);
+    shadow->setColor(shade);
+    setGraphicsEffect(shadow);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 0, 20, 0);
     row->setSpacing(0);
 
-    m_menuButton = roundButton(menu_icons::menu(), QStringLiteral("menuButton"), this);
+    m_menuButton = new QToolButton(this);
+    m_menuButton->setObjectName(QStringLiteral("menuButton"));
     m_menuButton->setIconSize(QSize(30, 30));
+    m_menuButton->setFixedSize(40, 40);
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setIcon(iconOf(menu_icons::menu(), barScheme().primary));
     connect(m_menuButton, &QToolButton::clicked, this, [this] {
         if (AppResponsiveWidget::isDesktop(m_windowWidth))
             m_controller->changeValue();
@@ -132,8 +227,13 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
     m_logo->setScaledContents(false);
     m_logo->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     showLogo();
-    // The logo of the theme on screen: light ink on the dark bar, dark ink on the light one.
-    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &CustomAppBar::showLogo);
+    // The logo of the theme on screen (light ink on the dark bar, dark ink on the light one), and the bar's colours.
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] {
+        fillWithSecondaryContainer(this);
+        m_menuButton->setIcon(iconOf(menu_icons::menu(), barScheme().primary));
+        paintDateChip();
+        showLogo();
+    });
     row->addWidget(m_logo);
 
     m_tabBar = new CustomTabBar(controller, std::move(onTab), true, this);
@@ -159,14 +259,15 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
     m_monthYear->setFont(small);
     chip->addWidget(m_day);
     chip->addWidget(m_monthYear);
+    paintDateChip();
     row->addWidget(m_dateChip);
     row->addSpacing(8);
 
-    QToolButton *notify = roundButton(menu_icons::notifications(), QStringLiteral("notificationsButton"), this);
+    QToolButton *notify = new RoundIconButton(menu_icons::notifications(), QStringLiteral("notificationsButton"), this);
     connect(notify, &QToolButton::clicked, this, [this] { m_controller->openMainEndDrawer(QStringLiteral("notify")); });
     row->addWidget(notify);
     row->addSpacing(8);
-    QToolButton *settings = roundButton(menu_icons::settings(), QStringLiteral("settingsButton"), this);
+    QToolButton *settings = new RoundIconButton(menu_icons::settings(), QStringLiteral("settingsButton"), this);
     connect(settings, &QToolButton::clicked, this,
             [this] { m_controller->openMainEndDrawer(QStringLiteral("setting")); });
     row->addWidget(settings);
@@ -175,6 +276,13 @@ CustomAppBar::CustomAppBar(DashboardController *controller, std::function<void(i
     global->isUserLoading.subscribe(this, [this] { refreshDateChip(); });
     global->hideSignUp.subscribe(this, [this] { applyWidth(m_windowWidth); });
     refreshDateChip();
+}
+
+void CustomAppBar::paintDateChip()
+{
+    QPalette day = m_day->palette();
+    day.setColor(QPalette::WindowText, barScheme().primary);
+    m_day->setPalette(day);
 }
 
 void CustomAppBar::refreshDateChip()

@@ -59,9 +59,11 @@ protected:
 
 private:
     void refreshDateChip();
+    void paintDateChip();
     void showLogo();
 
-    static constexpr int logoHeight = 40;
+    // The height the frame holds the bar to: the logo is as wide as its width class gives it while it fits.
+    static constexpr int logoHeight = 50;
 
     DashboardController *m_controller;
     QToolButton *m_menuButton;

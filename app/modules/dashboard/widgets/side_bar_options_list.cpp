@@ -84,6 +84,7 @@ LeftMenuOption::LeftMenuOption(const ConnectedScreen &entry, DashboardController
     row->addWidget(m_icon);
     m_title = new toolkit::AutoFitLabel(this);
     m_title->setObjectName(QStringLiteral("menuOptionTitle"));
+    m_title->setPixelSizes(16, 8);
     m_title->setText(entry.title);
     row->addWidget(m_title, 1);
     showHighlight();
@@ -252,6 +253,10 @@ void SideBarOptionsList::rebuild()
         auto *header = new QToolButton(group);
         header->setObjectName(QStringLiteral("menuGroupHeader_") + entry.accessKey);
         header->setText(entry.title);
+        QFont headerFont = header->font();
+        headerFont.setPixelSize(16);
+        header->setFont(headerFont);
+        header->setIconSize(QSize(22, 22));
         header->setProperty("menuIcon", QVariant::fromValue(int(entry.icon.family)));
         header->setProperty("menuCodePoint", QVariant::fromValue(uint(entry.icon.codePoint)));
         colourGroupHeader(header);

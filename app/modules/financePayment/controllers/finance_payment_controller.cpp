@@ -9,6 +9,7 @@ RecordRowValues paymentMethodRow(const PaymentMethods &method)
     RecordRowValues row;
     row.id = method.id;
     row.title = method.methodName;
+    row.titleShrinks = false;
     row.lines = {method.remarks};
     return row;
 }

@@ -9,7 +9,8 @@ struct AppDeps;
 
 namespace finance_payment_controller {
 
-// The row of a payment method: always its initials, the name, the remarks, "Edit Data".
+// The row of a payment method: always its initials, the name (cut short, not shrunk, when too long), the remarks,
+// "Edit Data".
 RecordRowValues paymentMethodRow(const PaymentMethods &method);
 // "useData" of a payment method: the form's "methodName" and "remarks" alone.
 nlohmann::ordered_json paymentMethodData(const master_records::NameRemarks &values);

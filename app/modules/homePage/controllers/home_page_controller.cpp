@@ -5,6 +5,7 @@
 #include "lockedFiles/api_utils.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/kit/app_context.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 #include "toolkit/icon_family.h"
 
 #include <QDate>
@@ -33,10 +34,11 @@ QList<AnalyticInfo> analyticInfos(const DashboardData &data, qint64 whatsAppBala
     return {
         {QStringLiteral("Today's Collection"), common_utils::indianPriceFormat(data.allPayments),
          Family::MaterialDesignIcons, 983489},
-        // From Google's set: the community font installed lacks the newer symbols these cards were first given.
-        {QStringLiteral("Temp Purchase"), QString::number(data.allPatients), Family::MaterialIcons,
-         0xE854}, // add_shopping_cart
-        {QStringLiteral("Half Saved"), QString::number(data.allWaiting), Family::MaterialIcons, 0xE161}, // save
+        // The symbols of the "Purchase" and "Sale" tabs, as the menu draws them.
+        {QStringLiteral("Temp Purchase"), QString::number(data.allPatients), menu_icons::purchase().family,
+         menu_icons::purchase().codePoint},
+        {QStringLiteral("Half Saved"), QString::number(data.allWaiting), menu_icons::sale().family,
+         menu_icons::sale().codePoint},
         {QStringLiteral("Whatsapp Balance"), QString::number(whatsAppBalance), Family::FontAwesome, 62002},
     };
 }
@@ -90,7 +92,7 @@ void HomePageController::fetchDataTab1(std::function<void()> done)
         try {
             finish(FiguresState::Loaded, api_utils::apiSingleJsonHelper(&dashboard_data::dashboardDataFromJson, reply));
         } catch (const std::exception &) {
-            finish(FiguresState::Failed, std::nullopt);
+            failed();
         }
         if (done)
             done();
@@ -98,12 +100,20 @@ void HomePageController::fetchDataTab1(std::function<void()> done)
     auto onFailure = [this, ticket, done](const ApiFailure &) {
         if (!m_replies.isCurrent(ticket))
             return;
-        finish(FiguresState::Failed, std::nullopt);
+        failed();
         if (done)
             done();
     };
     BasicApiProvider(api).jsonApi(QString::fromLatin1(dashboardDataPath), HttpMethod::Post,
                                   nlohmann::ordered_json::object(), true, this, onReply, onFailure);
+}
+
+void HomePageController::failed()
+{
+    if (dashboardData)
+        finish(FiguresState::Loaded, std::move(dashboardData));
+    else
+        finish(FiguresState::Failed, std::nullopt);
 }
 
 void HomePageController::finish(FiguresState state, std::optional<DashboardData> data)

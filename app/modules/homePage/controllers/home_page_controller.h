@@ -54,9 +54,9 @@ QList<CollectionBar> collectionBars(const QList<VisitGraph> &visitGraph);
 
 // Loads the home page's figures from "custom/dashboardData". Created when the home page is first shown.
 //
-// Figures are shown only from a load that succeeded: a failed or unreadable load drops what was held and leaves
-// figuresState at Failed, so the page shows a placeholder instead of figures of another day. A staff member whose
-// page controls refuse "home" gets no request at all (Refused).
+// A failed or unreadable load leaves the figures of the last load that succeeded in place (the REST client has shown
+// why a request failed); only when none ever came does figuresState go to Failed, and the page shows a placeholder
+// with "Retry". A staff member whose page controls refuse "home" gets no request at all (Refused).
 class HomePageController : public toolkit::Controller {
     Q_OBJECT
 public:
@@ -85,6 +85,8 @@ protected:
 
 private:
     void finish(FiguresState state, std::optional<DashboardData> data);
+    // A load that brought no figures: those held stay.
+    void failed();
 
     GlobalController *m_global;
     ApiEnvironment *m_api;

@@ -141,8 +141,8 @@ QWidget *HomePageView::buildFailed()
     page->setObjectName(QStringLiteral("homeFailed"));
     auto *column = new QVBoxLayout(page);
     const bool records = recordsFailed();
-    column->addWidget(new EmptyFailureNoInternetView(records ? QStringLiteral("Records Not Available")
-                                                             : QStringLiteral("Figures Not Available"),
+    // The heading every list gives a first load that failed; the line below says what failed.
+    column->addWidget(new EmptyFailureNoInternetView(QStringLiteral("Loading failed"),
                                                      records ? QStringLiteral("The shop's records could not be loaded.")
                                                              : QStringLiteral("The figures could not be loaded."),
                                                      QString::fromLatin1(common_widgets::kFailureAnimation)),

@@ -1,9 +1,9 @@
 #include "modules/homePage/widgets/home_widgets.h"
 
-#include "lazy/charts_module.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
-#include "toolkit/lazy_module.h"
+#include "toolkit/widgets/auto_fit_label.h"
+#include "toolkit/widgets/bar_chart.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/text_label.h"
 
@@ -34,7 +34,7 @@ QFont weighted(int pixelSize, int weight)
 AnalyticInfoCard::AnalyticInfoCard(const AnalyticInfo &info, QWidget *parent)
     : QFrame(parent)
     , m_value(new toolkit::TextLabel(info.value, this))
-    , m_title(new toolkit::TextLabel(info.title, this))
+    , m_title(new toolkit::AutoFitLabel(info.title, this))
 {
     setObjectName(QStringLiteral("analyticInfoCard"));
     setStyleSheet(boxStyle("analyticInfoCard"));
@@ -42,6 +42,7 @@ AnalyticInfoCard::AnalyticInfoCard(const AnalyticInfo &info, QWidget *parent)
     m_value->setFont(weighted(18, 800));
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setFont(weighted(15, 600));
+    m_title->setPixelSizes(15, 15);
     m_title->setToolTip(toolkit::plainToolTip(info.title));
 
     const QColor primary = colour_pairs::infoCardSymbol.background();
@@ -90,24 +91,21 @@ BarChartUsers::BarChartUsers(const QList<VisitGraph> &visitGraph, QWidget *paren
     if (m_bars.isEmpty())
         return;
 
-    BarChartLook look;
-    for (const CollectionBar &bar : m_bars) {
-        look.labels << bar.label;
-        look.counts << bar.count;
-    }
-    look.barColour = MaterialTheme::active().colorScheme.primary;
-    // The chart's own theme draws for a white page: labels and lines take the colours meant for the card instead.
-    look.labelColour = colour_pairs::chartAxisLabels.foreground();
-    look.lineColour = colour_pairs::chartAxisLines.foreground();
-    look.gridColour = MaterialTheme::active().colorScheme.outlineVariant;
-    look.labelFont = weighted(11, 700);
-    static const auto *charts = toolkit::loadModule<ChartsModule>(chartsModuleName, chartsModuleEntry);
-    if (charts == nullptr)
-        return;
-    const ChartParts parts = charts->barChart(look, this);
-    m_view = parts.view;
-    parts.widget->setObjectName(QStringLiteral("collectionsChart"));
-    layout->addWidget(parts.widget);
+    toolkit::BarChart::Look look;
+    look.bar = MaterialTheme::active().colorScheme.primary;
+    // The labels and lines take the colours meant for the card the chart sits on.
+    look.labels = colour_pairs::chartAxisLabels.foreground();
+    look.grid = MaterialTheme::active().colorScheme.outlineVariant;
+    look.bottomFont = weighted(11, 700);
+    look.axisFont = weighted(11, 400);
+    QList<toolkit::BarChart::Bar> bars;
+    for (const CollectionBar &bar : m_bars)
+        bars.append({bar.position, qreal(bar.count), bar.label});
+    m_view = new toolkit::BarChart(this);
+    m_view->setObjectName(QStringLiteral("collectionsChart"));
+    m_view->setLook(look);
+    m_view->setBars(bars);
+    layout->addWidget(m_view);
 }
 
 Users::Users(const QList<VisitGraph> &visitGraph, QWidget *parent)

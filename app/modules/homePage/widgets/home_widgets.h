@@ -6,8 +6,15 @@
 #include <QList>
 #include <QWidget>
 
-class QChartView;
 class QLabel;
+
+namespace toolkit {
+class AutoFitLabel;
+}
+
+namespace toolkit {
+class BarChart;
+}
 
 // One figure card: the value and a round icon on one line, the title below.
 class AnalyticInfoCard : public QFrame {
@@ -20,11 +27,13 @@ public:
 
 private:
     QLabel *m_value;
-    QLabel *m_title;
+    // One line, cut with an ellipsis when the card is too narrow.
+    toolkit::AutoFitLabel *m_title;
 };
 
-// The bar chart of the collections: one bar per entry of home_page::collectionBars. Holds no chart at all when
-// there are no bars.
+// The bar chart of the collections: one bar per entry of home_page::collectionBars, 20 wide with corners of radius 5
+// in the primary colour, its date below ("05-Jan", bold, size 11), its position above and the counts on the right.
+// Holds no chart at all when there are no bars.
 class BarChartUsers : public QWidget {
     Q_OBJECT
 public:
@@ -32,11 +41,11 @@ public:
 
     const QList<CollectionBar> &bars() const { return m_bars; }
     // Null when no chart is shown.
-    QChartView *chartView() const { return m_view; }
+    toolkit::BarChart *chartView() const { return m_view; }
 
 private:
     QList<CollectionBar> m_bars;
-    QChartView *m_view = nullptr;
+    toolkit::BarChart *m_view = nullptr;
 };
 
 // The "Collections" card: a title over the bar chart, 400 high across the full width.

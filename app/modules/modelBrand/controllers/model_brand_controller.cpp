@@ -4,6 +4,7 @@
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/rules/money.h"
 #include "toolkit/text_direction.h"
 
 namespace model_brand_controller {
@@ -37,8 +38,9 @@ ModelFormValues modelFormValues(const ProductModel &model)
     values.pcolors = model.pcolors;
     values.modelName = model.modelName;
     values.modelNumber = model.modelNumber;
-    values.dealerPrice = QString::number(model.dealerPrice, 'g', 15);
-    values.sellingPrice = QString::number(model.sellingPrice, 'g', 15);
+    // The stored amounts as their shortest decimal texts ("13049.0", "54999.5"), as every amount field shows them.
+    values.dealerPrice = money::shortestText(model.dealerPrice);
+    values.sellingPrice = money::shortestText(model.sellingPrice);
     values.minQty = QString::number(model.minQty);
     return values;
 }

@@ -28,10 +28,11 @@ namespace model_brand_controller {
 QString colorCount(qsizetype count);
 // The row of a model: its picture or initials, name, number, "<brand> | <n> Colors" and its two prices.
 RecordRowValues modelRow(const common_utils::MediaSource &media, const ProductModel &model);
-// The form values of a stored model.
+// The form values of a stored model: its ids, texts, the prices as their shortest decimal texts and the stock alert
+// quantity as a whole number's text.
 ModelFormValues modelFormValues(const ProductModel &model);
-// "useData" of a model: "profileImage", then the form's values under their keys. Prices and the stock alert
-// quantity go as numbers, so a strict reader of the stored record finds numbers where it expects them.
+// "useData" of a model: "profileImage", then the form's values under their keys. The prices and the stock alert
+// quantity go as the texts typed; the server reads them as numbers and stores the numbers.
 nlohmann::ordered_json modelData(const QString &profileImage, const ModelFormValues &values);
 
 } // namespace model_brand_controller

@@ -115,23 +115,33 @@ ModelBrandView::ModelBrandView(ModelBrandController *controller, QWidget *parent
             return loadedForm(new ModelForm(c->global(), c), c, c->modelForm(), &ModelBrandController::saveFormData1);
         },
         [](ModelBrandController *c) {
-            return master_forms::nameRemarks(
-                c, {QStringLiteral("Brand Name"), QStringLiteral("valueName"), QStringLiteral("Samsung/Apple")},
-                QString::fromUtf16(common_utils::secondImageSlot), c->brandForm(),
-                &ModelBrandController::saveFormData2);
+            return master_forms::nameRemarks(c,
+                                             {.name = QStringLiteral("Brand Name"),
+                                              .nameKey = QStringLiteral("valueName"),
+                                              .hint = QStringLiteral("Samsung/Apple"),
+                                              .remarksInWords = true},
+                                             QString::fromUtf16(common_utils::secondImageSlot), c->brandForm(),
+                                             &ModelBrandController::saveFormData2);
         }));
 
-    // The drawer: the product type whose models are listed.
+    // The start drawer, opened by the filter button of "Models": the product type whose models are listed. It offers
+    // the product types as the master lists hold them now, so a type added since the screen opened (or every type,
+    // when the screen opened before the lists had loaded) can be chosen.
     QPointer<ModelBrandController> guard(controller);
-    GlobalController *global = controller->global();
+    QPointer<GlobalController> global = controller->global();
     m_typeFilter = filter_fields::dropDown(QStringLiteral("Product Type"), QStringLiteral("filter1Type"), controller,
                                            &ModelBrandController::filterHelper);
-    m_typeFilter->setEntries(typeEntries(global));
     const auto showFilter = [this, guard] {
         if (guard)
             record_form::showChoice(m_typeFilter, guard->productTypeFilter());
     };
+    const auto offerTypes = [this, global, showFilter] {
+        m_typeFilter->setEntries(typeEntries(global));
+        showFilter();
+    };
     controller->productTypeFilter.subscribe(this, showFilter);
-    showFilter();
-    setDrawer(filterPanel({m_typeFilter}));
+    if (global)
+        global->productTypeOptions.subscribe(this, offerTypes);
+    offerTypes();
+    setDrawer(filterPanel({m_typeFilter}), DrawerSide::Start);
 }

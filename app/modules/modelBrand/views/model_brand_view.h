@@ -21,7 +21,7 @@ private:
     ChipSelector *m_colors;
 };
 
-// The "Model & Brand" screen; the drawer chooses the product type whose models are listed.
+// The "Model & Brand" screen; its start drawer chooses the product type whose models are listed.
 class ModelBrandView : public ModuleScreen {
     Q_OBJECT
 public:

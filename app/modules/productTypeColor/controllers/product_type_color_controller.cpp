@@ -15,6 +15,7 @@ RecordRowValues productTypeRow(const common_utils::MediaSource &media, const Pro
     RecordRowValues row;
     row.id = type.id;
     row.title = type.typeName;
+    row.titleShrinks = false;
     row.lines = {type.hsn + QStringLiteral(" ") + QString::number(type.gstPercent) + QStringLiteral("%")};
     row.picture = record_rows::pictureUrl(media, type.profileImage);
     return row;

@@ -22,10 +22,12 @@ namespace product_type_color_controller {
 
 // The GST rates a product type can have, as the form and the filter offer them.
 QStringList gstRates();
-// The row of a product type: picture or initials, name, "<hsn> <gst>%", "Edit Data".
+// The row of a product type: picture or initials, the name (cut short, not shrunk, when too long), "<hsn> <gst>%",
+// "Edit Data".
 RecordRowValues productTypeRow(const common_utils::MediaSource &media, const ProductType &type);
 ProductTypeFormValues productTypeFormValues(const ProductType &type);
-// "useData" of a product type: "profileImage", "typeName", "hsn", "gstPercent" (a number) and "useInPreOwned".
+// "useData" of a product type: "profileImage", "typeName", "hsn", "gstPercent" (the chosen rate's text, "18") and
+// "useInPreOwned".
 nlohmann::ordered_json productTypeData(const QString &profileImage, const ProductTypeFormValues &values);
 
 } // namespace product_type_color_controller

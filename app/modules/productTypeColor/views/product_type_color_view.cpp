@@ -65,7 +65,7 @@ ProductTypeColorView::ProductTypeColorView(ProductTypeColorController *controlle
                 &ProductTypeColorController::saveFormData2);
         }));
 
-    // The drawer: the GST rate whose product types are listed.
+    // The start drawer, opened by the filter button of "Product Type": the GST rate whose product types are listed.
     QPointer<ProductTypeColorController> guard(controller);
     m_gstFilter = new PickListField(product_type_color_controller::gstRates());
     m_gstFilter->setObjectName(QStringLiteral("filter1Gst"));
@@ -80,5 +80,5 @@ ProductTypeColorView::ProductTypeColorView(ProductTypeColorController *controlle
     };
     controller->gstPercentFilter.subscribe(this, showFilter);
     showFilter();
-    setDrawer(filterPanel({m_gstFilter}));
+    setDrawer(filterPanel({m_gstFilter}), DrawerSide::Start);
 }

@@ -13,7 +13,7 @@ public:
     ProductTypeFormValues values() const;
 };
 
-// The "Type & Color" screen; the drawer chooses the GST rate whose product types are listed.
+// The "Type & Color" screen; its start drawer chooses the GST rate whose product types are listed.
 class ProductTypeColorView : public ModuleScreen {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "lockedFiles/forms/date_field.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
+#include "lockedFiles/forms/member_panel.h"
 #include "modules/memberProfile/views/member_profile_view.h"
 #include "toolkit/widgets/text_label.h"
 #include "toolkit/widgets/type_ahead_field.h"
@@ -81,6 +82,7 @@ MemberForm::MemberForm(RegisterEnquiryController *controller, QWidget *parent)
         state->setHint(QStringLiteral("Select State"));
         common_utils::useBasicCallbacks(state, project_constants::stateNames());
         state->setRules({record_form::required()});
+        member_panel::opensByWidthClass(state);
         put(Cell::Half, QStringLiteral("memberState"), state);
     } else {
         put(Cell::Half, QStringLiteral("memberState"),

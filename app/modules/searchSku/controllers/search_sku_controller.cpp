@@ -102,7 +102,7 @@ void SearchSkuController::onReady()
 
 void SearchSkuController::fetchDataTab1(const QString &)
 {
-    if (!tab1MoreData() || tab1SearchText.trimmed().isEmpty()) {
+    if (!tab1MoreData() || tab1SearchText.isEmpty()) {
         isLoadingTab1.set(false);
         return;
     }

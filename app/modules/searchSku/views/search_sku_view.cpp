@@ -60,7 +60,7 @@ SkuRow::SkuRow(QWidget *parent)
     m_sku->setCursor(Qt::PointingHandCursor);
     m_sku->setToolTip(QStringLiteral("Copy SKU"));
     m_sku->installEventFilter(this);
-    m_status = new toolkit::TextLabel(this);
+    m_status = new StockCurrentStatus(QString(), this);
     m_status->setObjectName(QStringLiteral("skuStatus"));
     skuLine->addWidget(m_sku);
     skuLine->addWidget(m_status);
@@ -106,9 +106,7 @@ void SkuRow::show(const SkuCard &card)
     m_line1->setText(card.line1);
     m_line2->setText(card.line2);
     m_sku->setText(toolkit::isolated(card.sku) + QStringLiteral(" | "));
-    m_status->setText(StockCurrentStatus::statusText(card.currentStatus));
-    m_status->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
-                                .arg(StockCurrentStatus::statusColour(card.currentStatus).name()));
+    m_status->setStatus(card.currentStatus);
     m_sale->setText(card.saleLine);
     m_sale->setVisible(!card.saleLine.isEmpty());
     m_upload->setVisible(card.notUploaded);
@@ -139,13 +137,27 @@ bool SkuRow::eventFilter(QObject *watched, QEvent *event)
 
 // ---- SearchSkuView
 
+namespace {
+
+// A Material Icons symbol in front of a value of the invoice dialog: the phone of the contact, the receipt of the
+// invoice number, the handset of the quantity.
+QLabel *dialogSymbol(char32_t codePoint, QWidget *parent)
+{
+    auto *symbol = new toolkit::TextLabel(parent);
+    symbol->setObjectName(QStringLiteral("dialogSymbol"));
+    symbol->setPixmap(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, codePoint,
+                                              MaterialTheme::active().colorScheme.onSecondaryContainer)
+                          .pixmap(18, 18));
+    return symbol;
+}
+
+} // namespace
+
 SearchSkuView::SearchSkuView(SearchSkuController *controller, QWidget *parent)
-    : ModuleScreen(controller, controller ? controller->global() : nullptr,
-                   {{{true, false}}, QStringLiteral("Add New")}, parent)
+    : ModuleScreen(controller, controller ? controller->global() : nullptr, {.readOnly = true}, parent)
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("SearchSkuView"));
-    hideFloatingButton();
     if (!controller)
         return;
     QPointer<SearchSkuController> guard(controller);
@@ -187,13 +199,19 @@ void SearchSkuView::showInvoice(const InvoiceInfo &info)
     auto *name = sized(new toolkit::TextLabel(info.memberName, dialog), 16, true);
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
-    auto *contact = new toolkit::TextLabel(QStringLiteral("☎ ") + toolkit::isolated(info.memberContact), dialog);
-    contact->setAlignment(Qt::AlignCenter);
-    column->addWidget(contact);
+    auto *contactRow = new QHBoxLayout;
+    contactRow->addStretch(1);
+    contactRow->addWidget(dialogSymbol(0xE0B0, dialog));
+    auto *contact = new toolkit::TextLabel(info.memberContact, dialog);
+    contact->setObjectName(QStringLiteral("memberContact"));
+    contactRow->addWidget(contact);
+    contactRow->addStretch(1);
+    column->addLayout(contactRow);
     auto *numberRow = new QHBoxLayout;
     numberRow->addStretch(1);
+    numberRow->addWidget(dialogSymbol(0xE8B0, dialog));
     if (info.kind == InvoiceKind::Sale) {
-        auto *number = new QPushButton(QStringLiteral("# ") + toolkit::isolated(info.number), dialog);
+        auto *number = new QPushButton(info.number, dialog);
         number->setObjectName(QStringLiteral("invoiceNumber"));
         number->setFlat(true);
         // Reads as a link: it opens the invoice.
@@ -209,13 +227,15 @@ void SearchSkuView::showInvoice(const InvoiceInfo &info)
         });
         numberRow->addWidget(number);
     } else {
-        auto *number = new toolkit::TextLabel(QStringLiteral("# ") + toolkit::isolated(info.number), dialog);
+        auto *number = new toolkit::TextLabel(info.number, dialog);
         number->setObjectName(QStringLiteral("invoiceNumber"));
         numberRow->addWidget(number);
     }
     numberRow->addSpacing(16);
-    numberRow->addWidget(
-        new toolkit::TextLabel(QStringLiteral("▦ ") + bill_labels::quantityText(info.quantity), dialog));
+    numberRow->addWidget(dialogSymbol(0xE324, dialog));
+    auto *quantity = new toolkit::TextLabel(bill_labels::quantityText(info.quantity), dialog);
+    quantity->setObjectName(QStringLiteral("invoiceQuantity"));
+    numberRow->addWidget(quantity);
     numberRow->addStretch(1);
     column->addLayout(numberRow);
     auto *date = new toolkit::TextLabel(info.date, dialog);

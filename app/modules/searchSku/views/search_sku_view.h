@@ -23,6 +23,7 @@ public:
     QLabel *saleLine() const { return m_sale; }
     QLabel *uploadMark() const { return m_upload; }
     QWidget *dateBox() const { return m_box; }
+    StockCurrentStatus *status() const { return m_status; }
 
 signals:
     void infoRequested(search_sku_controller::InvoiceKind kind);
@@ -40,7 +41,7 @@ private:
     QLabel *m_line1;
     QLabel *m_line2;
     QLabel *m_sku;
-    QLabel *m_status;
+    StockCurrentStatus *m_status;
     QLabel *m_sale;
     QLabel *m_upload;
     QToolButton *m_more;

@@ -18,14 +18,14 @@ const ModuleScreen::Options profitLossOptions = {{{true, true}}, QString()};
 } // namespace
 
 SecondProfitLossRow::SecondProfitLossRow(QWidget *parent)
-    : ProfitLossCard(QStringLiteral("secondProfitLossRow"), QStringLiteral("sticker"), DetailsPlace::BelowSku, parent)
+    : ProfitLossCard(QStringLiteral("secondProfitLossRow"), QStringLiteral("sticker"), DetailsPlace::BelowSku,
+                     row_parts::receiptSymbol, parent)
 {}
 
 void SecondProfitLossRow::setValues(const RowValues &values)
 {
     m_values = values;
-    showValues({values.day, values.monthYear, values.title, values.sku,
-                QStringLiteral("# ") + values.sticker + QStringLiteral("   ") + values.brand, values.purchase,
+    showValues({values.day, values.monthYear, values.title, values.sku, values.brand, values.sticker, values.purchase,
                 values.sale, values.difference, values.gain});
 }
 

@@ -70,7 +70,14 @@ CartLineRow::CartLineRow(int index, CartHostRef host, QWidget *parent)
     texts->addWidget(m_sku);
     texts->addWidget(m_makeColour);
     texts->addWidget(m_price);
-    row->addSpacing(48); // the picture's place, filled by refresh()
+    // The picture's place, 40 square and centred on the row's height, filled by refresh().
+    m_pictureSlot = new QWidget(this);
+    m_pictureSlot->setObjectName(QStringLiteral("pictureSlot"));
+    m_pictureSlot->setFixedSize(40, 40);
+    auto *slot = new QVBoxLayout(m_pictureSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_pictureSlot, 0, Qt::AlignVCenter);
+    row->addSpacing(8);
     row->addLayout(texts, 1);
     m_delete = new QToolButton(this);
     m_delete->setObjectName(QStringLiteral("deleteItem"));
@@ -94,9 +101,8 @@ void CartLineRow::refresh()
     m_price->setText(line->price);
 
     delete m_picture;
-    m_picture = sale_stock_display::modelPicture(line->title, line->picture, this);
-    m_picture->move(8, (height() - 40) / 2);
-    m_picture->show();
+    m_picture = sale_stock_display::modelPicture(line->title, line->picture, m_pictureSlot);
+    m_pictureSlot->layout()->addWidget(m_picture);
 }
 
 void CartLineRow::mouseReleaseEvent(QMouseEvent *event)

@@ -48,6 +48,7 @@ private:
 
     int m_index;
     CartHostRef m_host;
+    QWidget *m_pictureSlot = nullptr;
     QWidget *m_picture = nullptr;
     toolkit::AutoFitLabel *m_title = nullptr;
     toolkit::AutoFitLabel *m_sku = nullptr;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "dynamicFiles/global_controller.h"
 #include "lockedFiles/common_widgets.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr char32_t saveSymbol = 0xE161;
 constexpr char32_t closeSymbol = 0xE5CD;
 constexpr int drawerWidth = 380;
+// How long the billing panel takes to slide in from the page's trailing edge.
+constexpr int drawerSlideMs = 250;
 constexpr int dialSize = 56;
 // The dial's distance from the page's corner; the cart keeps this and the dial's height free under its last line,
 // so at the end of the scroll no line (nor its delete) lies under the dial.
@@ -151,14 +154,20 @@ void ShoppingView::build()
     m_speedDialMenu->setObjectName(QStringLiteral("speedDialMenu"));
     new QVBoxLayout(m_speedDialMenu);
     m_speedDialMenu->hide();
+    // The dial shows its label beside its symbol, as its choices do: "Save Bill" is what the clerk looks for.
     m_speedDial = new QToolButton(this);
     m_speedDial->setObjectName(QStringLiteral("speedDial"));
+    m_speedDial->setText(QStringLiteral("Save Bill"));
+    m_speedDial->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_speedDial->setToolTip(QStringLiteral("Save Bill (Ctrl+B)"));
     m_speedDial->setAccessibleName(QStringLiteral("Save Bill"));
     m_speedDial->setIcon(materialIcon(saveSymbol, Qt::white));
-    m_speedDial->setIconSize({28, 28});
-    m_speedDial->setFixedSize(dialSize, dialSize);
-    m_speedDial->setStyleSheet(QStringLiteral("QToolButton { background: #1565C0; border-radius: 28px; }"));
+    m_speedDial->setIconSize({24, 24});
+    m_speedDial->setStyleSheet(QStringLiteral("QToolButton { background: #1565C0; color: white; border-radius: 28px; "
+                                              "padding: 0px 20px 0px 16px; font-size: 15px; font-weight: 600; }"));
+    m_speedDial->setFixedHeight(dialSize);
+    m_speedDial->setMinimumWidth(dialSize);
+    m_speedDial->adjustSize();
     connect(m_speedDial, &QToolButton::clicked, this, [this] { showSpeedDialMenu(m_speedDialMenu->isHidden()); });
     // The bill from the keyboard: Ctrl+B opens the dial's choices with the first one in focus (Enter takes it),
     // Ctrl+S saves the open billing panel as its button does.
@@ -192,6 +201,17 @@ void ShoppingView::build()
     m_sideBarColumn->addStretch();
     sideScroll->setWidget(sideBody);
     drawerColumn->addWidget(sideScroll, 1);
+    m_drawerSlide = new QVariantAnimation(this);
+    m_drawerSlide->setDuration(drawerSlideMs);
+    m_drawerSlide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_drawerSlide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_drawerShift = value.toInt();
+        placeOverlays();
+    });
+    connect(m_drawerSlide, &QVariantAnimation::finished, this, [this] {
+        m_drawerShift = 0;
+        placeOverlays();
+    });
     m_saveFooter = new QWidget(m_drawer);
     new QHBoxLayout(m_saveFooter);
     drawerColumn->addWidget(m_saveFooter);
@@ -220,8 +240,13 @@ void ShoppingView::build()
         if (!open)
             m_controller->notePanelWork(m_sideBarChanges && m_sideBarChanges->hasChanges());
         const bool focusInPanel = m_drawer->isAncestorOf(QApplication::focusWidget());
+        const bool opening = open && m_drawer->isHidden();
         m_drawer->setVisible(open);
         m_drawer->raise();
+        if (opening)
+            slideDrawerIn();
+        else if (!open)
+            m_drawerSlide->stop();
         placeOverlays();
         // The panel opens at its first field, and closed gives the keyboard back to the SKU for the next scan.
         if (open)
@@ -300,6 +325,18 @@ void ShoppingView::showNewestLine()
     m_showingNewest = true;
     bar->setValue(value);
     m_showingNewest = false;
+}
+
+void ShoppingView::slideDrawerIn()
+{
+    // From just past the trailing edge to its place; the page makes room for it at once, so nothing under it moves
+    // twice.
+    const int drawer = qMin(drawerWidth, width() * 85 / 100);
+    m_drawerSlide->stop();
+    m_drawerShift = drawer;
+    m_drawerSlide->setStartValue(drawer);
+    m_drawerSlide->setEndValue(0);
+    m_drawerSlide->start();
 }
 
 void ShoppingView::showSpeedDialMenu(bool open)
@@ -430,9 +467,10 @@ void ShoppingView::updateKeptNotice()
         m_keptNotice->hide();
         return;
     }
-    m_keptNotice->setText(QStringLiteral("The cart still holds %1 %2 from before: check them below before billing.")
+    m_keptNotice->setText(QStringLiteral("The cart still holds %1 %2 from before: check %3 below before billing.")
                               .arg(kept)
-                              .arg(kept == 1 ? QStringLiteral("item") : QStringLiteral("items")));
+                              .arg(kept == 1 ? QStringLiteral("item") : QStringLiteral("items"))
+                              .arg(kept == 1 ? QStringLiteral("it") : QStringLiteral("them")));
     m_keptNotice->show();
 }
 
@@ -493,13 +531,13 @@ void ShoppingView::placeOverlays()
     const int drawer = qMin(drawerWidth, width() * 85 / 100);
     // Under the page's top bar: the panel never hides the page's title (centred across the bar) or its way back.
     const int top = m_topBar ? m_topBar->mapTo(this, QPoint(0, m_topBar->height())).y() : 0;
-    m_drawer->setGeometry(width() - drawer, top, drawer, height() - top);
+    m_drawer->setGeometry(width() - drawer + std::clamp(m_drawerShift, 0, drawer), top, drawer, height() - top);
     // The open panel would cover the lines' trailing ends (their delete) and the body's scroll bar, the one way to
     // the lines below on a short window: the body moves out of its way when enough of the page is left beside it.
     const bool makeRoom = !m_drawer->isHidden() && width() - drawer >= minimumContentWidth;
     if (m_bodyFrame)
         m_bodyFrame->setContentsMargins(0, 0, makeRoom ? drawer : 0, 0);
-    m_speedDial->move(width() - dialSize - dialMargin, height() - dialSize - dialMargin);
+    m_speedDial->move(width() - m_speedDial->width() - dialMargin, height() - dialSize - dialMargin);
     m_speedDial->raise();
     const QSize menu = m_speedDialMenu->sizeHint();
     m_speedDialMenu->setGeometry(width() - menu.width() - 16, m_speedDial->y() - menu.height() - 8, menu.width(),

@@ -13,6 +13,7 @@
 class QHBoxLayout;
 class QScrollArea;
 class QToolButton;
+class QVariantAnimation;
 class QVBoxLayout;
 class RmButton;
 
@@ -25,7 +26,7 @@ class FormChanges;
 
 // The cart page: a top bar with the title (and the navigator's back arrow), the caller's item form (bound to
 // GlobalController::sharedFormKey) over the cart rows the caller builds, the "Save Bill" speed dial while the cart
-// holds a line, and the billing panel sliding over the page's trailing edge when the caller opens it. Escape closes
+// holds a line, and the billing panel sliding in over the page's trailing edge when the caller opens it. Escape closes
 // the open billing panel or speed dial before it closes the page; leaving the page with changes typed into the item
 // form or the billing panel asks "Discard changes?" first, naming what is lost and that the cart's lines stay, and
 // leaving while the bill's save is on its way says so instead of offering to discard it
@@ -83,6 +84,8 @@ private:
     void placeOverlays();
     void updateKeptNotice();
     void showSpeedDialMenu(bool open);
+    // The billing panel slides in from the page's trailing edge as it opens.
+    void slideDrawerIn();
     // Ctrl+B: the dial's choices, the first in focus.
     void openBillChoices();
     void focusPanelSoon();
@@ -110,6 +113,9 @@ private:
     QToolButton *m_speedDial = nullptr;
     QWidget *m_speedDialMenu = nullptr;
     QWidget *m_drawer = nullptr;
+    QVariantAnimation *m_drawerSlide = nullptr;
+    // How far the billing panel still lies right of its place while it slides in.
+    int m_drawerShift = 0;
     toolkit::AutoFitLabel *m_sideBarTitle = nullptr;
     QWidget *m_sideBarForm = nullptr;
     QVBoxLayout *m_sideBarColumn = nullptr;

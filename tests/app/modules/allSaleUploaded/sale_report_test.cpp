@@ -4,6 +4,7 @@
 // unit is marked only with the edit right.
 #include "report_records.h"
 
+#include "lockedFiles/cards/row_parts.h"
 #include "lockedFiles/common_utils.h"
 #include "lockedFiles/forms/date_range_field.h"
 #include "modules/allSaleUploaded/controllers/all_sale_uploaded_controller.h"
@@ -132,6 +133,13 @@ TEST(SaleReportRows, DifferenceIsGreenFromZeroAndRedBelow)
     ProfitLossRow row;
     row.setValues(loss);
     EXPECT_EQ(row.differenceLabel()->text(), u"-₹0.01");
+    // Each price after its symbol, which says what the price is.
+    EXPECT_EQ(row.purchaseLabel()->text(), u"₹1,000.00");
+    EXPECT_EQ(row.saleLabel()->text(), u"₹999.99");
+    QStringList marks;
+    for (const SymbolMark *mark : row.findChildren<SymbolMark *>())
+        marks << mark->toolTip();
+    EXPECT_EQ(marks, (QStringList{u"Purchase"_s, u"Sale"_s}));
     EXPECT_NE(row.differenceLabel()->palette().color(QPalette::WindowText), [&] {
         ProfitLossRow gainRow;
         gainRow.setValues(even);
@@ -182,6 +190,9 @@ TEST(SaleReportCards, UnitsAlreadyUploadedShowNoMarkAndThePrintPageGetsTheCallin
     UploadCard card;
     card.setValues(values);
     EXPECT_EQ(card.uploadButtons().size(), 1);
+    // The contact and the invoice number read as they are copied and looked up: their symbols stand beside them.
+    EXPECT_EQ(card.findChild<QLabel *>(u"contact"_s)->text(), u"9000011111");
+    EXPECT_EQ(card.findChild<QLabel *>(u"invoiceNumber"_s)->text(), u"DM/i1");
     UploadCardValues allDone = values;
     allDone.units[1].uploaded = true;
     card.setValues(allDone);

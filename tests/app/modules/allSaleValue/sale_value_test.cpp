@@ -161,6 +161,8 @@ TEST_F(SaleValueTest, AFailedLoadOfTheModelsIsAFailedLoadWithARetry)
     }));
     EXPECT_EQ(values->tabLoadFailure(1).value(), ModuleController::LoadFailure::FirstPage);
     EXPECT_TRUE(unitBodies().empty());
+    // The REST client has said it (once, through its own error path); the screen adds nothing of its own.
+    EXPECT_TRUE(ui.shown.isEmpty()) << ui.shown.join(u'\n').toStdString();
 
     down = false;
     values->retryTab(0);
@@ -184,6 +186,33 @@ TEST_F(SaleValueTest, ABrandChosenKeepsTheSameRequestAndNarrowsBothTabs)
     values->chooseRange(u"2026-12-01"_s, u"2026-12-31"_s);
     EXPECT_EQ(values->tab1Title(), u"Brand-Wise @ All");
     EXPECT_EQ(values->brandFilter(), QString());
+}
+
+// Given the values of Beta on screen, when the reload for all brands fails, then both tabs say their load failed and
+// the export holds none of Beta's lines: an empty report, not Beta's figures as if they were every brand's.
+TEST_F(SaleValueTest, AFailedReloadExportsNothingOfTheBrandBefore)
+{
+    auto values = started<AllSaleValueController>();
+    ASSERT_TRUE(waitFor([&] { return unitBodies().size() == 2 && !values->isLoadingTab1(); }));
+    values->filterHelper(u"brand-b"_s);
+    ASSERT_TRUE(waitFor([&] { return unitBodies().size() == 4 && !values->isLoadingTab1(); }));
+    ASSERT_EQ(values->excelRows.at(2), (toolkit::XlsxRow{u"Beta"_s, qint64(1), 50.0}));
+
+    server.endResponders();
+    server.respond("common/getAll", [](const LoopbackServer::Request &) {
+        return LoopbackServer::Reply::with(500, R"({"message":"Server Not Reachable"})");
+    });
+    values->filterHelper(QString());
+    ASSERT_TRUE(waitFor([&] {
+        return !values->isLoadingTab1() &&
+               values->tabLoadFailure(0).value() == ModuleController::LoadFailure::FirstPage;
+    }));
+    EXPECT_EQ(values->tabLoadFailure(1).value(), ModuleController::LoadFailure::FirstPage);
+    EXPECT_EQ(values->tab1Data.size(), 0);
+    EXPECT_EQ(values->tab2Data.size(), 0);
+    EXPECT_EQ(values->excelRows, all_sale_value_controller::exportRows({}, false));
+    EXPECT_EQ(values->excelRows.last(), (toolkit::XlsxRow{u"TOTAL"_s, qint64(0), 0.0}));
+    server.endResponders();
 }
 
 class OverlappingSaleValueTest : public SaleValueTest {
@@ -219,9 +248,27 @@ TEST_F(SaleValueTest, TheScreenFiltersFromItsDrawerAndExportsFromItsOptions)
     ASSERT_TRUE(waitFor([&] { return unitBodies().size() == 2 && !values->isLoadingTab1(); }));
     EXPECT_EQ(view.addButton()->toolTip(), u"Options");
     QStringList actions;
-    for (QAction *action : view.optionsMenu()->actions())
+    for (QAction *action : view.optionsMenu()->actions()) {
         actions << action->text();
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
     EXPECT_EQ(actions, (QStringList{u"Filter"_s, u"Download Excel"_s}));
+
+    // The button's symbol: the close symbol while the options are open, a turning ring while an export is written
+    // (when the export cannot be asked for again), the options symbol otherwise.
+    using Symbol = AllSaleValueView::ButtonSymbol;
+    EXPECT_EQ(view.buttonSymbol(), Symbol::Options);
+    view.addButton()->click();
+    ASSERT_TRUE(waitFor([&] { return view.optionsMenu()->isVisible(); }));
+    EXPECT_EQ(view.buttonSymbol(), Symbol::Close);
+    view.optionsMenu()->hide();
+    ASSERT_TRUE(waitFor([&] { return view.buttonSymbol() == Symbol::Options; }));
+    global->isProcessing.set(true);
+    EXPECT_EQ(view.buttonSymbol(), Symbol::Busy);
+    EXPECT_FALSE(view.optionsMenu()->actions().last()->isEnabled());
+    global->isProcessing.set(false);
+    EXPECT_EQ(view.buttonSymbol(), Symbol::Options);
+    EXPECT_TRUE(view.optionsMenu()->actions().last()->isEnabled());
     view.optionsMenu()->actions().first()->trigger();
     EXPECT_TRUE(view.isDrawerOpen());
     // Going back closes the drawer alone; with it closed there is nothing of the screen's to close.
@@ -240,12 +287,15 @@ TEST_F(SaleValueTest, TheScreenFiltersFromItsDrawerAndExportsFromItsOptions)
 TEST_F(SaleValueTest, TheScreenIsASpinnerWhileTheMasterListsLoad)
 {
     auto values = started<AllSaleValueController>();
+    // A busy state left behind by another screen does not hold this one's export.
+    global->isProcessing.set(true);
     global->isRecordsLoading.set(true);
     AllSaleValueView view(values.get());
     view.resize(800, 600);
     view.show();
     EXPECT_TRUE(view.isShowingLoading());
     EXPECT_FALSE(view.addButton()->isVisible());
+    EXPECT_FALSE(global->isProcessing());
 
     global->isRecordsLoading.set(false);
     EXPECT_FALSE(view.isShowingLoading());

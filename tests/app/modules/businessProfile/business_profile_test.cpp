@@ -7,6 +7,11 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using Reply = LoopbackServer::Reply;
@@ -80,6 +85,7 @@ TEST_F(BusinessProfileTest, FieldsCheckTheirRulesByCountryCode)
         {"1", "businessContact", "", numeric},
         {"91", "stockAge", "", numeric},
         {"91", "stockAge", "0", {}},
+        {"91", "stockAge", "12.5", {}},
         {"91", "pinCode", "", numeric},
         {"91", "businessName", "  ", empty},
         {"91", "businessAdditionalContact", "", empty},
@@ -113,6 +119,22 @@ TEST_F(BusinessProfileTest, FieldsCheckTheirRulesByCountryCode)
                   std::string(c.countryCode) == "91");
     }
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// The number fields take digits only as they are typed: a stop, a sign or a letter never reaches them.
+TEST_F(BusinessProfileTest, NumberFieldsTakeDigitsOnlyAsTyped)
+{
+    auto page = openBusiness();
+    ASSERT_TRUE(page);
+    std::unique_ptr<BusinessProfileForm> owner(page->formFields);
+    auto *form = static_cast<BusinessInfoForm *>(owner.get());
+    for (const char *key : {"stockAge", "businessContact", "pinCode"}) {
+        SCOPED_TRACE(key);
+        QLineEdit *edit = form->field(QString::fromLatin1(key))->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, u"-12.5e3x"_s);
+        EXPECT_EQ(edit->text(), u"1253"_s);
+    }
 }
 
 // Given a valid form, saving sends one PUT with the keys in the order shown and the stock age as a whole number,
@@ -222,6 +244,25 @@ TEST_F(BusinessProfileTest, LogoRemovalAndPresetsBody)
 
 // Nothing is sent when the edit right is refused ("Limited Access!"), when a rule fails, and a failed request
 // keeps the form open; the busy flag is clear afterwards in every case.
+// Outside India the state is typed, each word taking a capital as it is typed, as a typed state does on every form.
+TEST_F(BusinessProfileTest, ATypedStateTakesCapitalsAtTheStartOfEachWord)
+{
+    nlohmann::ordered_json profile = fixtureJson("dataModels/business_info.json");
+    profile["countryCode"] = "44";
+    profile["state"] = "";
+    useProfile(profile);
+    auto page = openBusiness();
+    ASSERT_TRUE(page);
+    std::unique_ptr<BusinessProfileForm> owner(page->formFields);
+    auto *form = static_cast<BusinessInfoForm *>(owner.get());
+    toolkit::FormField *state = form->field(u"state"_s);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(qobject_cast<toolkit::SearchableDropDownField *>(state), nullptr);
+    QTest::keyClicks(state->lineEdit(), u"greater london"_s);
+    EXPECT_EQ(state->text(), u"Greater London"_s);
+    EXPECT_EQ(form->useData()["state"], "Greater London");
+}
+
 TEST_F(BusinessProfileTest, RefusalsAndFailuresSendNothingOrKeepTheFormOpen)
 {
     signIn("{}", R"({"edit_data":false})");
@@ -281,6 +322,26 @@ TEST_F(BusinessProfileTest, StateAndAccountTypeAreChosenFromTheirLists)
     EXPECT_EQ(bankType->text(), u"Current"_s);
     bankType->choose(u"Saving"_s);
     EXPECT_EQ(form->useData()["bankType"], "Saving");
+}
+
+// The WhatsApp symbol before "Share Invoice on Sale" shows the sample message in a box that draws its title "New
+// Invoice" itself (no window manager need draw a title bar), with the single action "OK".
+TEST_F(BusinessProfileTest, TheWhatsAppSampleShowsItsTitleInTheBox)
+{
+    auto presets = business_profile::softwarePresetDisplay(global.get(), [] {});
+    ASSERT_TRUE(presets);
+    std::unique_ptr<BusinessProfileForm> owner(presets->formFields);
+    owner->show();
+    auto *sample = owner->findChild<QToolButton *>(u"whatsAppSample"_s);
+    ASSERT_NE(sample, nullptr);
+    sample->click();
+    auto *box = owner->findChild<QMessageBox *>(u"whatsAppSampleDialog"_s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), u"New Invoice"_s);
+    EXPECT_TRUE(box->informativeText().startsWith(u"Hello "_s));
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().first()->text(), u"OK"_s);
+    box->close();
 }
 
 } // namespace

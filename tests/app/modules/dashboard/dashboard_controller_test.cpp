@@ -246,10 +246,10 @@ TEST_F(DashboardFixture, ChoosingEntriesShowsAndRefreshesOnlyVisitedScreens)
          "holdPurchase",
          "holdPurchase"},
         {"refused tab leaves the body", {{"purchaseStock", false}}, {"side:searchSku", "tab:2"}, {}, "searchSku", ""},
-        {"reload forgets the visits",
+        {"reload keeps the visits",
          json::object(),
          {"side:searchSku", "tab:3", "reload", "side:searchSku", "tab:3"},
-         {},
+         {"searchSku", "currentStock"},
          "currentStock",
          ""},
         {"reload keeps home visited", json::object(), {"reload", "tab:0"}, {"home"}, "home", ""},
@@ -277,7 +277,7 @@ TEST_F(DashboardFixture, ChoosingEntriesShowsAndRefreshesOnlyVisitedScreens)
                 ASSERT_NE(entry, nullptr) << step.toStdString();
                 dashboard->sideEntrySelected(*entry, group);
             } else if (step == u"reload") {
-                dashboard->reloadHelper();
+                dashboard->logOutHelper();
             } else {
                 dashboard->prepareMenu();
             }
@@ -343,14 +343,23 @@ TEST_F(DashboardFixture, FourHourlyCheckReloadsOnANewDayAndStopsOnSignOut)
     EXPECT_EQ(backgroundReloads, 1);
     EXPECT_EQ(dashboard->menuDate(), QStringLiteral("2026-12-15"));
 
+    // "Reload Application" (logOutHelper) keeps the check and the notice on its way
+    queueNotices({QStringLiteral("After reload")});
+    dashboard->showWarningPop();
+    dashboard->logOutHelper();
+    EXPECT_TRUE(dashboard->isSyncRunning());
+    fakes.clock.advance(6000);
+    EXPECT_EQ(events.last(), QStringLiteral("dialog After reload"));
+    okays.last()();
+
     // Sign-out stops the check and the pending notices
     queueNotices({QStringLiteral("After sign-out")});
     dashboard->showWarningPop();
-    dashboard->logOutHelper();
+    dashboard->endSession();
     EXPECT_FALSE(dashboard->isSyncRunning());
     fakes.clock.advance(10LL * DashboardController::syncIntervalMs);
     EXPECT_EQ(backgroundReloads, 1);
-    EXPECT_EQ(events.size(), 1);
+    EXPECT_EQ(events.size(), 2);
 }
 
 TEST_F(DashboardFixture, CheckWithoutATokenDoesNothing)
@@ -398,7 +407,10 @@ TEST_F(DashboardFixture, NotificationTabsCountEveryValueButTheNumberZeroAndSendN
     EXPECT_TRUE(server->requests().empty());
 }
 
-TEST_F(DashboardFixture, SignOutIsAlwaysLocalWithASuccessToast)
+// Given the confirmed "Logout", the staff member is signed out here only once the server has signed him out, with
+// "Logout Successfully" 1.5 s later; a refusal, no answer or a rejected token (which the REST client has handled)
+// leaves the session as it was. A second tap while the request runs sends nothing more.
+TEST_F(DashboardFixture, SignOutIsLocalOnlyOnceTheServerHasSignedOut)
 {
     // An address where nothing listens any more.
     const QString deadBase = [] {
@@ -408,29 +420,52 @@ TEST_F(DashboardFixture, SignOutIsAlwaysLocalWithASuccessToast)
     const struct {
         const char *name;
         int status; // 0: no server answers
-    } cases[] = {{"server signs out", 200}, {"server refuses", 500}, {"no server", 0}};
+        const char *reply;
+        bool signedOut;
+        const char *shown; // what the REST client says when the server did not sign out
+    } cases[] = {
+        {"server signs out", 200, R"({"message":"Logged out"})", true, ""},
+        {"server refuses", 500, R"({"message":"Database busy"})", false, "Database busy"},
+        {"token rejected", 401, R"({"message":"Invalid Token"})", false, "signed out: Login Session Expired"},
+        {"no server", 0, "", false, "Server Not Available!"},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
+        sink->shown.clear();
         ApiSettings settings = ApiSettings::builtIn();
         settings.apiBase = QUrl(c.status == 0 ? deadBase : server->apiBase());
         ApiEnvironment caseEnv(settings);
         caseEnv.setTokenSource([this] { return token; });
         caseEnv.setFailureSink(sink);
-        caseEnv.setSignOutAction([](const QString &) {});
+        // The REST client's own sign-out on a rejected token, which shows its own message.
+        caseEnv.setSignOutAction([this](const QString &message) { sink->shown << u"signed out: "_s + message; });
         DashboardSeams seams = dashboard->seams();
         seams.api = &caseEnv;
         DashboardController caseDashboard(global.get(), seams);
         caseDashboard.start();
         const size_t requestsBefore = server->requests().size();
         if (c.status != 0)
-            server->script("entry/logOut", LoopbackServer::Reply::with(c.status, R"({"message":"Logged out"})"));
+            server->script("entry/logOut", LoopbackServer::Reply::with(c.status, c.reply));
 
         caseDashboard.serverLogoutAction();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= 2; }, 10000));
-        EXPECT_EQ(events, (QStringList{QStringLiteral("confirm Logout !"), QStringLiteral("local logout ")}));
-        fakes.clock.advance(DashboardController::logoutToastDelayMs);
-        EXPECT_EQ(events.last(), QStringLiteral("toast success: Logout Successfully"));
+        caseDashboard.serverLogoutAction();
+        if (c.signedOut) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 10000));
+            EXPECT_EQ(events, (QStringList{QStringLiteral("confirm Logout !"), QStringLiteral("confirm Logout !"),
+                                           QStringLiteral("local logout ")}));
+            fakes.clock.advance(DashboardController::logoutToastDelayMs - 1);
+            EXPECT_EQ(events.size(), 3);
+            fakes.clock.advance(1);
+            EXPECT_EQ(events.last(), QStringLiteral("toast success: Logout Successfully"));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !sink->shown.isEmpty(); }, 10000))
+                << "the REST client says why the server did not sign out, or signs out itself on a rejected token";
+            EXPECT_EQ(sink->shown, QStringList{QString::fromUtf8(c.shown)});
+            QTest::qWait(20);
+            fakes.clock.advance(5000);
+            EXPECT_EQ(events, (QStringList{QStringLiteral("confirm Logout !"), QStringLiteral("confirm Logout !")}));
+        }
         if (c.status != 0) {
             ASSERT_EQ(server->requests().size(), requestsBefore + 1);
             EXPECT_EQ(server->requests().back().body, R"({"skipMiddleWare":true})");

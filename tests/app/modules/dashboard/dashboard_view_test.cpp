@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabBar>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "dashboard_support.h"
@@ -22,6 +22,7 @@
 #include "testlib/qt_printers.h"
 #include "theme/colour_pairs.h"
 #include "theme/material_theme.h"
+#include "toolkit/widgets/auto_fit_label.h"
 
 using namespace Qt::StringLiterals;
 
@@ -172,7 +173,9 @@ TEST_F(DashboardViewTest, StaffThatDidNotLoadShowsRetryAndLogout)
     EXPECT_EQ(view->shown(), DashboardView::Shown::Frame);
 }
 
-TEST_F(DashboardViewTest, ReloadApplicationResetsTheVisitsAndTheSaveButton)
+// "Reload Application" puts the save button back to idle and the body back on its first tab, and keeps the menu as it
+// was: a screen shown before is refreshed when chosen again, and the four-hourly check goes on.
+TEST_F(DashboardViewTest, ReloadApplicationKeepsTheVisitsAndResetsTheSaveButton)
 {
     dashboard->prepareMenu();
     showView(1200);
@@ -182,8 +185,9 @@ TEST_F(DashboardViewTest, ReloadApplicationResetsTheVisitsAndTheSaveButton)
     EXPECT_EQ(events, QStringList{QStringLiteral("confirm Reload Application")});
     EXPECT_EQ(global->buttonState(), ButtonState::Idle);
     EXPECT_EQ(dashboard->bodyPage(), QStringLiteral("home"));
+    EXPECT_TRUE(dashboard->isSyncRunning());
     QTest::mouseClick(view->desktopSideBar()->option(QStringLiteral("searchSku")), Qt::LeftButton);
-    EXPECT_TRUE(refreshed.isEmpty());
+    EXPECT_EQ(refreshed, QStringList{QStringLiteral("searchSku")});
 }
 
 TEST_F(DashboardViewTest, EndDrawerShowsNotificationsOrSettings)
@@ -191,25 +195,113 @@ TEST_F(DashboardViewTest, EndDrawerShowsNotificationsOrSettings)
     setPageControls(json::object(), {{"notify2", 1}});
     dashboard->prepareMenu();
     showView(1200);
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
     find<QToolButton>("notificationsButton")->click();
     ASSERT_TRUE(view->isEndDrawerOpen());
     RightSideBarMain *drawer = view->endDrawer();
     EXPECT_TRUE(drawer->showsNotifications());
-    ASSERT_EQ(drawer->notifyTabs()->count(), 2);
-    EXPECT_EQ(drawer->notifyTabs()->tabText(0), QStringLiteral("Notify 1"));
-    EXPECT_NE(find("notifyTabContent1")->findChild<QWidget *>(QStringLiteral("notifyEmpty")), nullptr);
+    NotifyTabBar *tabs = drawer->notifyTabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Notify 1"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Notify 2"));
+    // The captions are drawn: in the primary colour, the chosen one bold.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QAbstractButton *tab = tabs->tab(i);
+        ASSERT_TRUE(tab->isVisibleTo(view.get()));
+        EXPECT_GT(tab->height(), 20);
+        auto *caption = tab->findChild<QLabel *>();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->palette().color(caption->foregroundRole()), scheme.primary);
+        EXPECT_EQ(caption->font().bold(), i == 0);
+    }
+    auto *empty = find("notifyTabContent1")->findChild<EmptyFailureNoInternetView *>(QStringLiteral("notifyEmpty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->horizontalScrollBar()->isVisible()) << "nothing to scroll sideways in the drawer";
     EXPECT_NE(find("notifyTabContent2")->findChild<QWidget *>(QStringLiteral("notifySkeleton")), nullptr);
-    // A tap on the second tab fetches it (nothing to ask for: its empty view)
-    emit drawer->notifyTabs()->tabBarClicked(1);
+    // A tap on the second tab chooses and fetches it (nothing to ask for: its empty view)
+    tabs->tab(1)->click();
     QCoreApplication::processEvents();
+    EXPECT_EQ(dashboard->tabControllerSideBar(), 1);
+    EXPECT_TRUE(tabs->tab(1)->findChild<QLabel *>()->font().bold());
     EXPECT_NE(find("notifyTabContent2")->findChild<QWidget *>(QStringLiteral("notifyEmpty")), nullptr);
 
-    // The settings button shows the settings again, with the staff card
+    // The settings button shows the settings again, with the staff card and the option rows
     find<QToolButton>("settingsButton")->click();
     EXPECT_FALSE(drawer->showsNotifications());
     EXPECT_TRUE(view->isEndDrawerOpen());
     EXPECT_NE(drawer->findChild<MyTextAvatar *>(QStringLiteral("staffAvatar")), nullptr);
-    EXPECT_EQ(drawer->findChild<QLabel *>(QStringLiteral("staffName"))->text(), QStringLiteral("Asha Rao"));
+    auto *name = drawer->findChild<QLabel *>(QStringLiteral("staffName"));
+    EXPECT_EQ(name->text(), QStringLiteral("Asha Rao"));
+    EXPECT_EQ(name->palette().color(name->foregroundRole()), scheme.primary);
+    EXPECT_EQ(name->font().pixelSize(), 18);
+    // The panel's surface is the highest surface container, its corners rounded.
+    auto *box = drawer->findChild<QWidget *>(QStringLiteral("settingsBox"));
+    ASSERT_NE(box, nullptr);
+    const QImage surface = box->grab().toImage();
+    EXPECT_EQ(surface.pixelColor(surface.width() / 2, surface.height() - 4).rgb(),
+              scheme.surfaceContainerHighest.rgb());
+    EXPECT_NE(surface.pixelColor(0, 0).rgb(), scheme.surfaceContainerHighest.rgb());
+    EXPECT_EQ(drawer->findChild<QLabel *>(QStringLiteral("staffContact"))->font().pixelSize(), 16);
+    EXPECT_EQ(drawer->findChild<QLabel *>(QStringLiteral("staffAccess"))->font().pixelSize(), 16);
+    for (const char *option :
+         {"businessInfoOption", "softwarePresetOption", "changePasswordOption", "settingsLogoutOption"}) {
+        SCOPED_TRACE(option);
+        auto *row = drawer->findChild<QPushButton *>(QString::fromLatin1(option));
+        ASSERT_NE(row, nullptr);
+        EXPECT_FALSE(row->findChild<QLabel *>(QStringLiteral("optionIcon"))->pixmap().isNull());
+        EXPECT_EQ(row->findChild<toolkit::AutoFitLabel *>(QStringLiteral("optionTitle"))->fittedPixelSize(2000), 18);
+    }
+}
+
+// Given the frame in each theme, the top bar is drawn on the secondary container with the menu symbol in the primary
+// colour, the notifications and settings buttons are circles of the primary colour, and the chosen main tab carries a
+// 3-pixel line of the primary colour below its symbol in the top bar and above it at the bottom.
+TEST_F(DashboardViewTest, TheBarsDrawTheirColoursAndTheChosenTabsLine)
+{
+    dashboard->prepareMenu();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        MaterialTheme::apply(dark ? MaterialTheme().dark() : MaterialTheme().light());
+        const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+        for (const int width : {700, 1200}) {
+            SCOPED_TRACE(width);
+            showView(width);
+            CustomAppBar *bar = view->appBar();
+            EXPECT_EQ(bar->palette().color(QPalette::Window), scheme.secondaryContainer);
+            EXPECT_TRUE(bar->autoFillBackground());
+            EXPECT_NE(bar->graphicsEffect(), nullptr) << "a shadow below the bar";
+            const QImage menu = find<QToolButton>("menuButton")->icon().pixmap(30, 30).toImage();
+            bool menuInPrimary = false;
+            for (int y = 0; y < menu.height() && !menuInPrimary; ++y)
+                for (int x = 0; x < menu.width() && !menuInPrimary; ++x)
+                    menuInPrimary =
+                        menu.pixelColor(x, y).alpha() == 255 && menu.pixelColor(x, y).rgb() == scheme.primary.rgb();
+            EXPECT_TRUE(menuInPrimary);
+
+            auto *notify = find<QToolButton>("notificationsButton");
+            const QImage round = notify->grab().toImage();
+            EXPECT_EQ(round.pixelColor(round.width() / 2, 3).rgb(), scheme.primary.rgb()) << "the circle's top";
+            EXPECT_NE(round.pixelColor(1, 1).rgb(), scheme.primary.rgb()) << "outside the circle";
+
+            CustomTabBar *tabs = width < 768 ? view->bottomTabBar() : bar->tabBar();
+            const bool below = tabs->inTopBar();
+            for (int i = 0; i < 2; ++i) {
+                QToolButton *tab = tabs->tabButton(i);
+                const QImage image = tab->grab().toImage();
+                const int lineY = below ? image.height() - 2 : 1;
+                const int otherY = below ? 1 : image.height() - 2;
+                const bool chosen = i == 0;
+                EXPECT_EQ(image.pixelColor(image.width() / 2, lineY).rgb() == scheme.primary.rgb(), chosen) << i;
+                EXPECT_NE(image.pixelColor(image.width() / 2, otherY).rgb(), scheme.primary.rgb()) << i;
+            }
+            if (width < 768) {
+                EXPECT_EQ(view->bottomTabBar()->palette().color(QPalette::Window), scheme.secondaryContainer);
+                EXPECT_TRUE(view->bottomTabBar()->autoFillBackground());
+            }
+            view.reset();
+        }
+    }
 }
 
 namespace {
@@ -273,6 +365,8 @@ TEST(NoticeDialog, ClosesOnlyThroughOkay)
     auto *dialog = window.findChild<QDialog *>(QStringLiteral("noticeDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("noticeMessage"))->textFormat(), Qt::PlainText);
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), MaterialTheme::active().colorScheme.secondaryContainer);
+    EXPECT_TRUE(dialog->autoFillBackground());
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible());
     QPointer<QDialog> guard(dialog);
@@ -387,7 +481,7 @@ int logoInkLightness(const QPixmap &picture)
 } // namespace
 
 // Given the shipped logo, the top bar shows the picture of the theme on screen, switched with it (light ink on the
-// dark theme, dark ink on the light one), scaled into the width its window's width class gives it.
+// dark theme, dark ink on the light one), as wide as its window's width class gives it while the bar's height allows.
 TEST_F(DashboardViewTest, TheLogoIsThePictureOfTheThemeOnScreenInItsWidth)
 {
     common_widgets::setAssetsFolder(QStringLiteral(VARNELL_APP_ASSETS));
@@ -402,8 +496,11 @@ TEST_F(DashboardViewTest, TheLogoIsThePictureOfTheThemeOnScreenInItsWidth)
             QCoreApplication::processEvents();
             const QPixmap picture = logo->pixmap();
             ASSERT_FALSE(picture.isNull());
+            // As wide as the width class gives it (175, 120, 150), unless the bar's 50 pixels hold it narrower.
             EXPECT_LE(picture.width(), logo->width());
-            EXPECT_LE(picture.height(), 40);
+            EXPECT_LE(picture.height(), 50);
+            EXPECT_TRUE(picture.width() == logo->width() || picture.height() == 50)
+                << picture.width() << "x" << picture.height();
             EXPECT_GE(picture.height(), 30);
             if (dark)
                 EXPECT_GT(logoInkLightness(picture), 128);

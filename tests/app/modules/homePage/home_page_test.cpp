@@ -2,11 +2,13 @@
 
 #include "dynamicFiles/project_constants.h"
 #include "lockedFiles/common_utils.h"
+#include "modules/dashboard/controllers/menu_icons.h"
 #include "modules/homePage/views/home_page_view.h"
 #include "modules/homePage/widgets/home_widgets.h"
 #include "toolkit/widgets/icon_font.h"
 
 #include <QChartView>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -55,11 +57,16 @@ protected:
 };
 
 // Given the icon fonts the system has, every figure card's symbol draws something: a symbol the installed font lacks
-// would leave an empty circle on the card.
+// would leave an empty circle on the card. "Temp Purchase" and "Half Saved" carry the symbols of the "Purchase" and
+// "Sale" tabs.
 TEST(HomePageCards, EveryFigureCardsSymbolDraws)
 {
     DashboardData data;
-    for (const AnalyticInfo &info : home_page::analyticInfos(data, 0)) {
+    const QList<AnalyticInfo> infos = home_page::analyticInfos(data, 0);
+    ASSERT_EQ(infos.size(), 4);
+    EXPECT_EQ((MenuIcon{infos.at(1).iconFamily, infos.at(1).iconCode}), menu_icons::purchase());
+    EXPECT_EQ((MenuIcon{infos.at(2).iconFamily, infos.at(2).iconCode}), menu_icons::sale());
+    for (const AnalyticInfo &info : infos) {
         const QImage image = toolkit::IconFont::icon(info.iconFamily, info.iconCode).pixmap(QSize(32, 32)).toImage();
         int inked = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -112,9 +119,10 @@ TEST_F(HomePageTest, CardsAndChartFollowTheFiguresReceived)
     EXPECT_EQ(sent.front().body, "{}");
 }
 
-// Given figures on screen, when a reload fails or answers with something unreadable, then the page shows the
-// failure placeholder and no figures of the earlier load; "Retry" loads again.
-TEST_F(HomePageTest, FailedLoadShowsThePlaceholderNotEarlierFigures)
+// Given figures on screen, when a reload fails or answers with something unreadable, then the earlier figures stay
+// (the skeleton only while it runs). Given no figures yet, the same failure shows the placeholder, whose "Retry" loads
+// again.
+TEST_F(HomePageTest, AFailedLoadKeepsTheEarlierFiguresOrShowsThePlaceholder)
 {
     struct Case {
         const char *name;
@@ -136,7 +144,21 @@ TEST_F(HomePageTest, FailedLoadShowsThePlaceholderNotEarlierFigures)
         controller->fetchDataTab1();
         EXPECT_EQ(view->screen(), Screen::Skeleton);
         ASSERT_TRUE(loaded());
+        EXPECT_EQ(view->screen(), Screen::Figures);
+        EXPECT_EQ(controller->figuresState.value(), State::Loaded);
+        ASSERT_TRUE(controller->dashboardData);
+        EXPECT_EQ(controller->dashboardData->allWaiting, 2);
+        EXPECT_TRUE(cardTexts().contains(u"Half Saved: 2"_s));
+
+        // A page whose first load fails has nothing to keep.
+        view.reset();
+        controller.reset();
+        open();
+        ASSERT_TRUE(loaded());
         EXPECT_EQ(view->screen(), Screen::Failed);
+        auto *heading = view->currentPage()->findChild<QLabel *>(u"emptyTitle"_s);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->text(), u"Loading failed"_s);
         EXPECT_EQ(controller->figuresState.value(), State::Failed);
         EXPECT_FALSE(controller->dashboardData);
         EXPECT_TRUE(view->findChildren<AnalyticInfoCard *>().isEmpty());

@@ -344,7 +344,17 @@ TEST(SecondProfitLoss, DifferenceIsGreenFromZeroAndRedBelow)
         EXPECT_EQ(row.differenceLabel()->palette().color(QPalette::WindowText), row_parts::differenceColour(c.gain))
             << c.price;
         EXPECT_EQ(row.differenceLabel()->text(), values.difference);
+        EXPECT_EQ(row.purchaseLabel()->text(), values.purchase);
+        EXPECT_EQ(row.saleLabel()->text(), values.sale);
     }
+    // The sticker number after its receipt symbol, then the brand.
+    const second_profit_loss_controller::RowValues values = second_profit_loss_controller::rowValues(unitOf(1, 2));
+    ASSERT_FALSE(values.sticker.isEmpty());
+    SecondProfitLossRow row;
+    row.setValues(values);
+    ASSERT_NE(row.findChild<QLabel *>(QStringLiteral("stickerLead")), nullptr);
+    EXPECT_EQ(row.findChild<QLabel *>(QStringLiteral("stickerLead"))->text(), values.sticker);
+    EXPECT_EQ(row.detailsLabel()->text(), values.brand);
 }
 
 // ---- the controller against the loopback server

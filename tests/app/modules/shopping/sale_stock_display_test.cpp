@@ -87,7 +87,14 @@ TEST(CartLineRow, HiddenSkuShowsStarsAndCopiesThePlainSku)
     row.resize(400, 80);
     row.show();
     EXPECT_EQ(row.skuLabel()->text(), u"***SKU-1***");
-    EXPECT_NE(row.findChild<MyTextAvatar *>(), nullptr) << "no picture: the model's initials";
+    auto *avatar = row.findChild<MyTextAvatar *>();
+    ASSERT_NE(avatar, nullptr) << "no picture: the model's initials";
+    // The square of 40 shows whole, centred on the row's height.
+    settle();
+    const QRect shown(avatar->mapTo(&row, QPoint(0, 0)), avatar->size());
+    EXPECT_EQ(shown.size(), QSize(40, 40));
+    EXPECT_TRUE(row.rect().contains(shown)) << "not cut off by the row's edge";
+    EXPECT_LE(std::abs(shown.center().y() - row.rect().center().y()), 1);
     QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(200, 40));
     EXPECT_EQ(cart.copied, QStringList{u"SKU-1"_s});
 }

@@ -200,6 +200,10 @@ TEST_F(ShoppingPageTest, TheOpenPanelLeavesEveryCartLineAndTheTitleInReachOnAWid
         SCOPED_TRACE(c.width);
         navigator->resize(c.width, 700);
         view->controller()->openEndDrawer();
+        // The panel slides in from the trailing edge into its place.
+        const int place = view->width() - view->endDrawer()->width();
+        EXPECT_GT(view->endDrawer()->x(), place) << "it starts past its place";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->endDrawer()->x() == place; }));
         settle();
         auto *row = view->cartList()->findChild<CartLineRow *>();
         ASSERT_NE(row, nullptr);
@@ -232,8 +236,10 @@ TEST_F(ShoppingPageTest, OnAShortWindowEveryLineItsDeleteAndThePanelStayInReachB
     for (const QSize size : {QSize(800, 600), QSize(1024, 600)}) {
         SCOPED_TRACE(size.width());
         navigator->resize(size);
-        // When the billing panel is open
+        // When the billing panel is open (and has slid into its place)
         view->controller()->openEndDrawer();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return view->endDrawer()->x() == view->width() - view->endDrawer()->width(); }));
         settle();
         const int panelLeft = view->endDrawer()->x();
         const auto rightEdge = [view](QWidget *widget) { return widget->mapTo(view, QPoint(widget->width(), 0)).x(); };
@@ -274,9 +280,12 @@ TEST_F(ShoppingPageTest, TheKeptCartNoticeComparesTheLinesNotTheirCount)
         std::function<void()> step;
         QString notice; // empty: hidden
     } steps[] = {
-        {"opened on two kept lines", [] {}, u"The cart still holds 2 items from before"_s},
-        {"one kept line removed", [this] { host.cart.removeAt(0); }, u"The cart still holds 1 item from before"_s},
-        {"a new line added", [this] { host.cart.append(u"unit C"_s); }, u"The cart still holds 1 item from before"_s},
+        {"opened on two kept lines", [] {},
+         u"The cart still holds 2 items from before: check them below before billing."_s},
+        {"one kept line removed", [this] { host.cart.removeAt(0); },
+         u"The cart still holds 1 item from before: check it below before billing."_s},
+        {"a new line added", [this] { host.cart.append(u"unit C"_s); },
+         u"The cart still holds 1 item from before: check it below before billing."_s},
         {"the last kept line removed", [this] { host.cart.removeAt(0); }, {}},
         {"the removed line's twin added", [this] { host.cart.append(u"unit C"_s); }, {}},
     };
@@ -301,6 +310,13 @@ TEST_F(ShoppingPageTest, SpeedDialShowsOnlyWhileTheCartHoldsALine)
 
     host.cart.append(u"unit A"_s);
     EXPECT_FALSE(view->speedDialButton()->isHidden());
+    settle();
+    // The dial shows its label beside its symbol, whole and inside the page's corner.
+    QToolButton *dial = view->speedDialButton();
+    EXPECT_EQ(dial->text(), u"Save Bill");
+    EXPECT_EQ(dial->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_GE(dial->width(), dial->iconSize().width() + dial->fontMetrics().horizontalAdvance(u"Save Bill"_s));
+    EXPECT_TRUE(view->rect().contains(dial->geometry())) << "the label is not cut off by the page's edge";
     host.cart.append(u"unit B"_s);
     settle();
     EXPECT_EQ(view->cartList()->findChildren<CartLineRow *>().size(), 2);
