@@ -30,9 +30,10 @@ ChartParts pieChart(const PieChartLook &look)
     for (const PieChartLook::Slice &section : look.slices) {
         QPieSlice *slice = series->append(section.title, section.value);
         slice->setColor(section.colour);
-        slice->setBorderWidth(0);
+        // No outline: a pen of width 0 would still draw a one-pixel line, dark on a light theme.
+        slice->setPen(Qt::NoPen);
         slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         slice->setLabelColor(Qt::white);
         QFont font = slice->labelFont();
         font.setBold(true);

@@ -29,6 +29,40 @@ int ZoomImage::enlargedWidth(int windowWidth)
     return windowWidth > 1000 ? windowWidth / 2 : windowWidth;
 }
 
+QSize ZoomImage::enlargedSize(int windowWidth, int windowHeight) const
+{
+    // A picture shown cropped (a tile covering its box) opens whole: the enlarged view takes the picture's own
+    // proportions once it is in, else the child's.
+    QSizeF shape = m_child ? QSizeF(m_child->size()) : QSizeF(1, 1);
+    if (const auto *image = qobject_cast<const toolkit::NetworkImageView *>(m_child); image && !image->image().isNull())
+        shape = image->image().size();
+    qreal width = enlargedWidth(windowWidth);
+    qreal height = shape.width() > 0 ? width * shape.height() / shape.width() : width;
+    // A tall picture fits the window's height, narrower in proportion.
+    const qreal room = windowHeight - 80;
+    if (room > 0 && height > room) {
+        width *= room / height;
+        height = room;
+    }
+    return QSize(qMax(1, qRound(width)), qMax(1, qRound(height)));
+}
+
+void ZoomImage::scaleIn(QDialog *dialog, const QSize &target)
+{
+    auto *grow = new QVariantAnimation(dialog);
+    grow->setDuration(scaleInMs);
+    grow->setStartValue(0.2);
+    grow->setEndValue(1.0);
+    grow->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(grow, &QVariantAnimation::valueChanged, dialog, [dialog, target](const QVariant &value) {
+        const QSize size = (QSizeF(target) * value.toReal()).toSize().expandedTo(QSize(1, 1));
+        const QPoint centre = dialog->geometry().center();
+        dialog->resize(size);
+        dialog->move(centre - QPoint(size.width() / 2, size.height() / 2));
+    });
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void ZoomImage::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -53,27 +87,14 @@ QDialog *ZoomImage::openEnlarged()
     }
     box->addWidget(content);
 
-    const int width = enlargedWidth(AppResponsiveWidget::windowWidth(this));
-    const QSize childSize = m_child ? m_child->size() : QSize(1, 1);
-    const int height = childSize.width() > 0 ? width * childSize.height() / childSize.width() : width;
-    const QSize target(width, qMax(1, height));
+    const QSize target = enlargedSize(AppResponsiveWidget::windowWidth(this), window()->height());
     dialog->resize(target);
+    // Over the middle of the window, where it grows from.
+    dialog->move(window()->geometry().center() - QPoint(target.width() / 2, target.height() / 2));
 
-    // Scale in: the dialog grows from a fifth of its size to the full size.
-    auto *grow = new QVariantAnimation(dialog);
-    grow->setDuration(200);
-    grow->setStartValue(0.2);
-    grow->setEndValue(1.0);
-    grow->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(grow, &QVariantAnimation::valueChanged, dialog, [dialog, target](const QVariant &value) {
-        const QSize size = (QSizeF(target) * value.toReal()).toSize().expandedTo(QSize(1, 1));
-        const QPoint centre = dialog->geometry().center();
-        dialog->resize(size);
-        dialog->move(centre - QPoint(size.width() / 2, size.height() / 2));
-    });
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
-    grow->start(QAbstractAnimation::DeleteWhenStopped);
+    scaleIn(dialog, target);
     return dialog;
 }
 

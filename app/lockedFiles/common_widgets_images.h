@@ -16,7 +16,8 @@
 // The image parts of the module forms and lists: the three upload tiles, zoomable images and thumbnails.
 
 // Shows `child`; a click opens a dialog with an enlarged copy: the widget `makeEnlarged` builds, or a picture of the
-// child when none is given. The dialog is as wide as the window, or half of it on windows wider than 1000 pixels.
+// child when none is given. The dialog is as wide as the window, or half of it on windows wider than 1000 pixels, and
+// grows to its size as it opens.
 class ZoomImage : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,13 @@ public:
     QDialog *openEnlarged();
     // Width of the enlarged view in a window `windowWidth` wide.
     static int enlargedWidth(int windowWidth);
+    // Size of the enlarged view in a window of that size: as wide as enlargedWidth(), in the proportions of the
+    // picture shown (or of the child), no taller than the window less 80 pixels.
+    QSize enlargedSize(int windowWidth, int windowHeight) const;
+    static constexpr int scaleInMs = 200;
+    // How an enlarged picture appears: `dialog`, shown already, grows around its centre from a fifth of `target` to
+    // `target` in scaleInMs.
+    static void scaleIn(QDialog *dialog, const QSize &target);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -1,5 +1,7 @@
 #include "toolkit/widgets/network_image.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -143,6 +145,12 @@ void NetworkImageView::setCircular(bool circular)
     update();
 }
 
+void NetworkImageView::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = std::max<qreal>(radius, 0);
+    update();
+}
+
 QRectF NetworkImageView::fittedRect() const
 {
     if (m_image.isNull())
@@ -160,6 +168,10 @@ void NetworkImageView::paintEvent(QPaintEvent *)
     if (m_circular) {
         QPainterPath clip;
         clip.addEllipse(QRectF(rect()));
+        painter.setClipPath(clip);
+    } else if (m_cornerRadius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
         painter.setClipPath(clip);
     } else {
         painter.setClipRect(rect());

@@ -190,7 +190,8 @@ InvoiceHead::InvoiceHead(QWidget *parent)
 
     m_amountButton = new QPushButton(this);
     m_amountButton->setObjectName(QStringLiteral("amountButton"));
-    // Shows the amount; pressing it does nothing.
+    // A filled button that shows the amount; pressing it does nothing.
+    m_amountButton->setProperty("materialRole", QStringLiteral("filledButton"));
     m_amountButton->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_amountButton, 0, Qt::AlignVCenter);
 }

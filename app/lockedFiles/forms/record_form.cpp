@@ -526,12 +526,22 @@ void RecordForm::place(record_form::Cell cell, const QString &key, QWidget *fiel
 
 void RecordForm::putWidget(record_form::Cell cell, QWidget *widget)
 {
-    m_grid->addWidget(record_form::inCell(cell, widget));
+    if (m_card)
+        m_card->addChild(record_form::inCell(cell, widget));
+    else
+        m_grid->addWidget(record_form::inCell(cell, widget));
 }
 
 void RecordForm::putSection(QWidget *section)
 {
     m_grid->addWidget(section);
+}
+
+void RecordForm::beginCard(const QString &title, const QIcon &symbol)
+{
+    m_card = new MyCard(!title.isEmpty(), title, symbol, {});
+    // In a whole-line cell, whose padding keeps the cards apart.
+    m_grid->addWidget(new OnePart(m_card));
 }
 
 QString RecordForm::text(const QString &key) const

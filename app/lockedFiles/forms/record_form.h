@@ -6,6 +6,7 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QListWidget>
 #include <QPointer>
 #include <QStringList>
@@ -16,6 +17,7 @@
 class DatePickField;
 class GlobalController;
 class ModuleController;
+class MyCard;
 class QCheckBox;
 class QDateTime;
 
@@ -159,6 +161,9 @@ public:
     // A form of its own (a MemberPanel), whose fields sit in cells of their own: across the whole width, without a
     // cell's padding around it, so its fields line up with this form's.
     void putSection(QWidget *section);
+    // Starts a card of fields (a MyCard) at the end of the form: what put() and putWidget() lay out from then on goes
+    // into it, until the next card starts. Without a title the card has no title line.
+    void beginCard(const QString &title = {}, const QIcon &symbol = {});
 
     QWidget *field(const QString &key) const { return m_fields.value(key); }
     QStringList keys() const { return m_keys; }
@@ -192,6 +197,8 @@ signals:
 private:
     void place(record_form::Cell cell, const QString &key, QWidget *field);
     toolkit::ColumnGridLayout *m_grid;
+    // The card being filled, if any.
+    MyCard *m_card = nullptr;
     QHash<QString, QWidget *> m_fields;
     QStringList m_keys;
 };

@@ -3,24 +3,34 @@
 #include "lockedFiles/common_tabs_handler.h"
 #include "routes/app_pages.h"
 #include "toolkit/navigation/app_bar.h"
+#include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/text_label.h"
+
+#include <algorithm>
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 TitledListPage::TitledListPage(ModuleController *controller, GlobalController *global, const QString &titleName,
-                               QWidget *parent)
+                               int smallestTitleSize, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *bar = new toolkit::AppBar(this);
+    m_title = new toolkit::AutoFitLabel;
+    m_title->setObjectName(titleName);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_title->setPixelSizes(titled_list_page::titleSize, std::min(smallestTitleSize, titled_list_page::titleSize));
+    m_title->setMinimumWidth(40);
     if (controller) {
-        m_title = titled_list_page::barTitle(controller->tab1Title, titleName);
-    } else {
-        m_title = new toolkit::TextLabel;
-        m_title->setObjectName(titleName);
+        const toolkit::Rx<QString> &title = controller->tab1Title;
+        m_title->setText(title());
+        title.subscribe(m_title, [label = m_title, &title] { label->setText(title()); });
     }
     bar->setTitle(m_title);
     column->addWidget(bar);
@@ -39,7 +49,7 @@ QLabel *barTitle(const toolkit::Rx<QString> &title, const QString &name)
     label->setAlignment(Qt::AlignCenter);
     QFont bold = label->font();
     bold.setBold(true);
-    bold.setPixelSize(18);
+    bold.setPixelSize(titleSize);
     label->setFont(bold);
     label->setMinimumWidth(40);
     title.subscribe(label, [label, &title] { label->setText(title()); });

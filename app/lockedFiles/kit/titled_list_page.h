@@ -8,22 +8,33 @@
 
 class QLabel;
 
-// A page of one list under a title bar of its own (a member's ledger, a member's documents): the bar with the bold
-// title that follows the controller's first tab title, over a ModuleScreen without a tab bar, with its add button.
+namespace toolkit {
+class AutoFitLabel;
+}
+
+namespace titled_list_page {
+// The pixel size of a bar's title.
+inline constexpr int titleSize = 18;
+} // namespace titled_list_page
+
+// A page of one list under a title bar of its own (a member's ledger, a member's documents): the bar with the bold,
+// centred title that follows the controller's first tab title, over a ModuleScreen without a tab bar, with its add
+// button. A title too long for the bar shrinks down to the page's smallest size, then ends in an ellipsis.
 class TitledListPage : public QWidget {
     Q_OBJECT
 public:
     ModuleScreen *screen() const { return m_screen; }
-    QLabel *title() const { return m_title; }
+    toolkit::AutoFitLabel *title() const { return m_title; }
 
 protected:
-    // `titleName` names the title label. A null controller gives the empty frame.
+    // `titleName` names the title label; `smallestTitleSize` is the pixel size a long title may shrink to from 18. A
+    // null controller gives the empty frame.
     TitledListPage(ModuleController *controller, GlobalController *global, const QString &titleName,
-                   QWidget *parent = nullptr);
+                   int smallestTitleSize = titled_list_page::titleSize, QWidget *parent = nullptr);
 
 private:
     ModuleScreen *m_screen = nullptr;
-    QLabel *m_title = nullptr;
+    toolkit::AutoFitLabel *m_title = nullptr;
 };
 
 namespace titled_list_page {

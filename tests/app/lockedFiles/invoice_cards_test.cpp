@@ -403,10 +403,11 @@ TEST_F(InvoiceCardsTest, PreOwnedCardShowsItsLinesAndReportsItsTaps)
     EXPECT_EQ(card->priceButton()->text(), u"₹6,500.50");
 }
 
-// Given a pre-owned unit's card on a desktop-wide window, in each theme it is switched to while it stands, then its
-// date stands on a badge filled in the primary colour with on-primary words, its price on a filled button (a pill in
-// the primary colour with the price in the on-primary colour), and its sticker symbol in the theme's text colour.
-TEST_F(InvoiceCardsTest, PreOwnedCardDrawsItsDateAndPriceFilledInThePrimaryColour)
+// Given a pre-owned unit's card and an invoice head on a desktop-wide window, in each theme it is switched to while
+// they stand, then the unit's date stands on a badge filled in the primary colour with on-primary words, the unit's
+// price and the invoice's amount on filled buttons (a pill in the primary colour with the figure in the on-primary
+// colour), and the sticker symbol in the theme's text colour.
+TEST_F(InvoiceCardsTest, CardsDrawTheirDateAndAmountFilledInThePrimaryColour)
 {
     const MaterialTheme material;
     MaterialTheme::apply(material.dark());
@@ -414,6 +415,9 @@ TEST_F(InvoiceCardsTest, PreOwnedCardDrawsItsDateAndPriceFilledInThePrimaryColou
     auto *column = new QVBoxLayout(&window);
     auto *card = new PreOwnedCard(u"preOwnedCard"_s, &window);
     column->addWidget(card);
+    auto *head = new InvoiceHead(&window);
+    column->addWidget(head);
+    head->show(fullHead());
     window.resize(1200, 300);
     window.show();
     card->show(PreOwnedCardValues{
@@ -426,6 +430,7 @@ TEST_F(InvoiceCardsTest, PreOwnedCardDrawsItsDateAndPriceFilledInThePrimaryColou
         1});
     settleEvents();
     ASSERT_TRUE(card->priceButton()->isVisible());
+    ASSERT_TRUE(head->amountButton()->isVisible());
     auto *date = card->findChild<InvoiceDateBlock *>(u"dateBlock"_s);
     auto *sticker = card->findChild<QToolButton *>(u"stickerSymbol"_s);
     ASSERT_TRUE(date && sticker);
@@ -450,11 +455,14 @@ TEST_F(InvoiceCardsTest, PreOwnedCardDrawsItsDateAndPriceFilledInThePrimaryColou
         EXPECT_GT(badge.value(scheme.onPrimary.rgba()), 10) << "the day and month in the on-primary colour";
         EXPECT_EQ(badge.value(scheme.onSurface.rgba()), 0) << "no word in the page's text colour";
 
-        const QMap<QRgb, int> price = count(card->priceButton());
-        const QSize size = card->priceButton()->size();
-        EXPECT_GT(price.value(scheme.primary.rgba()), size.width() * size.height() / 2) << "the button's fill";
-        EXPECT_GT(price.value(scheme.onPrimary.rgba()), 10) << "the price in the on-primary colour";
-        EXPECT_EQ(price.value(scheme.onSurface.rgba()), 0) << "no price in the page's text colour";
+        for (QPushButton *button : {card->priceButton(), head->amountButton()}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QMap<QRgb, int> price = count(button);
+            const QSize size = button->size();
+            EXPECT_GT(price.value(scheme.primary.rgba()), size.width() * size.height() / 2) << "the button's fill";
+            EXPECT_GT(price.value(scheme.onPrimary.rgba()), 10) << "the figure in the on-primary colour";
+            EXPECT_EQ(price.value(scheme.onSurface.rgba()), 0) << "no figure in the page's text colour";
+        }
 
         EXPECT_GT(count(sticker).value(scheme.onSurface.rgba()), 5) << "the sticker symbol in the theme's text colour";
     }

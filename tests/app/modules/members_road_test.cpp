@@ -1,6 +1,7 @@
 // A customer's ledger on the wired application against the local server's demo shop: the customer is registered
-// through the member form, a sale to that customer is saved, and a payment is recorded on the ledger page; the
-// profile's totals and the ledger's title follow each step.
+// through the member form (opened at its first field, Tab going through its cards in reading order), a sale to that
+// customer is saved, and a payment is recorded on the ledger page; the profile's totals and the ledger's title follow
+// each step.
 #include <algorithm>
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 #include "core/demo_seed.h"
 #include "dynamicFiles/commonArea/views/common_area_view.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_paging.h"
 #include "lockedFiles/common_widgets.h"
 #include "modules/dashboard/controllers/dashboard_controller.h"
@@ -24,6 +26,8 @@
 #include "toolkit/widgets/type_ahead_field.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
 
@@ -87,9 +91,37 @@ TEST_F(MembersRoad, ASaleAndAPaymentMeetInTheCustomersLedgerAndProfile)
     auto *view = openMembers();
     ASSERT_NE(view, nullptr);
     auto *members = qobject_cast<RegisterEnquiryController *>(view->controller());
+    // (The window is active, as a clerk's is, with the keyboard in the register's search box: the page going under
+    // the form hands the keyboard on to the form's first stop, its picture's tile.)
+    QApplication::setActiveWindow(root->window());
+    QLineEdit *search = nullptr;
+    for (ListArea *area : view->findChildren<ListArea *>()) {
+        if (area->tab() == 0)
+            search = area->searchBox();
+    }
+    ASSERT_NE(search, nullptr);
+    search->setFocus(Qt::MouseFocusReason);
     QTest::mouseClick(view->addButton(), Qt::LeftButton);
     auto *form = openedForm<MemberForm>();
     ASSERT_NE(form, nullptr);
+    // It opens at "Contact", and Tab goes through the fields in reading order, from card to card.
+    const auto focusedKey = [form]() -> QString {
+        QWidget *focused = QApplication::focusWidget();
+        for (const QString &key : form->keys()) {
+            if (focused && (form->field(key) == focused || form->field(key)->isAncestorOf(focused)))
+                return key;
+        }
+        return focused ? u"(%1)"_s.arg(QString::fromLatin1(focused->metaObject()->className())) : u"(none)"_s;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedKey() == u"memberContact"; }, waitMs)) << qPrintable(focusedKey());
+    QStringList walked{focusedKey()};
+    for (int step = 0; step < 5; ++step) {
+        if (QWidget *focused = QApplication::focusWidget())
+            QTest::keyClick(focused, Qt::Key_Tab);
+        walked << focusedKey();
+    }
+    EXPECT_EQ(walked, (QStringList{u"memberContact"_s, u"memberName"_s, u"memberEmail"_s, u"memberGst"_s,
+                                   u"memberAddress"_s, u"memberCity"_s}));
     form->setText(u"memberContact"_s, QString::fromStdString(contact));
     form->setText(u"memberName"_s, QString::fromStdString(name));
     pressSave();

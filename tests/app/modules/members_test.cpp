@@ -1,15 +1,18 @@
 // The member screens against a scripted loopback server: what the register asks for and saves, the member form's
 // rules, the profile's totals over every page of the ledger, the ledger's and the documents' saves, and the rules
 // that the screens hold as pure functions (age label, ledger title, totals).
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_utils_paging.h"
+#include "lockedFiles/common_widgets.h"
+#include "lockedFiles/common_widgets_images.h"
 #include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/date_field.h"
 #include "lockedFiles/kit/record_row.h"
@@ -108,6 +113,29 @@ MemberInfo member(const QString &id, const QString &name)
     return info;
 }
 
+// The smallest size the widgets of one name were resized to while the application was watched.
+class SmallestSize : public QObject {
+public:
+    explicit SmallestSize(QString name)
+        : m_name(std::move(name))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SmallestSize() override { qApp->removeEventFilter(this); }
+    QSize smallest{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched->objectName() == m_name)
+            smallest = smallest.boundedTo(static_cast<QResizeEvent *>(event)->size());
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
 class MembersTest : public ScreenTest {
 protected:
     void SetUp() override
@@ -161,11 +189,12 @@ TEST_F(MembersTest, SearchLooksInFiveFieldsForTheTypedTextLiterally)
     auto members = register_();
     ASSERT_TRUE(waitForRequests("common/getAll", 1));
     members->selectedTab.set(1);
-    members->tab2SearchText = u"98+1"_s;
+    // Sent as typed: the sign escaped, the case kept (the server's match ignores it).
+    members->tab2SearchText = u"Mehta+1"_s;
     common_utils::resetThenFetchNewData(members.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 2));
     const auto field = [](const char *key) {
-        return std::string(R"({")") + key + R"(":{"$regex":"98\\+1","$options":"i"}})";
+        return std::string(R"({")") + key + R"(":{"$regex":"Mehta\\+1","$options":"i"}})";
     };
     EXPECT_EQ(bodies("common/getAll").back().dump(),
               R"({"useModel":"MemberInfo","useMessage":"Vendor Info","useWhere":{"$and":[{"$or":[)" +
@@ -425,6 +454,43 @@ TEST_F(MembersTest, StoredValuesTheDropDownsDoNotOfferShowEmptyAndFailRequired)
     EXPECT_EQ(form.values(), values);
 }
 
+// The form is laid out in three cards: the member without a title line, then "Address Info" and "Additional Info",
+// each holding its own fields.
+TEST_F(MembersTest, TheFormGroupsItsFieldsInThreeCards)
+{
+    auto members = register_();
+    MemberForm form(members.get());
+    const QList<MyCard *> cards = form.findChildren<MyCard *>();
+    ASSERT_EQ(cards.size(), 3);
+    const struct {
+        const char *title; // "" for no title line
+        QStringList keys;
+    } expected[] = {
+        {"", {u"memberContact"_s, u"memberName"_s, u"memberEmail"_s, u"memberGst"_s}},
+        {"Address Info", {u"memberAddress"_s, u"memberCity"_s, u"memberState"_s, u"memberCountry"_s}},
+        {"Additional Info",
+         {u"memberDob"_s, u"memberAdditionalContact"_s, u"memberOccupation"_s, u"memberBloodGp"_s, u"memberMarital"_s,
+          u"memberAnniversary"_s, u"memberQuery"_s, u"isNotInterested"_s}},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].title);
+        MyCard *card = cards.at(i);
+        if (*expected[i].title == 0) {
+            EXPECT_EQ(card->titleLabel(), nullptr);
+            EXPECT_NE(card->findChild<PictureUploader *>(), nullptr) << "the picture leads the first card";
+        } else {
+            ASSERT_NE(card->titleLabel(), nullptr);
+            EXPECT_EQ(card->titleLabel()->text(), QString::fromUtf8(expected[i].title));
+        }
+        QStringList held;
+        for (const QString &key : form.keys()) {
+            if (card->isAncestorOf(form.field(key)))
+                held << key;
+        }
+        EXPECT_EQ(held, expected[i].keys);
+    }
+}
+
 TEST_F(MembersTest, PickingADateOfBirthShowsTheAgeAndLaterDatesAreRefused)
 {
     auto members = register_();
@@ -544,9 +610,56 @@ TEST_F(MembersTest, TheDonutShowsDebitCreditAndTheBalanceOnlyOnceThereAreEntries
     EXPECT_EQ(slices.at(1)->value(), 2000.0);
     EXPECT_EQ(slices.at(2)->label(), u"B");
     EXPECT_EQ(slices.at(2)->value(), 1500.0) << "the balance's section is its size, whatever its sign";
+    for (const QPieSlice *slice : slices)
+        EXPECT_EQ(slice->pen().style(), Qt::NoPen) << "no outline around " << slice->label().toStdString();
     auto *balance = view.findChild<QLabel *>(u"netBalance"_s);
     ASSERT_NE(balance, nullptr);
     EXPECT_EQ(balance->text(), u"-₹1,500.00");
+}
+
+// The profile by the window's width class: the donut is 190 pixels on a desktop-wide window and 150 below it;
+// "Accounts Brief" and the details stand side by side where the grid gives half a line, and stack below that. A member
+// without a picture shows the initials in the title bar and our own photo across the details box, 150 pixels high.
+TEST_F(MembersTest, TheProfileLaysOutByTheWindowsWidthClass)
+{
+    common_widgets::setAssetsFolder(QStringLiteral(VARNELL_APP_ASSETS));
+    server.respond("common/getAll", [](const LoopbackServer::Request &) {
+        return LoopbackServer::Reply::with(
+            200, pageOf(json::array({entryJson("e1", "Credit", 2000), entryJson("e2", "Debit", 500)})));
+    });
+    const struct {
+        int width;
+        int chart;
+        bool sideBySide;
+    } cases[] = {{1400, 190, true}, {800, 150, true}, {560, 150, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        auto profile = started<MemberProfileController>(member(u"m1"_s, u"Asha"_s));
+        MemberProfileView view(profile.get());
+        view.resize(c.width, 900);
+        view.show();
+        ASSERT_TRUE(waitFor([&] { return view.chart() != nullptr; }));
+        auto *chart = view.findChild<QWidget *>(u"ledgerChart"_s);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->size(), QSize(c.chart, c.chart));
+        auto *details = view.findChild<QWidget *>(u"memberDetails"_s);
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(view.briefBox()->mapTo(&view, QPoint()).y() == details->mapTo(&view, QPoint()).y(), c.sideBySide);
+
+        const QList<MyTextAvatar *> initials = view.findChildren<MyTextAvatar *>();
+        ASSERT_EQ(initials.size(), 1) << "only the title bar shows initials";
+        EXPECT_EQ(initials.front()->size(), QSize(40, 40));
+        auto *photo = view.findChild<ZoomImage *>(u"memberPhoto"_s);
+        ASSERT_NE(photo, nullptr);
+        EXPECT_EQ(photo->height(), 150);
+        EXPECT_EQ(photo->width(), details->layout()->contentsRect().width()) << "the photo fills the box's width";
+        auto *image = photo->findChild<toolkit::NetworkImageView *>(u"timelineImage"_s);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->url().isLocalFile());
+        EXPECT_TRUE(waitFor([&] { return image->status() == toolkit::NetworkImageView::Status::Ready; }))
+            << "the shipped photo " << image->url().toLocalFile().toStdString() << " loads";
+        EXPECT_GT(image->cornerRadius(), 0);
+    }
 }
 
 TEST_F(MembersTest, AStaleTotalsReplyNeverOverwritesANewerOne)
@@ -609,6 +722,103 @@ TEST_F(MembersTest, APaymentIsSavedAsACreditWithItsMethodAndTheAmountAsTyped)
               R"("transDescription":"Part payment"})");
     ASSERT_TRUE(waitFor([&] { return ledger->tab1Title() == u"Asha's Ledger  [₹1,000.00]"; }))
         << ledger->tab1Title().toStdString();
+}
+
+// The ledger's title carries the balance after the name: a long one shrinks, down to 12 pixels, before it is cut; the
+// documents' title keeps its size.
+TEST_F(MembersTest, ALongLedgerTitleShrinksToTwelvePixels)
+{
+    const QString longName = u"Shree Ganesh Mobile Accessories And Repair Centre Wholesale Distributors Of Pune"_s;
+    const struct {
+        const char *page;
+        int width;
+        QString name;
+        int largest;  // the title's pixel size is at most this
+        int smallest; // and at least this
+    } cases[] = {
+        {"ledger", 1400, u"Asha"_s, 18, 18},
+        {"ledger", 800, longName, 17, 12},
+        {"ledger", 800, longName + u" "_s + longName, 12, 12},
+        {"media", 800, longName, 18, 18},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + std::to_string(c.width) + " " + c.name.toStdString());
+        auto profile = started<MemberProfileController>(member(u"m1"_s, c.name));
+        std::unique_ptr<TitledListPage> page;
+        std::unique_ptr<ModuleController> controller;
+        if (std::string(c.page) == "ledger") {
+            auto ledger = started<MemberAccountsController>(profile.get());
+            page = std::make_unique<MemberAccountsView>(ledger.get());
+            controller = std::move(ledger);
+        } else {
+            auto media = started<MemberMediaController>(profile.get());
+            page = std::make_unique<MemberMediaView>(media.get());
+            controller = std::move(media);
+        }
+        page->resize(c.width, 700);
+        page->show();
+        QTest::qWait(20);
+        toolkit::AutoFitLabel *title = page->title();
+        EXPECT_TRUE(title->text().startsWith(c.name));
+        const int size = title->fittedPixelSize(title->width());
+        EXPECT_LE(size, c.largest);
+        EXPECT_GE(size, c.smallest);
+        page.reset();
+    }
+}
+
+// A ledger card wears the entry's type on a chip over the card's top-left edge, white on green for a credit and on a
+// soft red for any other type; under the amount the payment method, else the entry type; its remarks take at most
+// half the window; goods entries offer no "Modify".
+TEST_F(MembersTest, ALedgerCardWearsItsTypeOnAChipOverItsTopEdge)
+{
+    member_transaction::TransPaymentMethod cash;
+    cash.id = u"pm-cash"_s;
+    cash.methodName = u"Cash"_s;
+    const auto entry = [&cash](const char *type, const char *entryType, bool withMethod) {
+        MemberTransaction transaction;
+        transaction.id = u"6b2020900000000000000239"_s;
+        transaction.transType = QString::fromUtf8(type);
+        transaction.entryType = QString::fromUtf8(entryType);
+        transaction.transAmount = 1500;
+        transaction.transDescription = u"Paid at the counter"_s;
+        if (withMethod)
+            transaction.transPaymentMethod = cash;
+        return transaction;
+    };
+    const struct {
+        MemberTransaction entry;
+        bool green;
+        const char *method;
+        bool modify;
+    } cases[] = {
+        {entry("Credit", "", true), true, "Cash", true},
+        {entry("Debit", "Payment", false), false, "Payment", true},
+        {entry("Debit", "Goods", false), false, "Goods", false},
+        {entry("Refund", "", true), false, "Cash", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry.transType.toStdString() + " " + c.entry.entryType.toStdString());
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *row = new LedgerRow;
+        column->addWidget(row);
+        column->addStretch(1);
+        row->setValues(mac::entryRow(c.entry));
+        window.resize(800, 300);
+        window.show();
+        QTest::qWait(10);
+        QLabel *chip = row->typeChip();
+        EXPECT_EQ(chip->text(), c.entry.transType);
+        EXPECT_LT(chip->y(), row->card()->y());
+        EXPECT_GT(chip->geometry().bottom(), row->card()->y()) << "the chip sits over the card's edge";
+        EXPECT_LT(chip->x(), row->card()->width() / 4);
+        const QColor fill = chip->grab().toImage().pixelColor(4, chip->height() / 2);
+        EXPECT_EQ(fill.green() > fill.red(), c.green) << fill.name().toStdString();
+        EXPECT_EQ(row->values().method, QString::fromUtf8(c.method));
+        EXPECT_EQ(row->modifyButton()->isVisibleTo(row), c.modify);
+        EXPECT_EQ(row->remarks()->maximumWidth(), 400);
+    }
 }
 
 TEST_F(MembersTest, AStoredMethodNoLongerOfferedShowsEmpty)
@@ -700,8 +910,14 @@ TEST_F(MembersTest, ADocumentOpensEnlargedAndClosesFromItsOwnButton)
     ASSERT_TRUE(waitFor([&] { return media->tab1Data.size() == 1; }));
     EXPECT_EQ(media->row(0).title, u"01-Dec-2026");
     // (Without a signed-in tenant the document has no media address, so the tap's result is given directly.)
+    SmallestSize seen(u"documentZoom"_s);
     emit media->pictureRequested(QUrl(u"http://127.0.0.1:9/varnell/_media/demo/documents/doc-1.jpg"_s));
     ASSERT_NE(view.zoomDialog(), nullptr);
+    // It scales in: it grows over the window's middle to as wide as the window (800), 80 pixels short of its height.
+    const QSize full(800, 520);
+    // (A window's first sizes may be merged into later ones, so its start is not seen; the way up is.)
+    EXPECT_TRUE(waitFor([&] { return seen.smallest.width() < full.width() * 9 / 10; })) << "it grows to its size";
+    EXPECT_TRUE(waitFor([&] { return view.zoomDialog()->size() == full; })) << view.zoomDialog()->width();
     auto *close = view.zoomDialog()->findChild<QToolButton *>(u"closeZoom"_s);
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);

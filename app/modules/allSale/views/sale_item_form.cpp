@@ -37,9 +37,11 @@ toolkit::FormField *readOnlyField(const QString &name, const QString &label)
 }
 
 // The forms' amount field (a looked-up price is typed over, not added to), named and started for this form.
-toolkit::FormField *amountField(const QString &name, const QString &label, const QString &start)
+toolkit::FormField *amountField(const QString &name, const QString &label, const QString &start,
+                                QList<toolkit::ValidationRule> rules)
 {
-    toolkit::FormField *field = record_form::decimalField(label, {numberRule()});
+    rules.append(numberRule());
+    toolkit::FormField *field = record_form::decimalField(label, rules);
     field->setObjectName(name);
     field->setText(start);
     return field;
@@ -58,7 +60,14 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
     m_sku->setLabel(QStringLiteral("Search SKU"));
     m_sku->setHint(QStringLiteral("-"));
     m_sku->setMinimumChars(NewSale::skuMinLength);
-    m_sku->setRules({form_validators::minLength(NewSale::skuMinLength)});
+    // The form that adds a unit to a saved invoice says an empty field is empty; the cart's form says it is short.
+    const bool addsToInvoice = !cart;
+    QList<toolkit::ValidationRule> firstRules;
+    if (addsToInvoice)
+        firstRules.append(record_form::required());
+    QList<toolkit::ValidationRule> skuRules = firstRules;
+    skuRules.append(form_validators::minLength(NewSale::skuMinLength));
+    m_sku->setRules(skuRules);
     toolkit::TypeAheadField::Source suggestions = api_utils::typeAheadSource(
         environment, QStringLiteral("sku"), QStringLiteral("PurchaseStock"), sale_forms::skuSuggestionWhere, m_sku);
     // A unit already in the cart is no unit to offer again.
@@ -84,8 +93,8 @@ SaleItemForm::SaleItemForm(UnitLookup *units, NewSale *cart, ApiEnvironment *env
     m_model = readOnlyField(QStringLiteral("model"), QStringLiteral("Model"));
     m_colour = readOnlyField(QStringLiteral("pcolor"), QStringLiteral("Color"));
     m_unitSku = readOnlyField(QStringLiteral("sku"), QStringLiteral("SKU"));
-    m_price = amountField(QStringLiteral("sellingPrice"), QStringLiteral("Price"), {});
-    m_discount = amountField(QStringLiteral("discount"), QStringLiteral("Discount"), QStringLiteral("0"));
+    m_price = amountField(QStringLiteral("sellingPrice"), QStringLiteral("Price"), {}, firstRules);
+    m_discount = amountField(QStringLiteral("discount"), QStringLiteral("Discount"), QStringLiteral("0"), firstRules);
     m_hideSku = new QCheckBox(QStringLiteral("Hide SKU"));
     m_hideSku->setObjectName(QStringLiteral("hideSku"));
 

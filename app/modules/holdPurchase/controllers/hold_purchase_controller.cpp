@@ -67,36 +67,21 @@ void HoldPurchaseController::fetchDataTab2(const QString &)
     where.condition({{"isPaymentReceived", false}}).live();
     QPointer<HoldPurchaseController> self(this);
     fetchPage(1, where, [self] {
-        // A failed load counts nothing: "[0 Bills]" would read as nothing pending.
-        if (self && self->tabLoadFailure(1).value() == LoadFailure::None)
+        if (!self)
+            return;
+        // A failed first page has counted nothing: "[0 Bills]" would read as nothing pending, and the count of the
+        // list before would not belong to this search. The caption goes without a count until a page loads.
+        if (self->tabLoadFailure(1).value() == LoadFailure::FirstPage)
+            self->tab2Title.set(QStringLiteral("Pending Sale"));
+        else
             self->showPendingTitle();
     });
 }
 
-std::function<void()> HoldPurchaseController::parseTabPage(int index, const ApiReply &reply)
-{
-    std::function<void()> append = TabbedModuleController::parseTabPage(index, reply);
-    if (index != 1)
-        return append;
-    std::optional<qint64> reported;
-    try {
-        const nlohmann::json total = nlohmann::json::parse(api_utils::jsonTextAt(reply.body(), "/data/totalDocs"));
-        if (total.is_number_integer() && total.get<qint64>() >= 0)
-            reported = total.get<qint64>();
-    } catch (const std::exception &) {
-        // A list reply without a total: the caption counts what is loaded.
-    }
-    return [this, append = std::move(append), reported] {
-        m_reportedPending = reported;
-        append();
-    };
-}
-
 void HoldPurchaseController::showPendingTitle()
 {
-    // The server's own count of the pending invoices (all pages, after the search) when its reply names one
-    // ("totalDocs"); otherwise the invoices loaded so far, which is all of them once the last page has come.
-    tab2Title.set(hold_payment::pendingTitle(m_reportedPending.value_or(tab2Data.size())));
+    // The invoices in the list now: every page loaded so far, after the search.
+    tab2Title.set(hold_payment::pendingTitle(tab2Data.size()));
 }
 
 // ---- the held units

@@ -107,8 +107,6 @@ public:
 protected:
     void onInit() override;
     void onReady() override;
-    // Also keeps the total the server reports for the pending list, when it reports one.
-    std::function<void()> parseTabPage(int index, const ApiReply &reply) override;
 
 private:
     void fetchPage(int tab, const list_query::Where &where, std::function<void()> done = {});
@@ -121,8 +119,6 @@ private:
     bool m_returning = false;
     // _id of the pending invoices whose cards are expanded (kept here: row widgets are recycled).
     QSet<QString> m_expanded;
-    // The count of pending invoices the server reported with the last page, if it reported one.
-    std::optional<qint64> m_reportedPending;
     LatestReplyGate m_tradeInLoads;
     // One ticket per opened payment form: a save's reply closes the form only while no other form opened since.
     LatestReplyGate m_openedForm;

@@ -9,8 +9,11 @@
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/text_label.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,6 +83,7 @@ mac::LedgerFormValues LedgerForm::values() const
 
 LedgerRow::LedgerRow(QWidget *parent)
     : QFrame(parent)
+    , m_card(new QFrame)
     , m_chip(new toolkit::TextLabel)
     , m_day(new toolkit::TextLabel)
     , m_monthYear(new toolkit::TextLabel)
@@ -91,17 +95,26 @@ LedgerRow::LedgerRow(QWidget *parent)
     , m_modify(new QToolButton)
 {
     setObjectName(QStringLiteral("ledgerRow"));
-    setFrameShape(QFrame::StyledPanel);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 6, 10, 6);
+    // The card starts half a chip down, so the chip with the entry's type sits over its top-left edge.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, chipHeight / 2, 0, 0);
+    m_card->setObjectName(QStringLiteral("ledgerCard"));
+    m_card->setFrameShape(QFrame::StyledPanel);
+    outer->addWidget(m_card);
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(10, chipHeight / 2 + 4, 10, 6);
     column->setSpacing(4);
 
+    m_chip->setParent(this);
     m_chip->setObjectName(QStringLiteral("transType"));
-    m_chip->setContentsMargins(8, 1, 8, 1);
-    auto *chipRow = new QHBoxLayout;
-    chipRow->addWidget(m_chip);
-    chipRow->addStretch(1);
-    column->addLayout(chipRow);
+    m_chip->setContentsMargins(8, 0, 8, 0);
+    m_chip->setAlignment(Qt::AlignCenter);
+    QFont chipFont = m_chip->font();
+    chipFont.setPixelSize(12);
+    m_chip->setFont(chipFont);
+    m_chip->setFixedHeight(chipHeight);
+    m_chip->move(chipInset, 0);
+    m_chip->raise();
 
     auto *main = new QHBoxLayout;
     auto *dateBox = new QFrame;
@@ -139,7 +152,8 @@ LedgerRow::LedgerRow(QWidget *parent)
     text->addWidget(m_amount);
     text->addWidget(m_method);
     text->addWidget(m_description);
-    main->addLayout(text, 1);
+    main->addLayout(text);
+    main->addStretch(1);
     m_symbol->setFixedSize(36, 36);
     m_symbol->setAlignment(Qt::AlignCenter);
     main->addWidget(m_symbol);
@@ -171,6 +185,7 @@ void LedgerRow::setValues(const mac::LedgerRowValues &values)
     const QColor colour = values.isCredit ? creditGreen : debitRed;
     m_chip->setText(values.transType);
     m_chip->setStyleSheet(QStringLiteral("color: white; border-radius: 6px; background: %1;").arg(colour.name()));
+    m_chip->adjustSize();
     m_chip->setVisible(!values.transType.isEmpty());
     m_day->setText(values.day);
     m_monthYear->setText(values.monthYear);
@@ -187,10 +202,18 @@ void LedgerRow::setValues(const mac::LedgerRowValues &values)
     m_modify->setVisible(values.canModify);
 }
 
+void LedgerRow::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // The remarks take at most half the window's width, shrinking (then cut) to fit it.
+    m_description->setMaximumWidth(std::max(40, window()->width() / 2));
+}
+
 // ---- MemberAccountsView
 
 MemberAccountsView::MemberAccountsView(MemberAccountsController *controller, QWidget *parent)
-    : TitledListPage(controller, controller ? controller->global() : nullptr, QStringLiteral("ledgerTitle"), parent)
+    // The title carries the balance after the name; a long one shrinks to 12 pixels before it is cut.
+    : TitledListPage(controller, controller ? controller->global() : nullptr, QStringLiteral("ledgerTitle"), 12, parent)
 {
     setObjectName(QStringLiteral("MemberAccountsView"));
     if (!controller)

@@ -23,9 +23,9 @@ public:
     member_accounts_controller::LedgerFormValues values() const;
 };
 
-// The card of one ledger entry: its type on a coloured chip, the date box, the amount, the payment method (or the
-// entry type) and the remarks, a credit or debit symbol, the time it was made and, unless it is a goods entry,
-// "Modify". A list recycles it for other entries: setValues() redraws it whole.
+// The card of one ledger entry: its type on a coloured chip over the card's top-left edge, the date box, the amount,
+// the payment method (or the entry type) and the remarks, a credit or debit symbol, the time it was made and, unless it
+// is a goods entry, "Modify". A list recycles it for other entries: setValues() redraws it whole.
 class LedgerRow : public QFrame {
     Q_OBJECT
 public:
@@ -33,12 +33,22 @@ public:
     void setValues(const member_accounts_controller::LedgerRowValues &values);
     const member_accounts_controller::LedgerRowValues &values() const { return m_values; }
     QToolButton *modifyButton() const { return m_modify; }
+    QFrame *card() const { return m_card; }
+    QLabel *typeChip() const { return m_chip; }
+    toolkit::AutoFitLabel *remarks() const { return m_description; }
+
+    static constexpr int chipHeight = 18;
+    static constexpr int chipInset = 12;
 
 signals:
     void modifyRequested(const QString &id);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     member_accounts_controller::LedgerRowValues m_values;
+    QFrame *m_card;
     QLabel *m_chip;
     QLabel *m_day;
     QLabel *m_monthYear;

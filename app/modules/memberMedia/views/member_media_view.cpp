@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,7 +48,8 @@ mmc::MediaFormValues MediaForm::values() const
 // ---- MemberMediaView
 
 MemberMediaView::MemberMediaView(MemberMediaController *controller, QWidget *parent)
-    : TitledListPage(controller, controller ? controller->global() : nullptr, QStringLiteral("mediaTitle"), parent)
+    : TitledListPage(controller, controller ? controller->global() : nullptr, QStringLiteral("mediaTitle"),
+                     titled_list_page::titleSize, parent)
     , m_context(controller ? controller->appContext() : nullptr)
 {
     setObjectName(QStringLiteral("MemberMediaView"));
@@ -100,16 +100,13 @@ void MemberMediaView::showPicture(const QUrl &picture)
     const QRect frame = window()->geometry();
     const int width = ZoomImage::enlargedWidth(frame.width());
     const int height = std::min(width * 3 / 4, frame.height() - 80);
-    dialog->resize(width, std::max(height, 120));
-    dialog->move(frame.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
-    // The dialog fades in rather than popping up.
-    auto *grow = new QPropertyAnimation(dialog, "windowOpacity", dialog);
-    grow->setDuration(150);
-    grow->setStartValue(0.0);
-    grow->setEndValue(1.0);
+    const QSize target(width, std::max(height, 120));
+    dialog->resize(target);
+    dialog->move(frame.center() - QPoint(target.width() / 2, target.height() / 2));
     dialog->show();
     dialog->activateWindow();
-    grow->start(QAbstractAnimation::DeleteWhenStopped);
+    // It grows from the middle, as every enlarged picture of the application does.
+    ZoomImage::scaleIn(dialog, target);
 }
 
 namespace member_media_page {

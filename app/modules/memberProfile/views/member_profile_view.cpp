@@ -14,6 +14,7 @@
 #include "theme/app_responsive_widget.h"
 #include "toolkit/lazy_module.h"
 #include "toolkit/navigation/app_bar.h"
+#include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/column_grid_layout.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/text_label.h"
@@ -81,7 +82,8 @@ QWidget *totalLine(const QString &name, const QString &amount, const QColor &col
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 2, 0, 2);
     auto *symbol = new toolkit::TextLabel;
-    symbol->setPixmap(profileIcon(0xE227, colour).pixmap(22, 22));
+    // The rupee sign, in the line's colour.
+    symbol->setPixmap(toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xF156, colour).pixmap(22, 22));
     row->addWidget(symbol);
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
@@ -93,8 +95,9 @@ QWidget *totalLine(const QString &name, const QString &amount, const QColor &col
     return line;
 }
 
-// One row of the details box: a symbol, the name over the value on one line, cut with an ellipsis.
-QWidget *detailRow(char16_t codepoint, const QString &name, const QString &value)
+// One row of the details box: a symbol, the name over the value on one line, cut with an ellipsis where the box
+// is too narrow for it.
+QWidget *detailRow(char16_t codepoint, const QString &name, const QString &value, const QString &objectName)
 {
     auto *line = new QWidget;
     auto *row = new QHBoxLayout(line);
@@ -105,13 +108,20 @@ QWidget *detailRow(char16_t codepoint, const QString &name, const QString &value
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
     text->addWidget(boldLabel(name, 13));
-    auto *shown = new toolkit::TextLabel;
+    auto *shown = new toolkit::AutoFitLabel(value);
+    shown->setObjectName(objectName);
+    shown->setPixelSizes(14, 14);
     shown->setMinimumWidth(40);
-    shown->setText(shown->fontMetrics().elidedText(value, Qt::ElideRight, 320));
     shown->setToolTip(toolkit::plainToolTip(value));
     text->addWidget(shown);
     row->addLayout(text, 1);
     return line;
+}
+
+// Our own photo for a member who has none: the large picture of the details box then shows it.
+QUrl placeholderPhoto()
+{
+    return QUrl::fromLocalFile(common_widgets::assetPath(QStringLiteral("images/photo1.jpg")));
 }
 
 } // namespace
@@ -191,6 +201,9 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
         bold.setBold(true);
         tile->setFont(bold);
         tile->setMinimumSize(130, 120);
+        // A rounded box around the symbol and the title.
+        tile->setStyleSheet(
+            QStringLiteral("QToolButton { border: 1px solid palette(dark); border-radius: 12px; padding: 6px; }"));
         connect(tile, &QToolButton::clicked, this, [guard, index] {
             if (guard)
                 guard->chooseOption(index);
@@ -218,24 +231,27 @@ MemberProfileView::MemberProfileView(MemberProfileController *controller, QWidge
 
     auto *details = box(QStringLiteral("memberDetails"));
     auto *detailColumn = new QVBoxLayout(details);
-    const QUrl picture = m_controller->pictureUrl();
-    QWidget *large = nullptr;
-    if (picture.isEmpty()) {
-        large = new MyTextAvatar(member.memberName, toolkit::InitialsAvatar::Shape::Rectangle, 150);
-    } else {
-        auto *image = new toolkit::NetworkImageView;
-        image->setFit(toolkit::NetworkImageView::Fit::Cover);
-        image->setUrl(picture);
-        large = new ZoomImage(image, [picture, context = m_controller ? m_controller->context() : nullptr] {
-            return new ZoomDoubleTapImage(picture, context ? context->services.clock : nullptr);
-        });
-    }
+    // The large picture (the member's, or our placeholder photo): the box's width, 150 high, cropped to cover, with
+    // rounded corners; a tap opens it whole.
+    const QUrl stored = m_controller->pictureUrl();
+    const QUrl picture = stored.isEmpty() ? placeholderPhoto() : stored;
+    auto *image = new toolkit::NetworkImageView;
+    image->setObjectName(QStringLiteral("timelineImage"));
+    image->setFit(toolkit::NetworkImageView::Fit::Cover);
+    image->setCornerRadius(8);
+    image->setUrl(picture);
+    auto *large = new ZoomImage(image, [picture, context = m_controller->context()] {
+        return new ZoomDoubleTapImage(picture, context ? context->services.clock : nullptr);
+    });
+    large->setObjectName(QStringLiteral("memberPhoto"));
     large->setFixedHeight(150);
     detailColumn->addWidget(large);
     detailColumn->addWidget(divider());
-    detailColumn->addWidget(detailRow(0xE0CD, QStringLiteral("Contact 2"), member.memberAdditionalContact));
-    detailColumn->addWidget(detailRow(0xE158, QStringLiteral("Email"), member.memberEmail));
-    detailColumn->addWidget(detailRow(0xE8F9, QStringLiteral("Occupation"), member.memberOccupation));
+    detailColumn->addWidget(
+        detailRow(0xE0CD, QStringLiteral("Contact 2"), member.memberAdditionalContact, QStringLiteral("contact2")));
+    detailColumn->addWidget(detailRow(0xE158, QStringLiteral("Email"), member.memberEmail, QStringLiteral("email")));
+    detailColumn->addWidget(
+        detailRow(0xE8F9, QStringLiteral("Occupation"), member.memberOccupation, QStringLiteral("occupation")));
     detailColumn->addStretch(1);
     grid->addWidget(new TwoPart(details));
     body->addWidget(boxes);

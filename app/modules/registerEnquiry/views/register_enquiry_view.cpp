@@ -8,25 +8,20 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/forms/member_panel.h"
 #include "modules/memberProfile/views/member_profile_view.h"
-#include "toolkit/widgets/text_label.h"
+#include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 #include <QCheckBox>
-#include <QLabel>
 
 using record_form::Cell;
 namespace rec = register_enquiry_controller;
 
 namespace {
 
-QLabel *heading(const QString &text)
+// The symbol of a card's title line.
+QIcon cardSymbol(char16_t codepoint)
 {
-    auto *label = new toolkit::TextLabel(text);
-    QFont bold = label->font();
-    bold.setBold(true);
-    bold.setPixelSize(16);
-    label->setFont(bold);
-    return label;
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, codepoint);
 }
 
 // A type-ahead over what members already have in `key`, asked from the third character on.
@@ -59,6 +54,8 @@ MemberForm::MemberForm(RegisterEnquiryController *controller, QWidget *parent)
     GlobalController *global = controller ? controller->global() : nullptr;
     const QString countryCode = controller ? controller->countryCode() : QString();
 
+    // Three cards: the member (no title line), "Address Info" and "Additional Info".
+    beginCard();
     putWidget(Cell::Full, new PictureUploader(controller, global, QString::fromUtf16(common_utils::firstImageSlot),
                                               QString::fromUtf16(common_utils::profilePictureFolder)));
     auto *contact = put(Cell::Half, QStringLiteral("memberContact"),
@@ -71,7 +68,7 @@ MemberForm::MemberForm(RegisterEnquiryController *controller, QWidget *parent)
                                QStringLiteral("name@example.com")));
     put(Cell::Half, QStringLiteral("memberGst"), record_form::wordsField(QStringLiteral("GST Number")));
 
-    putWidget(Cell::Full, heading(QStringLiteral("Address Info")));
+    beginCard(QStringLiteral("Address Info"), cardSymbol(0xE0C8));
     put(Cell::Half, QStringLiteral("memberAddress"), record_form::wordsField(QStringLiteral("Address")));
     m_city = put(Cell::Half, QStringLiteral("memberCity"),
                  suggestingField(QStringLiteral("City"), QStringLiteral("memberCity"), controller, this));
@@ -91,7 +88,7 @@ MemberForm::MemberForm(RegisterEnquiryController *controller, QWidget *parent)
     put(Cell::Half, QStringLiteral("memberCountry"),
         record_form::wordsField(QStringLiteral("Country"), {record_form::required()}));
 
-    putWidget(Cell::Full, heading(QStringLiteral("Additional Info")));
+    beginCard(QStringLiteral("Additional Info"), cardSymbol(0xE88E));
     m_dob = put(Cell::Third, QStringLiteral("memberDob"), new DateField(QStringLiteral("Date Of Birth")));
     m_dob->setRules({record_form::required()});
     if (controller) {

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "modules/allSale/controllers/sale_forms.h"
+#include "modules/allSale/views/sale_item_form.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +95,39 @@ TEST_F(AddItemLaterTest, StartsWithoutTheUnitOfAnEarlierLookUpAndRefusesToSaveWi
     EXPECT_FALSE(global->isProcessing.value());
     EXPECT_TRUE(requestsTo("custom/addSaleLater").empty());
     EXPECT_EQ(navigator->currentPage(), page) << "the form stays open";
+}
+
+// Given the SKU, price and discount left empty, when each item form is checked, then the form that adds a unit to a
+// saved invoice says each field is empty, while the cart's form says the SKU is short and the amounts not numbers.
+TEST_F(AddItemLaterTest, EmptyFieldsSayTheyAreEmptyOnlyWhereAUnitIsAddedToAnInvoice)
+{
+    const QString empty = u"This field cannot be empty."_s;
+    const struct {
+        bool addsToInvoice;
+        QString sku, price, discount;
+    } cases[] = {
+        {true, empty, empty, empty},
+        {false, u"Value must have a length greater than or equal to 6"_s, u"Value must be numeric."_s,
+         u"Value must be numeric."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.addsToInvoice ? "added to an invoice" : "the cart");
+        if (c.addsToInvoice)
+            ASSERT_NE(openAddNew(), nullptr);
+        else
+            ASSERT_NE(openCart(), nullptr);
+        ASSERT_NE(itemForm(), nullptr);
+        auto *form = itemForm()->findChild<SaleItemForm *>();
+        ASSERT_NE(form, nullptr);
+        for (const char *name : {"skuHelp", "sellingPrice", "discount"})
+            field(form, QString::fromLatin1(name))->setText(QString());
+        EXPECT_FALSE(form->check());
+        EXPECT_EQ(field(form, u"skuHelp"_s)->errorText(), c.sku);
+        EXPECT_EQ(field(form, u"sellingPrice"_s)->errorText(), c.price);
+        EXPECT_EQ(field(form, u"discount"_s)->errorText(), c.discount);
+        navigator->back();
+        settle();
+    }
 }
 
 TEST_F(AddItemLaterTest, SavesTheLookedUpUnitOnTheInvoiceThenClosesAndForgetsIt)

@@ -350,6 +350,9 @@ TEST_F(SaleReportTest, EachTabHasItsFiltersInADrawerOfItsOwnSide)
     AllSaleUploadedView view(report.get());
     view.resize(1000, 600);
     view.show();
+    // The first load is in before the drawers open, so that a load they caused would be counted below.
+    ASSERT_TRUE(waitForRequests("custom/getProfitLoss", 1));
+    ASSERT_TRUE(waitFor([&] { return !report->isLoadingTab1(); }));
     using Side = ModuleScreen::DrawerSide;
     QWidget *start = view.drawer(Side::Start);
     QWidget *end = view.drawer(Side::End);
@@ -392,6 +395,7 @@ TEST_F(SaleReportTest, EachTabHasItsFiltersInADrawerOfItsOwnSide)
             EXPECT_FALSE(c.opens->isAncestorOf(field));
         EXPECT_TRUE(view.dismissOverlay());
     }
+    QTest::qWait(50);
     EXPECT_EQ(bodies("custom/getProfitLoss").size(), 1u) << "opening a drawer loads nothing";
 }
 

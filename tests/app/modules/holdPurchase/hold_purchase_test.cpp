@@ -350,7 +350,7 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
               R"({"useModel":"OnHold","useSort":"holdDate","useMessage":"OnHold Info","useWhere":{"status":1},)"
               R"("useLimit":1000,"usePage":1})");
 
-    // Two bills loaded and no total in the reply: the caption counts what is loaded.
+    // Two bills loaded: the caption counts the invoices in the list.
     server.script("common/getAll", LoopbackServer::Reply::with(
                                        200, page(json::array({pendingJson(10000, 10000), pendingJson(500, 500)}))));
     controller->tab2SearchText = u"VR/(2024"_s;
@@ -361,22 +361,23 @@ TEST_F(HoldPurchaseTest, TheHoldsLoadAtOnceAndThePendingTabCountsItsBillsWhenCho
               R"({"useModel":"SaleInvoice","useSort":"invNumber","useMessage":"Payment Info","useWhere":{"$and":[)"
               R"({"invNumberDisplay":{"$regex":"VR\\/\\(2024","$options":"i"}},{"isPaymentReceived":false},)"
               R"({"status":1}]},"useLimit":1000,"usePage":1})");
-    EXPECT_EQ(controller->tab2Title(), u"Pending Sale [2 Bills]"_s);
+    ASSERT_TRUE(waitFor([&] { return controller->tab2Title() == u"Pending Sale [2 Bills]"_s; }));
 
-    // A reply that names the total: the caption counts the server's figure.
+    // A reply naming a larger total of its own: the caption still counts the list, one bill.
     server.script("common/getAll",
                   LoopbackServer::Reply::with(200, page(json::array({pendingJson(10000, 10000)}), 37)));
     common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 3));
-    EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
+    ASSERT_TRUE(waitFor([&] { return !controller->isLoadingTab2(); }));
+    EXPECT_EQ(controller->tab2Title(), u"Pending Sale [1 Bills]"_s);
 
-    // A load that fails counts nothing: the caption stays, the bills of the search before are gone, and the tab
-    // says it failed.
+    // A first page that fails counts nothing: neither the count of the search before nor "[0 Bills]"; the bills
+    // of the search before are gone, and the tab says it failed.
     server.script("common/getAll", LoopbackServer::Reply::with(500, R"({"message":"Database unavailable"})"));
     common_utils::resetThenFetchNewData(controller.get(), 1, u"search"_s);
     ASSERT_TRUE(waitForRequests("common/getAll", 4));
     ASSERT_TRUE(waitFor([&] { return !controller->isLoadingTab2(); }));
-    EXPECT_EQ(controller->tab2Title(), u"Pending Sale [37 Bills]"_s);
+    EXPECT_EQ(controller->tab2Title(), u"Pending Sale"_s);
     EXPECT_EQ(controller->tab2Data.size(), 0);
     EXPECT_EQ(controller->tabLoadFailure(1).value(), ModuleController::LoadFailure::FirstPage);
 }
