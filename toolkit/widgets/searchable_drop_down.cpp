@@ -1,5 +1,6 @@
 #include "toolkit/widgets/searchable_drop_down.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QKeyEvent>
@@ -265,9 +266,14 @@ void SearchableDropDownField::openPopup()
     } else {
         const QRect area(top->mapToGlobal(QPoint(0, 0)), top->size());
         if (opening == Opening::Dialog) {
-            // A dialog 500 wide and at most 600 high, kept inside the window.
+            // A dialog 500 wide, as high as its entries need up to 600, kept inside the window.
+            int wanted = popup->contentsMargins().top() + popup->contentsMargins().bottom() + 8 +
+                         popup->searchBox()->sizeHint().height() + popup->layout()->spacing() +
+                         2 * popup->list()->frameWidth();
+            for (int row = 0; row < model->rowCount() && wanted < dialogMaximumHeight; ++row)
+                wanted += popup->list()->sizeHintForRow(row);
             const QSize size(std::min(dialogWidth, std::max(area.width() - 48, 240)),
-                             std::min(dialogMaximumHeight, std::max(area.height() - 48, 240)));
+                             std::min({dialogMaximumHeight, std::max(area.height() - 48, 240), std::max(wanted, 240)}));
             popup->resize(size);
             popup->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         } else {

@@ -1,8 +1,11 @@
 #include "lockedFiles/forms/form_widget_helpers.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QWidget>
 
 #include <memory>
@@ -128,6 +131,57 @@ void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringLis
     for (const QString &value : values)
         entries.append({value, value.toLower(), value, {}});
     field->setEntries(std::move(entries));
+}
+
+namespace {
+
+// The cover of a loading field: the page's background with a busy bar in the middle, kept over the field as it is
+// laid out again.
+class LoadingCover : public QWidget {
+public:
+    explicit LoadingCover(QWidget *field)
+        : QWidget(field)
+    {
+        setObjectName(QStringLiteral("loadingIndicator"));
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Window);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *busy = new QProgressBar(this);
+        busy->setRange(0, 0);
+        busy->setTextVisible(false);
+        busy->setFixedSize(120, 6);
+        row->addWidget(busy, 0, Qt::AlignCenter);
+        field->installEventFilter(this);
+        setGeometry(field->rect());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
+
+} // namespace
+
+void showLoadingInPlace(QWidget *field, bool loading)
+{
+    if (!field)
+        return;
+    auto *cover = field->findChild<QWidget *>(QStringLiteral("loadingIndicator"), Qt::FindDirectChildrenOnly);
+    if (!loading) {
+        if (cover)
+            cover->hide();
+        return;
+    }
+    if (!cover)
+        cover = new LoadingCover(field);
+    cover->setGeometry(field->rect());
+    cover->raise();
+    cover->show();
 }
 
 void trimWhenLeft(toolkit::FormField *field)

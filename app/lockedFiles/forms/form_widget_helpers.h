@@ -56,6 +56,10 @@ void useBasicCallbacks(toolkit::SearchableDropDownField *field, const QStringLis
 void trimWhenLeft(toolkit::FormField *field);
 QString trimmedEntry(toolkit::FormField *field);
 
+// A field whose choices are still loading (a model list asked of the server): a progress indicator stands in its
+// place, over the whole field, until `loading` is false again; the field keeps its room in the form.
+void showLoadingInPlace(QWidget *field, bool loading);
+
 } // namespace common_utils
 
 namespace api_utils {

@@ -18,8 +18,8 @@ class SearchableDropDownField;
 }
 
 namespace member_panel {
-// The choice among the states (the business profile's and every member panel's): the list opens as a dialog on a
-// desktop-wide window, as a sheet from the window's foot otherwise.
+// A searchable choice of a form (the states of the business profile and the member panels, the payment's trade-in
+// unit): the list opens as a dialog on a desktop-wide window, as a sheet from the window's foot otherwise.
 void opensByWidthClass(toolkit::SearchableDropDownField *stateField);
 } // namespace member_panel
 

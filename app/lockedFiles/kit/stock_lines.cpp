@@ -75,23 +75,8 @@ toolkit::SearchableDropDownField *colorFilter(StockListController *controller)
 
 namespace {
 
-// The age badge: a rounded box painted in one colour. Painted, not styled: a style sheet set on every recycled row
-// would be parsed again each time, which costs more than the rest of the row.
-class AgeBox : public QWidget {
-public:
-    using QWidget::QWidget;
-    QColor fill;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(rect(), 8, 8);
-    }
-};
+// Material blue, the audit page's colour.
+const QColor auditBlue(0x21, 0x96, 0xF3);
 
 void setInk(QLabel *label, const QColor &ink)
 {
@@ -104,6 +89,33 @@ void setInk(QLabel *label, const QColor &ink)
 }
 
 } // namespace
+
+// ---- DateBadge
+
+DateBadge::DateBadge(const QList<stock_lines::BoxLine> &lines, QWidget *parent)
+    : QWidget(parent)
+{
+    m_lines = stock_lines::fillDateBox(this, lines);
+}
+
+void DateBadge::setColours(const QColor &fill, const QColor &ink)
+{
+    if (m_fill != fill) {
+        m_fill = fill;
+        update();
+    }
+    for (QLabel *label : std::as_const(m_lines))
+        setInk(label, ink);
+}
+
+void DateBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(rect(), 8, 8);
+}
 
 StockLineRow::StockLineRow(Look look, QWidget *parent)
     : QFrame(parent)
@@ -120,16 +132,15 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
     m_avatar = new MyTextAvatar(QString(), toolkit::InitialsAvatar::Shape::Rectangle, 40, this);
     row->addWidget(m_avatar, 0, Qt::AlignVCenter);
 
-    m_badge = new AgeBox(this);
+    m_badge = new DateBadge({{10, false}, {15, true}, {9, false}}, this);
     m_badge->setObjectName(QStringLiteral("ageBadge"));
     if (m_look.badgeEdits) {
         m_badge->setCursor(Qt::PointingHandCursor);
         m_badge->setToolTip(QStringLiteral("Edit Stock Info"));
     }
-    const QList<QLabel *> badge = stock_lines::fillDateBox(m_badge, {{10, false}, {15, true}, {9, false}});
-    m_age = badge.at(0);
-    m_day = badge.at(1);
-    m_monthYear = badge.at(2);
+    m_age = m_badge->line(0);
+    m_day = m_badge->line(1);
+    m_monthYear = m_badge->line(2);
     m_badge->installEventFilter(this);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
 
@@ -157,7 +168,7 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
             button->setIconSize({18, 18});
             buttons->addWidget(button);
         };
-        add("correctItem", QStringLiteral("Correct Item"), 0xE5CA, QColor(0x21, 0x96, 0xF3));
+        add("correctItem", QStringLiteral("Correct Item"), 0xE5CA, auditBlue);
         add("editItem", QStringLiteral("Edit Item"), 0xE3C9, QColor(0xFF, 0xC1, 0x07));
         add("deleteItem", QStringLiteral("Delete Item"), 0xE872, QColor(0xF4, 0x43, 0x36));
         buttons->addStretch(1);
@@ -179,6 +190,7 @@ StockLineRow::StockLineRow(Look look, QWidget *parent)
 void StockLineRow::showHeading(const CurrentStock &model, bool collapsed)
 {
     m_isHeading = true;
+    layout()->setContentsMargins(12, 6, 12, 6);
     m_avatar->setLetters(MyTextAvatar::lettersOf(model.modelName));
     m_avatar->show();
     m_badge->hide();
@@ -189,6 +201,9 @@ void StockLineRow::showHeading(const CurrentStock &model, bool collapsed)
     bold.setBold(true);
     m_title->setFont(bold);
     m_title->setPalette(QPalette());
+    // A row that showed a unit before carries the SKU's ink in its title's sheet: the model name takes the page's.
+    if (!m_title->styleSheet().isEmpty())
+        m_title->setStyleSheet(QString());
     m_title->setText(model.modelName);
     m_subtitle->setText(toolkit::isolated(model.brand) + QStringLiteral(" | ") + toolkit::isolated(model.productType));
     m_fold->setText(collapsed ? QStringLiteral("▸") : QStringLiteral("▾"));
@@ -208,6 +223,9 @@ void StockLineRow::paintUnit()
     const NowStock &unit = m_unit;
     const QDateTime &now = m_now;
     m_isHeading = false;
+    // On the panel the unit's card stands inside a strip of the panel's colour (see paintEvent).
+    if (m_look.unitsOnPanel)
+        layout()->setContentsMargins(24, 10, 24, 10);
     m_avatar->hide();
     m_fold->hide();
     const ColorScheme &scheme = MaterialTheme::active().colorScheme;
@@ -223,10 +241,7 @@ void StockLineRow::paintUnit()
         fill = colour_pairs::stockAgeBadge.background(scheme);
         ink = colour_pairs::stockAgeBadge.foreground(scheme);
     }
-    static_cast<AgeBox *>(m_badge)->fill = fill;
-    m_badge->update();
-    for (QLabel *label : {m_age, m_day, m_monthYear})
-        setInk(label, ink);
+    m_badge->setColours(fill, ink);
     const stock_lines::AgeBadge badge = stock_lines::ageBadge(unit.purchaseDate, now);
     m_age->setText(badge.age);
     m_day->setText(badge.day);
@@ -250,6 +265,25 @@ void StockLineRow::paintUnit()
     m_value->setVisible(m_look.showValue);
     m_value->setText(common_utils::indianPriceFormat(unit.trueValue));
     setToolTip(QString());
+}
+
+void StockLineRow::paintEvent(QPaintEvent *event)
+{
+    if (!onPanel()) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    // The panel: blue at alpha 32 over the page's base; the unit's card on it, as the card of a list row is drawn.
+    QPainter painter(this);
+    const QColor base = palette().color(QPalette::Base);
+    painter.fillRect(rect(), base);
+    QColor panel = auditBlue;
+    panel.setAlpha(32);
+    painter.fillRect(rect(), panel);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.setBrush(base);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(12.5, 4.5, -12.5, -4.5), 6, 6);
 }
 
 void StockLineRow::mouseReleaseEvent(QMouseEvent *event)

@@ -48,6 +48,28 @@ toolkit::SearchableDropDownField *colorFilter(StockListController *controller);
 
 } // namespace stock_lines
 
+// A date box of 60 × 50 painted in any colour with rounded corners (radius 8), its lines centred in one ink: the age
+// badge of a stock unit, whose colour follows the unit (demo or not) and the page (the audit's blue and black). A box
+// in the theme's primary colour alone is InvoiceDateBlock::setFilled. Painted, not styled: a style sheet set on every
+// recycled row would be parsed again each time, which costs more than the rest of the row.
+class DateBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit DateBadge(const QList<stock_lines::BoxLine> &lines, QWidget *parent = nullptr);
+    // The box's colour and that of its words; set again when the theme changes.
+    void setColours(const QColor &fill, const QColor &ink);
+    QColor fill() const { return m_fill; }
+    // The labels of the lines, top to bottom.
+    QLabel *line(int index) const { return m_lines.value(index); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+    QList<QLabel *> m_lines;
+};
+
 // One line of the stock list: a model heading (initials, name, "brand | type") or a unit (age badge, SKU, colour
 // and " | DEMO", value). Recycled for other lines: show() redraws it whole.
 class StockLineRow : public QFrame {
@@ -67,6 +89,8 @@ public:
         // " | DEMO" right after the colour name (the audit page: "Black | DEMO"), instead of after the colour and a
         // space ("Black  | DEMO").
         bool demoBesideColour = false;
+        // The units of a model as cards on a light blue panel under its heading (the audit page).
+        bool unitsOnPanel = false;
     };
     explicit StockLineRow(Look look, QWidget *parent = nullptr);
 
@@ -77,7 +101,7 @@ public:
     QLabel *title() const { return m_title; }
     QLabel *subtitle() const { return m_subtitle; }
     QLabel *value() const { return m_value; }
-    QWidget *badge() const { return m_badge; }
+    DateBadge *badge() const { return m_badge; }
 
 signals:
     void headingClicked();
@@ -87,16 +111,18 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void paintUnit();
+    bool onPanel() const { return m_look.unitsOnPanel && !m_isHeading; }
     Look m_look;
     bool m_isHeading = false;
     // The unit shown, to draw it again in the colours of a new theme.
     NowStock m_unit;
     QDateTime m_now;
     MyTextAvatar *m_avatar = nullptr;
-    QWidget *m_badge = nullptr;
+    DateBadge *m_badge = nullptr;
     QLabel *m_age = nullptr;
     QLabel *m_day = nullptr;
     QLabel *m_monthYear = nullptr;

@@ -277,6 +277,13 @@ TEST_F(StockTest, ADemoUnitRowTakesTheOtherBadgeAndSaysDemo)
     EXPECT_EQ(auditNormal.subtitle()->text(), u"Black");
     EXPECT_EQ(auditDemo.badge()->toolTip(), QString());
     EXPECT_NE(auditDemo.badge()->cursor().shape(), Qt::PointingHandCursor);
+    // A unit's row recycled for a model heading draws the model name in the page's ink, not the SKU's.
+    normal.showHeading(*stock->modelOf(0), false);
+    StockLineRow heading({});
+    heading.showHeading(*stock->modelOf(0), false);
+    for (StockLineRow *row : {&normal, &heading})
+        row->title()->resize(200, 24);
+    EXPECT_EQ(normal.title()->grab().toImage(), heading.title()->grab().toImage());
     EXPECT_EQ(demo.badgeAge()->text(), u"1 Days");
     EXPECT_NE(demo.badgeAge()->palette().color(QPalette::WindowText).name() +
                   demo.badge()->grab().toImage().pixelColor(30, 25).name(),
@@ -332,6 +339,7 @@ TEST_F(StockTest, ScreenOffersNoDeleteAndItsButtonExports)
     auto stock = started<CurrentStockController>();
     CurrentStockView view(stock.get());
     EXPECT_EQ(view.addButton()->toolTip(), u"Download Excel");
+    EXPECT_EQ(view.addButton()->iconSize(), QSize(34, 34));
     EXPECT_EQ(view.brandFilter()->objectName(), u"filter1Brand");
     ASSERT_TRUE(waitFor([&] { return stock->tab1Lines.size() == 2; }));
     EXPECT_EQ(view.brandFilter()->text(), u"Samsung");

@@ -59,13 +59,18 @@ PurchaseItemForm::PurchaseItemForm(PurchaseEntry *entry, QWidget *parent, Use us
                               common_utils::toDropDownEntries(types)));
     auto *model = put(Cell::Half, QStringLiteral("model"),
                       dropDown(QStringLiteral("Brand & Model"), QStringLiteral("Select Brand & Model"), {}));
+    // On a form page of its own the two lists open as a dialog on desktop widths, else as a sheet from the foot.
+    if (use == Use::SingleUnit) {
+        for (toolkit::SearchableDropDownField *list : {type, model})
+            member_panel::opensByWidthClass(list);
+    }
     // Three to a row with "Add To Cart" among them on the cart page; two to a row on a form page of its own.
     const Cell row = use == Use::Cart ? Cell::Third : Cell::Half;
     put(row, QStringLiteral("pcolor"), dropDown(QStringLiteral("Color"), QString(), {}));
     auto *sku =
         put(row, QStringLiteral("sku"),
-            record_form::textField(QStringLiteral("SKU"), {form_validators::minLength(PurchaseEntry::skuMinLength)},
-                                   QStringLiteral("IMEI/Unique Code")));
+            record_form::wordsField(QStringLiteral("SKU"), {form_validators::minLength(PurchaseEntry::skuMinLength)},
+                                    QStringLiteral("IMEI/Unique Code")));
     put(row, QStringLiteral("priceFormat"),
         dropDown(QStringLiteral("Price Format"), QString(),
                  {{QStringLiteral("IN"), QStringLiteral("price including gst"), QStringLiteral("Price Including GST"),
@@ -120,6 +125,7 @@ void PurchaseItemForm::showModels()
     model->setSelectedEntry(std::nullopt);
     model->setEnabled(!m_entry->isModelsLoading());
     model->setHint(m_entry->isModelsLoading() ? QStringLiteral("Loading…") : QStringLiteral("Select Brand & Model"));
+    common_utils::showLoadingInPlace(model, m_entry->isModelsLoading());
     // A new model list empties the colour too: the colours belong to the model that is no longer chosen.
     toolkit::SearchableDropDownField *colour = dropDownAt(QStringLiteral("pcolor"));
     colour->setEntries({});

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/date_pick_field.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/rules/money.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 #include "modules/allPurchase/views/purchase_forms.h"
+#include "toolkit/widgets/icon_font.h"
 
 namespace {
 
@@ -113,7 +115,12 @@ form_page::Handle openItemLater(PurchaseInvoiceChanges *changes, const PurchaseI
         if (!guard || !guard->entry())
             return {};
         *form = new PurchaseItemForm(guard->entry(), nullptr, PurchaseItemForm::Use::SingleUnit);
-        return {form->data()};
+        // The unit's fields stand on one card across the page, as the cart page's item form does.
+        auto *card =
+            new MyCard(false, QString(), toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE896),
+                       {new OnePart(form->data())});
+        card->setObjectName(QStringLiteral("itemCard"));
+        return {card};
     };
     auto save = [guard, form, page, invoice] {
         if (!guard || !*form || !(*form)->validate())

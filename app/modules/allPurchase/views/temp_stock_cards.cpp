@@ -8,7 +8,9 @@
 #include "lockedFiles/actions/invoice_links.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
+#include "lockedFiles/kit/stock_lines.h"
 #include "modules/allPurchase/controllers/all_purchase_controller.h"
+#include "theme/material_theme.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/text_label.h"
 
@@ -55,6 +57,15 @@ TempUnitCard::TempUnitCard(QWidget *parent)
     row->addLayout(texts, 1);
 
     connect(m_unit, &UnitInfoBar::skuCopyRequested, this, &TempUnitCard::skuCopyRequested);
+    // The purchase date on the theme's primary colour: the day large over the month and year.
+    m_date->setFilled(true);
+    QFont day = m_date->day()->font();
+    day.setPixelSize(20);
+    day.setBold(true);
+    m_date->day()->setFont(day);
+    QFont monthYear = m_date->monthYear()->font();
+    monthYear.setPixelSize(9);
+    m_date->monthYear()->setFont(monthYear);
 }
 
 void TempUnitCard::show(const temp_stock::CardValues &values)

@@ -15,7 +15,7 @@ namespace toolkit {
 class AutoFitLabel;
 }
 
-// The card of a temporary unit on "Temp Purchase": the date block of its purchase date, the model name, "brand |
+// The card of a temporary unit on "Temp Purchase": the date badge of its purchase date, the model name, "brand |
 // colour | " with the status badge, and the SKU with the landed cost. A tap on the SKU asks for a copy of it; a tap
 // anywhere else asks for the unit's edit form. Recycled for other units: show() redraws it whole.
 class TempUnitCard : public QFrame {

@@ -51,7 +51,7 @@ TempStockForm::TempStockForm(TempStockEdit *edit, const temp_stock::EditStart &s
     if (!m_locked)
         skuRules.append(form_validators::minLength(PurchaseEntry::skuMinLength));
     auto *sku = put(Cell::Half, QStringLiteral("sku"),
-                    record_form::textField(QStringLiteral("SKU"), skuRules, QStringLiteral("IMEI/Unique Code")));
+                    record_form::wordsField(QStringLiteral("SKU"), skuRules, QStringLiteral("IMEI/Unique Code")));
     sku->setText(start.sku);
     sku->setEnabled(!m_locked);
     common_utils::trimWhenLeft(sku);
@@ -95,6 +95,7 @@ void TempStockForm::showModels()
     model->setSelectedEntry(std::nullopt);
     model->setEnabled(!m_locked && !items->isModelsLoading());
     model->setHint(items->isModelsLoading() ? QStringLiteral("Loading…") : QStringLiteral("Select Brand & Model"));
+    common_utils::showLoadingInPlace(model, items->isModelsLoading());
     auto *colour = dropDownOf(this, QStringLiteral("pcolor"));
     colour->setEntries({});
     colour->setSelectedEntry(std::nullopt);

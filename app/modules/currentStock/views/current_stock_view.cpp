@@ -63,10 +63,11 @@ CurrentStockView::CurrentStockView(CurrentStockController *controller, QWidget *
     if (!controller)
         return;
     QPointer<CurrentStockController> guard(controller);
-    setFloatingAction(0xF090, QStringLiteral("Download Excel"), [guard] {
+    setFloatingAction(common_tabs_display::downloadCodePoint, QStringLiteral("Download Excel"), [guard] {
         if (guard)
             guard->exportExcel();
     });
+    addButton()->setIconSize({34, 34});
     setRowBuilder(0, stock_lines::rowBuilder(controller, {}, [guard](int line, bool badge) {
                       if (guard)
                           guard->unitTapped(line, badge);

@@ -4,6 +4,7 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/form_validators.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
+#include "lockedFiles/forms/member_panel.h"
 #include "modules/holdPurchase/views/hold_purchase_cards.h"
 #include "toolkit/widgets/text_label.h"
 
@@ -50,6 +51,7 @@ PaymentForm::PaymentForm(HoldPurchaseController *controller, const PaymentFormSe
     putWidget(Cell::Full, m_progress);
     m_tradeIn = put(Cell::Full, payTradeInKey, record_form::dropDownField(QStringLiteral("Second Purchase"), {}));
     m_tradeIn->setHint(QStringLiteral("Select Second Purchase"));
+    member_panel::opensByWidthClass(m_tradeIn);
     QPointer<HoldPurchaseController> guard(controller);
     connect(m_tradeIn, &toolkit::SearchableDropDownField::entrySelected, this,
             [guard](const toolkit::DropDownEntry &entry) {
@@ -100,8 +102,13 @@ void PaymentForm::showTradeIns()
     if (m_controller)
         entries += common_utils::toDropDownEntries(m_controller->secondOptions.items());
     const QString chosen = m_controller && m_controller->selectedSecond ? m_controller->selectedSecond->id : QString();
+    // Nothing is chosen when the form opens, so the hint shows; "No Trade-In" stays shown once it was picked.
+    const bool tookBack = m_tradeIn->selectedEntry() && m_tradeIn->selectedEntry()->id.isEmpty();
     m_tradeIn->setEntries(entries);
-    record_form::showChoice(m_tradeIn, chosen);
+    if (!chosen.isEmpty() || tookBack)
+        record_form::showChoice(m_tradeIn, chosen);
+    else
+        m_tradeIn->setSelectedEntry(std::nullopt);
 }
 
 hold_payment::PaymentFormValues PaymentForm::values() const

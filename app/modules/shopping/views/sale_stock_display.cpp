@@ -83,6 +83,7 @@ CartLineRow::CartLineRow(int index, CartHostRef host, QWidget *parent)
     m_delete->setObjectName(QStringLiteral("deleteItem"));
     m_delete->setToolTip(QStringLiteral("Delete Item"));
     m_delete->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE872));
+    m_delete->setIconSize({32, 32});
     m_delete->setAutoRaise(true);
     connect(m_delete, &QToolButton::clicked, this, &CartLineRow::askDelete);
     row->addWidget(m_delete);

@@ -1,15 +1,14 @@
 #include "modules/stockAudit/views/stock_audit_view.h"
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/cards/invoice_cards.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/common_widgets.h"
-#include "lockedFiles/date_time_handler.h"
 #include "lockedFiles/forms/date_form_field.h"
 #include "lockedFiles/forms/form_widget_helpers.h"
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/kit/stock_lines.h"
 #include "lockedFiles/kit/titled_list_page.h"
-#include "theme/material_theme.h"
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/text_label.h"
@@ -26,8 +25,9 @@ using stock_audit_controller::AuditFormValues;
 
 namespace {
 
-// The app bar over a screen on a page of its own; its title follows `title`.
-QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> &title, QWidget *action)
+// The app bar over a screen on a page of its own, for the navigator's back arrow; its title follows `title` (none
+// without one).
+QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> *title, QWidget *action)
 {
     auto *page = new QWidget;
     page->setObjectName(screen->objectName() + QStringLiteral("Page"));
@@ -35,8 +35,8 @@ QWidget *pageWithBar(ModuleScreen *screen, const toolkit::Rx<QString> &title, QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *bar = new toolkit::AppBar(page);
-    QLabel *caption = titled_list_page::barTitle(title, QStringLiteral("pageTitle"));
-    bar->setTitle(caption);
+    if (title)
+        bar->setTitle(titled_list_page::barTitle(*title, QStringLiteral("pageTitle")));
     if (action)
         bar->addAction(action);
     column->addWidget(bar);
@@ -97,11 +97,11 @@ AuditRow::AuditRow(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
-    m_box = new QWidget(this);
+    // The audit's date on the theme's primary colour, its words in the ink that reads on it (white on the light
+    // theme's, dark on the dark theme's light one).
+    m_box = new InvoiceDateBlock(this);
     m_box->setObjectName(QStringLiteral("auditDateBox"));
-    const QList<QLabel *> box = stock_lines::fillDateBox(m_box, {{18, true}, {9, false}});
-    m_day = box.at(0);
-    m_monthYear = box.at(1);
+    m_box->setFilled(true);
     row->addWidget(m_box, 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
     m_title = new toolkit::TextLabel(this);
@@ -117,20 +117,11 @@ AuditRow::AuditRow(QWidget *parent)
     m_edit = new ListTrailingIcon([this] { emit editRequested(); }, this);
     m_edit->setObjectName(QStringLiteral("editData"));
     row->addWidget(m_edit, 0, Qt::AlignVCenter);
-    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, [this] { show(m_audit, m_brandName); });
 }
 
 void AuditRow::show(const StockAudit &audit, const QString &brandName)
 {
-    m_audit = audit;
-    m_brandName = brandName;
-    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
-    m_box->setStyleSheet(QStringLiteral("#auditDateBox { background: %1; border-radius: 8px; } QLabel { color: %2; }")
-                             .arg(scheme.primary.name(), scheme.onPrimary.name()));
-    const QString date = audit.auditDate.toIsoString();
-    m_day->setText(date_time_handler::myNowOnlyDateForUser(date).value_or(QString()));
-    m_monthYear->setText(date_time_handler::myNowOnlyMonthForUser(date).value_or(QString()) + QStringLiteral(" - ") +
-                         date_time_handler::myNowOnlyYearForUser(date).value_or(QString()));
+    m_box->show(DateBlockValues::fromDateText(audit.auditDate.toIsoString()));
     m_title->setText(brandName);
     m_remarks->setText(audit.auditRemarks);
     m_edit->setVisible(!audit.isComplete);
@@ -147,7 +138,7 @@ void AuditRow::mouseReleaseEvent(QMouseEvent *event)
 
 StockAuditView::StockAuditView(StockAuditController *controller, QWidget *parent)
     : ModuleScreen(controller, controller ? controller->global() : nullptr,
-                   {{{false, false}}, QStringLiteral("Add New"), false}, parent)
+                   {{{false, false}}, QStringLiteral("Add New")}, parent)
 {
     setObjectName(QStringLiteral("StockAuditView"));
     if (!controller)
@@ -196,12 +187,14 @@ StockAuditDetailsView::StockAuditDetailsView(StockAuditDetailsController *contro
     setFloatingAction(0xE145, QStringLiteral("Add New"), [] {});
     if (!controller)
         return;
+    addButton()->setIconSize({34, 34});
     StockLineRow::Look look;
     look.auditColours = true;
     look.auditButtons = true;
     look.showValue = false;
     look.badgeEdits = false;
     look.demoBesideColour = true;
+    look.unitsOnPanel = true;
     setRowBuilder(0, stock_lines::rowBuilder(controller, look, [](int, bool) {}));
     m_color = stock_lines::colorFilter(controller);
     setDrawer(filterPanel({m_color}));
@@ -214,7 +207,8 @@ QWidget *auditPage(StockAuditController *controller)
     auto *screen = new StockAuditView(controller);
     if (!controller)
         return screen;
-    return pageWithBar(screen, controller->tab1Title, nullptr);
+    // The screen's own tab bar holds its caption: the bar above it only leads back.
+    return pageWithBar(screen, nullptr, nullptr);
 }
 
 QWidget *detailsPage(StockAuditDetailsController *controller)
@@ -229,7 +223,7 @@ QWidget *detailsPage(StockAuditDetailsController *controller)
     filters->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE152));
     filters->setIconSize({24, 24});
     QObject::connect(filters, &QToolButton::clicked, screen, [screen] { screen->openDrawer(); });
-    QWidget *page = pageWithBar(screen, controller->tab1Title, filters);
+    QWidget *page = pageWithBar(screen, &controller->tab1Title, filters);
     QPointer<QWidget> shown(page);
     QObject::connect(controller, &StockAuditDetailsController::closeRequested, page,
                      [shown, context = controller->appContext()] {

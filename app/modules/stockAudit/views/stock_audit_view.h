@@ -7,6 +7,7 @@
 
 #include <QFrame>
 
+class InvoiceDateBlock;
 class QLabel;
 class ListTrailingIcon;
 
@@ -39,11 +40,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    StockAudit m_audit;
-    QString m_brandName;
-    QWidget *m_box;
-    QLabel *m_day;
-    QLabel *m_monthYear;
+    InvoiceDateBlock *m_box;
     QLabel *m_title;
     QLabel *m_remarks;
     ListTrailingIcon *m_edit;

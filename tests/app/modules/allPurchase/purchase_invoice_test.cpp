@@ -12,6 +12,7 @@
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "lockedFiles/cards/invoice_fold_card.h"
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_widgets.h"
 #include "lockedFiles/kit/app_context.h"
 #include "testlib/events.h"
 #include "testlib/frame_support.h"
@@ -369,6 +370,7 @@ TEST_F(PurchaseInvoiceTest, AddFormNeedsAModelAndANumberAndKeepsTheInvoicesSourc
     EXPECT_EQ(page()->pageTitle(), u"New Purchase Item"_s);
     EXPECT_FALSE(page()->offersDelete());
     EXPECT_EQ(field<QWidget>(u"addToCart"_s), nullptr);
+    EXPECT_NE(field<MyCard>(u"itemCard"_s), nullptr) << "the unit's fields stand on one card";
     EXPECT_EQ(controller->formEditReference(), u"inv-3"_s);
     const form_page::Handle shown(page());
 
@@ -390,6 +392,45 @@ TEST_F(PurchaseInvoiceTest, AddFormNeedsAModelAndANumberAndKeepsTheInvoicesSourc
     EXPECT_EQ(field<toolkit::SearchableDropDownField>(u"model"_s)->text(), QString());
     EXPECT_EQ(colour->text(), QString());
     EXPECT_TRUE(colour->entries().isEmpty());
+
+    // The type and model lists open as a dialog 500 wide, as high as its entries need up to 600, on desktop widths,
+    // else as a sheet of at most 500 rising from the foot.
+    auto *typeList = field<toolkit::SearchableDropDownField>(u"productType"_s);
+    const struct {
+        QSize window;
+        QSize popup;
+    } openings[] = {
+        {{1400, 900}, {500, 240}},
+        {{700, 1200}, {700, 500}},
+    };
+    for (const auto &o : openings) {
+        SCOPED_TRACE(o.window.width());
+        typeList->window()->resize(o.window);
+        typeList->openPopup();
+        ASSERT_NE(typeList->popup(), nullptr);
+        EXPECT_EQ(typeList->popup()->size(), o.popup);
+        typeList->popup()->close();
+    }
+    // A long list stops at 600.
+    const QList<ProductModel> oneModel = controller->entry().typeModels.items();
+    controller->entry().typeModels.reset(QList<ProductModel>(40, oneModel.first()));
+    auto *modelList = field<toolkit::SearchableDropDownField>(u"model"_s);
+    modelList->window()->resize(1400, 900);
+    modelList->openPopup();
+    ASSERT_NE(modelList->popup(), nullptr);
+    EXPECT_EQ(modelList->popup()->size(), QSize(500, 600));
+    modelList->popup()->close();
+    controller->entry().typeModels.reset(oneModel);
+
+    // While the models load, a progress indicator stands in the place of "Brand & Model".
+    auto *modelField = field<QWidget>(u"model"_s);
+    controller->entry().isModelsLoading.set(true);
+    auto *busy = modelField->findChild<QWidget *>(u"loadingIndicator"_s);
+    ASSERT_NE(busy, nullptr);
+    EXPECT_FALSE(busy->isHidden());
+    EXPECT_EQ(busy->size(), modelField->size());
+    controller->entry().isModelsLoading.set(false);
+    EXPECT_TRUE(busy->isHidden());
 
     controller->entry().pickModel(QString());
     const purchase_entry::ItemValues values{u"colour-1"_s, u"NEW0001"_s, u"IN"_s, u"1180"_s};

@@ -10,6 +10,7 @@
 #include "testlib/screen_page_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -224,7 +225,11 @@ TEST_F(TempStockTest, CardShowsTheUnitAndItsStatus)
         }
         recycled = card;
         EXPECT_EQ(card->dateBlock()->day()->text(), u"14");
+        EXPECT_EQ(card->dateBlock()->day()->font().pixelSize(), 20);
         EXPECT_EQ(card->dateBlock()->monthYear()->text(), u"Dec - 2026");
+        EXPECT_EQ(card->dateBlock()->monthYear()->font().pixelSize(), 9);
+        // Filled with the theme's primary colour, as the other stock badges are.
+        EXPECT_TRUE(card->dateBlock()->isFilled());
         EXPECT_EQ(card->title()->text(), u"Kestrel A12");
         EXPECT_EQ(card->details()->text(), QString::fromUtf16(c.details));
         EXPECT_EQ(card->status()->text(), QString::fromUtf16(c.status));
@@ -272,16 +277,18 @@ TEST_F(TempStockTest, FormReachesTheUnitsValuesAndSavesOnlyWhatItIs)
         EXPECT_TRUE(dropDown(key)->isEnabled());
     EXPECT_TRUE(skuField()->isEnabled());
 
-    // Another colour and SKU go out; the list request comes along and names the unit.
+    // Another colour and SKU go out, the SKU's words capitalised as typed; the list request comes along and names
+    // the unit.
     pick(u"pcolor", u"colour-black"_s);
-    skuField()->setText(u"TMP0000099"_s);
+    skuField()->lineEdit()->clear();
+    QTest::keyClicks(skuField()->lineEdit(), u"tmp0000099"_s);
     page()->commonButtonClick();
     EXPECT_TRUE(global->isProcessing());
     ASSERT_TRUE(waitSettled(2));
     settleEvents();
     ASSERT_EQ(writes().size(), 1u);
     EXPECT_EQ(writes()[0], std::string("PUT common/updateOne {") + kListRequest +
-                               R"(,"useData":{"product":"model-a12","pcolor":"colour-black","sku":"TMP0000099"})" +
+                               R"(,"useData":{"product":"model-a12","pcolor":"colour-black","sku":"Tmp0000099"})" +
                                R"(,"useUpdateWhere":"unit-in"})");
     EXPECT_EQ(navigator->currentName(), u"/dashboard") << "the form page closed";
     EXPECT_EQ(ui.shown, QStringList{u"toast success: Updated Successfully"_s});

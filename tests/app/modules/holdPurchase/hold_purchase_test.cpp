@@ -13,6 +13,7 @@
 #include "modules/holdPurchase/views/hold_purchase_view.h"
 #include "testlib/frame_support.h"
 #include "toolkit/confirmation.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::ordered_json;
@@ -505,6 +506,23 @@ TEST_F(HoldPurchaseTest, APaymentIsSentWithTheAddRightOnlyWhenItAddsUp)
 
     PaymentForm paymentForm(controller.get(), controller->paymentForm());
     ASSERT_EQ(paymentForm.tradeIn()->entries().size(), 3); // "No Trade-In" and the two units
+    // Nothing is chosen at first: the field shows its hint, and "No Trade-In" stays shown once picked.
+    EXPECT_FALSE(paymentForm.tradeIn()->selectedEntry().has_value());
+    EXPECT_EQ(paymentForm.tradeIn()->text(), QString());
+    EXPECT_EQ(paymentForm.tradeIn()->hint(), u"Select Second Purchase"_s);
+    paymentForm.tradeIn()->setSelectedEntry(paymentForm.tradeIn()->entries().at(0));
+    emit paymentForm.tradeIn()->entrySelected(paymentForm.tradeIn()->entries().at(0));
+    controller->secondOptions.reset(controller->secondOptions.items());
+    EXPECT_EQ(paymentForm.tradeIn()->text(), u"No Trade-In"_s);
+    // On a desktop-wide window the choices open as a dialog.
+    paymentForm.resize(1280, 700);
+    paymentForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&paymentForm));
+    paymentForm.tradeIn()->openPopup();
+    ASSERT_NE(paymentForm.tradeIn()->popup(), nullptr);
+    EXPECT_EQ(paymentForm.tradeIn()->popup()->size(), QSize(500, 600));
+    paymentForm.tradeIn()->popup()->close();
+    paymentForm.hide();
     paymentForm.tradeIn()->setSelectedEntry(paymentForm.tradeIn()->entries().at(1));
     paymentForm.setText(u"pm-cash"_s, u"1000"_s);
     hold_payment::PaymentFormValues values = paymentForm.values();

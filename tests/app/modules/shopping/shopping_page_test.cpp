@@ -256,6 +256,7 @@ TEST_F(ShoppingPageTest, OnAShortWindowEveryLineItsDeleteAndThePanelStayInReachB
             settle();
             EXPECT_FALSE(remove->visibleRegion().isEmpty());
             EXPECT_LE(rightEdge(remove), panelLeft);
+            EXPECT_EQ(remove->iconSize(), QSize(32, 32));
         }
         // and the panel fits the window, its save in sight
         EXPECT_EQ(view->endDrawer()->geometry().bottom(), view->height() - 1);
