@@ -16,6 +16,7 @@
 #include "toolkit/widgets/lottie_view.h"
 #include "toolkit/widgets/skeleton_list.h"
 #include "toolkit/widgets/text_label.h"
+#include "toolkit/widgets/type_ahead_field.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_action) {
+                // Enter ends what was typed into a type-ahead (a scanner ends a code with it): a list of suggestions
+                // still on its way would open after the action moved the focus on, and take the next field's keys.
+                if (auto *typeAhead = qobject_cast<toolkit::TypeAheadField *>(watched->parent()))
+                    typeAhead->closeSuggestions();
                 m_action();
                 return true;
             }

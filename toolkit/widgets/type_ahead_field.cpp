@@ -35,6 +35,9 @@ TypeAheadField::TypeAheadField(QWidget *parent)
         closeSuggestions();
     });
     connect(this, &FormField::textSet, this, &TypeAheadField::closeSuggestions);
+    // Enter ends what was typed (a scanner ends a code with it): an answer still on its way would open the list
+    // after the focus has moved on, and the list would take the keys meant for the next field.
+    connect(lineEdit(), &QLineEdit::returnPressed, this, &TypeAheadField::closeSuggestions);
     // The completer filters its popup's events once the popup exists; a filter installed later runs first, so this
     // one sees a press outside the list before the completer swallows it. Qt's own replay of such a press is off:
     // it happens on some platforms only, and would then come twice.

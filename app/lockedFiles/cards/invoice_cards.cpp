@@ -14,6 +14,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/date_time_handler.h"
 #include "theme/app_responsive_widget.h"
+#include "theme/material_theme.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/text_direction.h"
 #include "toolkit/widgets/auto_fit_label.h"
@@ -215,7 +216,7 @@ void InvoiceHead::show(const InvoiceHeadValues &values)
 
 void InvoiceHead::applyWidth()
 {
-    placeAmount(AppResponsiveWidget::isDesktop(this));
+    placeAmount(m_values.sameAtEveryWidth || AppResponsiveWidget::isDesktop(this));
 }
 
 void InvoiceHead::placeAmount(bool desktop)
@@ -229,7 +230,7 @@ void InvoiceHead::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The window's width class may have changed with it.
-    const bool desktop = AppResponsiveWidget::isDesktop(this);
+    const bool desktop = m_values.sameAtEveryWidth || AppResponsiveWidget::isDesktop(this);
     if (m_amountButton->isVisibleTo(this) != desktop)
         placeAmount(desktop);
 }
@@ -274,15 +275,38 @@ InvoiceLine::InvoiceLine(QWidget *parent)
     m_title = fitLabel(this, 15, true, QStringLiteral("lineTitle"));
     m_sku = fitLabel(this, 13, false, QStringLiteral("sku"));
     m_subText = fitLabel(this, 13, false, QStringLiteral("subText"));
+    m_status = new StockCurrentStatus(QString(), this);
+    m_status->setObjectName(QStringLiteral("lineStatus"));
+    m_status->hide();
     m_price = fitLabel(this, 13, false, QStringLiteral("priceSplit"));
-    for (QWidget *label : std::initializer_list<QWidget *>{m_title, m_sku, m_subText, m_price})
-        texts->addWidget(label);
+    texts->addWidget(m_title);
+    // The SKU as wide as its text: a line that copies from its SKU alone takes taps there only.
+    auto *skuRow = new QHBoxLayout;
+    skuRow->setContentsMargins(0, 0, 0, 0);
+    skuRow->addWidget(m_sku);
+    skuRow->addStretch(1);
+    texts->addLayout(skuRow);
+    auto *subRow = new QHBoxLayout;
+    subRow->setContentsMargins(0, 0, 0, 0);
+    subRow->setSpacing(0);
+    subRow->addWidget(m_subText);
+    subRow->addWidget(m_status);
+    subRow->addStretch(1);
+    texts->addLayout(subRow);
+    texts->addWidget(m_price);
     // The picture goes in front, made by show().
     row->addLayout(texts, 1);
     m_delete = new QToolButton(this);
     m_delete->setObjectName(QStringLiteral("deleteLine"));
-    m_delete->setIcon(materialIcon(kDeleteSymbol));
+    m_delete->setIconSize({32, 32});
     m_delete->setAutoRaise(true);
+    // The delete in the theme's primary colour, in either theme.
+    const auto paintDelete = [this] {
+        m_delete->setIcon(IconFont::icon(IconFont::Family::MaterialIcons, kDeleteSymbol,
+                                         MaterialTheme::active().colorScheme.primary));
+    };
+    paintDelete();
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, m_delete, paintDelete);
     connect(m_delete, &QToolButton::clicked, this, &InvoiceLine::askDelete);
     row->addWidget(m_delete);
 }
@@ -317,6 +341,10 @@ void InvoiceLine::show(const InvoiceLineValues &values)
     m_title->setText(values.title);
     m_sku->setText(values.sku);
     m_subText->setText(values.subText);
+    m_status->setStatus(values.status);
+    m_status->setVisible(!values.status.isEmpty());
+    setCursor(values.copyFromSkuOnly ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_sku->setCursor(Qt::PointingHandCursor);
     m_price->setText(values.priceText);
     m_delete->setToolTip(values.deleteLabel);
     m_delete->setVisible(!values.deleteLabel.isEmpty());
@@ -335,7 +363,9 @@ void InvoiceLine::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    if (rect().contains(event->position().toPoint()))
+    const QPoint at = event->position().toPoint();
+    const bool onTarget = m_values.copyFromSkuOnly ? m_sku->geometry().contains(at) : rect().contains(at);
+    if (onTarget)
         emit skuCopyRequested(m_values.sku);
 }
 

@@ -10,6 +10,7 @@
 #include "lockedFiles/values/invoice_card_values.h"
 
 class QLabel;
+class StockCurrentStatus;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -134,7 +135,8 @@ private:
 // ---- expanded lines and body
 
 // One line of an expanded card: picture (or initials), title, SKU, sub-text and price text, and the delete when the
-// line offers one. A click on the line asks for a copy of its SKU; the delete asks "Are you sure?" (through
+// line offers one. A click on the line (or on its SKU alone, as its values say) asks for a copy of its SKU; the delete
+// asks "Are you sure?" (through
 // toolkit::confirmation) with the delete label and reports the answer "yes" only.
 class InvoiceLine : public QWidget {
     Q_OBJECT
@@ -150,6 +152,8 @@ public:
     toolkit::AutoFitLabel *titleLabel() const { return m_title; }
     toolkit::AutoFitLabel *skuLabel() const { return m_sku; }
     toolkit::AutoFitLabel *subTextLabel() const { return m_subText; }
+    // The unit's status after the sub-text; hidden when the line gives none.
+    StockCurrentStatus *statusLabel() const { return m_status; }
     toolkit::AutoFitLabel *priceLabel() const { return m_price; }
     QToolButton *deleteButton() const { return m_delete; }
     // The open delete question, if any.
@@ -172,6 +176,7 @@ private:
     toolkit::AutoFitLabel *m_title;
     toolkit::AutoFitLabel *m_sku;
     toolkit::AutoFitLabel *m_subText;
+    StockCurrentStatus *m_status;
     toolkit::AutoFitLabel *m_price;
     QToolButton *m_delete;
     QPointer<QMessageBox> m_confirmation;

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,6 +109,23 @@ void ModuleScreen::setFloatingAction(char16_t symbol, const QString &toolTip, st
     m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, symbol));
     m_add->setToolTip(toolTip);
     m_floatingAction = std::move(action);
+}
+
+void ModuleScreen::setSpeedDial(QMenu *menu)
+{
+    if (!m_add || !menu)
+        return;
+    QPointer<QMenu> shown(menu);
+    m_floatingAction = [this, shown] {
+        if (!shown)
+            return;
+        const QSize size = shown->sizeHint();
+        shown->popup(m_add->mapToGlobal(QPoint(m_add->width() - size.width(), -size.height())));
+    };
+    const QIcon closed = m_add->icon();
+    connect(menu, &QMenu::aboutToShow, m_add,
+            [this] { m_add->setIcon(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE5CD)); });
+    connect(menu, &QMenu::aboutToHide, m_add, [this, closed] { m_add->setIcon(closed); });
 }
 
 void ModuleScreen::hideFloatingButton()

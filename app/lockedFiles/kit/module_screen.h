@@ -19,6 +19,7 @@
 class GlobalController;
 class ModuleController;
 class MyTabBar;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -130,6 +131,9 @@ public:
     // The floating button does `action` instead of opening the add form (an export, say), shows `symbol` (a
     // Material Icons code point) and the tooltip.
     void setFloatingAction(char16_t symbol, const QString &toolTip, std::function<void()> action);
+    // The floating button as a speed dial of `menu`'s entries: a press opens the menu upwards from the button, so the
+    // list's last rows stay in sight above it, and while it is open the button shows the close symbol.
+    void setSpeedDial(QMenu *menu);
     // A screen that only reads has no floating button, and its lists keep no room for one (Options::readOnly does
     // this; a screen whose button shows only at times hides it here).
     void hideFloatingButton();

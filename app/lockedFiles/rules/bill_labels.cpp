@@ -27,12 +27,6 @@ QString laidOutSplit(AmountText amountText, double basic, double gstAmount, qint
     return text + QStringLiteral(" = ") + amountText(price);
 }
 
-// A stored amount in paise; one that cannot be counted (not a number, beyond any bill) counts as nothing.
-money::Paise storedPaise(double rupees)
-{
-    return money::toPaise(rupees).value_or(0);
-}
-
 } // namespace
 
 QString totalTitle(double netAmount)
@@ -63,25 +57,11 @@ QString storedPriceSplit(double basic, double gstAmount, qint64 gstPercent, std:
     return laidOutSplit(money::shortestText, basic, gstAmount, gstPercent, discount, price);
 }
 
-QString storedTotalsLine(const StoredTotals &totals)
+QString storedTotalsLine(double basic, double gstAmount, double subTotal)
 {
-    QString line = money::shortestText(totals.basic) + QStringLiteral(" + ") + money::shortestText(totals.gstAmount) +
-                   QStringLiteral(" = ") + money::shortestText(totals.subTotal);
-    const money::Paise discount = storedPaise(totals.discount);
-    const money::Paise charges = storedPaise(totals.charges);
-    const money::Paise roundOff = storedPaise(totals.net) - (storedPaise(totals.subTotal) - discount + charges);
-    if (discount == 0 && charges == 0 && roundOff == 0)
-        return line;
-    const auto part = [&line](money::Paise amount, const QString &label) {
-        if (amount == 0)
-            return;
-        line += (amount < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) +
-                money::shortestText(money::fromPaise(amount < 0 ? -amount : amount)) + u' ' + label;
-    };
-    part(-discount, QStringLiteral("Discount"));
-    part(charges, QStringLiteral("Charges"));
-    part(roundOff, QStringLiteral("Round Off"));
-    return line + QStringLiteral(" = ") + money::shortestText(totals.net);
+    using money::shortestText;
+    return shortestText(basic) + QStringLiteral(" + ") + shortestText(gstAmount) + QStringLiteral(" = ") +
+           shortestText(subTotal);
 }
 
 QString salePriceSplit(double basic, double gstAmount, qint64 gstPercent, double discount, double price)

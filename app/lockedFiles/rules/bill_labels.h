@@ -40,23 +40,9 @@ QString cartPriceSplit(double basic, double gstAmount, qint64 gstPercent, std::o
 QString storedPriceSplit(double basic, double gstAmount, qint64 gstPercent, std::optional<double> discount,
                          double price);
 
-// The amounts of a stored bill that its totals line shows.
-struct StoredTotals {
-    double basic = 0;
-    double gstAmount = 0;
-    double subTotal = 0;
-    double discount = 0;
-    double charges = 0;
-    double net = 0;
-};
-
-// The totals line of a stored bill: basic + " + " + GST + " = " + subtotal; when the net differs from the subtotal,
-// then the discount, the charges and the round-off that are not zero, each with its name, and " = " + net:
-// "1000.0 + 180.0 = 1180.0 - 80.0 Discount + 0.4 Round Off = 1100.0". The discount, the charges and the net are
-// taken to the paisa once, and the round-off is what is left between the net and subtotal - discount + charges, so
-// the line adds up to the net even when the stored round-off text was written otherwise. Amounts are written in
-// their shortest text, as stored.
-QString storedTotalsLine(const StoredTotals &totals);
+// The totals line of a stored purchase bill: basic + " + " + GST + " = " + subtotal, each amount written as stored, in
+// its shortest text: "1000.0 + 180.0 = 1180.0". The discount, the charges and the net stay on the card's amount.
+QString storedTotalsLine(double basic, double gstAmount, double subTotal);
 
 // The split of a sold unit's price as its row shows it, every amount as its stored decimal:
 // "847.46 + 152.54[18%] - 0.0 = 1000.0" (basic + GST[percent] - discount = price).

@@ -41,6 +41,9 @@ struct InvoiceHeadValues {
     QString quantity;
     // A caption after the quantity (the finance company); empty hides it.
     QString caption;
+    // The amount on the right-hand button and the quantity after its symbol at every width (a purchase bill's card),
+    // not only from desktop widths on.
+    bool sameAtEveryWidth = false;
     friend bool operator==(const InvoiceHeadValues &, const InvoiceHeadValues &) = default;
 };
 
@@ -67,6 +70,10 @@ struct InvoiceLineValues {
     std::optional<QUrl> picture;
     // The delete button's tooltip and the confirmation's button; empty shows no delete.
     QString deleteLabel;
+    // The unit's stock status ("currentStatus"), drawn after the sub-text as its coloured status; empty: none.
+    QString status;
+    // Only a tap on the SKU copies it, and a tap elsewhere on the line does nothing; otherwise a tap anywhere copies.
+    bool copyFromSkuOnly = false;
     friend bool operator==(const InvoiceLineValues &, const InvoiceLineValues &) = default;
 };
 

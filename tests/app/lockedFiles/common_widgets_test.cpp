@@ -1,7 +1,9 @@
 #include "lockedFiles/common_widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include "toolkit/widgets/lottie_view.h"
 #include "toolkit/widgets/network_image.h"
 #include "toolkit/widgets/skeleton_list.h"
+#include "toolkit/widgets/type_ahead_field.h"
 
 using namespace Qt::StringLiterals;
 
@@ -556,6 +559,40 @@ TEST(SearchableDropDown, EntriesAreTheSameWhenTheirIdsAre)
     EXPECT_EQ(a, b);
     b.id = QStringLiteral("61b");
     EXPECT_NE(a, b);
+}
+
+TEST(PressOnEnter, EnterOnATypeAheadRunsTheActionAndLeavesNoLateListOverTheNextField)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *sku = new toolkit::TypeAheadField;
+    auto *price = new QLineEdit;
+    column->addWidget(sku);
+    column->addWidget(price);
+    sku->setMinimumChars(2);
+    toolkit::TypeAheadField::Reply late;
+    sku->setSuggestionSource([&late](const QString &, const toolkit::TypeAheadField::Reply &reply) { late = reply; });
+    int pressed = 0;
+    common_widgets::pressOnEnter(sku->lineEdit(), [&pressed, price] {
+        ++pressed;
+        price->setFocus();
+    });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Given a code typed and ended with Enter before its suggestions came
+    sku->lineEdit()->setFocus();
+    QTest::keyClicks(sku->lineEdit(), QStringLiteral("3598"));
+    ASSERT_TRUE(late);
+    QTest::keyClick(sku->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    // When they come while the focus is still being moved on, then no list opens for the finished code
+    sku->lineEdit()->setFocus();
+    late({QStringLiteral("359876")});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sku->completer()->popup()->isVisible());
+    EXPECT_EQ(sku->text(), QStringLiteral("3598"));
 }
 
 } // namespace

@@ -60,7 +60,15 @@ InvoiceHeadValues bareHead()
 InvoiceLineValues line(const QString &id, const QString &title, const std::optional<QUrl> &picture,
                        const QString &deleteLabel)
 {
-    return {id, title, u"SKU-"_s + id, u"Orvane | Black"_s, u"100.0 + 18.0[18%] - 0.0 = 118.0"_s, picture, deleteLabel};
+    InvoiceLineValues values;
+    values.id = id;
+    values.title = title;
+    values.sku = u"SKU-"_s + id;
+    values.subText = u"Orvane | Black"_s;
+    values.priceText = u"100.0 + 18.0[18%] - 0.0 = 118.0"_s;
+    values.picture = picture;
+    values.deleteLabel = deleteLabel;
+    return values;
 }
 
 // Three lines with a delete and a picture on the first, and three buttons.
@@ -226,6 +234,43 @@ TEST_F(InvoiceCardsTest, RecyclingClosesAnOpenDeleteQuestion)
     EXPECT_EQ(first->confirmation(), nullptr);
 }
 
+// Given a line that copies from its SKU alone and shows its unit's status, a tap on its title copies nothing, a tap on
+// the SKU copies it, and the status is drawn in its words; a line redrawn without a status hides it.
+TEST_F(InvoiceCardsTest, LineCopyingFromItsSkuAloneShowsTheStatus)
+{
+    QWidget window;
+    window.resize(800, 300);
+    auto *column = new QVBoxLayout(&window);
+    auto *line = new InvoiceLine(&window);
+    column->addWidget(line);
+    InvoiceLineValues values;
+    values.id = u"u4"_s;
+    values.title = u"Note 12"_s;
+    values.sku = u"SKU0004"_s;
+    values.subText = u"Orvane | Black | "_s;
+    values.status = u"soldOut"_s;
+    values.copyFromSkuOnly = true;
+    line->show(values);
+    window.show();
+    settleEvents();
+    QSignalSpy copies(line, &InvoiceLine::skuCopyRequested);
+
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->titleLabel()->geometry().center());
+    EXPECT_TRUE(copies.isEmpty());
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->skuLabel()->geometry().center());
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0][0].toString(), u"SKU0004"_s);
+    EXPECT_TRUE(line->statusLabel()->isVisible());
+    EXPECT_EQ(line->statusLabel()->text(), u"Sold Out"_s);
+
+    values.status.clear();
+    values.copyFromSkuOnly = false;
+    line->show(values);
+    EXPECT_FALSE(line->statusLabel()->isVisible());
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->titleLabel()->geometry().center());
+    EXPECT_EQ(copies.size(), 2);
+}
+
 // Given pieces shown for one record and then recycled for another, when each control is pressed, then the signal
 // carries the ids and texts of the record shown at that moment.
 TEST_F(InvoiceCardsTest, SignalsCarryTheIdsOfTheValuesShown)
@@ -300,24 +345,30 @@ TEST_F(InvoiceCardsTest, SignalsCarryTheIdsOfTheValuesShown)
 
 // Given a head in a window, the amount stands under the title below 960 pixels of window width and on the right-hand
 // button from 960 on, with the cart symbol before the quantity on the wide layout only; resizing the shown window
-// across the boundary moves it.
+// across the boundary moves it. A head that is the same at every width (a purchase bill's) keeps the button.
 TEST_F(InvoiceCardsTest, AmountFollowsTheWindowWidthAtTheDesktopBoundary)
 {
     const struct {
         int width;
+        bool everyWidth;
         bool onButton;
-    } cases[] = {{959, false}, {960, true}, {400, false}, {1600, true}};
+    } cases[] = {{959, false, false}, {960, false, true}, {400, false, false}, {1600, false, true},
+                 {400, true, true},   {959, true, true},  {1600, true, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(std::to_string(c.width) + (c.everyWidth ? " every width" : ""));
         QWidget window;
         window.resize(c.width, 600);
         InvoiceHead head(&window);
-        head.show(fullHead());
+        InvoiceHeadValues full = fullHead();
+        full.sameAtEveryWidth = c.everyWidth;
+        head.show(full);
         EXPECT_EQ(head.amountButton()->isVisibleTo(&window), c.onButton);
         EXPECT_EQ(head.inlineAmount()->isVisibleTo(&window), !c.onButton);
         EXPECT_EQ(head.findChild<QWidget *>(u"quantityIcon"_s)->isVisibleTo(&window), c.onButton);
         // A record without a quantity shows no cart symbol at any width.
-        head.show(bareHead());
+        InvoiceHeadValues bare = bareHead();
+        bare.sameAtEveryWidth = c.everyWidth;
+        head.show(bare);
         EXPECT_FALSE(head.findChild<QWidget *>(u"quantityIcon"_s)->isVisibleTo(&window));
         EXPECT_EQ(head.amountButton()->isVisibleTo(&window), c.onButton);
     }

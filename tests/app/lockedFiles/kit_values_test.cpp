@@ -113,30 +113,20 @@ TEST(BillLabels, CartAndStoredLinesWriteTheirPriceSplitInPlainDecimals)
     }
 }
 
-// Given a stored bill, its totals line runs from the lines' sum through the discount, the charges and the round-off
-// to the net, each named, so the card adds up on screen; a bill whose lines add up to the net keeps the short line.
-TEST(BillLabels, StoredTotalsLineAddsUpToTheNet)
+// Given a stored purchase bill, its totals line is the lines' sum, each amount in its shortest stored text: whole
+// rupees keep ".0", and a sum that misses by a hair is shown as stored, not rounded.
+TEST(BillLabels, StoredTotalsLineShowsTheStoredSum)
 {
     const struct {
-        bill_labels::StoredTotals totals;
+        double basic, gst, subTotal;
         const char16_t *line;
     } cases[] = {
-        // The bill seen on the counter: ₹149.5 off, nothing to round.
-        {{20461.86, 3683.64, 24145.5, 149.5, 0, 23996}, u"20461.86 + 3683.64 = 24145.5 - 149.5 Discount = 23996.0"},
-        {{2000, 360, 2360, 0, 0, 2360}, u"2000.0 + 360.0 = 2360.0"},
-        {{2000, 360, 2360, 60, 12.5, 2313},
-         u"2000.0 + 360.0 = 2360.0 - 60.0 Discount + 12.5 Charges + 0.5 Round Off = 2313.0"},
-        {{847.46, 152.54, 1000, 0, 0.4, 1000}, u"847.46 + 152.54 = 1000.0 + 0.4 Charges - 0.4 Round Off = 1000.0"},
-        {{999.4, 0, 999.4, 0, 0, 999}, u"999.4 + 0.0 = 999.4 - 0.4 Round Off = 999.0"},
-        // Sums of doubles that miss by a hair round to no round-off at all, counted in paise.
-        {{0.1, 0.2, 0.30000000000000004, 0, 0, 0.3}, u"0.1 + 0.2 = 0.30000000000000004"},
-        // A stored net that the parts do not reach still shows what bridges the gap.
-        {{100, 18, 118, 0, 0, 120}, u"100.0 + 18.0 = 118.0 + 2.0 Round Off = 120.0"},
+        {2000, 360, 2360, u"2000.0 + 360.0 = 2360.0"},
+        {20461.86, 3683.64, 24145.5, u"20461.86 + 3683.64 = 24145.5"},
+        {0.1, 0.2, 0.30000000000000004, u"0.1 + 0.2 = 0.30000000000000004"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.line).toStdString());
-        EXPECT_EQ(bill_labels::storedTotalsLine(c.totals), QString::fromUtf16(c.line));
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(bill_labels::storedTotalsLine(c.basic, c.gst, c.subTotal), QString::fromUtf16(c.line));
 }
 
 // Given a product type, the drop-downs of models name it with its GST rate, so two types of one name at different

@@ -161,6 +161,19 @@ TEST_F(TypeAheadPopupTest, TheListNeverOutlivesItsFieldOrTheTextItWasAskedFor)
     EXPECT_FALSE(list()->isVisible());
     EXPECT_TRUE(field->suggestions().isEmpty());
 
+    // An answer that arrives after Enter ended the code (a scanner, before the list came) opens nothing: the
+    // keys typed next belong to the field the look-up moves on to, not to a list grabbing them for this one.
+    field->lineEdit()->clear();
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), u"xy"_s);
+    ASSERT_TRUE(late);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    late({u"xy-1"_s});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_EQ(field->text(), u"xy"_s);
+    field->lineEdit()->clear();
+
     // What the suggestions tell of a typed text: whether a longer one holds it.
     field->setSuggestionSource([](const QString &text, const toolkit::TypeAheadField::Reply &reply) {
         reply({text + u"-1"_s, text});

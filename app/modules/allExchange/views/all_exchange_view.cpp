@@ -32,15 +32,21 @@ ExchangeRow::ExchangeRow(QWidget *parent)
     , m_name(textLabel(QStringLiteral("name"), true))
     , m_contact(new TapLabel(this))
     , m_amount(textLabel(QStringLiteral("amount")))
-    , m_status(textLabel(QStringLiteral("stockStatus"), true))
+    , m_status(new StockCurrentStatus(QString(), this))
     , m_sku(new TapLabel(this))
     , m_details(textLabel(QStringLiteral("unitDetails")))
 {
     m_contact->setObjectName(QStringLiteral("contact"));
+    m_status->setObjectName(QStringLiteral("stockStatus"));
     m_sku->setObjectName(QStringLiteral("sku"));
     m_details->setWordWrap(true);
     textColumn()->addWidget(m_name);
-    textColumn()->addWidget(m_contact);
+    auto *contact = new QHBoxLayout;
+    contact->setSpacing(4);
+    contact->addWidget(new SymbolMark(row_parts::callSymbol, this), 0, Qt::AlignVCenter);
+    contact->addWidget(m_contact);
+    contact->addStretch(1);
+    textColumn()->addLayout(contact);
     auto *amount = new QHBoxLayout;
     amount->setSpacing(12);
     amount->addWidget(m_amount);
@@ -48,7 +54,7 @@ ExchangeRow::ExchangeRow(QWidget *parent)
     amount->addStretch(1);
     textColumn()->addLayout(amount);
     auto *unit = new QHBoxLayout;
-    unit->setSpacing(4);
+    unit->setSpacing(0);
     unit->addWidget(m_sku);
     unit->addWidget(m_details, 1);
     textColumn()->addLayout(unit);
@@ -61,15 +67,10 @@ void ExchangeRow::setValues(const ExchangeRowValues &values)
     m_values = values;
     showDay(values.day, values.monthYear);
     m_name->setText(values.name);
-    m_contact->setText(QStringLiteral("☎ ") + values.contact);
+    m_contact->setText(values.contact);
     m_amount->setText(values.amount);
-    m_status->setText(values.status);
+    m_status->setStatus(values.stockStatus);
     m_status->setVisible(!values.status.isEmpty());
-    if (!values.status.isEmpty()) {
-        QPalette palette = m_status->palette();
-        palette.setColor(QPalette::WindowText, StockCurrentStatus::statusColour(values.stockStatus));
-        m_status->setPalette(palette);
-    }
     m_sku->setText(toolkit::isolated(values.sku) + QStringLiteral(" | "));
     m_details->setText(values.details);
     setCursor(values.cancellable ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -6,6 +6,7 @@
 
 class DateRangeField;
 class QLabel;
+class StockCurrentStatus;
 class TapLabel;
 
 namespace toolkit {
@@ -21,7 +22,7 @@ public:
     explicit ExchangeRow(QWidget *parent = nullptr);
     void setValues(const ExchangeRowValues &values);
     const ExchangeRowValues &values() const { return m_values; }
-    QLabel *statusLabel() const { return m_status; }
+    StockCurrentStatus *statusLabel() const { return m_status; }
 
 signals:
     void cancelRequested(const QString &entryId);
@@ -36,7 +37,7 @@ private:
     QLabel *m_name;
     TapLabel *m_contact;
     QLabel *m_amount;
-    QLabel *m_status;
+    StockCurrentStatus *m_status;
     TapLabel *m_sku;
     QLabel *m_details;
 };

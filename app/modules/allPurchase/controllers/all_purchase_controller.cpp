@@ -15,7 +15,7 @@ nlohmann::ordered_json vendorPageBody(const nlohmann::ordered_json &previous, co
 {
     list_query::Where where;
     if (!from.isEmpty() && !to.isEmpty())
-        where.between(QStringLiteral("invDate"), from, to);
+        where.bounds(QStringLiteral("invDate"), from, to);
     where.search({QStringLiteral("invNumber"), QStringLiteral("gstType")}, search).live();
     return list_query::pageRequest(previous, where, AllPurchaseController::pageSize, page);
 }

@@ -24,8 +24,8 @@ namespace all_purchase_controller {
 inline constexpr int vendorTab = 0;
 inline constexpr int tempTab = 1;
 
-// One page of "Vendor Purchase": invoices dated between `from` and `to` (both set), matching the search on the
-// invoice number or the GST type, live; model, sort and message carried from the tab's last request.
+// One page of "Vendor Purchase": invoices dated from `from` to `to` (both set, two bounds of their own), matching the
+// search on the invoice number or the GST type, live; model, sort and message carried from the tab's last request.
 nlohmann::ordered_json vendorPageBody(const nlohmann::ordered_json &previous, const QString &from, const QString &to,
                                       const QString &search, int page);
 // One page of "Temp Purchase": units of source "Temp" matching the search on the SKU, live.

@@ -4,7 +4,6 @@
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/rules/bill_labels.h"
 #include "lockedFiles/values/record_row_values.h"
-#include "lockedFiles/values/stock_status.h"
 #include "modules/allPurchase/controllers/purchase_invoice_changes.h"
 #include "toolkit/text_direction.h"
 
@@ -20,6 +19,8 @@ InvoiceHeadValues headValues(const PurchaseInvoice &invoice)
     values.amount = common_utils::indianPriceFormat(invoice.finalNetAmount);
     values.number = invoice.invNumber;
     values.quantity = bill_labels::quantityText(invoice.finalQty);
+    // A purchase bill's net stays on its button, and its quantity after its symbol, at every width.
+    values.sameAtEveryWidth = true;
     return values;
 }
 
@@ -31,8 +32,10 @@ InvoiceLineValues lineValues(const common_utils::MediaSource &media, const purch
     values.title = line.product.modelName;
     values.sku = line.sku;
     values.subText = toolkit::isolated(line.product.brand.valueName) + QStringLiteral(" | ") +
-                     toolkit::isolated(line.pcolor.valueName) + QStringLiteral(" | ") +
-                     stock_status::text(line.currentStatus);
+                     toolkit::isolated(line.pcolor.valueName) + QStringLiteral(" | ");
+    // The unit's status drawn as its coloured status; its SKU alone is what a tap copies.
+    values.status = line.currentStatus;
+    values.copyFromSkuOnly = true;
     values.priceText =
         bill_labels::storedPriceSplit(line.basicPrice, line.gstAmount, line.gstPercent, std::nullopt, line.costPrice);
     values.picture = record_rows::modelPicture(media, line.product.profileImage);
@@ -44,12 +47,8 @@ InvoiceBodyValues bodyValues(const common_utils::MediaSource &media, const Purch
 {
     InvoiceBodyValues values;
     values.id = invoice.id;
-    values.totals = bill_labels::storedTotalsLine({.basic = invoice.finalBasicPrice,
-                                                   .gstAmount = invoice.finalGstAmount,
-                                                   .subTotal = invoice.finalSubTotal,
-                                                   .discount = invoice.invDiscount,
-                                                   .charges = invoice.invAddCharges,
-                                                   .net = invoice.finalNetAmount});
+    values.totals =
+        bill_labels::storedTotalsLine(invoice.finalBasicPrice, invoice.finalGstAmount, invoice.finalSubTotal);
     const bool allInStock = purchase_invoice_changes::allInStock(invoice);
     for (const purchase_invoice::Stock &line : invoice.stock)
         values.lines.append(lineValues(media, line, invoice.stock.size(), allInStock));

@@ -1,9 +1,9 @@
 #include "modules/allPurchase/views/all_purchase_view.h"
 
 #include <QMenu>
-#include <QToolButton>
 
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils_forms.h"
 #include "lockedFiles/forms/date_range_field.h"
 #include "lockedFiles/kit/range_drawer.h"
@@ -13,6 +13,7 @@
 #include "modules/allPurchase/views/temp_stock_cards.h"
 #include "modules/allPurchase/views/temp_stock_forms.h"
 #include "modules/shopping/views/cart_page.h"
+#include "toolkit/widgets/icon_font.h"
 
 namespace {
 
@@ -47,30 +48,28 @@ AllPurchaseView::AllPurchaseView(AllPurchaseController *controller, QWidget *par
         if (guard)
             guard->filterHelper();
     };
-    // "Download Excel" is in the "Options" menu, not in the drawer.
+    // "Download Excel" is in the "Options" speed dial, not in the drawer.
     auto *drawer = new RangeDrawer(std::move(range));
     drawer->setObjectName(QStringLiteral("filterDrawer"));
     m_range = drawer->range();
     m_range->setObjectName(QStringLiteral("filterDateRange"));
-    setDrawer(drawer);
+    // Tab 1's filter button opens the drawer at the start side.
+    setDrawer(drawer, DrawerSide::Start);
 
     m_options = new QMenu(this);
     m_options->setObjectName(QStringLiteral("purchaseOptions"));
-    QAction *stock = m_options->addAction(QStringLiteral("Purchase Stock"));
+    QAction *stock = m_options->addAction(toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE145),
+                                          QStringLiteral("Purchase Stock"));
     stock->setObjectName(QStringLiteral("purchaseStock"));
     connect(stock, &QAction::triggered, this, [guard] {
         if (guard)
             common_utils::prepareInputForm(guard, FormMode::New);
     });
-    QAction *excel = m_options->addAction(QStringLiteral("Download Excel"));
+    QAction *excel = m_options->addAction(common_tabs_display::downloadSymbol(), QStringLiteral("Download Excel"));
     excel->setObjectName(QStringLiteral("downloadExcel"));
     connect(excel, &QAction::triggered, this, [guard] {
         if (guard)
             guard->downloadExcel();
     });
-    setFloatingAction([this] {
-        QToolButton *button = addButton();
-        const QSize size = m_options->sizeHint();
-        m_options->popup(button->mapToGlobal(QPoint(button->width() - size.width(), -size.height())));
-    });
+    setSpeedDial(m_options);
 }

@@ -9,7 +9,7 @@ class DateRangeField;
 class QMenu;
 
 // The Purchase screen: the tab bar over "Vendor Purchase" (search and the date-range drawer) and "Temp Purchase"
-// (search), and the "Options" button whose menu offers "Purchase Stock" and "Download Excel". Holds no state: it
+// (search), and the "Options" speed dial offering "Purchase Stock" and "Download Excel". Holds no state: it
 // redraws from its controller.
 class AllPurchaseView : public ModuleScreen {
     Q_OBJECT

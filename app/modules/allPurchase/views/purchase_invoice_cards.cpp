@@ -1,6 +1,7 @@
 #include "modules/allPurchase/views/purchase_invoice_cards.h"
 
 #include <QPointer>
+#include <QToolButton>
 
 #include "lockedFiles/cards/invoice_fold_card.h"
 #include "lockedFiles/common_utils_forms.h"
@@ -15,6 +16,9 @@ InvoiceFoldCard *newPurchaseCard(PurchaseInvoiceChanges *changes)
 {
     auto *card = new InvoiceFoldCard;
     card->setObjectName(QStringLiteral("tab1Display"));
+    // The date on the primary colour; the invoice number is shown, not a link.
+    card->head()->dateBlock()->setFilled(true);
+    card->head()->invoiceLink()->setCursor(Qt::ArrowCursor);
     QPointer<PurchaseInvoiceChanges> guard(changes);
     QObject::connect(card, &InvoiceFoldCard::toggleRequested, card, [guard, card](const QString &id) {
         if (!guard)

@@ -58,7 +58,7 @@ struct SaleFormValues {
 // Why a save is refused before anything is sent, and the form's field at fault; refuses nothing when it may go.
 SaveRefusal saveRefusal(const SaleFormValues &values, bool locked);
 // The body of "custom/saveSecondSale". `locked` (a paid sale being edited): the price and the customer cannot change,
-// so they are left out and the server keeps what it holds. The price goes as a number.
+// so they are left out and the server keeps what it holds. The price goes as the text typed.
 nlohmann::ordered_json saveBody(const QString &unitId, const QString &status, bool isEditing,
                                 const SaleFormValues &values, bool locked);
 

@@ -20,6 +20,7 @@
 #include "toolkit/confirmation.h"
 #include "toolkit/text_direction.h"
 #include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/icon_font.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/text_label.h"
 #include "toolkit/widgets/type_ahead_field.h"
@@ -71,11 +72,23 @@ SaleSecondCard::SaleSecondCard(QWidget *parent)
     m_sku->setObjectName(QStringLiteral("sku"));
     m_price->setObjectName(QStringLiteral("price"));
     m_price->setFocusPolicy(Qt::NoFocus);
+    // A filled button that shows the price; pressing it does nothing.
+    m_price->setProperty("materialRole", QStringLiteral("filledButton"));
 
     textColumn()->addWidget(m_name);
-    textColumn()->addWidget(m_contact);
+    auto *contact = new QHBoxLayout;
+    contact->setSpacing(4);
+    contact->addWidget(new SymbolMark(row_parts::callSymbol, this), 0, Qt::AlignVCenter);
+    contact->addWidget(m_contact);
+    contact->addStretch(1);
+    textColumn()->addLayout(contact);
     textColumn()->addWidget(m_narrowPrice);
-    textColumn()->addWidget(m_sticker);
+    auto *sticker = new QHBoxLayout;
+    sticker->setSpacing(4);
+    sticker->addWidget(new SymbolMark(row_parts::receiptSymbol, this, QStringLiteral("Sticker #")), 0,
+                       Qt::AlignVCenter);
+    sticker->addWidget(m_sticker, 1);
+    textColumn()->addLayout(sticker);
     auto *unit = new QHBoxLayout;
     unit->setSpacing(0);
     unit->addWidget(m_sku);
@@ -92,9 +105,9 @@ void SaleSecondCard::setValues(const SaleCardValues &values)
     m_values = values;
     showDay(values.day, values.monthYear);
     m_name->setText(values.name);
-    m_contact->setText(QStringLiteral("☎ ") + values.contact);
+    m_contact->setText(values.contact);
     m_narrowPrice->setText(values.price);
-    m_sticker->setText(QStringLiteral("# ") + values.sticker);
+    m_sticker->setText(values.sticker);
     m_sku->setText(toolkit::isolated(values.sku) + QStringLiteral(" | "));
     m_details->setText(values.details);
     m_price->setText(values.price);
@@ -166,13 +179,6 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     saleDate->setLabel(QStringLiteral("Sale Date"));
     saleDate->setRules({form_validators::required()});
 
-    auto *title = new toolkit::TextLabel(QStringLiteral("Customer Info"));
-    title->setObjectName(QStringLiteral("customerInfo"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    putWidget(Cell::Full, title);
-
     m_lookup = new MemberLookup(this);
     m_lookup->start({QStringLiteral("Customer"), environment, controller ? controller->clock() : nullptr});
     MemberPanel::Setup members;
@@ -184,7 +190,12 @@ SaleSecondForm::SaleSecondForm(SaleSecondController *controller, FormMode mode, 
     members.environment = environment;
     members.locked = locked;
     m_member = new MemberPanel(members, locked ? nullptr : m_lookup);
-    putSection(m_member);
+    // The customer's fields sit on a card of their own under its title.
+    auto *customer = new MyCard(true, QStringLiteral("Customer Info"),
+                                toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xf007), {});
+    customer->setObjectName(QStringLiteral("customerInfo"));
+    customer->addChild(new OnePart(m_member));
+    putSection(customer);
 
     if (editing) {
         const SecondStock &unit = *controller->selectedUnit();

@@ -6,6 +6,7 @@
 #include "lockedFiles/actions/clipboard_notice.h"
 #include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_utils.h"
+#include "lockedFiles/common_widgets.h"
 #include "modules/allExchange/controllers/all_exchange_controller.h"
 #include "modules/allExchange/views/all_exchange_view.h"
 #include "toolkit/confirmation.h"
@@ -299,6 +300,9 @@ TEST_F(ExchangeTest, ThePhoneNumbersTapAreaIsAsWideAsItsText)
     view.show();
     ASSERT_TRUE(waitFor([&] { return rowOf(view, 0, u"in1"_s) != nullptr && !register_->isLoadingTab1(); }));
     ExchangeRow *row = rowOf(view, 0, u"in1"_s);
+    // The unit's status word stands beside the amount in that status's colour.
+    ASSERT_TRUE(row->statusLabel()->isVisible());
+    EXPECT_EQ(row->statusLabel()->colour(), StockCurrentStatus::statusColour(u"inStock"_s));
     auto *contact = row->findChild<QLabel *>(u"contact"_s);
     ASSERT_NE(contact, nullptr);
     EXPECT_LE(contact->width(), contact->sizeHint().width());

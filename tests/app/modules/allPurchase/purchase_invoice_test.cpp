@@ -207,11 +207,15 @@ TEST_F(PurchaseInvoiceTest, CardTextsAndDeleteLabels)
     EXPECT_EQ(head.amount, common_utils::indianPriceFormat(2373.0));
     EXPECT_EQ(head.number, u"INV/0042"_s);
     EXPECT_EQ(head.quantity, u"2 PC"_s);
+    EXPECT_TRUE(head.sameAtEveryWidth);
     EXPECT_EQ(head.date.day, u"14"_s);
     const InvoiceBodyValues body = purchase_invoice_rows::bodyValues({}, all[1]);
-    EXPECT_EQ(body.totals, u"2000.0 + 360.0 = 2360.0 + 12.5 Charges + 0.5 Round Off = 2373.0"_s);
+    // The lines' sum alone: the charges and the round-off are in the net on the card's amount.
+    EXPECT_EQ(body.totals, u"2000.0 + 360.0 = 2360.0"_s);
     EXPECT_EQ(body.lines[1].priceText, u"1000.0 + 180.0[18%] = 1180.0"_s);
-    EXPECT_EQ(body.lines[1].subText, u"Orvane | Black | Sold Out"_s);
+    EXPECT_EQ(body.lines[1].subText, u"Orvane | Black | "_s);
+    EXPECT_EQ(body.lines[1].status, u"soldOut"_s);
+    EXPECT_TRUE(body.lines[1].copyFromSkuOnly);
     ASSERT_EQ(body.buttons.size(), 2);
     EXPECT_EQ(body.buttons[0].label, u"Add New"_s);
     EXPECT_EQ(body.buttons[1].label, u"Edit"_s);
@@ -227,6 +231,7 @@ TEST_F(PurchaseInvoiceTest, LineDeleteFromTheCard)
     std::unique_ptr<QWidget> card(purchase_invoice_cards::row(&changes(), 0, nullptr));
     auto *fold = qobject_cast<InvoiceFoldCard *>(card.get());
     ASSERT_NE(fold, nullptr);
+    EXPECT_TRUE(fold->head()->dateBlock()->isFilled());
     EXPECT_EQ(fold->body(), nullptr);
     fold->expandButton()->click();
     ASSERT_NE(fold->body(), nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 #include "testlib/test_server.h"
 #include "toolkit/confirmation.h"
 #include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/searchable_drop_down.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 using namespace Qt::StringLiterals;
@@ -95,15 +97,31 @@ protected:
         QTest::keyClicks(input->lineEdit(), text);
     }
 
+    // Whether a progress indicator stands in the field's place.
+    static bool loadingShown(QWidget *field)
+    {
+        auto *cover = field->findChild<QWidget *>(u"loadingIndicator"_s, Qt::FindDirectChildrenOnly);
+        return cover && cover->isVisible();
+    }
+
     // A model of the demo shop with a colour the shop keeps, loaded into the entry's item lists.
     void pickAModel(PurchaseEntry &entry)
     {
         // The master lists load after the sign-in.
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return !global()->productTypes.isEmpty() && !global()->colorValues.isEmpty(); }, waitMs));
+        QWidget *page = root->navigator()->currentPage();
+        auto *modelField = page ? page->findChild<toolkit::SearchableDropDownField *>(u"model"_s) : nullptr;
         for (const ProductType &productType : global()->productTypes) {
             entry.fetchDropData(productType.id);
+            // The item form's "Brand & Model" is a spinner while the type's models are fetched.
+            if (modelField) {
+                EXPECT_TRUE(loadingShown(modelField));
+            }
             ASSERT_TRUE(QTest::qWaitFor([&entry] { return !entry.isModelsLoading(); }, waitMs));
+            if (modelField) {
+                EXPECT_FALSE(loadingShown(modelField));
+            }
             for (const ProductModel &model : entry.typeModels.items()) {
                 entry.pickModel(model.id);
                 if (!entry.colourEntries().isEmpty())
@@ -240,6 +258,34 @@ protected:
         return found ? index : -1;
     }
 };
+
+// The date range is tab 1's drawer, at the start side; the floating button is the "Options" speed dial, its close
+// symbol shown while its entries are open.
+TEST_F(PurchaseRoad, DateRangeDrawerAtTheStartAndOptionsAsASpeedDial)
+{
+    ASSERT_NE(openPurchase(), nullptr);
+    auto *view = qobject_cast<AllPurchaseView *>(dashboardView()->bodyWidget());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->drawer(ModuleScreen::DrawerSide::Start), nullptr);
+    EXPECT_EQ(view->drawer(ModuleScreen::DrawerSide::End), nullptr);
+    EXPECT_NE(view->drawer(ModuleScreen::DrawerSide::Start)->findChild<QWidget *>(u"filterDateRange"_s), nullptr);
+
+    QToolButton *button = view->addButton();
+    EXPECT_EQ(button->toolTip(), u"Options"_s);
+    const qint64 closedSymbol = button->icon().cacheKey();
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->optionsMenu()->isVisible(); }, waitMs));
+    EXPECT_NE(button->icon().cacheKey(), closedSymbol);
+    QStringList entries;
+    for (const QAction *action : view->optionsMenu()->actions()) {
+        entries << action->text();
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        EXPECT_TRUE(action->isEnabled());
+    }
+    EXPECT_EQ(entries, (QStringList{u"Purchase Stock"_s, u"Download Excel"_s}));
+    view->optionsMenu()->hide();
+    EXPECT_EQ(button->icon().cacheKey(), closedSymbol);
+}
 
 TEST_F(PurchaseRoad, SoldUnitKeepsTheInvoiceAndAnInStockInvoiceIsCancelledFromItsCard)
 {

@@ -39,8 +39,8 @@ double number(const toolkit::XlsxCell &cell)
     return std::holds_alternative<double>(cell) ? std::get<double>(cell) : -1;
 }
 
-// The vendor tab asks for the date range, the search on invoice number or GST type, and live invoices, in that
-// order; the temporary tab for units of source "Temp" matching the SKU.
+// The vendor tab asks for the date range as two bounds, the search on invoice number or GST type, and live invoices,
+// in that order; the temporary tab for units of source "Temp" matching the SKU.
 TEST(PurchaseScreen, PageRequests)
 {
     const json previous = {{"useModel", "PurchaseInvoice"},
@@ -50,7 +50,8 @@ TEST(PurchaseScreen, PageRequests)
                            {"useMessage", "Purchase Info"}};
     EXPECT_EQ(all_purchase_controller::vendorPageBody(previous, u"2026-12-01"_s, u"2026-12-14"_s, u"SGst"_s, 2).dump(),
               R"({"useModel":"PurchaseInvoice","useSort":{"createdAt":1,"invDate":1},"useMessage":"Purchase Info",)"
-              R"("useWhere":{"$and":[{"invDate":{"$gte":"2026-12-01","$lte":"2026-12-14"}},{"$or":[)"
+              R"("useWhere":{"$and":[{"$and":[{"invDate":{"$gte":"2026-12-01"}},{"invDate":{"$lte":"2026-12-14"}}]},)"
+              R"({"$or":[)"
               R"({"invNumber":{"$regex":"SGst","$options":"i"}},{"gstType":{"$regex":"SGst","$options":"i"}}]},)"
               R"({"status":1}]},"useLimit":1000,"usePage":2})");
     // Typed text matches literally and goes as typed; the one field's match needs no "$or".
