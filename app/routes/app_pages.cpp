@@ -8,7 +8,7 @@ const QList<toolkit::Route> &AppPages::routes()
         QList<toolkit::Route> routes;
         for (const ScreenEntry &screen : screen_table::screens()) {
             if (!screen.route.isEmpty())
-                routes.append({screen.route, screen.page, screen.transition});
+                routes.append({screen.route, screen.page, screen.transition, screen.replacedBy});
         }
         return routes;
     }();

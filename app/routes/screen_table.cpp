@@ -153,6 +153,14 @@ ScreenEntry fadingIn(ScreenEntry entry)
     return entry;
 }
 
+// The first screen: the one that replaces it (the dashboard or the walkthrough) moves in from the right as it fades
+// in, over a second.
+ScreenEntry handingOverFromTheRight(ScreenEntry entry)
+{
+    entry.replacedBy = toolkit::Transition::FromRightFading;
+    return entry;
+}
+
 // Menu entries. `order` is the entry's place in the menu read from top to bottom, each group before its entries;
 // the entries are numbered in tens, so a new one fits between two without renumbering the rest.
 MenuEntry menuEntry(MenuPlace place, int order, const char *key, const char *title, MenuIcon icon)
@@ -280,7 +288,7 @@ QList<ScreenEntry> buildScreens()
     return {
         lazyScreen<NotFoundController>(),
         fadingIn(routedScreen<AppUpdateController, AppUpdateView>(AppPages::appUpdate())),
-        routedScreen<SplashController, SplashView>(AppPages::splash()),
+        handingOverFromTheRight(routedScreen<SplashController, SplashView>(AppPages::splash())),
         routedScreen<WalkthroughController, WalkthroughView>(AppPages::walkthrough()),
         routedScreen<LoginController, LoginView>(AppPages::login()),
         routedScreen<SignUpInitController, SignUpInitView>(QString::fromUtf16(sign_up::initRoute)),

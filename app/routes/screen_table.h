@@ -37,6 +37,9 @@ struct ScreenEntry {
     toolkit::PageFactory page;
     // How the page comes in front when pushed: the pages a form is filled in on slide up from the bottom.
     toolkit::Transition transition = toolkit::Transition::None;
+    // How a page that replaces this one comes in when its route names no transition of its own: after the splash,
+    // the next screen moves in from the right as it fades in.
+    toolkit::Transition replacedBy = toolkit::Transition::None;
 
     // The screen's entry in the dashboard menu (its page-control key, title, icon, place and order); not set when the
     // menu has no entry for it.

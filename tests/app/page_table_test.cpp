@@ -38,6 +38,7 @@
 #include "testlib/demo_shop_fixture.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/progress_button.h"
 #include "toolkit/widgets/type_ahead_field.h"
 
 namespace {
@@ -496,7 +497,7 @@ protected:
             drivePagesAbove(depth, nesting + 1);
         }
         if (routes().size() == depth && root->navigator()->currentPage() == page) {
-            if (auto *save = page->findChild<RmButton *>(QStringLiteral("saveButton"))) {
+            if (auto *save = page->findChild<toolkit::ProgressButton *>(QStringLiteral("saveButton"))) {
                 // A new record's form is filled as far as a "1" fills it, so that a form of plain fields saves.
                 for (toolkit::FormField *field : page->findChildren<toolkit::FormField *>()) {
                     QLineEdit *line = field->lineEdit();
@@ -505,7 +506,7 @@ protected:
                         QTest::keyClicks(line, QStringLiteral("1"));
                 }
                 settle();
-                QTest::mouseClick(save->button(), Qt::LeftButton);
+                QTest::mouseClick(save, Qt::LeftButton);
             }
             settle();
         }

@@ -22,6 +22,7 @@
 #include "testlib/dropping_relay.h"
 #include "testlib/entry_fixture.h"
 #include "testlib/test_server.h"
+#include "toolkit/widgets/progress_button.h"
 
 namespace entry_test {
 
@@ -180,9 +181,10 @@ protected:
 
     void pressSave()
     {
-        auto *save = root->navigator()->currentPage()->findChild<RmButton *>(QStringLiteral("saveButton"));
+        auto *save =
+            root->navigator()->currentPage()->findChild<toolkit::ProgressButton *>(QStringLiteral("saveButton"));
         ASSERT_NE(save, nullptr);
-        QTest::mouseClick(save->button(), Qt::LeftButton);
+        QTest::mouseClick(save, Qt::LeftButton);
     }
 
     // Presses "Delete Data" on the form page in front and confirms the question.

@@ -244,6 +244,52 @@ TEST(Navigator, ASlidingPageComesUpFromTheBottomOverAPictureOfThePageItCovers)
     EXPECT_EQ(picture(), nullptr);
 }
 
+// A route that hands over with a movement of its own (the first screen): the page that replaces it moves in from the
+// right edge as it fades in, for a second, unless its own route names a transition; a push over it does not move.
+TEST(Navigator, APageReplacingAHandingOverRouteMovesInFromTheRightWhileItFades)
+{
+    Navigator navigator;
+    PageBook book;
+    navigator.setRoutes(
+        {{u"/splash"_s, book.factory(u"/splash"_s), toolkit::Transition::None, toolkit::Transition::FromRightFading},
+         {u"/home"_s, book.factory(u"/home"_s)},
+         {u"/update"_s, book.factory(u"/update"_s), toolkit::Transition::Fade}},
+        u"/home"_s);
+    navigator.resize(400, 300);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    const auto opacityOf = [](QWidget *page) {
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(page->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+
+    navigator.routeStack()->push(u"/splash"_s);
+    navigator.routeStack()->replace(u"/home"_s);
+    QWidget *home = navigator.currentPage();
+    ASSERT_TRUE(navigator.isSliding());
+    EXPECT_GT(home->x(), 300) << "starts at the right edge";
+    EXPECT_LT(opacityOf(home), 0.2);
+    QTest::qWait(Navigator::fadeMs / 2);
+    EXPECT_GT(home->x(), 0);
+    EXPECT_LT(home->x(), 400);
+    EXPECT_GT(opacityOf(home), 0.2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator.isSliding(); }, Navigator::fadeMs * 3));
+    EXPECT_EQ(home->geometry(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(home->graphicsEffect(), nullptr);
+
+    // Replacing a route without the hand-over, or pushing over the splash, moves nothing.
+    navigator.replace(u"/home"_s, book.factory(u"/home"_s));
+    EXPECT_FALSE(navigator.isSliding());
+    navigator.clearAndPush(u"/splash"_s, book.factory(u"/splash"_s));
+    navigator.push(u"/home"_s, book.factory(u"/home"_s));
+    EXPECT_FALSE(navigator.isSliding());
+    // A route's own transition wins: the forced update fades in where it stands.
+    navigator.clearAndPush(u"/splash"_s, book.factory(u"/splash"_s));
+    navigator.replace(u"/update"_s, book.factory(u"/update"_s));
+    ASSERT_TRUE(navigator.isSliding());
+    EXPECT_EQ(navigator.currentPage()->pos(), QPoint(0, 0));
+}
+
 // A route of the fading kind that replaces the page in front comes in over a still picture of that page, at a rising
 // opacity, for a second; then it stands alone and whole. Anything else meanwhile ends the fade at once.
 TEST(Navigator, AFadingPageReplacesThePageInFrontOverItsPictureForASecond)

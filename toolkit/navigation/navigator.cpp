@@ -1,5 +1,7 @@
 #include "toolkit/navigation/navigator.h"
 
+#include <cmath>
+
 #include <utility>
 
 #include <QApplication>
@@ -136,7 +138,7 @@ void Navigator::start(const QString &routeName, const QVariantMap &arguments)
 void Navigator::push(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
     run([this, name, factory = std::move(factory), arguments] {
-        m_fadeFrom = pictureBefore(name);
+        m_fadeFrom = pictureBefore(transitionOf(name));
         doPush(name, factory, arguments);
     });
 }
@@ -144,27 +146,33 @@ void Navigator::push(const QString &name, PageFactory factory, const QVariantMap
 void Navigator::replace(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
     run([this, name, factory = std::move(factory), arguments] {
+        Transition incoming = transitionOf(name);
+        if (incoming == Transition::None)
+            incoming = replacedByOf(currentName());
         // Taken while the page going away is still whole.
-        m_fadeFrom = pictureBefore(name);
+        m_fadeFrom = pictureBefore(incoming);
         removeTop();
+        m_replacing = incoming;
         doPush(name, factory, arguments);
+        m_replacing = Transition::None;
     });
 }
 
 void Navigator::clearAndPush(const QString &name, PageFactory factory, const QVariantMap &arguments)
 {
     run([this, name, factory = std::move(factory), arguments] {
-        m_fadeFrom = pictureBefore(name);
+        m_fadeFrom = pictureBefore(transitionOf(name));
         while (!m_stack.isEmpty())
             removeTop();
         doPush(name, factory, arguments);
     });
 }
 
-QPixmap Navigator::pictureBefore(const QString &name) const
+QPixmap Navigator::pictureBefore(Transition incoming) const
 {
     QWidget *top = currentPage();
-    if (transitionOf(name) != Transition::Fade || !top || !top->isVisible() || !isVisible())
+    const bool fades = incoming == Transition::Fade || incoming == Transition::FromRightFading;
+    if (!fades || !top || !top->isVisible() || !isVisible())
         return {};
     return top->grab();
 }
@@ -242,7 +250,8 @@ void Navigator::doPush(const QString &name, const PageFactory &factory, const QV
     }
     // The route goes in front before its page exists, so the page's lookups are bound to it.
     const RouteId id = m_nextId++;
-    m_stack.append(Entry{id, name, arguments, {}, {}, transitionOf(name)});
+    const Transition own = transitionOf(name);
+    m_stack.append(Entry{id, name, arguments, {}, {}, own == Transition::None ? m_replacing : own});
     emit routePushed(id, name);
 
     QWidget *page = factory ? factory() : nullptr;
@@ -350,6 +359,15 @@ Transition Navigator::transitionOf(const QString &name) const
     return Transition::None;
 }
 
+Transition Navigator::replacedByOf(const QString &name) const
+{
+    for (const Route &route : m_routes) {
+        if (route.name == name)
+            return route.replacedBy;
+    }
+    return Transition::None;
+}
+
 void Navigator::showTop()
 {
     finishSlide();
@@ -380,8 +398,10 @@ void Navigator::showTop()
     }
     if (top && !covered.isNull())
         slideIn(top, covered);
-    else if (top && m_stack.constLast().transition == Transition::Fade && !m_fadeFrom.isNull())
-        fadeIn(top, m_fadeFrom);
+    else if (top && !m_fadeFrom.isNull() &&
+             (m_stack.constLast().transition == Transition::Fade ||
+              m_stack.constLast().transition == Transition::FromRightFading))
+        fadeIn(top, m_fadeFrom, m_stack.constLast().transition == Transition::FromRightFading);
     updateGeometry();
     emit currentChanged(top, currentName());
 }
@@ -411,7 +431,7 @@ void Navigator::slideIn(QWidget *page, const QPixmap &covered)
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void Navigator::fadeIn(QWidget *page, const QPixmap &before)
+void Navigator::fadeIn(QWidget *page, const QPixmap &before, bool fromRight)
 {
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("pageBefore"));
@@ -434,6 +454,16 @@ void Navigator::fadeIn(QWidget *page, const QPixmap &before)
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     m_slide = fade;
+    if (fromRight) {
+        // The page moves in from the right edge as it fades in, and is in place when it is whole.
+        const QPointer<QWidget> moving(page);
+        const auto place = [this, moving](const QVariant &value) {
+            if (moving)
+                moving->move(int(std::lround((1.0 - value.toReal()) * width())), 0);
+        };
+        connect(fade, &QPropertyAnimation::valueChanged, page, place);
+        place(0.0);
+    }
     connect(fade, &QPropertyAnimation::finished, this, &Navigator::finishSlide);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -42,7 +42,7 @@ using PageFactory = std::function<QWidget *()>;
 // How a page comes in front when it is pushed: at once; sliding up from the window's bottom edge over a still
 // picture of the page it covers (the pages the user fills in and then leaves, such as a form); or fading in over a
 // still picture of the page that was in front, the one it covers or replaces (a page that takes over the window).
-enum class Transition { None, FromBottom, Fade };
+enum class Transition { None, FromBottom, Fade, FromRightFading };
 
 // A named page of the route table. The transition is the page's own: it is used however the page is pushed (from
 // the table or with a factory of the caller's), as long as the name is the route's.
@@ -50,6 +50,9 @@ struct Route {
     QString name;
     PageFactory factory;
     Transition transition = Transition::None;
+    // How a page that replaces this one comes in, when that page's route has no transition of its own (the first
+    // screen hands over to the next with a movement of its own).
+    Transition replacedBy = Transition::None;
 };
 
 // A stack of pages, the top one shown and filling the navigator. The navigator owns its pages: a page is hidden and
@@ -125,7 +128,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // How long a page takes to slide in (Transition::FromBottom), and to fade in (Transition::Fade).
+    // How long a page takes to slide in (Transition::FromBottom), and to fade in (Transition::Fade, and
+    // Transition::FromRightFading, which also slides in from the right edge).
     static constexpr int slideMs = 300;
     static constexpr int fadeMs = 1000;
     // Whether a page is sliding or fading in now; the page in front is shown and takes input meanwhile.
@@ -165,14 +169,15 @@ private:
     void showTop();
     // Slides `page` up from the bottom edge over a picture of `covered`.
     void slideIn(QWidget *page, const QPixmap &covered);
-    // Fades `page` in over a picture of the page that was in front.
-    void fadeIn(QWidget *page, const QPixmap &before);
-    // A picture of the page in front, taken before an operation that brings `name` in front removes or covers it,
-    // when `name` fades in; a null picture otherwise.
-    QPixmap pictureBefore(const QString &name) const;
+    // Fades `page` in over a picture of the page that was in front; `fromRight`: moving in from the right edge too.
+    void fadeIn(QWidget *page, const QPixmap &before, bool fromRight);
+    // A picture of the page in front, taken before an operation that brings a page in front with `incoming` removes
+    // or covers it, when that page fades in; a null picture otherwise.
+    QPixmap pictureBefore(Transition incoming) const;
     // Ends a slide at once: the page in its place, the picture gone.
     void finishSlide();
     Transition transitionOf(const QString &name) const;
+    Transition replacedByOf(const QString &name) const;
     void giveBackButton(QWidget *page, RouteId route);
     // The user's way back from `route` (keys, arrow, mouse button): the innermost open thing first, then the page.
     void userBack(RouteId route);
@@ -185,9 +190,10 @@ private:
     bool m_running = false;
     bool m_destroying = false;
     Routes *m_routeStack;
-    QPointer<QObject> m_slide;      // the running slide's animation
-    QPointer<QWidget> m_slideBack;  // the picture of the covered page under it
-    QPixmap m_fadeFrom;             // the page in front before the operation running now, for a page that fades in
+    QPointer<QObject> m_slide;     // the running slide's animation
+    QPointer<QWidget> m_slideBack; // the picture of the covered page under it
+    QPixmap m_fadeFrom;            // the page in front before the operation running now, for a page that fades in
+    Transition m_replacing = Transition::None; // the replaced route's replacedBy, for the page pushed in its place
     bool m_slidePageFilled = false; // the sliding page's own autoFillBackground, given back when it is in place
 };
 

@@ -1,5 +1,7 @@
 #include "toolkit/widgets/progress_button.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
@@ -107,7 +109,8 @@ void ProgressButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    const qreal radius = m_look.cornerRadius < 0 ? box.height() / 2 : m_look.cornerRadius;
+    shape.addRoundedRect(box, radius, radius);
     QColor background = m_look.background;
     if (isDown() && m_acceptsPresses)
         background = background.darker(115);
@@ -115,12 +118,13 @@ void ProgressButton::paintEvent(QPaintEvent *)
     if (hasFocus()) {
         // Inside the fill, in the text's colour: it shows on every look the button takes, in either theme.
         const QRectF ring = box.adjusted(3, 3, -3, -3);
+        const qreal ringRadius = m_look.cornerRadius < 0 ? ring.height() / 2 : std::max<qreal>(0, radius - 3);
         painter.setPen(QPen(m_look.foreground, 2));
-        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+        painter.drawRoundedRect(ring, ringRadius, ringRadius);
     }
 
     const QFontMetrics metrics(m_labelFont);
-    const int side = metrics.height();
+    const int side = m_look.iconSize > 0 ? m_look.iconSize : metrics.height();
     const bool hasSymbol = m_look.busy || !m_look.icon.isNull();
     const int textWidth = metrics.horizontalAdvance(m_look.text);
     const int gap = hasSymbol && !m_look.text.isEmpty() ? 8 : 0;

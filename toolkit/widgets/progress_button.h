@@ -20,6 +20,10 @@ public:
         bool busy = false; // a spinning arc instead of the icon
         QColor background;
         QColor foreground;
+        // The symbol's side in pixels; 0: the label font's line height.
+        int iconSize = 0;
+        // The corners' radius; below 0: half the height (a pill).
+        qreal cornerRadius = -1;
     };
 
     explicit ProgressButton(QWidget *parent = nullptr);

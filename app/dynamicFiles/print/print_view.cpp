@@ -30,7 +30,8 @@ QToolButton *actionButton(const QString &objectName, const QString &text, const 
     button->setObjectName(objectName);
     button->setText(text);
     button->setToolTip(toolTip);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize({22, 22});
     button->setAutoRaise(true);
     return button;
 }
@@ -131,6 +132,7 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
         case PrintController::ActionKind::Email:
             button = actionButton(QStringLiteral("emailAction"), QStringLiteral("Email"), QStringLiteral("Email"),
                                   m_previewPage);
+            m_emailButton = button;
             break;
         case PrintController::ActionKind::Copy:
             button = actionButton(QStringLiteral("copyAction"), QString(), QString(), m_previewPage);
@@ -139,6 +141,7 @@ PrintView::PrintView(PrintController *controller, QWidget *parent)
         case PrintController::ActionKind::WhatsApp:
             button = actionButton(QStringLiteral("whatsAppAction"), QStringLiteral("WhatsApp"),
                                   QStringLiteral("WhatsApp"), m_previewPage);
+            m_whatsAppButton = button;
             break;
         }
         connect(button, &QToolButton::clicked, this, [run = action.run] { run(); });
@@ -210,11 +213,23 @@ void PrintView::updateActionButtons()
                                QStringLiteral(" Header Data"));
     m_headerButton->setIcon(print_page::headerToggleIcon(header));
     m_headerButton->setText(header ? QStringLiteral("Hide") : QStringLiteral("Show"));
+    const QColor symbolColour = MaterialTheme::active().colorScheme.onSurface;
     if (m_copyButton) {
         const bool original = m_controller->originalInvoice();
         m_copyButton->setText(original ? QStringLiteral("Original") : QStringLiteral("Duplicate"));
         m_copyButton->setToolTip(m_copyButton->text());
+        m_copyButton->setIcon(print_page::copySymbol(original, symbolColour));
     }
+    m_printButton->setIcon(
+        toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE8AD /* print */, symbolColour));
+    m_shareButton->setIcon(
+        toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE80D /* share */, symbolColour));
+    if (m_emailButton)
+        m_emailButton->setIcon(
+            toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, 0xE0BE /* email */, symbolColour));
+    if (m_whatsAppButton)
+        m_whatsAppButton->setIcon(
+            toolkit::IconFont::icon(toolkit::IconFont::Family::FontAwesome, 0xF232 /* whatsapp */, symbolColour));
 }
 
 void PrintView::openEmailDialog(const QString &initialAddress)
@@ -277,6 +292,13 @@ void PrintView::confirmSms(const QString &contact)
         if (m_controller)
             m_controller->sendSms();
     });
+}
+
+QIcon print_page::copySymbol(bool original, const QColor &colour)
+{
+    // The original in outline, the duplicate filled.
+    return toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons,
+                                   original ? 0xE14D /* content_copy */ : 0xE173 /* file_copy */, colour);
 }
 
 QIcon print_page::headerToggleIcon(bool headerShown)

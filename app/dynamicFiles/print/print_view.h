@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QColor>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
@@ -52,6 +53,8 @@ private:
     QToolButton *m_printButton = nullptr;
     QToolButton *m_shareButton = nullptr;
     QToolButton *m_copyButton = nullptr;
+    QToolButton *m_emailButton = nullptr;
+    QToolButton *m_whatsAppButton = nullptr;
     PdfPreview *m_preview = nullptr;
     quint64 m_shownRevision = 0;
 };
@@ -61,6 +64,8 @@ namespace print_page {
 // The header toggle's symbol: an eye to show the header, a crossed eye to hide it, drawn in the top bar's text colour
 // of the active theme (colour_pairs::printHeaderToggle) so it reads in both themes.
 QIcon headerToggleIcon(bool headerShown);
+// The copy action's symbol: outlined for the original, filled for the duplicate.
+QIcon copySymbol(bool original, const QColor &colour);
 
 inline const QString routeName = AppRouteNames::print();
 

@@ -18,6 +18,7 @@
 #include "lockedFiles/kit/app_context.h"
 #include "lockedFiles/values/searchable_drop_down.h"
 #include "modules/splash/views/app_logo.h"
+#include "modules/walkthrough/views/walkthrough_view.h"
 #include "testlib/fixtures.h"
 #include "testlib/loopback_server.h"
 #include "theme/material_theme.h"
@@ -523,6 +524,30 @@ TEST(AppLogo, ShowsTheShippedPictureOfEachTheme)
     }
     EXPECT_LT(inkLightness(pictures[0]), 128);
     EXPECT_GT(inkLightness(pictures[1]), 128);
+}
+
+// The walkthrough's pages show their shipped pictures in a box 30 % of the window's height, 10 % from its top; a
+// missing file leaves no empty slot: the picture is drawn instead.
+TEST(WalkthroughPictures, ShowTheShippedFilesInTheirBoxOrAreDrawnWithoutThem)
+{
+    QTemporaryDir empty;
+    for (const bool shipped : {true, false}) {
+        SCOPED_TRACE(shipped ? "shipped" : "missing");
+        common_widgets::setAssetsFolder(shipped ? QStringLiteral(VARNELL_APP_ASSETS) : empty.path());
+        WalkthroughView view(nullptr);
+        view.resize(1000, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        const QList<QWidget *> pictures = view.findChildren<QWidget *>(u"walkthroughPicture"_s);
+        ASSERT_EQ(pictures.size(), 3);
+        for (QWidget *picture : pictures)
+            EXPECT_EQ(picture->property("fromAsset").toBool(), shipped);
+        const QRect box(pictures.first()->mapTo(&view, QPoint(0, 0)), pictures.first()->size());
+        EXPECT_NEAR(box.top(), 70, 3);
+        EXPECT_NEAR(box.height(), 210, 3);
+        EXPECT_EQ(view.findChild<QWidget *>(u"walkthroughPages"_s)->height(), 490);
+    }
+    common_widgets::setAssetsFolder(QStringLiteral(VARNELL_APP_ASSETS));
 }
 
 TEST(SearchableDropDown, EntriesAreTheSameWhenTheirIdsAre)

@@ -21,6 +21,7 @@
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/widgets/auto_fit_label.h"
 #include "toolkit/widgets/form_scope.h"
+#include "toolkit/widgets/progress_button.h"
 
 using namespace Qt::StringLiterals;
 
@@ -145,7 +146,13 @@ TEST_F(FormPageTest, OpeningMakesSaveUsableAndSaveCommitsTheFocusedFieldFirst)
     EXPECT_NE(global.sharedFormKey, keyBefore);
     EXPECT_EQ(toolkit::formForKey(global.sharedFormKey), view->form()) << "the save helpers reach this form";
     EXPECT_FALSE(global.isProcessing.value());
-    EXPECT_EQ(view->saveButton()->state(), ButtonState::Idle);
+    toolkit::ProgressButton *save = view->saveButton();
+    EXPECT_TRUE(save->acceptsPresses());
+    EXPECT_FALSE(save->look().busy);
+    EXPECT_FALSE(save->look().icon.isNull()) << "the save symbol";
+    EXPECT_TRUE(save->look().text.isEmpty());
+    EXPECT_EQ(save->look().iconSize, 34);
+    EXPECT_TRUE(save->toolTip().startsWith(u"Save"_s));
 
     field->setFocus();
     bool focusedDuringSave = true;
@@ -153,24 +160,26 @@ TEST_F(FormPageTest, OpeningMakesSaveUsableAndSaveCommitsTheFocusedFieldFirst)
         ++saves;
         focusedDuringSave = field->hasFocus();
     };
-    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(saves, 1);
     EXPECT_FALSE(focusedDuringSave);
 
     // While a save runs the button is busy and takes no press.
     global.isProcessing.set(true);
-    EXPECT_EQ(view->saveButton()->state(), ButtonState::Loading);
-    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    EXPECT_TRUE(save->look().busy);
+    EXPECT_FALSE(save->acceptsPresses());
+    QTest::mouseClick(save, Qt::LeftButton);
     view->controller()->commonButtonClick();
     EXPECT_EQ(saves, 1);
     global.isProcessing.set(false);
-    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    EXPECT_FALSE(save->look().busy);
+    QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(saves, 2);
 }
 
 // Given a module whose save fails (its error path calls the shared fail helper and clears the busy flag), the Save
-// button shows "Failed" and refuses presses, by mouse or otherwise, for 2 s; then it is ready again.
-TEST_F(FormPageTest, AFailedSaveShowsFailedAndRefusesPressesForTwoSeconds)
+// button follows the busy flag alone: it is ready again at once, showing its symbol, and the next press saves.
+TEST_F(FormPageTest, AFailedSaveLeavesSaveReadyAtOnce)
 {
     CommonAreaView *view = open(u"NEW"_s, false);
     ASSERT_NE(view, nullptr);
@@ -180,19 +189,13 @@ TEST_F(FormPageTest, AFailedSaveShowsFailedAndRefusesPressesForTwoSeconds)
         common_utils::apiFailButtonWork(&global, u"Save"_s);
         global.isProcessing.set(false);
     };
-    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    QTest::mouseClick(view->saveButton(), Qt::LeftButton);
     ASSERT_EQ(saves, 1);
-    EXPECT_EQ(view->saveButton()->state(), ButtonState::Fail);
-    EXPECT_EQ(view->saveButton()->button()->look().text, u"Failed"_s);
+    EXPECT_TRUE(view->saveButton()->acceptsPresses());
+    EXPECT_FALSE(view->saveButton()->look().icon.isNull());
+    EXPECT_TRUE(view->saveButton()->look().text.isEmpty());
 
-    clock.advance(1999);
-    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
-    view->controller()->commonButtonClick();
-    EXPECT_EQ(saves, 1);
-
-    clock.advance(1);
-    EXPECT_EQ(view->saveButton()->state(), ButtonState::Idle);
-    QTest::mouseClick(view->saveButton()->button(), Qt::LeftButton);
+    QTest::mouseClick(view->saveButton(), Qt::LeftButton);
     EXPECT_EQ(saves, 2);
 }
 
@@ -272,7 +275,7 @@ TEST_F(FormPageTest, ADeleteThatOnlySetsTheBusyFlagEndsWhenTheFlagClears)
     confirm(view, u"confirmDelete"_s);
     EXPECT_EQ(deletes, 1);
     EXPECT_TRUE(view->controller()->isDeleting.value());
-    EXPECT_EQ(view->saveButton()->state(), ButtonState::Loading);
+    EXPECT_TRUE(view->saveButton()->look().busy);
     view->controller()->runDelete();
     EXPECT_EQ(deletes, 1);
 

@@ -107,6 +107,56 @@ TEST_F(Walkthrough, ArrowOnTheFirstPagesGetStartedOnTheLastLeadsToSignIn)
     EXPECT_EQ(routes(), QStringList{u"/login"_s});
 }
 
+// Swiping: a drag across the pages turns them, a short one springs back; the new page slides in and its dot grows
+// over a short animation rather than at once.
+TEST_F(Walkthrough, ADragSwipesToThePageWhichSlidesInWhileItsDotGrows)
+{
+    WalkthroughView *view = openWalkthrough();
+    ASSERT_NE(view, nullptr);
+    QWidget *pages = view->findChild<QWidget *>(u"walkthroughPages"_s);
+    ASSERT_NE(pages, nullptr);
+    const int y = pages->height() / 2;
+    const auto drag = [&](int fromX, int toX) {
+        QTest::mousePress(pages, Qt::LeftButton, {}, QPoint(fromX, y));
+        QTest::mouseMove(pages, QPoint((fromX + toX) / 2, y));
+        QTest::mouseRelease(pages, Qt::LeftButton, {}, QPoint(toX, y));
+    };
+    const int w = pages->width();
+    ASSERT_GT(w, 300);
+
+    struct Case {
+        const char *what;
+        int fromX, toX;
+        int page;
+    };
+    const Case cases[] = {
+        {"a short drag springs back", w / 2, w / 2 - 30, 0},
+        {"back from the first page stays", w / 5, w * 4 / 5, 0},
+        {"a drag to the left turns to the next", w * 4 / 5, w / 5, 1},
+        {"and on", w * 4 / 5, w / 5, 2},
+        {"past the last page stays", w * 4 / 5, w / 5, 2},
+        {"a drag to the right turns back", w / 5, w * 4 / 5, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = view->controller()->currentPage();
+        drag(c.fromX, c.toX);
+        EXPECT_EQ(view->controller()->currentPage(), c.page);
+        if (c.page != before) {
+            // Still on its way: the pages move, and the dots are those of the page left.
+            EXPECT_EQ(view->pageInView(), -1);
+            EXPECT_DOUBLE_EQ(view->dotSides().at(before), 9.0);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->pageInView() == c.page; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->dotSides().at(c.page) == 9.0; }, 2000));
+        for (int i = 0; i < 3; ++i) {
+            if (i != c.page) {
+                EXPECT_DOUBLE_EQ(view->dotSides().at(i), 6.0) << i;
+            }
+        }
+    }
+}
+
 TEST_F(Walkthrough, ThePageOpensWithAnIdleButtonAndRepaintingLeavesTheStateAlone)
 {
     start(server.port());
@@ -139,6 +189,11 @@ TEST_F(ForcedUpdate, ADifferentForcedVersionReplacesThePageInFrontTenSecondsLate
 
     fakes.clock.advance(3000);
     ASSERT_EQ(routes(), QStringList{u"/walkthrough"_s});
+    // After the splash the next page moves in from the right as it fades in.
+    EXPECT_TRUE(root->navigator()->isSliding());
+    EXPECT_GT(root->navigator()->currentPage()->x(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !root->navigator()->isSliding(); }, 3 * toolkit::Navigator::fadeMs));
+    EXPECT_EQ(root->navigator()->currentPage()->x(), 0);
     fakes.clock.advance(6999);
     EXPECT_EQ(routes(), QStringList{u"/walkthrough"_s});
     fakes.clock.advance(1);

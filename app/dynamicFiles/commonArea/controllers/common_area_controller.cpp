@@ -106,9 +106,8 @@ void CommonAreaController::onReady()
 
 void CommonAreaController::commonButtonClick()
 {
-    // Busy saving, or showing "Failed" for the 2 s after a failed save: the press is refused, as on the button.
-    if (m_global && (m_global->isProcessing.value() || m_global->buttonState.value() == ButtonState::Loading ||
-                     m_global->buttonState.value() == ButtonState::Fail))
+    // A save or delete runs: the press is refused, as on the button.
+    if (m_global && m_global->isProcessing.value())
         return;
     emit saveStarting();
     // What the screen's save sends right away is this page's write.

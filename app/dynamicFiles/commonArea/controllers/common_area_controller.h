@@ -23,8 +23,8 @@ struct AppDeps;
 // closes. The page knows nothing of records: validation and sending are the module's actions.
 //
 // Opened without arguments the page closes itself at once. Opening renews GlobalController::sharedFormKey (the form
-// of this page is the one the save helpers validate) and, once the page is on screen, clears a busy flag and a save
-// button state left over from an earlier page, so Save always starts usable.
+// of this page is the one the save helpers validate) and, once the page is on screen, clears a busy flag (and the
+// shared save-button state) left over from an earlier page, so Save always starts usable.
 //
 // Delete runs at most once at a time: from the confirmation until the action has ended, further deletes are
 // ignored (isDeleting). An action that closes the page closes only this page (closePage()), never the one below.
@@ -69,9 +69,7 @@ public:
     GlobalController *global() const { return m_global; }
 
     // Save: emits saveStarting (the page takes the keyboard focus away from the focused field, so it commits its
-    // text), then runs saveButtonTrigger. Nothing while a save or delete runs (GlobalController::isProcessing), nor
-    // while the shared save-button state is loading or shows the failure of a save (common_utils::apiFailButtonWork:
-    // 2 s).
+    // text), then runs saveButtonTrigger. Nothing while a save or delete runs (GlobalController::isProcessing).
     void commonButtonClick();
     // Runs the confirmed delete unless one runs already or the page is busy saving.
     void runDelete();

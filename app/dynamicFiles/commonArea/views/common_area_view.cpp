@@ -13,6 +13,7 @@
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
 #include "dynamicFiles/global_controller.h"
+#include "lockedFiles/common_tabs_display.h"
 #include "lockedFiles/common_widgets.h"
 #include "lockedFiles/forms/record_form.h"
 #include "lockedFiles/kit/app_context.h"
@@ -21,6 +22,14 @@
 #include "toolkit/navigation/app_bar.h"
 #include "toolkit/widgets/form_scope.h"
 #include "toolkit/widgets/icon_font.h"
+#include "toolkit/widgets/progress_button.h"
+
+namespace {
+
+// Material Icons "save".
+constexpr char16_t saveSymbol = 0xE161;
+
+} // namespace
 
 namespace {
 
@@ -106,33 +115,39 @@ void CommonAreaView::build()
         return;
     }
 
-    // Save: the shared button state, shown busy while a save or delete runs.
-    const auto followState = [this] {
-        GlobalController *global = m_controller ? m_controller->global() : nullptr;
-        if (!global)
-            return;
-        m_saveState.set(global->isProcessing.value() ? ButtonState::Loading : global->buttonState.value());
-    };
+    // Save: a floating button over the form's bottom-right corner, busy (a spinner, no presses) while a save or a
+    // delete runs and ready again as soon as it has ended.
     if (global) {
-        global->isProcessing.subscribe(this, followState);
-        global->buttonState.subscribe(this, followState);
-        global->isProcessing.subscribe(this, [this] { updateButtons(); });
+        global->isProcessing.subscribe(this, [this] {
+            updateSaveButton();
+            updateButtons();
+        });
     }
-    followState();
     // A field keeps its typed text until it loses the focus: a save takes the focus away before it reads the form.
     connect(controller, &CommonAreaController::saveStarting, this, [] {
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();
     });
-    m_save = new RmButton(
-        QStringLiteral("Save"), [this] { save(); }, &m_saveState, 45, 160, 16, page);
+    // A child of the page, after the fields, so the keyboard comes to it from the last field.
+    m_save = new toolkit::ProgressButton(page);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setToolTip(QStringLiteral("Save (Ctrl+S)"));
-    m_save->button()->setToolTip(QStringLiteral("Save (Ctrl+S)"));
-    footer->addWidget(m_save);
+    m_save->setFixedSize(common_tabs_display::floatingButtonSize, common_tabs_display::floatingButtonSize);
+    connect(m_save, &toolkit::ProgressButton::activated, this, &CommonAreaView::save);
+    // The symbol is drawn in the theme's colours: a new theme draws it again.
+    connect(MaterialTheme::notifier(), &ThemeNotifier::themeChanged, this, &CommonAreaView::updateSaveButton);
+    updateSaveButton();
+    m_page = page;
+    page->installEventFilter(this);
+    // The last field can scroll clear of the button.
+    if (QLayout *grid = m_form->layout()) {
+        QMargins margins = grid->contentsMargins();
+        margins.setBottom(common_tabs_display::floatingButtonRoom);
+        grid->setContentsMargins(margins);
+    }
     auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, m_save->button(), &QAbstractButton::click);
+    connect(saveKey, &QShortcut::activated, m_save, &QAbstractButton::click);
     if (global)
         connect(global, &GlobalController::saveRefused, this, &CommonAreaView::showRefusal);
 
@@ -140,9 +155,10 @@ void CommonAreaView::build()
     updateButtons();
 
     page_parts::fillView(this, page);
+    m_save->raise();
     // Tab goes through the fields, then to Save, whenever the form's cells were made.
     QList<QWidget *> stops = toolkit::tabStops(m_form);
-    stops.append(m_save->button());
+    stops.append(m_save);
     toolkit::chainTabOrder(stops);
     // The first field takes the keyboard once the page is up, unless the form has put it on a field of its own (the
     // pre-owned sale's SKU, for the scanner). A picture tile at the top is passed over, also when the window's own
@@ -158,6 +174,37 @@ void CommonAreaView::build()
         }
         toolkit::focusFirstStop(m_form);
     });
+}
+
+void CommonAreaView::updateSaveButton()
+{
+    if (!m_save)
+        return;
+    GlobalController *global = m_controller ? m_controller->global() : nullptr;
+    const bool busy = global && global->isProcessing.value();
+    const ColorScheme &scheme = MaterialTheme::active().colorScheme;
+    toolkit::ProgressButton::Look look;
+    look.busy = busy;
+    if (!busy)
+        look.icon = toolkit::IconFont::icon(toolkit::IconFont::Family::MaterialIcons, saveSymbol, scheme.onTertiary);
+    look.background = scheme.tertiary;
+    look.foreground = scheme.onTertiary;
+    look.iconSize = busy ? 24 : 34;
+    look.cornerRadius = 16;
+    m_save->setLook(look);
+    m_save->setAccessibleName(QStringLiteral("Save"));
+    m_save->setAcceptsPresses(!busy);
+}
+
+bool CommonAreaView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The floating Save keeps to the page's bottom-right corner.
+    if (watched == m_page && event->type() == QEvent::Resize && m_save) {
+        m_save->move(m_page->width() - m_save->width() - common_tabs_display::floatingButtonMargin,
+                     m_page->height() - m_save->height() - common_tabs_display::floatingButtonMargin);
+        m_save->raise();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CommonAreaView::save()
@@ -189,7 +236,7 @@ void CommonAreaView::keyPressEvent(QKeyEvent *event)
     if (enter && m_save && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_form &&
         m_form->isAncestorOf(QApplication::focusWidget())) {
         event->accept();
-        m_save->button()->click();
+        m_save->click();
         return;
     }
     QWidget::keyPressEvent(event);

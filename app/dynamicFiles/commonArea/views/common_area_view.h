@@ -5,24 +5,24 @@
 #include <QWidget>
 
 #include "dynamicFiles/commonArea/controllers/common_area_controller.h"
-#include "lockedFiles/values/button_state.h"
 #include "toolkit/navigation/navigator.h"
 #include "toolkit/rx.h"
 
 class QKeyEvent;
 class QPushButton;
 class QToolButton;
-class RmButton;
 
 namespace toolkit {
 class AutoFitLabel;
 class FormChanges;
+class ProgressButton;
 } // namespace toolkit
 
 // The shared form page: the title ("New …" or "Edit …"), "Delete Data" on the right of the top bar when editing a
-// record the caller lets delete, the module's fields on the twelve-column grid in a scrolling form, and a Save button
-// (the shared save button: busy while GlobalController::isProcessing is set, otherwise the shared save-button state,
-// so "Failed" for 2 s after a module's failed save; pressable only when idle). Delete asks
+// record the caller lets delete, the module's fields on the twelve-column grid in a scrolling form, and a floating
+// Save button with the save symbol over its bottom-right corner (a spinner that takes no press while
+// GlobalController::isProcessing is set, so while a save or delete runs; usable again as soon as it has ended, the
+// module's toast telling what became of it). Delete asks
 // "Are you sure?" first and is not offered again while a delete runs. A click beside the fields takes the focus away.
 // A page that only shows values has "Close" where Save would be. Going back from fields the user has changed asks
 // "Discard changes?" first.
@@ -42,7 +42,7 @@ public:
     // Null when delete is not offered.
     QToolButton *deleteButton() const { return m_delete; }
     // Null on a page that only shows values.
-    RmButton *saveButton() const { return m_save; }
+    toolkit::ProgressButton *saveButton() const { return m_save; }
     // Null unless the page only shows values.
     QPushButton *closeButton() const { return m_close; }
     bool hasChanges() const;
@@ -55,21 +55,23 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void askDelete();
     void updateButtons();
+    void updateSaveButton();
     void save();
     void showRefusal(quint64 formKey, const QString &field);
 
     QPointer<CommonAreaController> m_controller;
-    toolkit::Rx<ButtonState> m_saveState;
     toolkit::AutoFitLabel *m_title = nullptr;
     QToolButton *m_delete = nullptr;
-    RmButton *m_save = nullptr;
+    toolkit::ProgressButton *m_save = nullptr;
     QPushButton *m_close = nullptr;
     QWidget *m_form = nullptr;
+    QWidget *m_page = nullptr;
     toolkit::FormChanges *m_changes = nullptr;
     QPointer<QMessageBox> m_confirmation;
     // The key this page's form is bound under, and where the focus was when Save was last pressed.

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -362,6 +363,18 @@ TEST_P(PrintActions, WhatsAppIsOfferedOnlyWithACustomerContact)
     EXPECT_EQ(kinds, c.expected);
     const bool whatsApp = std::find(c.expected.begin(), c.expected.end(), Kind::WhatsApp) != c.expected.end();
     EXPECT_EQ(child<QToolButton>("whatsAppAction") != nullptr, whatsApp);
+    // Each action shows its symbol; the copy action's changes between the original and the duplicate.
+    for (const char *name : {"printButton", "shareButton", "emailAction", "copyAction", "whatsAppAction"}) {
+        if (auto *button = child<QToolButton>(name)) {
+            EXPECT_FALSE(button->icon().isNull()) << name;
+        }
+    }
+    if (auto *copy = child<QToolButton>("copyAction")) {
+        const QImage original = copy->icon().pixmap(22, 22).toImage();
+        controller->toggleOriginalInvoice();
+        EXPECT_NE(copy->icon().pixmap(22, 22).toImage(), original);
+        EXPECT_EQ(copy->text(), qs("Duplicate"));
+    }
     EXPECT_EQ(child<QToolButton>("headerButton")->isVisible(), qs(c.type) != qs("quotation"));
     EXPECT_EQ(controller->pdfFileName(), qs(c.type) + qs(".pdf"));
 }

@@ -10,6 +10,7 @@
 #include "lockedFiles/common_widgets.h"
 #include "sale_rows_support.h"
 #include "toolkit/widgets/form_field.h"
+#include "toolkit/widgets/progress_button.h"
 #include "toolkit/widgets/searchable_drop_down.h"
 
 using namespace Qt::StringLiterals;
@@ -111,13 +112,9 @@ TEST_F(InvoiceEditTest, FailedUpdateKeepsTheFormOpenAndEndsTheBusyState)
     EXPECT_FALSE(global->isProcessing());
     EXPECT_TRUE(controller->calls.isEmpty()) << "nothing refetched";
     EXPECT_EQ(sink->shown, QStringList{u"Database down"_s});
-    // Save shows "Failed" and takes no press for 2 s.
-    EXPECT_EQ(view->saveButton()->state(), ButtonState::Fail);
-    page()->commonButtonClick();
-    settleEvents();
-    EXPECT_EQ(server.requestCount(), 1u);
-    fakes.clock.advance(2000);
-    EXPECT_EQ(view->saveButton()->state(), ButtonState::Idle);
+    // Save is ready again at once.
+    EXPECT_TRUE(view->saveButton()->acceptsPresses());
+    EXPECT_FALSE(view->saveButton()->look().busy);
 }
 
 TEST_F(InvoiceEditTest, GstBillingNeedsTheCustomersGstNumber)

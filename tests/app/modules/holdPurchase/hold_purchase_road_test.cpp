@@ -209,9 +209,9 @@ TEST_F(HoldPurchaseRoad, ASaleOnCreditIsPaidWithATradeInAndTwoMethods)
     const QString upiId = global()->paymentMethodList.at(1).id;
     form->setText(cashId, u"100.25"_s);
     form->setText(upiId, QString::number(net - 500 - 100.25, 'f', 2));
-    auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
+    auto *save = root->navigator()->currentPage()->findChild<toolkit::ProgressButton *>(u"saveButton"_s);
     ASSERT_NE(save, nullptr);
-    QTest::mouseClick(save->button(), Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
 
     // The invoice is paid, the ledger holds the two payment credits beside the credit of buying the trade-in (the

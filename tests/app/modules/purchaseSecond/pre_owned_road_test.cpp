@@ -106,9 +106,9 @@ TEST_F(PreOwnedRoad, AUsedPhoneWithTwoProofsIsBoughtAndFoundByItsSticker)
     values.member.name = u"Kiran Rao"_s;
     values.member.address = u"7 Hill Road"_s;
     form->load(values);
-    auto *save = root->navigator()->currentPage()->findChild<RmButton *>(u"saveButton"_s);
+    auto *save = root->navigator()->currentPage()->findChild<toolkit::ProgressButton *>(u"saveButton"_s);
     ASSERT_NE(save, nullptr);
-    QTest::mouseClick(save->button(), Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return routes() == QStringList{u"/dashboard"_s}; }, waitMs));
 
     const std::vector<Json> saved = find("SecondStock", Json{{"sku", "354000777888999"}});
