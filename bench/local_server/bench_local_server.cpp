@@ -455,12 +455,13 @@ void hostileRequests(Server &server)
     const std::string largeInsert = body(Json{{"useModel", "SingleValue"}, {"useData", largeRecord}});
     if (const Answer kept = server.send("common/insertOne", largeInsert); kept.status != 200)
         fail("the largest record was not kept: " + std::to_string(kept.status) + " " + kept.body.substr(0, 200));
-    // The worst record the server accepts for the work under the write lock: as many texts as fit, each of line
-    // breaks between short runs of letters, so that a third of its characters are written escaped.
+    // The worst record the server accepts for the work under the write lock: as many texts as fit, each of quotation
+    // marks between short runs of letters, so that a third of its characters are written escaped. (Line breaks would
+    // be escaped the same, but one-line fields such as a member's name refuse them.)
     const std::string escapedText = [] {
         std::string text;
         while (text.size() + 3 <= 54000)
-            text += "xx\n";
+            text += "xx\"";
         return text;
     }();
     Json escapedRecord = Json{{"valueType", "brand"}, {"valueName", "Bench escaped record"}};
@@ -479,7 +480,7 @@ void hostileRequests(Server &server)
             customer[key] = escapedText;
         return body(Json{{"useModel", "MemberInfo"}, {"useData", customer}});
     };
-    std::printf("worst record shape: 13 texts of %zu characters (\"xx\" and a line break, repeated), %zu bytes of "
+    std::printf("worst record shape: 13 texts of %zu characters (\"xx\" and a quotation mark, repeated), %zu bytes of "
                 "JSON once escaped, as a brand and as a new customer\n",
                 escapedText.size(), escapedRecord.dump().size());
     struct Hostile {
