@@ -91,14 +91,7 @@ protected:
             ASSERT_FALSE(desk.empty());
             seedToken(QString::fromStdString(desk));
             start(relay ? relay->port() : server->port());
-            // The splash waits on the app's clock before it goes on.
-            ASSERT_TRUE(QTest::qWaitFor(
-                [this] {
-                    fakes.clock.advance(100);
-                    auto *view = routes() == QStringList{QStringLiteral("/dashboard")} ? dashboardView() : nullptr;
-                    return view && view->shown() == DashboardView::Shown::Frame;
-                },
-                waitMs));
+            waitForDashboard();
             return;
         }
         start(relay ? relay->port() : server->port());
@@ -276,7 +269,12 @@ protected:
         root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         start(relay ? relay->port() : server->port());
-        // The splash waits on the app's clock before it goes on.
+        waitForDashboard();
+    }
+
+    // The splash waits on the app's clock before it goes on to the dashboard.
+    void waitForDashboard()
+    {
         ASSERT_TRUE(QTest::qWaitFor(
             [this] {
                 fakes.clock.advance(100);

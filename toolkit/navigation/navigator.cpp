@@ -406,20 +406,24 @@ void Navigator::showTop()
     emit currentChanged(top, currentName());
 }
 
-void Navigator::slideIn(QWidget *page, const QPixmap &covered)
+void Navigator::placeUnder(QWidget *page, const QPixmap &shown, const QString &name)
 {
     auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("coveredPage"));
-    picture->setPixmap(covered);
+    picture->setObjectName(name);
+    picture->setPixmap(shown);
     picture->setGeometry(rect());
     picture->show();
     picture->lower();
     m_slideBack = picture;
-
-    // Parts of a page that paint no background of their own (a bar over the window's colour) would show the picture
-    // through them while the page moves: the page fills its background until it is in place.
     m_slidePageFilled = page->autoFillBackground();
     page->setAutoFillBackground(true);
+}
+
+void Navigator::slideIn(QWidget *page, const QPixmap &covered)
+{
+    // Parts of a page that paint no background of their own (a bar over the window's colour) would show the picture
+    // through them while the page moves: the page fills its background until it is in place.
+    placeUnder(page, covered, QStringLiteral("coveredPage"));
     auto *slide = new QPropertyAnimation(page, "pos", this);
     slide->setDuration(slideMs);
     slide->setEasingCurve(QEasingCurve::OutCubic);
@@ -433,18 +437,9 @@ void Navigator::slideIn(QWidget *page, const QPixmap &covered)
 
 void Navigator::fadeIn(QWidget *page, const QPixmap &before, bool fromRight)
 {
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("pageBefore"));
-    picture->setPixmap(before);
-    picture->setGeometry(rect());
-    picture->show();
-    picture->lower();
-    m_slideBack = picture;
-
     // The page is drawn over the picture at a rising opacity; it fills its background, so the picture is gone from
     // under it once the page is whole.
-    m_slidePageFilled = page->autoFillBackground();
-    page->setAutoFillBackground(true);
+    placeUnder(page, before, QStringLiteral("pageBefore"));
     auto *opacity = new QGraphicsOpacityEffect(page);
     opacity->setOpacity(0);
     page->setGraphicsEffect(opacity);

@@ -168,6 +168,8 @@ private:
     void removeTop();
     void showTop();
     // Slides `page` up from the bottom edge over a picture of `covered`.
+    // Shows a picture of the page before under the one coming in, which fills its background until it is in place.
+    void placeUnder(QWidget *page, const QPixmap &shown, const QString &name);
     void slideIn(QWidget *page, const QPixmap &covered);
     // Fades `page` in over a picture of the page that was in front; `fromRight`: moving in from the right edge too.
     void fadeIn(QWidget *page, const QPixmap &before, bool fromRight);
